@@ -1,0 +1,30 @@
+# Helpers that turn each folder under src/ into one library target and each folder under
+# tests/ into one test executable, so adding a file never means editing a list.
+
+set(ORVANTA_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+
+# orvanta_layer(name [DEPS layer...] [EXTRA_SOURCES file...] [LIBS lib...])
+function(orvanta_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(orvanta_${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
+  target_include_directories(orvanta_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(orvanta_${name} PRIVATE ${ORVANTA_WARNINGS})
+  foreach(dep ${ARG_DEPS})
+    target_link_libraries(orvanta_${name} PUBLIC orvanta_${dep})
+  endforeach()
+  if(ARG_LIBS)
+    target_link_libraries(orvanta_${name} PUBLIC ${ARG_LIBS})
+  endif()
+endfunction()
+
+# orvanta_tests(layer [LIBS lib...]): tests/<layer>/*_test.cpp into one GoogleTest executable.
+function(orvanta_tests layer)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${layer} ${sources})
+  target_compile_options(test_${layer} PRIVATE ${ORVANTA_WARNINGS})
+  target_include_directories(test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_${layer} PRIVATE orvanta_${layer} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

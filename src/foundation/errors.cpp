@@ -1,0 +1,180 @@
+// Error frames, auxiliary error displays, message look-up and the fatal assertion.
+#include "foundation/errors.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/resource_strings.h"
+#include "foundation/shell_services.h"
+
+short ErrorCount = 0;
+bool mInTrouble = false;
+oErrorAuxProc oErrorAux = nullptr;
+Obj** ErrorObj = nullptr;
+void (*gDrawErrorObjHook)(Obj** h, oGraphPort* port, oZone* zone) = nullptr;
+void (*gDrawErrorTextHook)(const char* text, oGraphPort* port, oZone* zone) = nullptr;
+
+namespace {
+
+char gAuxText[256];
+std::string gAssertStr1 = "An internal check failed: ";
+std::string gAssertStr2 = ". The program will save your notebooks and quit.";
+
+constexpr const char* kAssertionTitle = "    !  !  !    ";
+
+[[noreturn]] void endProcess() {
+  if (gShellHooks.endProcess) gShellHooks.endProcess();
+  std::fflush(stderr);
+  std::_Exit(70);
+}
+
+[[noreturn]] void beepThriceAndEnd() {
+  for (int i = 0; i < 3; ++i) oBeep(30);
+  endProcess();
+}
+
+// floor(a / b) for b > 0, rounding toward minus infinity.
+long floorDiv(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+const char* listItem(long base, long n) {
+  long list = base + floorDiv(n, 32);
+  long item = n - 32 * floorDiv(n, 32);
+  return oFindResourceString(static_cast<int>(list), static_cast<int>(item));
+}
+
+int runAlert(int dialogId, short code) {
+  std::string message = oErrorString(code);
+  if (gShellHooks.alert) return gShellHooks.alert(dialogId, message.c_str());
+  std::fprintf(stderr, "Orvanta %s %d: %s\n", dialogId == 803 ? "error" : "note", code,
+               message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+void mNewErrFrame() {
+  if (ErrorCount >= kMaxErrorFrames) oError(kErrTooManyFrames);
+  ++ErrorCount;
+}
+
+void oEndCatchError() {
+  if (ErrorCount <= 0) {
+    oErrorAux = nullptr;
+    oAssertionFailure("Error Stack Underflow");
+  }
+  --ErrorCount;
+}
+
+void oError(short code) {
+  if (mInTrouble) beepThriceAndEnd();
+  if (ErrorCount <= 0) {
+    oErrorAux = nullptr;
+    oAssertionFailure("Error Stack Underflow");
+  }
+  --ErrorCount;
+  throw oErrorSignal{code};
+}
+
+void oCheck(short code) {
+  if (code != 0) oError(code);
+}
+
+void oDropError() { oErrorAux = nullptr; }
+
+void mErrorCountCheckup(short) {}
+
+void oErrorAuxString(const char* text) {
+  if (!text) {
+    gAuxText[0] = 0;
+    oErrorAux = nullptr;
+    return;
+  }
+  std::strncpy(gAuxText, text, 255);
+  gAuxText[255] = 0;
+  oErrorAux = oErrorAuxStringProc;
+}
+
+const char* oGetErrorAuxString() { return oErrorAux == oErrorAuxStringProc ? gAuxText : nullptr; }
+
+void SetErrorNObj(Obj** h) {
+  ErrorObj = h;
+  oErrorAux = errorauxproc;
+}
+
+void ResetErrorNObj() {
+  ErrorObj = nullptr;
+  oErrorAux = nullptr;
+}
+
+void ErrorNObj(short code, Obj** h) {
+  SetErrorNObj(h);
+  oError(code);
+}
+
+int ErrorNObjDialog(short code, Obj** h) {
+  SetErrorNObj(h);
+  int answer = oErrorDialog(code);
+  ResetErrorNObj();
+  return answer;
+}
+
+void errorauxproc(oGraphPort* port, oZone* zone) {
+  if (!ErrorObj || !*ErrorObj) return;
+  unsigned char type = *reinterpret_cast<unsigned char*>(*ErrorObj);
+  if (type < 32 || type > 125) return;
+  if (gDrawErrorObjHook) gDrawErrorObjHook(ErrorObj, port, zone);
+}
+
+void oErrorAuxStringProc(oGraphPort* port, oZone* zone) {
+  if (gDrawErrorTextHook) gDrawErrorTextHook(gAuxText, port, zone);
+}
+
+std::string oGetString(long n, bool* found) {
+  const char* text = listItem(256, n);
+  if (found) *found = text != nullptr;
+  return text ? text : "";
+}
+
+std::string oErrorString(short code) {
+  const char* text = listItem(10000, code);
+  if (text && *text) return text;
+  // Message 13092 is a format with one integer: only that one place is filled in.
+  const char* format = listItem(10000, kErrMissingMessage);
+  std::string pattern = format && *format ? format : "Error %d.";
+  std::string number = std::to_string(code);
+  size_t at = pattern.find("%d");
+  if (at != std::string::npos) pattern.replace(at, 2, number);
+  return pattern;
+}
+
+int oErrorDialog(short code) {
+  oBeep(10);
+  return runAlert(803, code);
+}
+
+int oInfoDialog(short code) { return runAlert(804, code); }
+
+void mInitErrors() {
+  bool found = false;
+  std::string s = oGetString(35, &found);
+  if (found) gAssertStr1 = s;
+  oTakeABreath();
+  s = oGetString(36, &found);
+  if (found) gAssertStr2 = s;
+}
+
+void mExitError() {}
+
+void oAssertionFailure(const char* label) {
+  if (mInTrouble) beepThriceAndEnd();
+  mInTrouble = true;
+  for (int i = 0; i < 3; ++i) oBeep(10);
+  std::string message = gAssertStr1 + (label ? label : "") + gAssertStr2;
+  if (message.size() > 255) message.resize(255);  // the alert's text is a length-prefixed string
+  std::fprintf(stderr, "Orvanta assertion: %s\n", label ? label : "");
+  if (gShellHooks.assertionAlert) gShellHooks.assertionAlert(kAssertionTitle, message.c_str());
+  if (gShellHooks.lifeboatQuit) gShellHooks.lifeboatQuit();
+  endProcess();
+}

@@ -1,0 +1,110 @@
+// Numbered errors travelling to the innermost error frame, messages by number, fatal assertions.
+//
+// `oError(code)` throws an `oErrorSignal`; an error frame is a try block opened with
+// `mNewErrFrame` (at most 40 nested). The usual form is `oCatchError`, which opens a frame,
+// runs its body, closes the frame and returns 0, or returns the code raised inside (the frame
+// is then already closed). Destructors run on the way out, so partial results must be owned.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+struct Obj;
+class oGraphPort;
+struct oZone;
+
+// Error codes used by the foundation itself.
+enum : short {
+  kErrMemoryFull = -108,
+  kErrFileNotFound = -43,
+  kErrUserAbort = 13091,
+  kErrMissingMessage = 13092,
+  kErrOutOfMemory = 13097,
+  kErrTooManyFrames = 13129,
+  kErrBadInput = 13136,
+  kErrNotANumber = 13171,
+  kErrTooManyOperands = 13174,
+  kErrTooDeep = 13175,
+};
+
+constexpr int kMaxErrorFrames = 40;
+
+// What oError throws; caught only by error frames.
+struct oErrorSignal {
+  short code;
+};
+
+// Number of open error frames.
+extern short ErrorCount;
+// Set while a fatal assertion is handled; never cleared.
+extern bool mInTrouble;
+
+// Opens a new innermost frame; with 40 open it raises 13129 into the 40th instead.
+void mNewErrFrame();
+// Closes the innermost frame on the normal path.
+void oEndCatchError();
+// Leaves the computation with `code`, closing the innermost frame.
+[[noreturn]] void oError(short code);
+// Raises code when it is not 0.
+void oCheck(short code);
+// Forgets the auxiliary display after a caught error was swallowed or shown.
+void oDropError();
+// Hook at the start of every event-loop pass; does nothing.
+void mErrorCountCheckup(short);
+
+// Runs body inside its own error frame; 0 on success, else the code raised (frame closed).
+// A std::bad_alloc from library code arrives as -108.
+template <class Body>
+short oCatchError(Body&& body) {
+  mNewErrFrame();
+  const short depth = ErrorCount;
+  try {
+    body();
+  } catch (const oErrorSignal& e) {
+    ErrorCount = static_cast<short>(depth - 1);
+    return e.code;
+  } catch (const std::bad_alloc&) {
+    ErrorCount = static_cast<short>(depth - 1);
+    return kErrMemoryFull;
+  } catch (...) {
+    ErrorCount = static_cast<short>(depth - 1);
+    throw;
+  }
+  oEndCatchError();
+  return 0;
+}
+
+// ---- Auxiliary display of the next error dialog ----
+using oErrorAuxProc = void (*)(oGraphPort* port, oZone* zone);
+extern oErrorAuxProc oErrorAux;
+extern Obj** ErrorObj;
+
+void oErrorAuxString(const char* text);
+// The auxiliary text when the text display is set, else null.
+const char* oGetErrorAuxString();
+void SetErrorNObj(Obj** h);
+void ResetErrorNObj();
+[[noreturn]] void ErrorNObj(short code, Obj** h);
+int ErrorNObjDialog(short code, Obj** h);
+// Draws ErrorObj centred in zone through the display's hook (set by the display layer).
+void errorauxproc(oGraphPort* port, oZone* zone);
+// Draws the auxiliary text through the shell's hook.
+void oErrorAuxStringProc(oGraphPort* port, oZone* zone);
+// Hooks that the display and the shell fill in for the two procedures above.
+// The display hook copies the object, lays it out, centres it in zone, draws and disposes of the copy.
+extern void (*gDrawErrorObjHook)(Obj** h, oGraphPort* port, oZone* zone);
+extern void (*gDrawErrorTextHook)(const char* text, oGraphPort* port, oZone* zone);
+
+// ---- Messages ----
+// General string n (list 256 + n/32, item n%32); empty when missing. `found` tells which.
+std::string oGetString(long n, bool* found = nullptr);
+// Message of an error code (list 10000 + floor(code/32)); falls back to the 13092 format.
+std::string oErrorString(short code);
+int oErrorDialog(short code);
+int oInfoDialog(short code);
+void mInitErrors();
+void mExitError();
+
+// ---- Fatal assertions ----
+[[noreturn]] void oAssertionFailure(const char* label);

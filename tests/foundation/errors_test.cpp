@@ -1,0 +1,138 @@
+// Error frames, message look-up by number and the fatal assertion.
+#include "foundation/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "foundation/resource_strings.h"
+#include "foundation/shell_services.h"
+
+namespace {
+
+TEST(ErrorFrames, CodeArrivesAtInnermostFrameClosed) {
+  short before = ErrorCount;
+  short code = oCatchError([] { oError(13174); });
+  EXPECT_EQ(code, 13174);
+  EXPECT_EQ(ErrorCount, before);
+  EXPECT_EQ(oCatchError([] {}), 0);
+  EXPECT_EQ(ErrorCount, before);
+}
+
+TEST(ErrorFrames, FortyNestWithTheFortyFirstRaising13129IntoTheFortieth) {
+  ASSERT_EQ(ErrorCount, 0);
+  // 40 frames: the innermost body raises 13129 by asking for one more.
+  short seenInFortieth = 0;
+  std::function<void(int)> nest = [&](int open) {
+    if (open == kMaxErrorFrames) {
+      mNewErrFrame();  // the 41st
+      FAIL() << "41st frame opened";
+    }
+    short code = oCatchError([&] { nest(open + 1); });
+    if (open + 1 == kMaxErrorFrames) seenInFortieth = code;
+  };
+  nest(0);
+  EXPECT_EQ(seenInFortieth, kErrTooManyFrames);
+  EXPECT_EQ(ErrorCount, 0);
+}
+
+TEST(ErrorFrames, CheckRaisesOnlyNonZero) {
+  EXPECT_EQ(oCatchError([] { oCheck(0); }), 0);
+  EXPECT_EQ(oCatchError([] { oCheck(-43); }), -43);
+  // An error raised in a nested frame stops there; the outer frame sees success.
+  short inner = 0;
+  EXPECT_EQ(oCatchError([&] { inner = oCatchError([] { oError(13091); }); }), 0);
+  EXPECT_EQ(inner, 13091);
+}
+
+TEST(ErrorFrames, LibraryOutOfMemoryArrivesAsMemoryFull) {
+  EXPECT_EQ(oCatchError([] { throw std::bad_alloc(); }), kErrMemoryFull);
+  EXPECT_EQ(ErrorCount, 0);
+}
+
+TEST(ErrorFramesDeathTest, RaiseWithNoFrameIsStackUnderflow) {
+  EXPECT_DEATH(oError(13091), "Error Stack Underflow");
+  EXPECT_DEATH(oEndCatchError(), "Error Stack Underflow");
+}
+
+TEST(ErrorAux, TextIsKeptUpTo255AndClearedByDrop) {
+  std::string longText(300, 'x');
+  oErrorAuxString(longText.c_str());
+  ASSERT_NE(oGetErrorAuxString(), nullptr);
+  EXPECT_EQ(std::string(oGetErrorAuxString()).size(), 255u);
+  oDropError();
+  EXPECT_EQ(oGetErrorAuxString(), nullptr);
+  oErrorAuxString("detail");
+  oErrorAuxString(nullptr);
+  EXPECT_EQ(oGetErrorAuxString(), nullptr);
+}
+
+TEST(ErrorAux, ErrorNObjSetsTheObjectAndRaises) {
+  Obj** fake = reinterpret_cast<Obj**>(0x10);
+  EXPECT_EQ(oCatchError([&] { ErrorNObj(13171, fake); }), 13171);
+  EXPECT_EQ(ErrorObj, fake);
+  EXPECT_EQ(oErrorAux, &errorauxproc);
+  ResetErrorNObj();
+  EXPECT_EQ(ErrorObj, nullptr);
+}
+
+TEST(ErrorAux, ObjectWithTypeOutsidePrintableIsNotDrawn) {
+  static int drawn = 0;
+  gDrawErrorObjHook = [](Obj**, oGraphPort*, oZone*) { ++drawn; };
+  unsigned char body[64] = {126};
+  unsigned char* master = body;
+  SetErrorNObj(reinterpret_cast<Obj**>(&master));
+  errorauxproc(nullptr, nullptr);
+  EXPECT_EQ(drawn, 0);
+  body[0] = 'A';
+  errorauxproc(nullptr, nullptr);
+  EXPECT_EQ(drawn, 1);
+  ResetErrorNObj();
+  gDrawErrorObjHook = nullptr;
+}
+
+TEST(Messages, ListAndItemArithmeticFloorsNegativeCodes) {
+  bool found = false;
+  EXPECT_FALSE(oGetString(35, &found).empty());
+  EXPECT_TRUE(found);
+  EXPECT_EQ(oGetString(35), oFindResourceString(257, 3));
+  EXPECT_STREQ(oErrorString(13092).c_str(), oFindResourceString(10409, 4));
+  EXPECT_STREQ(oErrorString(-108).c_str(), oFindResourceString(9996, 20));
+  EXPECT_STREQ(oErrorString(13129).c_str(), oFindResourceString(10410, 9));
+}
+
+TEST(Messages, MissingTextFallsBackToTheNumberedFormat) {
+  // List 10409 exists; item 30 (code 13118) is beyond or empty.
+  std::string text = oErrorString(13118);
+  EXPECT_NE(text.find("13118"), std::string::npos);
+  EXPECT_EQ(text.find("%d"), std::string::npos);
+  // Two calls in one expression each keep their own text.
+  EXPECT_NE(oErrorString(13091), oErrorString(13129));
+  bool found = true;
+  EXPECT_EQ(oGetString(99999, &found), "");
+  EXPECT_FALSE(found);
+}
+
+TEST(AssertionDeathTest, ShowsAlertThenLifeboatQuitsAndEnds) {
+  EXPECT_EXIT(
+      {
+        gShellHooks.assertionAlert = [](const char* title, const char* message) {
+          std::fprintf(stderr, "[title=%s][msg=%s]", title, message);
+        };
+        gShellHooks.lifeboatQuit = [] { std::fprintf(stderr, "[lifeboat]"); };
+        oAssertionFailure("UnDup");
+      },
+      ::testing::ExitedWithCode(70), "\\[title=    !  !  !    \\]\\[msg=.*UnDup.*\\]\\[lifeboat\\]");
+}
+
+TEST(AssertionDeathTest, SecondAssertionDuringLifeboatEndsWithoutSecondAlert) {
+  EXPECT_EXIT(
+      {
+        gShellHooks.assertionAlert = [](const char*, const char*) { std::fprintf(stderr, "[alert]"); };
+        gShellHooks.lifeboatQuit = [] { oAssertionFailure("again"); };
+        oAssertionFailure("first");
+      },
+      ::testing::ExitedWithCode(70), "^[^\\[]*\\[alert\\][^\\[]*$");
+}
+
+}  // namespace
