@@ -1,11 +1,11 @@
 // Error frames, auxiliary error displays, message look-up and the fatal assertion.
 #include "foundation/errors.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/alert_dialogs.h"
 #include "foundation/resource_strings.h"
 #include "foundation/shell_services.h"
 
@@ -42,14 +42,6 @@ const char* listItem(long base, long n) {
   long list = base + floorDiv(n, 32);
   long item = n - 32 * floorDiv(n, 32);
   return oFindResourceString(static_cast<int>(list), static_cast<int>(item));
-}
-
-int runAlert(int dialogId, short code) {
-  std::string message = oErrorString(code);
-  if (gShellHooks.alert) return gShellHooks.alert(dialogId, message.c_str());
-  std::fprintf(stderr, "Orvanta %s %d: %s\n", dialogId == 803 ? "error" : "note", code,
-               message.c_str());
-  return 1;
 }
 
 }  // namespace
@@ -151,10 +143,21 @@ std::string oErrorString(short code) {
 
 int oErrorDialog(short code) {
   oBeep(10);
-  return runAlert(803, code);
+  std::string message = oErrorString(code);
+  mErrorAnswers answers{};
+  if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(true);
+  int answer = 0;
+  short failed = oCatchError([&] { answer = DomErrorDialog(&answers, message.c_str()); });
+  if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(false);
+  oCheck(failed);
+  return answer;
 }
 
-int oInfoDialog(short code) { return runAlert(804, code); }
+int oInfoDialog(short code) {
+  std::string message = oErrorString(code);
+  mInfoAnswers answers{};
+  return DomInfoDialog(&answers, message.c_str());
+}
 
 void mInitErrors() {
   bool found = false;
@@ -174,7 +177,7 @@ void oAssertionFailure(const char* label) {
   std::string message = gAssertStr1 + (label ? label : "") + gAssertStr2;
   if (message.size() > 255) message.resize(255);  // the alert's text is a length-prefixed string
   std::fprintf(stderr, "Orvanta assertion: %s\n", label ? label : "");
-  if (gShellHooks.assertionAlert) gShellHooks.assertionAlert(kAssertionTitle, message.c_str());
+  RunAssertionAlert(kAssertionTitle, message.c_str());
   if (gShellHooks.lifeboatQuit) gShellHooks.lifeboatQuit();
   endProcess();
 }

@@ -14,11 +14,8 @@ struct oShellHooks {
   // The cooperative yield of long computations; may raise 13091 when the user aborts.
   void (*takeABreath)() = nullptr;
   void (*beep)(int duration) = nullptr;
-  // Runs alert dialog 803 (error) or 804 (information) with the message in item 2 and the
-  // auxiliary display in user item 4; returns the item that closed it.
-  int (*alert)(int dialogId, const char* message) = nullptr;
-  // Shows the fatal assertion alert (dialog 803 with the given title) and waits for item 1.
-  void (*assertionAlert)(const char* title, const char* message) = nullptr;
+  // Stops other windows repainting from inside a dialog while the error alert runs.
+  void (*inhibitDialogRepaint)(bool on) = nullptr;
   // Quits in lifeboat mode: saves every open notebook under a recovery name without asking.
   void (*lifeboatQuit)() = nullptr;
   // Ends the process. The default calls std::_Exit(70).

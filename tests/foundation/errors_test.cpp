@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "foundation/dialog_runner.h"
 #include "foundation/resource_strings.h"
+#include "foundation/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
 
 namespace {
@@ -113,26 +115,46 @@ TEST(Messages, MissingTextFallsBackToTheNumberedFormat) {
   EXPECT_FALSE(found);
 }
 
+// Prints the alert it is shown, then presses OK.
+class PrintingHost : public oDialogHost {
+ public:
+  short nextItemHit(oOpenDialog& d) override {
+    std::fprintf(stderr, "[%d title=%s][msg=%s]", d.id(), d.title.c_str(), d.item(2)->text.c_str());
+    return 1;
+  }
+};
+
 TEST(AssertionDeathTest, ShowsAlertThenLifeboatQuitsAndEnds) {
   EXPECT_EXIT(
       {
-        gShellHooks.assertionAlert = [](const char* title, const char* message) {
-          std::fprintf(stderr, "[title=%s][msg=%s]", title, message);
-        };
+        static PrintingHost host;
+        oSetDialogHost(&host);
         gShellHooks.lifeboatQuit = [] { std::fprintf(stderr, "[lifeboat]"); };
         oAssertionFailure("UnDup");
       },
-      ::testing::ExitedWithCode(70), "\\[title=    !  !  !    \\]\\[msg=.*UnDup.*\\]\\[lifeboat\\]");
+      ::testing::ExitedWithCode(70), "\\[803 title=    !  !  !    \\]\\[msg=.*UnDup.*\\]\\[lifeboat\\]");
 }
 
 TEST(AssertionDeathTest, SecondAssertionDuringLifeboatEndsWithoutSecondAlert) {
   EXPECT_EXIT(
       {
-        gShellHooks.assertionAlert = [](const char*, const char*) { std::fprintf(stderr, "[alert]"); };
+        static PrintingHost host;
+        oSetDialogHost(&host);
         gShellHooks.lifeboatQuit = [] { oAssertionFailure("again"); };
         oAssertionFailure("first");
       },
-      ::testing::ExitedWithCode(70), "^[^\\[]*\\[alert\\][^\\[]*$");
+      // The output ends with the first alert: the second assertion showed nothing.
+      ::testing::ExitedWithCode(70), "\\[msg=[^]]*first[^]]*\\]$");
+}
+
+TEST(ErrorDialog, ShowsTheMessageOfTheCodeInItem2) {
+  ScriptedDialogHost host;
+  host.answer(803, 1);
+  DialogHostScope scope(&host);
+  EXPECT_EQ(oErrorDialog(13174), 1);
+  EXPECT_EQ(host.shown, std::vector<short>{803});
+  EXPECT_TRUE(host.problems.empty()) << host.problems;
+  EXPECT_EQ(mTheDialog, nullptr);
 }
 
 }  // namespace

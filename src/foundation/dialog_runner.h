@@ -1,0 +1,77 @@
+// The modal dialog runner: the open dialog's items by number, and the host that shows it.
+//
+// Drivers open a dialog from its layout, fill items, run it one item hit at a time while
+// `oDialogStatus` is negative, read the items back and always close it. The items live here as
+// plain state, so the same driver runs on the Qt host in the application and on a scripted host
+// in tests (which answers by item number, no display needed).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/dialog_layouts.h"
+
+struct oDialogItemState {
+  short kind = 0;    // as in the layout, disabled bit included
+  std::string text;  // texts, button titles
+  long value = 0;    // check box and radio button: 0 or 1
+  bool enabled = true;
+  int selStart = 0, selEnd = 0;  // selection of an editable text
+  oDialogRect rect{};
+};
+
+struct oOpenDialog {
+  const oDialogLayout* layout;
+  std::string title;  // the layout's title unless the opener replaced it
+  std::vector<oDialogItemState> items;  // item n at index n - 1
+  short okItem = -1, cancelItem = -1, keystrokeField = -1;
+  short focusItem = 0;  // editable text with the keyboard focus, 0 when none
+  void* answers = nullptr;
+  void (*userItemProc)(short item) = nullptr;
+
+  oDialogItemState* item(long n);
+  short id() const { return layout->id; }
+};
+
+// What shows a dialog and reports hits. The application installs the Qt host; tests a scripted one.
+class oDialogHost {
+ public:
+  virtual ~oDialogHost() = default;
+  virtual void opened(oOpenDialog& dialog) {}
+  // Runs until one item is hit and returns its number (the host may edit texts and values first).
+  virtual short nextItemHit(oOpenDialog& dialog) = 0;
+  virtual void itemChanged(oOpenDialog& dialog, short item) {}
+  virtual void closed(oOpenDialog& dialog) {}
+};
+
+// The installed host; null means headless: every dialog is answered with its cancel item,
+// else its default item, else item 1.
+void oSetDialogHost(oDialogHost* host);
+oDialogHost* oGetDialogHost();
+
+extern oOpenDialog* mTheDialog;
+extern long oDialogStatus;
+extern void* mTheAnswerStruct;
+
+// Opens dialog `id` (fatal "mOpenDialog" when no layout exists); any open dialog is closed first.
+void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* answers);
+void mPrepareDialog();
+void mRunDialog(short* item);
+void mCloseDialog();
+void mRegisterUserItem(short item, void (*proc)(short item));
+
+// Item accessors; a mismatch between accessor and item kind is fatal with the accessor's name.
+void oSetRadio(long first, long last, int index);
+long oGetRadio(long first, long last);
+void mClickRadio(long first, long last, long hit);
+void oSetCheck(long item, unsigned char on);
+unsigned char oGetCheck(long item);
+void mClickCheck(long item);
+void oEnableDItem(long item, unsigned char on);
+void oSelectDText(long item, int start, int end);
+void oSetDText(long item, const char* text);
+std::string oGetDText(long item);  // at most 239 characters
+void oSetDNum(long item, long n);
+long oGetDNum(long item);
+void oSetDReal(long item, double x);
+double oGetDReal(long item);

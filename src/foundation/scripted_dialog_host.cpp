@@ -1,0 +1,34 @@
+// Scripted answers to dialogs, applied through the same item state the real host edits.
+#include "foundation/scripted_dialog_host.h"
+
+ScriptedDialogHost& ScriptedDialogHost::answer(short dialogId, short item, std::vector<Edit> edits) {
+  script_.push_back({dialogId, item, std::move(edits)});
+  return *this;
+}
+
+void ScriptedDialogHost::opened(oOpenDialog& dialog) { shown.push_back(dialog.id()); }
+
+short ScriptedDialogHost::nextItemHit(oOpenDialog& dialog) {
+  short fallback = dialog.cancelItem > 0 ? dialog.cancelItem : dialog.okItem > 0 ? dialog.okItem : 1;
+  if (script_.empty()) {
+    problems += "dialog " + std::to_string(dialog.id()) + " shown with no answer left; ";
+    return fallback;
+  }
+  Step step = std::move(script_.front());
+  script_.pop_front();
+  if (step.dialogId != dialog.id()) {
+    problems += "expected dialog " + std::to_string(step.dialogId) + ", got " +
+                std::to_string(dialog.id()) + "; ";
+    return fallback;
+  }
+  for (const Edit& e : step.edits) {
+    oDialogItemState* it = dialog.item(e.item);
+    if (!it) {
+      problems += "dialog " + std::to_string(dialog.id()) + " has no item " + std::to_string(e.item) + "; ";
+      continue;
+    }
+    if (!e.text.empty() || (it->kind & (kDialogStaticText | kDialogEditText))) it->text = e.text;
+    else it->value = e.value;
+  }
+  return step.item;
+}
