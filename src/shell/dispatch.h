@@ -1,0 +1,29 @@
+// Event dispatch: fetching the next event, handing it to windows and panes by kind and window
+// part, update, activate and suspend/resume handling, and the mouse cursor.
+#pragma once
+
+#include "foundation/zone.h"
+#include "shell/events.h"
+
+class oPane;
+class oPlatformWindow;
+
+// The mouse region (global): leaving it produces a mouse-moved event.
+extern oZone mCursorSameRect;
+extern unsigned char mCursorObscured;
+
+// Fetches the next event of the mask into mTheEvent, waiting at most 10 ticks; false: none came.
+bool mGetNextImportantEvent(short mask);
+void mDoEvent();
+void mMouseEvent();
+void mUpdateEvent(oPlatformWindow* w);
+void mActivateEvent();
+void mOSEvent();
+void mHandleSuspendEvent();
+
+// Cursor kinds answered by panes, mapped to cursors (0 arrow, 1 I-beam, 3 plus, else a resource).
+int mCursorForKind(int kind);
+void mAdjustCursor();
+void mSetOverCursor(oPane* window, const oPoint* p);
+void mObscureCursor();
+bool mIsObscured();

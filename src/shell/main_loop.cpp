@@ -1,0 +1,289 @@
+// Start-up in its fixed order, the main loop and its passes, idle work, quitting and shut-down.
+#include "shell/main_loop.h"
+
+#include "foundation/dialog_layouts.h"
+#include "foundation/errors.h"
+#include "foundation/resource_strings.h"
+#include "foundation/shell_services.h"
+#include "shell/dispatch.h"
+#include "shell/menu_resources.h"
+#include "shell/neighbours.h"
+#include "shell/platform.h"
+#include "shell/window.h"
+#include "shell/yield.h"
+
+unsigned char KeepRunning = 1;
+unsigned char Lifeboats = 0;
+unsigned char mInitiateQuit = 0;
+long mSplashDialogID = -999;
+long mSplashDialogStartTime = 0;
+bool mSplashShown = false;
+oWindow* ThePaletteWin = nullptr;
+unsigned char mMenuBarRepaint = 0;
+char oDecimalChar = '.';
+
+namespace {
+
+constexpr long kSplashTicks = 240;
+constexpr long kEnoughMemory = 40000;
+constexpr int kHelpItemsList = 4000;
+constexpr short kHelpMenu = -16490;
+constexpr short kErrNoDisplay = 13089;
+constexpr short kErrLowMemory = 13139;
+
+unsigned short gLastModifiers = 0;
+
+void call(void (*hook)()) {
+  if (hook) hook();
+}
+
+void beepHook(int) { mThePlatform().beep(); }
+void lifeboatHook() { oDoQuit(1); }
+
+void installShellHooks() {
+  gShellHooks.takeABreath = mTakeABreath;
+  gShellHooks.beep = beepHook;
+  gShellHooks.lifeboatQuit = lifeboatHook;
+}
+
+// Documents handed over at launch, or the default files.
+void mOpenParams(const std::vector<std::string>& documents) {
+  if (documents.empty()) {
+    call(gNeighbours.OpenDefaultFiles);
+    return;
+  }
+  for (const std::string& path : documents)
+    if (gNeighbours.oOpenFile) gNeighbours.oOpenFile(path, 0);
+}
+
+bool isChildOfDesktop(const oPane* pane) {
+  for (oPane* p = oDesktop ? oDesktop->firstChild : nullptr; p; p = p->next)
+    if (p == pane) return true;
+  return false;
+}
+
+// Asks w to close; false when it refused. A window already gone counts as closed.
+bool closeWindow(oPane* w) { return !isChildOfDesktop(w) || w->close() != 0; }
+
+}  // namespace
+
+int mRunProgram(const std::vector<std::string>& launchDocuments) {
+  mStartUp(launchDocuments);
+  mMainLoop();
+  mShutDown();
+  return 0;
+}
+
+void mStartUp(const std::vector<std::string>& launchDocuments) {
+  mPlatform& platform = mThePlatform();
+  platform.pumpEvents();
+  mFlushEvents();
+  mInitRotatingCursor();
+  mCursorSameRect = oZone{0, 0, 10, 10, 0, 0};
+  installShellHooks();
+  short failed = oCatchError([] {
+    oTakeABreath();
+    genInitRes();
+    oTakeABreath();
+    mInitMacEnvironment();
+    mInitErrors();
+    oInitWindows();
+    mShowSplash();
+  });
+  if (failed) platform.fatalExit(failed);
+  failed = oCatchError([&] {
+    KeepRunning = 1;
+    oStart();
+    mOpenParams(launchDocuments);
+    oTakeABreath();
+    mInitHelpMenu();
+    if (!oGotEnoughMem()) oError(kErrMemoryFull);
+  });
+  if (failed) {
+    oErrorDialog(failed);
+    platform.fatalExit(failed);
+  }
+}
+
+void mMainLoop() {
+  oCatchError([] { mAdjustCursor(); });
+  while (KeepRunning) {
+    short code = oCatchError([] { ProgramEvent(); });
+    if (code) {
+      mReportLoopError(code);
+      oDropError();
+    }
+  }
+}
+
+void mShutDown() {
+  short failed = oCatchError([] { oEnd(); });
+  if (failed) {
+    oErrorDialog(failed);
+    oDropError();
+  }
+  mEndSplash();
+  oFreeWindows();
+  mExitError();
+}
+
+void mReportLoopError(short code) {
+  if (code == kErrUserAbort) oBeep(10);
+  else oErrorDialog(code);
+}
+
+void ProgramEvent() {
+  mErrorCountCheckup(1);
+  if (oActiveWindow) oActiveWindow->idle();
+  if (mInitiateQuit) {
+    // Cleared first, so that a failing quit is not started again at every pass.
+    mInitiateQuit = 0;
+    oDoQuit(0);
+  }
+  if (mNextActiveWindow && mWeAreInFront) {
+    if (mSplashShown) mWaitAndEndSplash();
+    oWindow* w = mNextActiveWindow;
+    mNextActiveWindow = nullptr;
+    mBringToFront(w->platformWindow());
+  }
+  bool arrived = mGetNextImportantEvent(-1);
+  mResetBusy();
+  if (mTheEvent.modifiers != gLastModifiers) {
+    mAdjustCursor();
+    gLastModifiers = mTheEvent.modifiers;
+  }
+  if (arrived) mDoEvent();
+  else mNullSituation();
+}
+
+void mNullSituation() {
+  long did = oActiveWindow ? mNullEvent(oActiveWindow) : 0;
+  for (oPane* p = oDesktop && !did ? oDesktop->firstChild : nullptr; p;) {
+    oPane* next = p->next;
+    if (mNullEvent(static_cast<oWindow*>(p))) break;
+    p = next;
+  }
+  if (mMenuBarRepaint && mWeAreInFront) {
+    mThePlatform().redrawMenuBar();
+    mMenuBarRepaint = 0;
+  }
+}
+
+long mNullEvent(oWindow* w) {
+  mQualifyModifiers();
+  long did = w->work();
+  mAdjustCursor();
+  return did;
+}
+
+void oStart() {
+  call(gNeighbours.kInitFonts);
+  call(gNeighbours.InitManips);
+  call(gNeighbours.ReadPrefs);
+  call(gNeighbours.MassagePrefs);
+  call(gNeighbours.PrecalcPrinting);
+  call(gNeighbours.InitComments);
+  call(gNeighbours.InitRandomSeed);
+  call(gNeighbours.ResetUndo);
+}
+
+void oEnd() {
+  call(gNeighbours.DeleteDefaultCatalogue);
+  call(gNeighbours.ExitManips);
+}
+
+void oDoQuit(unsigned char lifeboat) {
+  Lifeboats = lifeboat;
+  std::vector<oPane*> windows;
+  for (oPane* p = oDesktop ? oDesktop->firstChild : nullptr; p; p = p->next)
+    if (p != ThePaletteWin) windows.push_back(p);
+  for (oPane* w : windows) {
+    if (!closeWindow(w)) {
+      // The quit is cancelled: later ordinary closes must not take recovery names.
+      Lifeboats = 0;
+      return;
+    }
+  }
+  if (ThePaletteWin && !closeWindow(ThePaletteWin)) {
+    Lifeboats = 0;
+    return;
+  }
+  oQuit();
+}
+
+void oQuit() { KeepRunning = 0; }
+
+void mDoAppleMenu(short item) {
+  if (item == 1) oDoAboutDialog();
+}
+
+void oDoAboutDialog() {
+  if (gNeighbours.DoAboutDialog && gNeighbours.DoAboutDialog() == 2 && gNeighbours.DoAckDialog)
+    gNeighbours.DoAckDialog();
+}
+
+void genInitRes() {
+  mThePlatform().installMenuBar(mMenuBarMenus());
+  mSplashDialogID = 1046;
+}
+
+void mInitMacEnvironment() {
+  oTakeABreath();
+  if (!mThePlatform().hasDisplay()) {
+    oErrorDialog(kErrNoDisplay);
+    mThePlatform().fatalExit(kErrNoDisplay);
+  }
+  oDecimalChar = mThePlatform().decimalSeparator();
+}
+
+void mInitHelpMenu() {
+  std::vector<std::string> items;
+  for (int i = 0;; ++i) {
+    const char* text = oFindResourceString(kHelpItemsList, i);
+    if (!text) break;
+    items.emplace_back(text);
+  }
+  if (!items.empty()) mThePlatform().appendMenuItems(kHelpMenu, items);
+}
+
+bool oGotEnoughMem() {
+  if (!gNeighbours.freeMemory || gNeighbours.freeMemory() > kEnoughMemory) return true;
+  call(gNeighbours.releaseReserve);
+  return false;
+}
+
+long mOwnerID(long id) { return id; }
+
+long oWindow::work() {
+  if (!oGotEnoughMem()) {
+    oErrorDialog(kErrLowMemory);
+    oDoQuit(1);
+    return 1;
+  }
+  return background();
+}
+
+void mShowSplash() {
+  const oDialogLayout* layout = oFindDialogLayout(static_cast<int>(mSplashDialogID));
+  if (!layout) return;
+  mThePlatform().showSplash(layout);
+  mSplashShown = true;
+  mSplashDialogStartTime = oGetTicks();
+}
+
+void mEndSplash() {
+  if (!mSplashShown) return;
+  mThePlatform().closeSplash();
+  mSplashShown = false;
+}
+
+void mWaitAndEndSplash() {
+  auto isPress = [](const mEvent& e) { return e.what == kMouseDown; };
+  mEvent press;
+  while (oGetTicks() - mSplashDialogStartTime < kSplashTicks) {
+    mThePlatform().waitForEvents(6);
+    // The press that ends the wait is taken out of the queue: it reaches no window.
+    if (mTakeMatching(isPress, &press) || mThePlatform().mouseButtonDown()) break;
+  }
+  mEndSplash();
+}

@@ -1,0 +1,56 @@
+// The program's spine: start-up in its fixed order, the splash dialog, the main loop and one
+// pass of it, idle work, quitting (also in lifeboat mode) and shut-down.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class oWindow;
+
+extern unsigned char KeepRunning;
+extern unsigned char Lifeboats;
+extern unsigned char mInitiateQuit;
+extern long mSplashDialogID;
+extern long mSplashDialogStartTime;
+extern bool mSplashShown;
+// The tool-palette window, closed last when quitting (set by the palette).
+extern oWindow* ThePaletteWin;
+extern unsigned char mMenuBarRepaint;
+extern char oDecimalChar;
+
+// The whole life of the program: start-up, the main loop, shut-down. Answers the exit status.
+int mRunProgram(const std::vector<std::string>& launchDocuments);
+// Start-up steps 1 to 19; a failure ends the process.
+void mStartUp(const std::vector<std::string>& launchDocuments);
+// Runs passes while KeepRunning is set, each failure reported and dropped.
+void mMainLoop();
+void mShutDown();
+
+// One pass of the main loop.
+void ProgramEvent();
+// Reports a failure caught by the loop frame: 13091 beeps, anything else shows the error dialog.
+void mReportLoopError(short code);
+void mNullSituation();
+long mNullEvent(oWindow* w);
+void oStart();
+void oEnd();
+// Asks every window to close (palette last) and ends the loop; a refusal cancels.
+void oDoQuit(unsigned char lifeboat);
+void oQuit();
+void mDoAppleMenu(short item);
+void oDoAboutDialog();
+// The generated resource set-up: the menu bar and the splash dialog's number.
+void genInitRes();
+void mInitMacEnvironment();
+void mInitHelpMenu();
+// Whether more than 40,000 bytes are free; when not, the emergency reserve is released.
+bool oGotEnoughMem();
+long mOwnerID(long id);
+
+// The splash dialog.
+void mShowSplash();
+// Ends the splash at once.
+void mEndSplash();
+// Waits until the splash has been shown 240 ticks or the mouse is pressed (the press is taken
+// out of the queue), then ends it.
+void mWaitAndEndSplash();

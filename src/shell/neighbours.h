@@ -1,0 +1,45 @@
+// Services of the layers that start and serve the shell but are built later (the engine's start
+// and end, the notebook display's snooping and random seeds, the about boxes, the menu commands,
+// documents at launch). Each is a hook its owner installs; an empty hook does nothing.
+#pragma once
+
+#include <string>
+
+class oWindow;
+
+struct oShellNeighbours {
+  // Engine: the manipulation tables, numeric stack and predefined functions; freed at the end.
+  void (*InitManips)() = nullptr;
+  void (*ExitManips)() = nullptr;
+  // Notebook display: every fetched mouse position and every key stirs the random pool.
+  void (*oSnoopMouse)(long h, long v) = nullptr;
+  void (*oSnoopKeystrokes)(int message) = nullptr;
+  void (*InitRandomSeed)() = nullptr;
+  // The rest of the portable start, in the order oStart calls them.
+  void (*kInitFonts)() = nullptr;
+  void (*ReadPrefs)() = nullptr;
+  void (*MassagePrefs)() = nullptr;
+  void (*PrecalcPrinting)() = nullptr;
+  void (*InitComments)() = nullptr;
+  void (*ResetUndo)() = nullptr;
+  // The end: the default text catalogue is deleted before the engine's end.
+  void (*DeleteDefaultCatalogue)() = nullptr;
+  // Dialogs: the about box (1 closed, 2 the acknowledgements asked for) and the acknowledgements.
+  long (*DoAboutDialog)() = nullptr;
+  long (*DoAckDialog)() = nullptr;
+  // Menus: the one route of a chosen item; the item a command key names (false: none).
+  long (*genMenu)(short menu, short item) = nullptr;
+  bool (*mMenuKey)(int character, short* menu, short* item) = nullptr;
+  // Keys for the active window (translated to key codes); null: the window's keystroke(character).
+  void (*mKeyboardEvent)(oWindow* active, long message, unsigned short modifiers) = nullptr;
+  // Documents at start: open (untitled for type 'N'), print, or the default files.
+  void (*oOpenFile)(const std::string& path, char type) = nullptr;
+  void (*oPrintFile)(const std::string& path, char type) = nullptr;
+  void (*OpenDefaultFiles)() = nullptr;
+  // Free memory, for the checks at start and at idle time (more than 40,000 bytes must be free).
+  long (*freeMemory)() = nullptr;
+  // Releases the emergency memory reserve.
+  void (*releaseReserve)() = nullptr;
+};
+
+extern oShellNeighbours gNeighbours;
