@@ -4,7 +4,7 @@
 struct oCursorResource {
   short id;
   int hotX, hotY;
-  const char* rows[16];  // '#' black, 'o' white, '.' clear
+  const char* rows[16];  // 'X' black, 'o' white, '.' clear
 };
 
 extern const oCursorResource kCursorResources[];

@@ -163,7 +163,7 @@ void mDoEvent() {
 
 void mMouseEvent() {
   oPlatformWindow* pw = mTheEvent.window;
-  short part = pw ? mTheEvent.part : (mTheEvent.part == kInMenuBar ? kInMenuBar : kInDesk);
+  const short part = pw ? mTheEvent.part : static_cast<short>(kInDesk);
   oWindow* w = mOwnWindow(pw);
   if (pw && (!w || !w->isFloating())) mBringToFront(pw);
   if (mSplashShown) {

@@ -12,6 +12,7 @@
 #include "shell/window.h"
 #include "shell/yield.h"
 
+oShellNeighbours gNeighbours;
 unsigned char KeepRunning = 1;
 unsigned char Lifeboats = 0;
 unsigned char mInitiateQuit = 0;
@@ -40,12 +41,6 @@ void call(void (*hook)()) {
 void beepHook(int) { mThePlatform().beep(); }
 void lifeboatHook() { oDoQuit(1); }
 
-void installShellHooks() {
-  gShellHooks.takeABreath = mTakeABreath;
-  gShellHooks.beep = beepHook;
-  gShellHooks.lifeboatQuit = lifeboatHook;
-}
-
 // Documents handed over at launch, or the default files.
 void mOpenParams(const std::vector<std::string>& documents) {
   if (documents.empty()) {
@@ -67,6 +62,12 @@ bool closeWindow(oPane* w) { return !isChildOfDesktop(w) || w->close() != 0; }
 
 }  // namespace
 
+void mInstallShellHooks() {
+  gShellHooks.takeABreath = mTakeABreath;
+  gShellHooks.beep = beepHook;
+  gShellHooks.lifeboatQuit = lifeboatHook;
+}
+
 int mRunProgram(const std::vector<std::string>& launchDocuments) {
   mStartUp(launchDocuments);
   mMainLoop();
@@ -80,7 +81,7 @@ void mStartUp(const std::vector<std::string>& launchDocuments) {
   mFlushEvents();
   mInitRotatingCursor();
   mCursorSameRect = oZone{0, 0, 10, 10, 0, 0};
-  installShellHooks();
+  mInstallShellHooks();
   short failed = oCatchError([] {
     oTakeABreath();
     genInitRes();

@@ -20,6 +20,8 @@ extern char oDecimalChar;
 
 // The whole life of the program: start-up, the main loop, shut-down. Answers the exit status.
 int mRunProgram(const std::vector<std::string>& launchDocuments);
+// Installs the yield, the beep and the lifeboat quit into the foundation's hooks.
+void mInstallShellHooks();
 // Start-up steps 1 to 19; a failure ends the process.
 void mStartUp(const std::vector<std::string>& launchDocuments);
 // Runs passes while KeepRunning is set, each failure reported and dropped.

@@ -58,6 +58,8 @@ class oPane : public oWidget {
   // Puts this pane, filling it, in a new window of its own.
   void initNormalPane(const std::string& title, const oZone* z, int flags);
 
+  oPlatformWindow* hostWindow() const override { return window; }
+
   // The first child whose zone in parent contains p (this pane's coordinates), or null.
   oPane* childAt(const oPoint* p) const;
   // p (this pane's coordinates) in child's coordinates.

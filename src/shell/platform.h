@@ -8,6 +8,7 @@
 
 #include "foundation/zone.h"
 
+class oGraphPort;
 class oPlatformPort;
 class oWindow;
 struct oDialogLayout;
@@ -28,10 +29,23 @@ class oPlatformWindow {
   virtual void show() = 0;
   // Brings the window to the front and gives it the platform's active highlight.
   virtual void select() = 0;
+  // Raises the window without activating it (floating windows over documents).
+  virtual void raise() {}
+  // Zooms the window to its standard size, or back to the size the user gave it.
+  virtual void zoom(bool toStandard) {}
   // Moves the pixels of z (window coordinates) by (dh, dv) inside the buffer.
   virtual void scrollPixels(const oZone& z, int32_t dh, int32_t dv) = 0;
   // Whether z (window coordinates) meets what is visible of the window.
   virtual bool visibleIn(const oZone& z);
+  // Feedback drawing straight on the pixels (window coordinates), each undone by doing it again:
+  // inversion (with the highlight colour when asked), and exclusive-or frames, lines, polygons, text.
+  virtual void invertPixels(const oZone& z, bool highlight) {}
+  virtual void xorFrame(const oZone& z, int32_t width) {}
+  virtual void xorLine(oPoint from, oPoint to, int32_t width) {}
+  virtual void xorPolygon(int n, const oPoint* p) {}
+  virtual void xorString(const char* s, int font, oPoint baselineLeft) {}
+  // Whether the program's active window is this one (its pixels may be saved and restored).
+  virtual bool isFrontAndActive() { return true; }
 
   // The area waiting for an update event, in window coordinates; empty when its right <= left.
   // Invalidations add to it: two invalidations before an update repaint both areas.
@@ -84,6 +98,8 @@ class mPlatform {
   virtual oPlatformWindow* newWindow(const oZone& content, int kind, bool floating, const std::string& title,
                                      oWindow* owner) = 0;
   virtual void disposeWindow(oPlatformWindow* w) = 0;
+  // A native port drawing into w's pixels (owned by the caller); null when there are none.
+  virtual oGraphPort* newDrawingPort(oPlatformWindow* w) { return nullptr; }
   // The splash dialog: shown in front of every window and drawn at once; closed again.
   virtual void showSplash(const oDialogLayout* layout) {}
   virtual void closeSplash() {}

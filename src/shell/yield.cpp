@@ -2,6 +2,7 @@
 #include "shell/yield.h"
 
 #include "foundation/errors.h"
+#include "foundation/shell_services.h"
 #include "shell/active_windows.h"
 #include "shell/events.h"
 #include "shell/neighbours.h"

@@ -19,7 +19,7 @@
 //   5 "Selection" sub 131 [mark C] [disabled]
 //
 // rescomp --cursors OUT.cpp FILES...: 16 by 16 cursors drawn in text:
-//   cursor 800 HOTX HOTY             then 16 rows of 16 characters: '#' black, 'o' white, '.' clear
+//   cursor 800 HOTX HOTY             then 16 rows of 16 characters: 'X' black, 'o' white, '.' clear
 //
 // rescomp --images OUT.cpp MANIFEST: image files embedded by type and number:
 //   ICON 1056 notify.png             (file names relative to the manifest)
@@ -366,8 +366,8 @@ void readCursors(const std::string& path, std::map<int, Cursor>& cursors) {
       continue;
     }
     if (!current) fail(where, "row before any cursor");
-    if (first.size() != 16 || first.find_first_not_of("#o.") != std::string::npos)
-      fail(where, "a row is 16 characters of '#', 'o' and '.'");
+    if (first.size() != 16 || first.find_first_not_of("Xo.") != std::string::npos)
+      fail(where, "a row is 16 characters of 'X', 'o' and '.'");
     if (current->rows.size() == 16) fail(where, "more than 16 rows");
     current->rows.push_back(first);
   }

@@ -1,0 +1,313 @@
+// Widget geometry, the tracking loop, feedback drawing, and drawing through the platform's port.
+#include "shell/widget.h"
+
+#include <vector>
+
+#include "foundation/dialog_runner.h"
+#include "graphics/zone_ops.h"
+#include "shell/dispatch.h"
+#include "shell/events.h"
+#include "shell/pane.h"
+#include "shell/platform.h"
+#include "shell/yield.h"
+
+namespace {
+
+constexpr long kTrackTicks = 3;
+
+// Clears mInhibitClockCursor again however the loop is left.
+struct ClockCursorInhibited {
+  unsigned char saved = mInhibitClockCursor;
+  ClockCursorInhibited() { mInhibitClockCursor = 1; }
+  ~ClockCursorInhibited() { mInhibitClockCursor = saved; }
+};
+
+}  // namespace
+
+oWidget::~oWidget() {
+  if (currentport == this || (drawing_ && currentport == drawing_.get())) mResetThePort();
+}
+
+void oWidget::initWidget(const oZone* z) {
+  zone = *z;
+  width = z->right - z->left;
+  height = z->bottom - z->top;
+  clipZone = *z;
+  fore = oBlack;
+  back = oWhite;
+  scale = oScreenSixteenPoints;
+  unit = (scale + 8) / 16;
+  measureOnly = false;
+}
+
+oGraphPort* oWidget::drawing() {
+  oPlatformWindow* host = hostWindow();
+  if (host != drawingFor_) {
+    if (drawing_ && currentport == drawing_.get()) mResetThePort();
+    drawing_.reset(host ? mThePlatform().newDrawingPort(host) : nullptr);
+    drawingFor_ = host;
+  }
+  oGraphPort* port = drawing_.get();
+  if (!port) return nullptr;
+  if (currentport != port) {
+    port->originX = originX;
+    port->originY = originY;
+    port->width = width;
+    port->height = height;
+    port->zone = zone;
+    port->clipZone = clipZone;
+    port->fore = fore;
+    port->back = back;
+    port->scale = scale;
+    port->unit = unit;
+    port->measureOnly = measureOnly;
+    mSetThePort(port);
+  }
+  return port;
+}
+
+void oWidget::setPort() { drawing(); }
+
+void oWidget::releaseDrawing() {
+  unsetPort();
+  drawing_.reset();
+  drawingFor_ = nullptr;
+}
+
+void oWidget::unsetPort() {
+  if (drawing_ && currentport == drawing_.get()) mResetThePort();
+}
+
+bool oWidget::saveIsOK(int32_t x, int32_t y, const oPoint* size) {
+  oPlatformWindow* host = hostWindow();
+  if (!host || !mWeAreInFront || !host->isFrontAndActive()) return false;
+  if (x < zone.left || y < zone.top || x + size->x > zone.right || y + size->y > zone.bottom) return false;
+  oZone c = host->contentRect();
+  oZone w = toWindow(oZone{x, y, x + size->x, y + size->y, 0, 0});
+  return w.left >= 0 && w.top >= 0 && w.right <= c.right - c.left && w.bottom <= c.bottom - c.top;
+}
+
+oZone oWidget::toWindow(const oZone& z) const {
+  return oZone{z.left + originX, z.top + originY, z.right + originX, z.bottom + originY, z.axis, z.baseline};
+}
+
+void oWidget::track(const oTrackProc& drag, const oTrackProc& release, const oTrackProc&, unsigned char) {
+  setPort();
+  mPlatform& platform = mThePlatform();
+  oPoint p;
+  {
+    ClockCursorInhibited inhibited;
+    auto local = [&](oPoint global) {
+      oZone c = hostWindow() ? hostWindow()->contentRect() : oZone{};
+      return oPoint{global.x - c.left - originX, global.y - c.top - originY};
+    };
+    while (platform.mouseButtonDown()) {
+      platform.pumpEvents();
+      mTheEvent.modifiers = platform.modifiers();
+      mQualifyModifiers();
+      p = local(platform.mousePosition());
+      drag(&p);
+      oPane* pane = dynamic_cast<oPane*>(this);
+      if (!mTheDialog && pane && pane->parent) {
+        oPoint inParent = local(platform.mousePosition());
+        mSetOverCursor(pane->parent, &inParent);
+      }
+      oDelay(static_cast<int>(kTrackTicks * 17));
+    }
+    mEvent up;
+    p = mTakeEvent(mEventMask(kMouseUp), &up) ? local(up.where) : local(platform.mousePosition());
+  }
+  setPort();
+  release(&p);
+}
+
+void oWidget::startGhostLine(int32_t w) {
+  ghostWidth_ = w > 0 ? w : 1;
+  ghostPen_ = oPoint{0, 0};
+}
+
+void oWidget::drawGhostString(const char* s, int font, int32_t x, int32_t y) {
+  if (oPlatformWindow* host = hostWindow()) host->xorString(s, font, oPoint{x + originX, y + originY});
+}
+
+void oWidget::invertPolygon(int n, const oPoint* p, int) {
+  oPlatformWindow* host = hostWindow();
+  if (!host || n <= 0) return;
+  std::vector<oPoint> moved(p, p + n);
+  for (oPoint& q : moved) q = oPoint{q.x + originX, q.y + originY};
+  host->xorPolygon(n, moved.data());
+}
+
+void oWidget::invertZone(const oZone* z, int) {
+  if (oPlatformWindow* host = hostWindow()) host->invertPixels(toWindow(*z), false);
+}
+
+void oWidget::highlightZone(const oZone* z, int) {
+  if (oPlatformWindow* host = hostWindow()) host->invertPixels(toWindow(*z), true);
+}
+
+void oWidget::outlineZone(const oZone* z, int32_t w) {
+  if (oPlatformWindow* host = hostWindow()) host->xorFrame(toWindow(*z), w);
+}
+
+void oWidget::scrollZone(const oZone* z, int32_t dh, int32_t dv) {
+  if (oPlatformWindow* host = hostWindow()) host->scrollPixels(toWindow(*z), dh, dv);
+}
+
+// ---- Forwarded drawing ----
+
+int32_t oWidget::stringWidth(const char* s, int font) {
+  oGraphPort* port = drawing();
+  return port ? port->stringWidth(s, font) : 0;
+}
+
+void oWidget::stringZone(const char* s, int font, oZone* z) {
+  if (oGraphPort* port = drawing()) port->stringZone(s, font, z);
+  else *z = oZone{};
+}
+
+void oWidget::getAccentLoc(const char* s, int font, int32_t* left, int32_t* right, int32_t* shift) {
+  if (oGraphPort* port = drawing()) port->getAccentLoc(s, font, left, right, shift);
+}
+
+void oWidget::drawString(const char* s, int font, int32_t x, int32_t y) {
+  if (oGraphPort* port = drawing()) port->drawString(s, font, x, y);
+}
+
+void oWidget::drawDeluxeString(const char* s, int font, int32_t x, int32_t y, const oColor* colour,
+                               unsigned char mode) {
+  if (oGraphPort* port = drawing()) port->drawDeluxeString(s, font, x, y, colour, mode);
+}
+
+void oWidget::drawRotatedString(const char* s, int font, int32_t x, int32_t y, const oColor* colour,
+                                unsigned char mode, int angle) {
+  if (oGraphPort* port = drawing()) port->drawRotatedString(s, font, x, y, colour, mode, angle);
+}
+
+void oWidget::drawAsianString(const unsigned short* s, int font, int32_t x, int32_t y, const oColor* colour,
+                              unsigned char mode, int angle) {
+  if (oGraphPort* port = drawing()) port->drawAsianString(s, font, x, y, colour, mode, angle);
+}
+
+void oWidget::startDeluxeLine(int32_t w, const oColor* colour, oLineStyle style, unsigned char mode) {
+  ghostWidth_ = 0;
+  if (oGraphPort* port = drawing()) port->startDeluxeLine(w, colour, style, mode);
+}
+
+void oWidget::startLine(int32_t w) {
+  ghostWidth_ = 0;
+  if (oGraphPort* port = drawing()) port->startLine(w);
+}
+
+void oWidget::moveTo(int32_t x, int32_t y) {
+  if (ghostWidth_) ghostPen_ = oPoint{x, y};
+  else if (oGraphPort* port = drawing()) port->moveTo(x, y);
+}
+
+void oWidget::move(int32_t dx, int32_t dy) {
+  if (ghostWidth_) ghostPen_ = oPoint{ghostPen_.x + dx, ghostPen_.y + dy};
+  else if (oGraphPort* port = drawing()) port->move(dx, dy);
+}
+
+void oWidget::lineTo(int32_t x, int32_t y) {
+  if (!ghostWidth_) {
+    if (oGraphPort* port = drawing()) port->lineTo(x, y);
+    return;
+  }
+  if (oPlatformWindow* host = hostWindow())
+    host->xorLine(oPoint{ghostPen_.x + originX, ghostPen_.y + originY}, oPoint{x + originX, y + originY}, ghostWidth_);
+  ghostPen_ = oPoint{x, y};
+}
+
+void oWidget::line(int32_t dx, int32_t dy) {
+  if (ghostWidth_) lineTo(ghostPen_.x + dx, ghostPen_.y + dy);
+  else if (oGraphPort* port = drawing()) port->line(dx, dy);
+}
+
+void oWidget::dotAt(int32_t x, int32_t y) {
+  if (oGraphPort* port = drawing()) port->dotAt(x, y);
+}
+
+void oWidget::endLine() {
+  if (ghostWidth_) {
+    ghostWidth_ = 0;
+    return;
+  }
+  if (oGraphPort* port = drawing()) port->endLine();
+}
+
+void oWidget::paintZone(const oZone* z, const oColor* colour) {
+  if (oGraphPort* port = drawing()) port->paintZone(z, colour);
+}
+
+void oWidget::eraseZone(const oZone* z) {
+  if (oGraphPort* port = drawing()) port->eraseZone(z);
+}
+
+void oWidget::eraseArea(oRegion* area) {
+  if (oGraphPort* port = drawing()) port->eraseArea(area);
+}
+
+void oWidget::paintPolygon(int n, const oPoint* p, const oColor* fill, unsigned char mode, int32_t frame,
+                           int flags) {
+  if (oGraphPort* port = drawing()) port->paintPolygon(n, p, fill, mode, frame, flags);
+}
+
+void oWidget::frameZone(const oZone* z, int32_t w, const oColor* colour, oLineStyle style, unsigned char mode) {
+  if (oGraphPort* port = drawing()) port->frameZone(z, w, colour, style, mode);
+}
+
+void oWidget::paintCircle(const oZone* z) {
+  if (oGraphPort* port = drawing()) port->paintCircle(z);
+}
+
+void oWidget::integralSign(const oZone* z, int32_t step, int count, int flags, int32_t thickness, int angle) {
+  if (oGraphPort* port = drawing()) port->integralSign(z, step, count, flags, thickness, angle);
+}
+
+void oWidget::paintHorn(const oZone* z, int32_t thickness, int quadrant, unsigned char vertical) {
+  if (oGraphPort* port = drawing()) port->paintHorn(z, thickness, quadrant, vertical);
+}
+
+void oWidget::savePix(int32_t x, int32_t y, oPixMap* pm) {
+  if (oGraphPort* port = drawing()) port->savePix(x, y, pm);
+}
+
+void oWidget::restorePix(int32_t x, int32_t y, oPixMap* pm) {
+  if (oGraphPort* port = drawing()) port->restorePix(x, y, pm);
+}
+
+void oWidget::restoreStretch(const oZone* z, oPixMap* pm) {
+  if (oGraphPort* port = drawing()) port->restoreStretch(z, pm);
+}
+
+void oWidget::restoreColorize(int32_t x, int32_t y, oPixMap* pm, const oColor* f, const oColor* b) {
+  if (oGraphPort* port = drawing()) port->restoreColorize(x, y, pm, f, b);
+}
+
+void oWidget::drawImage(int32_t id, const oZone* z, const oColor* f, const oColor* b, unsigned char mode) {
+  if (oGraphPort* port = drawing()) port->drawImage(id, z, f, b, mode);
+}
+
+void oWidget::stretchImage(int32_t id, const oZone* z) {
+  if (oGraphPort* port = drawing()) port->stretchImage(id, z);
+}
+
+void oWidget::clipToZone(const oZone* z) {
+  clipZone = *z;
+  unsetPort();
+  if (oGraphPort* port = drawing()) port->clipToZone(z);
+}
+
+void oWidget::setColors(const oColor* f, const oColor* b) {
+  if (f) fore = *f;
+  if (b) back = *b;
+  if (oGraphPort* port = drawing()) port->setColors(f, b);
+}
+
+void oDlgWidget::getMouse(long* x, long* y) {
+  oPoint m = mThePlatform().mousePosition();
+  oZone c = host ? host->contentRect() : oZone{};
+  *x = m.x - c.left - originX;
+  *y = m.y - c.top - originY;
+}

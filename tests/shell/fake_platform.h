@@ -1,0 +1,117 @@
+// A scripted window system for shell tests: a manual clock, a scripted mouse button, fake windows.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/shell_services.h"
+#include "shell/active_windows.h"
+#include "shell/events.h"
+#include "shell/main_loop.h"
+#include "shell/platform.h"
+#include "shell/window.h"
+#include "shell/yield.h"
+
+class FakeWindow : public oPlatformWindow {
+ public:
+  explicit FakeWindow(const oZone& r) : rect(r) {}
+  oPlatformPort* port() override { return nullptr; }
+  void setTitle(const std::string& t) override { title_ = t; }
+  std::string title() override { return title_; }
+  oZone contentRect() override { return rect; }
+  void setContentRect(const oZone& r) override { rect = r; }
+  void show() override { shown = true; }
+  void select() override;
+  void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override { ++scrolls; }
+
+  oZone rect;
+  bool shown = false;
+  int scrolls = 0;
+  std::string title_;
+};
+
+class FakePlatform : public mPlatform {
+ public:
+  uint32_t ticks() override {
+    ++tickReads;
+    return now;
+  }
+  void waitForEvents(uint32_t maxTicks) override {
+    now += maxTicks;
+    if (buttonHeldFor > 0) --buttonHeldFor;
+  }
+  void pumpEvents() override { ++pumps; }
+  bool mouseButtonDown() override { return buttonHeldFor > 0; }
+  oPoint mousePosition() override { return mouse; }
+  void setCursor(int c) override { cursors.push_back(c); }
+  void beep() override { ++beeps; }
+  bool screenAreaAt(oPoint, oZone* area) override {
+    *area = screen;
+    return true;
+  }
+  oZone mainScreenArea() override { return screen; }
+  std::vector<oPlatformWindow*> windowsFrontToBack() override { return front; }
+  oPlatformWindow* newWindow(const oZone& content, int kind, bool floating, const std::string& title,
+                             oWindow* owner) override {
+    FakeWindow* w = new FakeWindow(content);
+    w->setTitle(title);
+    front.push_back(w);  // new windows open behind until brought to the front
+    return w;
+  }
+  void disposeWindow(oPlatformWindow* w) override {
+    front.erase(std::remove(front.begin(), front.end(), w), front.end());
+    delete w;
+  }
+  void bringToFront(oPlatformWindow* w) {
+    front.erase(std::remove(front.begin(), front.end(), w), front.end());
+    front.insert(front.begin(), w);
+  }
+
+  uint32_t now = 1000;
+  int tickReads = 0, pumps = 0, beeps = 0;
+  int buttonHeldFor = 0;  // waits until the button is released
+  oPoint mouse{0, 0};
+  std::vector<int> cursors;
+  oZone screen{0, 20, 1024, 768, 0, 0};
+  std::vector<oPlatformWindow*> front;
+};
+
+inline FakePlatform* gFake = nullptr;
+
+inline void FakeWindow::select() { gFake->bringToFront(this); }
+
+// Installs a fresh fake platform and a fresh desktop; restores the globals after each test.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gFake = &fake;
+    mInstallPlatform(&fake);
+    mInstallShellHooks();
+    mFlushEvents();
+    oInitWindows();
+    KeepRunning = 1;
+    Lifeboats = 0;
+    mWeAreInFront = 1;
+    nextchecktime = 0;
+    mSplashShown = false;
+    mNextActiveWindow = nullptr;
+    ThePaletteWin = nullptr;
+  }
+  void TearDown() override {
+    oFreeWindows();
+    mFlushEvents();
+    mInstallPlatform(nullptr);
+    gShellHooks = oShellHooks{};
+    gFake = nullptr;
+  }
+
+  oWindow* newWindow(int flags = kDocumentWindowFlags, oZone z = {40, 60, 440, 360, 0, 0}) {
+    oWindow* w = new oWindow;
+    w->initWindow("Test", &z, flags);
+    return w;
+  }
+
+  FakePlatform fake;
+};

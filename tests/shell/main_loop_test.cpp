@@ -1,0 +1,176 @@
+// Quitting, lifeboat mode, the splash rule, idle work and the memory check of the main loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "shell/dispatch.h"
+#include "shell/neighbours.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+
+// A window that logs its close and idle work, refusing or failing as told.
+class LoggingWindow : public oWindow {
+ public:
+  explicit LoggingWindow(std::string n) : name(std::move(n)) {}
+  long confirmClose() override {
+    gLog.push_back("close " + name);
+    return agree;
+  }
+  long background() override {
+    gLog.push_back("idle " + name);
+    return busy;
+  }
+  void repaint() override {
+    if (failRepaint) oError(13136);
+  }
+  std::string name;
+  long agree = 1, busy = 0;
+  bool failRepaint = false;
+};
+
+}  // namespace
+
+class MainLoop : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    gLog.clear();
+    gNeighbours = oShellNeighbours{};
+  }
+  void TearDown() override {
+    gNeighbours = oShellNeighbours{};
+    ShellTest::TearDown();
+  }
+  LoggingWindow* open(const std::string& name, int flags = kDocumentWindowFlags) {
+    LoggingWindow* w = new LoggingWindow(name);
+    oZone z{40, 60, 440, 360, 0, 0};
+    w->initWindow(name, &z, flags);
+    return w;
+  }
+};
+
+TEST_F(MainLoop, AQuitAsksEveryWindowInOrderAndThePaletteLast) {
+  open("palette", kPaletteWindowFlags);
+  ThePaletteWin = static_cast<oWindow*>(oDesktop->firstChild);
+  open("a");
+  open("b");
+  oDoQuit(0);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"close a", "close b", "close palette"}));
+  EXPECT_EQ(KeepRunning, 0);
+  EXPECT_EQ(oDesktop->firstChild, nullptr);
+}
+
+TEST_F(MainLoop, ARefusalCancelsTheQuitAndClearsTheLifeboatFlag) {
+  open("a");
+  LoggingWindow* b = open("b");
+  open("c");
+  b->agree = 0;
+  oDoQuit(1);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"close a", "close b"}));
+  EXPECT_EQ(KeepRunning, 1);
+  EXPECT_EQ(Lifeboats, 0);
+  EXPECT_EQ(oDesktop->firstChild, b);  // a closed, b and c still open
+  EXPECT_NE(b->next, nullptr);
+}
+
+TEST_F(MainLoop, AFailingUpdateQuitsInLifeboatMode) {
+  LoggingWindow* w = open("a");
+  w->failRepaint = true;
+  unsigned char lifeboatsSeen = 0;
+  struct Watch : LoggingWindow {
+    unsigned char* seen;
+    Watch(unsigned char* s) : LoggingWindow("watch"), seen(s) {}
+    long confirmClose() override {
+      *seen = Lifeboats;
+      return 1;
+    }
+  };
+  Watch* watch = new Watch(&lifeboatsSeen);
+  oZone z{40, 60, 440, 360, 0, 0};
+  watch->initWindow("watch", &z, kDocumentWindowFlags);
+  w->birth();
+  mTheEvent = mEvent{};
+  mTheEvent.what = kUpdateEvent;
+  mTheEvent.window = w->platformWindow();
+  mDoEvent();
+  EXPECT_EQ(KeepRunning, 0);
+  EXPECT_EQ(lifeboatsSeen, 1);
+}
+
+TEST_F(MainLoop, IdleWorkAsksTheActiveWindowFirstThenTheOthersInOrder) {
+  LoggingWindow* a = open("a");
+  LoggingWindow* b = open("b");
+  LoggingWindow* c = open("c");
+  mBringToFront(b->platformWindow());
+  gLog.clear();
+  mNullSituation();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"idle b", "idle a", "idle b", "idle c"}));
+  gLog.clear();
+  a->busy = 1;
+  mNullSituation();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"idle b", "idle a"}));
+  gLog.clear();
+  b->busy = 1;
+  mNullSituation();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"idle b"}));
+  (void)c;
+}
+
+TEST_F(MainLoop, LowMemoryAtIdleShows13139AndQuitsInLifeboatMode) {
+  open("a");
+  gNeighbours.freeMemory = [] { return 39999L; };
+  int beeps = fake.beeps;
+  mNullSituation();
+  EXPECT_EQ(KeepRunning, 0);
+  EXPECT_GT(fake.beeps, beeps);  // the error dialog beeps
+}
+
+TEST_F(MainLoop, ANewWindowWaitsForTheSplashOrAPress) {
+  mSplashShown = true;
+  mSplashDialogStartTime = static_cast<long>(fake.now);
+  LoggingWindow* w = open("a");
+  ProgramEvent();
+  EXPECT_GE(static_cast<long>(fake.now) - mSplashDialogStartTime, 240);
+  EXPECT_FALSE(mSplashShown);
+  EXPECT_EQ(oActiveWindow, w);
+
+  mSplashShown = true;
+  mSplashDialogStartTime = static_cast<long>(fake.now);
+  mEvent press;
+  press.what = kMouseDown;
+  press.part = kInContent;
+  press.window = w->platformWindow();
+  mPostEvent(press);
+  mNextActiveWindow = w;
+  ProgramEvent();
+  EXPECT_LT(static_cast<long>(fake.now) - mSplashDialogStartTime, 240);
+  EXPECT_FALSE(mSplashShown);
+  EXPECT_EQ(mEventCount(), 0);  // the press reached no window
+}
+
+TEST_F(MainLoop, AnAbortWhileIdleIsAnOrdinaryKey) {
+  LoggingWindow* w = open("a");
+  mBringToFront(w->platformWindow());
+  int keys = 0;
+  gNeighbours.mKeyboardEvent = [](oWindow*, long, unsigned short) { gLog.push_back("key"); };
+  mEvent e;
+  e.what = kKeyDown;
+  e.message = '.';
+  e.modifiers = kCommandKey;
+  mPostEvent(e);
+  ProgramEvent();
+  EXPECT_EQ(gLog.back(), "key");
+  (void)keys;
+}
+
+TEST_F(MainLoop, AQuitRequestedInADialogStartsAtTheNextPass) {
+  open("a");
+  mInitiateQuit = 1;
+  ProgramEvent();
+  EXPECT_EQ(mInitiateQuit, 0);
+  EXPECT_EQ(KeepRunning, 0);
+}

@@ -1,0 +1,123 @@
+// Window placement limits, pending repaint areas, repaint gating by birth, and closing.
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+#include "shell/dispatch.h"
+#include "shell/window_placement.h"
+
+namespace {
+
+// A pane that counts its repaints.
+class Counter : public oPane {
+ public:
+  void repaint() override { ++repaints; }
+  int repaints = 0;
+};
+
+}  // namespace
+
+using Windows = ShellTest;
+
+TEST_F(Windows, PlacementKeepsWindowsOnTheScreenAndWithinTheLimits) {
+  const oZone screen{0, 20, 1024, 768, 0, 0};
+  const oZone limits{50, 30, 1024, 1024, 0, 0};
+  struct Case {
+    oZone wanted, expected;
+  } cases[] = {
+      {{0, 0, 2000, 1500, 0, 0}, {0, 20, 1024, 768, 0, 0}},        // cut to the screen
+      {{100, -50, 500, 250, 0, 0}, {100, 20, 500, 320, 0, 0}},     // above the menu bar: moved down
+      {{100, 700, 500, 900, 0, 0}, {100, 568, 500, 768, 0, 0}},    // below the screen: moved up
+      {{900, 100, 1100, 300, 0, 0}, {824, 100, 1024, 300, 0, 0}},  // off the right: moved left
+      {{100, 100, 120, 110, 0, 0}, {100, 100, 150, 130, 0, 0}},    // too small: grown to 50 by 30
+  };
+  for (const Case& c : cases) {
+    oZone out{};
+    oPlaceNewWindow(&screen, nullptr, &c.wanted, &out, &limits);
+    EXPECT_EQ(out.left, c.expected.left);
+    EXPECT_EQ(out.top, c.expected.top);
+    EXPECT_EQ(out.right, c.expected.right);
+    EXPECT_EQ(out.bottom, c.expected.bottom);
+  }
+  const oZone huge{0, 0, 3000, 3000, 0, 0};
+  const oZone bigScreen{0, 0, 3000, 3000, 0, 0};
+  oZone out{};
+  oPlaceNewWindow(&bigScreen, nullptr, &huge, &out, &limits);
+  EXPECT_EQ(out.right - out.left, 1024);
+  EXPECT_EQ(out.bottom - out.top, 1024);
+}
+
+TEST_F(Windows, AWindowAskedTooLargeIsCutWithItsFrame) {
+  fake.screen = {0, 20, 1024, 768, 0, 0};
+  oZone z{0, 0, 2000, 1500, 0, 0}, r{};
+  mRectifyScreenRect(&z, &r, 0);
+  EXPECT_GE(r.left - 2, 0);
+  EXPECT_GE(r.top - 20, 20);
+  EXPECT_LE(r.right + 3, 1024);
+  EXPECT_LE(r.bottom + 3, 768);
+}
+
+TEST_F(Windows, TwoInvalidationsBeforeAnUpdateRepaintBoth) {
+  oWindow* w = newWindow(3);
+  w->birth();
+  w->platformWindow()->beginUpdate();
+  w->platformWindow()->endUpdate();
+  oZone a{0, 0, 10, 10, 0, 0}, b{100, 100, 120, 130, 0, 0};
+  w->invalidate(&a);
+  w->invalidate(&b);
+  oZone pending = w->platformWindow()->beginUpdate();
+  EXPECT_EQ(pending.left, 0);
+  EXPECT_EQ(pending.top, 0);
+  EXPECT_EQ(pending.right, 120);
+  EXPECT_EQ(pending.bottom, 130);
+  w->platformWindow()->endUpdate();
+}
+
+TEST_F(Windows, NothingIsRepaintedBeforeBirth) {
+  oWindow* w = newWindow(3);
+  Counter* c = new Counter;
+  const oZone z{0, 0, 50, 50, 0, 0};
+  const oPoint origin{0, 0};
+  c->initPane(w, &z, &origin);
+  w->invalidate(nullptr);
+  mUpdateEvent(w->platformWindow());
+  EXPECT_EQ(c->repaints, 0);
+  w->birth();
+  mUpdateEvent(w->platformWindow());
+  EXPECT_EQ(c->repaints, 1);
+}
+
+TEST_F(Windows, ClosingADocumentSchedulesTheNextOneAndTheLastNone) {
+  oWindow* a = newWindow();
+  oWindow* b = newWindow();
+  mBringToFront(a->platformWindow());
+  mNextActiveWindow = nullptr;
+  EXPECT_EQ(a->close(), 1);
+  EXPECT_EQ(mNextActiveWindow, b);
+  mNextActiveWindow = nullptr;
+  EXPECT_EQ(b->close(), 1);
+  EXPECT_EQ(mNextActiveWindow, nullptr);
+  EXPECT_EQ(oActiveWindow, nullptr);
+}
+
+TEST_F(Windows, ActivationKeepsOneActiveWindow) {
+  oWindow* a = newWindow();
+  oWindow* b = newWindow();
+  mBringToFront(a->platformWindow());
+  EXPECT_EQ(oActiveWindow, a);
+  mBringToFront(b->platformWindow());
+  EXPECT_EQ(oActiveWindow, b);
+  EXPECT_EQ(fake.front.front(), b->platformWindow());
+}
+
+TEST_F(Windows, AnActivateEventForAPaletteActivatesTheDocumentBehindIt) {
+  oWindow* doc = newWindow();
+  oWindow* palette = newWindow(kPaletteWindowFlags, {10, 10, 110, 210, 0, 0});
+  fake.bringToFront(doc->platformWindow());
+  fake.bringToFront(palette->platformWindow());
+  mTheEvent = mEvent{};
+  mTheEvent.what = kActivateEvent;
+  mTheEvent.window = palette->platformWindow();
+  mTheEvent.modifiers = kActiveFlag;
+  mDoEvent();
+  EXPECT_EQ(oActiveWindow, doc);
+}
