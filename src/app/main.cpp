@@ -1,11 +1,50 @@
-// Placeholder start of the orvanta executable until the shell gives it windows.
-#include <cstdio>
+// The orvanta executable: the Qt application, the shell on the Qt window system, and the run.
+#include <QApplication>
+#include <clocale>
+#include <string>
+#include <vector>
 
-#include "foundation/errors.h"
+#include "app/demo_document.h"
+#include "platform/qt_shell.h"
+#include "shell/main_loop.h"
+#include "shell/menu_resources.h"
+#include "shell/neighbours.h"
+#include "shell/window.h"
+
+namespace {
+
+// Menu commands the running program already has; the full command table comes with the menus.
+long standInMenu(short menu, short item) {
+  if (menu == 128) mDoAppleMenu(item);
+  else if (menu == 129 && item == 3) OpenStandInDocument();
+  else if (menu == 129 && item == 11 && oActiveWindow) oActiveWindow->close();
+  else if (menu == 129 && item == 17) oDoQuit(0);
+  return 0;
+}
+
+void openDefaultFiles() {
+  OpenStandInDocument();
+  OpenStandInPalette();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  mInitErrors();
-  std::printf("Orvanta: the notebook window is not built yet.%s%s\n", argc > 1 ? " Asked to open: " : "",
-              argc > 1 ? argv[1] : "");
-  return 0;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Orvanta");
+  QApplication::setQuitOnLastWindowClosed(false);
+  // Qt sets the locale from the environment; numbers are read and written the C way.
+  std::setlocale(LC_NUMERIC, "C");
+
+  mQtPlatform platform;
+  mInstallPlatform(&platform);
+  gNeighbours.genMenu = standInMenu;
+  gNeighbours.mMenuKey = [](int key, short* menu, short* item) { return mFindMenuKey(key, menu, item); };
+  gNeighbours.OpenDefaultFiles = openDefaultFiles;
+  gNeighbours.oOpenFile = [](const std::string&, char) { OpenStandInDocument(); };
+
+  std::vector<std::string> documents(argv + 1, argv + argc);
+  const int status = mRunProgram(documents);
+  mInstallPlatform(nullptr);
+  return status;
 }

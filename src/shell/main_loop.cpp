@@ -88,7 +88,8 @@ void mStartUp(const std::vector<std::string>& launchDocuments) {
     oTakeABreath();
     mInitMacEnvironment();
     mInitErrors();
-    oInitWindows();
+    mThePlatform().initGraphics();
+    if (!oDesktop) oInitWindows();
     mShowSplash();
   });
   if (failed) platform.fatalExit(failed);

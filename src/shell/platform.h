@@ -112,6 +112,8 @@ class mPlatform {
   virtual unsigned short modifiers() { return 0; }
   // The decimal separator of the user's number format.
   virtual char decimalSeparator() { return '.'; }
+  // Graphics start-up: scratch ports, screens, fonts (the root pane is made by the shell).
+  virtual void initGraphics() {}
   // Whether the program can show windows at all.
   virtual bool hasDisplay() { return true; }
   // Lets the user drag a new size for w (the size box); false when the size did not change.

@@ -1,0 +1,84 @@
+// A stand-in document (a grid panorama in a scroll pane) and a stand-in floating palette.
+#include "app/demo_document.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/fonts.h"
+#include "shell/main_loop.h"
+#include "shell/scroll_pane.h"
+#include "shell/window.h"
+
+namespace {
+
+constexpr int32_t kPanoramaWidth = 2400, kPanoramaHeight = 3200, kCell = 100;
+const oColor kGridLine{0xC8, 0xD2, 0xE6, 0xFF};
+const oColor kLabel{0x30, 0x40, 0x60, 0xFF};
+const oColor kPaletteBack{0xEC, 0xEC, 0xEC, 0xFF};
+const oColor kButton{0xFF, 0xFF, 0xFF, 0xFF};
+const oColor kButtonFrame{0x80, 0x80, 0x80, 0xFF};
+
+int labelFont() {
+  static int font = [] {
+    oFontSpec spec{};
+    std::strcpy(spec.name, "Helvetica");
+    spec.size = 12;
+    return oCreateFont(&spec);
+  }();
+  return font;
+}
+
+// Draws a labelled grid over the panorama, so scrolling shows where the view is.
+class GridView : public oScrollPane {
+ public:
+  void drawPanorama(oZone* z) override {
+    eraseZone(z);
+    for (int32_t x = (z->left / kCell) * kCell; x < z->right; x += kCell) {
+      const oZone line{x, z->top, x + 1, z->bottom, 0, 0};
+      paintZone(&line, &kGridLine);
+    }
+    for (int32_t y = (z->top / kCell) * kCell; y < z->bottom; y += kCell) {
+      const oZone line{z->left, y, z->right, y + 1, 0, 0};
+      paintZone(&line, &kGridLine);
+    }
+    for (int32_t y = (z->top / kCell) * kCell; y < z->bottom; y += kCell)
+      for (int32_t x = (z->left / kCell) * kCell; x < z->right; x += kCell) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d, %d", x / kCell, y / kCell);
+        drawDeluxeString(text, labelFont(), x + 6, y + 18, &kLabel, 1);
+      }
+  }
+};
+
+// A small floating window with a few inert buttons.
+class PalettePane : public oPane {
+ public:
+  void repaint() override {
+    paintZone(&zone, &kPaletteBack);
+    for (int i = 0; i < 6; ++i) {
+      const oZone button{8 + (i % 2) * 36, 8 + (i / 2) * 36, 40 + (i % 2) * 36, 40 + (i / 2) * 36, 0, 0};
+      paintZone(&button, &kButton);
+      frameZone(&button, 1, &kButtonFrame, 0, 0);
+    }
+  }
+};
+
+}  // namespace
+
+void OpenStandInDocument() {
+  static int count = 0;
+  GridView* view = new GridView;
+  const int32_t offset = 24 * (count++ % 8);
+  const oZone z{60 + offset, 80 + offset, 700 + offset, 560 + offset, 0, 0};
+  view->initScrollPane(count == 1 ? "Untitled" : "Untitled " + std::to_string(count), &z, kDocumentWindowFlags);
+  view->setPanorama(kPanoramaWidth, kPanoramaHeight, nullptr);
+  view->parent->birth();
+}
+
+void OpenStandInPalette() {
+  PalettePane* pane = new PalettePane;
+  const oZone z{740, 80, 824, 200, 0, 0};
+  pane->initNormalPane("Palette", &z, kPaletteWindowFlags);
+  ThePaletteWin = static_cast<oWindow*>(pane->parent);
+  pane->parent->birth();
+}

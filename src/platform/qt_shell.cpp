@@ -1,0 +1,571 @@
+// Qt windows over pixel buffers, input captured into the program's queue, the clock, cursors, screens, menus.
+#include "platform/qt_shell.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleHints>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "foundation/dialog_layouts.h"
+#include "graphics/text_encodings.h"
+#include "platform/native_port.h"
+#include "shell/cursor_resources.h"
+#include "shell/dispatch.h"
+#include "shell/events.h"
+#include "shell/menu_resources.h"
+#include "shell/scroll_pane.h"
+#include "shell/window.h"
+
+namespace {
+
+mQtPlatform* gQt = nullptr;
+
+oPoint globalOf(const QPointF& p) { return oPoint{static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())}; }
+
+QRect rectOf(const oZone& z) { return QRect(z.left, z.top, z.right - z.left, z.bottom - z.top); }
+
+oZone zoneOf(const QRect& r) { return oZone{r.left(), r.top(), r.right() + 1, r.bottom() + 1, 0, 0}; }
+
+void post(mEvent e) {
+  if (!e.when && gQt) e.when = gQt->ticks();
+  mPostEvent(e);
+  if (gQt) gQt->wake();
+}
+
+// The draw port of one widget: a native port over its window's pixel surface.
+class mWindowPort : public oNativePort {
+ public:
+  explicit mWindowPort(mSurface* s) : surface_(s) {}
+  void setPort() override {
+    nativePort = surface_;
+    oNativePort::setPort();
+  }
+
+ private:
+  mSurface* surface_;
+};
+
+QCursor cursorOf(int id) {
+  switch (id) {
+    case 0:
+      return QCursor(Qt::ArrowCursor);
+    case 1:
+      return QCursor(Qt::IBeamCursor);
+    case 3:
+      return QCursor(Qt::CrossCursor);
+    default:
+      break;
+  }
+  const oCursorResource* c = oFindCursorResource(id);
+  if (!c) return QCursor(Qt::ArrowCursor);
+  QImage image(16, 16, QImage::Format_ARGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const char ch = c->rows[y][x];
+      image.setPixel(x, y, ch == 'X' ? 0xFF000000u : ch == 'o' ? 0xFFFFFFFFu : 0x00000000u);
+    }
+  return QCursor(QPixmap::fromImage(image), c->hotX, c->hotY);
+}
+
+// Menus of the resources as Qt menus; each choice is queued as a menu event (item numbers count separators).
+QMenu* buildMenu(short id, QWidget* parent, const std::vector<std::string>& extra) {
+  const oMenuResource* m = oFindMenuResource(id);
+  if (!m) return nullptr;
+  QMenu* menu = new QMenu(mMacRomanToQString(m->title), parent);
+  auto add = [&](const QString& text, short item, bool enabled) {
+    QAction* a = menu->addAction(text);
+    a->setEnabled(enabled);
+    QObject::connect(a, &QAction::triggered, [id, item] {
+      mEvent e;
+      e.what = kMenuChoiceEvent;
+      e.message = (static_cast<long>(id) << 16) | static_cast<unsigned short>(item);
+      post(e);
+    });
+    return a;
+  };
+  for (int i = 0; i < m->itemCount; ++i) {
+    const oMenuItemResource& it = m->items[i];
+    if (it.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    if (it.submenu) {
+      if (QMenu* sub = buildMenu(it.submenu, menu, {})) menu->addMenu(sub);
+      continue;
+    }
+    QString text = mMacRomanToQString(it.text);
+    if (it.key) text += QString("\tCtrl+%1").arg(QChar(it.key));
+    add(text, static_cast<short>(i + 1), !it.disabled);
+  }
+  short item = static_cast<short>(m->itemCount);
+  for (const std::string& text : extra) add(mMacRomanToQString(text.c_str()), ++item, true);
+  return menu;
+}
+
+}  // namespace
+
+// ---- Conversions ----
+
+unsigned short mModifiersFromQt(Qt::KeyboardModifiers m) {
+  unsigned short bits = 0;
+  if (m & Qt::ControlModifier) bits |= kCommandKey;
+  if (m & Qt::ShiftModifier) bits |= kShiftKey;
+  if (m & Qt::AltModifier) bits |= kOptionKey;
+  if (m & Qt::MetaModifier) bits |= kControlKey;
+  return bits;
+}
+
+unsigned char mUnicodeToMacRoman(char16_t u) {
+  if (u < 128) return static_cast<unsigned char>(u);
+  for (int c = 128; c < 256; ++c)
+    if (oMacRomanToUnicode(static_cast<unsigned char>(c)) == u) return static_cast<unsigned char>(c);
+  return 0;
+}
+
+QString mMacRomanToQString(const char* s) {
+  QString out;
+  for (; s && *s; ++s) out += QChar(oMacRomanToUnicode(static_cast<unsigned char>(*s)));
+  return out;
+}
+
+int mCharacterOfKey(int key, const QString& text, Qt::KeyboardModifiers m) {
+  struct Special {
+    int key, character;
+  };
+  static const Special specials[] = {{Qt::Key_Return, 13}, {Qt::Key_Enter, 3},   {Qt::Key_Backspace, 8},
+                                     {Qt::Key_Tab, 9},     {Qt::Key_Escape, 27}, {Qt::Key_Left, 28},
+                                     {Qt::Key_Right, 29},  {Qt::Key_Up, 30},     {Qt::Key_Down, 31},
+                                     {Qt::Key_Delete, 127}, {Qt::Key_Home, 1},   {Qt::Key_End, 4},
+                                     {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12}};
+  for (const Special& s : specials)
+    if (s.key == key) return s.character;
+  // With Ctrl the text is a control character: the key itself says which character was meant.
+  if ((m & Qt::ControlModifier) && key >= 0x20 && key < 0x7F) {
+    const bool shifted = (m & Qt::ShiftModifier) != 0;
+    return key >= 'A' && key <= 'Z' && !shifted ? key - 'A' + 'a' : key;
+  }
+  if (!text.isEmpty()) return mUnicodeToMacRoman(text.at(0).unicode());
+  return 0;
+}
+
+// ---- Widgets ----
+
+mQtContentWidget::mQtContentWidget(mQtWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void mQtContentWidget::paintEvent(QPaintEvent*) {
+  owner_->surface().finish();
+  QPainter painter(this);
+  painter.drawImage(0, 0, owner_->pixels());
+}
+
+void mQtContentWidget::mousePressEvent(QMouseEvent* e) {
+  mEvent ev;
+  ev.what = kMouseDown;
+  ev.where = globalOf(e->globalPosition());
+  ev.modifiers = mModifiersFromQt(e->modifiers());
+  ev.window = owner_;
+  ev.part = kInContent;
+  ev.rightButton = e->button() == Qt::RightButton;
+  post(ev);
+}
+
+void mQtContentWidget::mouseReleaseEvent(QMouseEvent* e) {
+  mEvent ev;
+  ev.what = kMouseUp;
+  ev.where = globalOf(e->globalPosition());
+  ev.modifiers = mModifiersFromQt(e->modifiers());
+  ev.window = owner_;
+  post(ev);
+}
+
+void mQtContentWidget::mouseMoveEvent(QMouseEvent* e) {
+  const oPoint p = globalOf(e->globalPosition());
+  const oZone& r = mCursorSameRect;
+  if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return;
+  // One mouse-moved event waits at a time; the cursor is computed for where the mouse is then.
+  if (mFindEvent([](const mEvent& x) { return x.what == kOSEvent && ((x.message >> 24) & 0xFF) == kMouseMovedMessage; }))
+    return;
+  mEvent ev;
+  ev.what = kOSEvent;
+  ev.message = kMouseMovedMessage << 24;
+  ev.where = p;
+  ev.modifiers = mModifiersFromQt(e->modifiers());
+  post(ev);
+}
+
+void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
+  const int c = mCharacterOfKey(e->key(), e->text(), e->modifiers());
+  if (!c) return;
+  mEvent ev;
+  ev.what = e->isAutoRepeat() ? kAutoKey : kKeyDown;
+  ev.message = (c & 0xFF) | ((e->nativeScanCode() & 0xFF) << 8);
+  ev.modifiers = mModifiersFromQt(e->modifiers());
+  ev.where = globalOf(QCursor::pos());
+  ev.window = owner_;
+  post(ev);
+}
+
+void mQtContentWidget::keyReleaseEvent(QKeyEvent* e) {
+  if (e->isAutoRepeat()) return;
+  mEvent ev;
+  ev.what = kKeyUp;
+  ev.modifiers = mModifiersFromQt(e->modifiers());
+  post(ev);
+}
+
+void mQtContentWidget::resizeEvent(QResizeEvent*) {
+  const bool grown = width() != owner_->pixels().width() || height() != owner_->pixels().height();
+  owner_->resizeBuffer(width(), height());
+  if (!grown || !owner_->owner) return;
+  mEvent ev;
+  ev.what = kWindowResizedEvent;
+  ev.message = (static_cast<long>(width()) << 16) | (height() & 0xFFFF);
+  ev.window = owner_;
+  post(ev);
+}
+
+mQtWindowWidget::mQtWindowWidget(mQtWindow* owner, Qt::WindowFlags flags) : QWidget(nullptr, flags), owner_(owner) {}
+
+void mQtWindowWidget::closeEvent(QCloseEvent* e) {
+  // The program decides: its window's close() deletes the window when every pane agrees.
+  e->ignore();
+  mEvent ev;
+  ev.what = kMouseDown;
+  ev.part = kInGoAway;
+  ev.window = owner_;
+  ev.where = globalOf(QCursor::pos());
+  post(ev);
+}
+
+void mQtWindowWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow() && gQt) gQt->movedToFront(owner_);
+  mEvent ev;
+  ev.what = kActivateEvent;
+  ev.window = owner_;
+  ev.modifiers = isActiveWindow() ? kActiveFlag : 0;
+  post(ev);
+}
+
+// ---- Windows ----
+
+mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& title) {
+  floating = isFloating;
+  const Qt::WindowFlags flags = isFloating ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window;
+  frame_ = std::make_unique<mQtWindowWidget>(this, flags);
+  auto* layout = new QVBoxLayout(frame_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (!isFloating && gQt) {
+    menuBar_ = new QMenuBar(frame_.get());
+    for (short id : gQt->menuBar())
+      if (QMenu* m = buildMenu(id, menuBar_, id == -16490 ? gQt->helpItems() : std::vector<std::string>{}))
+        menuBar_->addMenu(m);
+    layout->setMenuBar(menuBar_);
+  }
+  content_ = new mQtContentWidget(this, frame_.get());
+  layout->addWidget(content_);
+  content_->setMinimumSize(5, 5);
+  setContentRect(content);
+  setTitle(title);
+}
+
+mQtWindow::~mQtWindow() {
+  surface_.finish();
+  surface_.attach(nullptr);
+}
+
+void mQtWindow::setTitle(const std::string& title) { frame_->setWindowTitle(mMacRomanToQString(title.c_str())); }
+
+std::string mQtWindow::title() {
+  std::string out;
+  for (QChar c : frame_->windowTitle()) out += static_cast<char>(mUnicodeToMacRoman(c.unicode()));
+  return out;
+}
+
+oZone mQtWindow::contentRect() {
+  const QPoint topLeft = content_->mapToGlobal(QPoint(0, 0));
+  return oZone{topLeft.x(), topLeft.y(), topLeft.x() + content_->width(), topLeft.y() + content_->height(), 0, 0};
+}
+
+void mQtWindow::setContentRect(const oZone& global) {
+  const int bar = menuBar_ ? menuBar_->sizeHint().height() : 0;
+  const int w = global.right - global.left, h = global.bottom - global.top;
+  resizeBuffer(w, h);
+  frame_->resize(w, h + bar);
+  frame_->move(global.left, global.top - bar);
+}
+
+void mQtWindow::show() { frame_->show(); }
+
+void mQtWindow::select() {
+  frame_->show();
+  frame_->raise();
+  frame_->activateWindow();
+  if (gQt) gQt->movedToFront(this);
+}
+
+void mQtWindow::raise() { frame_->raise(); }
+
+void mQtWindow::zoom(bool toStandard) {
+  if (frame_->isMaximized() || !toStandard) frame_->showNormal();
+  else frame_->showMaximized();
+}
+
+void mQtWindow::resizeBuffer(int w, int h) {
+  if (w <= 0 || h <= 0 || (w == buffer_.width() && h == buffer_.height())) return;
+  surface_.finish();
+  QImage grown(w, h, QImage::Format_ARGB32_Premultiplied);
+  grown.fill(Qt::white);
+  if (!buffer_.isNull()) {
+    QPainter p(&grown);
+    p.drawImage(0, 0, buffer_);
+  }
+  buffer_ = grown;
+  surface_.attach(&buffer_);
+}
+
+void mQtWindow::scrollPixels(const oZone& z, int32_t dh, int32_t dv) {
+  surface_.finish();
+  const QRect area = rectOf(z).intersected(buffer_.rect());
+  if (area.isEmpty()) return;
+  const QImage moved = buffer_.copy(area);
+  QPainter p(&buffer_);
+  p.setClipRect(area);
+  p.drawImage(area.topLeft() + QPoint(dh, dv), moved);
+}
+
+bool mQtWindow::visibleIn(const oZone& z) {
+  return frame_->isVisible() && !frame_->isMinimized() && rectOf(z).intersects(buffer_.rect());
+}
+
+void mQtWindow::invertPixels(const oZone& z, bool highlight) {
+  surface_.finish();
+  const QRect area = rectOf(z).intersected(buffer_.rect());
+  if (area.isEmpty()) return;
+  QPainter p(&buffer_);
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  const QColor h = QApplication::palette().color(QPalette::Highlight);
+  // Exclusive-or with white turns white into black; with the highlight colour it swaps white and it.
+  p.fillRect(area, highlight ? QColor(255 ^ h.red(), 255 ^ h.green(), 255 ^ h.blue()) : QColor(Qt::white));
+}
+
+void mQtWindow::xorFrame(const oZone& z, int32_t width) {
+  const int32_t w = std::max(width, 1);
+  const oZone sides[] = {{z.left, z.top, z.right, z.top + w, 0, 0},
+                         {z.left, z.bottom - w, z.right, z.bottom, 0, 0},
+                         {z.left, z.top + w, z.left + w, z.bottom - w, 0, 0},
+                         {z.right - w, z.top + w, z.right, z.bottom - w, 0, 0}};
+  for (const oZone& side : sides)
+    if (side.right > side.left && side.bottom > side.top) invertPixels(side, false);
+}
+
+void mQtWindow::xorLine(oPoint from, oPoint to, int32_t width) {
+  surface_.finish();
+  QPainter p(&buffer_);
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.setPen(QPen(Qt::white, std::max(width, 1), Qt::SolidLine, Qt::SquareCap));
+  p.drawLine(from.x, from.y, to.x, to.y);
+}
+
+void mQtWindow::xorPolygon(int n, const oPoint* points) {
+  surface_.finish();
+  QPolygon poly;
+  for (int i = 0; i < n; ++i) poly << QPoint(points[i].x, points[i].y);
+  QPainter p(&buffer_);
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPolygon(poly);
+}
+
+bool mQtWindow::isFrontAndActive() { return frame_->isActiveWindow(); }
+
+// ---- The platform ----
+
+mQtPlatform* mTheQtPlatform() { return gQt; }
+
+mQtPlatform::mQtPlatform() {
+  gQt = this;
+  clock_.start();
+}
+
+mQtPlatform::~mQtPlatform() {
+  if (gQt == this) gQt = nullptr;
+}
+
+uint32_t mQtPlatform::ticks() { return static_cast<uint32_t>(clock_.elapsed() * 60 / 1000); }
+
+void mQtPlatform::wake() {
+  if (waiting_) waiting_->quit();
+}
+
+void mQtPlatform::waitForEvents(uint32_t maxTicks) {
+  for (mQtWindow* w : order_) w->content()->update();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (mEventCount() > 0 || maxTicks == 0) return;
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(maxTicks * 1000 / 60), &loop, &QEventLoop::quit);
+  waiting_ = &loop;
+  loop.exec(QEventLoop::AllEvents);
+  waiting_ = nullptr;
+}
+
+void mQtPlatform::pumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool mQtPlatform::mouseButtonDown() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+
+oPoint mQtPlatform::mousePosition() { return globalOf(QCursor::pos()); }
+
+void mQtPlatform::setCursor(int cursor) {
+  const QCursor c = cursorOf(cursor);
+  if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(c);
+  else QGuiApplication::setOverrideCursor(c);
+}
+
+void mQtPlatform::hideCursorUntilMoved() {}
+
+void mQtPlatform::beep() { QApplication::beep(); }
+
+void mQtPlatform::notifyUser(bool post) {
+  if (post && !order_.empty()) QApplication::alert(order_.front()->frame());
+}
+
+uint32_t mQtPlatform::caretTicks() {
+  const int ms = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+  return ms > 0 ? static_cast<uint32_t>(ms * 60 / 1000) : 30;
+}
+
+bool mQtPlatform::screenAreaAt(oPoint p, oZone* area) {
+  const QRect square(p.x - 16, p.y - 16, 32, 32);
+  QScreen* best = nullptr;
+  int bestArea = 0;
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect common = s->geometry().intersected(square);
+    if (common.width() * common.height() > bestArea) {
+      bestArea = common.width() * common.height();
+      best = s;
+    }
+  }
+  if (!best) return false;
+  *area = zoneOf(best->availableGeometry());
+  return true;
+}
+
+oZone mQtPlatform::mainScreenArea() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? zoneOf(s->availableGeometry()) : oZone{0, 0, 1024, 768, 0, 0};
+}
+
+int mQtPlatform::menuBarHeight() { return 20; }
+
+std::vector<oPlatformWindow*> mQtPlatform::windowsFrontToBack() {
+  std::vector<oPlatformWindow*> out;
+  for (mQtWindow* w : order_)
+    if (w->floating) out.push_back(w);
+  for (mQtWindow* w : order_)
+    if (!w->floating) out.push_back(w);
+  return out;
+}
+
+void mQtPlatform::movedToFront(mQtWindow* w) {
+  auto it = std::find(order_.begin(), order_.end(), w);
+  if (it == order_.end()) return;
+  order_.erase(it);
+  order_.insert(order_.begin(), w);
+}
+
+oPlatformWindow* mQtPlatform::newWindow(const oZone& content, int kind, bool floating, const std::string& title,
+                                         oWindow* owner) {
+  auto* w = new mQtWindow(content, floating, title);
+  w->kind = kind;
+  w->owner = owner;
+  order_.push_back(w);
+  return w;
+}
+
+void mQtPlatform::disposeWindow(oPlatformWindow* w) {
+  auto* qw = static_cast<mQtWindow*>(w);
+  order_.erase(std::remove(order_.begin(), order_.end(), qw), order_.end());
+  mRemoveEvents([w](const mEvent& e) { return e.window == w; });
+  delete qw;
+}
+
+oGraphPort* mQtPlatform::newDrawingPort(oPlatformWindow* w) {
+  return new mWindowPort(&static_cast<mQtWindow*>(w)->surface());
+}
+
+void mQtPlatform::showSplash(const oDialogLayout* layout) {
+  const oDialogRect& b = layout->bounds;
+  auto* splash = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  splash->resize(b.right - b.left, b.bottom - b.top);
+  QImage image(splash->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(0xF4, 0xF4, 0xF4));
+  {
+    QPainter p(&image);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    p.setPen(Qt::black);
+    for (int i = 0; i < layout->itemCount; ++i) {
+      const oDialogItemLayout& item = layout->items[i];
+      const QRect r(item.rect.left, item.rect.top, item.rect.right - item.rect.left, item.rect.bottom - item.rect.top);
+      QFont font("Liberation Sans");
+      font.setPixelSize(i == 0 ? 28 : 13);
+      font.setBold(i == 0);
+      p.setFont(font);
+      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, mMacRomanToQString(item.text));
+    }
+  }
+  auto* label = new QWidget(splash);
+  label->resize(splash->size());
+  splash->setAutoFillBackground(true);
+  QPalette pal = splash->palette();
+  pal.setBrush(QPalette::Window, QBrush(image));
+  splash->setPalette(pal);
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect g = s->availableGeometry();
+    splash->move(g.center() - QPoint(splash->width() / 2, splash->height() / 2));
+  }
+  splash->show();
+  splash->raise();
+  splash_.reset(splash);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void mQtPlatform::closeSplash() { splash_.reset(); }
+
+void mQtPlatform::installMenuBar(const std::vector<short>& menus) { menuBar_ = menus; }
+
+void mQtPlatform::appendMenuItems(short menu, const std::vector<std::string>& texts) {
+  if (menu == -16490) helpItems_ = texts;
+}
+
+unsigned short mQtPlatform::modifiers() { return mModifiersFromQt(QGuiApplication::queryKeyboardModifiers()); }
+
+char mQtPlatform::decimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.isEmpty() ? '.' : static_cast<char>(mUnicodeToMacRoman(point.at(0).unicode()));
+}
+
+void mQtPlatform::initGraphics() {
+  gInitWindowsHook = oInitWindows;
+  mInitGraphics();
+}
+
+bool mQtPlatform::hasDisplay() { return !QGuiApplication::screens().isEmpty(); }

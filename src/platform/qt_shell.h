@@ -1,0 +1,141 @@
+// The Qt window system behind the shell: top-level windows over pixel buffers, input captured
+// into the program's event queue (never handled inside Qt's callbacks), the clock, cursors and screens.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/surface.h"
+#include "shell/platform.h"
+
+class mQtWindow;
+
+// The content of one program window: it copies the window's pixels on paint and queues input.
+class mQtContentWidget : public QWidget {
+ public:
+  mQtContentWidget(mQtWindow* owner, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  mQtWindow* owner_;
+};
+
+// The top-level frame of a program window: the menu bar (document windows) above the content.
+class mQtWindowWidget : public QWidget {
+ public:
+  mQtWindowWidget(mQtWindow* owner, Qt::WindowFlags flags);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  mQtWindow* owner_;
+};
+
+class mQtWindow : public oPlatformWindow {
+ public:
+  mQtWindow(const oZone& content, bool floating, const std::string& title);
+  ~mQtWindow() override;
+
+  oPlatformPort* port() override { return &surface_; }
+  void setTitle(const std::string& title) override;
+  std::string title() override;
+  oZone contentRect() override;
+  void setContentRect(const oZone& global) override;
+  void show() override;
+  void select() override;
+  void raise() override;
+  void zoom(bool toStandard) override;
+  void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override;
+  bool visibleIn(const oZone& z) override;
+  void invertPixels(const oZone& z, bool highlight) override;
+  void xorFrame(const oZone& z, int32_t width) override;
+  void xorLine(oPoint from, oPoint to, int32_t width) override;
+  void xorPolygon(int n, const oPoint* p) override;
+  bool isFrontAndActive() override;
+
+  // Keeps the pixels in step with the widget's size (the old pixels stay at the top left).
+  void resizeBuffer(int w, int h);
+  QImage& pixels() { return buffer_; }
+  mSurface& surface() { return surface_; }
+  mQtWindowWidget* frame() { return frame_.get(); }
+  mQtContentWidget* content() { return content_; }
+
+ private:
+  QImage buffer_;
+  mSurface surface_;
+  std::unique_ptr<mQtWindowWidget> frame_;
+  mQtContentWidget* content_ = nullptr;  // owned by the frame
+  class QMenuBar* menuBar_ = nullptr;     // owned by the frame; none for floating windows
+  QRect userGeometry_;
+};
+
+class mQtPlatform : public mPlatform {
+ public:
+  mQtPlatform();
+  ~mQtPlatform() override;
+
+  uint32_t ticks() override;
+  void waitForEvents(uint32_t maxTicks) override;
+  void pumpEvents() override;
+  bool mouseButtonDown() override;
+  oPoint mousePosition() override;
+  void setCursor(int cursor) override;
+  void hideCursorUntilMoved() override;
+  void beep() override;
+  void notifyUser(bool post) override;
+  uint32_t caretTicks() override;
+  bool screenAreaAt(oPoint p, oZone* area) override;
+  oZone mainScreenArea() override;
+  int menuBarHeight() override;
+  std::vector<oPlatformWindow*> windowsFrontToBack() override;
+  oPlatformWindow* newWindow(const oZone& content, int kind, bool floating, const std::string& title,
+                             oWindow* owner) override;
+  void disposeWindow(oPlatformWindow* w) override;
+  oGraphPort* newDrawingPort(oPlatformWindow* w) override;
+  void showSplash(const oDialogLayout* layout) override;
+  void closeSplash() override;
+  void installMenuBar(const std::vector<short>& menus) override;
+  void appendMenuItems(short menu, const std::vector<std::string>& texts) override;
+  unsigned short modifiers() override;
+  char decimalSeparator() override;
+  void initGraphics() override;
+  bool hasDisplay() override;
+
+  // Called by the capture: the window moves to the front of the program's order.
+  void movedToFront(mQtWindow* w);
+  // Ends a wait early because input arrived.
+  void wake();
+  // The menu bar shown at the top of every document window.
+  const std::vector<short>& menuBar() const { return menuBar_; }
+  const std::vector<std::string>& helpItems() const { return helpItems_; }
+
+ private:
+  QElapsedTimer clock_;
+  std::vector<mQtWindow*> order_;  // front to back
+  std::unique_ptr<QWidget> splash_;
+  std::vector<short> menuBar_;
+  std::vector<std::string> helpItems_;
+  class QEventLoop* waiting_ = nullptr;
+};
+
+// The installed Qt platform (null before the application makes one).
+mQtPlatform* mTheQtPlatform();
+// Program events from Qt input: modifiers in the program's bits, a Mac Roman character of a key.
+unsigned short mModifiersFromQt(Qt::KeyboardModifiers m);
+int mCharacterOfKey(int key, const QString& text, Qt::KeyboardModifiers m);
+// Unicode to Mac Roman (0 when the character has none).
+unsigned char mUnicodeToMacRoman(char16_t u);
+QString mMacRomanToQString(const char* s);

@@ -1,0 +1,64 @@
+// The program's first window on an X display: started in its specified order, it shows the
+// stand-in document (menu bar, grid view, scroll bars, size box) as in the golden image.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <cstdlib>
+
+#include "app/demo_document.h"
+#include "platform/qt_shell.h"
+#include "shell/main_loop.h"
+#include "shell/neighbours.h"
+#include "shell/window.h"
+#include "shell/yield.h"
+
+namespace {
+
+// Pixels whose channels differ by more than 48 (font smoothing may vary a little).
+int differingPixels(const QImage& a, const QImage& b) {
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
+          std::abs(qBlue(p) - qBlue(q)) > 48)
+        ++count;
+    }
+  return count;
+}
+
+}  // namespace
+
+TEST(FirstWindow, MatchesTheGoldenImage) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (xvfb-run is missing)";
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  mQtPlatform platform;
+  mInstallPlatform(&platform);
+  gNeighbours.OpenDefaultFiles = OpenStandInDocument;
+
+  mStartUp({});
+  // The window comes to the front after the splash's 240 ticks; then a few passes draw it.
+  const long start = oGetTicks();
+  while (oGetTicks() - start < 330) ProgramEvent();
+  ASSERT_NE(oActiveWindow, nullptr);
+  auto* window = static_cast<mQtWindow*>(oActiveWindow->platformWindow());
+  QWidget* frame = window->frame();
+  const QImage shot = frame->screen()->grabWindow(0, frame->x(), frame->y(), frame->width(), frame->height()).toImage();
+
+  const QString golden = QString(ORVANTA_GOLDEN_DIR) + "/first_window.png";
+  if (std::getenv("ORVANTA_WRITE_GOLDEN")) shot.save(golden);
+  QImage expected(golden);
+  ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString();
+  ASSERT_EQ(shot.size(), expected.size());
+  const QImage a = shot.convertToFormat(QImage::Format_RGB32), b = expected.convertToFormat(QImage::Format_RGB32);
+  EXPECT_LT(differingPixels(a, b), a.width() * a.height() / 200);
+
+  oDoQuit(0);
+  mShutDown();
+  mInstallPlatform(nullptr);
+}
