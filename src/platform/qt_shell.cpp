@@ -532,8 +532,6 @@ void mQtPlatform::showSplash(const oDialogLayout* layout) {
       p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, mMacRomanToQString(item.text));
     }
   }
-  auto* label = new QWidget(splash);
-  label->resize(splash->size());
   splash->setAutoFillBackground(true);
   QPalette pal = splash->palette();
   pal.setBrush(QPalette::Window, QBrush(image));

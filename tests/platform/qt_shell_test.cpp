@@ -1,0 +1,32 @@
+// Qt input as the program's own: modifier bits and the character of a key.
+#include <gtest/gtest.h>
+
+#include "platform/qt_shell.h"
+#include "shell/events.h"
+
+TEST(QtInput, ModifiersBecomeTheProgramsBits) {
+  EXPECT_EQ(mModifiersFromQt(Qt::ControlModifier), kCommandKey);
+  EXPECT_EQ(mModifiersFromQt(Qt::AltModifier), kOptionKey);
+  EXPECT_EQ(mModifiersFromQt(Qt::MetaModifier), kControlKey);
+  EXPECT_EQ(mModifiersFromQt(Qt::ShiftModifier | Qt::ControlModifier), kShiftKey | kCommandKey);
+}
+
+TEST(QtInput, KeysBecomeMacRomanCharacters) {
+  struct Case {
+    int key;
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+    int character;
+  } cases[] = {
+      {Qt::Key_Period, QString("."), Qt::ControlModifier, '.'},  // the abort key
+      {Qt::Key_Q, QString("\x11"), Qt::ControlModifier, 'q'},    // a command key
+      {Qt::Key_A, QString("a"), Qt::NoModifier, 'a'},
+      {Qt::Key_Escape, QString("\x1b"), Qt::NoModifier, 27},
+      {Qt::Key_Return, QString("\r"), Qt::NoModifier, 13},
+      {Qt::Key_Enter, QString("\r"), Qt::KeypadModifier, 3},
+      {Qt::Key_Left, QString(), Qt::NoModifier, 28},
+      {Qt::Key_Down, QString(), Qt::NoModifier, 31},
+      {Qt::Key_Eacute, QString(QChar(0xE9)), Qt::NoModifier, 0x8E},  // é in Mac Roman
+  };
+  for (const Case& c : cases) EXPECT_EQ(mCharacterOfKey(c.key, c.text, c.modifiers), c.character) << c.key;
+}

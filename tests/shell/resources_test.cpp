@@ -1,0 +1,42 @@
+// The compiled menus, cursors and images: what the shell looks up by number is there.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell/cursor_resources.h"
+#include "shell/image_resources.h"
+#include "shell/menu_resources.h"
+
+TEST(Resources, MenusCountSeparatorsAndAnswerCommandKeys) {
+  EXPECT_EQ(mMenuBarMenus(), (std::vector<short>{128, 129, 130, -16490}));
+  const oMenuResource* file = oFindMenuResource(129);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->items[1].separator);  // item 2
+  EXPECT_STREQ(file->items[16].text, "Quit");
+  struct Case {
+    int key;
+    short menu, item;
+  } cases[] = {{'q', 129, 17}, {'Q', 129, 17}, {'n', 129, 3}, {'v', 130, 8}};
+  for (const Case& c : cases) {
+    short menu = 0, item = 0;
+    ASSERT_TRUE(mFindMenuKey(c.key, &menu, &item)) << char(c.key);
+    EXPECT_EQ(menu, c.menu);
+    EXPECT_EQ(item, c.item);
+  }
+  short menu = 0, item = 0;
+  EXPECT_FALSE(mFindMenuKey('.', &menu, &item));
+  EXPECT_EQ(oFindMenuResource(999), nullptr);
+}
+
+TEST(Resources, EveryCursorAndTheNotificationIcon) {
+  for (int id = 776; id <= 805; ++id) {
+    const oCursorResource* c = oFindCursorResource(id);
+    ASSERT_NE(c, nullptr) << id;
+    EXPECT_EQ(std::strlen(c->rows[15]), 16u);
+  }
+  const oImageResource* icon = oFindImageResource("ICON", 1056);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_GT(icon->size, 8u);
+  EXPECT_EQ(std::memcmp(icon->bytes, "\x89PNG", 4), 0);
+  EXPECT_EQ(oFindImageResource("ICON", 1), nullptr);
+}
