@@ -49,10 +49,11 @@ void oResetMemoryCheck();
 // kObjBlockAlign; data addresses are aligned for doubles and pointers.
 constexpr long kObjBlockAlign = 8;
 constexpr long kObjBlockHeaderSize = 8;
-// Largest object-block request; larger ones raise 13097 (out of memory).
-constexpr long kMaxObjBlockSize = (1L << 28) - kObjBlockAlign;
 // Ordinary chunk size, and the spare kept for the next chunk.
 constexpr long kObjChunkSize = 16000;
+// Largest object-block request (its chunk must stay a realistic raw request); larger ones and
+// negative ones raise 13097 (out of memory).
+constexpr long kMaxObjBlockSize = kMaxRawAlloc - 2 * kObjChunkSize;
 
 // A block of at least n bytes (n rounded up to kObjBlockAlign; contents not cleared).
 void* oAllocObjBlock(long n);
