@@ -1,6 +1,7 @@
 // Obj records and their handles, the ObjMap/xObjMap flag tables, type predicates and slot layout.
 #include "foundation/obj.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/memory.h"
@@ -51,8 +52,7 @@ void _ResizeObjHandle(Obj** h, long n, long slack) {
   if (n < 0 || n >= kMaxObjHandleSize) oAssertionFailure("ResizeObjHandle");
   const long old = oGetObjBlockSize(*h);
   if (n <= old) return;
-  if (slack < 0) slack = 0;
-  if (slack > kMaxObjHandleSize - 1 - n) slack = kMaxObjHandleSize - 1 - n;
+  slack = std::clamp(slack, 0L, std::max(0L, kMaxObjBlockSize - n));  // slack never makes a request fail
   void* body = oAllocObjBlock(n + slack);
   std::memcpy(body, *h, static_cast<std::size_t>(old));
   oDisposeObjBlock(*h);

@@ -43,6 +43,9 @@ constexpr long kObjTextSize = 32;
 // Largest handle body (exclusive); beyond it the handle operations stop with a fatal assertion.
 constexpr long kMaxObjHandleSize = 1L << 28;
 
+// Outline level of a statement that stands in the same row as the statement before it.
+constexpr uint8_t kObjSameRowLevel = 255;
+
 // ---- Flag bits ----
 enum : uint16_t {
   kObjCollapsed = 0x8000,
