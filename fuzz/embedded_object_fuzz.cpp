@@ -7,29 +7,30 @@
 
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
+#include "foundation/object_services.h"
 
 namespace {
 
 int gLive = 0;
 
-void* newObject() {
+mUFO* newObject() {
   ++gLive;
-  return std::malloc(1);
+  return static_cast<mUFO*>(std::malloc(1));
 }
 
 void install() {
-  gUFOServices.makeFromImage = [](const oRGBImage&, int) { return newObject(); };
-  gUFOServices.makeFromBits = [](const unsigned char*, long, int32_t, int32_t, int) { return newObject(); };
-  gUFOServices.dispose = [](void* ufo) {
+  gUFOTextServices.makeFromImage = [](const oRGBImage&, int) { return newObject(); };
+  gUFOTextServices.makeFromBits = [](const unsigned char*, long, int32_t, int32_t, int) { return newObject(); };
+  gUFOServices.oDisposeUFO = [](mUFO* ufo) {
     --gLive;
     std::free(ufo);
   };
-  gUFOServices.readPicture = [](void** object, const unsigned char* p, long n) {
+  gUFOTextServices.readPicture = [](mUFO** object, const unsigned char* p, long n) {
     if (*object) return;
     if (n < 2 || (p[0] << 8 | p[1]) != n) oError(kErrBadInput);
     *object = newObject();
   };
-  gUFOServices.readMovie = [](void** object, const unsigned char*, long) {
+  gUFOTextServices.readMovie = [](mUFO** object, const unsigned char*, long) {
     if (!*object) oError(kErrBadInput);
   };
   gPNGCodec.decode = [](oRGBImage* image, const unsigned char* png, long length) {
@@ -44,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool installed = (install(), true);
   (void)installed;
   auto in = oNewIMemoryStream(reinterpret_cast<const char*>(data), static_cast<long>(size));
-  void* object = nullptr;
+  mUFO* object = nullptr;
   short code = oCatchError([&] { object = oReadUFO(in.get()); });
   if (code != 0 && code != kErrBadInput) std::abort();
-  if (object) gUFOServices.dispose(object);
+  if (object) gUFOServices.oDisposeUFO(object);
   if (gLive != 0) std::abort();
   return 0;
 }

@@ -7,8 +7,9 @@
 #include <utility>
 
 #include "foundation/errors.h"
+#include "foundation/object_services.h"
 
-oUFOServices gUFOServices;
+oUFOTextServices gUFOTextServices;
 oPNGCodec gPNGCodec;
 bool oufoWriteNative = true;
 bool oufoWritePNG = true;
@@ -113,7 +114,7 @@ bool skipUnknownComponent(oIStream* s) {
 
 // ---- Component handlers ----
 
-void readHeader(void** object, const unsigned char* payload, long length) {
+void readHeader(mUFO** object, const unsigned char* payload, long length) {
   if (*object) return;
   auto in = oNewIMemoryStream(reinterpret_cast<const char*>(payload), length);
   int32_t values[5];
@@ -127,12 +128,12 @@ void requireHeader() {
   if (!sizeIsSane(gHeaderWidth, gHeaderHeight)) badInput();
 }
 
-void readBits(void** object, const unsigned char* payload, long length) {
-  if (*object || !gUFOServices.makeFromBits) return;
+void readBits(mUFO** object, const unsigned char* payload, long length) {
+  if (*object || !gUFOTextServices.makeFromBits) return;
   requireHeader();
   const long rowBytes = (gHeaderWidth + 15L) / 16 * 2;
   if (length < rowBytes * gHeaderHeight) badInput();
-  *object = gUFOServices.makeFromBits(payload, rowBytes, gHeaderWidth, gHeaderHeight, 16);
+  *object = gUFOTextServices.makeFromBits(payload, rowBytes, gHeaderWidth, gHeaderHeight, 16);
 }
 
 uint32_t bigEndianAt(const unsigned char* p) {
@@ -149,21 +150,21 @@ void requirePNGOfSize(const unsigned char* png, long length, int32_t width, int3
     badInput();
 }
 
-void readPNG(void** object, const unsigned char* payload, long length) {
-  if (*object || !gPNGCodec.decode || !gUFOServices.makeFromImage) return;
+void readPNG(mUFO** object, const unsigned char* payload, long length) {
+  if (*object || !gPNGCodec.decode || !gUFOTextServices.makeFromImage) return;
   requireHeader();
   requirePNGOfSize(payload, length, gHeaderWidth, gHeaderHeight);
   oRGBImage image(gHeaderWidth, gHeaderHeight);
   gPNGCodec.decode(&image, payload, length);
-  *object = gUFOServices.makeFromImage(image, (2 * gUFOServices.screenResolution + 4) / 9);
+  *object = gUFOTextServices.makeFromImage(image, (2 * gUFOTextServices.screenResolution + 4) / 9);
 }
 
-void readPicture(void** object, const unsigned char* payload, long length) {
-  if (gUFOServices.readPicture) gUFOServices.readPicture(object, payload, length);
+void readPicture(mUFO** object, const unsigned char* payload, long length) {
+  if (gUFOTextServices.readPicture) gUFOTextServices.readPicture(object, payload, length);
 }
 
-void readMovie(void** object, const unsigned char* payload, long length) {
-  if (gUFOServices.readMovie) gUFOServices.readMovie(object, payload, length);
+void readMovie(mUFO** object, const unsigned char* payload, long length) {
+  if (gUFOTextServices.readMovie) gUFOTextServices.readMovie(object, payload, length);
 }
 
 struct ComponentReader {
@@ -185,7 +186,7 @@ const ComponentReader* findReader(int tag) {
   return nullptr;
 }
 
-void readComponent(oIStream* s, const ComponentReader& reader, void** object) {
+void readComponent(oIStream* s, const ComponentReader& reader, mUFO** object) {
   const int32_t digits = s->getInt();
   const int32_t length = s->getInt();
   if (length < 0 || length > kMaxUFOComponentBytes) badInput();
@@ -199,23 +200,23 @@ void readComponent(oIStream* s, const ComponentReader& reader, void** object) {
 class ReadObject {
  public:
   ~ReadObject() {
-    if (object_ && gUFOServices.dispose) gUFOServices.dispose(object_);
+    if (object_ && gUFOServices.oDisposeUFO) gUFOServices.oDisposeUFO(object_);
   }
-  void** slot() { return &object_; }
-  void* release() { return std::exchange(object_, nullptr); }
+  mUFO** slot() { return &object_; }
+  mUFO* release() { return std::exchange(object_, nullptr); }
   bool empty() const { return object_ == nullptr; }
 
  private:
-  void* object_ = nullptr;
+  mUFO* object_ = nullptr;
 };
 
 // The PNG preview of an object, or empty when it cannot be made.
-std::string makePreview(void* ufo, int32_t width, int32_t height) {
+std::string makePreview(mUFO* ufo, int32_t width, int32_t height) {
   std::string png;
-  if (!gUFOServices.draw || !gPNGCodec.encode || !sizeIsSane(width, height)) return png;
+  if (!gUFOTextServices.draw || !gPNGCodec.encode || !sizeIsSane(width, height)) return png;
   short code = oCatchError([&] {
     oRGBImage image(width, height);
-    gUFOServices.draw(ufo, &image);
+    gUFOTextServices.draw(ufo, &image);
     gPNGCodec.encode(&png, image, "");
   });
   if (code != 0) {
@@ -261,13 +262,13 @@ void oWriteUFOTextual(oOStream* s, const char* separator, char tag, const char* 
   }
 }
 
-void oWriteUFO(oOStream* s, const char* name, void* ufo) {
+void oWriteUFO(oOStream* s, const char* name, mUFO* ufo) {
   const std::string separator = separatorFor(name);
-  if (oufoWriteNative && gUFOServices.writeComponents) {
-    gUFOServices.writeComponents(s, separator.c_str(), ufo);
+  if (oufoWriteNative && gUFOTextServices.writeComponents) {
+    gUFOTextServices.writeComponents(s, separator.c_str(), ufo);
   }
   int32_t width = 0, height = 0;
-  if (gUFOServices.getInfo) gUFOServices.getInfo(ufo, &width, &height);
+  if (gUFOTextServices.getInfo) gUFOTextServices.getInfo(ufo, &width, &height);
   auto header = oNewOMemoryStream(30);
   for (int32_t v : {width, height, -1, -1, -1}) header->putInt(v);
   const std::string headerText = header->finish();
@@ -284,7 +285,7 @@ void oWriteUFO(oOStream* s, const char* name, void* ufo) {
   s->putChar('9');
 }
 
-void* oReadUFO(oIStream* s) {
+mUFO* oReadUFO(oIStream* s) {
   gHeaderWidth = gHeaderHeight = 0;
   ReadObject object;
   for (;;) {

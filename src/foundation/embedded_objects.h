@@ -18,6 +18,8 @@
 
 #include "foundation/streams.h"
 
+class mUFO;
+
 // 8-bit RGB pixels, three bytes per pixel, rows of rowBytes bytes.
 struct oRGBImage {
   int32_t width = 0;
@@ -31,23 +33,22 @@ struct oRGBImage {
 };
 
 // A component reader: builds the object into *object, as a rule only when none exists yet.
-using oUFOReadHandler = void (*)(void** object, const unsigned char* payload, long length);
+using oUFOReadHandler = void (*)(mUFO** object, const unsigned char* payload, long length);
 
-// What the equation editor supplies for its embedded objects (opaque here).
-struct oUFOServices {
+// What the equation editor supplies for writing and reading its embedded objects. Disposal goes
+// through gUFOServices (object_services.h).
+struct oUFOTextServices {
   // The picture frame's size.
-  void (*getInfo)(void* ufo, int32_t* width, int32_t* height) = nullptr;
+  void (*getInfo)(mUFO* ufo, int32_t* width, int32_t* height) = nullptr;
   // Writes the native components "p" and "q" through oWriteUFOBinary.
-  void (*writeComponents)(oOStream* s, const char* separator, void* ufo) = nullptr;
+  void (*writeComponents)(oOStream* s, const char* separator, mUFO* ufo) = nullptr;
   // Draws the object at its size (scale 16) into the image.
-  void (*draw)(void* ufo, oRGBImage* image) = nullptr;
+  void (*draw)(mUFO* ufo, oRGBImage* image) = nullptr;
   // Makes an object from deep-colour pixels, or from one-bit pixels (rows of rowBytes bytes,
   // most significant bit first), to be shown at the given scale (16 is one pixel per point).
-  void* (*makeFromImage)(const oRGBImage& image, int scale) = nullptr;
-  void* (*makeFromBits)(const unsigned char* bits, long rowBytes, int32_t width, int32_t height,
+  mUFO* (*makeFromImage)(const oRGBImage& image, int scale) = nullptr;
+  mUFO* (*makeFromBits)(const unsigned char* bits, long rowBytes, int32_t width, int32_t height,
                         int scale) = nullptr;
-  // Disposes of an object that a failed read had already built.
-  void (*dispose)(void* ufo) = nullptr;
   // The readers of "p" (picture) and "q" (movie data for the object "p" made).
   oUFOReadHandler readPicture = nullptr;
   oUFOReadHandler readMovie = nullptr;
@@ -63,7 +64,7 @@ struct oPNGCodec {
   void (*decode)(oRGBImage* image, const unsigned char* png, long length) = nullptr;
 };
 
-extern oUFOServices gUFOServices;
+extern oUFOTextServices gUFOTextServices;
 extern oPNGCodec gPNGCodec;
 
 // Whether oWriteUFO writes the native components and the PNG preview (both set at start).
@@ -76,7 +77,7 @@ constexpr int32_t kMaxUFODimension = 8192;
 constexpr int64_t kMaxUFOPixels = 16L << 20;
 
 // Writes the whole text form of an object. A "|" inside name is left out of the separator.
-void oWriteUFO(oOStream* s, const char* name, void* ufo);
+void oWriteUFO(oOStream* s, const char* name, mUFO* ufo);
 // One binary component of length bytes.
 void oWriteUFOBinary(oOStream* s, const char* separator, char tag, const unsigned char* data,
                      long length);
@@ -84,4 +85,4 @@ void oWriteUFOBinary(oOStream* s, const char* separator, char tag, const unsigne
 void oWriteUFOTextual(oOStream* s, const char* separator, char tag, const char* text, long length);
 // Reads one text form and returns the object it describes. Damaged or unusable text raises
 // 13136; an object built before the error is disposed of.
-void* oReadUFO(oIStream* s);
+mUFO* oReadUFO(oIStream* s);

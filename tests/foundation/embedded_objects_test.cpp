@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "foundation/errors.h"
+#include "foundation/object_services.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ struct FakeObject {
 
 int gLiveObjects = 0;
 
+FakeObject* fake(mUFO* ufo) { return reinterpret_cast<FakeObject*>(ufo); }
+mUFO* ufoOf(FakeObject* o) { return reinterpret_cast<mUFO*>(o); }
+
 FakeObject* newObject(const char* madeFrom) {
   ++gLiveObjects;
   auto* o = new FakeObject;
@@ -26,12 +30,11 @@ FakeObject* newObject(const char* madeFrom) {
   return o;
 }
 
-void disposeObject(void* ufo) {
+void disposeObject(mUFO* ufo) {
   --gLiveObjects;
-  delete static_cast<FakeObject*>(ufo);
+  delete fake(ufo);
 }
-
-FakeObject* fake(void* ufo) { return static_cast<FakeObject*>(ufo); }
+void disposeObject(FakeObject* o) { disposeObject(ufoOf(o)); }
 
 std::string bytes(const unsigned char* p, long n) { return std::string(reinterpret_cast<const char*>(p), n); }
 const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
@@ -61,47 +64,49 @@ class EmbeddedObjects : public ::testing::Test {
     gLiveObjects = 0;
     oufoWriteNative = oufoWritePNG = true;
     gPNGCodec = {fakeEncode, fakeDecode};
+    gUFOTextServices = {};
     gUFOServices = {};
-    gUFOServices.getInfo = [](void* u, int32_t* w, int32_t* h) {
+    gUFOTextServices.getInfo = [](mUFO* u, int32_t* w, int32_t* h) {
       *w = fake(u)->width;
       *h = fake(u)->height;
     };
-    gUFOServices.writeComponents = [](oOStream* s, const char* sep, void* u) {
+    gUFOTextServices.writeComponents = [](oOStream* s, const char* sep, mUFO* u) {
       oWriteUFOBinary(s, sep, 'p', bytesOf(fake(u)->picture), static_cast<long>(fake(u)->picture.size()));
       if (!fake(u)->movie.empty())
         oWriteUFOBinary(s, sep, 'q', bytesOf(fake(u)->movie), static_cast<long>(fake(u)->movie.size()));
     };
-    gUFOServices.draw = [](void*, oRGBImage* image) {
+    gUFOTextServices.draw = [](mUFO*, oRGBImage* image) {
       for (size_t i = 0; i < image->pixels.size(); ++i) image->pixels[i] = static_cast<unsigned char>(i);
     };
-    gUFOServices.makeFromImage = [](const oRGBImage& image, int scale) -> void* {
+    gUFOTextServices.makeFromImage = [](const oRGBImage& image, int scale) -> mUFO* {
       FakeObject* o = newObject("png");
       o->width = image.width;
       o->height = image.height;
       o->picture = bytes(image.pixels.data(), static_cast<long>(image.pixels.size()));
       EXPECT_EQ(scale, 16);
-      return o;
+      return ufoOf(o);
     };
-    gUFOServices.makeFromBits = [](const unsigned char*, long, int32_t w, int32_t h, int) -> void* {
+    gUFOTextServices.makeFromBits = [](const unsigned char*, long, int32_t w, int32_t h, int) -> mUFO* {
       FakeObject* o = newObject("bits");
       o->width = w;
       o->height = h;
-      return o;
+      return ufoOf(o);
     };
-    gUFOServices.dispose = disposeObject;
-    gUFOServices.readPicture = [](void** object, const unsigned char* p, long n) {
+    gUFOServices.oDisposeUFO = [](mUFO* u) { disposeObject(u); };
+    gUFOTextServices.readPicture = [](mUFO** object, const unsigned char* p, long n) {
       if (*object) return;
       FakeObject* o = newObject("picture");
       o->picture = bytes(p, n);
-      *object = o;
+      *object = ufoOf(o);
     };
-    gUFOServices.readMovie = [](void** object, const unsigned char* p, long n) {
+    gUFOTextServices.readMovie = [](mUFO** object, const unsigned char* p, long n) {
       if (!*object) oError(kErrBadInput);
       fake(*object)->movie = bytes(p, n);
     };
   }
   void TearDown() override {
     EXPECT_EQ(gLiveObjects, 0) << "objects leaked";
+    gUFOTextServices = {};
     gUFOServices = {};
     gPNGCodec = {};
   }
@@ -115,7 +120,7 @@ class EmbeddedObjects : public ::testing::Test {
   // Reads text; the object (or null) and the error code.
   static std::pair<FakeObject*, short> read(const std::string& text) {
     auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
-    void* object = nullptr;
+    mUFO* object = nullptr;
     short code = oCatchError([&] { object = oReadUFO(in.get()); });
     return {fake(object), code};
   }
@@ -169,7 +174,7 @@ TEST_F(EmbeddedObjects, NativeComponentsWinAndRoundTripByteForByte) {
   original.height = 2;
   original.picture = std::string("\x00\x0C picture", 10);
   original.movie = "movie bytes kept as they are";
-  std::string text = write([&](oOStream* s) { oWriteUFO(s, "id|7", &original); });
+  std::string text = write([&](oOStream* s) { oWriteUFO(s, "id|7", ufoOf(&original)); });
   EXPECT_EQ(text.substr(0, 6), "|id7|p");  // a bar inside the name is left out
   auto [object, code] = read(text);
   ASSERT_EQ(code, 0);
@@ -179,7 +184,7 @@ TEST_F(EmbeddedObjects, NativeComponentsWinAndRoundTripByteForByte) {
   // Written again (the editor knows the frame from its picture), the object gives the same text.
   object->width = original.width;
   object->height = original.height;
-  std::string again = write([&](oOStream* s) { oWriteUFO(s, "id|7", object); });
+  std::string again = write([&](oOStream* s) { oWriteUFO(s, "id|7", ufoOf(object)); });
   EXPECT_EQ(again, text);
   disposeObject(object);
 }
@@ -189,7 +194,7 @@ TEST_F(EmbeddedObjects, WithoutNativeDataThePreviewMakesTheObject) {
   original.width = 4;
   original.height = 3;
   oufoWriteNative = false;
-  std::string text = write([&](oOStream* s) { oWriteUFO(s, nullptr, &original); });
+  std::string text = write([&](oOStream* s) { oWriteUFO(s, nullptr, ufoOf(&original)); });
   EXPECT_EQ(text.substr(0, 3), "||1");
   auto [object, code] = read(text);
   ASSERT_EQ(code, 0);
@@ -206,7 +211,7 @@ TEST_F(EmbeddedObjects, AFailedPreviewIsLeftOut) {
   original.height = 2;
   oufoWriteNative = false;
   gPNGCodec.encode = failingEncode;
-  std::string text = write([&](oOStream* s) { oWriteUFO(s, "n", &original); });
+  std::string text = write([&](oOStream* s) { oWriteUFO(s, "n", ufoOf(&original)); });
   EXPECT_EQ(text, header(2, 2) + "|n|9");
 }
 
@@ -215,7 +220,7 @@ TEST_F(EmbeddedObjects, WithBothFlagsOffOnlyTheHeaderIsWrittenAndReadingFails) {
   original.width = 5;
   original.height = 6;
   oufoWriteNative = oufoWritePNG = false;
-  std::string text = write([&](oOStream* s) { oWriteUFO(s, "n", &original); });
+  std::string text = write([&](oOStream* s) { oWriteUFO(s, "n", ufoOf(&original)); });
   EXPECT_EQ(text, header(5, 6) + "|n|9");
   EXPECT_EQ(read(text).second, kErrBadInput);
 }
