@@ -158,11 +158,7 @@ int oIFileStream::getChar() {
 }
 
 void oIFileStream::getBinary(unsigned char* buf, long n, long* got) {
-  long copied = 0;
-  if (hasPushedBack() && n > 0) {
-    int ch = takePushedBack();
-    if (ch >= 0) buf[copied++] = static_cast<unsigned char>(ch);
-  }
+  long copied = takePushedBackInto(buf, n);
   if (file_ && n > copied) copied += static_cast<long>(std::fread(buf + copied, 1, n - copied, file_));
   *got = copied;
 }
@@ -185,11 +181,9 @@ void oIFileStream::seek(long position) {
 }
 
 std::string oIFileStream::getAllBinaryData() {
-  std::string data;
-  if (hasPushedBack()) {
-    int ch = takePushedBack();
-    if (ch >= 0) data += static_cast<char>(ch);
-  }
+  unsigned char first;
+  const long pushed = takePushedBackInto(&first, 1);
+  std::string data(reinterpret_cast<char*>(&first), static_cast<size_t>(pushed));
   if (!file_) return data;
   char piece[1024];
   size_t n;

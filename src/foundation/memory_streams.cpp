@@ -49,11 +49,7 @@ int oIMemoryStream::getChar() {
 }
 
 void oIMemoryStream::getBinary(unsigned char* buf, long n, long* got) {
-  long copied = 0;
-  if (hasPushedBack() && n > 0) {
-    int ch = takePushedBack();
-    if (ch >= 0) buf[copied++] = static_cast<unsigned char>(ch);
-  }
+  const long copied = takePushedBackInto(buf, n);
   long take = std::clamp(n - copied, 0L, static_cast<long>(end_ - cur_));
   std::memcpy(buf + copied, cur_, static_cast<size_t>(take));
   cur_ += take;

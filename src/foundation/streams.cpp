@@ -145,6 +145,14 @@ int oIStream::takePushedBack() {
   return ch;
 }
 
+long oIStream::takePushedBackInto(unsigned char* buf, long n) {
+  if (!hasPushedBack() || n <= 0) return 0;
+  int ch = takePushedBack();
+  if (ch < 0) return 0;
+  buf[0] = static_cast<unsigned char>(ch);
+  return 1;
+}
+
 void oIStream::unGetChar(int ch) { pushedBack_ = ch < 0 ? oEndOfStream : (ch & 0xFF); }
 
 void oIStream::getBinary(unsigned char*, long, long*) { oAssertionFailure("oIStream::getBinary"); }

@@ -138,6 +138,8 @@ class oIStream {
  protected:
   // The one-character push-back slot shared by the kinds.
   int takePushedBack();
+  // Moves a pushed-back character into buf (room for n); returns the bytes stored, 0 or 1.
+  long takePushedBackInto(unsigned char* buf, long n);
   bool hasPushedBack() const { return pushedBack_ != kNone; }
   void clearPushedBack() { pushedBack_ = kNone; }
 

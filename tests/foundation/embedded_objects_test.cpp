@@ -125,6 +125,14 @@ class EmbeddedObjects : public ::testing::Test {
     return {fake(object), code};
   }
 
+  // The text reads back as a picture object holding payload.
+  static void expectPicture(const std::string& text, const std::string& payload) {
+    auto [object, code] = read(text);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(object->picture, payload);
+    disposeObject(object);
+  }
+
   static std::string header(int32_t w, int32_t h) {
     return write([&](oOStream* s) {
       auto text = write([&](oOStream* t) {
@@ -141,10 +149,7 @@ TEST_F(EmbeddedObjects, FiveBytesAreTwoWordsOfTenDigitsAndReadBack) {
   // E = 10 is "*" and R = 5 is "%" as compact integers.
   ASSERT_EQ(text.substr(0, 7), "|n|p*%|");
   EXPECT_EQ(text.size(), 9u + 10);
-  auto [object, code] = read(text + "|n|9");
-  ASSERT_EQ(code, 0);
-  EXPECT_EQ(object->picture, payload);
-  disposeObject(object);
+  expectPicture(text + "|n|9", payload);
 }
 
 TEST_F(EmbeddedObjects, ThirteenWordsHaveASeparatorAfterTheTwelfth) {
@@ -153,10 +158,7 @@ TEST_F(EmbeddedObjects, ThirteenWordsHaveASeparatorAfterTheTwelfth) {
   const size_t body = text.find("|n|", 4) + 3;  // after the head and its closing separator
   EXPECT_EQ(text.substr(body + 60, 3), "|n|");
   EXPECT_EQ(text.size(), body + 65 + 3);
-  auto [object, code] = read(text + "||9");
-  ASSERT_EQ(code, 0);
-  EXPECT_EQ(object->picture, payload);
-  disposeObject(object);
+  expectPicture(text + "||9", payload);
 }
 
 TEST_F(EmbeddedObjects, TextIsSlicedBySixty) {

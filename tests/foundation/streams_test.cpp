@@ -288,6 +288,28 @@ TEST_F(FileStreams, LfInFilesAndReadersAcceptEveryLineEnd) {
   EXPECT_EQ(text, "A\nB\nC\xFF");
 }
 
+TEST_F(FileStreams, CompactIntegersAndHexRoundTripThroughAFile) {
+  std::string target = path("numbers");
+  ASSERT_EQ(oCatchError([&] {
+              auto s = oNewOFileStream(target);
+              for (const CompactCase& c : kCompactCases) s->putInt(c.value);
+              s->putHexUINT32(0xDEADBEEF);
+              s->putLine("");
+              s->close();
+            }),
+            0);
+  ASSERT_EQ(oCatchError([&] {
+              auto in = oNewIFileStream(target);
+              for (const CompactCase& c : kCompactCases) EXPECT_EQ(in->getInt(), c.value);
+              uint32_t hex = 0;
+              in->getHexUINT32(&hex);
+              EXPECT_EQ(hex, 0xDEADBEEFu);
+              EXPECT_EQ(in->getChar(), '\n');
+              EXPECT_EQ(in->getChar(), oEndOfStream);
+            }),
+            0);
+}
+
 TEST_F(FileStreams, TargetChangesOnlyWhenCloseSucceeds) {
   std::string target = path("doc.vdr");
   put(target, "old");
