@@ -11,3 +11,9 @@ Obj** NewPredef(int id) {
   ObjDecl(h) = nullptr;
   return h;
 }
+
+// Until declarations exist a reference does not know its id, so nothing is the infinity yet.
+bool IsInf(Obj** h) {
+  static_cast<void>(h);
+  return false;
+}
