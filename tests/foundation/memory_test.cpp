@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/dialog_runner.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,18 +158,24 @@ long fakeFree = 1'000'000;
 int probeCalls = 0;
 int warnings = 0;
 
+// Counts the error alerts shown and closes each with OK.
+class CountingHost : public oDialogHost {
+ public:
+  short nextItemHit(oOpenDialog& d) override {
+    if (d.id() == 803) ++warnings;
+    return 1;
+  }
+};
+
 class RawMemory : public ::testing::Test {
  protected:
   void SetUp() override {
     savedHooks = gShellHooks;
+    oSetDialogHost(&host);
     oSetFreeMemoryProbe([] {
       ++probeCalls;
       return fakeFree;
     });
-    gShellHooks.alert = [](int, const char*) {
-      ++warnings;
-      return 1;
-    };
     oResetMemoryCheck();
     fakeFree = 1'000'000;
     probeCalls = warnings = 0;
@@ -175,8 +183,10 @@ class RawMemory : public ::testing::Test {
   void TearDown() override {
     oSetFreeMemoryProbe(nullptr);
     oResetMemoryCheck();
+    oSetDialogHost(nullptr);
     gShellHooks = savedHooks;
   }
+  CountingHost host;
   // One raw request large enough to make the next check measure free memory.
   short AllocMeasured(long freeBytes) {
     fakeFree = freeBytes;
