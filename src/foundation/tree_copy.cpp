@@ -142,7 +142,14 @@ void duComment(Obj** h, Obj*** result) {
   // The byte copy keeps the outline level and the collapse flags; the comment service gives the
   // copy its own comment record.
   Obj** copy = ByteCopy(h);
-  if (gCommentServices.DuplicateComment) gCommentServices.DuplicateComment(h, copy);
+  if (gCommentServices.DuplicateComment) {
+    try {
+      gCommentServices.DuplicateComment(h, copy);
+    } catch (...) {
+      _DisposeObjHandle(copy);  // the record may still be the source's: free only the copy's body
+      throw;
+    }
+  }
   *result = copy;
 }
 
