@@ -334,14 +334,18 @@ bool Knowable(Obj** h) {
   return h && (*h)->type == 'v';
 }
 
-int ClassOf(Obj** h) {
+Obj** IndependenceOf(Obj** h) {
+  return gKnowledgeServices.IndependenceOf ? gKnowledgeServices.IndependenceOf(h) : nullptr;
+}
+
+}  // namespace
+
+int AlgebraicClass(Obj** h) {
   if (gEngineServices.GetClass) return gEngineServices.GetClass(h);
   return (*h)->type == 'v' ? DeclKind(GetVarDef(h)) : kKindVariable;
 }
 
-Obj** IndependenceOf(Obj** h) {
-  return gKnowledgeServices.IndependenceOf ? gKnowledgeServices.IndependenceOf(h) : nullptr;
-}
+namespace {
 
 bool IndependentOfEverything(Obj** indep) { return indep && IndepFieldsOf(indep).kind.value == 2; }
 
@@ -363,7 +367,7 @@ Obj** GetAVariable(Obj** h, Obj** not1, Obj** not2, int cls, bool allowPredef) {
   if (Knowable(h)) {
     if ((not1 && SameThing(h, not1)) || (not2 && SameThing(h, not2))) return nullptr;
     if (PredefID(h) && !allowPredef) return nullptr;
-    const int c = ClassOf(h);
+    const int c = AlgebraicClass(h);
     return (cls != 0 && c == cls) || c == kKindVariable ? h : nullptr;
   }
   if (IsLeaf(h)) return nullptr;

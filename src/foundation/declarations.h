@@ -83,6 +83,8 @@ void InitDeclareSpecial2();
 void InitDeclareSpecial3();
 
 // ---- Questions ----
+// The algebraic class of an expression through the engine; without it a reference's kind, else 2.
+int AlgebraicClass(Obj** h);
 bool IsIndependent(Obj** a, Obj** b);
 Obj** GetAVariable(Obj** h, Obj** not1, Obj** not2, int cls, bool allowPredef);
 
