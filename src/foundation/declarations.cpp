@@ -11,7 +11,6 @@
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
-#include "foundation/symbol_leaves.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 
@@ -205,7 +204,7 @@ Obj** NewVarDef(Obj** name, int kind) {
 
 Obj** Declare(const char* name, int kind, Obj** theory) {
   if (!IsDeclarableName(name)) oError(kErrBadInput);
-  Obj** decl = NewVarDef(SymbolLeaf(name), kind);
+  Obj** decl = NewVarDef(NewSym(name), kind);
   InsertDeclaration(decl, theory);
   return decl;
 }
@@ -263,7 +262,7 @@ Obj** NewArbitraryConstant(char kind) {
   std::strncpy(name, prefix, sizeof prefs->realPrefix);
   // Prefixes come from the notebook file: one that cannot be a name is bad input.
   if (!IsDeclarableName(name)) oError(kErrBadInput);
-  Obj** sym = SymbolLeaf(name);
+  Obj** sym = NewSym(name);
   const short code = oCatchError([&] { EEncodeVar(sym, true, false); });
   if (code) {
     DisposeObjSilently(sym);
@@ -402,11 +401,11 @@ Obj** FirstSelected() {
 
 void DoNewVarDef() {
   if (!MainTheory) return;
-  InsertAndSelectName(NewVarDef(PlaceholderLeaf(), kKindVariable), nullptr);
+  InsertAndSelectName(NewVarDef(NewUnk(), kKindVariable), nullptr);
 }
 
 void DoNewIndepDecl() {
   if (!MainTheory) return;
   // With nothing selected the declaration goes to the end of the main theory.
-  InsertAndSelectName(NewIndep(PlaceholderLeaf(), 1), FirstSelected());
+  InsertAndSelectName(NewIndep(NewUnk(), 1), FirstSelected());
 }

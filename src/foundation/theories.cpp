@@ -9,7 +9,7 @@
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/shell_services.h"
-#include "foundation/symbol_leaves.h"
+#include "foundation/numbers.h"
 #include "foundation/tree.h"
 
 namespace {
@@ -54,7 +54,7 @@ void RecordDeletionOnce(Obj** m) {
 }
 
 Obj** NewEmptyAssumption() {
-  Obj** box = PlaceholderLeaf();
+  Obj** box = NewUnk();
   if (gEngineServices.NewAssum) return gEngineServices.NewAssum(box);
   // An assumption keeps its contingency list and steps in raw words after its expression.
   Obj** a = NewObj('A', 3 * kObjSlotSize);

@@ -20,8 +20,8 @@ TEST_F(Declarations, InnerDeclarationHidesOuterAndOwnNameStaysASymbol) {
   Obj** outer = DeclareIn(MainTheory, "x");
   Obj** sub = SubTheory(MainTheory);
   Obj** inner = DeclareIn(sub, "x");
-  Obj** inSub = Assume(sub, SymbolLeaf("x"));
-  Obj** inMain = Assume(MainTheory, SymbolLeaf("x"));
+  Obj** inSub = Assume(sub, NewSym("x"));
+  Obj** inMain = Assume(MainTheory, NewSym("x"));
 
   EXPECT_EQ(EncodeVar(SubObj(inSub, 0)), 'v');
   EXPECT_EQ(GetVarDef(SubObj(inSub, 0)), inner);
@@ -44,7 +44,7 @@ TEST_F(Declarations, NamesWithABlankAreRejectedNotFatal) {
 
 TEST_F(Declarations, NoQuestionsWhileQueryForNewNamesIsClear) {
   QueryForNewNames = false;
-  Obj** a = Assume(MainTheory, SymbolLeaf("y"));
+  Obj** a = Assume(MainTheory, NewSym("y"));
   EXPECT_EQ(EEncodeVar(SubObj(a, 0), true, true), '\'');
   EXPECT_TRUE(host.shown.empty());
 }
@@ -53,7 +53,7 @@ TEST_F(Declarations, WithoutAskingAFullRecompileIsRequested) {
   static int requests = 0;
   requests = 0;
   gKnowledgeServices.RequestReCompile = [] { ++requests; };
-  Obj** a = Assume(MainTheory, SymbolLeaf("y"));
+  Obj** a = Assume(MainTheory, NewSym("y"));
   EXPECT_EQ(EEncodeVar(SubObj(a, 0), false, true), '\'');
   EXPECT_EQ(requests, 1);
   EXPECT_TRUE(host.shown.empty());
@@ -112,7 +112,7 @@ TEST_F(DeclareOnFirstUse, EveryAnswerOfEveryDeclareDialog) {
     std::vector<ScriptedDialogHost::Edit> edits;
     if (c.kindChosen) edits.push_back({popupItem[c.candidates], "", c.kindChosen});
     host.answer(c.dialog, c.item, edits);
-    Obj** a = Assume(MainTheory, SymbolLeaf(c.name));
+    Obj** a = Assume(MainTheory, NewSym(c.name));
     EXPECT_EQ(EEncodeVar(SubObj(a, 0), true, true), c.result);
     if (c.result == 'v') {
       Obj** decl = GetVarDef(SubObj(a, 0));
@@ -146,7 +146,7 @@ TEST_F(DeclareOnFirstUse, CandidatesLongNamesFillTheSpecialDialogs) {
   peek.first = &first;
   peek.second = &second;
   DialogHostScope inner(&peek);
-  Obj** a = Assume(MainTheory, SymbolLeaf("q"));
+  Obj** a = Assume(MainTheory, NewSym("q"));
   EEncodeVar(SubObj(a, 0), true, true);
   gMenuTitleHook = nullptr;
   EXPECT_EQ(first, "First: Bessel J");
@@ -155,12 +155,12 @@ TEST_F(DeclareOnFirstUse, CandidatesLongNamesFillTheSpecialDialogs) {
 
 TEST_F(Declarations, ProposedKindIsFunctionForFOfXAndMatrixForAEqualsMatrix) {
   host.answer(814, 1).answer(814, 1);
-  Obj** call = nTimes(SymbolLeaf("f"), NewUn('(', SymbolLeaf("x")));
+  Obj** call = nTimes(NewSym("f"), NewUn('(', NewSym("x")));
   Obj** a = Assume(MainTheory, call);
   EXPECT_EQ(EEncodeVar(SubObj(call, 0), true, true), 'v');
   EXPECT_EQ(DeclKind(GetVarDef(SubObj(call, 0))), kKindFunction);
 
-  Obj** eq = nEqual(SymbolLeaf("A"), NewUn('(', nList(nOne())));
+  Obj** eq = nEqual(NewSym("A"), NewUn('(', nList(nOne())));
   Assume(MainTheory, eq);
   EXPECT_EQ(EEncodeVar(SubObj(eq, 0), true, true), 'v');
   EXPECT_EQ(DeclKind(GetVarDef(SubObj(eq, 0))), kKindMatrix);

@@ -12,7 +12,7 @@
 #include "foundation/knowledge.h"
 #include "foundation/predefined.h"
 #include "foundation/scripted_dialog_host.h"
-#include "foundation/symbol_leaves.h"
+#include "foundation/numbers.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 
@@ -63,7 +63,7 @@ class NotebookTest : public ::testing::Test {
     return t;
   }
   static Obj** DeclareIn(Obj** container, const char* name, int kind = kKindVariable) {
-    Obj** v = NewVarDef(SymbolLeaf(name), kind);
+    Obj** v = NewVarDef(NewSym(name), kind);
     InsertObj(container, FirstProp(container), v);
     return v;
   }

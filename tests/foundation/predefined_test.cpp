@@ -87,7 +87,7 @@ TEST_F(Predefined, BehaviourBindsOnlyIdsOfTheTable) {
   EXPECT_FALSE(IsI(ref));
   Obj** logb = nullptr;
   SetBehavior(v, kPredefLog);
-  logb = NewBin('_', ref, SymbolLeaf("b"));
+  logb = NewBin('_', ref, NewSym("b"));
   EXPECT_EQ(PredefSubID(logb), kPredefLog);
   EXPECT_EQ(PredefID(logb), 0);
   DisposeObj(logb);

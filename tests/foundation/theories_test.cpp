@@ -28,29 +28,29 @@ TEST_F(Theories, FirstStatementSlotsAndCommonContainer) {
 TEST_F(Theories, DeclarationGoesUnderALeadingCollapsedComment) {
   Obj** q = NewObj('Q', 0);
   InsertObj(MainTheory, FirstProp(MainTheory), q);
-  Obj** v = NewVarDef(SymbolLeaf("x"), kKindVariable);
+  Obj** v = NewVarDef(NewSym("x"), kKindVariable);
   EXPECT_TRUE(InsertDeclaration(v, MainTheory));
   EXPECT_EQ((*v)->index, 3);
   EXPECT_EQ((*v)->level, 1);
   (*q)->flags |= kObjCollapsed;
-  Obj** w = NewVarDef(SymbolLeaf("y"), kKindVariable);
+  Obj** w = NewVarDef(NewSym("y"), kKindVariable);
   EXPECT_FALSE(InsertDeclaration(w, MainTheory));
   EXPECT_EQ((*w)->index, 3);
   EXPECT_EQ((*w)->level, 1);
 }
 
 TEST_F(Theories, InsertPropGoesAfterTheAnchorAndItsKids) {
-  Obj** a = Assume(MainTheory, SymbolLeaf("a"));
-  Assume(MainTheory, SymbolLeaf("kid"), 1);
-  Assume(MainTheory, SymbolLeaf("inline"), 255);
-  Assume(MainTheory, SymbolLeaf("b"));
-  Obj** s = Assume(NewTheory(), SymbolLeaf("s"));
+  Obj** a = Assume(MainTheory, NewSym("a"));
+  Assume(MainTheory, NewSym("kid"), 1);
+  Assume(MainTheory, NewSym("inline"), 255);
+  Assume(MainTheory, NewSym("b"));
+  Obj** s = Assume(NewTheory(), NewSym("s"));
   Obj** loose = TakeMe(s);
   InsertProp(loose, SubObj(a, 0));
   EXPECT_EQ((*loose)->index, 5);
   EXPECT_EQ((*loose)->level, 0);
   // A detached anchor has no container.
-  Obj** orphan = Assume(NewTheory(), SymbolLeaf("o"));
+  Obj** orphan = Assume(NewTheory(), NewSym("o"));
   Obj** holder = (*orphan)->parent;
   Obj** other = NewTheory();
   TakeMe(orphan);
@@ -71,8 +71,8 @@ TEST_F(Theories, NewCaseInAnEmptyNotebookHoldsAnEmptyAssumption) {
 TEST_F(Theories, NewCaseAcrossSiblingTheoriesChangesNothing) {
   Obj** t1 = SubTheory(MainTheory);
   Obj** t2 = SubTheory(MainTheory);
-  Obj** a = Assume(t1, SymbolLeaf("a"));
-  Obj** b = Assume(t2, SymbolLeaf("b"));
+  Obj** a = Assume(t1, NewSym("a"));
+  Obj** b = Assume(t2, NewSym("b"));
   selection() = {a, b};
   EXPECT_EQ(oCatchError([] { DoNewCase(); }), 13197);
   EXPECT_EQ(Types(MainTheory), "TT");
@@ -82,24 +82,24 @@ TEST_F(Theories, NewCaseAcrossSiblingTheoriesChangesNothing) {
 
 TEST_F(Theories, NewCaseThatWouldPutATheoryInsideItselfRaises13197) {
   Obj** t1 = SubTheory(MainTheory);
-  Obj** inside = Assume(t1, SymbolLeaf("a"));
+  Obj** inside = Assume(t1, NewSym("a"));
   selection() = {t1, inside};
   EXPECT_EQ(oCatchError([] { DoNewCase(); }), 13197);
   // The same through an outline kid: a statement whose kid is the theory.
-  Obj** parentStatement = Assume(MainTheory, SymbolLeaf("p"));
+  Obj** parentStatement = Assume(MainTheory, NewSym("p"));
   Obj** t2 = SubTheory(MainTheory, 1);
-  Obj** deep = Assume(t2, SymbolLeaf("d"));
+  Obj** deep = Assume(t2, NewSym("d"));
   selection() = {parentStatement, deep};
   EXPECT_EQ(oCatchError([] { DoNewCase(); }), 13197);
   EXPECT_EQ(Types(MainTheory), "TAT");
 }
 
 TEST_F(Theories, NewCaseOverASubTheoryChainWrapsBothInTheInnerTheory) {
-  Obj** outer = Assume(MainTheory, SymbolLeaf("outer"));
+  Obj** outer = Assume(MainTheory, NewSym("outer"));
   Obj** sub = SubTheory(MainTheory);
-  Assume(sub, SymbolLeaf("first"));
-  Obj** inner = Assume(sub, SymbolLeaf("inner"));
-  Assume(sub, SymbolLeaf("kid"), 1);
+  Assume(sub, NewSym("first"));
+  Obj** inner = Assume(sub, NewSym("inner"));
+  Assume(sub, NewSym("kid"), 1);
   selection() = {outer, inner};
   DoNewCase();
   EXPECT_EQ(Types(MainTheory), "T");
@@ -114,9 +114,9 @@ TEST_F(Theories, NewCaseOverASubTheoryChainWrapsBothInTheInnerTheory) {
 }
 
 TEST_F(Theories, AConclusionMovesWithItsPremise) {
-  Obj** premise = Assume(MainTheory, SymbolLeaf("p"));
-  Assume(MainTheory, SymbolLeaf("other"));
-  Obj** conclusion = Assume(MainTheory, SymbolLeaf("c"));
+  Obj** premise = Assume(MainTheory, NewSym("p"));
+  Assume(MainTheory, NewSym("other"));
+  Obj** conclusion = Assume(MainTheory, NewSym("c"));
   (*conclusion)->type = 'C';
   static Obj** premiseOf = nullptr;
   static Obj** conclusionOf = nullptr;
@@ -134,7 +134,7 @@ TEST_F(Theories, AConclusionMovesWithItsPremise) {
 class TheoryLayout : public Theories {
  protected:
   static Obj** Box(Obj** container, int width, int level = 0) {
-    Obj** a = Assume(container, SymbolLeaf("w"), level);
+    Obj** a = Assume(container, NewSym("w"), level);
     Slot(a, 1).word = width;
     return a;
   }
