@@ -25,10 +25,6 @@ struct oKnowledgeServices {
   // The independence declaration 'I' that the knowledge of a variable records, or null (null hook:
   // none). Raises the knowledge errors (13179, 13180).
   Obj** (*IndependenceOf)(Obj** variable) = nullptr;
-  // The names of the current theory's variables in knowledge-table order, filtered as the variable
-  // list boxes ask (copies the caller owns); raises 13207 when the table has no element (null
-  // hook: 13207).
-  std::vector<Obj**> (*VariableNames)(bool includeSubscripts, bool includeConstants, bool includeMatrices) = nullptr;
 };
 
 // Engine tests and rewriting.
@@ -73,7 +69,7 @@ struct oNotebookServices {
   void (*SelectOnly)(Obj** h) = nullptr;
   void (*HiliteSel)(bool on) = nullptr;
   void (*ScrollToCurrentSel)() = nullptr;
-  // Lays out one statement and returns its zone's width and height in zone (SizeObj).
+  // Lays out one statement; its zone then holds its width and height (SizeObj).
   void (*SizeObj)(Obj** statement) = nullptr;
   void (*DrawObj)(Obj** statement) = nullptr;
   // Measures a declaration's name at a display size level (0, 1, 2) into height, width and axis.
