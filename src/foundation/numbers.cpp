@@ -16,7 +16,6 @@ int gDisplayPrecision = 6;
 
 namespace {
 
-constexpr int kPredefInfinity = 3;
 constexpr int kPredefImaginaryUnit = 4;
 constexpr int kEditDigits = 14;
 constexpr int kFileDigits = 17;

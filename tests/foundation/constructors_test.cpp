@@ -1,8 +1,10 @@
 // Node constructors, matrices, the shorthands and the precedence tables.
 #include <gtest/gtest.h>
 
+#include "foundation/active_notebook.h"
 #include "foundation/precedence.h"
 #include "foundation/predefined.h"
+#include "foundation/theories.h"
 #include "tree_test_helpers.h"
 
 namespace {
@@ -58,6 +60,16 @@ TEST_F(Constructors, MatricesBeyondTheirLimitsRaiseBeforeAllocating) {
   }
 }
 
+// nFcall refers to a declaration of the id, which needs a notebook to live in.
+Obj** FcallInNotebook(int id, Obj** a) {
+  MainTheory = NewMainTheory(nullptr);
+  GeneratePreDef(MainTheory, id);
+  Obj** call = nFcall(id, a);
+  DisposeObj(MainTheory);
+  MainTheory = nullptr;
+  return call;
+}
+
 TEST_F(Constructors, ShorthandsBuildTheirNodes) {
   struct Case {
     Obj** (*build)();
@@ -83,7 +95,7 @@ TEST_F(Constructors, ShorthandsBuildTheirNodes) {
       {[] { return nRange(Sym("a"), Sym("b")); }, ":(a,b)"},
       {[] { return nEqual(Sym("a"), Sym("b")); }, "=(a,b)"},
       {[] { return nFFcall(Sym("f"), Sym("a")); }, ";(f,a)"},
-      {[] { return nFcall(291, Sym("a")); }, ";(v(),a)"},
+      {[] { return FcallInNotebook(291, Sym("a")); }, ";(v(),a)"},
       {[] { return nList(Sym("a")); }, "m(a)"},
       {[] { return nList(Sym("a"), Sym("b"), Sym("c")); }, "m(a,b,c)"},
       {[] { return nConditional(Sym("a"), Sym("b"), Sym("c"), Sym("d")); }, "{(m(a,b,c,d))"},

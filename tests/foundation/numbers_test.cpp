@@ -8,7 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "foundation/active_notebook.h"
+#include "foundation/predefined.h"
 #include "foundation/real_utils.h"
+#include "foundation/theories.h"
 #include "tree_test_helpers.h"
 
 namespace {
@@ -60,8 +63,14 @@ class Numbers : public NoLeakTest {
   void SetUp() override {
     NoLeakTest::SetUp();
     saved_ = gDisplayPrecision;
+    // Infinity and the imaginary unit are references to declarations, which live in a notebook.
+    MainTheory = NewMainTheory(nullptr);
+    GeneratePreDef(MainTheory, kPredefInfinity);
+    GeneratePreDef(MainTheory, kPredefI);
   }
   void TearDown() override {
+    DisposeObj(MainTheory);
+    MainTheory = nullptr;
     gDisplayPrecision = saved_;
     NoLeakTest::TearDown();
   }
