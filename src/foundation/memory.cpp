@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "foundation/errors.h"
 
@@ -191,12 +193,14 @@ struct ObjChunk {
   long blocks;
   long blocksInUse;
   ObjChunk* next;
-  ObjBlockHeader* firstMaybeFree;  // every block before it is in use
+  ObjBlockHeader* rover;  // where the next search in this chunk starts: after the last block taken
 };
 static_assert(sizeof(ObjChunk) % kObjBlockAlign == 0);
 
 ObjChunk* ChunkList = nullptr;
 ObjChunk* LatestChunk = nullptr;
+// Every chunk by address, so a freed block finds its chunk without walking the list.
+std::vector<ObjChunk*> ChunksByAddress;
 // The raw block the next ordinary chunk is made from.
 unsigned char* reserve = nullptr;
 
@@ -239,9 +243,10 @@ void NewChunk(long need) {
   ObjBlockHeader* first = FirstBlock(c);
   *first = {0, static_cast<int32_t>(c->capacity)};
   *NextBlock(first) = {0, 0};
-  c->firstMaybeFree = first;
+  c->rover = first;
   c->next = ChunkList;
   ChunkList = c;
+  ChunksByAddress.insert(std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), c), c);
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
 }
 
@@ -256,29 +261,42 @@ void* TakeBlock(ObjChunk* c, ObjBlockHeader* b, long need) {
   b->use = 1;
   c->bytesInUse += b->size;
   ++c->blocksInUse;
-  if (c->firstMaybeFree == b) c->firstMaybeFree = NextBlock(b);
+  c->rover = NextBlock(b);
   return b + 1;
 }
 
-// First fit in one chunk, merging each too-small free block with the free blocks after it.
+// First fit in one chunk, starting where the last search succeeded and wrapping round once;
+// each too-small free block is merged with the free blocks after it. Starting at the rover keeps
+// a run of allocations from rescanning the blocks it has just filled.
 void* AllocInChunk(ObjChunk* c, long need) {
   if (FreeRoom(c) < need) return nullptr;
   ObjBlockHeader* end = EndBlock(c);
-  for (ObjBlockHeader* b = c->firstMaybeFree; b != end;) {
-    if (b->use) {
-      b = NextBlock(b);
+  ObjBlockHeader* start = c->rover == end ? FirstBlock(c) : c->rover;
+  ObjBlockHeader* b = start;
+  bool wrapped = false;
+  for (;;) {
+    if (b == end) {
+      if (wrapped) return nullptr;
+      wrapped = true;
+      b = FirstBlock(c);
+      if (b == start) return nullptr;
       continue;
     }
-    if (b->size >= need) return TakeBlock(c, b, need);
-    ObjBlockHeader* next = NextBlock(b);
-    if (next != end && next->use == 0) {
-      b->size += next->size + static_cast<int32_t>(kObjBlockHeaderSize);
-      --c->blocks;
-    } else {
-      b = next;
+    if (!b->use) {
+      if (b->size >= need) return TakeBlock(c, b, need);
+      ObjBlockHeader* next = NextBlock(b);
+      if (next != end && next->use == 0) {
+        // The merged block swallows next's header: nothing may keep pointing there.
+        if (next == start) start = b;
+        if (next == c->rover) c->rover = b;
+        b->size += next->size + static_cast<int32_t>(kObjBlockHeaderSize);
+        --c->blocks;
+        continue;
+      }
     }
+    b = NextBlock(b);
+    if (wrapped && b == start) return nullptr;
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -303,15 +321,26 @@ void* oAllocObjBlock(long n) {
   return AllocInChunk(LatestChunk, need);
 }
 
+namespace {
+
+// The chunk whose block area holds p, or null.
+ObjChunk* ChunkOf(void* p) {
+  auto after = std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), p,
+                                [](void* q, ObjChunk* c) { return std::less<void*>()(q, c); });
+  if (after == ChunksByAddress.begin()) return nullptr;
+  ObjChunk* c = *(after - 1);
+  return ChunkHolds(c, p) ? c : nullptr;
+}
+
+}  // namespace
+
 void oDisposeObjBlock(void* p) {
-  ObjChunk* c = ChunkList;
-  while (c && !ChunkHolds(c, p)) c = c->next;
+  ObjChunk* c = ChunkOf(p);
   if (!c || HeaderOf(p)->use != 1) oAssertionFailure("oDisposeObjBlock of bad/freed block");
   ObjBlockHeader* b = HeaderOf(p);
   b->use = 0;
   c->bytesInUse -= b->size;
   --c->blocksInUse;
-  if (b < c->firstMaybeFree) c->firstMaybeFree = b;
 }
 
 long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }
