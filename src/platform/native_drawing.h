@@ -1,0 +1,15 @@
+// Helpers shared by the native port's drawing files: pen segments and the inks of the current styles.
+#pragma once
+
+#include <QPoint>
+
+#include "platform/native_port.h"
+
+// Paints every position of a w x h pen from one platform point to another (a dot when equal).
+void mPaintSegment(oNativePort* port, QPoint from, QPoint to, int32_t penWidth, int32_t penHeight,
+                   const mInk& ink);
+// The ink of the last fill style, in a mode.
+mInk mFillInk(const oNativePort* port, unsigned char mode);
+// The ink of the last draw style with the line pattern of a direction (0, 1 or 2 for frames).
+mInk mLineInk(const oNativePort* port, int direction);
+int32_t mPenWidth();

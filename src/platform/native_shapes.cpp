@@ -1,0 +1,195 @@
+// Areas of native ports: zones, erase areas, frames, ellipses, polygons, horns and integral signs.
+#include <QPainterPath>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "graphics/rotation.h"
+#include "graphics/screen.h"
+#include "platform/native_drawing.h"
+#include "platform/pixel_map.h"
+
+namespace {
+
+enum Quarter { kTopRight, kBottomRight, kBottomLeft, kTopLeft };
+
+// Pixels of the ring between the ellipse inscribed in r and the one inscribed in r inset by the pen,
+// within one quarter (or all four), tested at pixel centres.
+QPainterPath ellipseRing(const QRect& r, int32_t penW, int32_t penH, int quarter) {
+  QPainterPath path;
+  const double cx = r.left() + r.width() / 2.0, cy = r.top() + r.height() / 2.0;
+  const double rx = r.width() / 2.0, ry = r.height() / 2.0;
+  const double ix = rx - penW, iy = ry - penH;
+  auto inside = [](double dx, double dy, double ax, double ay) {
+    return ax > 0 && ay > 0 && (dx * dx) / (ax * ax) + (dy * dy) / (ay * ay) <= 1.0;
+  };
+  const bool right = quarter == kTopRight || quarter == kBottomRight;
+  const bool bottom = quarter == kBottomRight || quarter == kBottomLeft;
+  const int x0 = quarter < 0 ? r.left() : (right ? int(std::floor(cx)) : r.left());
+  const int x1 = quarter < 0 ? r.right() + 1 : (right ? r.right() + 1 : int(std::ceil(cx)));
+  const int y0 = quarter < 0 ? r.top() : (bottom ? int(std::floor(cy)) : r.top());
+  const int y1 = quarter < 0 ? r.bottom() + 1 : (bottom ? r.bottom() + 1 : int(std::ceil(cy)));
+  path.setFillRule(Qt::WindingFill);
+  for (int y = y0; y < y1; ++y) {
+    int runStart = -1;
+    for (int x = x0; x <= x1; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      const bool on = x < x1 && inside(dx, dy, rx, ry) && !inside(dx, dy, ix, iy) &&
+                      (quarter < 0 || ((dx >= 0) == right && (dy >= 0) == bottom));
+      if (on && runStart < 0) runStart = x;
+      if (!on && runStart >= 0) {
+        path.addRect(runStart, y, x - runStart, 1);
+        runStart = -1;
+      }
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+void oNativePort::paintZone(const oZone* z, const oColor* colour) {
+  mSetFillStyle(this, colour);
+  surface()->fillRect(toPlatform(*z), mFillInk(this, kModeCopy));
+}
+
+void oNativePort::eraseZone(const oZone* z) {
+  mSetThePort(this);
+  mSetBack(&back);
+  surface()->fillRect(toPlatform(*z), {mQColor(back), mQColor(back), nullptr, kModeCopy});
+}
+
+void oNativePort::eraseArea(oRegion* area) {
+  mSetThePort(this);
+  mSetBack(&back);
+  for (const oZone& r : oRegionRects(*area))
+    surface()->fillRect(toPlatform(r), {mQColor(back), mQColor(back), nullptr, kModeCopy});
+}
+
+void oNativePort::frameZone(const oZone* z, int32_t w, const oColor* colour, oLineStyle style,
+                            unsigned char mode) {
+  SetDrawStyle(this, w, colour, style, mode);
+  const mInk ink = mLineInk(this, kDirFrame);
+  const QRect r = toPlatform(*z);
+  if (r.isEmpty()) return;
+  const int t = std::min<int>(w, std::min(r.width(), r.height()));
+  // Four pieces that do not overlap, so subtract and blend apply once per pixel.
+  QPainterPath frame;
+  frame.addRect(r.left(), r.top(), r.width(), t);
+  if (r.height() > t) frame.addRect(r.left(), r.bottom() + 1 - t, r.width(), t);
+  if (r.height() > 2 * t) {
+    frame.addRect(r.left(), r.top() + t, t, r.height() - 2 * t);
+    if (r.width() > t) frame.addRect(r.right() + 1 - t, r.top() + t, t, r.height() - 2 * t);
+  }
+  surface()->fillPath(frame, ink);
+}
+
+void oNativePort::paintCircle(const oZone* z) {
+  mSetFillStyle(this, &fore);
+  surface()->fillEllipse(toPlatform(*z), mFillInk(this, kModeCopy));
+}
+
+void oNativePort::paintPolygon(int n, const oPoint* p, const oColor* fill, unsigned char mode,
+                               int32_t frame, int /*flags: the screen is never short of colours*/) {
+  if (n <= 0) return;
+  QPolygon poly(n);
+  for (int i = 0; i < n; ++i) poly[i] = toPlatform(p[i].x, p[i].y);
+  if (fill) {
+    mSetThePort(this);
+    fillStyle(this, fill);
+    surface()->fillPolygon(poly, mFillInk(this, mode));
+  }
+  if (frame != 0) {
+    SetDrawStyle(this, frame, &fore, 0, kModeOr);
+    const mInk ink = mLineInk(this, kDirHorizontal);
+    for (int i = 0; i < n; ++i)
+      mPaintSegment(this, poly[i], poly[(i + 1) % n], frame, frame, ink);
+  }
+}
+
+void oNativePort::paintHorn(const oZone* z, int32_t thickness, int q, unsigned char vertical) {
+  const QRect zr = toPlatform(*z);
+  int T = zr.top(), L = zr.left(), B = T + zr.height(), R = L + zr.width();
+  const int zL = L, zT = T;
+  int quarter;
+  int32_t penW, penH;
+  if (!vertical) {
+    if (q & 2) T = 2 * T - B; else B = 2 * B - T;
+    if (q > 2) R = 2 * R - L; else L = 2 * L - R;
+    quarter = (q - 1) & 3;  // start 90q - 90: 1 top-right, 2 bottom-right, 3 bottom-left, 4 top-left
+    penW = thickness;
+    penH = 1;
+  } else {
+    if (q > 2) B = 2 * B - T; else T = 2 * T - B;
+    if (q & 2) L = 2 * L - R; else R = 2 * R - L;
+    const int start[5] = {0, kBottomLeft, kBottomRight, kTopRight, kTopLeft};  // 90(3 - q)
+    quarter = start[(q >= 1 && q <= 4) ? q : 0];
+    penW = 1;
+    penH = thickness;
+  }
+  mSetFillStyle(this, &fore);
+  const mInk ink = mFillInk(this, kModeCopy);
+  surface()->fillPath(ellipseRing(QRect(L, T, R - L, B - T), penW, penH, quarter), ink);
+  // Again on a rectangle one unit narrower on its far sides: thickens the thin end.
+  if (L == zL) --R; else ++L;
+  if (T == zT) --B; else ++T;
+  surface()->fillPath(ellipseRing(QRect(L, T, R - L, B - T), penW, penH, quarter), ink);
+}
+
+void oNativePort::drawUpright(const oZone* z, int32_t step, int count, int flags, int32_t thickness) {
+  for (int i = 0; i < count; ++i) {
+    const int32_t T = z->top, L = z->left + i * step, B = z->bottom, R = z->right + i * step;
+    const int32_t w = R - L, h = (B - T) & ~1;
+    const int32_t t = std::min(thickness, w), half = (t + 1) / 2, gap = (w - 3 * t) / 2;
+    const int32_t stem = L + t + gap, foot = T + h, tip = stem + 2 * t + gap;
+    const int32_t horn = (flags & 16) ? h / 4 : h / 2;
+    const oZone upper{stem, T, tip - half, T + horn, 0, 0};
+    paintHorn(&upper, t, 4, 0);
+    const oZone lower{L + half, foot - horn, stem + t, foot, 0, 0};
+    paintHorn(&lower, t, 2, 0);
+    if (flags & 16) {
+      startLine(t);
+      moveTo(stem, T + horn);
+      lineTo(stem, foot - horn - t);
+      endLine();
+    }
+    const oZone upperEnd{tip - t, T, tip, T + t, 0, 0};
+    const oZone lowerEnd{L, foot - t, L + t, foot, 0, 0};
+    paintCircle(&upperEnd);
+    paintCircle(&lowerEnd);
+  }
+  if (!(flags & 3)) return;
+  const int32_t e = step / 8, pen = (thickness + 3) / 4, cy = (z->top + z->bottom) / 2;
+  const oZone oval{z->left + e, cy - (3 * step) / 8, z->right + step * (count - 1) - e,
+                   cy + (3 * step) / 8, 0, 0};
+  mSetFillStyle(this, &fore);
+  const QRect o = toPlatform(oval);
+  surface()->fillPath(ellipseRing(o, pen, pen, -1), mFillInk(this, kModeCopy));
+  if (!(flags & 2)) return;
+  const int32_t oRight = o.left() + o.width(), oBottom = o.top() + o.height();
+  const int32_t my = (o.top() + oBottom) / 2;
+  const int32_t ax = (flags & 1) ? oRight - pen : o.left();
+  const QRect gapRect = (flags & 1) ? QRect(oRight - 2 * pen, o.top(), 2 * pen, my - o.top())
+                                    : QRect(o.left(), o.top(), 2 * pen, my - o.top());
+  surface()->fillRect(gapRect, {mQColor(back), mQColor(back), nullptr, kModeCopy});
+  const mInk ink = mFillInk(this, kModeCopy);
+  const QPoint start(ax + e, my + e - pen), apex(ax, my - pen), end(ax - e, my + e - pen);
+  mPaintSegment(this, start, apex, pen, pen, ink);
+  mPaintSegment(this, apex, end, pen, pen, ink);
+}
+
+void oNativePort::integralSign(const oZone* z, int32_t step, int count, int flags,
+                               int32_t thickness, int angle) {
+  if (angle == 0) {
+    drawUpright(z, step, count, flags, thickness);
+    return;
+  }
+  // Drawn upright into a one-bit map over the turned zone, turned back, and copied in fore.
+  oZone turned = *z;
+  oRotateZone(angle, &turned);
+  std::unique_ptr<oPixMap> upright(oNewPixMap(&turned, scale, 0));
+  upright->eraseZone(&turned);
+  static_cast<oNativePort*>(upright.get())->drawUpright(&turned, step, count, flags, thickness);
+  std::unique_ptr<oPixMap> rotated(oRotatePixMap(upright.get(), angle));
+  restoreColorize(z->left, z->top, rotated.get(), &fore, nullptr);
+}
