@@ -217,6 +217,7 @@ void eArrowSel(eExpr* node, int32_t pos, int32_t rowpos, esel* current) {
       eSelectSel(current);
     }
   }
+  if (!result.expr->isMatrix()) result.c = result.d = 0;  // only matrices have a row pair
   eSelectSel(&result);
   if (!TheExprWidget) return;
   eSetWhere(result.expr);
