@@ -16,7 +16,7 @@ int32_t eMatrix::topOffset(int) { return 0; }
 void eMatrix::replaceRow(int, int, int) {}
 void eMatrix::replaceCol(int, int, int) {}
 
-eExpr** eSimpMatrix::slots() const {
+eExpr** eSimpMatrix::slotArray() const {
   return reinterpret_cast<eExpr**>(reinterpret_cast<char*>(const_cast<eSimpMatrix*>(this)) + tailOffset);
 }
 
@@ -26,21 +26,21 @@ bool eDxMatrix::isDxMatrix() const { return true; }
 
 void eSimpMatrix::init(int n) {
   eExpr::init(n);
-  eSlotsClear(slots(), n);
+  eSlotsClear(slotArray(), n);
 }
 
-eSimpMatrix::~eSimpMatrix() { eSlotsDelete(slots(), count); }
+eSimpMatrix::~eSimpMatrix() { eSlotsDelete(slotArray(), count); }
 
-eExpr* eSimpMatrix::get(int i) const { return i >= 0 && i < count ? slots()[i] : nullptr; }
+eExpr* eSimpMatrix::get(int i) const { return i >= 0 && i < count ? slotArray()[i] : nullptr; }
 
 eExpr* eSimpMatrix::take(int i) {
   if (i < 0 || i >= count) oAssertionFailure("ExT");
-  return eSlotTake(slots(), i);
+  return eSlotTake(slotArray(), i);
 }
 
 void eSimpMatrix::set(int i, eExpr* node) {
   if (i < 0 || i >= count) oAssertionFailure("ExS");
-  eSlotSet(this, slots(), i, node);
+  eSlotSet(this, slotArray(), i, node);
 }
 
 eString* eSimpMatrix::getMat(int row, int column) { return eMatrix::getMat(row, column); }

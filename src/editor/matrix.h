@@ -49,7 +49,7 @@ class eSimpMatrix : public eMatrix {
   void setMat(int row, int column, eString* cell) override;
 
  private:
-  eExpr** slots() const;
+  eExpr** slotArray() const;
   int32_t tailOffset = 0;
   friend eSimpMatrix* eNewMatrix(int rows, int columns);
 };

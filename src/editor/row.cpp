@@ -8,7 +8,7 @@
 #include "editor/selection.h"
 #include "foundation/errors.h"
 
-eExpr** eString::slots() const {
+eExpr** eString::slotArray() const {
   return reinterpret_cast<eExpr**>(reinterpret_cast<char*>(const_cast<eString*>(this)) + tailOffset);
 }
 
@@ -34,27 +34,27 @@ oObject* eSimpString::dupBytes() const { return oDupBytes(*this); }
 void eString::init(int n) {
   eExpr::init(n);
   cohort = this;
-  eSlotsClear(slots(), n);
+  eSlotsClear(slotArray(), n);
 }
 
 eString::~eString() {
   coDetach();
   eReplaceSel(this, nullptr);
-  eSlotsDelete(slots(), count);
+  eSlotsDelete(slotArray(), count);
 }
 
 eExpr* eString::dupExpr() const { return copyWithChildren(); }
 
-eExpr* eString::get(int i) const { return i >= 0 && i < count ? slots()[i] : nullptr; }
+eExpr* eString::get(int i) const { return i >= 0 && i < count ? slotArray()[i] : nullptr; }
 
 eExpr* eString::take(int i) {
   if (i < 0 || i >= count) oAssertionFailure("ExT");
-  return eSlotTake(slots(), i);
+  return eSlotTake(slotArray(), i);
 }
 
 void eString::set(int i, eExpr* node) {
   if (i < 0 || i >= count) oAssertionFailure("ExS");
-  eSlotSet(this, slots(), i, node);
+  eSlotSet(this, slotArray(), i, node);
 }
 
 bool eString::isString() const { return true; }

@@ -50,7 +50,7 @@ class eString : public eExpr {
  protected:
   // An empty row of this row's kind with n slots (a plain row, or a paragraph modelled on this one).
   virtual eString* newOfKind(int n) const;
-  eExpr** slots() const;
+  eExpr** slotArray() const;
   // Lays the children out side by side on an axis shared with the rest of the cohort ring.
   void layOutRow();
   int32_t tailOffset = 0;

@@ -4,27 +4,27 @@
 #include "editor/layout.h"
 #include "foundation/errors.h"
 
-eExpr** eTemplate::slots() const {
+eExpr** eTemplate::slotArray() const {
   return reinterpret_cast<eExpr**>(reinterpret_cast<char*>(const_cast<eTemplate*>(this)) + tailOffset);
 }
 
 void eTemplate::init(int n) {
   eExpr::init(n);
-  eSlotsClear(slots(), n);
+  eSlotsClear(slotArray(), n);
 }
 
-eTemplate::~eTemplate() { eSlotsDelete(slots(), count); }
+eTemplate::~eTemplate() { eSlotsDelete(slotArray(), count); }
 
-eExpr* eTemplate::get(int i) const { return i >= 0 && i < count ? slots()[i] : nullptr; }
+eExpr* eTemplate::get(int i) const { return i >= 0 && i < count ? slotArray()[i] : nullptr; }
 
 eExpr* eTemplate::take(int i) {
   if (i < 0 || i >= count) oAssertionFailure("ExT");
-  return eSlotTake(slots(), i);
+  return eSlotTake(slotArray(), i);
 }
 
 void eTemplate::set(int i, eExpr* node) {
   if (i < 0 || i >= count) oAssertionFailure("ExS");
-  eSlotSet(this, slots(), i, node);
+  eSlotSet(this, slotArray(), i, node);
 }
 
 bool eTemplate::isTemplate() const { return true; }

@@ -21,7 +21,7 @@ class eTemplate : public eExpr {
   virtual void getTCode(int* code);
 
  protected:
-  eExpr** slots() const;
+  eExpr** slotArray() const;
   int32_t tailOffset = 0;
   // Class number reported in bits 12-15 of the template code.
   virtual int templateClass() const;
