@@ -167,7 +167,12 @@ bool eExpr::isWithin(const eExpr* ancestor) const {
   return false;
 }
 
-eExpr* eSlotTake(eExpr** slots, int i) {
+eExpr* eSlotGet(const eExpr* owner, eExpr* const* slots, int i) {
+  return i >= 0 && i < owner->count ? slots[i] : nullptr;
+}
+
+eExpr* eSlotTake(const eExpr* owner, eExpr** slots, int i) {
+  if (i < 0 || i >= owner->count) oAssertionFailure("ExT");
   eExpr* child = slots[i];
   slots[i] = nullptr;
   if (child) child->parent = nullptr;
@@ -175,6 +180,7 @@ eExpr* eSlotTake(eExpr** slots, int i) {
 }
 
 void eSlotSet(eExpr* owner, eExpr** slots, int i, eExpr* node) {
+  if (i < 0 || i >= owner->count) oAssertionFailure("ExS");
   eExpr* old = slots[i];
   slots[i] = node;
   if (node) {
@@ -194,7 +200,9 @@ void eSlotsClear(eExpr** slots, int n) {
 void eSlotsDelete(eExpr** slots, int n) {
   for (int i = 0; i < n; ++i) {
     eDeletionBreath();
-    eExpr* child = eSlotTake(slots, i);
+    eExpr* child = slots[i];
+    slots[i] = nullptr;
+    if (child) child->parent = nullptr;
     delete child;
   }
 }

@@ -136,9 +136,12 @@ void eCopyBreath();
 void eDeletionBreath();
 bool eTakePendingAbort();
 
-// Slot arrays kept inline in the tail of rows, templates and matrices.
-eExpr* eSlotTake(eExpr** slots, int i);
-// Deletes the occupant of slot i, then puts node there with (owner, i) as its parent and index.
+// Slot arrays kept inline in the tail of rows, templates and matrices (owner->count slots).
+eExpr* eSlotGet(const eExpr* owner, eExpr* const* slots, int i);
+// Detaches the child of slot i; a slot out of range is the fatal "ExT".
+eExpr* eSlotTake(const eExpr* owner, eExpr** slots, int i);
+// Deletes the occupant of slot i, then puts node there with (owner, i) as its parent and index;
+// a slot out of range is the fatal "ExS".
 void eSlotSet(eExpr* owner, eExpr** slots, int i, eExpr* node);
 void eSlotsClear(eExpr** slots, int n);
 // Deletes every child (yielding without raising).

@@ -31,17 +31,11 @@ void eSimpMatrix::init(int n) {
 
 eSimpMatrix::~eSimpMatrix() { eSlotsDelete(slotArray(), count); }
 
-eExpr* eSimpMatrix::get(int i) const { return i >= 0 && i < count ? slotArray()[i] : nullptr; }
+eExpr* eSimpMatrix::get(int i) const { return eSlotGet(this, slotArray(), i); }
 
-eExpr* eSimpMatrix::take(int i) {
-  if (i < 0 || i >= count) oAssertionFailure("ExT");
-  return eSlotTake(slotArray(), i);
-}
+eExpr* eSimpMatrix::take(int i) { return eSlotTake(this, slotArray(), i); }
 
-void eSimpMatrix::set(int i, eExpr* node) {
-  if (i < 0 || i >= count) oAssertionFailure("ExS");
-  eSlotSet(this, slotArray(), i, node);
-}
+void eSimpMatrix::set(int i, eExpr* node) { eSlotSet(this, slotArray(), i, node); }
 
 eString* eSimpMatrix::getMat(int row, int column) { return eMatrix::getMat(row, column); }
 eString* eSimpMatrix::takeMat(int row, int column) { return eMatrix::takeMat(row, column); }

@@ -45,17 +45,11 @@ eString::~eString() {
 
 eExpr* eString::dupExpr() const { return copyWithChildren(); }
 
-eExpr* eString::get(int i) const { return i >= 0 && i < count ? slotArray()[i] : nullptr; }
+eExpr* eString::get(int i) const { return eSlotGet(this, slotArray(), i); }
 
-eExpr* eString::take(int i) {
-  if (i < 0 || i >= count) oAssertionFailure("ExT");
-  return eSlotTake(slotArray(), i);
-}
+eExpr* eString::take(int i) { return eSlotTake(this, slotArray(), i); }
 
-void eString::set(int i, eExpr* node) {
-  if (i < 0 || i >= count) oAssertionFailure("ExS");
-  eSlotSet(this, slotArray(), i, node);
-}
+void eString::set(int i, eExpr* node) { eSlotSet(this, slotArray(), i, node); }
 
 bool eString::isString() const { return true; }
 

@@ -15,17 +15,11 @@ void eTemplate::init(int n) {
 
 eTemplate::~eTemplate() { eSlotsDelete(slotArray(), count); }
 
-eExpr* eTemplate::get(int i) const { return i >= 0 && i < count ? slotArray()[i] : nullptr; }
+eExpr* eTemplate::get(int i) const { return eSlotGet(this, slotArray(), i); }
 
-eExpr* eTemplate::take(int i) {
-  if (i < 0 || i >= count) oAssertionFailure("ExT");
-  return eSlotTake(slotArray(), i);
-}
+eExpr* eTemplate::take(int i) { return eSlotTake(this, slotArray(), i); }
 
-void eTemplate::set(int i, eExpr* node) {
-  if (i < 0 || i >= count) oAssertionFailure("ExS");
-  eSlotSet(this, slotArray(), i, node);
-}
+void eTemplate::set(int i, eExpr* node) { eSlotSet(this, slotArray(), i, node); }
 
 bool eTemplate::isTemplate() const { return true; }
 int eTemplate::templateClass() const { return 0; }
