@@ -6,12 +6,12 @@
 #include "editor/selection.h"
 #include "graphics/ports.h"
 
-eUFOServices gUFOServices;
+eUFOServices gEmbeddedObjectServices;
 
 oObject* eUFO::dupBytes() const { return oDupBytes(*this); }
 
 eUFO::~eUFO() {
-  if (object && gUFOServices.dispose) gUFOServices.dispose(object);
+  if (object && gEmbeddedObjectServices.dispose) gEmbeddedObjectServices.dispose(object);
 }
 
 eExpr* eUFO::dupExpr() const {
@@ -20,14 +20,14 @@ eExpr* eUFO::dupExpr() const {
   copy->object = nullptr;  // never shared with the source, even if duplicating fails
   eOwned owned(copy);
   copy->init(0);
-  if (object && gUFOServices.duplicate) copy->object = gUFOServices.duplicate(object);
+  if (object && gEmbeddedObjectServices.duplicate) copy->object = gEmbeddedObjectServices.duplicate(object);
   return owned.release();
 }
 
 void eUFO::size() {
   eChar::size();
   eUFOInfo info{0, 0, 0};
-  if (object && gUFOServices.info) info = gUFOServices.info(object);
+  if (object && gEmbeddedObjectServices.info) info = gEmbeddedObjectServices.info(object);
   const int32_t unit = (SizePort->scale + 8) / 16;
   if (unit != 1) {
     info.width *= unit;
@@ -38,14 +38,14 @@ void eUFO::size() {
 }
 
 void eUFO::draw() {
-  if (object && gUFOServices.draw) gUFOServices.draw(object, DrawPort, eWhere.left, eWhere.top);
+  if (object && gEmbeddedObjectServices.draw) gEmbeddedObjectServices.draw(object, DrawPort, eWhere.left, eWhere.top);
 }
 
 void eUFO::click(oPoint* press, oPoint*, esel* sel) {
-  if (!object || !gUFOServices.click) return;
+  if (!object || !gEmbeddedObjectServices.click) return;
   eSetWhere(this);
   auto changed = [](eExpr* node) { PostModify(node); };
-  if (gUFOServices.click(object, TheExprWidget, eWhere.left, eWhere.top, press, changed, this))
+  if (gEmbeddedObjectServices.click(object, TheExprWidget, eWhere.left, eWhere.top, press, changed, this))
     *sel = esel{};
 }
 

@@ -19,7 +19,7 @@ struct eUFOServices {
   bool (*click)(void* object, oGraphPort* widget, int32_t left, int32_t top, oPoint* press,
                 void (*changed)(eExpr*), eExpr* node) = nullptr;
 };
-extern eUFOServices gUFOServices;
+extern eUFOServices gEmbeddedObjectServices;
 
 class eUFO : public eChar {
  public:

@@ -31,15 +31,15 @@ class NodeModelTest : public EditorFixture {
  protected:
   void SetUp() override {
     EditorFixture::SetUp();
-    gUFOServices.duplicate = FakeObjects::duplicate;
-    gUFOServices.dispose = FakeObjects::dispose;
+    gEmbeddedObjectServices.duplicate = FakeObjects::duplicate;
+    gEmbeddedObjectServices.dispose = FakeObjects::dispose;
     FakeObjects::live = 0;
   }
   void TearDown() override {
     gShellHooks.takeABreath = nullptr;
     eTakePendingAbort();
     EditorFixture::TearDown();
-    gUFOServices = eUFOServices{};
+    gEmbeddedObjectServices = eUFOServices{};
   }
   static eExpr* sampleTree() {
     return Row({Word("ab"), eNewFraction(Row({Word("x"), eNewUFO(FakeObjects::make(7), nullptr, 3)}),
