@@ -19,7 +19,7 @@ struct oShellHooks {
   // Quits in lifeboat mode: saves every open notebook under a recovery name without asking.
   void (*lifeboatQuit)() = nullptr;
   // Ends the process. The default calls std::_Exit(70).
-  [[noreturn]] void (*endProcess)() = nullptr;
+  void (*endProcess)() = nullptr;
 };
 
 extern oShellHooks gShellHooks;

@@ -62,6 +62,10 @@ QPolygon penHull(QPoint a, QPoint b, int32_t w, int32_t h) {
 
 void mPaintSegment(oNativePort* port, QPoint from, QPoint to, int32_t penWidth, int32_t penHeight,
                    const mInk& ink) {
+  if (penWidth == 1 && penHeight == 1 && from != to) {
+    port->surface()->strokeThin(QPolygon({from, to}), false, ink);
+    return;
+  }
   if (from == to) {
     port->surface()->fillRect(QRect(from.x(), from.y(), penWidth, penHeight), ink);
     return;

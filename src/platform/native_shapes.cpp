@@ -102,6 +102,10 @@ void oNativePort::paintPolygon(int n, const oPoint* p, const oColor* fill, unsig
   if (frame != 0) {
     SetDrawStyle(this, frame, &fore, 0, kModeOr);
     const mInk ink = mLineInk(this, kDirHorizontal);
+    if (frame == 1 && n > 1) {
+      surface()->strokeThin(poly, true, ink);
+      return;
+    }
     for (int i = 0; i < n; ++i)
       mPaintSegment(this, poly[i], poly[(i + 1) % n], frame, frame, ink);
   }

@@ -20,7 +20,11 @@ void oNativePort::drawDeluxeString(const char* s, int font, int32_t x, int32_t y
   const char* text = loneF ? "f " : s;
   mSurface* surf = surface();
   QPainter& p = surf->painter();
-  p.setFont(mQFont(mTextSettings, surf->colour));
+  const QFont& qfont = mQFont(mTextSettings, surf->colour);
+  if (surf->painterFont != &qfont) {
+    p.setFont(qfont);
+    surf->painterFont = &qfont;
+  }
   p.setPen(mColorQuickdraw && surf->colour ? mQColor(*colour) : QColor(Qt::black));
   if (mode != kModeOr) {
     p.setBackgroundMode(Qt::OpaqueMode);

@@ -2,7 +2,10 @@
 #include "platform/surface.h"
 
 #include <QBitmap>
+#include <QPen>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -37,6 +40,7 @@ void mSurface::attach(QImage* image) {
 QPainter& mSurface::painter() {
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(image_);
+    painterFont = nullptr;
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setPen(Qt::NoPen);
     if (clipSet_) painter_->setClipRect(clip_);
@@ -119,4 +123,32 @@ void mSurface::fillPath(const QPainterPath& path, const mInk& ink) {
 
 void mSurface::fillEllipse(const QRect& r, const mInk& ink) {
   fill(r, ink, [&](QPainter& p) { p.drawEllipse(r); });
+}
+
+void mSurface::strokeThin(const QPolygon& points, bool closed, const mInk& ink) {
+  if (isSolid(ink) && (ink.mode == kModeCopy || ink.mode == kModeOr)) {
+    QPainter& p = painter();
+    p.setPen(QPen(ink.fore, 0));
+    p.setBrush(Qt::NoBrush);
+    if (closed)
+      p.drawPolygon(points);
+    else
+      p.drawPolyline(points);
+    p.setPen(Qt::NoPen);
+    return;
+  }
+  // Patterned or combined: each step of the line as one-pixel rectangles, in one fill.
+  QPainterPath path;
+  const int n = points.size(), last = closed ? n : n - 1;
+  for (int i = 0; i < last; ++i) {
+    const QPoint a = points[i], b = points[(i + 1) % n];
+    const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    for (int k = (i == 0 ? 0 : 1); k <= steps; ++k) {
+      const double t = steps ? double(k) / steps : 0.0;
+      path.addRect(int(std::lround(a.x() + (b.x() - a.x()) * t)),
+                   int(std::lround(a.y() + (b.y() - a.y()) * t)), 1, 1);
+    }
+  }
+  path.setFillRule(Qt::WindingFill);
+  fillPath(path, ink);
 }

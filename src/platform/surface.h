@@ -44,11 +44,16 @@ class mSurface : public oPlatformPort {
   void fillPolygon(const QPolygon& poly, const mInk& ink);
   void fillPath(const QPainterPath& path, const mInk& ink);
   void fillEllipse(const QRect& r, const mInk& ink);
+  // The pixels a one-unit pen paints along a polyline (closed: back to its start), both ends
+  // included; solid inks go straight to QPainter's one-pixel lines.
+  void strokeThin(const QPolygon& points, bool closed, const mInk& ink);
 
   // True when the pixels are colour (false for the one-bit scratch surface).
   bool colour = true;
   // The platform coordinate of pixel (0, 0).
   QPoint device{0, 0};
+  // The font last given to the painter (null after the painter begins), to skip setting it again.
+  const QFont* painterFont = nullptr;
   QColor background = Qt::white;
 
  private:

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ struct Drawing {
   int32_t width, height;
   std::function<void(oNativePort&)> draw;
 };
+
+void PrintTo(const Drawing& d, std::ostream* os) { *os << d.name; }
 
 int font(int16_t family, int16_t size, uint8_t style = 0) {
   oFontID id{family, size, style};

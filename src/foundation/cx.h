@@ -1,0 +1,7 @@
+// The complex number record shared by the number constructors and the numeric layer.
+#pragma once
+
+struct cx {
+  double re;
+  double im;
+};

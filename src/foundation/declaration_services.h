@@ -1,0 +1,105 @@
+// What declarations, predefined functions and theories need from other layers, as installable hooks.
+//
+// Knowledge compilation, the engine's class and equivalence tests, undo, the notebook document and
+// the display live elsewhere (some above the foundation). Each fills its hook record at start-up;
+// a null hook does the least that keeps the foundation consistent (noted at each hook).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Obj;
+struct oZone;
+
+// Knowledge compilation and queries.
+struct oKnowledgeServices {
+  // Compiles a theory's knowledge (null: nothing).
+  void (*Compile)(Obj** theory) = nullptr;
+  // Runs a recompile that an earlier edit asked for (null: nothing).
+  void (*CheckReCompile)() = nullptr;
+  // Asks for a mini and a full recompile after the current command (null: nothing).
+  void (*RequestReCompile)() = nullptr;
+  // True when h is a variable reference or another object the knowledge table can describe
+  // (null: h is a reference 'v').
+  bool (*IsKnowable)(Obj** h) = nullptr;
+  // The independence declaration 'I' that the knowledge of a variable records, or null (null hook:
+  // none). Raises the knowledge errors (13179, 13180).
+  Obj** (*IndependenceOf)(Obj** variable) = nullptr;
+};
+
+// Engine tests and rewriting.
+struct oEngineServices {
+  // Structural equivalence (null: the same handle, or two references to one declaration).
+  bool (*IsSameThing)(Obj** a, Obj** b) = nullptr;
+  // The algebraic class of an expression (null: a reference's declaration kind, else 2).
+  int (*GetClass)(Obj** h) = nullptr;
+  // True when h does not depend on var (null: false).
+  bool (*IsConstant)(Obj** h, Obj** var) = nullptr;
+  // One simplification pass over a detached expression; consumes it (null: unchanged).
+  Obj** (*SimpOne)(Obj** h) = nullptr;
+  // The derivative of a product D·u under the derivative operator D; consumes it (null: unchanged).
+  Obj** (*sDerivative)(Obj** product) = nullptr;
+  // A new assumption 'A' holding expr (null: a bare 'A' with expr in slot 0).
+  Obj** (*NewAssum)(Obj** expr) = nullptr;
+  // True when a conclusion's contingency list holds the statement m (null: false).
+  bool (*DependsOn)(Obj** conclusion, Obj** m) = nullptr;
+  // Marks what inside a container depended on m (null: nothing).
+  void (*DQScan)(Obj** container, Obj** m, int mode) = nullptr;
+};
+
+// The undo journal.
+struct oUndoServices {
+  void (*ResetUndo)() = nullptr;
+  void (*UndoSavePropIns)(Obj** statement) = nullptr;
+  void (*UndoSavePropDel)(Obj** statement) = nullptr;
+};
+
+// The notebook document and its display.
+struct oNotebookServices {
+  // Flags the active notebook changed.
+  void (*ChangeNotebook)() = nullptr;
+  // Lays the notebook out again from statement h on.
+  void (*ResizeToBirddog)(Obj** h) = nullptr;
+  void (*LayoutNamesInPalette)() = nullptr;
+  // Drops the cached layout of h up to its statement (LiteDeSize / DeSizeObj).
+  void (*LiteDeSize)(Obj** h) = nullptr;
+  // The objects of the selection entries, in order (null: nothing selected).
+  std::vector<Obj**> (*SelectedObjects)() = nullptr;
+  // Empties the selection, then selects h whole (null h: only empties it).
+  void (*SelectOnly)(Obj** h) = nullptr;
+  void (*HiliteSel)(bool on) = nullptr;
+  void (*ScrollToCurrentSel)() = nullptr;
+  // Lays out one statement; its zone then holds its width and height (SizeObj).
+  void (*SizeObj)(Obj** statement) = nullptr;
+  void (*DrawObj)(Obj** statement) = nullptr;
+  // Measures a declaration's name at a display size level (0, 1, 2) into height, width and axis.
+  void (*MeasureName)(Obj** name, int level, int* height, int* width, int* axis) = nullptr;
+  // Characters allowed in names (null: letters, digits and bytes above 127).
+  bool (*IsSymbolicChar)(unsigned char c) = nullptr;
+  // The apostrophe-escape letter of a math-font character, and back; 0 when none (null: none).
+  char (*VandToApostrophe)(unsigned char c) = nullptr;
+  unsigned char (*ApostropheToVand)(char letter) = nullptr;
+  // True while either icon-display preference is on.
+  bool (*ShowsIcons)() = nullptr;
+  // Width of the statement icon strip.
+  int32_t (*IconSize)() = nullptr;
+  // Erases area of the drawing port except the given statement zones (relative to the container
+  // being drawn; the display moves them by its drawing origin).
+  void (*EraseAreaExcept)(const oZone& area, const std::vector<oZone>& statements) = nullptr;
+  // Arbitrary-constant prefixes (kind 'r', 'i', other) and counter of the active notebook's
+  // preferences; null when there is no notebook.
+  struct ArbitraryConstants* (*ArbitraryConstantPrefs)() = nullptr;
+};
+
+// The arbitrary-constant part of a notebook's preference record.
+struct ArbitraryConstants {
+  char realPrefix[32];
+  char integerPrefix[32];
+  char otherPrefix[32];
+  int32_t counter;
+};
+
+extern oKnowledgeServices gKnowledgeServices;
+extern oEngineServices gEngineServices;
+extern oUndoServices gUndoServices;
+extern oNotebookServices gNotebookServices;

@@ -1,0 +1,370 @@
+// Raw memory with free-memory checks, the pooled object-block allocator, and oObject.
+#include "foundation/memory.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "foundation/errors.h"
+
+long mObjectExtraSize = 0;
+
+// ======================= Raw memory =======================
+namespace {
+
+// Raw requests between two measurements of free memory.
+constexpr long kBytesBetweenChecks = 15000;
+// At or below this much free memory a counted allocation fails.
+constexpr long kFailAtOrBelow = 69999;
+// Below this much free memory the user is warned once.
+constexpr long kWarnBelow = 100000;
+// oGotEnoughMem wants more than this.
+constexpr long kEnoughMem = 40000;
+constexpr long kEmergencySupplySize = 33000;
+constexpr long kEmergency2Size = 40000;
+constexpr long kStartupMemExtra = 50000;
+// Size a released reserve keeps.
+constexpr long kReleasedReserveSize = 2;
+
+long memoryCounter = 0;
+short warningLevel = 0;
+char** emergencysupply = nullptr;
+char** emergency2 = nullptr;
+long mStartupMem = 0;
+uintptr_t mStackLimit = 0;
+bool memoryInitialised = false;
+
+// MemAvailable from /proc/meminfo: what the system can still give without swapping.
+long RealFreeMemory() {
+  std::FILE* f = std::fopen("/proc/meminfo", "r");
+  if (!f) return kWarnBelow * 1000;  // no measure: assume plenty rather than refuse all work
+  char line[128];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "MemAvailable: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb < 0 ? kWarnBelow * 1000 : kb * 1024;
+}
+
+oFreeMemoryProbe freeMemoryProbe = RealFreeMemory;
+
+void CheckRawSize(long n, const char* label) {
+  if (n < 0 || n >= kMaxRawAlloc) oAssertionFailure(label);
+}
+
+char** NewPlatformHandle(long n) {
+  auto** h = static_cast<char**>(std::malloc(sizeof(char*)));
+  if (!h) return nullptr;
+  *h = static_cast<char*>(std::malloc(static_cast<std::size_t>(n > 0 ? n : 1)));
+  if (!*h) {
+    std::free(h);
+    return nullptr;
+  }
+  return h;
+}
+
+// Shrinks a reserve handle so its memory goes back for the user's work.
+void ReleaseReserve(char** h) {
+  if (!h) return;
+  if (void* smaller = std::realloc(*h, kReleasedReserveSize)) *h = static_cast<char*>(smaller);
+}
+
+// Counts n raw bytes and measures free memory every kBytesBetweenChecks bytes. When memory is
+// too short, `undo` frees the block just allocated and -108 is raised.
+template <class Undo>
+void CheckMem(long n, Undo&& undo) {
+  memoryCounter += n;
+  if (memoryCounter <= kBytesBetweenChecks) return;
+  const long free = oFreeMemory();
+  if (free <= kFailAtOrBelow) {
+    undo();
+    oError(kErrMemoryFull);
+  }
+  if (free < kWarnBelow) {
+    if (warningLevel <= 0) {
+      warningLevel = 1;
+      ReleaseReserve(emergency2);
+      oErrorDialog(kErrOutOfMemory);
+    }
+  } else {
+    warningLevel = 0;
+  }
+  memoryCounter = 0;
+}
+
+// The lowest stack address still safe: the stack's end plus a margin (a quarter of small stacks).
+uintptr_t ComputeStackLimit() {
+  pthread_attr_t attr;
+  void* low = nullptr;
+  std::size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
+  pthread_attr_destroy(&attr);
+  if (!known || !low) return 0;
+  const std::size_t margin = std::min<std::size_t>(kStackMargin, size / 4);
+  return reinterpret_cast<uintptr_t>(low) + margin;
+}
+
+void mDumpObjMemory() {}
+
+}  // namespace
+
+void oSetFreeMemoryProbe(oFreeMemoryProbe probe) { freeMemoryProbe = probe ? probe : RealFreeMemory; }
+long oFreeMemory() { return freeMemoryProbe(); }
+long oMemoryCounter() { return memoryCounter; }
+
+void oResetMemoryCheck() {
+  memoryCounter = 0;
+  warningLevel = 0;
+}
+
+unsigned char* oAllocMem(long n) {
+  CheckRawSize(n, "Memory Allocation Unrealistically Large");
+  auto* p = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(n > 0 ? n : 1)));
+  if (!p) oError(kErrOutOfMemory);
+  CheckMem(n, [p] { std::free(p); });
+  return p;
+}
+
+void _oDisposeMem(unsigned char* p) { std::free(p); }
+
+char** mNewHandle(long n) {
+  CheckRawSize(n, "Memory Allocation Unrealistically Large");
+  char** h = NewPlatformHandle(n);
+  if (!h) oError(kErrMemoryFull);
+  CheckMem(n, [h] { mDisposeHandle(h); });
+  return h;
+}
+
+void mDisposeHandle(char** h) {
+  if (!h) return;
+  std::free(*h);
+  std::free(h);
+}
+
+char** mTryTempMemHandle(long n) {
+  CheckRawSize(n, "mTryTempMemHandle");
+  return nullptr;
+}
+
+bool oGotEnoughMem() {
+  if (oFreeMemory() > kEnoughMem) return true;
+  ReleaseReserve(emergencysupply);
+  return false;
+}
+
+bool oStackOverflow() {
+  if (mStackLimit == 0) mStackLimit = ComputeStackLimit();
+  char here;
+  return reinterpret_cast<uintptr_t>(&here) < mStackLimit;
+}
+
+void mInitMemory() {
+  if (memoryInitialised) return;
+  memoryInitialised = true;
+  mStackLimit = ComputeStackLimit();
+  mStartupMem = oFreeMemory() + kStartupMemExtra;
+  emergencysupply = NewPlatformHandle(kEmergencySupplySize);
+  emergency2 = NewPlatformHandle(kEmergency2Size);
+  oInitObjects();
+}
+
+void mExitMem() { mDumpObjMemory(); }
+
+// ======================= Object blocks =======================
+namespace {
+
+// Just before every block's data: in use (1) or free (0), and the data size in bytes.
+struct ObjBlockHeader {
+  uint32_t use;
+  int32_t size;
+};
+static_assert(sizeof(ObjBlockHeader) == kObjBlockHeaderSize);
+
+// A chunk of raw memory cut into blocks; the blocks follow this header and end with a header
+// whose use and size are both 0.
+struct ObjChunk {
+  long capacity;  // chunk size less this header and the first and end block headers
+  long bytesInUse;
+  long blocks;
+  long blocksInUse;
+  ObjChunk* next;
+  ObjBlockHeader* rover;  // where the next search in this chunk starts: after the last block taken
+};
+static_assert(sizeof(ObjChunk) % kObjBlockAlign == 0);
+
+ObjChunk* ChunkList = nullptr;
+ObjChunk* LatestChunk = nullptr;
+// Every chunk by address, so a freed block finds its chunk without walking the list.
+std::vector<ObjChunk*> ChunksByAddress;
+// The raw block the next ordinary chunk is made from.
+unsigned char* reserve = nullptr;
+
+long RoundUp(long n) { return (n + kObjBlockAlign - 1) & ~(kObjBlockAlign - 1); }
+
+ObjBlockHeader* FirstBlock(ObjChunk* c) { return reinterpret_cast<ObjBlockHeader*>(c + 1); }
+ObjBlockHeader* NextBlock(ObjBlockHeader* b) {
+  return reinterpret_cast<ObjBlockHeader*>(reinterpret_cast<unsigned char*>(b + 1) + b->size);
+}
+ObjBlockHeader* HeaderOf(void* p) { return static_cast<ObjBlockHeader*>(p) - 1; }
+// The end header. Found by address, since a freed block of size 0 looks just like it.
+ObjBlockHeader* EndBlock(ObjChunk* c) {
+  return reinterpret_cast<ObjBlockHeader*>(reinterpret_cast<unsigned char*>(FirstBlock(c) + 1) + c->capacity);
+}
+
+bool ChunkHolds(ObjChunk* c, void* p) {
+  auto* first = reinterpret_cast<unsigned char*>(FirstBlock(c) + 1);
+  return p >= first && p <= first + c->capacity;
+}
+
+// Free data bytes a chunk can hold at most; a chunk with less than `need` cannot serve it.
+long FreeRoom(ObjChunk* c) { return c->capacity - c->bytesInUse - (c->blocksInUse - 1) * kObjBlockHeaderSize; }
+
+void NewChunk(long need) {
+  const long size = need > 7999 ? need + kObjChunkSize : kObjChunkSize;
+  const long overhead = static_cast<long>(sizeof(ObjChunk)) + 2 * kObjBlockHeaderSize;
+  if (size >= kMaxRawAlloc) oError(kErrOutOfMemory);
+  unsigned char* raw;
+  if (size == kObjChunkSize && reserve) {
+    raw = reserve;
+    reserve = nullptr;
+  } else {
+    raw = oAllocMem(size);
+  }
+  auto* c = reinterpret_cast<ObjChunk*>(raw);
+  c->capacity = size - overhead;
+  c->bytesInUse = 0;
+  c->blocks = 1;
+  c->blocksInUse = 0;
+  ObjBlockHeader* first = FirstBlock(c);
+  *first = {0, static_cast<int32_t>(c->capacity)};
+  *NextBlock(first) = {0, 0};
+  c->rover = first;
+  c->next = ChunkList;
+  ChunkList = c;
+  ChunksByAddress.insert(std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), c), c);
+  if (!reserve) reserve = oAllocMem(kObjChunkSize);
+}
+
+// Takes free block b for need bytes, splitting off the rest when it can hold a header.
+void* TakeBlock(ObjChunk* c, ObjBlockHeader* b, long need) {
+  if (b->size > need + kObjBlockHeaderSize) {
+    const long rest = b->size - need - kObjBlockHeaderSize;
+    b->size = static_cast<int32_t>(need);
+    *NextBlock(b) = {0, static_cast<int32_t>(rest)};
+    ++c->blocks;
+  }
+  b->use = 1;
+  c->bytesInUse += b->size;
+  ++c->blocksInUse;
+  c->rover = NextBlock(b);
+  return b + 1;
+}
+
+// First fit in one chunk, starting where the last search succeeded and wrapping round once;
+// each too-small free block is merged with the free blocks after it. Starting at the rover keeps
+// a run of allocations from rescanning the blocks it has just filled.
+void* AllocInChunk(ObjChunk* c, long need) {
+  if (FreeRoom(c) < need) return nullptr;
+  ObjBlockHeader* end = EndBlock(c);
+  ObjBlockHeader* start = c->rover == end ? FirstBlock(c) : c->rover;
+  ObjBlockHeader* b = start;
+  bool wrapped = false;
+  for (;;) {
+    if (b == end) {
+      if (wrapped) return nullptr;
+      wrapped = true;
+      b = FirstBlock(c);
+      if (b == start) return nullptr;
+      continue;
+    }
+    if (!b->use) {
+      if (b->size >= need) return TakeBlock(c, b, need);
+      ObjBlockHeader* next = NextBlock(b);
+      if (next != end && next->use == 0) {
+        // The merged block swallows next's header: nothing may keep pointing there.
+        if (next == start) start = b;
+        if (next == c->rover) c->rover = b;
+        b->size += next->size + static_cast<int32_t>(kObjBlockHeaderSize);
+        --c->blocks;
+        continue;
+      }
+    }
+    b = NextBlock(b);
+    if (wrapped && b == start) return nullptr;
+  }
+}
+
+}  // namespace
+
+void oInitObjects() {
+  if (ChunkList) return;
+  NewChunk(0);
+  LatestChunk = ChunkList;
+}
+
+void* oAllocObjBlock(long n) {
+  if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
+  if (!ChunkList) oInitObjects();
+  const long need = RoundUp(n);
+  ObjChunk* start = LatestChunk;
+  do {
+    if (void* p = AllocInChunk(LatestChunk, need)) return p;
+    LatestChunk = LatestChunk->next ? LatestChunk->next : ChunkList;
+  } while (LatestChunk != start);
+  NewChunk(need);
+  LatestChunk = ChunkList;
+  return AllocInChunk(LatestChunk, need);
+}
+
+namespace {
+
+// The chunk whose block area holds p, or null.
+ObjChunk* ChunkOf(void* p) {
+  auto after = std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), p,
+                                [](void* q, ObjChunk* c) { return std::less<void*>()(q, c); });
+  if (after == ChunksByAddress.begin()) return nullptr;
+  ObjChunk* c = *(after - 1);
+  return ChunkHolds(c, p) ? c : nullptr;
+}
+
+}  // namespace
+
+void oDisposeObjBlock(void* p) {
+  ObjChunk* c = ChunkOf(p);
+  if (!c || HeaderOf(p)->use != 1) oAssertionFailure("oDisposeObjBlock of bad/freed block");
+  ObjBlockHeader* b = HeaderOf(p);
+  b->use = 0;
+  c->bytesInUse -= b->size;
+  --c->blocksInUse;
+}
+
+long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }
+
+oObjChunkStats oGetObjChunkStats() {
+  oObjChunkStats s{};
+  for (ObjChunk* c = ChunkList; c; c = c->next) {
+    ++s.chunks;
+    s.capacity += c->capacity;
+    s.bytesInUse += c->bytesInUse;
+    s.blocks += c->blocks;
+    s.blocksInUse += c->blocksInUse;
+  }
+  if (ChunkList) s.newestCapacity = ChunkList->capacity;
+  return s;
+}
+
+// ======================= oObject =======================
+void* oObject::operator new(std::size_t size) {
+  const long extra = mObjectExtraSize;
+  mObjectExtraSize = 0;
+  return oAllocObjBlock(static_cast<long>(size) + extra);
+}
+
+void oObject::operator delete(void* p) { oDisposeObjBlock(p); }
+
+oObject* oObject::dupBytes() const { oAssertionFailure("dupBytes"); }

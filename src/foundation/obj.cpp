@@ -1,0 +1,159 @@
+// Obj records and their handles, the ObjMap/xObjMap flag tables, type predicates and slot layout.
+#include "foundation/obj.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/memory.h"
+
+long ObjHandleCount = 0;
+
+namespace {
+
+// Free master pointers; each holds the address of the next.
+Obj** SpareMasterPointers = nullptr;
+constexpr int kMasterPointersPerBlock = 200;
+
+// Cuts one object block into 200 master pointers chained in address order, the last one
+// pointing at the previous list head.
+void MakeMasterPointers() {
+  auto* block = static_cast<Obj**>(oAllocObjBlock(kMasterPointersPerBlock * static_cast<long>(sizeof(Obj*))));
+  for (int i = 0; i < kMasterPointersPerBlock - 1; ++i) block[i] = reinterpret_cast<Obj*>(&block[i + 1]);
+  block[kMasterPointersPerBlock - 1] = reinterpret_cast<Obj*>(SpareMasterPointers);
+  SpareMasterPointers = block;
+}
+
+Obj** TakeMasterPointer() {
+  if (!SpareMasterPointers) MakeMasterPointers();
+  Obj** mp = SpareMasterPointers;
+  SpareMasterPointers = reinterpret_cast<Obj**>(*mp);
+  return mp;
+}
+
+void ReturnMasterPointer(Obj** mp) {
+  *mp = reinterpret_cast<Obj*>(SpareMasterPointers);
+  SpareMasterPointers = mp;
+}
+
+unsigned char TypeOf(Obj** h) { return (*h)->type; }
+
+}  // namespace
+
+Obj** AllocObjHandle(long n) {
+  if (n < 0 || n >= kMaxObjHandleSize) oAssertionFailure("AllocObjHandle");
+  void* body = oAllocObjBlock(n);  // may raise; no master pointer is taken before it succeeds
+  Obj** h = TakeMasterPointer();
+  *h = static_cast<Obj*>(body);
+  ++ObjHandleCount;
+  return h;
+}
+
+void _ResizeObjHandle(Obj** h, long n, long slack) {
+  if (n < 0 || n >= kMaxObjHandleSize) oAssertionFailure("ResizeObjHandle");
+  const long old = oGetObjBlockSize(*h);
+  if (n <= old) return;
+  slack = std::clamp(slack, 0L, std::max(0L, kMaxObjBlockSize - n));  // slack never makes a request fail
+  void* body = oAllocObjBlock(n + slack);
+  std::memcpy(body, *h, static_cast<std::size_t>(old));
+  oDisposeObjBlock(*h);
+  *h = static_cast<Obj*>(body);
+}
+
+long _GetObjHandleSize(Obj** h) { return oGetObjBlockSize(*h); }
+
+void _ObjHandleCopy(Obj*** h) {
+  const long size = _GetObjHandleSize(*h);
+  Obj** copy = AllocObjHandle(size);
+  std::memcpy(*copy, **h, static_cast<std::size_t>(size));
+  *h = copy;
+}
+
+void _DisposeObjHandle(Obj** h) {
+  oDisposeObjBlock(*h);
+  ReturnMasterPointer(h);
+}
+
+Obj** NewObj(unsigned char type, long extra) {
+  if (extra < 0 || extra >= kMaxObjHandleSize - kObjHeaderSize) oAssertionFailure("AllocObjHandle");
+  Obj** h = AllocObjHandle(kObjHeaderSize + extra);
+  Obj* o = *h;
+  o->type = type;
+  o->level = 0;
+  o->flags = 0;
+  o->zone = oZone{};
+  o->count = 0;
+  o->parent = nullptr;
+  o->index = -1;
+  return h;
+}
+
+// ---- Flag tables ----
+namespace {
+
+struct TypeBits {
+  const char* types;
+  unsigned char bits;
+};
+
+constexpr TypeBits kObjMapRows[] = {
+    {"ABCDFHILNOPQRSVXY", 0x01}, {"GMTZ", 0x03},           {"m", 0x04},       {"'?`inrv", 0x0C},
+    {"!%(-ajp{|", 0x14},         {"/:;<=>[\\]^_cdf", 0x24}, {")lsx", 0x44},    {"*+", 0x84},
+};
+constexpr TypeBits kXObjMapRows[] = {
+    {"ir", 0x01},        {"n", 0x09},       {"'`", 0x08},  {"<=>[\\]", 0x12},
+    {"*+,:;_", 0x10},    {"/MT", 0x20},     {"%(-mp{|", 0x04}, {"GZ", 0x40},
+    {"ACDFHILNOPRSVXY", 0x50},
+};
+
+template <std::size_t N>
+constexpr std::array<unsigned char, 96> BuildMap(const TypeBits (&rows)[N]) {
+  std::array<unsigned char, 96> map{};
+  for (const TypeBits& row : rows)
+    for (const char* t = row.types; *t; ++t) map[static_cast<unsigned char>(*t) - 32] = row.bits;
+  return map;
+}
+
+}  // namespace
+
+constinit const std::array<unsigned char, 96> ObjMap = BuildMap(kObjMapRows);
+constinit const std::array<unsigned char, 96> xObjMap = BuildMap(kXObjMapRows);
+
+// ---- Type predicates ----
+bool IsProp(Obj** h) { return TypeOf(h) >= 'A' && TypeOf(h) <= 'Z'; }
+bool IsTheory(Obj** h) { return (ObjMapBits(TypeOf(h)) & kMapContainer) != 0; }
+bool IsGraph(Obj** h) { return TypeOf(h) == 'G' || TypeOf(h) == 'Z'; }
+bool IsEquation(Obj** h) { return TypeOf(h) == 'A' || TypeOf(h) == 'C'; }
+bool HasContings(Obj** h) { return TypeOf(h) == 'C' || IsGraph(h); }
+bool IsBin(Obj** h) { return (ObjMapBits(TypeOf(h)) & kMapBinary) != 0; }
+bool IsUnary(Obj** h) { return IsUnaryType(TypeOf(h)); }
+bool IsUnaryType(unsigned char type) { return (ObjMapBits(type) & kMapUnary) != 0; }
+bool IsNary(Obj** h) { return (ObjMapBits(TypeOf(h)) & kMapNary) != 0; }
+bool IsLeaf(Obj** h) { return (ObjMapBits(TypeOf(h)) & kMapLeaf) != 0; }
+bool IsCon(Obj** h) { return (xObjMapBits(TypeOf(h)) & kXMapConstant) != 0; }
+bool IsStrVal(Obj** h) { return (xObjMapBits(TypeOf(h)) & kXMapTextPayload) != 0; }
+bool IsRelational(Obj** h) { return (xObjMapBits(TypeOf(h)) & kXMapRelation) != 0 && IsBin(h); }
+bool DrawsLeftToRight(Obj** h) { return (xObjMapBits(TypeOf(h)) & kXMapLeftToRight) != 0; }
+bool IsCached(Obj** h) { return (xObjMapBits(TypeOf(h)) & kXMapCachedImage) != 0; }
+
+// ---- Slot layout ----
+int FirstSubObj(Obj** h) {
+  switch (TypeOf(h)) {
+    case 'D': case 'F': case 'L': case 'O': case 'R': case 'S': case 'X': case 'Y':  // plot cache
+    case 'T':                                                                        // knowledge
+      return 1;
+    case 'M': return 2;   // knowledge, notebook
+    case 'G': return 71;  // knowledge, contingencies, graph settings
+    case 'Z': return 96;
+    default: return 0;
+  }
+}
+
+int NNewSubObjs(unsigned char type) {
+  if (type == 'x') return 4;
+  const unsigned char bits = ObjMapBits(type);
+  if (bits & kMapUnary) return 1;
+  if (bits & kMapBinary) return 2;
+  if (bits & kMapTernary) return 3;
+  if (bits & kMapNary) return 2;
+  oAssertionFailure("NNEwSubObjs");
+}

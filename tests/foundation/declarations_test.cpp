@@ -1,0 +1,253 @@
+// Scoped lookup, encoding, declaring on first use through the declare dialogs, arbitrary constants, independence.
+#include "foundation/declarations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/constructors.h"
+#include "foundation/declare_dialogs.h"
+#include "foundation/numbers.h"
+#include "notebook_fixture.h"
+
+namespace {
+
+using namespace notebooktest;
+
+class Declarations : public NotebookTest {};
+
+TEST_F(Declarations, InnerDeclarationHidesOuterAndOwnNameStaysASymbol) {
+  Obj** outer = DeclareIn(MainTheory, "x");
+  Obj** sub = SubTheory(MainTheory);
+  Obj** inner = DeclareIn(sub, "x");
+  Obj** inSub = Assume(sub, NewSym("x"));
+  Obj** inMain = Assume(MainTheory, NewSym("x"));
+
+  EXPECT_EQ(EncodeVar(SubObj(inSub, 0)), 'v');
+  EXPECT_EQ(GetVarDef(SubObj(inSub, 0)), inner);
+  EXPECT_EQ(EncodeVar(SubObj(inMain, 0)), 'v');
+  EXPECT_EQ(GetVarDef(SubObj(inMain, 0)), outer);
+  EXPECT_EQ(EncodeVar(SubObj(outer, 0)), '\'');
+  EXPECT_EQ(NameLookup(MainTheory, "X"), nullptr);  // case-sensitive
+
+  DecodeVar(SubObj(inSub, 0));
+  EXPECT_EQ((*SubObj(inSub, 0))->type, '\'');
+  EXPECT_STREQ(ObjText(SubObj(inSub, 0)), "x");
+}
+
+TEST_F(Declarations, NamesWithABlankAreRejectedNotFatal) {
+  EXPECT_EQ(NameLookup(MainTheory, "a b"), nullptr);
+  EXPECT_EQ(oCatchError([] { Declare("a b", kKindVariable, MainTheory); }), kErrBadInput);
+  EXPECT_EQ(oCatchError([] { Declare("", kKindVariable, MainTheory); }), kErrBadInput);
+  EXPECT_EQ(Types(MainTheory), "");
+}
+
+TEST_F(Declarations, NoQuestionsWhileQueryForNewNamesIsClear) {
+  QueryForNewNames = false;
+  Obj** a = Assume(MainTheory, NewSym("y"));
+  EXPECT_EQ(EEncodeVar(SubObj(a, 0), true, true), '\'');
+  EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(Declarations, WithoutAskingAFullRecompileIsRequested) {
+  static int requests = 0;
+  requests = 0;
+  gKnowledgeServices.RequestReCompile = [] { ++requests; };
+  Obj** a = Assume(MainTheory, NewSym("y"));
+  EXPECT_EQ(EEncodeVar(SubObj(a, 0), false, true), '\'');
+  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(host.shown.empty());
+}
+
+// Candidates for a name are the predefined rows sharing its short name; tests give rows J, Y, I
+// the same name to reach two and three candidates.
+class DeclareOnFirstUse : public Declarations {
+ protected:
+  void ShareShortName(const char* name, int rows) {
+    for (int r = 0; r < rows; ++r) {
+      saved_[r] = IntrinTable[static_cast<size_t>(64 + r)].shortName;
+      IntrinTable[static_cast<size_t>(64 + r)].shortName = name;
+    }
+    shared_ = rows;
+  }
+  void TearDown() override {
+    for (int r = 0; r < shared_; ++r) IntrinTable[static_cast<size_t>(64 + r)].shortName = saved_[r];
+    Declarations::TearDown();
+  }
+  const char* saved_[3] = {};
+  int shared_ = 0;
+};
+
+TEST_F(DeclareOnFirstUse, EveryAnswerOfEveryDeclareDialog) {
+  struct Case {
+    const char* name;
+    int candidates;
+    short dialog, item;
+    long kindChosen;  // 0: the pop-up left as proposed
+    char result;
+    int kind, behavior;
+  };
+  const Case cases[] = {
+      {"y", 0, 814, 1, 0, 'v', kKindVariable, 0},
+      {"y", 0, 814, 1, 3, 'v', kKindMatrix, 0},
+      {"y", 0, 814, 2, 0, '\'', 0, 0},
+      {"q", 1, 815, 1, 0, 'v', kKindFunction, 48},
+      {"q", 1, 815, 3, 1, 'v', kKindConstant, 0},
+      {"q", 1, 815, 2, 0, '\'', 0, 0},
+      {"q", 2, 816, 1, 0, 'v', kKindFunction, 48},
+      {"q", 2, 816, 2, 0, 'v', kKindFunction, 49},
+      {"q", 2, 816, 4, 4, 'v', kKindOperator, 0},
+      {"q", 2, 816, 3, 0, '\'', 0, 0},
+      {"q", 3, 817, 1, 0, 'v', kKindFunction, 48},
+      {"q", 3, 817, 2, 0, 'v', kKindFunction, 49},
+      {"q", 3, 817, 3, 0, 'v', kKindFunction, 50},
+      {"q", 3, 817, 5, 0, 'v', kKindVariable, 0},
+      {"q", 3, 817, 4, 0, '\'', 0, 0},
+  };
+  const short popupItem[] = {4, 5, 6, 7};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " dialog " + std::to_string(c.dialog) + " item " + std::to_string(c.item));
+    ShareShortName(c.name, c.candidates);
+    QueryForNewNames = true;
+    std::vector<ScriptedDialogHost::Edit> edits;
+    if (c.kindChosen) edits.push_back({popupItem[c.candidates], "", c.kindChosen});
+    host.answer(c.dialog, c.item, edits);
+    Obj** a = Assume(MainTheory, NewSym(c.name));
+    EXPECT_EQ(EEncodeVar(SubObj(a, 0), true, true), c.result);
+    if (c.result == 'v') {
+      Obj** decl = GetVarDef(SubObj(a, 0));
+      EXPECT_EQ(DeclKind(decl), c.kind);
+      EXPECT_EQ(DeclBehavior(decl), c.behavior);
+      EXPECT_EQ((*decl)->parent, MainTheory);
+      EXPECT_EQ((*decl)->index, FirstProp(MainTheory));
+      DeleteObj(MainTheory, FirstProp(MainTheory), (*MainTheory)->count);
+    } else {
+      EXPECT_FALSE(QueryForNewNames);
+      DeleteObj(MainTheory, FirstProp(MainTheory), (*MainTheory)->count);
+    }
+    for (int r = 0; r < shared_; ++r) IntrinTable[static_cast<size_t>(64 + r)].shortName = saved_[r];
+    shared_ = 0;
+  }
+}
+
+TEST_F(DeclareOnFirstUse, CandidatesLongNamesFillTheSpecialDialogs) {
+  gMenuTitleHook = [](long code) { return std::string(code == ((218 << 8) | 1) ? "Bessel J" : "Bessel Y"); };
+  ShareShortName("q", 2);
+  std::string first, second;
+  struct Peek : ScriptedDialogHost {
+    std::string* first;
+    std::string* second;
+    short nextItemHit(oOpenDialog& d) override {
+      *first = d.item(7)->text;
+      *second = d.item(8)->text;
+      return 3;
+    }
+  } peek;
+  peek.first = &first;
+  peek.second = &second;
+  DialogHostScope inner(&peek);
+  Obj** a = Assume(MainTheory, NewSym("q"));
+  EEncodeVar(SubObj(a, 0), true, true);
+  gMenuTitleHook = nullptr;
+  EXPECT_EQ(first, "First: Bessel J");
+  EXPECT_EQ(second, "Second: Bessel Y");
+}
+
+TEST_F(Declarations, ProposedKindIsFunctionForFOfXAndMatrixForAEqualsMatrix) {
+  host.answer(814, 1).answer(814, 1);
+  Obj** call = nTimes(NewSym("f"), NewUn('(', NewSym("x")));
+  Obj** a = Assume(MainTheory, call);
+  EXPECT_EQ(EEncodeVar(SubObj(call, 0), true, true), 'v');
+  EXPECT_EQ(DeclKind(GetVarDef(SubObj(call, 0))), kKindFunction);
+
+  Obj** eq = nEqual(NewSym("A"), NewUn('(', nList(nOne())));
+  Assume(MainTheory, eq);
+  EXPECT_EQ(EEncodeVar(SubObj(eq, 0), true, true), 'v');
+  EXPECT_EQ(DeclKind(GetVarDef(SubObj(eq, 0))), kKindMatrix);
+  static_cast<void>(a);
+}
+
+TEST_F(Declarations, ArbitraryConstantsCountAndWrap) {
+  static ArbitraryConstants prefs{"r", "n", "C", 999999998};
+  gNotebookServices.ArbitraryConstantPrefs = [] { return &prefs; };
+  DeclareIn(MainTheory, "C", kKindConstant);
+  Obj** first = NewArbitraryConstant('x');
+  Obj** second = NewArbitraryConstant('x');
+  EXPECT_EQ((*first)->type, '_');
+  EXPECT_EQ((*SubObj(first, 0))->type, 'v');
+  EXPECT_EQ(ObjInt(SubObj(first, 1)), 999999998u);
+  EXPECT_EQ(ObjInt(SubObj(second, 1)), 999999999u);
+  EXPECT_EQ(prefs.counter, 0);
+  DisposeObj(first);
+  DisposeObj(second);
+
+  std::strcpy(prefs.realPrefix, "a b");
+  EXPECT_EQ(oCatchError([] { NewArbitraryConstant('r'); }), kErrBadInput);
+  gNotebookServices.ArbitraryConstantPrefs = nullptr;
+  EXPECT_EQ(oCatchError([] { NewArbitraryConstant('r'); }), kErrUserAbort);
+}
+
+TEST_F(Declarations, IndependenceTable) {
+  Obj** x = DeclareIn(MainTheory, "x");
+  Obj** y = DeclareIn(MainTheory, "y");
+  Obj** z = DeclareIn(MainTheory, "z");
+  Obj** w = DeclareIn(MainTheory, "w");
+  Obj** pi = GeneratePreDef(MainTheory, kPredefPi);
+  Obj** d = GeneratePreDef(MainTheory, kPredefD);
+  static Obj** eachOther = nullptr;
+  static Obj** everything = nullptr;
+  eachOther = NewIndep(nullptr, 1);
+  everything = NewIndep(nullptr, 2);
+  static Obj** xDecl = x;
+  static Obj** yDecl = y;
+  static Obj** wDecl = w;
+  xDecl = x, yDecl = y, wDecl = w;
+  // x and y are named in one 'I' at item 1; w in one at item 2; z in none.
+  gKnowledgeServices.IndependenceOf = [](Obj** v) -> Obj** {
+    Obj** decl = GetVarDef(v);
+    if (decl == xDecl || decl == yDecl) return eachOther;
+    return decl == wDecl ? everything : nullptr;
+  };
+  struct Case { Obj** a; Obj** b; bool independent; };
+  const Case cases[] = {
+      {x, x, false}, {x, pi, true}, {pi, x, true}, {x, d, false}, {w, d, false},
+      {x, y, true},  {x, z, false}, {z, w, true},  {w, x, true},
+  };
+  for (const Case& c : cases) {
+    Obj** a = MakeVarRef(c.a);
+    Obj** b = MakeVarRef(c.b);
+    EXPECT_EQ(IsIndependent(a, b), c.independent) << ObjText(SubObj(c.a, 0)) << " " << ObjText(SubObj(c.b, 0));
+    DisposeObj(a);
+    DisposeObj(b);
+  }
+  DisposeObj(eachOther);
+  DisposeObj(everything);
+}
+
+TEST_F(Declarations, GetAVariableSkipsExcludedAndPredefined) {
+  Obj** x = DeclareIn(MainTheory, "x");
+  Obj** y = DeclareIn(MainTheory, "y");
+  Obj** e = GeneratePreDef(MainTheory, kPredefE);
+  Obj** expr = nPlus(MakeVarRef(e), MakeVarRef(x), MakeVarRef(y));
+  EXPECT_EQ(GetAVariable(expr, nullptr, nullptr, 0, false), SubObj(expr, 1));
+  EXPECT_EQ(GetAVariable(expr, SubObj(expr, 1), nullptr, 0, false), SubObj(expr, 2));
+  EXPECT_EQ(GetAVariable(expr, nullptr, nullptr, 0, true), SubObj(expr, 1));  // e is class 1, passed over
+  EXPECT_EQ(GetAVariable(expr, nullptr, nullptr, kKindConstant, true), SubObj(expr, 0));
+  DisposeObj(expr);
+}
+
+TEST_F(Declarations, NewVarDefCommandSelectsTheEmptyName) {
+  static Obj** selected = nullptr;
+  gNotebookServices.SelectOnly = [](Obj** h) { selected = h; };
+  DoNewVarDef();
+  ASSERT_EQ(Types(MainTheory), "V");
+  Obj** decl = SubObj(MainTheory, FirstProp(MainTheory));
+  EXPECT_EQ((*SubObj(decl, 0))->type, '?');
+  EXPECT_EQ(VarFields(decl).knowledgeIndex, kUncompiled);
+  EXPECT_EQ(selected, SubObj(decl, 0));
+  // With nothing selected the independence declaration goes to the end.
+  DoNewIndepDecl();
+  EXPECT_EQ(Types(MainTheory), "VI");
+}
+
+}  // namespace

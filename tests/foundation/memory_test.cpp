@@ -1,0 +1,277 @@
+// Object blocks, the raw-memory checks with a fake free-memory probe, the stack check and oObject.
+#include "foundation/memory.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/dialog_runner.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/shell_services.h"
+
+namespace {
+
+// Keeps blocks and frees them at the end of a test.
+struct Blocks {
+  std::vector<void*> kept;
+  void* Alloc(long n) { return kept.emplace_back(oAllocObjBlock(n)); }
+  ~Blocks() {
+    for (void* p : kept) oDisposeObjBlock(p);
+  }
+};
+
+// Allocates n-byte blocks until one of them needed a new chunk; returns that block.
+void* AllocUntilNewChunk(Blocks& blocks, long n) {
+  const int chunks = oGetObjChunkStats().chunks;
+  void* p = nullptr;
+  while (oGetObjChunkStats().chunks == chunks) p = blocks.Alloc(n);
+  return p;
+}
+
+TEST(ObjBlocks, SizesRoundUpToTheAlignmentAndAddressesAreAligned) {
+  struct Case {
+    long request, size;
+  } cases[] = {{0, 0}, {1, 8}, {5, 8}, {8, 8}, {9, 16}, {100, 104}};
+  Blocks blocks;
+  AllocUntilNewChunk(blocks, 7992);  // the cases are cut from the fresh chunk's free space
+  for (const Case& c : cases) {
+    void* p = blocks.Alloc(c.request);
+    EXPECT_EQ(oGetObjBlockSize(p), c.size) << c.request;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(double), 0u) << c.request;
+  }
+}
+
+TEST(ObjBlocks, FreedZeroSizeBlockDoesNotHideTheRestOfItsChunk) {
+  Blocks blocks;
+  AllocUntilNewChunk(blocks, 7992);
+  void* empty = oAllocObjBlock(0);
+  void* after = blocks.Alloc(16);
+  oDisposeObjBlock(empty);
+  const int chunks = oGetObjChunkStats().chunks;
+  // The fresh chunk still has about 7,900 free bytes behind the freed empty block.
+  void* big = blocks.Alloc(7000);
+  EXPECT_EQ(static_cast<char*>(big), static_cast<char*>(after) + 16 + kObjBlockHeaderSize);
+  EXPECT_EQ(oGetObjChunkStats().chunks, chunks);
+}
+
+TEST(ObjBlocks, TwoFreedNeighboursMergeForTheirCombinedSizePlusOneHeader) {
+  Blocks blocks;
+  AllocUntilNewChunk(blocks, 7992);
+  void* a = oAllocObjBlock(3000);
+  void* b = oAllocObjBlock(3000);
+  ASSERT_EQ(static_cast<char*>(b), static_cast<char*>(a) + 3000 + kObjBlockHeaderSize);
+  oDisposeObjBlock(a);
+  oDisposeObjBlock(b);
+  const oObjChunkStats before = oGetObjChunkStats();
+  void* merged = blocks.Alloc(6000 + kObjBlockHeaderSize);
+  EXPECT_EQ(merged, a);
+  EXPECT_EQ(oGetObjChunkStats().chunks, before.chunks);
+}
+
+TEST(ObjBlocks, LargeRequestsGetAChunkOfTheirSizePlusTheOrdinarySize) {
+  Blocks blocks;
+  AllocUntilNewChunk(blocks, 7992);
+  const long ordinary = oGetObjChunkStats().newestCapacity;
+  AllocUntilNewChunk(blocks, 8000);
+  EXPECT_EQ(oGetObjChunkStats().newestCapacity - ordinary, 8000);
+}
+
+TEST(ObjBlocks, BodiesBeyondEightMegabytesKeepTheirSizeAndNeighbours) {
+  const long big = 9'000'000;  // more than a 24-bit size field could describe
+  void* p = oAllocObjBlock(big);
+  std::memset(p, 0xAB, big);
+  void* neighbour = oAllocObjBlock(16);
+  EXPECT_EQ(oGetObjBlockSize(p), big);
+  EXPECT_EQ(oGetObjBlockSize(neighbour), 16);
+  oDisposeObjBlock(neighbour);
+  oDisposeObjBlock(p);
+}
+
+TEST(ObjBlocks, UnrealisticSizesFailCleanlyWithOutOfMemory) {
+  for (long n : {-1L, kMaxObjBlockSize + 1, kMaxRawAlloc}) {
+    EXPECT_EQ(oCatchError([&] { oAllocObjBlock(n); }), kErrOutOfMemory) << n;
+  }
+}
+
+TEST(ObjBlocksDeathTest, FreeingAFreedOrForeignBlockIsFatal) {
+  void* p = oAllocObjBlock(24);
+  oDisposeObjBlock(p);
+  EXPECT_DEATH(oDisposeObjBlock(p), "oDisposeObjBlock of bad/freed block");
+  long onTheStack[4] = {};
+  EXPECT_DEATH(oDisposeObjBlock(&onTheStack[2]), "oDisposeObjBlock of bad/freed block");
+}
+
+// ---- oObject ----
+int liveTails = 0;
+
+struct Tail : oObject {
+  std::string name = "tail";
+  Tail() { ++liveTails; }
+  Tail(const Tail& other) : oObject(), name(other.name) { ++liveTails; }
+  ~Tail() override { --liveTails; }
+  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+};
+
+TEST(ObjObject, ExtraSizeGoesToOneAllocationOnly) {
+  mObjectExtraSize = 100;
+  Tail* withTail = new Tail;
+  EXPECT_EQ(mObjectExtraSize, 0);
+  Tail* plain = new Tail;
+  EXPECT_GE(oGetObjBlockSize(withTail), static_cast<long>(sizeof(Tail)) + 100);
+  EXPECT_LT(oGetObjBlockSize(plain), static_cast<long>(sizeof(Tail)) + kObjBlockAlign);
+  delete withTail;
+  delete plain;
+}
+
+TEST(ObjObject, DeleteThroughTheRootRunsTheDestructor) {
+  oObject* o = new Tail;
+  EXPECT_EQ(liveTails, 1);
+  delete o;
+  EXPECT_EQ(liveTails, 0);
+}
+
+TEST(ObjObject, DupBytesCopiesMembersProperlyAndTheTailByBytes) {
+  mObjectExtraSize = 40;
+  Tail* original = new Tail;
+  original->name = std::string(100, 'x');  // owns heap memory: a byte copy would share it
+  for (int i = 0; i < 40; ++i) original->bytes()[i] = static_cast<unsigned char>(i);
+  Tail* copy = oDupBytes(*original);
+  EXPECT_EQ(oGetObjBlockSize(copy), oGetObjBlockSize(original));
+  EXPECT_EQ(std::memcmp(copy->bytes(), original->bytes(), 40), 0);
+  delete original;
+  EXPECT_EQ(copy->name, std::string(100, 'x'));
+  delete copy;
+  EXPECT_EQ(liveTails, 0);
+}
+
+TEST(ObjObjectDeathTest, DupBytesOfAClassWithoutACopyIsFatal) {
+  oObject* o = new Tail;
+  EXPECT_DEATH(o->dupBytes(), "dupBytes");
+  delete o;
+}
+
+// ---- Raw memory checks ----
+long fakeFree = 1'000'000;
+int probeCalls = 0;
+int warnings = 0;
+
+// Counts the error alerts shown and closes each with OK.
+class CountingHost : public oDialogHost {
+ public:
+  short nextItemHit(oOpenDialog& d) override {
+    if (d.id() == 803) ++warnings;
+    return 1;
+  }
+};
+
+class RawMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedHooks = gShellHooks;
+    oSetDialogHost(&host);
+    oSetFreeMemoryProbe([] {
+      ++probeCalls;
+      return fakeFree;
+    });
+    oResetMemoryCheck();
+    fakeFree = 1'000'000;
+    probeCalls = warnings = 0;
+  }
+  void TearDown() override {
+    oSetFreeMemoryProbe(nullptr);
+    oResetMemoryCheck();
+    oSetDialogHost(nullptr);
+    gShellHooks = savedHooks;
+  }
+  CountingHost host;
+  // One raw request large enough to make the next check measure free memory.
+  short AllocMeasured(long freeBytes) {
+    fakeFree = freeBytes;
+    return oCatchError([] { _oDisposeMem(oAllocMem(15001)); });
+  }
+  oShellHooks savedHooks;
+};
+
+TEST_F(RawMemory, FreeMemoryIsMeasuredOnlyAfter15000Bytes) {
+  _oDisposeMem(oAllocMem(10000));
+  _oDisposeMem(oAllocMem(5000));
+  EXPECT_EQ(probeCalls, 0);
+  _oDisposeMem(oAllocMem(1));
+  EXPECT_EQ(probeCalls, 1);
+  EXPECT_EQ(oMemoryCounter(), 0);
+}
+
+TEST_F(RawMemory, ThresholdsOfFailureWarningAndPlenty) {
+  struct Case {
+    long free;
+    short error;
+    int warnings;
+  } cases[] = {{69999, kErrMemoryFull, 0}, {70000, 0, 1}, {99999, 0, 1}, {100000, 0, 0}};
+  for (const Case& c : cases) {
+    oResetMemoryCheck();
+    warnings = 0;
+    EXPECT_EQ(AllocMeasured(c.free), c.error) << c.free;
+    EXPECT_EQ(warnings, c.warnings) << c.free;
+  }
+}
+
+TEST_F(RawMemory, FailureKeepsTheCounterSoTheNextRequestMeasuresAgain) {
+  EXPECT_EQ(AllocMeasured(50000), kErrMemoryFull);
+  EXPECT_GT(oMemoryCounter(), 15000);
+  fakeFree = 50000;
+  EXPECT_EQ(oCatchError([] { mDisposeHandle(mNewHandle(1)); }), kErrMemoryFull);
+  EXPECT_EQ(probeCalls, 2);
+}
+
+TEST_F(RawMemory, WarningIsGivenOnceAndReArmedWhenMemoryRecovers) {
+  EXPECT_EQ(AllocMeasured(80000), 0);
+  EXPECT_EQ(AllocMeasured(80000), 0);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(AllocMeasured(150000), 0);
+  EXPECT_EQ(AllocMeasured(80000), 0);
+  EXPECT_EQ(warnings, 2);
+}
+
+TEST_F(RawMemory, EnoughMemoryMeansMoreThan40000Bytes) {
+  fakeFree = 40001;
+  EXPECT_TRUE(oGotEnoughMem());
+  fakeFree = 40000;
+  EXPECT_FALSE(oGotEnoughMem());
+}
+
+TEST_F(RawMemory, PlatformHandlesHoldTheirBytesAndTemporaryMemoryIsNeverOffered) {
+  char** h = mNewHandle(64);
+  std::memset(*h, 7, 64);
+  EXPECT_EQ((*h)[63], 7);
+  mDisposeHandle(h);
+  EXPECT_EQ(mTryTempMemHandle(1'000'000), nullptr);
+}
+
+TEST(RawMemoryDeathTest, UnrealisticRequestsAreFatal) {
+  EXPECT_DEATH(oAllocMem(-1), "Memory Allocation Unrealistically Large");
+  EXPECT_DEATH(mNewHandle(kMaxRawAlloc), "Memory Allocation Unrealistically Large");
+  EXPECT_DEATH(mTryTempMemHandle(kMaxRawAlloc), "mTryTempMemHandle");
+}
+
+TEST(RawMemoryProbe, RealProbeReportsSomeFreeMemory) { EXPECT_GT(oFreeMemory(), 0); }
+
+// ---- Stack ----
+int DepthUntilStackLow(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (oStackOverflow()) return depth;
+  const int deepest = DepthUntilStackLow(depth + 1);
+  // Reading the frame after the call keeps every frame alive (no loop in place of the recursion).
+  return deepest + (frame[0] == static_cast<char>(depth) ? 0 : 1);
+}
+
+TEST(Stack, DeepRecursionStopsBeforeTheStackRunsOut) {
+  EXPECT_FALSE(oStackOverflow());
+  // Reaching the end of the stack without the check turning true would crash the test.
+  EXPECT_GT(DepthUntilStackLow(0), 100);
+}
+
+}  // namespace
