@@ -56,6 +56,17 @@ class mWindowPort : public oNativePort {
   mSurface* surface_;
 };
 
+mEvent mouseEvent(short what, const QMouseEvent* e, oPlatformWindow* window) {
+  mEvent ev;
+  ev.what = what;
+  ev.where = globalOf(e->globalPosition());
+  ev.modifiers = mModifiersFromQt(e->modifiers());
+  ev.window = window;
+  ev.part = kInContent;
+  ev.rightButton = e->button() == Qt::RightButton;
+  return ev;
+}
+
 QCursor cursorOf(int id) {
   switch (id) {
     case 0:
@@ -173,25 +184,9 @@ void mQtContentWidget::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, owner_->pixels());
 }
 
-void mQtContentWidget::mousePressEvent(QMouseEvent* e) {
-  mEvent ev;
-  ev.what = kMouseDown;
-  ev.where = globalOf(e->globalPosition());
-  ev.modifiers = mModifiersFromQt(e->modifiers());
-  ev.window = owner_;
-  ev.part = kInContent;
-  ev.rightButton = e->button() == Qt::RightButton;
-  post(ev);
-}
+void mQtContentWidget::mousePressEvent(QMouseEvent* e) { post(mouseEvent(kMouseDown, e, owner_)); }
 
-void mQtContentWidget::mouseReleaseEvent(QMouseEvent* e) {
-  mEvent ev;
-  ev.what = kMouseUp;
-  ev.where = globalOf(e->globalPosition());
-  ev.modifiers = mModifiersFromQt(e->modifiers());
-  ev.window = owner_;
-  post(ev);
-}
+void mQtContentWidget::mouseReleaseEvent(QMouseEvent* e) { post(mouseEvent(kMouseUp, e, owner_)); }
 
 void mQtContentWidget::mouseMoveEvent(QMouseEvent* e) {
   const oPoint p = globalOf(e->globalPosition());

@@ -42,6 +42,25 @@ using Lists = std::map<int, std::map<int, std::string>>;
   std::exit(1);
 }
 
+// Calls handle(words after the first, first word, "file:line") for every line that is not blank or a comment.
+template <class Handle>
+void forEachLine(const std::string& path, Handle handle) {
+  std::ifstream in(path);
+  if (!in) fail(path, "cannot open");
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    const std::string where = path + ":" + std::to_string(lineNo);
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::istringstream words(line.substr(start));
+    std::string first;
+    words >> first;
+    handle(words, first, where);
+  }
+}
+
 std::string unescape(const std::string& text, const std::string& where) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -66,21 +85,11 @@ std::string unescape(const std::string& text, const std::string& where) {
 }
 
 void readFile(const std::string& path, Lists& lists) {
-  std::ifstream in(path);
-  if (!in) fail(path, "cannot open");
-  std::string line;
-  int lineNo = 0, current = -1;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string where = path + ":" + std::to_string(lineNo);
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::istringstream words(line.substr(start));
-    std::string first;
-    words >> first;
+  int current = -1;
+  forEachLine(path, [&](std::istringstream& words, const std::string& first, const std::string& where) {
     if (first == "list") {
       if (!(words >> current)) fail(where, "list needs a number");
-      continue;
+      return;
     }
     if (current < 0) fail(where, "item before any list");
     char* end = nullptr;
@@ -92,7 +101,7 @@ void readFile(const std::string& path, Lists& lists) {
     rest = textStart == std::string::npos ? "" : rest.substr(textStart);
     if (lists[current].count(static_cast<int>(item))) fail(where, "item defined twice");
     lists[current][static_cast<int>(item)] = unescape(rest, where);
-  }
+  });
 }
 
 std::string cLiteral(const std::string& s) {
@@ -167,19 +176,8 @@ int kindOf(const std::string& name, const std::string& where) {
 }
 
 void readDialogs(const std::string& path, Dialogs& dialogs) {
-  std::ifstream in(path);
-  if (!in) fail(path, "cannot open");
-  std::string line;
-  int lineNo = 0;
   Dialog* current = nullptr;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string where = path + ":" + std::to_string(lineNo);
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::istringstream words(line.substr(start));
-    std::string first;
-    words >> first;
+  forEachLine(path, [&](std::istringstream& words, const std::string& first, const std::string& where) {
     if (first == "dialog") {
       int id = 0;
       if (!(words >> id)) fail(where, "dialog needs a number");
@@ -187,7 +185,7 @@ void readDialogs(const std::string& path, Dialogs& dialogs) {
       current = &dialogs[id];
       current->title = readQuoted(words, where);
       readRect(words, current->bounds, where);
-      continue;
+      return;
     }
     if (!current) fail(where, "item before any dialog");
     if (std::atoi(first.c_str()) != static_cast<int>(current->items.size()) + 1)
@@ -204,7 +202,7 @@ void readDialogs(const std::string& path, Dialogs& dialogs) {
       item.kind += 128;
     }
     current->items.push_back(item);
-  }
+  });
 }
 
 void writeDialogs(const std::string& path, const Dialogs& dialogs) {
@@ -278,24 +276,13 @@ void readMenuItem(std::istringstream& words, Menu& menu, const std::string& firs
 }
 
 void readMenus(const std::string& path, Menus& menus) {
-  std::ifstream in(path);
-  if (!in) fail(path, "cannot open");
-  std::string line;
-  int lineNo = 0;
   Menu* current = nullptr;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string where = path + ":" + std::to_string(lineNo);
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::istringstream words(line.substr(start));
-    std::string first;
-    words >> first;
+  forEachLine(path, [&](std::istringstream& words, const std::string& first, const std::string& where) {
     if (first == "menubar") {
       if (!menus.bar.empty()) fail(where, "menubar given twice");
       int id = 0;
       while (words >> id) menus.bar.push_back(id);
-      continue;
+      return;
     }
     if (first == "menu") {
       int id = 0;
@@ -303,11 +290,11 @@ void readMenus(const std::string& path, Menus& menus) {
       if (menus.menus.count(id)) fail(where, "menu defined twice");
       current = &menus.menus[id];
       current->title = readQuoted(words, where);
-      continue;
+      return;
     }
     if (!current) fail(where, "item before any menu");
     readMenuItem(words, *current, first, where);
-  }
+  });
 }
 
 std::string menuName(int id) { return (id < 0 ? "m" : "") + std::to_string(std::abs(id)); }
@@ -342,19 +329,8 @@ struct Cursor {
 };
 
 void readCursors(const std::string& path, std::map<int, Cursor>& cursors) {
-  std::ifstream in(path);
-  if (!in) fail(path, "cannot open");
-  std::string line;
-  int lineNo = 0;
   Cursor* current = nullptr;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string where = path + ":" + std::to_string(lineNo);
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::istringstream words(line.substr(start));
-    std::string first;
-    words >> first;
+  forEachLine(path, [&](std::istringstream& words, const std::string& first, const std::string& where) {
     if (first == "cursor") {
       int id = 0;
       if (!(words >> id)) fail(where, "cursor needs a number");
@@ -363,14 +339,14 @@ void readCursors(const std::string& path, std::map<int, Cursor>& cursors) {
       if (!(words >> current->hotX >> current->hotY)) fail(where, "cursor needs its hot spot");
       if (current->hotX < 0 || current->hotX > 15 || current->hotY < 0 || current->hotY > 15)
         fail(where, "hot spot outside the cursor");
-      continue;
+      return;
     }
     if (!current) fail(where, "row before any cursor");
     if (first.size() != 16 || first.find_first_not_of("Xo.") != std::string::npos)
       fail(where, "a row is 16 characters of 'X', 'o' and '.'");
     if (current->rows.size() == 16) fail(where, "more than 16 rows");
     current->rows.push_back(first);
-  }
+  });
   for (const auto& [id, c] : cursors)
     if (c.rows.size() != 16) fail(path, "cursor " + std::to_string(id) + " needs 16 rows");
 }
@@ -395,20 +371,12 @@ struct Image {
 };
 
 void readImages(const std::string& manifest, std::vector<Image>& images) {
-  std::ifstream in(manifest);
-  if (!in) fail(manifest, "cannot open");
-  std::string dir = manifest.substr(0, manifest.find_last_of('/') + 1);
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string where = manifest + ":" + std::to_string(lineNo);
-    size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::istringstream words(line.substr(start));
+  const std::string dir = manifest.substr(0, manifest.find_last_of('/') + 1);
+  forEachLine(manifest, [&](std::istringstream& words, const std::string& first, const std::string& where) {
     Image image;
+    image.type = first;
     std::string file;
-    if (!(words >> image.type >> image.id >> file) || image.type.size() != 4)
+    if (!(words >> image.id >> file) || image.type.size() != 4)
       fail(where, "expected TYPE NUMBER FILE with a four-letter type");
     for (const Image& other : images)
       if (other.type == image.type && other.id == image.id) fail(where, "image defined twice");
@@ -416,7 +384,7 @@ void readImages(const std::string& manifest, std::vector<Image>& images) {
     if (!data) fail(where, "cannot open " + file);
     image.bytes.assign(std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>());
     images.push_back(image);
-  }
+  });
 }
 
 void writeImages(const std::string& path, const std::vector<Image>& images) {
