@@ -135,10 +135,22 @@ eChar* eNewChar(char ch, const tsts* style, unsigned char colour) {
   return eNewWord(text, 2, style, colour);
 }
 
+void (*GetAbstractFontHook)(esel* sel, tsts* style) = nullptr;
+
+namespace {
+// The first current selection: the first one a running command works on, else the first live one.
+esel* firstCurrentSelection() {
+  if (StartSavedSel)
+    for (esel* s = StartSavedSel; s < EndSavedSel; ++s)
+      if (s->expr) return s;
+  return eTheSelection && eTheSelection->expr ? eTheSelection : nullptr;
+}
+}  // namespace
+
 eString* eNewQuest(unsigned char colour, unsigned char useSelectionStyle) {
-  // The abstract style at the selection comes with the style commands; until then the zero style.
-  (void)useSelectionStyle;
   tsts style;
   ZeroTypeStyle(&style);
+  esel* at = useSelectionStyle && GetAbstractFontHook ? firstCurrentSelection() : nullptr;
+  if (at) GetAbstractFontHook(at, &style);
   return eNewStr1(eNewWord("?", 2, &style, colour));
 }

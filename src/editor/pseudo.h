@@ -1,7 +1,5 @@
-// ePseudo: spaces, tabs and other characters sized by a one-byte code rather than drawn from a font.
-//
-// Only the spaces and the tab are laid out here; the shaped codes (ellipses, h-bar, script ell)
-// are one font size wide until their drawing is added.
+// ePseudo: spaces, tabs, ellipses, the h-bar and the script ell, sized and drawn by a one-byte code
+// rather than taken from a font's glyph.
 #pragma once
 
 #include "editor/char.h"
@@ -12,9 +10,15 @@ class ePseudo : public eChar {
 
   oObject* dupBytes() const override;
   void size() override;
+  void draw() override;
+  void getAccentLoc(int32_t* left, int32_t* right, int32_t* shift) override;
   bool isSpace() const override;
   bool isTab() const override;
   bool alphabetic() override;
+
+ private:
+  // The letter an h-bar or script ell is measured as ("h" or "l"), else null.
+  const char* letter() const;
 };
 
 ePseudo* eNewPseudo(char code, const tsts* style, unsigned char colour);

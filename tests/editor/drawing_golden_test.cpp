@@ -24,6 +24,31 @@ void InvertOnCanvas(oGraphPort*, const oZone* z) {
 
 class DrawingGoldenTest : public EditorFixture {};
 
+// Compares the canvas with the stored golden image `name` (rewritten with ORVANTA_UPDATE_GOLDEN=1).
+void ExpectGolden(const char* name) {
+  const QImage image = gCanvas->image.convertToFormat(QImage::Format_RGB32);
+  const std::string golden = std::string(ORVANTA_EDITOR_GOLDEN_DIR) + "/" + name + ".png";
+  if (std::getenv("ORVANTA_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(image.save(QString::fromStdString(golden)));
+  }
+  const QImage expected = QImage(QString::fromStdString(golden)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(expected.isNull()) << "missing golden image " << golden;
+  if (image != expected) {
+    const std::string actual = std::string(name) + ".actual.png";
+    image.save(QString::fromStdString(actual));
+    ADD_FAILURE() << "the drawing differs; see " << actual << " in the test directory";
+  }
+}
+
+// A white canvas of the size at screen scale; the returned port owns it.
+std::unique_ptr<oPixMap> NewCanvas(int32_t width, int32_t height) {
+  const oZone zone{0, 0, width, height, 0, 0};
+  std::unique_ptr<oPixMap> canvas(oNewPixMap(&zone, 16, kPixMap32));
+  gCanvas = static_cast<mGWorld*>(canvas.get());
+  gCanvas->image.fill(Qt::white);
+  return canvas;
+}
+
 TEST_F(DrawingGoldenTest, ARowOfWordsInTwoStylesWithASelection) {
   mEnsureTestApp();
   tsts bold = TheZeroTypeStyle;
@@ -35,10 +60,7 @@ TEST_F(DrawingGoldenTest, ARowOfWordsInTwoStylesWithASelection) {
   build({Word("sin"), eNewPseudo('s', nullptr, 0), eNewWord("Theta", 0, &bold, 0), Word("+"),
          Word("x2"), eNewPseudo('s', nullptr, 0), red});
 
-  const oZone canvasZone{0, 0, 200, 40, 0, 0};
-  std::unique_ptr<oPixMap> canvas(oNewPixMap(&canvasZone, 16, kPixMap32));
-  gCanvas = static_cast<mGWorld*>(canvas.get());
-  gCanvas->image.fill(Qt::white);
+  std::unique_ptr<oPixMap> canvas = NewCanvas(200, 40);
   SizeExpr(root, canvas.get(), 0, 0, 0);
   eOrigin = oPoint{4, 8};
   DrawExpr(root, canvas.get(), 0, 0, 0, eOrigin.x, eOrigin.y);
@@ -52,17 +74,29 @@ TEST_F(DrawingGoldenTest, ARowOfWordsInTwoStylesWithASelection) {
   gHighlightHooks = eHighlightHooks{};
   eOrigin = oPoint{0, 0};
 
-  const QImage image = gCanvas->image.convertToFormat(QImage::Format_RGB32);
-  const std::string golden = std::string(ORVANTA_EDITOR_GOLDEN_DIR) + "/row_with_selection.png";
-  if (std::getenv("ORVANTA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(image.save(QString::fromStdString(golden)));
+  ExpectGolden("row_with_selection");
+}
+
+// Every pseudo-character between letters, in 24-point Times, once plainly and once in ruler mode
+// (where spaces show as dots and the tab as a line); the second line's ell is italic and bold.
+TEST_F(DrawingGoldenTest, PseudoCharacters) {
+  mEnsureTestApp();
+  tsts big = TheZeroTypeStyle, boldItalic = TheZeroTypeStyle;
+  big.size = boldItalic.size = 24;
+  boldItalic.bold = kFlagOn;
+  boldItalic.setVariation(1);
+  std::unique_ptr<oPixMap> canvas = NewCanvas(300, 80);
+  for (unsigned char ruler = 0; ruler <= 1; ++ruler) {
+    const tsts* ell = ruler ? &boldItalic : &big;
+    build({eNewWord("a", 0, &big, 0), eNewPseudo('-', &big, 0), eNewPseudo('|', &big, 0),
+           eNewPseudo('/', &big, 0), eNewPseudo('\\', &big, 0), eNewPseudo('h', &big, 0),
+           eNewPseudo('l', ell, 0), eNewPseudo('s', &big, 0), eNewWord("b", 0, &big, 0),
+           eNewPseudo('t', &big, 0), eNewWord("c", 0, &big, 0), eNewPseudo('T', &big, 0),
+           eNewWord("d", 0, &big, 0)});
+    SizeExpr(root, canvas.get(), 0, 0, ruler);
+    DrawExpr(root, canvas.get(), 0, 0, ruler, 4, 4 + 40 * ruler);
   }
-  const QImage expected = QImage(QString::fromStdString(golden)).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(expected.isNull()) << "missing golden image " << golden;
-  if (image != expected) {
-    image.save("row_with_selection.actual.png");
-    ADD_FAILURE() << "the drawing differs; see row_with_selection.actual.png in the test directory";
-  }
+  ExpectGolden("pseudo_characters");
 }
 
 }  // namespace

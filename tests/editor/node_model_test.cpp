@@ -3,6 +3,7 @@
 
 #include "editor/char.h"
 #include "editor/converter_builders.h"
+#include "editor/layout.h"
 #include "editor/ufo.h"
 #include "editor_fixture.h"
 #include "foundation/errors.h"
@@ -120,10 +121,68 @@ TEST_F(NodeModelTest, NewCharMakesPseudoCharactersForTabAndSpace) {
     EXPECT_EQ(leaf->font, kNoFont);
     delete leaf;
   }
-  eString* quest = eNewQuest(2, 0);
-  EXPECT_EQ(Describe(quest), "[?]");
-  EXPECT_EQ(quest->get(0)->colour, 2);
+}
+
+// The abstract style at a selection: bold when the selection is in the row's first slot.
+void BoldAtSlotZero(esel* sel, tsts* style) {
+  ZeroTypeStyle(style);
+  if (sel->a == 0) style->bold = kFlagOn;
+}
+
+TEST_F(NodeModelTest, PlaceholdersTakeTheStyleAtTheSelectionOnlyWhenAsked) {
+  build({Word("a")});
+  eSelect(row(), 0, 1);
+  struct Case { bool hook; unsigned char useSelectionStyle; unsigned char bold; } cases[] = {
+      {false, 1, kFlagUnspec}, {true, 0, kFlagUnspec}, {true, 1, kFlagOn}};
+  for (const auto& c : cases) {
+    GetAbstractFontHook = c.hook ? BoldAtSlotZero : nullptr;
+    eString* quest = eNewQuest(2, c.useSelectionStyle);
+    EXPECT_EQ(Describe(quest), "[?]");
+    EXPECT_EQ(quest->get(0)->colour, 2);
+    tsts style;
+    UnpackTypeStyle(&style, &static_cast<eWord*>(quest->get(0))->style);
+    EXPECT_EQ(style.bold, c.bold) << c.hook << int(c.useSelectionStyle);
+    delete quest;
+  }
+  // While a command runs the live list is empty; the first selection it works on counts.
+  esel* saved = eSaveSel();
+  eString* quest = eNewQuest(0, 1);
+  tsts style;
+  UnpackTypeStyle(&style, &static_cast<eWord*>(quest->get(0))->style);
+  EXPECT_EQ(style.bold, kFlagOn);
   delete quest;
+  eDisposeSel(saved);
+  GetAbstractFontHook = nullptr;
+}
+
+// An object that takes every click, reports a change and remembers where it was drawn.
+struct ClickedObject {
+  static inline oPoint at{};
+  static bool take(void*, oGraphPort*, int32_t left, int32_t top, oPoint*, void (*changed)(eExpr*),
+                   eExpr* node) {
+    at = oPoint{left, top};
+    changed(node);
+    return true;
+  }
+};
+
+TEST_F(NodeModelTest, AClickTakenByAnEmbeddedObjectLeavesNoSelection) {
+  eUFO* ufo = eNewUFO(FakeObjects::make(1), nullptr, 0);
+  build({Word("a"), ufo});
+  eSetWhere(ufo);
+  const oZone where = eWhere;
+  ASSERT_TRUE(ufo->layoutValid());
+  oPoint press{where.left + 1, where.top + 1};
+  esel sel{row(), 2, 2, 0, 0};
+  ufo->click(&press, &press, &sel);  // no click service: the object does not take it
+  EXPECT_EQ(sel.expr, row());
+  gEmbeddedObjectServices.click = ClickedObject::take;
+  ufo->click(&press, &press, &sel);
+  EXPECT_EQ(sel.expr, nullptr);
+  EXPECT_EQ(ClickedObject::at.x, where.left);
+  EXPECT_EQ(ClickedObject::at.y, where.top);
+  EXPECT_FALSE(ufo->layoutValid());  // the change was posted
+  EXPECT_FALSE(root->layoutValid());
 }
 
 TEST_F(NodeModelTest, ConverterBuilders) {
