@@ -3,6 +3,7 @@
 
 #include "foundation/dialog_layouts.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/resource_strings.h"
 #include "foundation/shell_services.h"
 #include "shell/dispatch.h"
@@ -26,7 +27,6 @@ char oDecimalChar = '.';
 namespace {
 
 constexpr long kSplashTicks = 240;
-constexpr long kEnoughMemory = 40000;
 constexpr int kHelpItemsList = 4000;
 constexpr short kHelpMenu = -16490;
 constexpr short kErrNoDisplay = 13089;
@@ -80,6 +80,7 @@ void mStartUp(const std::vector<std::string>& launchDocuments) {
   platform.pumpEvents();
   mFlushEvents();
   mInitRotatingCursor();
+  mInitMemory();
   mCursorSameRect = oZone{0, 0, 10, 10, 0, 0};
   mInstallShellHooks();
   short failed = oCatchError([] {
@@ -90,6 +91,7 @@ void mStartUp(const std::vector<std::string>& launchDocuments) {
     mInitErrors();
     mThePlatform().initGraphics();
     if (!oDesktop) oInitWindows();
+    // The arithmetic constants (infinity, not-a-number) are compile-time values: nothing to set up.
     mShowSplash();
   });
   if (failed) platform.fatalExit(failed);
@@ -119,7 +121,10 @@ void mMainLoop() {
 }
 
 void mShutDown() {
-  short failed = oCatchError([] { oEnd(); });
+  short failed = oCatchError([] {
+    oEnd();
+    mExitMem();
+  });
   if (failed) {
     oErrorDialog(failed);
     oDropError();
@@ -246,12 +251,6 @@ void mInitHelpMenu() {
     items.emplace_back(text);
   }
   if (!items.empty()) mThePlatform().appendMenuItems(kHelpMenu, items);
-}
-
-bool oGotEnoughMem() {
-  if (!gNeighbours.freeMemory || gNeighbours.freeMemory() > kEnoughMemory) return true;
-  call(gNeighbours.releaseReserve);
-  return false;
 }
 
 long mOwnerID(long id) { return id; }

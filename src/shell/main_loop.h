@@ -45,8 +45,6 @@ void oDoAboutDialog();
 void genInitRes();
 void mInitMacEnvironment();
 void mInitHelpMenu();
-// Whether more than 40,000 bytes are free; when not, the emergency reserve is released.
-bool oGotEnoughMem();
 long mOwnerID(long id);
 
 // The splash dialog.
