@@ -1,8 +1,15 @@
-// Qt input as the program's own: modifier bits and the character of a key.
+// Qt input as the program's own: modifier bits, the character of a key, SIGTERM.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <csignal>
+
 #include "platform/qt_shell.h"
+#include "platform/quit_signal.h"
+#include "qt_test_app.h"
 #include "shell/events.h"
+#include "shell/main_loop.h"
 
 TEST(QtInput, ModifiersBecomeTheProgramsBits) {
   EXPECT_EQ(mModifiersFromQt(Qt::ControlModifier), kCommandKey);
@@ -29,4 +36,17 @@ TEST(QtInput, KeysBecomeMacRomanCharacters) {
       {Qt::Key_Eacute, QString(QChar(0xE9)), Qt::NoModifier, 0x8E},  // é in Mac Roman
   };
   for (const Case& c : cases) EXPECT_EQ(mCharacterOfKey(c.key, c.text, c.modifiers), c.character) << c.key;
+}
+
+TEST(QtQuit, SigtermAsksTheLoopToQuitAtItsNextPass) {
+  mEnsureTestApp();
+  mQuitOnSigterm();
+  mInitiateQuit = 0;
+  std::raise(SIGTERM);
+  EXPECT_EQ(mInitiateQuit, 0);  // the handler itself runs no program code
+  QElapsedTimer waited;
+  waited.start();
+  while (!mInitiateQuit && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(mInitiateQuit, 1);
+  mInitiateQuit = 0;
 }
