@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include "shell/cursor_resources.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
+#include "shell/image_resources.h"
 #include "shell/menu_resources.h"
 #include "shell/scroll_pane.h"
 #include "shell/window.h"
@@ -30,6 +32,9 @@
 namespace {
 
 mQtPlatform* gQt = nullptr;
+constexpr int kNotifyIcon = 1056;
+// Whether the last suspend or resume queued said the program is in front.
+bool gQueuedInFront = true;
 
 oPoint globalOf(const QPointF& p) { return oPoint{static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())}; }
 
@@ -399,9 +404,24 @@ mQtPlatform* mTheQtPlatform() { return gQt; }
 mQtPlatform::mQtPlatform() {
   gQt = this;
   clock_.start();
+  gQueuedInFront = true;
+  if (qGuiApp)
+    stateWatch_ = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, mApplicationStateChanged);
+}
+
+void mApplicationStateChanged(Qt::ApplicationState state) {
+  const bool inFront = state == Qt::ApplicationActive;
+  if (inFront == gQueuedInFront) return;
+  gQueuedInFront = inFront;
+  mEvent e;
+  e.what = kOSEvent;
+  e.message = (kSuspendResumeMessage << 24) | (inFront ? long{kResumeFlag} : 0L);
+  e.where = globalOf(QCursor::pos());
+  post(e);
 }
 
 mQtPlatform::~mQtPlatform() {
+  QObject::disconnect(stateWatch_);
   if (gQt == this) gQt = nullptr;
 }
 
@@ -439,7 +459,23 @@ void mQtPlatform::hideCursorUntilMoved() {}
 void mQtPlatform::beep() { QApplication::beep(); }
 
 void mQtPlatform::notifyUser(bool post) {
-  if (post && !order_.empty()) QApplication::alert(order_.front()->frame());
+  if (!post) {
+    if (noticeShown_) QApplication::setWindowIcon(iconBeforeNotice_);
+    noticeShown_ = false;
+    return;
+  }
+  // The notification flags the program's entry in the task bar with icon 1056 and sounds once.
+  // There is no sound player here, so the sound is the system beep.
+  if (!noticeShown_) {
+    iconBeforeNotice_ = QApplication::windowIcon();
+    if (const oImageResource* icon = oFindImageResource("ICON", kNotifyIcon)) {
+      QPixmap pixmap;
+      if (pixmap.loadFromData(icon->bytes, static_cast<uint>(icon->size))) QApplication::setWindowIcon(QIcon(pixmap));
+    }
+    noticeShown_ = true;
+  }
+  if (!order_.empty()) QApplication::alert(order_.front()->frame());
+  beep();
 }
 
 uint32_t mQtPlatform::caretTicks() {

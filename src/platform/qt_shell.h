@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 #include <memory>
@@ -129,10 +130,17 @@ class mQtPlatform : public mPlatform {
   std::vector<short> menuBar_;
   std::vector<std::string> helpItems_;
   class QEventLoop* waiting_ = nullptr;
+  QMetaObject::Connection stateWatch_;
+  // The notification: whether icon 1056 stands in for the program's icon, and the icon it replaced.
+  bool noticeShown_ = false;
+  QIcon iconBeforeNotice_;
 };
 
 // The installed Qt platform (null before the application makes one).
 mQtPlatform* mTheQtPlatform();
+// The application went to the background (suspend) or came back to the front (resume): queues
+// the operating-system event once per change.
+void mApplicationStateChanged(Qt::ApplicationState state);
 // Program events from Qt input: modifiers in the program's bits, a Mac Roman character of a key.
 unsigned short mModifiersFromQt(Qt::KeyboardModifiers m);
 int mCharacterOfKey(int key, const QString& text, Qt::KeyboardModifiers m);

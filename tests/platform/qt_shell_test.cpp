@@ -1,7 +1,9 @@
 // Qt input as the program's own: modifier bits, the character of a key, SIGTERM.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <vector>
 #include <QElapsedTimer>
 #include <csignal>
 
@@ -49,4 +51,36 @@ TEST(QtQuit, SigtermAsksTheLoopToQuitAtItsNextPass) {
   while (!mInitiateQuit && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(mInitiateQuit, 1);
   mInitiateQuit = 0;
+}
+
+TEST(QtFront, TheApplicationStateQueuesOneSuspendOrResumePerChange) {
+  mEnsureTestApp();
+  mQtPlatform platform;
+  mFlushEvents();
+  auto kinds = [] {
+    std::vector<long> out;
+    mEvent e;
+    while (mTakeEvent(-1, &e)) {
+      EXPECT_EQ(e.what, kOSEvent);
+      EXPECT_EQ((e.message >> 24) & 0xFF, kSuspendResumeMessage);
+      out.push_back(e.message & kResumeFlag);
+    }
+    return out;
+  };
+  mApplicationStateChanged(Qt::ApplicationInactive);
+  mApplicationStateChanged(Qt::ApplicationHidden);
+  EXPECT_EQ(kinds(), std::vector<long>{0});
+  mApplicationStateChanged(Qt::ApplicationActive);
+  mApplicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(kinds(), std::vector<long>{kResumeFlag});
+}
+
+TEST(QtFront, TheNotificationShowsIcon1056UntilItIsRemoved) {
+  mEnsureTestApp();
+  mQtPlatform platform;
+  ASSERT_TRUE(QApplication::windowIcon().isNull());
+  platform.notifyUser(true);
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  platform.notifyUser(false);
+  EXPECT_TRUE(QApplication::windowIcon().isNull());
 }

@@ -47,6 +47,7 @@ class FakePlatform : public mPlatform {
   oPoint mousePosition() override { return mouse; }
   void setCursor(int c) override { cursors.push_back(c); }
   void beep() override { ++beeps; }
+  void notifyUser(bool post) override { notified = post; }
   bool screenAreaAt(oPoint, oZone* area) override {
     *area = screen;
     return true;
@@ -71,6 +72,7 @@ class FakePlatform : public mPlatform {
 
   uint32_t now = 1000;
   int tickReads = 0, pumps = 0, beeps = 0;
+  bool notified = false;
   int buttonHeldFor = 0;  // waits until the button is released
   oPoint mouse{0, 0};
   std::vector<int> cursors;
