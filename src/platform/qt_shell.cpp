@@ -33,6 +33,7 @@ namespace {
 
 mQtPlatform* gQt = nullptr;
 constexpr int kNotifyIcon = 1056;
+constexpr short kHelpMenu = -16490;
 // Whether the last suspend or resume queued said the program is in front.
 bool gQueuedInFront = true;
 
@@ -274,9 +275,7 @@ mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& t
   layout->setSpacing(0);
   if (!isFloating && gQt) {
     menuBar_ = new QMenuBar(frame_.get());
-    for (short id : gQt->menuBar())
-      if (QMenu* m = buildMenu(id, menuBar_, id == -16490 ? gQt->helpItems() : std::vector<std::string>{}))
-        menuBar_->addMenu(m);
+    fillMenuBar();
     layout->setMenuBar(menuBar_);
   }
   content_ = new mQtContentWidget(this, frame_.get());
@@ -289,6 +288,16 @@ mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& t
 mQtWindow::~mQtWindow() {
   surface_.finish();
   surface_.attach(nullptr);
+}
+
+void mQtWindow::fillMenuBar() {
+  if (!menuBar_ || !gQt) return;
+  const QList<QMenu*> old = menuBar_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+  menuBar_->clear();
+  for (QMenu* m : old) m->deleteLater();
+  for (short id : gQt->menuBar())
+    if (QMenu* m = buildMenu(id, menuBar_, id == kHelpMenu ? gQt->helpItems() : std::vector<std::string>{}))
+      menuBar_->addMenu(m);
 }
 
 void mQtWindow::setTitle(const std::string& title) { frame_->setWindowTitle(mMacRomanToQString(title.c_str())); }
@@ -582,7 +591,10 @@ void mQtPlatform::closeSplash() { splash_.reset(); }
 void mQtPlatform::installMenuBar(const std::vector<short>& menus) { menuBar_ = menus; }
 
 void mQtPlatform::appendMenuItems(short menu, const std::vector<std::string>& texts) {
-  if (menu == -16490) helpItems_ = texts;
+  if (menu != kHelpMenu) return;
+  helpItems_.insert(helpItems_.end(), texts.begin(), texts.end());
+  // Windows opened before the items came get them too.
+  for (mQtWindow* w : order_) w->fillMenuBar();
 }
 
 unsigned short mQtPlatform::modifiers() { return mModifiersFromQt(QGuiApplication::queryKeyboardModifiers()); }

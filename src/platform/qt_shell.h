@@ -67,6 +67,8 @@ class mQtWindow : public oPlatformWindow {
   void xorPolygon(int n, const oPoint* p) override;
   bool isFrontAndActive() override;
 
+  // (Re)builds the menu bar of a document window from the platform's menus.
+  void fillMenuBar();
   // Keeps the pixels in step with the widget's size (the old pixels stay at the top left).
   void resizeBuffer(int w, int h);
   QImage& pixels() { return buffer_; }

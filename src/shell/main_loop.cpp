@@ -23,6 +23,7 @@ bool mSplashShown = false;
 oWindow* ThePaletteWin = nullptr;
 unsigned char mMenuBarRepaint = 0;
 char oDecimalChar = '.';
+short mHelpMenuBareItems = 0;
 
 namespace {
 
@@ -244,6 +245,8 @@ void mInitMacEnvironment() {
 }
 
 void mInitHelpMenu() {
+  const oMenuResource* help = oFindMenuResource(kHelpMenu);
+  mHelpMenuBareItems = static_cast<short>(help ? help->itemCount : 0);
   std::vector<std::string> items;
   for (int i = 0;; ++i) {
     const char* text = oFindResourceString(kHelpItemsList, i);

@@ -17,6 +17,8 @@ extern bool mSplashShown;
 extern oWindow* ThePaletteWin;
 extern unsigned char mMenuBarRepaint;
 extern char oDecimalChar;
+// Items of the Help menu before the program's own (a Help item's number counts from after them).
+extern short mHelpMenuBareItems;
 
 // The whole life of the program: start-up, the main loop, shut-down. Answers the exit status.
 int mRunProgram(const std::vector<std::string>& launchDocuments);

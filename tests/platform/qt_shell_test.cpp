@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <vector>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <csignal>
 
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
+#include "shell/menu_resources.h"
 #include "qt_test_app.h"
 #include "shell/events.h"
 #include "shell/main_loop.h"
@@ -83,4 +85,25 @@ TEST(QtFront, TheNotificationShowsIcon1056UntilItIsRemoved) {
   EXPECT_FALSE(QApplication::windowIcon().isNull());
   platform.notifyUser(false);
   EXPECT_TRUE(QApplication::windowIcon().isNull());
+}
+
+TEST(QtMenus, HelpItemsReachWindowsOpenedBeforeThem) {
+  mEnsureTestApp();
+  mQtPlatform platform;
+  platform.installMenuBar(mMenuBarMenus());
+  oPlatformWindow* w = platform.newWindow(oZone{40, 60, 340, 260, 0, 0}, 107, false, "First", nullptr);
+  platform.appendMenuItems(-16490, {"Orvanta Help"});
+  QMenu* help = nullptr;
+  for (QMenu* m : static_cast<mQtWindow*>(w)->frame()->findChildren<QMenu*>())
+    if (m->title() == "Help") help = m;
+  ASSERT_NE(help, nullptr);
+  ASSERT_EQ(help->actions().size(), 1);
+  EXPECT_EQ(help->actions().front()->text(), "Orvanta Help");
+  mFlushEvents();
+  help->actions().front()->trigger();
+  mEvent e;
+  ASSERT_TRUE(mTakeEvent(-1, &e));
+  EXPECT_EQ(e.what, kMenuChoiceEvent);
+  EXPECT_EQ(e.message, (-16490L << 16) | 1);
+  platform.disposeWindow(w);
 }

@@ -176,3 +176,23 @@ TEST_F(MainLoop, AQuitRequestedInADialogStartsAtTheNextPass) {
   EXPECT_EQ(mInitiateQuit, 0);
   EXPECT_EQ(KeepRunning, 0);
 }
+
+TEST_F(MainLoop, HelpItemsCountFromAfterTheHelpMenusOwn) {
+  static short chosen[2];
+  gNeighbours.genMenu = [](short menu, short item) {
+    chosen[0] = menu;
+    chosen[1] = item;
+    return 0L;
+  };
+  mHelpMenuBareItems = 2;
+  mTheEvent = mEvent{};
+  mTheEvent.what = kMenuChoiceEvent;
+  mTheEvent.message = (-16490L << 16) | 3;
+  mDoEvent();
+  EXPECT_EQ(chosen[0], -16490);
+  EXPECT_EQ(chosen[1], 1);
+  mTheEvent.message = (129L << 16) | 3;
+  mDoEvent();
+  EXPECT_EQ(chosen[1], 3);
+  mHelpMenuBareItems = 0;
+}
