@@ -255,6 +255,17 @@ void mQtWindowWidget::closeEvent(QCloseEvent* e) {
 
 void mQtWindowWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && isMaximized()) {
+    // The window manager's maximise button is the zoom box: the program zooms to its own size.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    mEvent ev;
+    ev.what = kMouseDown;
+    ev.part = owner_->zoomed() ? kInZoomIn : kInZoomOut;
+    ev.window = owner_;
+    ev.where = globalOf(QCursor::pos());
+    post(ev);
+    return;
+  }
   if (e->type() != QEvent::ActivationChange) return;
   if (isActiveWindow() && gQt) gQt->movedToFront(owner_);
   mEvent ev;
@@ -332,9 +343,19 @@ void mQtWindow::select() {
 
 void mQtWindow::raise() { frame_->raise(); }
 
-void mQtWindow::zoom(bool toStandard) {
-  if (frame_->isMaximized() || !toStandard) frame_->showNormal();
-  else frame_->showMaximized();
+bool mQtWindow::zoomed() {
+  // A zoomed window the user has sized since counts as the user's size again.
+  const oZone now = contentRect();
+  return zoomed_ && now.right - now.left == standard_.right - standard_.left &&
+         now.bottom - now.top == standard_.bottom - standard_.top;
+}
+
+void mQtWindow::zoom(bool toStandard, const oZone& standard) {
+  if (toStandard == zoomed()) return;
+  if (toStandard) userContent_ = contentRect();
+  zoomed_ = toStandard;
+  standard_ = standard;
+  setContentRect(toStandard ? standard : userContent_);
 }
 
 void mQtWindow::resizeBuffer(int w, int h) {

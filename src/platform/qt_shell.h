@@ -58,7 +58,9 @@ class mQtWindow : public oPlatformWindow {
   void show() override;
   void select() override;
   void raise() override;
-  void zoom(bool toStandard) override;
+  void zoom(bool toStandard, const oZone& standard) override;
+  // Whether the window shows its standard (zoomed) size.
+  bool zoomed();
   void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override;
   bool visibleIn(const oZone& z) override;
   void invertPixels(const oZone& z, bool highlight) override;
@@ -82,7 +84,9 @@ class mQtWindow : public oPlatformWindow {
   std::unique_ptr<mQtWindowWidget> frame_;
   mQtContentWidget* content_ = nullptr;  // owned by the frame
   class QMenuBar* menuBar_ = nullptr;     // owned by the frame; none for floating windows
-  QRect userGeometry_;
+  bool zoomed_ = false;
+  oZone userContent_{0, 0, 0, 0, 0, 0};  // the content rectangle the user gave, while zoomed
+  oZone standard_{0, 0, 0, 0, 0, 0};
 };
 
 class mQtPlatform : public mPlatform {

@@ -31,8 +31,8 @@ class oPlatformWindow {
   virtual void select() = 0;
   // Raises the window without activating it (floating windows over documents).
   virtual void raise() {}
-  // Zooms the window to its standard size, or back to the size the user gave it.
-  virtual void zoom(bool toStandard) {}
+  // Zooms the window to the standard content rectangle (global), or back to the size the user gave it.
+  virtual void zoom(bool toStandard, const oZone& standard) {}
   // Moves the pixels of z (window coordinates) by (dh, dv) inside the buffer.
   virtual void scrollPixels(const oZone& z, int32_t dh, int32_t dv) = 0;
   // Whether z (window coordinates) meets what is visible of the window.

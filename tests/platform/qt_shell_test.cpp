@@ -107,3 +107,30 @@ TEST(QtMenus, HelpItemsReachWindowsOpenedBeforeThem) {
   EXPECT_EQ(e.message, (-16490L << 16) | 1);
   platform.disposeWindow(w);
 }
+
+TEST(QtZoom, TheMaximiseButtonAsksForAZoomThatTogglesWithTheUsersSize) {
+  mEnsureTestApp();
+  mQtPlatform platform;
+  auto* w = static_cast<mQtWindow*>(platform.newWindow(oZone{40, 60, 340, 260, 0, 0}, 107, false, "Zoom", nullptr));
+  w->show();
+  mFlushEvents();
+  w->frame()->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->frame()->isMaximized());
+  const mEvent* zoom = mFindEvent([](const mEvent& e) { return e.what == kMouseDown; });
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->part, kInZoomOut);
+
+  const oZone user = w->contentRect();
+  w->zoom(true, oZone{100, 120, 600, 520, 0, 0});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->zoomed());
+  EXPECT_EQ(w->contentRect().right - w->contentRect().left, 500);
+  EXPECT_EQ(w->contentRect().bottom - w->contentRect().top, 400);
+  w->zoom(false, oZone{100, 120, 600, 520, 0, 0});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->zoomed());
+  EXPECT_EQ(w->contentRect().right - w->contentRect().left, user.right - user.left);
+  mFlushEvents();
+  platform.disposeWindow(w);
+}

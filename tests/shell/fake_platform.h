@@ -25,10 +25,14 @@ class FakeWindow : public oPlatformWindow {
   void show() override { shown = true; }
   void select() override;
   void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override { ++scrolls; }
+  void zoom(bool toStandard, const oZone& standard) override {
+    zoomedTo = toStandard ? standard : oZone{0, 0, 0, 0, 0, 0};
+  }
 
   oZone rect;
   bool shown = false;
   int scrolls = 0;
+  oZone zoomedTo{0, 0, 0, 0, 0, 0};  // the standard rectangle of the last zoom out (empty: zoomed in)
   std::string title_;
 };
 
