@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
@@ -17,10 +18,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/dialog_layouts.h"
+#include "graphics/font_engine.h"
+#include "graphics/fonts.h"
 #include "graphics/text_encodings.h"
 #include "platform/native_port.h"
+#include "platform/qt_fonts.h"
 #include "shell/cursor_resources.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
@@ -385,44 +390,77 @@ bool mQtWindow::visibleIn(const oZone& z) {
   return frame_->isVisible() && !frame_->isMinimized() && rectOf(z).intersects(buffer_.rect());
 }
 
-void mQtWindow::invertPixels(const oZone& z, bool highlight) {
+void mQtWindow::applyFeedback(const QRect& bounds, const oFeedbackInk& ink, bool grey,
+                              const std::function<void(QPainter&)>& paint) {
   surface_.finish();
-  const QRect area = rectOf(z).intersected(buffer_.rect());
+  const QRect area = bounds.intersected(buffer_.rect());
   if (area.isEmpty()) return;
-  QPainter p(&buffer_);
-  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter p(&mask);
+    p.translate(-area.topLeft());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    paint(p);
+  }
+  const QRgb back = qRgb(ink.back.r, ink.back.g, ink.back.b);
   const QColor h = QApplication::palette().color(QPalette::Highlight);
-  // Exclusive-or with white turns white into black; with the highlight colour it swaps white and it.
-  p.fillRect(area, highlight ? QColor(255 ^ h.red(), 255 ^ h.green(), 255 ^ h.blue()) : QColor(Qt::white));
+  const QRgb highlight = h.rgb() == back ? qRgb(ink.fore.r, ink.fore.g, ink.fore.b) : h.rgb();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QRgb* covered = reinterpret_cast<const QRgb*>(mask.constScanLine(y - area.top()));
+    QRgb* row = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qAlpha(covered[x - area.left()]) < 128 || (grey && ((x + y) & 1))) continue;
+      const QRgb pixel = row[x] | 0xFF000000u;
+      if (!ink.highlight) row[x] = pixel ^ 0x00FFFFFFu;
+      else if (pixel == back) row[x] = highlight;
+      else if (pixel == highlight) row[x] = back;
+    }
+  }
 }
 
-void mQtWindow::xorFrame(const oZone& z, int32_t width) {
+void mQtWindow::feedbackFill(const oZone& z, const oFeedbackInk& ink) {
+  applyFeedback(rectOf(z), ink, false, [&](QPainter& p) { p.fillRect(rectOf(z), Qt::white); });
+}
+
+void mQtWindow::feedbackFrame(const oZone& z, int32_t width, bool grey, const oFeedbackInk& ink) {
   const int32_t w = std::max(width, 1);
-  const oZone sides[] = {{z.left, z.top, z.right, z.top + w, 0, 0},
-                         {z.left, z.bottom - w, z.right, z.bottom, 0, 0},
-                         {z.left, z.top + w, z.left + w, z.bottom - w, 0, 0},
-                         {z.right - w, z.top + w, z.right, z.bottom - w, 0, 0}};
-  for (const oZone& side : sides)
-    if (side.right > side.left && side.bottom > side.top) invertPixels(side, false);
+  applyFeedback(rectOf(z), ink, grey, [&](QPainter& p) {
+    const QRect outer = rectOf(z);
+    p.fillRect(outer, Qt::white);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(outer.adjusted(w, w, -w, -w), Qt::transparent);
+  });
 }
 
-void mQtWindow::xorLine(oPoint from, oPoint to, int32_t width) {
-  surface_.finish();
-  QPainter p(&buffer_);
-  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  p.setPen(QPen(Qt::white, std::max(width, 1), Qt::SolidLine, Qt::SquareCap));
-  p.drawLine(from.x, from.y, to.x, to.y);
+void mQtWindow::feedbackLine(oPoint from, oPoint to, int32_t width, const oFeedbackInk& ink) {
+  const int32_t w = std::max(width, 1);
+  const QRect bounds = QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                             QPoint(std::max(from.x, to.x), std::max(from.y, to.y)))
+                           .adjusted(-w, -w, w, w);
+  applyFeedback(bounds, ink, false, [&](QPainter& p) {
+    p.setPen(QPen(Qt::white, w, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(from.x, from.y, to.x, to.y);
+  });
 }
 
-void mQtWindow::xorPolygon(int n, const oPoint* points) {
-  surface_.finish();
+void mQtWindow::feedbackPolygon(int n, const oPoint* points, const oFeedbackInk& ink) {
   QPolygon poly;
   for (int i = 0; i < n; ++i) poly << QPoint(points[i].x, points[i].y);
-  QPainter p(&buffer_);
-  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawPolygon(poly);
+  applyFeedback(poly.boundingRect(), ink, false, [&](QPainter& p) { p.drawPolygon(poly); });
+}
+
+void mQtWindow::feedbackString(const char* s, int font, int32_t scale, oPoint baselineLeft, const oFeedbackInk& ink) {
+  mSetFontIX(font, scale);
+  const QFont& qfont = mQFont(mTextSettings, false);
+  const QString text = mToUnicode(mTextSettings.family, s, std::strlen(s));
+  const QRect bounds = QFontMetrics(qfont).boundingRect(text).translated(baselineLeft.x, baselineLeft.y).adjusted(-2, -2, 2, 2);
+  applyFeedback(bounds, ink, false, [&](QPainter& p) {
+    p.setFont(qfont);
+    p.setPen(Qt::white);
+    p.drawText(QPoint(baselineLeft.x, baselineLeft.y), text);
+  });
 }
 
 bool mQtWindow::isFrontAndActive() { return frame_->isActiveWindow(); }

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,10 +64,11 @@ class mQtWindow : public oPlatformWindow {
   bool zoomed();
   void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override;
   bool visibleIn(const oZone& z) override;
-  void invertPixels(const oZone& z, bool highlight) override;
-  void xorFrame(const oZone& z, int32_t width) override;
-  void xorLine(oPoint from, oPoint to, int32_t width) override;
-  void xorPolygon(int n, const oPoint* p) override;
+  void feedbackFill(const oZone& z, const oFeedbackInk& ink) override;
+  void feedbackFrame(const oZone& z, int32_t width, bool grey, const oFeedbackInk& ink) override;
+  void feedbackLine(oPoint from, oPoint to, int32_t width, const oFeedbackInk& ink) override;
+  void feedbackPolygon(int n, const oPoint* p, const oFeedbackInk& ink) override;
+  void feedbackString(const char* s, int font, int32_t scale, oPoint baselineLeft, const oFeedbackInk& ink) override;
   bool isFrontAndActive() override;
 
   // (Re)builds the menu bar of a document window from the platform's menus.
@@ -79,6 +81,11 @@ class mQtWindow : public oPlatformWindow {
   mQtContentWidget* content() { return content_; }
 
  private:
+  // Applies ink to the pixels that paint (drawing in white on a clear mask, window coordinates)
+  // covers inside bounds; with grey only every other pixel, in a checkerboard.
+  void applyFeedback(const QRect& bounds, const oFeedbackInk& ink, bool grey,
+                     const std::function<void(QPainter&)>& paint);
+
   QImage buffer_;
   mSurface surface_;
   std::unique_ptr<mQtWindowWidget> frame_;

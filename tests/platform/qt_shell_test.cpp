@@ -6,10 +6,13 @@
 #include <vector>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPalette>
+#include <functional>
 #include <csignal>
 
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
+#include "graphics/fonts.h"
 #include "shell/menu_resources.h"
 #include "qt_test_app.h"
 #include "shell/events.h"
@@ -132,5 +135,57 @@ TEST(QtZoom, TheMaximiseButtonAsksForAZoomThatTogglesWithTheUsersSize) {
   EXPECT_FALSE(w->zoomed());
   EXPECT_EQ(w->contentRect().right - w->contentRect().left, user.right - user.left);
   mFlushEvents();
+  platform.disposeWindow(w);
+}
+
+TEST(QtFeedback, InksChangeThePixelsTheyCoverAndDrawingAgainRestoresThem) {
+  mEnsureTestApp();
+  mQtPlatform platform;
+  auto* w = static_cast<mQtWindow*>(platform.newWindow(oZone{40, 60, 140, 120, 0, 0}, 107, false, "Ink", nullptr));
+  QImage& pixels = w->pixels();
+  const QRgb cream = qRgb(250, 240, 200);
+  const QRgb highlight = QApplication::palette().color(QPalette::Highlight).rgb();
+  const oFeedbackInk xorInk{};
+  const oFeedbackInk overCream{true, oColor{250, 240, 200, 0xFF}, oBlack};
+  const int font = oGetDefaultFont('h');
+  struct Case {
+    const char* name;
+    QRgb ground;
+    oFeedbackInk ink;
+    std::function<void()> draw;
+    QRgb covered;  // what a covered pixel of the ground becomes
+  } cases[] = {
+      {"ghost text on white", 0xFFFFFFFF, xorInk, [&] { w->feedbackString("HH", font, 16, oPoint{10, 30}, xorInk); },
+       qRgb(0, 0, 0)},
+      {"ghost text on cream", cream, overCream,
+       [&] { w->feedbackString("HH", font, 16, oPoint{10, 30}, overCream); }, highlight},
+      {"inversion on cream", cream, overCream, [&] { w->feedbackFill(oZone{5, 5, 25, 25, 0, 0}, overCream); },
+       highlight},
+      {"grey outline", 0xFFFFFFFF, xorInk, [&] { w->feedbackFrame(oZone{5, 5, 25, 25, 0, 0}, 2, true, xorInk); },
+       qRgb(0, 0, 0)},
+  };
+  for (Case& c : cases) {
+    pixels.fill(c.ground);
+    // A pixel of another colour under the inversion: the highlight manner leaves it alone.
+    if (c.ink.highlight) pixels.setPixel(12, 12, qRgb(0, 128, 0));
+    const QImage before = pixels.copy();
+    c.draw();
+    int changed = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x)
+        if (pixels.pixel(x, y) != before.pixel(x, y)) {
+          ++changed;
+          EXPECT_EQ(pixels.pixel(x, y) | 0xFF000000u, c.covered | 0xFF000000u) << c.name << " at " << x << "," << y;
+        }
+    EXPECT_GT(changed, 10) << c.name;
+    c.draw();
+    EXPECT_EQ(pixels, before) << c.name;
+  }
+  // The grey outline covers every other pixel of its frame.
+  pixels.fill(Qt::white);
+  w->feedbackFrame(oZone{5, 5, 25, 25, 0, 0}, 2, true, xorInk);
+  EXPECT_NE(pixels.pixel(5, 5), pixels.pixel(6, 5));
+  EXPECT_EQ(pixels.pixel(5, 5), pixels.pixel(6, 6));
+  EXPECT_EQ(pixels.pixel(15, 15), qRgb(255, 255, 255));  // inside the frame
   platform.disposeWindow(w);
 }

@@ -25,6 +25,15 @@ class FakeWindow : public oPlatformWindow {
   void show() override { shown = true; }
   void select() override;
   void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override { ++scrolls; }
+  void feedbackFill(const oZone&, const oFeedbackInk& ink) override { feedback.push_back({"fill", ink}); }
+  void feedbackFrame(const oZone&, int32_t, bool grey, const oFeedbackInk& ink) override {
+    feedback.push_back({grey ? "grey frame" : "frame", ink});
+  }
+  void feedbackLine(oPoint, oPoint, int32_t, const oFeedbackInk& ink) override { feedback.push_back({"line", ink}); }
+  void feedbackPolygon(int, const oPoint*, const oFeedbackInk& ink) override { feedback.push_back({"polygon", ink}); }
+  void feedbackString(const char*, int, int32_t, oPoint, const oFeedbackInk& ink) override {
+    feedback.push_back({"string", ink});
+  }
   void zoom(bool toStandard, const oZone& standard) override {
     zoomedTo = toStandard ? standard : oZone{0, 0, 0, 0, 0, 0};
   }
@@ -32,7 +41,12 @@ class FakeWindow : public oPlatformWindow {
   oZone rect;
   bool shown = false;
   int scrolls = 0;
-  oZone zoomedTo{0, 0, 0, 0, 0, 0};  // the standard rectangle of the last zoom out (empty: zoomed in)
+  oZone zoomedTo{0, 0, 0, 0, 0, 0};
+  struct Feedback {
+    std::string what;
+    oFeedbackInk ink;
+  };
+  std::vector<Feedback> feedback;  // feedback drawing asked for, in order  // the standard rectangle of the last zoom out (empty: zoomed in)
   std::string title_;
 };
 
