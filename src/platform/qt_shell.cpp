@@ -32,6 +32,7 @@
 #include "shell/image_resources.h"
 #include "shell/menu_resources.h"
 #include "shell/scroll_pane.h"
+#include "shell/start_tables.h"
 #include "shell/window.h"
 
 namespace {
@@ -665,7 +666,10 @@ char mQtPlatform::decimalSeparator() {
 
 void mQtPlatform::initGraphics() {
   gInitWindowsHook = oInitWindows;
+  gInvalidatePixMapsHook = oInvalidatePixMaps;
   mInitGraphics();
 }
+
+void mQtPlatform::checkScreenDepth() { mCheckScreenDepth(); }
 
 bool mQtPlatform::hasDisplay() { return !QGuiApplication::screens().isEmpty(); }

@@ -126,6 +126,7 @@ class mQtPlatform : public mPlatform {
   unsigned short modifiers() override;
   char decimalSeparator() override;
   void initGraphics() override;
+  void checkScreenDepth() override;
   bool hasDisplay() override;
 
   // Called by the capture: the window moves to the front of the program's order.

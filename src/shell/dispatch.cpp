@@ -142,6 +142,7 @@ void mDoEvent() {
       keyEvent();
       break;
     case kUpdateEvent:
+      mThePlatform().checkScreenDepth();
       mUpdateEvent(mTheEvent.window);
       mAdjustCursor();
       break;

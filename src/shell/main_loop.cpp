@@ -10,6 +10,7 @@
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
 #include "shell/platform.h"
+#include "shell/start_tables.h"
 #include "shell/window.h"
 #include "shell/yield.h"
 
@@ -187,7 +188,7 @@ long mNullEvent(oWindow* w) {
 void oStart() {
   call(gNeighbours.kInitFonts);
   call(gNeighbours.InitManips);
-  call(gNeighbours.ReadPrefs);
+  ReadPrefs();
   call(gNeighbours.MassagePrefs);
   call(gNeighbours.PrecalcPrinting);
   call(gNeighbours.InitComments);

@@ -127,6 +127,9 @@ class mPlatform {
   virtual char decimalSeparator() { return '.'; }
   // Graphics start-up: scratch ports, screens, fonts (the root pane is made by the shell).
   virtual void initGraphics() {}
+  // Notices a change of the screens' colours: the colour tables are rebuilt and every cached
+  // image dropped (oInvalidatePixMaps).
+  virtual void checkScreenDepth() {}
   // Whether the program can show windows at all.
   virtual bool hasDisplay() { return true; }
   // Lets the user drag a new size for w (the size box); false when the size did not change.

@@ -196,3 +196,11 @@ TEST_F(MainLoop, HelpItemsCountFromAfterTheHelpMenusOwn) {
   EXPECT_EQ(chosen[1], 3);
   mHelpMenuBareItems = 0;
 }
+
+TEST_F(MainLoop, StartUpMakesThePaletteAndNoBuiltInMacro) {
+  gNeighbours.StartPalette = [] { gLog.push_back("palette"); };
+  gNeighbours.NewBuiltInMacro = [](long, const unsigned char*, const char*) { gLog.push_back("macro"); };
+  gNeighbours.MassagePrefs = [] { gLog.push_back("keys"); };
+  oStart();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"palette", "keys"}));
+}
