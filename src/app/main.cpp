@@ -6,6 +6,7 @@
 
 #include "app/demo_document.h"
 #include "platform/qt_shell.h"
+#include "platform/quit_signal.h"
 #include "shell/main_loop.h"
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
 
   mQtPlatform platform;
   mInstallPlatform(&platform);
+  mQuitOnSigterm();
   gNeighbours.genMenu = standInMenu;
   gNeighbours.mMenuKey = [](int key, short* menu, short* item) { return mFindMenuKey(key, menu, item); };
   gNeighbours.OpenDefaultFiles = openDefaultFiles;

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>
@@ -16,20 +18,30 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/dialog_layouts.h"
+#include "graphics/font_engine.h"
+#include "graphics/fonts.h"
 #include "graphics/text_encodings.h"
 #include "platform/native_port.h"
+#include "platform/qt_fonts.h"
 #include "shell/cursor_resources.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
+#include "shell/image_resources.h"
 #include "shell/menu_resources.h"
 #include "shell/scroll_pane.h"
+#include "shell/start_tables.h"
 #include "shell/window.h"
 
 namespace {
 
 mQtPlatform* gQt = nullptr;
+constexpr int kNotifyIcon = 1056;
+constexpr short kHelpMenu = -16490;
+// Whether the last suspend or resume queued said the program is in front.
+bool gQueuedInFront = true;
 
 oPoint globalOf(const QPointF& p) { return oPoint{static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())}; }
 
@@ -249,6 +261,17 @@ void mQtWindowWidget::closeEvent(QCloseEvent* e) {
 
 void mQtWindowWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && isMaximized()) {
+    // The window manager's maximise button is the zoom box: the program zooms to its own size.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    mEvent ev;
+    ev.what = kMouseDown;
+    ev.part = owner_->zoomed() ? kInZoomIn : kInZoomOut;
+    ev.window = owner_;
+    ev.where = globalOf(QCursor::pos());
+    post(ev);
+    return;
+  }
   if (e->type() != QEvent::ActivationChange) return;
   if (isActiveWindow() && gQt) gQt->movedToFront(owner_);
   mEvent ev;
@@ -269,9 +292,7 @@ mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& t
   layout->setSpacing(0);
   if (!isFloating && gQt) {
     menuBar_ = new QMenuBar(frame_.get());
-    for (short id : gQt->menuBar())
-      if (QMenu* m = buildMenu(id, menuBar_, id == -16490 ? gQt->helpItems() : std::vector<std::string>{}))
-        menuBar_->addMenu(m);
+    fillMenuBar();
     layout->setMenuBar(menuBar_);
   }
   content_ = new mQtContentWidget(this, frame_.get());
@@ -284,6 +305,16 @@ mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& t
 mQtWindow::~mQtWindow() {
   surface_.finish();
   surface_.attach(nullptr);
+}
+
+void mQtWindow::fillMenuBar() {
+  if (!menuBar_ || !gQt) return;
+  const QList<QMenu*> old = menuBar_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+  menuBar_->clear();
+  for (QMenu* m : old) m->deleteLater();
+  for (short id : gQt->menuBar())
+    if (QMenu* m = buildMenu(id, menuBar_, id == kHelpMenu ? gQt->helpItems() : std::vector<std::string>{}))
+      menuBar_->addMenu(m);
 }
 
 void mQtWindow::setTitle(const std::string& title) { frame_->setWindowTitle(mMacRomanToQString(title.c_str())); }
@@ -318,9 +349,19 @@ void mQtWindow::select() {
 
 void mQtWindow::raise() { frame_->raise(); }
 
-void mQtWindow::zoom(bool toStandard) {
-  if (frame_->isMaximized() || !toStandard) frame_->showNormal();
-  else frame_->showMaximized();
+bool mQtWindow::zoomed() {
+  // A zoomed window the user has sized since counts as the user's size again.
+  const oZone now = contentRect();
+  return zoomed_ && now.right - now.left == standard_.right - standard_.left &&
+         now.bottom - now.top == standard_.bottom - standard_.top;
+}
+
+void mQtWindow::zoom(bool toStandard, const oZone& standard) {
+  if (toStandard == zoomed()) return;
+  if (toStandard) userContent_ = contentRect();
+  zoomed_ = toStandard;
+  standard_ = standard;
+  setContentRect(toStandard ? standard : userContent_);
 }
 
 void mQtWindow::resizeBuffer(int w, int h) {
@@ -350,44 +391,77 @@ bool mQtWindow::visibleIn(const oZone& z) {
   return frame_->isVisible() && !frame_->isMinimized() && rectOf(z).intersects(buffer_.rect());
 }
 
-void mQtWindow::invertPixels(const oZone& z, bool highlight) {
+void mQtWindow::applyFeedback(const QRect& bounds, const oFeedbackInk& ink, bool grey,
+                              const std::function<void(QPainter&)>& paint) {
   surface_.finish();
-  const QRect area = rectOf(z).intersected(buffer_.rect());
+  const QRect area = bounds.intersected(buffer_.rect());
   if (area.isEmpty()) return;
-  QPainter p(&buffer_);
-  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter p(&mask);
+    p.translate(-area.topLeft());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    paint(p);
+  }
+  const QRgb back = qRgb(ink.back.r, ink.back.g, ink.back.b);
   const QColor h = QApplication::palette().color(QPalette::Highlight);
-  // Exclusive-or with white turns white into black; with the highlight colour it swaps white and it.
-  p.fillRect(area, highlight ? QColor(255 ^ h.red(), 255 ^ h.green(), 255 ^ h.blue()) : QColor(Qt::white));
+  const QRgb highlight = h.rgb() == back ? qRgb(ink.fore.r, ink.fore.g, ink.fore.b) : h.rgb();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QRgb* covered = reinterpret_cast<const QRgb*>(mask.constScanLine(y - area.top()));
+    QRgb* row = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (qAlpha(covered[x - area.left()]) < 128 || (grey && ((x + y) & 1))) continue;
+      const QRgb pixel = row[x] | 0xFF000000u;
+      if (!ink.highlight) row[x] = pixel ^ 0x00FFFFFFu;
+      else if (pixel == back) row[x] = highlight;
+      else if (pixel == highlight) row[x] = back;
+    }
+  }
 }
 
-void mQtWindow::xorFrame(const oZone& z, int32_t width) {
+void mQtWindow::feedbackFill(const oZone& z, const oFeedbackInk& ink) {
+  applyFeedback(rectOf(z), ink, false, [&](QPainter& p) { p.fillRect(rectOf(z), Qt::white); });
+}
+
+void mQtWindow::feedbackFrame(const oZone& z, int32_t width, bool grey, const oFeedbackInk& ink) {
   const int32_t w = std::max(width, 1);
-  const oZone sides[] = {{z.left, z.top, z.right, z.top + w, 0, 0},
-                         {z.left, z.bottom - w, z.right, z.bottom, 0, 0},
-                         {z.left, z.top + w, z.left + w, z.bottom - w, 0, 0},
-                         {z.right - w, z.top + w, z.right, z.bottom - w, 0, 0}};
-  for (const oZone& side : sides)
-    if (side.right > side.left && side.bottom > side.top) invertPixels(side, false);
+  applyFeedback(rectOf(z), ink, grey, [&](QPainter& p) {
+    const QRect outer = rectOf(z);
+    p.fillRect(outer, Qt::white);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(outer.adjusted(w, w, -w, -w), Qt::transparent);
+  });
 }
 
-void mQtWindow::xorLine(oPoint from, oPoint to, int32_t width) {
-  surface_.finish();
-  QPainter p(&buffer_);
-  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  p.setPen(QPen(Qt::white, std::max(width, 1), Qt::SolidLine, Qt::SquareCap));
-  p.drawLine(from.x, from.y, to.x, to.y);
+void mQtWindow::feedbackLine(oPoint from, oPoint to, int32_t width, const oFeedbackInk& ink) {
+  const int32_t w = std::max(width, 1);
+  const QRect bounds = QRect(QPoint(std::min(from.x, to.x), std::min(from.y, to.y)),
+                             QPoint(std::max(from.x, to.x), std::max(from.y, to.y)))
+                           .adjusted(-w, -w, w, w);
+  applyFeedback(bounds, ink, false, [&](QPainter& p) {
+    p.setPen(QPen(Qt::white, w, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(from.x, from.y, to.x, to.y);
+  });
 }
 
-void mQtWindow::xorPolygon(int n, const oPoint* points) {
-  surface_.finish();
+void mQtWindow::feedbackPolygon(int n, const oPoint* points, const oFeedbackInk& ink) {
   QPolygon poly;
   for (int i = 0; i < n; ++i) poly << QPoint(points[i].x, points[i].y);
-  QPainter p(&buffer_);
-  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawPolygon(poly);
+  applyFeedback(poly.boundingRect(), ink, false, [&](QPainter& p) { p.drawPolygon(poly); });
+}
+
+void mQtWindow::feedbackString(const char* s, int font, int32_t scale, oPoint baselineLeft, const oFeedbackInk& ink) {
+  mSetFontIX(font, scale);
+  const QFont& qfont = mQFont(mTextSettings, false);
+  const QString text = mToUnicode(mTextSettings.family, s, std::strlen(s));
+  const QRect bounds = QFontMetrics(qfont).boundingRect(text).translated(baselineLeft.x, baselineLeft.y).adjusted(-2, -2, 2, 2);
+  applyFeedback(bounds, ink, false, [&](QPainter& p) {
+    p.setFont(qfont);
+    p.setPen(Qt::white);
+    p.drawText(QPoint(baselineLeft.x, baselineLeft.y), text);
+  });
 }
 
 bool mQtWindow::isFrontAndActive() { return frame_->isActiveWindow(); }
@@ -399,9 +473,24 @@ mQtPlatform* mTheQtPlatform() { return gQt; }
 mQtPlatform::mQtPlatform() {
   gQt = this;
   clock_.start();
+  gQueuedInFront = true;
+  if (qGuiApp)
+    stateWatch_ = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, mApplicationStateChanged);
+}
+
+void mApplicationStateChanged(Qt::ApplicationState state) {
+  const bool inFront = state == Qt::ApplicationActive;
+  if (inFront == gQueuedInFront) return;
+  gQueuedInFront = inFront;
+  mEvent e;
+  e.what = kOSEvent;
+  e.message = (kSuspendResumeMessage << 24) | (inFront ? long{kResumeFlag} : 0L);
+  e.where = globalOf(QCursor::pos());
+  post(e);
 }
 
 mQtPlatform::~mQtPlatform() {
+  QObject::disconnect(stateWatch_);
   if (gQt == this) gQt = nullptr;
 }
 
@@ -439,7 +528,23 @@ void mQtPlatform::hideCursorUntilMoved() {}
 void mQtPlatform::beep() { QApplication::beep(); }
 
 void mQtPlatform::notifyUser(bool post) {
-  if (post && !order_.empty()) QApplication::alert(order_.front()->frame());
+  if (!post) {
+    if (noticeShown_) QApplication::setWindowIcon(iconBeforeNotice_);
+    noticeShown_ = false;
+    return;
+  }
+  // The notification flags the program's entry in the task bar with icon 1056 and sounds once.
+  // There is no sound player here, so the sound is the system beep.
+  if (!noticeShown_) {
+    iconBeforeNotice_ = QApplication::windowIcon();
+    if (const oImageResource* icon = oFindImageResource("ICON", kNotifyIcon)) {
+      QPixmap pixmap;
+      if (pixmap.loadFromData(icon->bytes, static_cast<uint>(icon->size))) QApplication::setWindowIcon(QIcon(pixmap));
+    }
+    noticeShown_ = true;
+  }
+  if (!order_.empty()) QApplication::alert(order_.front()->frame());
+  beep();
 }
 
 uint32_t mQtPlatform::caretTicks() {
@@ -546,7 +651,10 @@ void mQtPlatform::closeSplash() { splash_.reset(); }
 void mQtPlatform::installMenuBar(const std::vector<short>& menus) { menuBar_ = menus; }
 
 void mQtPlatform::appendMenuItems(short menu, const std::vector<std::string>& texts) {
-  if (menu == -16490) helpItems_ = texts;
+  if (menu != kHelpMenu) return;
+  helpItems_.insert(helpItems_.end(), texts.begin(), texts.end());
+  // Windows opened before the items came get them too.
+  for (mQtWindow* w : order_) w->fillMenuBar();
 }
 
 unsigned short mQtPlatform::modifiers() { return mModifiersFromQt(QGuiApplication::queryKeyboardModifiers()); }
@@ -558,7 +666,10 @@ char mQtPlatform::decimalSeparator() {
 
 void mQtPlatform::initGraphics() {
   gInitWindowsHook = oInitWindows;
+  gInvalidatePixMapsHook = oInvalidatePixMaps;
   mInitGraphics();
 }
+
+void mQtPlatform::checkScreenDepth() { mCheckScreenDepth(); }
 
 bool mQtPlatform::hasDisplay() { return !QGuiApplication::screens().isEmpty(); }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,15 +59,20 @@ class mQtWindow : public oPlatformWindow {
   void show() override;
   void select() override;
   void raise() override;
-  void zoom(bool toStandard) override;
+  void zoom(bool toStandard, const oZone& standard) override;
+  // Whether the window shows its standard (zoomed) size.
+  bool zoomed();
   void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override;
   bool visibleIn(const oZone& z) override;
-  void invertPixels(const oZone& z, bool highlight) override;
-  void xorFrame(const oZone& z, int32_t width) override;
-  void xorLine(oPoint from, oPoint to, int32_t width) override;
-  void xorPolygon(int n, const oPoint* p) override;
+  void feedbackFill(const oZone& z, const oFeedbackInk& ink) override;
+  void feedbackFrame(const oZone& z, int32_t width, bool grey, const oFeedbackInk& ink) override;
+  void feedbackLine(oPoint from, oPoint to, int32_t width, const oFeedbackInk& ink) override;
+  void feedbackPolygon(int n, const oPoint* p, const oFeedbackInk& ink) override;
+  void feedbackString(const char* s, int font, int32_t scale, oPoint baselineLeft, const oFeedbackInk& ink) override;
   bool isFrontAndActive() override;
 
+  // (Re)builds the menu bar of a document window from the platform's menus.
+  void fillMenuBar();
   // Keeps the pixels in step with the widget's size (the old pixels stay at the top left).
   void resizeBuffer(int w, int h);
   QImage& pixels() { return buffer_; }
@@ -74,12 +81,19 @@ class mQtWindow : public oPlatformWindow {
   mQtContentWidget* content() { return content_; }
 
  private:
+  // Applies ink to the pixels that paint (drawing in white on a clear mask, window coordinates)
+  // covers inside bounds; with grey only every other pixel, in a checkerboard.
+  void applyFeedback(const QRect& bounds, const oFeedbackInk& ink, bool grey,
+                     const std::function<void(QPainter&)>& paint);
+
   QImage buffer_;
   mSurface surface_;
   std::unique_ptr<mQtWindowWidget> frame_;
   mQtContentWidget* content_ = nullptr;  // owned by the frame
   class QMenuBar* menuBar_ = nullptr;     // owned by the frame; none for floating windows
-  QRect userGeometry_;
+  bool zoomed_ = false;
+  oZone userContent_{0, 0, 0, 0, 0, 0};  // the content rectangle the user gave, while zoomed
+  oZone standard_{0, 0, 0, 0, 0, 0};
 };
 
 class mQtPlatform : public mPlatform {
@@ -112,6 +126,7 @@ class mQtPlatform : public mPlatform {
   unsigned short modifiers() override;
   char decimalSeparator() override;
   void initGraphics() override;
+  void checkScreenDepth() override;
   bool hasDisplay() override;
 
   // Called by the capture: the window moves to the front of the program's order.
@@ -129,10 +144,17 @@ class mQtPlatform : public mPlatform {
   std::vector<short> menuBar_;
   std::vector<std::string> helpItems_;
   class QEventLoop* waiting_ = nullptr;
+  QMetaObject::Connection stateWatch_;
+  // The notification: whether icon 1056 stands in for the program's icon, and the icon it replaced.
+  bool noticeShown_ = false;
+  QIcon iconBeforeNotice_;
 };
 
 // The installed Qt platform (null before the application makes one).
 mQtPlatform* mTheQtPlatform();
+// The application went to the background (suspend) or came back to the front (resume): queues
+// the operating-system event once per change.
+void mApplicationStateChanged(Qt::ApplicationState state);
 // Program events from Qt input: modifiers in the program's bits, a Mac Roman character of a key.
 unsigned short mModifiersFromQt(Qt::KeyboardModifiers m);
 int mCharacterOfKey(int key, const QString& text, Qt::KeyboardModifiers m);

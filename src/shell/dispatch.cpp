@@ -19,6 +19,7 @@ namespace {
 
 constexpr oZone kEverywhere{-6000, -6000, 6000, 6000, 0, 0};
 constexpr int kCursorOfKind[] = {0, 1, 801, 802, 3, 803, 800, 804, 805};
+constexpr short kHelpMenuId = -16490;
 
 oPoint gObscuredAt{0, 0};
 
@@ -84,6 +85,7 @@ void keyEvent() {
 void menuChoice() {
   short menu = static_cast<short>(mTheEvent.message >> 16);
   short item = static_cast<short>(mTheEvent.message & 0xFFFF);
+  if (menu == kHelpMenuId) item = static_cast<short>(item - mHelpMenuBareItems);
   if (gNeighbours.genMenu) gNeighbours.genMenu(menu, item);
   mAdjustCursor();
 }
@@ -140,6 +142,7 @@ void mDoEvent() {
       keyEvent();
       break;
     case kUpdateEvent:
+      mThePlatform().checkScreenDepth();
       mUpdateEvent(mTheEvent.window);
       mAdjustCursor();
       break;

@@ -3,12 +3,14 @@
 
 #include "foundation/dialog_layouts.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/resource_strings.h"
 #include "foundation/shell_services.h"
 #include "shell/dispatch.h"
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
 #include "shell/platform.h"
+#include "shell/start_tables.h"
 #include "shell/window.h"
 #include "shell/yield.h"
 
@@ -22,11 +24,11 @@ bool mSplashShown = false;
 oWindow* ThePaletteWin = nullptr;
 unsigned char mMenuBarRepaint = 0;
 char oDecimalChar = '.';
+short mHelpMenuBareItems = 0;
 
 namespace {
 
 constexpr long kSplashTicks = 240;
-constexpr long kEnoughMemory = 40000;
 constexpr int kHelpItemsList = 4000;
 constexpr short kHelpMenu = -16490;
 constexpr short kErrNoDisplay = 13089;
@@ -80,6 +82,7 @@ void mStartUp(const std::vector<std::string>& launchDocuments) {
   platform.pumpEvents();
   mFlushEvents();
   mInitRotatingCursor();
+  mInitMemory();
   mCursorSameRect = oZone{0, 0, 10, 10, 0, 0};
   mInstallShellHooks();
   short failed = oCatchError([] {
@@ -90,6 +93,7 @@ void mStartUp(const std::vector<std::string>& launchDocuments) {
     mInitErrors();
     mThePlatform().initGraphics();
     if (!oDesktop) oInitWindows();
+    // The arithmetic constants (infinity, not-a-number) are compile-time values: nothing to set up.
     mShowSplash();
   });
   if (failed) platform.fatalExit(failed);
@@ -119,7 +123,10 @@ void mMainLoop() {
 }
 
 void mShutDown() {
-  short failed = oCatchError([] { oEnd(); });
+  short failed = oCatchError([] {
+    oEnd();
+    mExitMem();
+  });
   if (failed) {
     oErrorDialog(failed);
     oDropError();
@@ -181,7 +188,7 @@ long mNullEvent(oWindow* w) {
 void oStart() {
   call(gNeighbours.kInitFonts);
   call(gNeighbours.InitManips);
-  call(gNeighbours.ReadPrefs);
+  ReadPrefs();
   call(gNeighbours.MassagePrefs);
   call(gNeighbours.PrecalcPrinting);
   call(gNeighbours.InitComments);
@@ -239,6 +246,8 @@ void mInitMacEnvironment() {
 }
 
 void mInitHelpMenu() {
+  const oMenuResource* help = oFindMenuResource(kHelpMenu);
+  mHelpMenuBareItems = static_cast<short>(help ? help->itemCount : 0);
   std::vector<std::string> items;
   for (int i = 0;; ++i) {
     const char* text = oFindResourceString(kHelpItemsList, i);
@@ -246,12 +255,6 @@ void mInitHelpMenu() {
     items.emplace_back(text);
   }
   if (!items.empty()) mThePlatform().appendMenuItems(kHelpMenu, items);
-}
-
-bool oGotEnoughMem() {
-  if (!gNeighbours.freeMemory || gNeighbours.freeMemory() > kEnoughMemory) return true;
-  call(gNeighbours.releaseReserve);
-  return false;
 }
 
 long mOwnerID(long id) { return id; }

@@ -17,6 +17,8 @@ extern bool mSplashShown;
 extern oWindow* ThePaletteWin;
 extern unsigned char mMenuBarRepaint;
 extern char oDecimalChar;
+// Items of the Help menu before the program's own (a Help item's number counts from after them).
+extern short mHelpMenuBareItems;
 
 // The whole life of the program: start-up, the main loop, shut-down. Answers the exit status.
 int mRunProgram(const std::vector<std::string>& launchDocuments);
@@ -45,8 +47,6 @@ void oDoAboutDialog();
 void genInitRes();
 void mInitMacEnvironment();
 void mInitHelpMenu();
-// Whether more than 40,000 bytes are free; when not, the emergency reserve is released.
-bool oGotEnoughMem();
 long mOwnerID(long id);
 
 // The splash dialog.

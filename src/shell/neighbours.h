@@ -17,11 +17,20 @@ struct oShellNeighbours {
   void (*InitRandomSeed)() = nullptr;
   // The rest of the portable start, in the order oStart calls them.
   void (*kInitFonts)() = nullptr;
-  void (*ReadPrefs)() = nullptr;
   void (*MassagePrefs)() = nullptr;
   void (*PrecalcPrinting)() = nullptr;
   void (*InitComments)() = nullptr;
   void (*ResetUndo)() = nullptr;
+  // Tool palette: its metrics, the working copy of the built-in design with default icons on
+  // every button (and on the pop-up palettes' buttons), its zone; redrawing it.
+  void (*StartPalette)() = nullptr;
+  void (*InvalidatePalette)() = nullptr;
+  // Palette macros: decodes the expression, makes the macro for the command code, puts it first
+  // in the list of macros and restores its icon from the saved pixels.
+  void (*NewBuiltInMacro)(long code, const unsigned char* picture, const char* expression) = nullptr;
+  // Notebooks: for every open notebook, drops the cached images of its graphs and comments and
+  // the pixel caches of its tables (through every theory of its main theory).
+  void (*DropNotebookImages)() = nullptr;
   // The end: the default text catalogue is deleted before the engine's end.
   void (*DeleteDefaultCatalogue)() = nullptr;
   // Dialogs: the about box (1 closed, 2 the acknowledgements asked for) and the acknowledgements.
@@ -36,10 +45,6 @@ struct oShellNeighbours {
   void (*oOpenFile)(const std::string& path, char type) = nullptr;
   void (*oPrintFile)(const std::string& path, char type) = nullptr;
   void (*OpenDefaultFiles)() = nullptr;
-  // Free memory, for the checks at start and at idle time (more than 40,000 bytes must be free).
-  long (*freeMemory)() = nullptr;
-  // Releases the emergency memory reserve.
-  void (*releaseReserve)() = nullptr;
 };
 
 extern oShellNeighbours gNeighbours;

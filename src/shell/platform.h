@@ -7,11 +7,23 @@
 #include <vector>
 
 #include "foundation/zone.h"
+#include "graphics/colors.h"
 
 class oGraphPort;
 class oPlatformPort;
 class oWindow;
 struct oDialogLayout;
+
+// How feedback drawing changes the pixels it covers; drawing the same again restores them.
+struct oFeedbackInk {
+  // false: exclusive-or (every colour turns to its opposite, black to white); true: the highlight
+  // manner: pixels of the background colour take the highlight colour and pixels of the highlight
+  // colour the background colour, the rest stay (when the highlight colour is the background
+  // itself, the background swaps with the foreground instead).
+  bool highlight = false;
+  oColor back{255, 255, 255, 0xFF};
+  oColor fore{0, 0, 0, 0xFF};
+};
 
 // A top-level platform window showing one oWindow. Kinds above 99 are the program's own
 // (100 + window flags) and carry their oWindow as owner; 99 or less are foreign.
@@ -31,19 +43,20 @@ class oPlatformWindow {
   virtual void select() = 0;
   // Raises the window without activating it (floating windows over documents).
   virtual void raise() {}
-  // Zooms the window to its standard size, or back to the size the user gave it.
-  virtual void zoom(bool toStandard) {}
+  // Zooms the window to the standard content rectangle (global), or back to the size the user gave it.
+  virtual void zoom(bool toStandard, const oZone& standard) {}
   // Moves the pixels of z (window coordinates) by (dh, dv) inside the buffer.
   virtual void scrollPixels(const oZone& z, int32_t dh, int32_t dv) = 0;
   // Whether z (window coordinates) meets what is visible of the window.
   virtual bool visibleIn(const oZone& z);
-  // Feedback drawing straight on the pixels (window coordinates), each undone by doing it again:
-  // inversion (with the highlight colour when asked), and exclusive-or frames, lines, polygons, text.
-  virtual void invertPixels(const oZone& z, bool highlight) {}
-  virtual void xorFrame(const oZone& z, int32_t width) {}
-  virtual void xorLine(oPoint from, oPoint to, int32_t width) {}
-  virtual void xorPolygon(int n, const oPoint* p) {}
-  virtual void xorString(const char* s, int font, oPoint baselineLeft) {}
+  // Feedback drawing straight on the pixels (window coordinates) with an ink, each undone by
+  // doing it again: a filled zone, a frame (solid, or in the grey pattern), a line, a polygon, text
+  // (font at the given scale, the left end of its baseline given).
+  virtual void feedbackFill(const oZone& z, const oFeedbackInk& ink) {}
+  virtual void feedbackFrame(const oZone& z, int32_t width, bool grey, const oFeedbackInk& ink) {}
+  virtual void feedbackLine(oPoint from, oPoint to, int32_t width, const oFeedbackInk& ink) {}
+  virtual void feedbackPolygon(int n, const oPoint* p, const oFeedbackInk& ink) {}
+  virtual void feedbackString(const char* s, int font, int32_t scale, oPoint baselineLeft, const oFeedbackInk& ink) {}
   // Whether the program's active window is this one (its pixels may be saved and restored).
   virtual bool isFrontAndActive() { return true; }
 
@@ -114,6 +127,9 @@ class mPlatform {
   virtual char decimalSeparator() { return '.'; }
   // Graphics start-up: scratch ports, screens, fonts (the root pane is made by the shell).
   virtual void initGraphics() {}
+  // Notices a change of the screens' colours: the colour tables are rebuilt and every cached
+  // image dropped (oInvalidatePixMaps).
+  virtual void checkScreenDepth() {}
   // Whether the program can show windows at all.
   virtual bool hasDisplay() { return true; }
   // Lets the user drag a new size for w (the size box); false when the size did not change.

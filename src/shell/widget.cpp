@@ -22,6 +22,25 @@ struct ClockCursorInhibited {
   ~ClockCursorInhibited() { mInhibitClockCursor = saved; }
 };
 
+bool sameColour(const oColor& a, const oColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool isWhite(const oColor& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+bool isBlack(const oColor& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+
+// Black lines, frames and text: exclusive-or on a white background, else the highlight manner.
+oFeedbackInk penInk(const oColor& back) { return oFeedbackInk{!isWhite(back), back, oBlack}; }
+
+// Inversion: plain on a white background; else the highlight manner, the foreground made white
+// when it is the background too.
+oFeedbackInk inversionInk(const oColor& fore, const oColor& back) {
+  return oFeedbackInk{!isWhite(back), back, sameColour(fore, back) ? oWhite : fore};
+}
+
+// Highlighting always uses the highlight colour; a foreground that is the background (and not
+// black) is made white.
+oFeedbackInk highlightInk(const oColor& fore, const oColor& back) {
+  return oFeedbackInk{true, back, sameColour(fore, back) && !isBlack(fore) ? oWhite : fore};
+}
+
 }  // namespace
 
 oWidget::~oWidget() {
@@ -127,7 +146,8 @@ void oWidget::startGhostLine(int32_t w) {
 }
 
 void oWidget::drawGhostString(const char* s, int font, int32_t x, int32_t y) {
-  if (oPlatformWindow* host = hostWindow()) host->xorString(s, font, oPoint{x + originX, y + originY});
+  if (oPlatformWindow* host = hostWindow())
+    host->feedbackString(s, font, scale, oPoint{x + originX, y + originY}, penInk(back));
 }
 
 void oWidget::invertPolygon(int n, const oPoint* p, int) {
@@ -135,19 +155,19 @@ void oWidget::invertPolygon(int n, const oPoint* p, int) {
   if (!host || n <= 0) return;
   std::vector<oPoint> moved(p, p + n);
   for (oPoint& q : moved) q = oPoint{q.x + originX, q.y + originY};
-  host->xorPolygon(n, moved.data());
+  host->feedbackPolygon(n, moved.data(), inversionInk(fore, back));
 }
 
 void oWidget::invertZone(const oZone* z, int) {
-  if (oPlatformWindow* host = hostWindow()) host->invertPixels(toWindow(*z), false);
+  if (oPlatformWindow* host = hostWindow()) host->feedbackFill(toWindow(*z), inversionInk(fore, back));
 }
 
 void oWidget::highlightZone(const oZone* z, int) {
-  if (oPlatformWindow* host = hostWindow()) host->invertPixels(toWindow(*z), true);
+  if (oPlatformWindow* host = hostWindow()) host->feedbackFill(toWindow(*z), highlightInk(fore, back));
 }
 
 void oWidget::outlineZone(const oZone* z, int32_t w) {
-  if (oPlatformWindow* host = hostWindow()) host->xorFrame(toWindow(*z), w);
+  if (oPlatformWindow* host = hostWindow()) host->feedbackFrame(toWindow(*z), w, true, penInk(back));
 }
 
 void oWidget::scrollZone(const oZone* z, int32_t dh, int32_t dv) {
@@ -215,7 +235,8 @@ void oWidget::lineTo(int32_t x, int32_t y) {
     return;
   }
   if (oPlatformWindow* host = hostWindow())
-    host->xorLine(oPoint{ghostPen_.x + originX, ghostPen_.y + originY}, oPoint{x + originX, y + originY}, ghostWidth_);
+    host->feedbackLine(oPoint{ghostPen_.x + originX, ghostPen_.y + originY}, oPoint{x + originX, y + originY},
+                       ghostWidth_, penInk(back));
   ghostPen_ = oPoint{x, y};
 }
 

@@ -34,8 +34,12 @@ class oWidget : public oGraphPort {
   virtual void drawGhostString(const char* s, int font, int32_t x, int32_t y);
   virtual void invertPolygon(int n, const oPoint* p, int flag);
 
+  // Feedback drawing, each undone by drawing it again. On a white background lines, frames, text
+  // and inversion use exclusive-or; on any other background the background colour and the
+  // highlight colour swap under them. highlightZone always swaps with the highlight colour.
   void invertZone(const oZone* z, int unused = 0);
   void highlightZone(const oZone* z, int unused = 0);
+  // A frame of z in the grey pattern, width by width pixels.
   void outlineZone(const oZone* z, int32_t width);
   // Moves the pixels of z by (dh, dv); the uncovered area is left for the caller to draw.
   void scrollZone(const oZone* z, int32_t dh, int32_t dv);

@@ -199,9 +199,22 @@ void mExposePalettes() {
   }
 }
 
+bool oWindow::idealZoomRect(oZone* r) const {
+  const auto* view = dynamic_cast<const oScrollPane*>(focusPane);
+  if (!window || !view || view->panoramaWidth < 0 || view->panoramaHeight < 0) return false;
+  const oZone now = window->contentRect();
+  const oZone wanted{now.left, now.top, now.left + view->panoramaWidth + kBarThickness,
+                     now.top + view->panoramaHeight + kBarThickness, 0, 0};
+  mRectifyScreenRect(&wanted, r, isFloating());
+  return true;
+}
+
 void mMaximizeWindow(oPlatformWindow* w, short part) {
   if (!w) return;
-  w->zoom(part == kInZoomOut);
+  oZone standard;
+  oWindow* own = mOwnWindow(w);
+  if (!own || !own->idealZoomRect(&standard)) mRectifyScreenRect(nullptr, &standard, w->floating);
+  w->zoom(part == kInZoomOut, standard);
   mExposePalettes();
   w->invalidate(oZone{0, 0, 5000, 5000, 0, 0});
 }

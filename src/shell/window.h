@@ -41,6 +41,10 @@ class oWindow : public oPane {
   // Idle work with the memory check (more than 40,000 bytes must be free).
   long work();
 
+  // The content rectangle a zoom asks for: the window's top-left with room for the focus pane's
+  // panorama and its scroll bars, fitted to the screen; false when the focus pane has no panorama.
+  bool idealZoomRect(oZone* r) const;
+
   oPlatformWindow* platformWindow() const { return window; }
   bool isFloating() const { return (windowFlags & kWindowFloating) != 0; }
 
@@ -60,7 +64,7 @@ void oFreeWindows();
 long mBringToFront(oPlatformWindow* w);
 // Brings every floating window to the front.
 void mExposePalettes();
-// Zooms w in or out and asks for it to be repainted whole.
+// Zooms w in or out (out: to the ideal size, else the screen's area) and asks for it to be repainted whole.
 void mMaximizeWindow(oPlatformWindow* w, short part);
 // The own window of a platform window, or null for a foreign one.
 oWindow* mOwnWindow(oPlatformWindow* w);

@@ -109,6 +109,56 @@ TEST_F(Yielding, MouseDownsWaitForTheComputationExceptInATitleBar) {
   EXPECT_EQ(mFindEvent([](const mEvent& e) { return true; })->part, kInContent);
 }
 
+mEvent suspendOrResume(bool resume) {
+  mEvent e;
+  e.what = kOSEvent;
+  e.message = (kSuspendResumeMessage << 24) | (resume ? long{kResumeFlag} : 0L);
+  return e;
+}
+
+TEST_F(Yielding, SuspendAndResumeTakeTheProgramToTheBackAndFront) {
+  oWindow* w = newWindow();
+  mBringToFront(w->platformWindow());
+  mPostEvent(suspendOrResume(false));
+  ProgramEvent();
+  EXPECT_EQ(mWeAreInFront, 0);
+  EXPECT_EQ(oActiveWindow, nullptr);
+  EXPECT_EQ(mFrontmostWindow, w);
+
+  // A long computation in the background asks for attention at the next fetch.
+  for (int i = 0; i < 7; ++i) {
+    fake.now += 6;
+    mTakeABreath();
+  }
+  EXPECT_EQ(mWorthyOfNote, 1);
+  ProgramEvent();
+  EXPECT_TRUE(fake.notified);
+  EXPECT_EQ(mNotifyActive, 1);
+
+  mPostEvent(suspendOrResume(true));
+  ProgramEvent();
+  EXPECT_EQ(mWeAreInFront, 1);
+  EXPECT_EQ(oActiveWindow, w);
+  ProgramEvent();
+  EXPECT_FALSE(fake.notified);
+  EXPECT_EQ(mNotifyActive, 0);
+}
+
+TEST_F(Yielding, ASuspendDuringAComputationIsTakenByTheYield) {
+  oWindow* w = newWindow();
+  mBringToFront(w->platformWindow());
+  mPostEvent(suspendOrResume(false));
+  fake.now += 6;
+  mTakeABreath();
+  EXPECT_EQ(mWeAreInFront, 0);
+  EXPECT_EQ(mFrontmostWindow, w);
+  EXPECT_EQ(mEventCount(), 0);
+  mPostEvent(suspendOrResume(true));
+  fake.now += 6;
+  mTakeABreath();
+  EXPECT_EQ(mWeAreInFront, 1);
+}
+
 TEST_F(Yielding, CursorKindsMapToCursors) {
   const int expected[] = {0, 1, 801, 802, 3, 803, 800, 804, 805};
   for (int kind = 0; kind < 9; ++kind) EXPECT_EQ(mCursorForKind(kind), expected[kind]);

@@ -25,10 +25,28 @@ class FakeWindow : public oPlatformWindow {
   void show() override { shown = true; }
   void select() override;
   void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override { ++scrolls; }
+  void feedbackFill(const oZone&, const oFeedbackInk& ink) override { feedback.push_back({"fill", ink}); }
+  void feedbackFrame(const oZone&, int32_t, bool grey, const oFeedbackInk& ink) override {
+    feedback.push_back({grey ? "grey frame" : "frame", ink});
+  }
+  void feedbackLine(oPoint, oPoint, int32_t, const oFeedbackInk& ink) override { feedback.push_back({"line", ink}); }
+  void feedbackPolygon(int, const oPoint*, const oFeedbackInk& ink) override { feedback.push_back({"polygon", ink}); }
+  void feedbackString(const char*, int, int32_t, oPoint, const oFeedbackInk& ink) override {
+    feedback.push_back({"string", ink});
+  }
+  void zoom(bool toStandard, const oZone& standard) override {
+    zoomedTo = toStandard ? standard : oZone{0, 0, 0, 0, 0, 0};
+  }
 
   oZone rect;
   bool shown = false;
   int scrolls = 0;
+  oZone zoomedTo{0, 0, 0, 0, 0, 0};
+  struct Feedback {
+    std::string what;
+    oFeedbackInk ink;
+  };
+  std::vector<Feedback> feedback;  // feedback drawing asked for, in order  // the standard rectangle of the last zoom out (empty: zoomed in)
   std::string title_;
 };
 
@@ -47,6 +65,7 @@ class FakePlatform : public mPlatform {
   oPoint mousePosition() override { return mouse; }
   void setCursor(int c) override { cursors.push_back(c); }
   void beep() override { ++beeps; }
+  void notifyUser(bool post) override { notified = post; }
   bool screenAreaAt(oPoint, oZone* area) override {
     *area = screen;
     return true;
@@ -71,6 +90,7 @@ class FakePlatform : public mPlatform {
 
   uint32_t now = 1000;
   int tickReads = 0, pumps = 0, beeps = 0;
+  bool notified = false;
   int buttonHeldFor = 0;  // waits until the button is released
   oPoint mouse{0, 0};
   std::vector<int> cursors;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "foundation/memory.h"
 #include "shell/dispatch.h"
 #include "shell/neighbours.h"
 
@@ -122,9 +123,10 @@ TEST_F(MainLoop, IdleWorkAsksTheActiveWindowFirstThenTheOthersInOrder) {
 
 TEST_F(MainLoop, LowMemoryAtIdleShows13139AndQuitsInLifeboatMode) {
   open("a");
-  gNeighbours.freeMemory = [] { return 39999L; };
+  oSetFreeMemoryProbe([] { return 39999L; });
   int beeps = fake.beeps;
   mNullSituation();
+  oSetFreeMemoryProbe(nullptr);
   EXPECT_EQ(KeepRunning, 0);
   EXPECT_GT(fake.beeps, beeps);  // the error dialog beeps
 }
@@ -173,4 +175,32 @@ TEST_F(MainLoop, AQuitRequestedInADialogStartsAtTheNextPass) {
   ProgramEvent();
   EXPECT_EQ(mInitiateQuit, 0);
   EXPECT_EQ(KeepRunning, 0);
+}
+
+TEST_F(MainLoop, HelpItemsCountFromAfterTheHelpMenusOwn) {
+  static short chosen[2];
+  gNeighbours.genMenu = [](short menu, short item) {
+    chosen[0] = menu;
+    chosen[1] = item;
+    return 0L;
+  };
+  mHelpMenuBareItems = 2;
+  mTheEvent = mEvent{};
+  mTheEvent.what = kMenuChoiceEvent;
+  mTheEvent.message = (-16490L << 16) | 3;
+  mDoEvent();
+  EXPECT_EQ(chosen[0], -16490);
+  EXPECT_EQ(chosen[1], 1);
+  mTheEvent.message = (129L << 16) | 3;
+  mDoEvent();
+  EXPECT_EQ(chosen[1], 3);
+  mHelpMenuBareItems = 0;
+}
+
+TEST_F(MainLoop, StartUpMakesThePaletteAndNoBuiltInMacro) {
+  gNeighbours.StartPalette = [] { gLog.push_back("palette"); };
+  gNeighbours.NewBuiltInMacro = [](long, const unsigned char*, const char*) { gLog.push_back("macro"); };
+  gNeighbours.MassagePrefs = [] { gLog.push_back("keys"); };
+  oStart();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"palette", "keys"}));
 }

@@ -1,11 +1,19 @@
 // Window placement limits, pending repaint areas, repaint gating by birth, and closing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fake_platform.h"
+#include "shell/scroll_pane.h"
 #include "shell/dispatch.h"
 #include "shell/window_placement.h"
 
 namespace {
+
+std::string sides(const oZone& z) {
+  return std::to_string(z.left) + "," + std::to_string(z.top) + "," + std::to_string(z.right) + "," +
+         std::to_string(z.bottom);
+}
 
 // A pane that counts its repaints.
 class Counter : public oPane {
@@ -120,4 +128,34 @@ TEST_F(Windows, AnActivateEventForAPaletteActivatesTheDocumentBehindIt) {
   mTheEvent.modifiers = kActiveFlag;
   mDoEvent();
   EXPECT_EQ(oActiveWindow, doc);
+}
+
+TEST_F(Windows, ZoomingOutFitsTheWindowToItsPanorama) {
+  oScrollPane* view = new oScrollPane;
+  const oZone z{100, 100, 400, 300, 0, 0};
+  view->initScrollPane("View", &z, kDocumentWindowFlags);
+  auto* fw = static_cast<FakeWindow*>(view->window);
+  oWindow* window = static_cast<oWindow*>(view->parent);
+
+  // Before any panorama the standard size is the screen's area (less the frame).
+  mMaximizeWindow(fw, kInZoomOut);
+  EXPECT_EQ(sides(fw->zoomedTo), "2,40,1021,765");
+
+  struct Case {
+    int32_t width, height;
+    const char* expected;
+  } cases[] = {
+      {500, 400, "100,100,615,515"},  // the panorama and the bars, at the window's top-left
+      {2000, 300, "2,100,1021,415"},  // too wide: moved left and cut to the screen
+      {10, 5, "100,100,145,120"},     // too narrow: held to the smallest window width
+  };
+  for (const Case& c : cases) {
+    view->setPanorama(c.width, c.height, nullptr);
+    oZone ideal;
+    ASSERT_TRUE(window->idealZoomRect(&ideal));
+    mMaximizeWindow(fw, kInZoomOut);
+    EXPECT_EQ(sides(fw->zoomedTo), c.expected) << c.width << " x " << c.height;
+  }
+  mMaximizeWindow(fw, kInZoomIn);
+  EXPECT_EQ(sides(fw->zoomedTo), "0,0,0,0");
 }

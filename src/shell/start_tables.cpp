@@ -1,0 +1,17 @@
+// Palette and macro start-up from the compiled-in tables; dropping cached images.
+#include "shell/start_tables.h"
+
+#include "shell/neighbours.h"
+
+const oBuiltInMacro MacroData[] = {{0, nullptr, nullptr}};
+
+void ReadPrefs() {
+  if (gNeighbours.StartPalette) gNeighbours.StartPalette();
+  for (const oBuiltInMacro* m = MacroData; m->expression; ++m)
+    if (gNeighbours.NewBuiltInMacro) gNeighbours.NewBuiltInMacro(m->code, m->picture, m->expression);
+}
+
+void oInvalidatePixMaps() {
+  if (gNeighbours.InvalidatePalette) gNeighbours.InvalidatePalette();
+  if (gNeighbours.DropNotebookImages) gNeighbours.DropNotebookImages();
+}
