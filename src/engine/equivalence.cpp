@@ -101,7 +101,13 @@ bool eqVarRef(Obj** a, Obj** b) {
 }
 
 bool eqVarDef(Obj** a, Obj** b) {
-  if (!SlotsEquivalent(a, b, 0)) return false;
+  // The names are compared as they stand: encoding a declaration's own name could bind it to
+  // another declaration of the same name.
+  Obj** na = SubObj(a, 0);
+  Obj** nb = SubObj(b, 0);
+  if (!na || !nb) return na == nb;
+  const bool symbols = (*na)->type == '\'' && (*nb)->type == '\'';
+  if (symbols ? !eqSym(na, nb) : !Equiv(na, nb)) return false;
   const VarDefFields& fa = VarFields(a);
   const VarDefFields& fb = VarFields(b);
   return SamePopup(fa.kind, fb.kind) && SamePopup(fa.behavior, fb.behavior);
