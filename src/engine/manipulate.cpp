@@ -216,12 +216,22 @@ void SingleManipulate(ManipWorker worker, int32_t id) {
     HiliteSel(true);
     oError(made);
   }
+  int done = 0;
   const short code = oCatchError([&] {
-    for (int k = 0; k < n && copy[k].object; ++k) do1manip(worker, &copy[k], id);
+    for (; done < n && copy[done].object; ++done) do1manip(worker, &copy[done], id);
     ElimConclusions(TheSelection);
   });
   if (code) {
-    ElimConclusions(copy);
+    // The entries already manipulated were replaced by their results (now selected); the failing
+    // entry and those after it still stand. Both kinds are pointed back out of the conclusions
+    // that are removed, and together they are the selection after the error.
+    Sel remaining[kSelArraySize];
+    std::copy(TheSelection, TheSelection + kSelArraySize, remaining);
+    int k = SelCount(remaining);
+    for (int j = done; j < n && k < kMaxSel; ++j) remaining[k++] = copy[j];
+    remaining[k] = {nullptr, 0};
+    ElimConclusions(remaining);
+    RestoreSel(remaining);
     HiliteSel(true);
     oError(code);
   }

@@ -11,6 +11,7 @@
 #include "engine/replay_queue.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
+#include "foundation/declaration_services.h"
 #include "foundation/numbers.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/selection.h"
@@ -23,6 +24,10 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gManipHostServices = {};
+    gKnowledgeServices = {};
+    // The names these tests use are never declared: compiling would ask about each.
+    gKnowledgeServices.CheckReCompile = [] {};
+    gKnowledgeServices.Compile = [](Obj**) {};
     InitManips();
     ActiveNotebook = reinterpret_cast<Notebook*>(&notebookToken);
     MainTheory = NewMainTheory(ActiveNotebook);
@@ -39,6 +44,7 @@ class EngineTest : public ::testing::Test {
     MainTheory = nullptr;
     ActiveNotebook = nullptr;
     ExitManips();
+    gKnowledgeServices = {};
   }
 
   // An assumption holding expr appended to container at level.
