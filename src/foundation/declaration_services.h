@@ -11,20 +11,28 @@
 struct Obj;
 struct oZone;
 
-// Knowledge compilation and queries.
+// The knowledge functions (knowledge.h, knowledge_compile.h) the hooks below start out with.
+void Compile(Obj** theory);
+void CheckReCompile();
+void RequestReCompile();
+bool IsKnowable(Obj** h);
+Obj** GetVarIndependence(Obj** variable);
+
+// Knowledge compilation and queries. They start out as the real knowledge functions; a test may
+// replace one to look at its callers alone (a null hook does nothing, or answers "a reference
+// 'v'" and "no independence declaration").
 struct oKnowledgeServices {
-  // Compiles a theory's knowledge (null: nothing).
-  void (*Compile)(Obj** theory) = nullptr;
-  // Runs a recompile that an earlier edit asked for (null: nothing).
-  void (*CheckReCompile)() = nullptr;
-  // Asks for a mini and a full recompile after the current command (null: nothing).
-  void (*RequestReCompile)() = nullptr;
-  // True when h is a variable reference or another object the knowledge table can describe
-  // (null: h is a reference 'v').
-  bool (*IsKnowable)(Obj** h) = nullptr;
-  // The independence declaration 'I' that the knowledge of a variable records, or null (null hook:
-  // none). Raises the knowledge errors (13179, 13180).
-  Obj** (*IndependenceOf)(Obj** variable) = nullptr;
+  // Compiles a theory's knowledge.
+  void (*Compile)(Obj** theory) = ::Compile;
+  // Runs a recompile that an earlier edit asked for.
+  void (*CheckReCompile)() = ::CheckReCompile;
+  // Asks for a mini and a full recompile after the current command.
+  void (*RequestReCompile)() = ::RequestReCompile;
+  // True when h is a variable reference or another object the knowledge table can describe.
+  bool (*IsKnowable)(Obj** h) = ::IsKnowable;
+  // The independence declaration 'I' that the knowledge of a variable records, or null. Raises
+  // the knowledge errors (13179, 13180, 13181).
+  Obj** (*IndependenceOf)(Obj** variable) = ::GetVarIndependence;
 };
 
 // Engine tests and rewriting.
@@ -45,6 +53,22 @@ struct oEngineServices {
   bool (*DependsOn)(Obj** conclusion, Obj** m) = nullptr;
   // Marks what inside a container depended on m (null: nothing).
   void (*DQScan)(Obj** container, Obj** m, int mode) = nullptr;
+  // Mathematical equivalence: 2 and 2.0 differ (null: the same structure, leaf by leaf).
+  bool (*Equivalent)(Obj** a, Obj** b) = nullptr;
+  // True for the differential d·x of a declared variable x (null: a product of two operands, the
+  // predefined d and a knowable variable).
+  bool (*IsDifferential)(Obj** h) = nullptr;
+  // Records the statement m as a premise of the conclusion being computed (null: nothing).
+  void (*AppendConting)(Obj** m) = nullptr;
+  // False when defining var by a fact of kind rel would make its value depend on itself (null:
+  // true).
+  bool (*NotRecursive)(Obj** var, char rel) = nullptr;
+  // The evaluator: pushes the value of h on the value stack (null: nothing).
+  void (*CalcObj)(Obj** h) = nullptr;
+  // The evaluator: the real value of h, NaN when it has none (null: the value of a number).
+  double (*CalcReal)(Obj** h) = nullptr;
+  // The evaluator: pushes a real on the value stack (null: nothing).
+  void (*PushReal)(double x) = nullptr;
 };
 
 // The undo journal.
@@ -52,6 +76,8 @@ struct oUndoServices {
   void (*ResetUndo)() = nullptr;
   void (*UndoSavePropIns)(Obj** statement) = nullptr;
   void (*UndoSavePropDel)(Obj** statement) = nullptr;
+  // Widens a saved child of node to node itself before node is restructured.
+  void (*ElevateUndo)(Obj** node) = nullptr;
 };
 
 // The notebook document and its display.
@@ -86,6 +112,18 @@ struct oNotebookServices {
   // Erases area of the drawing port except the given statement zones (relative to the container
   // being drawn; the display moves them by its drawing origin).
   void (*EraseAreaExcept)(const oZone& area, const std::vector<oZone>& statements) = nullptr;
+  // Invalidates the drawing of h's statement only.
+  void (*DeDrawObj)(Obj** h) = nullptr;
+  // Recomputes a table statement's column values after its heading changed.
+  void (*RefreshTable)(Obj** table) = nullptr;
+  // The tabulation mark of a table statement 'N' (null: unmarked; setting does nothing).
+  bool (*TabulationMark)(Obj** table) = nullptr;
+  void (*SetTabulationMark)(Obj** table, bool on) = nullptr;
+  // The automatic-definitions preference of the active notebook; false without one.
+  bool (*AutoDefinitions)() = nullptr;
+  // Calls visit for every selection entry: its object and position (-1 the whole object,
+  // start << 16 | end a range); visit may change both.
+  void (*ForEachSelEntry)(void (*visit)(Obj*** object, long* position)) = nullptr;
   // Arbitrary-constant prefixes (kind 'r', 'i', other) and counter of the active notebook's
   // preferences; null when there is no notebook.
   struct ArbitraryConstants* (*ArbitraryConstantPrefs)() = nullptr;

@@ -59,7 +59,7 @@ Obj** MainTheoryOf(Obj** h) {
   return root && (*root)->type == 'M' ? root : MainTheory;
 }
 
-void RequestReCompile() {
+void AskForReCompile() {
   if (gKnowledgeServices.RequestReCompile) gKnowledgeServices.RequestReCompile();
 }
 
@@ -219,7 +219,7 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   const char r = EncodeVar(h);
   if (r == 'v' || !QueryForNewNames) return r;
   if (!ask) {
-    RequestReCompile();
+    AskForReCompile();
     return r;
   }
   if (!IsSymbol(h)) oAssertionFailure("QueryDecl");
@@ -248,7 +248,7 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   if (visible && resize && gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(decl);
   if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(decl);
   if (gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
-  RequestReCompile();
+  AskForReCompile();
   return EncodeVar(h);
 }
 

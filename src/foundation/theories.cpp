@@ -57,9 +57,9 @@ Obj** NewEmptyAssumption() {
   Obj** box = NewUnk();
   if (gEngineServices.NewAssum) return gEngineServices.NewAssum(box);
   // An assumption keeps its contingency list and steps in raw words after its expression.
-  Obj** a = NewObj('A', 3 * kObjSlotSize);
+  Obj** a = NewObj('A', kConclusionSlots * kObjSlotSize);
   (*a)->count = 1;
-  for (int i = 0; i < 3; ++i) Slot(a, i).ptr = nullptr;
+  for (int i = 0; i < kConclusionSlots; ++i) Slot(a, i).ptr = nullptr;
   SetObj0(a, box);
   return a;
 }

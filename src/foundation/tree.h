@@ -87,6 +87,19 @@ constexpr intptr_t kGraphRecomputeImage = intptr_t{1} << 29;
 constexpr int kPlotCacheSlot = 0;         // plots: cached-data handle
 constexpr int kConclusionContingSlot = 1; // 'A' 'C': contingency list handle, after the expression
 constexpr int kConclusionStepsSlot = 2;   // 'A' 'C': first step record
+constexpr int kConclusionStateSlot = 3;   // 'A' 'C': error number and flags (ConclusionState)
+constexpr int kConclusionSlots = 4;       // 'A' 'C': expression, list, steps, state
+// The state word of an assumption or conclusion.
+struct ConclusionState {
+  uint16_t errorNumber;  // 0, or the message number of the last failed replay
+  uint16_t flags;        // kConclusion... bits
+};
+constexpr uint16_t kConclusionDefinition = 0x8000;  // the statement defines a variable
+constexpr uint16_t kConclusionPending = 0x4000;     // replay pending
+constexpr uint16_t kConclusionManipulated = 0x2000; // made by a manipulation
+inline ConclusionState& StateOf(Obj** s) {
+  return *static_cast<ConclusionState*>(static_cast<void*>(&(*s)->slots()[kConclusionStateSlot]));
+}
 constexpr int kPictureUFOSlot = 0;        // 'P': the embedded object (mUFO*)
 
 // ---- Walks and tidying ----

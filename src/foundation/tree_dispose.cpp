@@ -63,6 +63,7 @@ void diProp(Obj** h) {
 }
 
 void diTheory(Obj** h) {
+  freetk(h);  // resets the current theory when it is h
   if (h == TheTheory) ResetTheory();
   diProp(h);
 }

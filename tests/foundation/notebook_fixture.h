@@ -48,9 +48,9 @@ class NotebookTest : public ::testing::Test {
 
   // A statement of type 'A' holding expr, appended to container at level.
   static Obj** Assume(Obj** container, Obj** expr, int level = 0) {
-    Obj** a = NewObj('A', 3 * kObjSlotSize);
+    Obj** a = NewObj('A', kConclusionSlots * kObjSlotSize);
     (*a)->count = 1;
-    for (int i = 0; i < 3; ++i) Slot(a, i).ptr = nullptr;
+    for (int i = 0; i < kConclusionSlots; ++i) Slot(a, i).ptr = nullptr;
     SetObj0(a, expr);
     InsertObj(container, (*container)->count, a);
     (*a)->level = static_cast<uint8_t>(level);

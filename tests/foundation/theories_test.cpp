@@ -9,7 +9,16 @@ namespace {
 
 using namespace notebooktest;
 
-class Theories : public NotebookTest {};
+// The statements here hold undeclared names: New Case is looked at without its compile, which
+// would offer to declare them (the compile itself is tested with the knowledge).
+class Theories : public NotebookTest {
+ protected:
+  void SetUp() override {
+    NotebookTest::SetUp();
+    gKnowledgeServices.Compile = nullptr;
+    gKnowledgeServices.CheckReCompile = nullptr;
+  }
+};
 
 TEST_F(Theories, FirstStatementSlotsAndCommonContainer) {
   Obj** t = SubTheory(MainTheory);
