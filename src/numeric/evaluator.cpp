@@ -25,22 +25,17 @@ unsigned char* CurrentArgs[26] = {};
 
 namespace {
 
-// Entry points opened and not yet closed; only the outermost one empties the stack.
-int gCalcDepth = 0;
-
-// One entry-point evaluation: the outermost empties the stack; a nested one evaluates above the
-// entries it finds. Either way the level, ThruVars and the bindings are put back at the end.
+// One entry-point evaluation. It evaluates above whatever entries it finds, so that it may run
+// inside another evaluation (range ends, declared bounds), and puts the level, ThruVars and the
+// bindings back at the end, on success and on error.
 class CalcScope {
  public:
   CalcScope() : level_(cStackLevel), thruVars_(ThruVars), errorObj_(ErrorObj) {
     std::copy(std::begin(CurrentArgs), std::end(CurrentArgs), args_);
-    if (gCalcDepth++ == 0) level_ = cStackEnd;
-    cStackLevel = level_;
     ThruVars = true;
     std::fill(std::begin(CurrentArgs), std::end(CurrentArgs), nullptr);
   }
   ~CalcScope() {
-    --gCalcDepth;
     cStackLevel = level_;
     ThruVars = thruVars_;
     std::copy(std::begin(args_), std::end(args_), CurrentArgs);
