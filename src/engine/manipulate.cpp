@@ -22,6 +22,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
 #include "foundation/undo.h"
+#include "numeric/value_stack.h"
 
 uint8_t inplace = 0;
 int32_t sNProps = 0;
@@ -190,11 +191,13 @@ class ApplyPause {
 
 void InitManips() {
   InstallEngineServices();
+  InitNumStack();
   InitPredefTable();
   sNProps = 0;
 }
 
 void ExitManips() {
+  FreeNumStack();
   FreePredefTable();
   sNProps = 0;
 }
