@@ -53,26 +53,32 @@ bool AutoCasingOn() {
 // In same-thing mode an integer and a real are the same when the real is exactly its value.
 bool IntegerEqualsReal(Obj** i, Obj** r) { return static_cast<double>(ObjInt(i)) == ObjReal(r); }
 
-bool RunWithModes(uint8_t same, Obj** a, Obj** b) {
-  const uint8_t savedSame = SameThing, savedWild = UseWild;
-  const int32_t savedLevel = levelfromtop;
-  SameThing = same;
-  UseWild = 0;
-  levelfromtop = -1;
-  bool result = false;
-  try {
-    result = Equiv(a, b);
-  } catch (...) {
-    SameThing = savedSame;
-    UseWild = savedWild;
-    levelfromtop = savedLevel;
-    throw;
+// Sets the mode flags for one comparison and puts the caller's back afterwards (also on an error).
+class ModeScope {
+ public:
+  explicit ModeScope(uint8_t same) : same_(SameThing), wild_(UseWild), level_(levelfromtop) {
+    SameThing = same;
+    UseWild = 0;
+    levelfromtop = -1;
   }
-  SameThing = savedSame;
-  UseWild = savedWild;
-  levelfromtop = savedLevel;
-  return result;
-}
+  ~ModeScope() {
+    SameThing = same_;
+    UseWild = wild_;
+    levelfromtop = level_;
+  }
+  ModeScope(const ModeScope&) = delete;
+  ModeScope& operator=(const ModeScope&) = delete;
+
+ private:
+  uint8_t same_, wild_;
+  int32_t level_;
+};
+
+// One level deeper for the handler of a same-type comparison.
+struct LevelScope {
+  LevelScope() { ++levelfromtop; }
+  ~LevelScope() { --levelfromtop; }
+};
 
 }  // namespace
 
@@ -147,16 +153,8 @@ bool Equiv(Obj** a, Obj** b) {
   if (UseWild && (*b)->type == '`' && gProcessWild) return gProcessWild(a, b);
   const unsigned ta = (*a)->type, tb = (*b)->type;
   if (ta == tb) {
-    ++levelfromtop;
-    bool result = false;
-    try {
-      result = EquivalentMsg[ta](a, b);
-    } catch (...) {
-      --levelfromtop;
-      throw;
-    }
-    --levelfromtop;
-    return result;
+    LevelScope deeper;
+    return EquivalentMsg[ta](a, b);
   }
   if (!SameThing) return false;
   if (ta == 'i' && tb == 'r') return IntegerEqualsReal(a, b);
@@ -164,8 +162,15 @@ bool Equiv(Obj** a, Obj** b) {
   return false;
 }
 
-bool Equivalent(Obj** a, Obj** b) { return RunWithModes(0, a, b); }
-bool IsSameThing(Obj** a, Obj** b) { return RunWithModes(1, a, b); }
+bool Equivalent(Obj** a, Obj** b) {
+  ModeScope modes(0);
+  return Equiv(a, b);
+}
+
+bool IsSameThing(Obj** a, Obj** b) {
+  ModeScope modes(1);
+  return Equiv(a, b);
+}
 
 bool IsAddInverse(Obj** a, Obj** b) {
   if ((*a)->type != '+' || (*b)->type != '+' || (*a)->count != (*b)->count) return false;
