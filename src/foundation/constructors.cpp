@@ -99,7 +99,16 @@ Obj** nNegate(Obj** a) { return NewUn('-', a); }
 Obj** nIndex(Obj** a, Obj** b) { return NewBin('_', a, b); }
 Obj** nRange(Obj** a, Obj** b) { return NewBin(':', a, b); }
 Obj** nEqual(Obj** a, Obj** b) { return NewBin('=', a, b); }
-Obj** nFcall(int id, Obj** a) { return NewBin(';', NewPredef(id), a); }
+Obj** nFcall(int id, Obj** a) {
+  Obj** function;
+  try {
+    function = NewPredef(id);  // may ask the user and be cancelled
+  } catch (...) {
+    DisposeAll({a});
+    throw;
+  }
+  return NewBin(';', function, a);
+}
 Obj** nFFcall(Obj** f, Obj** a) { return NewBin(';', f, a); }
 Obj** nList(Obj** a) { return MatrixOf(1, 1, {a}); }
 Obj** nList(Obj** a, Obj** b) { return MatrixOf(1, 2, {a, b}); }

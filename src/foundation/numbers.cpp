@@ -16,7 +16,6 @@ int gDisplayPrecision = 6;
 
 namespace {
 
-constexpr int kPredefImaginaryUnit = 4;
 constexpr int kEditDigits = 14;
 constexpr int kFileDigits = 17;
 
@@ -155,7 +154,7 @@ Obj** NewReal(double x) {
 Obj** NewComplex(cx z) {
   if (z.re == 0 && z.im == 0) return NewIntLeaf(0);
   if (std::fabs(z.im / z.re) < 1e-13) return NewReal(z.re);
-  Obj** imaginary = nTimes(NewReal(z.im), NewPredef(kPredefImaginaryUnit));
+  Obj** imaginary = nTimes(NewReal(z.im), NewPredef(kPredefI));
   if (std::fabs(z.re / z.im) < 1e-13) return imaginary;
   return nPlus(NewReal(z.re), imaginary);
 }

@@ -34,6 +34,12 @@ TEST_F(Constructors, NaryNodesHoldAtMost32000Operands) {
   EXPECT_EQ(LiveBlocks(), live);
 }
 
+TEST_F(Constructors, FunctionCallOwnsItsArgumentWhenTheFunctionCannotBeMade) {
+  // Without a notebook the predefined reference cannot be declared: the argument is freed.
+  ASSERT_EQ(MainTheory, nullptr);
+  EXPECT_EQ(oCatchError([] { nFcall(kPredefSin, Sym("x")); }), kErrUserAbort);
+}
+
 TEST_F(Constructors, MatricesBeyondTheirLimitsRaiseBeforeAllocating) {
   struct Case {
     int32_t rows, cols;

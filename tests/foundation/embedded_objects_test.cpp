@@ -149,6 +149,8 @@ TEST_F(EmbeddedObjects, FiveBytesAreTwoWordsOfTenDigitsAndReadBack) {
   // E = 10 is "*" and R = 5 is "%" as compact integers.
   ASSERT_EQ(text.substr(0, 7), "|n|p*%|");
   EXPECT_EQ(text.size(), 9u + 10);
+  // Big-endian words 0x0102FEFF and 0x80000000 (zero-padded), most significant digit first.
+  EXPECT_EQ(text.substr(9), "!<W9#J,fQL");
   expectPicture(text + "|n|9", payload);
 }
 

@@ -103,6 +103,23 @@ TEST(Messages, ListAndItemArithmeticFloorsNegativeCodes) {
   EXPECT_STREQ(oErrorString(13129).c_str(), oFindResourceString(10410, 9));
 }
 
+TEST(Messages, EveryCodeTheFoundationRaisesHasItsOwnText) {
+  // Each text must sit at its code's list and item, or the user sees the numbered fallback.
+  const short raised[] = {
+      -108,  -43,   5,     13,    28,    30,    13091, 13097, 13129, 13136, 13171, 13174,
+      13175, 13179, 13180, 13181, 13185, 13186, 13188, 13189, 13190, 13191, 13192, 13193,
+      13194, 13195, 13197, 13201, 13202, 13204, 13205, 13206, 13209, 13210, 13212, 13229,
+      13247, 13293,
+  };
+  for (short code : raised) {
+    const int list = 10000 + (code >= 0 ? code / 32 : -((-code + 31) / 32));
+    const int item = code - 32 * (list - 10000);
+    const char* text = oFindResourceString(list, item);
+    EXPECT_TRUE(text && *text) << code;
+    EXPECT_EQ(oErrorString(code).find(std::to_string(code)), std::string::npos) << code;
+  }
+}
+
 TEST(Messages, MissingTextFallsBackToTheNumberedFormat) {
   // List 10409 exists; item 30 (code 13118) is beyond or empty.
   std::string text = oErrorString(13118);

@@ -150,6 +150,11 @@ TEST(NumberText, FormatRealTable) {
       {oPi, 0, -3, "3"},                     // clamped to 1
       {123456789.0, 0, 3, "1.23\x90" "8"},
       {-2.5e300, 1, 6, "-2.5000000000000001\x90" "300"},
+      // The nines rule: a mantissa of nines only is written again at 14 digits, in mode 1 and
+      // in mode 0 at precision 15 only.
+      {9.999999999999999e-14, 1, 6, "1\x90-13"},
+      {9.99999999999999e-11, 0, 15, "1\x90-10"},
+      {9.99999999999999e-11, 0, 16, "9.99999999999999\x90-11"},
       {oNAN, 1, 6, "?"},
       {oInfinity, 0, 6, "\xB0"},
       {oNegInfinity, 2, 6, "-\xB0"},
