@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
   mQtPlatform platform;
   mInstallPlatform(&platform);
   gNeighbours.genMenu = standInMenu;
-  gNeighbours.mMenuKey = [](int key, short* menu, short* item) { return mFindMenuKey(key, menu, item); };
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
   gNeighbours.oOpenFile = [](const std::string&, char) { OpenStandInDocument(); };
 
