@@ -3,6 +3,7 @@
 
 #include "foundation/dialog_layouts.h"
 #include "foundation/errors.h"
+#include "foundation/memory.h"
 #include "foundation/resource_strings.h"
 #include "foundation/shell_services.h"
 #include "shell/dispatch.h"
@@ -26,7 +27,6 @@ char oDecimalChar = '.';
 namespace {
 
 constexpr long kSplashTicks = 240;
-constexpr long kEnoughMemory = 40000;
 constexpr int kHelpItemsList = 4000;
 constexpr short kHelpMenu = -16490;
 constexpr short kErrNoDisplay = 13089;
@@ -246,12 +246,6 @@ void mInitHelpMenu() {
     items.emplace_back(text);
   }
   if (!items.empty()) mThePlatform().appendMenuItems(kHelpMenu, items);
-}
-
-bool oGotEnoughMem() {
-  if (!gNeighbours.freeMemory || gNeighbours.freeMemory() > kEnoughMemory) return true;
-  call(gNeighbours.releaseReserve);
-  return false;
 }
 
 long mOwnerID(long id) { return id; }

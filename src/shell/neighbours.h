@@ -36,10 +36,6 @@ struct oShellNeighbours {
   void (*oOpenFile)(const std::string& path, char type) = nullptr;
   void (*oPrintFile)(const std::string& path, char type) = nullptr;
   void (*OpenDefaultFiles)() = nullptr;
-  // Free memory, for the checks at start and at idle time (more than 40,000 bytes must be free).
-  long (*freeMemory)() = nullptr;
-  // Releases the emergency memory reserve.
-  void (*releaseReserve)() = nullptr;
 };
 
 extern oShellNeighbours gNeighbours;

@@ -1,7 +1,7 @@
-// A headless Qt application for the platform tests (offscreen platform, started once).
+// A headless Qt application for the platform tests (offscreen platform, started once; widgets allowed).
 #pragma once
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 
 #include "platform/native_port.h"
@@ -12,7 +12,7 @@ inline void mEnsureTestApp() {
     static int argc = 1;
     static char name[] = "test_platform";
     static char* argv[] = {name, nullptr};
-    auto* a = new QGuiApplication(argc, argv);
+    auto* a = new QApplication(argc, argv);
     mInitGraphics();
     return a;
   }();

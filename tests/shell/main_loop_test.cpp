@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "foundation/memory.h"
 #include "shell/dispatch.h"
 #include "shell/neighbours.h"
 
@@ -122,9 +123,10 @@ TEST_F(MainLoop, IdleWorkAsksTheActiveWindowFirstThenTheOthersInOrder) {
 
 TEST_F(MainLoop, LowMemoryAtIdleShows13139AndQuitsInLifeboatMode) {
   open("a");
-  gNeighbours.freeMemory = [] { return 39999L; };
+  oSetFreeMemoryProbe([] { return 39999L; });
   int beeps = fake.beeps;
   mNullSituation();
+  oSetFreeMemoryProbe(nullptr);
   EXPECT_EQ(KeepRunning, 0);
   EXPECT_GT(fake.beeps, beeps);  // the error dialog beeps
 }
