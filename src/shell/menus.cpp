@@ -95,6 +95,14 @@ mMenu* mGetPopupHandle(long id) {
   return &menus.emplace(static_cast<short>(id), fromResource(*r)).first->second;
 }
 
+mMenu& mInstallMenu(short id, const std::string& title) {
+  if (mMenu* m = mGetPopupHandle(id)) return *m;
+  mMenu& m = liveMenus()[id];
+  m.id = id;
+  m.title = title;
+  return m;
+}
+
 void mResetMenus() {
   liveMenus().clear();
   adHocList().clear();

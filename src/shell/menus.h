@@ -38,6 +38,8 @@ struct mMenu {
 
 // The live menu with that id, made from its resource on first use; null when there is none.
 mMenu* mGetPopupHandle(long id);
+// The live menu with that id, made empty with that title when there is none yet.
+mMenu& mInstallMenu(short id, const std::string& title);
 // Forgets every change (menus come from the resources again); ad-hoc items go too.
 void mResetMenus();
 
