@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app/demo_document.h"
+#include "platform/qt_clipboard.h"
+#include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
+#include "shell/dialog_filter.h"
 #include "shell/main_loop.h"
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
@@ -38,12 +41,19 @@ int main(int argc, char** argv) {
 
   mQtPlatform platform;
   mInstallPlatform(&platform);
+  mQtDialogHost dialogs;
+  oSetDialogHost(&dialogs);
+  mQtClipboard clipboard;
+  oSetClipboardHost(&clipboard);
+  mInstallDialogServices();
   gNeighbours.genMenu = standInMenu;
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
   gNeighbours.oOpenFile = [](const std::string&, char) { OpenStandInDocument(); };
 
   std::vector<std::string> documents(argv + 1, argv + argc);
   const int status = mRunProgram(documents);
+  oSetClipboardHost(nullptr);
+  oSetDialogHost(nullptr);
   mInstallPlatform(nullptr);
   return status;
 }

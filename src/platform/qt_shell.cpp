@@ -20,6 +20,8 @@
 #include "foundation/dialog_layouts.h"
 #include "graphics/text_encodings.h"
 #include "platform/native_port.h"
+#include "platform/qt_keys.h"
+#include "platform/qt_menus.h"
 #include "shell/cursor_resources.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
@@ -94,9 +96,11 @@ QMenu* buildMenu(short id, QWidget* parent, const std::vector<std::string>& extr
   const oMenuResource* m = oFindMenuResource(id);
   if (!m) return nullptr;
   QMenu* menu = new QMenu(mMacRomanToQString(m->title), parent);
+  mFollowLiveMenu(menu, id);
   auto add = [&](const QString& text, short item, bool enabled) {
     QAction* a = menu->addAction(text);
     a->setEnabled(enabled);
+    mTagMenuAction(a, id, item);
     QObject::connect(a, &QAction::triggered, [id, item] {
       mEvent e;
       e.what = kMenuChoiceEvent;
@@ -204,13 +208,8 @@ void mQtContentWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
-  const int c = mCharacterOfKey(e->key(), e->text(), e->modifiers());
-  if (!c) return;
   mEvent ev;
-  ev.what = e->isAutoRepeat() ? kAutoKey : kKeyDown;
-  ev.message = (c & 0xFF) | ((e->nativeScanCode() & 0xFF) << 8);
-  ev.modifiers = mModifiersFromQt(e->modifiers());
-  ev.where = globalOf(QCursor::pos());
+  if (!mKeyEventFromQt(e, &ev)) return;
   ev.window = owner_;
   post(ev);
 }
@@ -503,7 +502,7 @@ void mQtPlatform::disposeWindow(oPlatformWindow* w) {
 }
 
 oGraphPort* mQtPlatform::newDrawingPort(oPlatformWindow* w) {
-  return new mWindowPort(&static_cast<mQtWindow*>(w)->surface());
+  return new mWindowPort(static_cast<mSurface*>(w->port()));
 }
 
 void mQtPlatform::showSplash(const oDialogLayout* layout) {
