@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "app/demo_document.h"
+#include "platform/qt_clipboard.h"
+#include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
+#include "shell/dialog_filter.h"
 #include "shell/main_loop.h"
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
@@ -40,13 +43,19 @@ int main(int argc, char** argv) {
   mQtPlatform platform;
   mInstallPlatform(&platform);
   mQuitOnSigterm();
+  mQtDialogHost dialogs;
+  oSetDialogHost(&dialogs);
+  mQtClipboard clipboard;
+  oSetClipboardHost(&clipboard);
+  mInstallDialogServices();
   gNeighbours.genMenu = standInMenu;
-  gNeighbours.mMenuKey = [](int key, short* menu, short* item) { return mFindMenuKey(key, menu, item); };
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
   gNeighbours.oOpenFile = [](const std::string&, char) { OpenStandInDocument(); };
 
   std::vector<std::string> documents(argv + 1, argv + argc);
   const int status = mRunProgram(documents);
+  oSetClipboardHost(nullptr);
+  oSetDialogHost(nullptr);
   mInstallPlatform(nullptr);
   return status;
 }

@@ -18,6 +18,8 @@ struct oShellHooks {
   void (*inhibitDialogRepaint)(bool on) = nullptr;
   // Quits in lifeboat mode: saves every open notebook under a recovery name without asking.
   void (*lifeboatQuit)() = nullptr;
+  // Highlights the Edit menu's title while text goes to the clipboard (false: removes it).
+  void (*flashEditMenu)(bool on) = nullptr;
   // Ends the process. The default calls std::_Exit(70).
   void (*endProcess)() = nullptr;
 };

@@ -26,6 +26,8 @@
 #include "graphics/text_encodings.h"
 #include "platform/native_port.h"
 #include "platform/qt_fonts.h"
+#include "platform/qt_keys.h"
+#include "platform/qt_menus.h"
 #include "shell/cursor_resources.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
@@ -106,9 +108,11 @@ QMenu* buildMenu(short id, QWidget* parent, const std::vector<std::string>& extr
   const oMenuResource* m = oFindMenuResource(id);
   if (!m) return nullptr;
   QMenu* menu = new QMenu(mMacRomanToQString(m->title), parent);
+  mFollowLiveMenu(menu, id);
   auto add = [&](const QString& text, short item, bool enabled) {
     QAction* a = menu->addAction(text);
     a->setEnabled(enabled);
+    mTagMenuAction(a, id, item);
     QObject::connect(a, &QAction::triggered, [id, item] {
       mEvent e;
       e.what = kMenuChoiceEvent;
@@ -216,13 +220,8 @@ void mQtContentWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
-  const int c = mCharacterOfKey(e->key(), e->text(), e->modifiers());
-  if (!c) return;
   mEvent ev;
-  ev.what = e->isAutoRepeat() ? kAutoKey : kKeyDown;
-  ev.message = (c & 0xFF) | ((e->nativeScanCode() & 0xFF) << 8);
-  ev.modifiers = mModifiersFromQt(e->modifiers());
-  ev.where = globalOf(QCursor::pos());
+  if (!mKeyEventFromQt(e, &ev)) return;
   ev.window = owner_;
   post(ev);
 }
@@ -608,7 +607,7 @@ void mQtPlatform::disposeWindow(oPlatformWindow* w) {
 }
 
 oGraphPort* mQtPlatform::newDrawingPort(oPlatformWindow* w) {
-  return new mWindowPort(&static_cast<mQtWindow*>(w)->surface());
+  return new mWindowPort(static_cast<mSurface*>(w->port()));
 }
 
 void mQtPlatform::showSplash(const oDialogLayout* layout) {

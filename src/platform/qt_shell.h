@@ -123,6 +123,9 @@ class mQtPlatform : public mPlatform {
   void closeSplash() override;
   void installMenuBar(const std::vector<short>& menus) override;
   void appendMenuItems(short menu, const std::vector<std::string>& texts) override;
+  void menuChanged(short menu) override;
+  bool popUpMenuSelect(short menu, short under, oPoint global, short* chosenMenu, short* chosenItem) override;
+  std::vector<std::string> fontFamilies() override;
   unsigned short modifiers() override;
   char decimalSeparator() override;
   void initGraphics() override;

@@ -6,7 +6,9 @@
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
 #include "graphics/ports.h"
+#include "shell/key_codes.h"
 #include "shell/main_loop.h"
+#include "shell/menus.h"
 #include "shell/neighbours.h"
 #include "shell/platform.h"
 #include "shell/window.h"
@@ -65,9 +67,10 @@ bool contains(const oZone& z, oPoint p) { return p.x >= z.left && p.x < z.right 
 void keyEvent() {
   if (gNeighbours.oSnoopKeystrokes) gNeighbours.oSnoopKeystrokes(static_cast<int>(mTheEvent.message));
   mQualifyModifiers();
-  if (mCommandModifier && !mShiftModifier && !mOptionModifier && gNeighbours.mMenuKey) {
+  if (mCommandModifier && !mShiftModifier && !mOptionModifier) {
     short menu = 0, item = 0;
-    if (gNeighbours.mMenuKey(static_cast<int>(mTheEvent.message & 0xFF), &menu, &item)) {
+    const int key = static_cast<int>(mTheEvent.message & 0xFF);
+    if (gNeighbours.mMenuKey ? gNeighbours.mMenuKey(key, &menu, &item) : mMenuKey(key, &menu, &item)) {
       if (gNeighbours.genMenu) gNeighbours.genMenu(menu, item);
       mAdjustCursor();
       return;
@@ -77,7 +80,7 @@ void keyEvent() {
   if (gNeighbours.mKeyboardEvent)
     gNeighbours.mKeyboardEvent(oActiveWindow, mTheEvent.message, mTheEvent.modifiers);
   else
-    oActiveWindow->keystroke(static_cast<int>(mTheEvent.message & 0xFF));
+    mKeyboardEvent(oActiveWindow, mTheEvent.message, mTheEvent.modifiers);
   mAdjustCursor();
   mObscureCursor();
 }

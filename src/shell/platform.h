@@ -121,6 +121,15 @@ class mPlatform {
   // Appends items to a menu of the bar (the Help menu's own items).
   virtual void appendMenuItems(short menu, const std::vector<std::string>& texts) {}
   virtual void redrawMenuBar() {}
+  // A live menu changed (items, marks, enabling; shell/menus.h): the shown menus follow.
+  virtual void menuChanged(short menu) {}
+  // Shows a live menu as a pop-up with item `under` at the global point; false when nothing was
+  // chosen, else the chosen menu (a submenu's id when chosen there) and item.
+  virtual bool popUpMenuSelect(short menu, short under, oPoint global, short* chosenMenu, short* chosenItem) {
+    return false;
+  }
+  // The installed font families, in the order the font list shows them.
+  virtual std::vector<std::string> fontFamilies() { return {}; }
   // The current modifier keys (event modifier bits).
   virtual unsigned short modifiers() { return 0; }
   // The decimal separator of the user's number format.

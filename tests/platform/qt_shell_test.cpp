@@ -90,7 +90,7 @@ TEST(QtFront, TheNotificationShowsIcon1056UntilItIsRemoved) {
   EXPECT_TRUE(QApplication::windowIcon().isNull());
 }
 
-TEST(QtMenus, HelpItemsReachWindowsOpenedBeforeThem) {
+TEST(QtHelpMenu, HelpItemsReachWindowsOpenedBeforeThem) {
   mEnsureTestApp();
   mQtPlatform platform;
   platform.installMenuBar(mMenuBarMenus());

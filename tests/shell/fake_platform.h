@@ -88,6 +88,26 @@ class FakePlatform : public mPlatform {
     front.insert(front.begin(), w);
   }
 
+  bool popUpMenuSelect(short menu, short under, oPoint global, short* chosenMenu, short* chosenItem) override {
+    popups.push_back({menu, under, global});
+    *chosenMenu = popupChoice.menu;
+    *chosenItem = popupChoice.item;
+    return popupChoice.item > 0;
+  }
+  void menuChanged(short menu) override { changedMenus.push_back(menu); }
+  std::vector<std::string> fontFamilies() override { return families; }
+
+  struct Popup {
+    short menu, under;
+    oPoint global;
+  };
+  struct Choice {
+    short menu = 0, item = 0;  // item 0: nothing chosen
+  };
+  std::vector<Popup> popups;
+  Choice popupChoice;
+  std::vector<short> changedMenus;
+  std::vector<std::string> families;
   uint32_t now = 1000;
   int tickReads = 0, pumps = 0, beeps = 0;
   bool notified = false;

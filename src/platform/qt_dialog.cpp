@@ -1,0 +1,323 @@
+// The Qt dialog host: items as Qt widgets, user items as program-drawn pixels, one hit at a time.
+#include "platform/qt_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "platform/qt_clipboard.h"
+#include "platform/qt_keys.h"
+#include "platform/qt_shell.h"
+#include "shell/dialog_filter.h"
+#include "shell/events.h"
+#include "shell/menus.h"
+
+namespace {
+
+constexpr int kOtherUpdatesMs = 10 * 1000 / 60;
+
+short baseKind(short kind) { return static_cast<short>(kind & ~kDialogItemDisabled); }
+
+QRect rectOf(const oDialogRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+QString textOf(const std::string& mac) { return mMacTextToQString(mac); }
+
+// The window's place: centred across, a third of the free height from the top.
+QPoint placeOf(const QSize& size) {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return QPoint(40, 40);
+  const QRect area = s->availableGeometry();
+  return QPoint(area.left() + std::max(9, (area.width() - size.width()) / 2),
+                area.top() + std::max(9, (area.height() - size.height()) / 3));
+}
+
+}  // namespace
+
+// ---- The frame ----
+
+mQtDialogFrame::mQtDialogFrame(mQtDialogHost* host) : QDialog(nullptr), host_(host) {
+  setWindowModality(Qt::ApplicationModal);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void mQtDialogFrame::paintEvent(QPaintEvent*) {
+  surface_.finish();
+  QPainter p(this);
+  p.drawImage(0, 0, pixels_);
+}
+
+void mQtDialogFrame::mousePressEvent(QMouseEvent* e) { host_->clickAt(e->position().toPoint(), e); }
+
+void mQtDialogFrame::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (oOpenDialog* d = mTheDialog) host_->hit(d->cancelItem > 0 ? d->cancelItem : d->okItem > 0 ? d->okItem : 1);
+}
+
+bool mQtDialogFrame::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) return host_->filterKey(watched, static_cast<QKeyEvent*>(e));
+  return QDialog::eventFilter(watched, e);
+}
+
+// ---- The dialog as a platform window ----
+
+void mQtDialogWindow::setTitle(const std::string& title) { frame_->setWindowTitle(mMacRomanToQString(title.c_str())); }
+
+std::string mQtDialogWindow::title() { return mQStringToMacText(frame_->windowTitle()); }
+
+oZone mQtDialogWindow::contentRect() {
+  const QPoint g = frame_->mapToGlobal(QPoint(0, 0));
+  return oZone{g.x(), g.y(), g.x() + frame_->width(), g.y() + frame_->height(), 0, 0};
+}
+
+void mQtDialogWindow::setContentRect(const oZone& global) {
+  frame_->setGeometry(global.left, global.top, global.right - global.left, global.bottom - global.top);
+}
+
+void mQtDialogWindow::show() { frame_->show(); }
+
+void mQtDialogWindow::select() {
+  frame_->show();
+  frame_->raise();
+  frame_->activateWindow();
+}
+
+// ---- The host ----
+
+mQtDialogHost::mQtDialogHost() = default;
+
+mQtDialogHost::~mQtDialogHost() {
+  if (mTheDialogWindow == window_.get()) mTheDialogWindow = nullptr;
+}
+
+QWidget* mQtDialogHost::itemWidget(short item) const {
+  return item >= 1 && item <= static_cast<short>(widgets_.size()) ? widgets_[static_cast<size_t>(item - 1)] : nullptr;
+}
+
+void mQtDialogHost::opened(oOpenDialog& d) {
+  if (frame_) closed(*dialog_);
+  dialog_ = &d;
+  hits_.clear();
+  // Every field starts with its whole text selected; the first field has the focus.
+  for (oDialogItemState& it : d.items)
+    if (baseKind(it.kind) == kDialogEditText) it.selStart = 0, it.selEnd = static_cast<int>(it.text.size());
+  build(d);
+}
+
+void mQtDialogHost::build(oOpenDialog& d) {
+  frame_ = std::make_unique<mQtDialogFrame>(this);
+  window_ = std::make_unique<mQtDialogWindow>(frame_.get());
+  window_->kind = 1;
+  mTheDialogWindow = window_.get();
+  mQtDialogFrame* f = frame_.get();
+  const oDialogRect& b = d.layout->bounds;
+  const QSize size(b.right - b.left, b.bottom - b.top);
+  f->setFixedSize(size);
+  f->pixels() = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  f->pixels().fill(QApplication::palette().color(QPalette::Window));
+  f->surface().attach(&f->pixels());
+  f->setWindowTitle(textOf(d.title));
+  f->move(placeOf(size));
+  f->installEventFilter(f);
+  widgets_.assign(d.items.size(), nullptr);
+  for (size_t i = 0; i < d.items.size(); ++i) {
+    const oDialogItemState& it = d.items[i];
+    const short n = static_cast<short>(i + 1);
+    QWidget* w = nullptr;
+    switch (baseKind(it.kind)) {
+      case kDialogButton: {
+        auto* b = new QPushButton(textOf(it.text), f);
+        b->setAutoDefault(false);
+        QObject::connect(b, &QPushButton::clicked, [this, n] { hit(n); });
+        w = b;
+        break;
+      }
+      case kDialogCheckBox:
+      case kDialogRadio: {
+        QAbstractButton* b = baseKind(it.kind) == kDialogCheckBox
+                                 ? static_cast<QAbstractButton*>(new QCheckBox(textOf(it.text), f))
+                                 : new QRadioButton(textOf(it.text), f);
+        b->setAutoExclusive(false);
+        // The driver turns the value; the click only reports the hit.
+        QObject::connect(b, &QAbstractButton::clicked, [this, n, b] {
+          b->setChecked(dialog_ && dialog_->item(n)->value != 0);
+          hit(n);
+        });
+        w = b;
+        break;
+      }
+      case kDialogStaticText:
+        w = new QLabel(textOf(it.text), f);
+        static_cast<QLabel*>(w)->setWordWrap(true);
+        static_cast<QLabel*>(w)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        break;
+      case kDialogEditText: {
+        auto* e = new QLineEdit(textOf(it.text), f);
+        e->setMaxLength(255);
+        QObject::connect(e, &QLineEdit::textEdited, [this, n, e] {
+          if (!dialog_) return;
+          oDialogItemState* s = dialog_->item(n);
+          s->text = mQStringToMacText(e->text());
+          s->selStart = s->selEnd = e->cursorPosition();
+          hit(n);
+        });
+        w = e;
+        break;
+      }
+      default:
+        break;  // user items are pixels of the frame
+    }
+    if (!w) continue;
+    w->setGeometry(rectOf(it.rect));
+    w->setEnabled(it.enabled);
+    if (baseKind(it.kind) != kDialogEditText) w->setFocusPolicy(Qt::NoFocus);
+    w->installEventFilter(f);
+    widgets_[i] = w;
+    itemChanged(d, n);
+  }
+  show();
+}
+
+void mQtDialogHost::itemChanged(oOpenDialog& d, short n) {
+  QWidget* w = itemWidget(n);
+  oDialogItemState* it = d.item(n);
+  if (!w || !it) return;
+  w->setEnabled(it->enabled);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    const QString text = textOf(it->text);
+    if (e->text() != text) e->setText(text);
+    e->setSelection(it->selStart, it->selEnd - it->selStart);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setText(textOf(it->text));
+    if (b->isCheckable()) b->setChecked(it->value != 0);
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(textOf(it->text));
+  }
+}
+
+void mQtDialogHost::show() {
+  mQtDialogFrame* f = frame_.get();
+  if (!f->isVisible()) {
+    f->show();
+    f->raise();
+    f->activateWindow();
+    if (QWidget* focus = itemWidget(dialog_->focusItem)) focus->setFocus();
+    // Showing may have moved the field's selection: the item state says what is selected.
+    itemChanged(*dialog_, dialog_->focusItem);
+  }
+  const short def = mDefaultDialogItem(*dialog_);
+  for (size_t i = 0; i < widgets_.size(); ++i)
+    if (auto* b = qobject_cast<QPushButton*>(widgets_[i])) b->setDefault(static_cast<short>(i + 1) == def);
+}
+
+void mQtDialogHost::drawUserItems() {
+  if (!dialog_->userItemProc) return;
+  for (size_t i = 0; i < dialog_->items.size(); ++i)
+    if (dialog_->items[i].kind == kDialogUserItem) dialog_->userItemProc(static_cast<short>(i + 1));
+  mResetThePort();
+  frame_->update();
+}
+
+short mQtDialogHost::nextItemHit(oOpenDialog& d) {
+  if (&d != dialog_) opened(d);
+  show();
+  drawUserItems();
+  if (hits_.empty()) {
+    QEventLoop loop;
+    QTimer others;
+    QObject::connect(&others, &QTimer::timeout, [] { mDialogOtherUpdates(); });
+    others.start(kOtherUpdatesMs);
+    loop_ = &loop;
+    loop.exec(QEventLoop::AllEvents);
+    loop_ = nullptr;
+  }
+  const short item = hits_.front();
+  hits_.pop_front();
+  return item;
+}
+
+void mQtDialogHost::hit(short item) {
+  hits_.push_back(item);
+  if (loop_) loop_->quit();
+}
+
+bool mQtDialogHost::filterKey(QObject* watched, QKeyEvent* e) {
+  if (!dialog_) return false;
+  if (auto* field = qobject_cast<QLineEdit*>(watched))
+    for (size_t i = 0; i < widgets_.size(); ++i)
+      if (widgets_[i] == field) dialog_->focusItem = static_cast<short>(i + 1);
+  mEvent ev;
+  if (!mKeyEventFromQt(e, &ev)) return false;
+  short item = 0;
+  auto* field = qobject_cast<QLineEdit*>(itemWidget(dialog_->focusItem));
+  auto syncField = [&] {
+    oDialogItemState* s = dialog_->item(dialog_->focusItem);
+    s->text = mQStringToMacText(field->text());
+    s->selStart = s->selEnd = field->cursorPosition();
+  };
+  const mDialogKey action = mFilterKey(*dialog_, ev, &item);
+  switch (action) {
+    case mDialogKey::Pass:
+      return false;
+    case mDialogKey::Swallow:
+      return true;
+    case mDialogKey::Hit:
+      hit(item);
+      return true;
+    case mDialogKey::Cut:
+    case mDialogKey::Copy:
+    case mDialogKey::Paste:
+      if (!field) return true;
+      mHiliteMenu(mEditMenuID);
+      {
+        const QSignalBlocker quiet(field);  // the edit is reported below, once
+        if (action == mDialogKey::Cut) field->cut();
+        else if (action == mDialogKey::Copy) field->copy();
+        else field->paste();  // once for each key press
+      }
+      mHiliteMenu(0);
+      syncField();
+      if (action == mDialogKey::Paste) hit(item);
+      return true;
+  }
+  return true;
+}
+
+void mQtDialogHost::clickAt(QPoint local, const QMouseEvent* e) {
+  if (!dialog_) return;
+  for (size_t i = 0; i < dialog_->items.size(); ++i) {
+    const oDialogItemState& it = dialog_->items[i];
+    if (it.kind != kDialogUserItem || !it.enabled || !rectOf(it.rect).contains(local)) continue;
+    mEvent ev;
+    ev.what = kMouseDown;
+    const QPoint g = e->globalPosition().toPoint();
+    ev.where = oPoint{g.x(), g.y()};
+    ev.modifiers = mModifiersFromQt(e->modifiers());
+    if (mQtPlatform* qt = mTheQtPlatform()) ev.when = qt->ticks();
+    mTheEvent = ev;
+    mQualifyClick(&mTheEvent);
+    hit(static_cast<short>(i + 1));
+    return;
+  }
+}
+
+void mQtDialogHost::closed(oOpenDialog&) {
+  if (mTheDialogWindow == window_.get()) mTheDialogWindow = nullptr;
+  if (frame_) frame_->surface().finish();
+  widgets_.clear();
+  window_.reset();
+  frame_.reset();
+  dialog_ = nullptr;
+  hits_.clear();
+  if (loop_) loop_->quit();
+  mEnableMostMenus();
+}

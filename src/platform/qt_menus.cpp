@@ -1,0 +1,130 @@
+// Qt menus kept in step with the live menus, pop-up menus, and the installed font families.
+#include "platform/qt_menus.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QPointer>
+
+#include "platform/qt_shell.h"
+#include "shell/events.h"
+#include "shell/menus.h"
+
+namespace {
+
+const char* const kMenuProperty = "orvantaMenu";
+const char* const kItemProperty = "orvantaItem";
+const char* const kAdHocProperty = "orvantaAdHoc";
+
+void postChoice(short menu, short item) {
+  mEvent e;
+  e.what = kMenuChoiceEvent;
+  e.message = (static_cast<long>(menu) << 16) | static_cast<unsigned short>(item);
+  if (mQtPlatform* qt = mTheQtPlatform()) e.when = qt->ticks();
+  mPostEvent(e);
+  if (mQtPlatform* qt = mTheQtPlatform()) qt->wake();
+}
+
+void applyItem(QAction* a, const mMenuItem& it) {
+  a->setEnabled(it.enabled);
+  if (it.checked) a->setCheckable(true);
+  if (a->isCheckable()) a->setChecked(it.checked);
+}
+
+void sync(QMenu* menu, short id) {
+  mMenu* live = mGetPopupHandle(id);
+  if (!live) return;
+  menu->menuAction()->setEnabled(live->enabled);
+  for (QAction* a : menu->actions()) {
+    if (a->property(kAdHocProperty).toBool()) {
+      menu->removeAction(a);
+      a->deleteLater();
+      continue;
+    }
+    const QVariant item = a->property(kItemProperty);
+    if (!item.isValid()) continue;
+    if (mMenuItem* it = live->item(item.toInt())) applyItem(a, *it);
+  }
+  for (size_t i = 0; i < live->items.size(); ++i) {
+    const mMenuItem& it = live->items[i];
+    if (!it.adHoc) continue;
+    QAction* a = menu->addAction(mMacRomanToQString(it.text.c_str()));
+    a->setProperty(kAdHocProperty, true);
+    const short item = static_cast<short>(i + 1);
+    mTagMenuAction(a, id, item);
+    applyItem(a, it);
+  }
+}
+
+// A Qt menu of a live menu and its submenus, each action carrying its menu and item.
+QMenu* buildPopup(short id, QWidget* parent, int depth) {
+  mMenu* live = mGetPopupHandle(id);
+  auto* menu = new QMenu(parent);
+  if (!live) return menu;
+  menu->setTitle(mMacRomanToQString(live->title.c_str()));
+  for (size_t i = 0; i < live->items.size(); ++i) {
+    const mMenuItem& it = live->items[i];
+    if (it.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = nullptr;
+    if (it.submenu && depth < 8) {
+      QMenu* sub = buildPopup(it.submenu, menu, depth + 1);
+      sub->setTitle(mMacRomanToQString(it.text.c_str()));
+      a = menu->addMenu(sub);
+    } else {
+      a = menu->addAction(mMacRomanToQString(it.text.c_str()));
+      a->setData((static_cast<int>(id) << 16) | static_cast<int>(i + 1));
+    }
+    a->setProperty(kItemProperty, static_cast<int>(i + 1));
+    applyItem(a, it);
+  }
+  return menu;
+}
+
+}  // namespace
+
+void mFollowLiveMenu(QMenu* menu, short id) {
+  menu->setProperty(kMenuProperty, static_cast<int>(id));
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, id] { sync(menu, id); });
+  sync(menu, id);
+}
+
+void mTagMenuAction(QAction* action, short menu, short item) {
+  action->setProperty(kItemProperty, static_cast<int>(item));
+  if (action->property(kAdHocProperty).toBool())
+    QObject::connect(action, &QAction::triggered, [menu, item] { postChoice(menu, item); });
+}
+
+void mSyncQtMenus(short id) {
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* menu = qobject_cast<QMenu*>(w);
+    if (menu && menu->property(kMenuProperty).toInt() == id) sync(menu, id);
+  }
+}
+
+void mQtPlatform::menuChanged(short menu) { mSyncQtMenus(menu); }
+
+bool mQtPlatform::popUpMenuSelect(short menu, short under, oPoint global, short* chosenMenu, short* chosenItem) {
+  std::unique_ptr<QMenu> popup(buildPopup(menu, nullptr, 0));
+  QAction* at = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->property(kItemProperty).toInt() == under) at = a;
+  QAction* chosen = popup->exec(QPoint(global.x, global.y), at);
+  if (!chosen || !chosen->data().isValid()) return false;
+  const int code = chosen->data().toInt();
+  *chosenMenu = static_cast<short>(code >> 16);
+  *chosenItem = static_cast<short>(code & 0xFFFF);
+  return true;
+}
+
+std::vector<std::string> mQtPlatform::fontFamilies() {
+  std::vector<std::string> out;
+  for (const QString& family : QFontDatabase::families()) {
+    std::string name;
+    for (QChar c : family) name += static_cast<char>(mUnicodeToMacRoman(c.unicode()));
+    out.push_back(name);
+  }
+  return out;
+}

@@ -1,0 +1,119 @@
+// The modal dialog's key rules and its service of the other windows.
+#include "shell/dialog_filter.h"
+
+#include <cstdio>
+
+#include "foundation/shell_services.h"
+#include "shell/dispatch.h"
+#include "shell/events.h"
+#include "shell/key_codes.h"
+#include "shell/main_loop.h"
+#include "shell/menus.h"
+#include "shell/neighbours.h"
+#include "shell/platform.h"
+
+short mKeystrokeValue = 0;
+unsigned char mInhibitDialogRepaint = 0;
+oPlatformWindow* mTheDialogWindow = nullptr;
+
+namespace {
+
+const oDialogItemState* itemOf(const oOpenDialog& d, short n) {
+  return n >= 1 && n <= static_cast<short>(d.items.size()) ? &d.items[static_cast<size_t>(n - 1)] : nullptr;
+}
+
+bool activeButton(const oOpenDialog& d, short n) {
+  const oDialogItemState* it = itemOf(d, n);
+  return it && it->kind == kDialogButton && it->enabled;
+}
+
+bool isFocusedField(const oOpenDialog& d) {
+  const oDialogItemState* it = itemOf(d, d.focusItem);
+  return it && (it->kind & ~kDialogItemDisabled) == kDialogEditText;
+}
+
+mDialogKey hit(short* item, short n) {
+  *item = n;
+  return mDialogKey::Hit;
+}
+
+// The keystroke field captures every key as a key code and shows its description.
+mDialogKey capture(oOpenDialog& d, const mEvent& e, short* item) {
+  const int code = mGetOverKeyCode(e);
+  mKeystrokeValue = static_cast<short>(code);
+  std::string text = (code & ~(kKeyCommand | kKeyControl)) >= 32 ? oDepictKeystroke(code) : std::string();
+  if (text.empty()) {
+    oBeep(10);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "k%x", code);
+    text = buf;
+  }
+  oSetDText(d.keystrokeField, text.c_str());
+  return hit(item, d.keystrokeField);
+}
+
+}  // namespace
+
+short KeystrokeButton(const oOpenDialog& d, int ch) {
+  const int capital = ch >= 'a' && ch <= 'z' ? ch - 32 : ch;
+  for (size_t i = 0; i < d.items.size(); ++i) {
+    const oDialogItemState& it = d.items[i];
+    const bool kind = it.kind == kDialogButton || it.kind == kDialogCheckBox || it.kind == kDialogRadio;
+    if (!kind || !it.enabled || it.text.empty()) continue;
+    const int first = static_cast<unsigned char>(it.text[0]);
+    if (first == ch || first == capital) return static_cast<short>(i + 1);
+  }
+  return 0;
+}
+
+mDialogKey mFilterKey(oOpenDialog& d, const mEvent& e, short* item) {
+  mTheEvent = e;
+  if (gNeighbours.oSnoopKeystrokes) gNeighbours.oSnoopKeystrokes(static_cast<int>(e.message));
+  if (d.keystrokeField > 0 && d.focusItem == d.keystrokeField) return capture(d, e, item);
+
+  const int ch = static_cast<int>(e.message & 0xFF);
+  const bool command = e.modifiers & kCommandKey;
+  if (ch == 13 || ch == 3) {
+    if (activeButton(d, d.okItem)) return hit(item, d.okItem);
+    if (activeButton(d, d.cancelItem)) return hit(item, d.cancelItem);
+  } else if (ch == 27 || (ch == '.' && command)) {
+    if (activeButton(d, d.cancelItem)) return hit(item, d.cancelItem);
+  } else if (e.what == kKeyDown && command && (ch == 'q' || ch == 'Q') &&
+             !(e.modifiers & (kShiftKey | kOptionKey | kControlKey))) {
+    mInitiateQuit = 1;
+    oDialogStatus = 0;
+    return hit(item, d.cancelItem);
+  }
+
+  const bool field = isFocusedField(d);
+  if (command && field) {
+    if (ch == 'x' || ch == 'X') return mDialogKey::Cut;
+    if (ch == 'c' || ch == 'C') return mDialogKey::Copy;
+    if (ch == 'v' || ch == 'V') {
+      *item = d.focusItem;
+      return mDialogKey::Paste;
+    }
+  }
+  if (command || !field) {
+    if (short button = KeystrokeButton(d, ch)) return hit(item, button);
+    return mDialogKey::Swallow;
+  }
+  return mDialogKey::Pass;
+}
+
+short mDefaultDialogItem(const oOpenDialog& d) {
+  if (d.keystrokeField > 0) return 0;
+  if (d.okItem > 0) return d.okItem;
+  return d.cancelItem > 0 ? d.cancelItem : 0;
+}
+
+void mDialogOtherUpdates() {
+  if (mInhibitDialogRepaint) return;
+  for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
+    if (w != mTheDialogWindow && w->hasPendingUpdate()) mUpdateEvent(w);
+}
+
+void mInstallDialogServices() {
+  gShellHooks.inhibitDialogRepaint = [](bool on) { mInhibitDialogRepaint = on ? 1 : 0; };
+  gShellHooks.flashEditMenu = [](bool on) { mHiliteMenu(on ? mEditMenuID : 0); };
+}

@@ -1,0 +1,38 @@
+// What the open modal dialog does with a key (Return, Enter, Escape, Ctrl+., Ctrl+Q, button
+// initials, the keystroke-capture field, Cut/Copy/Paste in fields), and the program's other
+// windows while it runs. The dialog host (Qt in the application) acts on the answers.
+#pragma once
+
+#include "foundation/dialog_runner.h"
+
+struct mEvent;
+class oPlatformWindow;
+
+// The program key code last captured by the keystroke field.
+extern short mKeystrokeValue;
+// While set (during the error alert), other windows are not repainted from inside a dialog.
+extern unsigned char mInhibitDialogRepaint;
+// The open dialog's pixels, where user items, pop-ups and list boxes draw (null: none, headless).
+extern oPlatformWindow* mTheDialogWindow;
+
+enum class mDialogKey {
+  Pass,     // the platform handles it (typing into the focused field, moving the focus)
+  Swallow,  // nothing happens
+  Hit,      // *item was hit
+  Cut,      // cut the focused field's selection to the clipboard; no hit
+  Copy,     // copy it; no hit
+  Paste,    // paste the clipboard's text into the focused field, once; *item := the field
+};
+
+// Decides what a key-down or auto-key of the open dialog d does; may set the keystroke field's
+// text, mInitiateQuit and oDialogStatus as the rules say.
+mDialogKey mFilterKey(oOpenDialog& d, const mEvent& e, short* item);
+// The first active push button, check box or radio button whose title starts with ch (a
+// lower-case letter also matches its capital); 0 when none.
+short KeystrokeButton(const oOpenDialog& d, int ch);
+// The default button: OK when the dialog has one (and no keystroke field), else Cancel; 0 none.
+short mDefaultDialogItem(const oOpenDialog& d);
+// Repaints the other windows that wait for an update, unless mInhibitDialogRepaint is set.
+void mDialogOtherUpdates();
+// Installs the dialog's and the Edit menu's services into the foundation's hooks.
+void mInstallDialogServices();

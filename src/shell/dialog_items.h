@@ -1,0 +1,26 @@
+// Drawing areas and program-drawn pop-up menus on the user items of the open dialog.
+#pragma once
+
+#include "shell/menus.h"
+#include "shell/widget.h"
+
+// A pop-up on a dialog item; the dialog's pop-ups form a list, newest first.
+struct mDialogPopup {
+  popm p;
+  mDialogPopup* next = nullptr;
+  long item = 0;
+};
+
+// The open dialog's pop-ups (emptied for each new dialog).
+extern mDialogPopup* mTheDialogPopupList;
+
+// A widget over user item `item` of the open dialog, in the item's coordinates; the caller deletes
+// it. Not a user item: internal fault "mInitDlgWidget".
+oDlgWidget* mInitDlgWidget(long item);
+// Puts a pop-up of menu on user item `item` with the choice of that value, draws it and lists it.
+void mInitDlgPopup(mDialogPopup* p, long item, long menu, long value);
+void mDrawDlgPopup(mDialogPopup* p);
+// Lets the user choose from the pop-up at the current mouse-down, then draws it again.
+void mClickDlgPopup(mDialogPopup* p);
+// The value of the current choice of the pop-up on `item`; none: internal fault "GetPop".
+long oGetPopup(long item);

@@ -1,0 +1,68 @@
+// Keyboard codes: a key event becomes one 11-bit key code, a key code becomes words for the user,
+// and two-byte characters are put together before they reach the active window.
+//
+// A key event's message holds the character in its low byte and the physical key in the next
+// (the virtual key numbers of the program's US keyboard: 0x00-0x3F main keys, 0x40-0x5F keypad,
+// 0x60-0x7F function and navigation keys). The platform layer translates its own keys to these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct mEvent;
+class oWindow;
+
+// Key code parts.
+enum : int {
+  kKeyShift = 0x40,
+  kKeyCommand = 0x200,
+  kKeyControl = 0x400,
+};
+
+// Virtual key numbers the platform layer needs by name.
+enum : int {
+  kVirtualReturn = 0x24,
+  kVirtualTab = 0x30,
+  kVirtualSpace = 0x31,
+  kVirtualDelete = 0x33,
+  kVirtualEscape = 0x35,
+  kVirtualKeypadClear = 0x47,
+  kVirtualKeypadEnter = 0x4C,
+  kVirtualNoKey = 0xFF,
+};
+
+// The fixed tables: function and navigation keys (virtual keys 0x60-0x7F), control characters
+// typed with Option and back, and the names of keys that type control characters.
+extern const int32_t specialkeytab[32];
+extern const int8_t optionremap[32];
+extern const int8_t optbackmap[32];
+struct oKeyName {
+  unsigned char character;
+  short stringNumber;  // a general string
+};
+extern const oKeyName ctrltab[];
+
+// The character a virtual key types with no modifier and with Shift (255: the key types none).
+unsigned char mKeyCharacter(int virtualKey, bool shifted);
+// The virtual key that types ch, with or without Shift; kVirtualNoKey when none does.
+int mVirtualKeyOfCharacter(unsigned char ch);
+
+// The character the event's key types with its Shift and Caps Lock but without Command and Control.
+int FixupKeystroke(const mEvent& e);
+// The key code of a key event; 0 means the key is ignored.
+int mGetOverKeyCode(const mEvent& e);
+// Words for a key code ("Shift Alt F 5"); empty when it cannot be described. A code below 32 is
+// the internal fault "low keycode".
+std::string oDepictKeystroke(int keycode);
+// How character ch is typed on this keyboard ("" when it cannot be).
+const std::string& mTypingDescription(unsigned char ch);
+
+// The current key event (mTheEvent) for the active window: the first byte of a two-byte character
+// waits for the second; then one asianKeystroke, or the key code to keystroke.
+void mKeyboardEvent(oWindow* active, long message, unsigned short modifiers);
+// Which bytes begin a two-byte character (null: the fonts' answer); for other scripts and tests.
+void mSetTwoByteClassifier(bool (*firstOfTwo)(unsigned char));
+// Forgets a pending first byte.
+void mResetKeyboard();
+// The keyboard script follows the font under the caret; one script here, so this only remembers it.
+void oSetKbdFont(const char* fontName);

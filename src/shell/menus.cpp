@@ -1,0 +1,330 @@
+// Live menus over the menu resources, pop-up menus with their value tables, and ad-hoc items.
+#include "shell/menus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "foundation/errors.h"
+#include "graphics/fonts.h"
+#include "graphics/ports.h"
+#include "shell/main_loop.h"
+#include "shell/menu_resources.h"
+#include "shell/platform.h"
+#include "shell/widget.h"
+#include "shell/yield.h"
+
+short mDeferredHiliteMenu = 0;
+short mHilitedMenu = 0;
+short mLastMenuInBar = 0;
+
+namespace {
+
+std::map<short, mMenu>& liveMenus() {
+  static std::map<short, mMenu> menus;
+  return menus;
+}
+
+mMenu fromResource(const oMenuResource& r) {
+  mMenu m;
+  m.id = r.id;
+  m.title = r.title;
+  for (int i = 0; i < r.itemCount; ++i) {
+    const oMenuItemResource& it = r.items[i];
+    mMenuItem item;
+    item.text = it.text ? it.text : "";
+    item.separator = it.separator;
+    item.key = it.key;
+    item.submenu = it.submenu;
+    item.enabled = !it.disabled && !it.separator;
+    m.items.push_back(std::move(item));
+  }
+  return m;
+}
+
+void changed(short menu) { mThePlatform().menuChanged(menu); }
+
+mMenuItem* itemOfCode(long code) {
+  mMenu* m = mGetPopupHandle((code >> 8) & 0xFF);
+  return m ? m->item(code & 0xFF) : nullptr;
+}
+
+short lastBarMenu() {
+  short last = 0;
+  for (short id : mMenuBarMenus()) last = std::max(last, id);
+  return last;
+}
+
+// ---- Pop-up geometry ----
+
+struct PopupUnits {
+  int32_t q, u;
+};
+
+PopupUnits popupUnits(const oMeasurePort* port, int font) {
+  const oFontMetrics* m = oGetMetrics(font, port->scale);
+  const int32_t q = (m->ascent + m->descent) / 4;
+  return {q, std::max(port->unit, q / 4)};
+}
+
+// ---- Ad-hoc items ----
+
+struct AdHocMenuItem {
+  long menu, item;
+  oAdHocCallback callback;
+  void* data;
+};
+std::vector<AdHocMenuItem>& adHocList() {  // newest first
+  static std::vector<AdHocMenuItem> list;
+  return list;
+}
+
+}  // namespace
+
+mMenuItem* mMenu::item(long n) {
+  if (n < 1 || n > static_cast<long>(items.size())) return nullptr;
+  return &items[static_cast<size_t>(n - 1)];
+}
+
+mMenu* mGetPopupHandle(long id) {
+  auto& menus = liveMenus();
+  auto found = menus.find(static_cast<short>(id));
+  if (found != menus.end()) return &found->second;
+  const oMenuResource* r = oFindMenuResource(static_cast<int>(id));
+  if (!r) return nullptr;
+  return &menus.emplace(static_cast<short>(id), fromResource(*r)).first->second;
+}
+
+mMenu& mInstallMenu(short id, const std::string& title) {
+  if (mMenu* m = mGetPopupHandle(id)) return *m;
+  mMenu& m = liveMenus()[id];
+  m.id = id;
+  m.title = title;
+  return m;
+}
+
+void mResetMenus() {
+  liveMenus().clear();
+  adHocList().clear();
+  mLastMenuInBar = lastBarMenu();
+  mHilitedMenu = mDeferredHiliteMenu = 0;
+}
+
+std::string oGetMenuTitle(long code) {
+  mMenuItem* it = itemOfCode(code);
+  return it ? it->text : std::string();
+}
+
+void oCheckMenu(long code, unsigned char on) {
+  if (mMenuItem* it = itemOfCode(code)) {
+    it->checked = on != 0;
+    changed(static_cast<short>((code >> 8) & 0xFF));
+  }
+}
+
+void oEnableMenu(long code, unsigned char on) {
+  if (code & 0xFF00) {
+    if (mMenuItem* it = itemOfCode(code)) it->enabled = on != 0;
+    changed(static_cast<short>((code >> 8) & 0xFF));
+    return;
+  }
+  if (mMenu* m = mGetPopupHandle(code)) m->enabled = on != 0;
+  mMenuBarRepaint = 1;
+  changed(static_cast<short>(code));
+}
+
+void mHiliteMenu(short menu) {
+  if (mWeAreInFront) mHilitedMenu = menu;
+  else mDeferredHiliteMenu = menu;
+}
+
+void mEnableMostMenus() {
+  if (!mLastMenuInBar) mLastMenuInBar = lastBarMenu();
+  for (short id = 128; id <= mLastMenuInBar; ++id) {
+    mMenu* m = mGetPopupHandle(id);
+    if (!m) oAssertionFailure("EnableMostMenus");
+    m->enabled = true;
+    if (id == mEditMenuID)
+      for (size_t i = 0; i + 1 < m->items.size(); ++i) m->items[i].enabled = !m->items[i].separator;
+    changed(id);
+  }
+  mMenuBarRepaint = 1;
+}
+
+bool mMenuKey(int key, short* menu, short* item) {
+  const int wanted = std::toupper(key & 0xFF);
+  for (short id : mMenuBarMenus()) {
+    mMenu* m = mGetPopupHandle(id);
+    if (!m || !m->enabled) continue;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+      const mMenuItem& it = m->items[i];
+      if (!it.enabled || !it.key || std::toupper(static_cast<unsigned char>(it.key)) != wanted) continue;
+      *menu = id;
+      *item = static_cast<short>(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Pop-up menus ----
+
+bool mMenuTableValue(long menu, long item, int32_t* value) {
+  if (menu < kFirstTableMenu || menu >= kFirstTableMenu + kMenuTableCount || item < 1) return false;
+  const int32_t* table = mMenuTables[menu - kFirstTableMenu];
+  if (!table) return false;
+  for (long n = 1; table[n] != kMenuTableEnd; ++n)
+    if (n == item) {
+      *value = table[n];
+      return true;
+    }
+  return false;
+}
+
+long oLookupPopupValue(long menu, long value) {
+  if (menu < kFirstTableMenu || menu >= kFirstTableMenu + kMenuTableCount) return 0;
+  const int32_t* table = mMenuTables[menu - kFirstTableMenu];
+  if (!table) return 0;
+  long length = 0;
+  for (long n = 1; table[n] != kMenuTableEnd; ++n, ++length)
+    if (table[n] == value && value != kMenuTableSeparator && value != kMenuTableSubmenu) return (menu << 8) | n;
+  mMenu* m = mGetPopupHandle(menu);
+  for (long n = 1; m && n <= length; ++n) {
+    mMenuItem* it = m->item(n);
+    if (!it || !it->submenu || it->submenu == menu) continue;
+    if (long found = oLookupPopupValue(it->submenu, value)) return found;
+  }
+  return 0;
+}
+
+void oInitPopup(popm* p, long menu, long code) {
+  int32_t value = 0;
+  if (code == 0 || !mMenuTableValue((code >> 8) & 0xFF, code & 0xFF, &value)) oAssertionFailure("oInitPopup");
+  p->zone.left = p->zone.top = p->zone.right = p->zone.bottom = 0;
+  p->menu = menu;
+  p->code = code;
+  p->value = value;
+}
+
+void oInitPopupValue(popm* p, long menu, long value) { oInitPopup(p, menu, oLookupPopupValue(menu, value)); }
+
+void oSizePopup(popm* p, oMeasurePort* port, int font) {
+  mSetAPortLikeThis(port);
+  const std::string text = oGetMenuTitle(p->code);
+  p->font = font;
+  const oFontMetrics* m = oGetMetrics(font, port->scale);
+  const PopupUnits k = popupUnits(port, font);
+  p->zone.right = p->zone.left + 7 * k.u + 5 * k.q + port->stringWidth(text.c_str(), font);
+  p->zone.baseline = 3 * k.u + m->ascent;
+  p->zone.axis = p->zone.baseline - k.q;
+  p->zone.bottom = p->zone.top + p->zone.baseline + m->descent + 4 * k.u;
+}
+
+void oDrawPopup(popm* p, oGraphPort* port, int font, long dx, long dy) {
+  const PopupUnits k = popupUnits(port, font);
+  const int32_t q = k.q, u = k.u;
+  oZone z = p->zone;
+  z.left += dx, z.right += dx, z.top += dy, z.bottom += dy;
+  const std::string text = oGetMenuTitle(p->code);
+  port->drawString(text.c_str(), font, z.left + 4 * u, z.top + z.baseline);
+  p->font = font;
+  z.left += u, z.top += u, z.right -= u, z.bottom -= u;
+  port->startLine(u);
+  port->moveTo(z.left, z.bottom - 2 * u);
+  port->lineTo(z.left, z.top);
+  port->lineTo(z.right - 2 * u, z.top);
+  port->endLine();
+  port->startLine(2 * u);
+  port->moveTo(z.right - 2 * u, z.top + u);
+  port->lineTo(z.right - 2 * u, z.bottom - 2 * u);
+  port->lineTo(z.left + u, z.bottom - 2 * u);
+  port->endLine();
+  const int32_t x0 = z.right - 4 * q - 4 * u, mid = (z.top + z.bottom) / 2;
+  const oPoint triangle[3] = {{x0, mid - q}, {x0 + 2 * q, mid + q}, {x0 + 4 * q, mid - q}};
+  port->paintPolygon(3, triangle, &port->fore, kModeCopy, 0, 0);
+}
+
+int oClickPopup(popm* p, const oPoint* where, oWidget* w, int font, long dx, long dy) {
+  mSetThePort(w);
+  const oPoint at{where->x + w->originX, where->y + w->originY};
+  return mClickPopup(p, at, dx + w->originX, dy + w->originY, w->hostWindow());
+}
+
+int mClickPopup(popm* p, oPoint where, long dx, long dy, oPlatformWindow* window) {
+  const oZone& z = p->zone;
+  if (where.x < z.left + dx || where.x >= z.right + dx || where.y < z.top + dy || where.y >= z.bottom + dy) return 0;
+  oPoint global{static_cast<int32_t>(z.left + dx + 1), static_cast<int32_t>(z.top + dy + 1)};
+  if (window) {
+    const oZone c = window->contentRect();
+    global.x += c.left, global.y += c.top;
+  }
+  mMenu* m = mGetPopupHandle(p->menu);
+  const long codeMenu = (p->code >> 8) & 0xFF;
+  long under = m ? static_cast<long>(m->items.size()) + 1 : 1;
+  if (codeMenu == p->menu) {
+    under = p->code & 0xFF;
+  } else if (m) {
+    for (size_t i = 0; i < m->items.size(); ++i)
+      if (m->items[i].submenu == codeMenu) {
+        under = static_cast<long>(i + 1);
+        break;
+      }
+  }
+  mThePlatform().setCursor(0);
+  short chosenMenu = 0, chosenItem = 0;
+  if (!mThePlatform().popUpMenuSelect(static_cast<short>(p->menu), static_cast<short>(under), global, &chosenMenu,
+                                      &chosenItem) ||
+      chosenItem <= 0)
+    return 1;
+  const long code = (static_cast<long>(chosenMenu) << 8) | chosenItem;
+  int32_t value = 0;
+  if (code == p->code || !mMenuTableValue(chosenMenu, chosenItem, &value)) return 1;
+  p->code = code;
+  p->value = value;
+  return 2;
+}
+
+// ---- Ad-hoc items ----
+
+void oNewMenuItemUnicode(long menu, int /*position*/, const std::string& text, oAdHocCallback callback, void* data) {
+  mMenu* m = mGetPopupHandle(menu);
+  if (!m) oAssertionFailure("oNewMenuItemUnicode");
+  mMenuItem item;
+  item.text = text;
+  item.adHoc = true;
+  m->items.push_back(std::move(item));
+  auto& list = adHocList();
+  list.insert(list.begin(), AdHocMenuItem{menu, static_cast<long>(m->items.size()), callback, data});
+  changed(static_cast<short>(menu));
+}
+
+void oDeleteMenuItem(long /*menu*/, void* data) {
+  auto& list = adHocList();
+  auto found = std::find_if(list.begin(), list.end(), [&](const AdHocMenuItem& r) { return r.data == data; });
+  if (found == list.end()) oAssertionFailure("oDeleteMenuItem");
+  const AdHocMenuItem gone = *found;
+  list.erase(found);
+  for (AdHocMenuItem& r : list)
+    if (r.menu == gone.menu && r.item > gone.item) --r.item;
+  if (mMenu* m = mGetPopupHandle(gone.menu))
+    if (gone.item >= 1 && gone.item <= static_cast<long>(m->items.size()))
+      m->items.erase(m->items.begin() + (gone.item - 1));
+  changed(static_cast<short>(gone.menu));
+}
+
+void oSetCheckMenuItem(long /*menu*/, oAdHocCallback callback, void* data, unsigned char on) {
+  for (const AdHocMenuItem& r : adHocList())
+    if (r.callback == callback && r.data == data) {
+      oCheckMenu((r.menu << 8) | r.item, on);
+      return;
+    }
+}
+
+bool mDoAdHocMenu(short menu, short item) {
+  for (const AdHocMenuItem& r : adHocList())
+    if (r.menu == menu && r.item == item) {
+      if (r.callback) r.callback(r.data, item);
+      return true;
+    }
+  return false;
+}
