@@ -5,6 +5,7 @@
 
 #include "foundation/constructors.h"
 #include "foundation/declaration_services.h"
+#include "foundation/operator_reach.h"
 #include "foundation/tree.h"
 
 namespace {
@@ -156,11 +157,13 @@ SelBlock GetSelMat(Obj** matrix, uint32_t position) {
   }
 }
 
-Obj** ExtrSel(Obj** x, uint32_t position, bool /*check*/) {
+Obj** ExtrSel(Obj** x, uint32_t position, bool check) {
   if (position == kSelLeftParen || position == kSelRightParen) return nullptr;
   if (IsSpecialPosition(position) || IsLeaf(x)) return DupObj(x);
   if (IsMatrix(x)) return ExtractBlock(x, GetSelMat(x, position));
   if (!IsNary(x)) return DupObj(x);
+  const Sel entry{x, position};
+  if (check) CheckOperatorSplit(x, GetSelStart(&entry, (*x)->count), GetSelEnd(&entry, (*x)->count));
   int start = 0, end = 0;
   OperandRange(x, position, &start, &end);
   return ExtrObj(x, start, end);

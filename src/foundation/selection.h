@@ -66,8 +66,8 @@ SelBlock GetSelMat(Obj** matrix, uint32_t position);
 
 // A new copy of the selected part of x: the whole object, a range of operands as a node of x's
 // type (one operand: a copy of it), a matrix block; null for a parenthesis position. A leaf is
-// always taken whole. `check` asks for the display's differential rule (13173), which is not
-// applied headless.
+// always taken whole. With `check`, factors of a product that an operator factor among them acts
+// on must not be left behind (13173).
 Obj** ExtrSel(Obj** x, uint32_t position, bool check);
 // What results from putting part in place of the selected part of the detached x: a whole
 // selection gives part (x is disposed of); an operand range is replaced by part; a matrix block

@@ -1,0 +1,45 @@
+// What the drag gesture needs from the graphics layer, the display and the shell, as hooks.
+//
+// Regions belong to the graphics layer and the feedback drawing and mouse tracking to the shell,
+// both above the engine; the display fills this record at start-up (the region hooks take the
+// graphics functions as they stand: oNewRegion, oDisposeRegion, ...). A null hook does the least
+// that keeps the gesture consistent, noted at each hook; regions are then null pointers.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/zone.h"
+
+struct oRegion;
+
+using DragTrackProc = void (*)(oPoint* pt);
+
+struct oDragServices {
+  // A new region of z's rectangle, empty for null (null hook: no region).
+  oRegion* (*NewRegion)(const oZone* z) = nullptr;
+  void (*DisposeRegion)(oRegion* r) = nullptr;
+  oRegion* (*DuplicateRegion)(const oRegion* r) = nullptr;
+  // True when a and b cover the same pixels (null hook: the same pointer).
+  bool (*EqualRegion)(const oRegion* a, const oRegion* b) = nullptr;
+  void (*OffsetRegion)(oRegion* r, int32_t dx, int32_t dy) = nullptr;
+
+  // A new region covering the highlight of every selected object (null hook: no region).
+  oRegion* (*NewSelRegion)() = nullptr;
+  // Exclusive-or outline (one-pixel pen) and inversion of a region in the active view; drawing
+  // either twice restores the screen (null hook: nothing drawn).
+  void (*OutlineRegion)(oRegion* r) = nullptr;
+  void (*InvertRegion)(oRegion* r) = nullptr;
+  // The active view's mouse tracking: drag with each new position while the button is held,
+  // release once at the end, ghost when the feedback must be shown again; returns after the
+  // release (null hook: the drag ends at once without a drop).
+  void (*TrackMouse)(DragTrackProc drag, DragTrackProc release, DragTrackProc ghost) = nullptr;
+
+  // True when the click being handled is a double-click (null hook: false).
+  bool (*IsDoubleClick)() = nullptr;
+  // Opens or closes the outline of the selected statements at pt (null hook: nothing).
+  void (*DoOutline)(oPoint* pt) = nullptr;
+  // The Simplify command on the selection (null hook: nothing).
+  void (*DoSimplify)() = nullptr;
+};
+
+extern oDragServices gDragServices;
