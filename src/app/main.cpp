@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/demo_document.h"
+#include "engine/manipulate.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   mQtClipboard clipboard;
   oSetClipboardHost(&clipboard);
   mInstallDialogServices();
+  gNeighbours.InitManips = InitManips;
+  gNeighbours.ExitManips = ExitManips;
   gNeighbours.genMenu = standInMenu;
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
   gNeighbours.oOpenFile = [](const std::string&, char) { OpenStandInDocument(); };

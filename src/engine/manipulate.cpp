@@ -22,7 +22,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
 #include "foundation/undo.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator.h"
 
 uint8_t inplace = 0;
 int32_t sNProps = 0;
@@ -191,13 +191,13 @@ class ApplyPause {
 
 void InitManips() {
   InstallEngineServices();
-  InitNumStack();
+  InitNumeric();
   InitPredefTable();
   sNProps = 0;
 }
 
 void ExitManips() {
-  FreeNumStack();
+  ExitNumeric();
   FreePredefTable();
   sNProps = 0;
 }

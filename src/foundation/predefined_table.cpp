@@ -8,7 +8,11 @@
 
 std::string (*gMenuTitleHook)(long code) = nullptr;
 
-std::string oGetMenuTitle(long code) { return gMenuTitleHook ? gMenuTitleHook(code) : std::string(); }
+namespace {
+
+std::string menuTitle(long code) { return gMenuTitleHook ? gMenuTitleHook(code) : std::string(); }
+
+}  // namespace
 
 // Literal short names are MacRoman: 0xB9 pi, 0xB0 infinity, 0xA1 degree, 0xED Gamma (math font).
 std::array<PredefRow, kPredefRowCount> IntrinTable = {{
@@ -148,7 +152,7 @@ std::string IDToShortName(int id) {
 
 std::string IDToLongName(int id) {
   const PredefRow* row = FindPredefRow(id);
-  return row ? oGetMenuTitle((long{row->menu} << 8) | row->item) : std::string();
+  return row ? menuTitle((long{row->menu} << 8) | row->item) : std::string();
 }
 
 int InverseID(int id) {

@@ -4,10 +4,12 @@
 #include "foundation/dialog_layouts.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/predefined_table.h"
 #include "foundation/resource_strings.h"
 #include "foundation/shell_services.h"
 #include "shell/dispatch.h"
 #include "shell/menu_resources.h"
+#include "shell/menus.h"
 #include "shell/neighbours.h"
 #include "shell/platform.h"
 #include "shell/start_tables.h"
@@ -68,6 +70,7 @@ void mInstallShellHooks() {
   gShellHooks.takeABreath = mTakeABreath;
   gShellHooks.beep = beepHook;
   gShellHooks.lifeboatQuit = lifeboatHook;
+  gMenuTitleHook = oGetMenuTitle;
 }
 
 int mRunProgram(const std::vector<std::string>& launchDocuments) {
