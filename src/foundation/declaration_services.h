@@ -100,6 +100,8 @@ struct oNotebookServices {
   void (*DrawObj)(Obj** statement) = nullptr;
   // Measures a declaration's name at a display size level (0, 1, 2) into height, width and axis.
   void (*MeasureName)(Obj** name, int level, int* height, int* width, int* axis) = nullptr;
+  // The display's main text size, its descent and the tiny text size (null: 12, 3 and 9).
+  void (*TextSizes)(int32_t* mainSize, int32_t* mainDescent, int32_t* tinySize) = nullptr;
   // Characters allowed in names (null: letters, digits and bytes above 127).
   bool (*IsSymbolicChar)(unsigned char c) = nullptr;
   // The apostrophe-escape letter of a math-font character, and back; 0 when none (null: none).

@@ -27,22 +27,21 @@ IndepFields& IndepFieldsOf(Obj** indep) { return *reinterpret_cast<IndepFields*>
 int DeclKind(Obj** decl) { return VarFields(decl).kind.value; }
 int DeclBehavior(Obj** decl) { return VarFields(decl).behavior.value; }
 
-namespace {
-
-constexpr uint32_t kArbitraryConstantModulus = 1000000000;
-
-// The name of a declaration with any parentheses around it taken off.
-Obj** UnwrappedName(Obj** decl) {
+Obj** DeclaredName(Obj** decl) {
   Obj** name = SubObj(decl, 0);
   while (name && (*name)->type == '(' && (*name)->count > 0) name = SubObj(name, 0);
   return name;
 }
 
+namespace {
+
+constexpr uint32_t kArbitraryConstantModulus = 1000000000;
+
 bool IsSymbol(Obj** h) { return h && (*h)->type == '\''; }
 
 bool DeclaresName(Obj** statement, const char* name) {
   if (!statement || (*statement)->type != 'V') return false;
-  Obj** declared = UnwrappedName(statement);
+  Obj** declared = DeclaredName(statement);
   return IsSymbol(declared) && std::strcmp(ObjText(declared), name) == 0;
 }
 
@@ -160,7 +159,7 @@ char EncodeVar(Obj** h) {
 }
 
 void DecodeVar(Obj** h) {
-  Obj** name = UnwrappedName(GetVarDef(h));
+  Obj** name = DeclaredName(GetVarDef(h));
   if (IsSymbol(name)) {
     char text[kObjTextSize];
     std::memcpy(text, ObjText(name), kObjTextSize);

@@ -5,6 +5,8 @@
 
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/tree.h"
 #include "graphics/fonts.h"
 #include "graphics/zone_ops.h"
 #include "shell/dialog_filter.h"
@@ -61,7 +63,52 @@ void drawfontitem(oListBox* box, int row) {
   box->drawString(name.c_str(), font, box->zone.left + 3, (3 * box->zone.bottom + box->zone.top) / 4);
 }
 
+// The text of a listed name (x, x_1, x_i): what a row shows until expressions are laid out by the
+// notebook display.
+std::string nameText(Obj** h) {
+  if (!h) return std::string();
+  switch ((*h)->type) {
+    case '_': return nameText(SubObj(h, 0)) + "_" + nameText(SubObj(h, 1));
+    case 'i': return std::to_string(static_cast<int32_t>(ObjInt(h)));
+    case '\'': return ObjText(h);
+    default: return "?";
+  }
+}
+
+int plainFont(int32_t size) {
+  const oFontID id{mSystemID, static_cast<int16_t>(size), 0};
+  return oGetFontIndex(&id, size);
+}
+
+void drawListText(oListBox* box, const char* text, int32_t size, int32_t x, int32_t y) {
+  box->drawString(text, plainFont(size), x, y);
+}
+
+void drawListLine(oListBox* box, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  box->startLine(oScreenOnePoint);
+  box->moveTo(x1, y1);
+  box->lineTo(x2, y2);
+  box->endLine();
+}
+
+void drawListName(oListBox* box, Obj** name, int32_t x, int32_t y) {
+  const int font = plainFont(mSystemFontDSize);
+  box->drawString(nameText(name).c_str(), font, x, y + oGetMetrics(font, box->scale)->ascent);
+}
+
 }  // namespace
+
+void mInstallListBoxServices() {
+  gListBoxServices.NewListBox = oNewListBox;
+  gListBoxServices.ItemOf = [](oListBox* box) { return box->item; };
+  gListBoxServices.RowSize = [](oListBox* box, int32_t* width, int32_t* height) {
+    *width = box->zone.right - box->zone.left;
+    *height = box->zone.bottom - box->zone.top;
+  };
+  gListBoxServices.DrawText = drawListText;
+  gListBoxServices.DrawLine = drawListLine;
+  gListBoxServices.DrawName = drawListName;
+}
 
 oListBox* oNewListBox(long item, int rows, int initial, long rowHeight, oDrawRow draw) {
   oDlgWidget* area = mInitDlgWidget(item);

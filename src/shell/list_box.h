@@ -4,11 +4,9 @@
 
 #include <string>
 
+#include "foundation/list_box_services.h"
 #include "graphics/colors.h"
 #include "shell/widget.h"
-
-class oListBox;
-using oDrawRow = void (*)(oListBox* box, int row);
 
 class oListBox : public oDlgWidget {
  public:
@@ -55,3 +53,5 @@ oListBox* oNewListBox(long item, int rows, int initial, long rowHeight, oDrawRow
 oListBox* oListFamilies(long item, const char* current);
 // The family name of a row of the font-family list ("" past its end).
 std::string oGetFamily(int row);
+// Installs the list-box services that the foundation's variable lists use.
+void mInstallListBoxServices();

@@ -8,6 +8,7 @@
 #include "foundation/resource_strings.h"
 #include "foundation/shell_services.h"
 #include "shell/dispatch.h"
+#include "shell/list_box.h"
 #include "shell/menu_resources.h"
 #include "shell/menus.h"
 #include "shell/neighbours.h"
@@ -71,6 +72,7 @@ void mInstallShellHooks() {
   gShellHooks.beep = beepHook;
   gShellHooks.lifeboatQuit = lifeboatHook;
   gMenuTitleHook = oGetMenuTitle;
+  mInstallListBoxServices();
 }
 
 int mRunProgram(const std::vector<std::string>& launchDocuments) {

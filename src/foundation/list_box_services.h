@@ -1,0 +1,33 @@
+// What the foundation needs of the shell's dialog list boxes, as hooks the shell installs at start-up.
+//
+// A list box lives on a user item of the open dialog and draws every row through a callback of
+// the code that made it. The foundation only makes list boxes and draws rows; it never looks
+// inside one, so the shell's type stays opaque here. Every hook is null until the shell installs
+// it; without the shell (tests of the foundation, headless runs) no list box is made.
+#pragma once
+
+#include <cstdint>
+
+struct Obj;
+class oListBox;
+
+// Draws one row of a list box; the list box is positioned on that row's cell while it runs.
+using oDrawRow = void (*)(oListBox* box, int row);
+
+struct oListBoxServices {
+  // A list box on item `item` of the open dialog: rows rows of rowHeight pixels, row `selected`
+  // shown selected (-1 none), every row drawn by draw.
+  oListBox* (*NewListBox)(long item, int rows, int selected, long rowHeight, oDrawRow draw) = nullptr;
+  // The dialog item a list box stands on.
+  long (*ItemOf)(oListBox* box) = nullptr;
+  // Width and height of the cell of the row being drawn (its top-left is (0, 0)).
+  void (*RowSize)(oListBox* box, int32_t* width, int32_t* height) = nullptr;
+  // Plain text at a size in points with its baseline at (x, y) in the row being drawn.
+  void (*DrawText)(oListBox* box, const char* text, int32_t size, int32_t x, int32_t y) = nullptr;
+  // A line one point wide from (x1, y1) to (x2, y2) in the row being drawn.
+  void (*DrawLine)(oListBox* box, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
+  // An expression laid out at display size level 0 with its top-left at (x, y) in the row being drawn.
+  void (*DrawName)(oListBox* box, Obj** name, int32_t x, int32_t y) = nullptr;
+};
+
+extern oListBoxServices gListBoxServices;
