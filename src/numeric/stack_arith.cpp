@@ -1,0 +1,295 @@
+// Arithmetic on the value stack, choosing the result kind from the operand kinds.
+#include "numeric/stack_arith.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+
+#include "foundation/errors.h"
+#include "foundation/rationals.h"
+#include "foundation/real_utils.h"
+#include "foundation/shell_services.h"
+#include "numeric/complex.h"
+#include "numeric/stack_matrix.h"
+#include "numeric/value_stack.h"
+
+namespace {
+
+unsigned char Wider(unsigned char a, unsigned char b) { return a > b ? a : b; }
+
+cx ElementAsComplex(unsigned char type, const unsigned char* p) {
+  switch (type) {
+    case kStackInt: return {static_cast<double>(ReadInt(p)), 0};
+    case kStackReal: return {ReadReal(p), 0};
+    case kStackComplex: return ReadComplex(p);
+    default: oAssertionFailure("AddValue");
+  }
+}
+
+// A double converted to 32 bits, saturating at the ends.
+int32_t Saturate(double x) {
+  if (x >= 2147483647.0) return INT32_MAX;
+  if (x <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
+
+void AddMatrices() {
+  StackMatrix a, b;
+  SetStackMatrix(&a, 1);
+  SetStackMatrix(&b, 0);
+  if (a.rows == 1 && a.cols == 1) SquareStackMatrix(&a, b.rows);
+  else if (b.rows == 1 && b.cols == 1) SquareStackMatrix(&b, a.rows);
+  if (a.rows != b.rows || a.cols != b.cols) oError(kErrAddShape);
+  const unsigned char type = Wider(kStackReal, Wider(a.type, b.type));
+  MatrixBlock block(type, a.rows, a.cols);
+  for (int i = 0; i < a.rows; ++i)
+    for (int j = 0; j < a.cols; ++j) {
+      if (type == kStackReal) {
+        SetSMReal(block.view(), i, j, GetSMReal(a, i, j) + GetSMReal(b, i, j));
+      } else {
+        const cx s = cAdd(GetSMComplex(a, i, j), GetSMComplex(b, i, j));
+        SetSMComplex(block.view(), i, j, s.re, s.im);
+      }
+    }
+  block.Replace(2);
+  oTakeABreath();
+}
+
+// The sign a negative base gives its power: 1 positive, -1 negative, 0 complex; 2 when the
+// exponent is no rational with a small denominator (the result is NaN).
+int NegativeBaseSign(double e) {
+  const double r = std::floor(e + 0.5);
+  rt pq;
+  if (std::fabs((r - e) / r) < 1.0000000000000001e-11) {
+    pq = {Saturate(r), 1};
+  } else {
+    const double t = std::floor(5040 * e + 0.5);
+    if (!(std::fabs((t - 5040 * e) / t) < 1.0000000000000001e-11)) return 2;
+    pq = {Saturate(t), 5040};
+    if (!raNormalize(&pq)) return 2;
+  }
+  if (pq.n % 2 == 0) return 1;
+  return pq.d % 2 != 0 ? -1 : 0;
+}
+
+void PowReal() {
+  const double e = PopReal();
+  double b = PopReal();
+  int sign = 1;
+  if (b < 0) {
+    if (std::isinf(e)) return PushReal(b > -1 ? 0.0 : oInfinity);
+    if (std::isnan(e) || std::fabs(e) > 1e9) return PushReal(oNAN);
+    if (e == 0) return PushInt(1);
+    sign = NegativeBaseSign(e);
+    if (sign == 2) return PushReal(oNAN);
+    b = -b;
+  }
+  errno = 0;
+  const double v = std::pow(b, e);
+  if (errno == ERANGE) {
+    if (std::isnan(b) || std::isnan(e)) return PushReal(oNAN);
+    if ((e > 0) == (b > 1)) return PushReal(oInfinity);
+    return PushInt(0);
+  }
+  if (errno) return PushReal(oNAN);
+  if (sign == 1) return PushReal(v);
+  if (sign == -1) return PushReal(-v);
+  PushComplex({v * std::cos(e * oPi), v * std::sin(e * oPi)});
+}
+
+// base ^ n for an integer n >= 0 by squaring and multiplying on the stack.
+void PowInteger(int32_t n) {
+  PushInt(1);
+  for (;;) {
+    if (n & 1) {
+      OverStack();
+      MultStack();
+    }
+    n /= 2;
+    if (n == 0) break;
+    SwapStack();
+    DupStack();
+    MultStack();
+    SwapStack();
+  }
+  DropStack(1, 1);
+}
+
+// The determinant of a square matrix, or the norm of a vector, on top.
+void MatrixAbs() {
+  unsigned char* e = GetEntry(0);
+  if (IsVectorEntry(e)) {
+    const long n = ElementCount(e);
+    PushInt(0);
+    for (long k = 0; k < n; ++k) {
+      PushElement(GetEntry(1), 0, static_cast<int>(k));
+      DupStack();
+      AdjointStack();
+      MultStack();
+      AddStack();
+    }
+    DropStack(1, 1);
+    return SqrtStack();
+  }
+  if (e[3] != 0 || e[1] != e[2]) oError(kErrNotSquare);
+  MakeMatrixReal();
+  unsigned char indx[kMaxStackDimension + 1];
+  LUDecompStack(indx, true);
+}
+
+}  // namespace
+
+bool AddValue(unsigned char typeA, const unsigned char* a, unsigned char typeB, const unsigned char* b,
+              unsigned char typeR, unsigned char* r) {
+  if (typeA > kStackComplex || typeB > kStackComplex) oAssertionFailure("AddValue");
+  if (typeR == kStackInt) {
+    const int32_t x = ReadInt(a);
+    const int32_t y = ReadInt(b);
+    const auto sum = static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(y));
+    WriteInt(r, sum);
+    return !((x < 0 && y < 0 && sum >= 0) || (x > 0 && y > 0 && sum <= 0));
+  }
+  const cx sum = cAdd(ElementAsComplex(typeA, a), ElementAsComplex(typeB, b));
+  if (typeA != kStackComplex && typeB != kStackComplex) WriteReal(r, sum.re);
+  else WriteComplex(r, sum);
+  return true;
+}
+
+void AddStack() {
+  const unsigned char* b = GetEntry(0);
+  const unsigned char* a = GetEntry(1);
+  if (!IsScalarEntry(a) || !IsScalarEntry(b)) return AddMatrices();
+  unsigned char type = Wider(a[0], b[0]);
+  unsigned char result[16];
+  if (!AddValue(a[0], a + 4, b[0], b + 4, type, result)) {
+    type = kStackReal;
+    AddValue(a[0], a + 4, b[0], b + 4, type, result);
+  }
+  DropStack(0, 2);
+  const unsigned char header[4] = {type, 0, 0, 0};
+  PushBytes(header, ScalarLength(type), result);
+}
+
+void MultStack() {
+  if (!TopScalar() || !IsScalarEntry(GetEntry(1))) return CalcMatrixMultiply();
+  if (BothInt()) {
+    const int32_t b = PopInt();
+    const int32_t a = PopInt();
+    if (a > -32768 && a < 32768 && b > -32768 && b < 32768) return PushInt(a * b);
+    const double p = static_cast<double>(a) * b;
+    if (p >= -2147483648.0 && p < 2147483648.0) return PushInt(static_cast<int32_t>(p));
+    return PushReal(p);
+  }
+  if (BothFloat()) {
+    const double b = PopReal();
+    return PushReal(PopReal() * b);
+  }
+  const cx b = PopComplex();
+  PushComplex(cMult(PopComplex(), b));
+}
+
+void DivStack() {
+  if (TopScalar() && IsScalarEntry(GetEntry(1))) {
+    if (BothInt()) {
+      const int32_t d = PopInt();
+      const int32_t n = PopInt();
+      if (d == 0) return PushReal(n == 0 ? oNAN : n > 0 ? oInfinity : oNegInfinity);
+      if (n == INT32_MIN && d == -1) return PushReal(2147483648.0);
+      const int32_t q = n / d;
+      if (q * d == n) return PushInt(q);
+      return PushReal(static_cast<double>(n) / d);
+    }
+    if (BothFloat()) {
+      const double d = PopReal();
+      return PushReal(PopReal() / d);
+    }
+  }
+  RecipStack();
+  MultStack();
+}
+
+void RecipStack() {
+  if (!TopScalar()) {
+    const unsigned char* e = GetEntry(0);
+    if (e[3] != 0 || e[2] == 0 || e[1] != e[2]) oError(kErrNotSquare);
+    MakeMatrixReal();
+    unsigned char indx[kMaxStackDimension + 1];
+    if (!LUDecompStack(indx, false)) oError(kErrSingular);
+    return LUBackSubStack(indx);
+  }
+  if (TopType() == kStackComplex) return PushComplex(cRecip(PopComplex()));
+  PushReal(1 / PopReal());
+}
+
+void PowStack() {
+  if (TopType() == kStackInt && TopScalar()) {
+    int32_t n = PopInt();
+    if (n == INT32_MIN) {
+      PushReal(n);  // no positive counterpart in 32 bits: computed in reals
+    } else {
+      if (n == 0) {
+        DropStack(0, 1);
+        return PushInt(1);
+      }
+      if (n < 0) {
+        RecipStack();
+        n = -n;
+      }
+      return PowInteger(n);
+    }
+  }
+  if (BothFloat()) return PowReal();
+  const cx e = PopComplex();
+  const cx b = PopComplex();
+  PushComplex(cExp(cMult(e, cLog(b))));
+}
+
+void NegStack() {
+  unsigned char* e = GetEntry(0);
+  const long n = ElementCount(e);
+  if (e[0] == kStackInt) {
+    for (long k = 0; k < n; ++k)
+      if (ReadInt(EntryElement(e, k)) == INT32_MIN) {  // its negation needs a real
+        if (IsScalarEntry(e)) {
+          PopBytes();
+          return PushReal(2147483648.0);
+        }
+        MakeMatrixReal();
+        e = GetEntry(0);
+        break;
+      }
+  }
+  for (long k = 0; k < n; ++k) {
+    unsigned char* p = EntryElement(e, k);
+    switch (e[0]) {
+      case kStackInt: WriteInt(p, -ReadInt(p)); break;
+      case kStackReal: WriteReal(p, -ReadReal(p)); break;
+      default: {
+        const cx z = ReadComplex(p);
+        WriteComplex(p, {-z.re, -z.im});
+      }
+    }
+  }
+}
+
+void SqrtStack() {
+  if (TopType() == kStackComplex && TopScalar()) {
+    PushComplex(cSqrt(PopComplex()));
+  } else {
+    const double x = PopReal();
+    if (std::isnan(x)) PushReal(x);
+    else if (x < 0) PushComplex({0, std::sqrt(-x)});
+    else PushReal(std::sqrt(x));
+  }
+  oTakeABreath();
+}
+
+void AbsStack() {
+  if (!TopScalar()) return MatrixAbs();
+  if (TopType() == kStackComplex) {
+    const cx z = PopComplex();
+    const double s = z.re * z.re + z.im * z.im;
+    return PushReal(std::isnan(s) ? oNAN : std::sqrt(s));
+  }
+  PushReal(std::fabs(PopReal()));
+}

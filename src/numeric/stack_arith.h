@@ -1,0 +1,27 @@
+// Arithmetic on the value stack: sums, products, quotients, powers, negation, reciprocals, roots, moduli.
+//
+// Each operation replaces its operands (the second entry is the left operand, the top the right)
+// by one result. Integers stay integers while the result is exact and fits in 32 bits; anything
+// complex is done in complex arithmetic; vectors and matrices go to the matrix operations.
+#pragma once
+
+enum : short {
+  kErrAddShape = 13240,
+};
+
+// Writes a + b of kinds typeA, typeB into r in kind typeR; false on 32-bit integer overflow.
+bool AddValue(unsigned char typeA, const unsigned char* a, unsigned char typeB, const unsigned char* b,
+              unsigned char typeR, unsigned char* r);
+// A 1 x 1 operand added to a matrix acts as that number times the identity; 13240 for shapes that differ.
+void AddStack();
+void MultStack();
+// A matrix divisor D gives D^-1 x N.
+void DivStack();
+// base (second) ^ exponent (top).
+void PowStack();
+void NegStack();
+// 1 / x; a square matrix's inverse (13234 when not square, 13236 when singular).
+void RecipStack();
+void SqrtStack();
+// |x|: the modulus of a number, the norm of a vector, the determinant of a square matrix.
+void AbsStack();

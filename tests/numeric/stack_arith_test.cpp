@@ -1,0 +1,202 @@
+// Complex functions and stack arithmetic: kinds of results, overflow to reals, powers, roots, moduli.
+#include <climits>
+#include <functional>
+
+#include "foundation/int_arith.h"
+#include "foundation/real_utils.h"
+#include "numeric/complex.h"
+#include "numeric/stack_arith.h"
+#include "numeric/stack_fixture.h"
+#include "numeric/stack_matrix.h"
+
+namespace numerictest {
+namespace {
+
+using StackArith = StackTest;
+
+// A scalar operand pushed as the given kind.
+struct Operand {
+  unsigned char type;
+  double re;
+  double im = 0;
+  void Push() const {
+    if (type == kStackInt) PushInt(static_cast<int32_t>(re));
+    else if (type == kStackReal) PushReal(re);
+    else {
+      const cx z = {re, im};
+      const unsigned char header[4] = {kStackComplex, 0, 0, 0};
+      PushBytes(header, 16, &z);
+    }
+  }
+};
+
+Operand I(double x) { return {kStackInt, x}; }
+Operand R(double x) { return {kStackReal, x}; }
+Operand C(double re, double im) { return {kStackComplex, re, im}; }
+
+struct BinaryCase {
+  const char* what;
+  Operand a, b;
+  void (*op)();
+  Operand expected;
+  double tolerance = 0;
+};
+
+TEST_F(StackArith, BinaryOperationsChooseTheResultKind) {
+  const BinaryCase cases[] = {
+      {"int overflow", I(2147483647), I(1), AddStack, R(2147483648.0)},
+      {"int sum", I(-5), I(3), AddStack, I(-2)},
+      {"int + real", I(1), R(0.5), AddStack, R(1.5)},
+      {"real + complex", R(1), C(2, 3), AddStack, C(3, 3)},
+      {"40000 * 40000", I(40000), I(40000), MultStack, I(1600000000)},
+      {"50000 * 50000", I(50000), I(50000), MultStack, R(2500000000.0)},
+      {"small product", I(-300), I(100), MultStack, I(-30000)},
+      {"complex product", C(0, 1), C(0, 1), MultStack, R(-1)},
+      {"7 / 2", I(7), I(2), DivStack, R(3.5)},
+      {"-6 / 3", I(-6), I(3), DivStack, I(-2)},
+      {"1 / 0", I(1), I(0), DivStack, R(oInfinity)},
+      {"-1 / 0", I(-1), I(0), DivStack, R(oNegInfinity)},
+      {"0 / 0", I(0), I(0), DivStack, R(oNAN)},
+      {"INT_MIN / -1", I(INT32_MIN), I(-1), DivStack, R(2147483648.0)},
+      {"complex quotient", C(0, 2), C(0, 1), DivStack, R(2), 1e-15},
+      {"2 ^ 3", I(2), I(3), PowStack, I(8)},
+      {"2 ^ -1", I(2), I(-1), PowStack, R(0.5)},
+      {"0 ^ 0", I(0), I(0), PowStack, I(1)},
+      {"-2 ^ 3.0", I(-2), R(3.0), PowStack, R(-8)},
+      {"-8 ^ (1/3)", I(-8), R(0.3333333333333333), PowStack, R(-2), 1e-14},
+      {"-4 ^ 0.5", I(-4), R(0.5), PowStack, C(1.2246467991473532e-16, 2), 1e-15},
+      {"-2 ^ 1e10", I(-2), R(1e10), PowStack, R(oNAN)},
+      {"-0.5 ^ inf", R(-0.5), R(oInfinity), PowStack, R(0)},
+      {"-2 ^ inf", I(-2), R(oInfinity), PowStack, R(oInfinity)},
+      {"-2 ^ pi", I(-2), R(oPi), PowStack, R(oNAN)},
+      {"10 ^ 400", I(10), I(400), PowStack, R(oInfinity)},
+      {"10 ^ -400.5", I(10), R(-400.5), PowStack, I(0)},
+      {"2 ^ INT_MIN", I(2), I(INT32_MIN), PowStack, I(0)},
+      {"1 ^ INT_MIN", I(1), I(INT32_MIN), PowStack, R(1)},
+      {"i ^ 2", C(0, 1), I(2), PowStack, R(-1)},
+      {"e ^ (i pi)", R(oE), C(0, oPi), PowStack, C(-1, 1.2246467991473532e-16), 1e-15},
+  };
+  for (const BinaryCase& c : cases) {
+    StartOver();
+    c.a.Push();
+    c.b.Push();
+    c.op();
+    ASSERT_EQ(Depth(), 1) << c.what;
+    EXPECT_EQ(TopType(), c.expected.type) << c.what;
+    const cx z = PopComplex();
+    ExpectNear(z, {c.expected.re, c.expected.im}, c.tolerance, c.what);
+  }
+}
+
+TEST_F(StackArith, NegativeBaseWithOddOverEvenExponentIsComplex) {
+  PushInt(-2);
+  PushReal(0.3);
+  PowStack();
+  EXPECT_EQ(TopType(), kStackComplex);
+}
+
+TEST_F(StackArith, UnaryOperations) {
+  struct Case { const char* what; Operand a; void (*op)(); Operand expected; } cases[] = {
+      {"sqrt -9", I(-9), SqrtStack, C(0, 3)},
+      {"sqrt 2.25", R(2.25), SqrtStack, R(1.5)},
+      {"sqrt NaN", R(oNAN), SqrtStack, R(oNAN)},
+      {"sqrt -4+0i", C(-4, 0), SqrtStack, C(0, 2)},
+      {"|3+4i|", C(3, 4), AbsStack, R(5)},
+      {"|-3|", I(-3), AbsStack, R(3)},
+      {"-INT_MIN", I(INT32_MIN), NegStack, R(2147483648.0)},
+      {"-(1-2i)", C(1, -2), NegStack, C(-1, 2)},
+      {"1 / 4", I(4), RecipStack, R(0.25)},
+      {"1 / i", C(0, 1), RecipStack, C(0, -1)},
+  };
+  for (const auto& c : cases) {
+    StartOver();
+    c.a.Push();
+    c.op();
+    EXPECT_EQ(TopType(), c.expected.type) << c.what;
+    ExpectNear(PopComplex(), {c.expected.re, c.expected.im}, 0, c.what);
+  }
+}
+
+TEST_F(StackArith, ComplexFunctions) {
+  const cx root = cSqrt({-4, 0});
+  EXPECT_EQ(root.re, 0);
+  EXPECT_EQ(root.im, 2);  // the principal root, not -2i
+  EXPECT_NEAR(cSqrt({-4, 1e-300}).im, 2, 1e-15);
+  EXPECT_NEAR(cSqrt({-4, -1e-300}).im, -2, 1e-15);
+  const cx big = cSqrt({1e300, 1e300});  // no overflow in the squares
+  EXPECT_NEAR(big.re / 1.0986841134678100e150, 1, 1e-15);
+  const cx one = cSqrt1PMXSq({0, 0}, 0);
+  EXPECT_EQ(one.re, 1);
+  const cx i = cSqrt1PMXSq({0, 0}, 3);
+  EXPECT_EQ(i.im, 1);
+  EXPECT_EQ(cAbs({3, 4}), 5);
+  const cx q = cDiv({1, 1}, {1, -1});
+  EXPECT_NEAR(q.re, 0, 1e-16);
+  EXPECT_NEAR(q.im, 1, 1e-16);
+  const cx l = cLog({-1, 0});
+  EXPECT_NEAR(l.im, oPi, 1e-15);
+  EXPECT_TRUE(std::isnan(cExp({1000, 0}).re));
+}
+
+TEST_F(StackArith, IntegerOverflowHelpers) {
+  int32_t r = 0;
+  EXPECT_FALSE(intAdd(2147483646, 1, &r));
+  EXPECT_EQ(r, 2147483647);
+  EXPECT_FALSE(intMult(INT32_MIN, 1, &r));
+  const int32_t a = 5, b = 6;
+  unsigned char sum[4];
+  EXPECT_TRUE(AddValue(kStackInt, reinterpret_cast<const unsigned char*>(&a), kStackInt,
+                       reinterpret_cast<const unsigned char*>(&b), kStackInt, sum));
+  EXPECT_EQ(ReadInt(sum), 11);
+}
+
+TEST_F(StackArith, MatrixOperands) {
+  PushMatrix(2, 2, {1, 2, 3, 4}, true);
+  PushInt(10);
+  AddStack();  // 10 on the diagonal only
+  EXPECT_EQ(TopType(), kStackReal);
+  EXPECT_EQ(TopReals(), (std::vector<double>{11, 2, 3, 14}));
+  PushMatrix(1, 2, {1, 2});
+  EXPECT_EQ(ErrorOf([] { AddStack(); }), kErrAddShape);
+  StartOver();
+
+  PushMatrix(2, 2, {1, 2, 3, 4});
+  PushInt(0);
+  PowStack();
+  EXPECT_EQ(TopType(), kStackInt);
+  EXPECT_EQ(PopInt(), 1);
+
+  PushMatrix(2, 2, {1, 1, 0, 1}, true);
+  PushInt(3);
+  PowStack();
+  EXPECT_EQ(TopReals(), (std::vector<double>{1, 3, 0, 1}));
+  PopBytes();
+
+  PushMatrix(2, 2, {2, 0, 0, 4});
+  PushInt(-1);
+  PowStack();
+  EXPECT_EQ(TopReals(), (std::vector<double>{0.5, 0, 0, 0.25}));
+  PopBytes();
+
+  PushMatrix(1, 2, {3, 4});
+  AbsStack();
+  EXPECT_EQ(PopReal(), 5);
+  PushComplexMatrix(1, 2, {{0, 3}, {4, 0}});
+  AbsStack();
+  EXPECT_EQ(PopReal(), 5);
+
+  PushMatrix(2, 3, {1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(ErrorOf([] { RecipStack(); }), kErrNotSquare);
+  EXPECT_EQ(ErrorOf([] { AbsStack(); }), kErrNotSquare);
+  StartOver();
+
+  PushMatrix(2, 2, {1, 2, 3, 4});
+  NegStack();
+  EXPECT_EQ(TopReals(), (std::vector<double>{-1, -2, -3, -4}));
+  PushMatrix(2, 2, {1, 0, 0, 1});
+  DivStack();  // the divisor's inverse on the left
+  EXPECT_EQ(TopReals(), (std::vector<double>{-1, -2, -3, -4}));
+}
+
+}  // namespace
+}  // namespace numerictest
