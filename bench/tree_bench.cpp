@@ -10,6 +10,7 @@
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
 #include "foundation/tree.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -97,22 +98,6 @@ void BM_PlainNewAndDelete(benchmark::State& state) {
   PlainFree(plain);
 }
 BENCHMARK(BM_PlainNewAndDelete)->Unit(benchmark::kMicrosecond);
-
-// Remembers the time per iteration of each benchmark so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev libginac-dev
   qt6-base-dev xvfb xauth libpng-dev libmng-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation2
 )

@@ -1,0 +1,301 @@
+// Computations and their entry points, temporary values, variables and predefined constants.
+#include "numeric/evaluator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/constructors.h"
+#include "foundation/declaration_services.h"
+#include "foundation/declarations.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/real_utils.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "numeric/eval_guards.h"
+#include "numeric/stack_arith.h"
+#include "numeric/value_stack.h"
+
+oNumericServices gNumericServices;
+bool ThruVars = true;
+unsigned char* CurrentArgs[26] = {};
+
+namespace {
+
+// One entry-point evaluation. It evaluates above whatever entries it finds, so that it may run
+// inside another evaluation (range ends, declared bounds), and puts the level, ThruVars and the
+// bindings back at the end, on success and on error.
+class CalcScope {
+ public:
+  CalcScope() : level_(cStackLevel), thruVars_(ThruVars), errorObj_(ErrorObj) {
+    std::copy(std::begin(CurrentArgs), std::end(CurrentArgs), args_);
+    ThruVars = true;
+    std::fill(std::begin(CurrentArgs), std::end(CurrentArgs), nullptr);
+  }
+  ~CalcScope() {
+    cStackLevel = level_;
+    ThruVars = thruVars_;
+    std::copy(std::begin(args_), std::end(args_), CurrentArgs);
+  }
+  CalcScope(const CalcScope&) = delete;
+  CalcScope& operator=(const CalcScope&) = delete;
+  // The "EndCalc" check against the level the scope started from; the caller's error object back.
+  void Done() const {
+    if (cStackLevel != level_) oAssertionFailure("EndCalc");
+    SetErrorNObj(errorObj_);
+  }
+
+ private:
+  unsigned char* level_;
+  bool thruVars_;
+  Obj** errorObj_;
+  unsigned char* args_[26];
+};
+
+template <class Pop>
+auto Calculate(Obj** obj, Pop pop) {
+  CalcScope scope;
+  CalcObj(obj);
+  auto value = pop();
+  scope.Done();
+  return value;
+}
+
+knowledge* KnowledgeOfVar(Obj** var) {
+  EncodeObj(var);
+  return GetVarKnowledge(var);
+}
+
+void StoreTemp(Obj** var, unsigned char kind, const unsigned char* value) {
+  knowledge* k = KnowledgeOfVar(var);
+  k->flags = (k->flags & ~(0xFFu << kTemporaryKindShift)) | kHasTemporaryValue | (uint32_t{kind} << kTemporaryKindShift);
+  std::memcpy(&k->temporary, value, static_cast<size_t>(ScalarLength(kind)));
+}
+
+// Pushes a real as an integer when it is one.
+void PushRealOrInt(double x) {
+  if (x >= -2147483648.0 && x < 2147483648.0 && x == static_cast<double>(static_cast<int32_t>(x)))
+    return PushInt(static_cast<int32_t>(x));
+  PushReal(x);
+}
+
+// The base variable of x_i_j...: slot 0 followed through index nodes.
+Obj** BaseVariable(Obj** v) {
+  while (v && (*v)->type == '_') v = SubObj(v, 0);
+  return v;
+}
+
+void AppendConting(Obj** statement) {
+  if (statement && gEngineServices.AppendConting) gEngineServices.AppendConting(statement);
+}
+
+// The innermost graph above the current theory, or null.
+Obj** CurrentGraph() {
+  for (Obj** g = TheTheory; g; g = (*g)->parent)
+    if ((*g)->type == 'G' || (*g)->type == 'Z') return g;
+  return nullptr;
+}
+
+// Pushes an end (0 lower, 1 upper) of range k of a graph; NaN when the graph has no such range.
+void PushGraphEnd(Obj** graph, int k, int end) {
+  const int slot = FirstSubObj(graph) + k;
+  Obj** range = slot < (*graph)->count ? SubObj(graph, slot) : nullptr;
+  if (!range || (*range)->type != ':' || (*range)->count < 2) return PushReal(oNAN);
+  CalcObj(SubObj(range, end));
+}
+
+// |lower - upper| of range k.
+void PushGraphSpan(Obj** graph, int k) {
+  PushGraphEnd(graph, k, 0);
+  PushGraphEnd(graph, k, 1);
+  NegStack();
+  AddStack();
+  AbsStack();
+}
+
+void EvGraphConstant(int id) {
+  Obj** graph = CurrentGraph();
+  if (!graph) return PushReal(oNAN);
+  const bool threeD = (*graph)->type == 'Z';
+  // Per id 64 .. 71: the range and end of a 2-D graph, then of a 3-D graph; -1 for NaN.
+  static constexpr int k2D[8][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+  static constexpr int k3D[8][2] = {{-1, 0}, {-1, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 1}};
+  if (id == 72) {
+    PushGraphSpan(graph, 0);
+    PushGraphSpan(graph, 1);
+    AddStack();
+    PushReal(0.25);
+    return MultStack();
+  }
+  const int* which = threeD ? k3D[id - 64] : k2D[id - 64];
+  if (which[0] < 0) return PushReal(oNAN);
+  PushGraphEnd(graph, which[0], which[1]);
+}
+
+}  // namespace
+
+// ---- Computations ----
+
+void StartCalc(bool thruVars) {
+  ThruVars = thruVars;
+  cStackLevel = cStackEnd;
+  std::fill(std::begin(CurrentArgs), std::end(CurrentArgs), nullptr);
+}
+
+void EndCalc() {
+  if (!StackEmpty()) oAssertionFailure("EndCalc");
+}
+
+void CalcObj(Obj** h) {
+  if (!h) oAssertionFailure("CalcObj");
+  Obj** saved = ErrorObj;
+  SetErrorNObj(h);
+  CalcMsg[(*h)->type](h);
+  SetErrorNObj(saved);
+}
+
+double CalcToReal(Obj** obj) { return Calculate(obj, PopReal); }
+cx CalcToComplex(Obj** obj) { return Calculate(obj, PopComplex); }
+int32_t CalcToInt(Obj** obj) { return Calculate(obj, PopInt); }
+
+void CalcTo2Vector(Obj** obj, double* x, double* y) {
+  Calculate(obj, [&] {
+    Pop2Vector(x, y);
+    return 0;
+  });
+}
+
+void CalcTo3Vector(Obj** obj, double* x, double* y, double* z) {
+  Calculate(obj, [&] {
+    Pop3Vector(x, y, z);
+    return 0;
+  });
+}
+
+// ---- Temporary values ----
+
+void SetTempValue(Obj** var, double x) {
+  unsigned char bytes[8];
+  WriteReal(bytes, x);
+  StoreTemp(var, kStackReal, bytes);
+}
+
+void PopTempValue(Obj** var) {
+  unsigned char bytes[16];
+  const unsigned char* e = GetEntry(0);
+  const unsigned char kind = e[0];
+  std::memcpy(bytes, e + 4, static_cast<size_t>(ScalarLength(kind)));
+  PopBytes();
+  StoreTemp(var, kind, bytes);
+}
+
+void ResetTempValue(Obj** var) { KnowledgeOfVar(var)->flags &= ~kHasTemporaryValue; }
+
+void CalcAtValue(Obj** var, Obj** expr) {
+  TempValueScope clear(var);
+  CalcObj(expr);
+}
+
+void CalcAtOne(Obj** var, Obj** valueExpr, Obj** expr) {
+  CalcObj(valueExpr);
+  PopTempValue(var);
+  CalcAtValue(var, expr);
+}
+
+double CalcAtOneToReal(Obj** var, double x, Obj** expr) {
+  SetTempValue(var, x);
+  CalcAtValue(var, expr);
+  return PopReal();
+}
+
+// ---- Variables and constants ----
+
+bool eElement(Obj** v) {
+  if (const int id = PredefID(v)) {
+    EvIntConstant(id);
+    return true;
+  }
+  if (!ThruVars) return false;
+  Obj** definition = nullptr;
+  char kind = 0;
+  cx c{};
+  double r = 0;
+  int32_t i = 0;
+  GetVarValue(v, &definition, &kind, &c, &r, &i, true, false);
+  switch (kind) {
+    case kStackInt: PushInt(i); return true;
+    case kStackReal: PushRealOrInt(r); return true;
+    case kStackComplex: PushComplex(c); return true;
+    default: break;
+  }
+  if (!definition) return false;
+  if ((*definition)->type == 'N') {
+    GoDeeper(definition);
+    if (!gNumericServices.CalcTabulation) ErrorNObj(kErrNoValue, definition);
+    gNumericServices.CalcTabulation(nullptr, definition);
+    AppendConting(definition);
+    return true;
+  }
+  GoDeeper(definition);
+  CalcObj(definition);
+  AppendConting(GetObjProp(definition));
+  Obj** base = BaseVariable(v);
+  if (base && (*base)->type == 'v') AppendConting(GetVarDef(base));
+  return true;
+}
+
+void EvIntConstant(int id) {
+  switch (id) {
+    case kPredefPi: return PushReal(oPi);
+    case kPredefE: return PushReal(oE);
+    case kPredefInfinity: return PushReal(oInfinity);
+    case kPredefI: return PushComplex({0, 1});
+    case kPredefDegree: return PushReal(0.017453292519943295);
+    default:
+      if (id >= 64 && id <= 72) return EvGraphConstant(id);
+      oError(kErrNotAConstant);
+  }
+}
+
+unsigned char* GetCalcWild(Obj** wild) {
+  const char letter = ObjWild(wild);
+  return letter >= 'a' && letter <= 'z' ? CurrentArgs[letter - 'a'] : nullptr;
+}
+
+bool NotRecursive(Obj** var, char rel) {
+  if (rel != '=' && rel != 'f' && rel != 'd') return true;
+  Obj** probe = nullptr;
+  const short error = oCatchError([&] {
+    if (rel == 'f') probe = NewBin(';', DupObj(var), NewInt(0));
+    if (rel == 'd') probe = nTimes(NewPredef(kPredefD), DupObj(var));
+    const DisposeScope dispose(probe);
+    CalcScope scope;
+    CalcObj(probe ? probe : var);
+  });
+  if (error) ResetErrorNObj();
+  return error != kErrTooDeep;
+}
+
+void InitNumeric() {
+  InitNumStack();
+  RegisterCalcHandlers();
+  gEngineServices.CalcObj = CalcObj;
+  gEngineServices.PushReal = PushReal;
+  gEngineServices.NotRecursive = NotRecursive;
+  gEngineServices.CalcReal = [](Obj** h) {
+    double x = oNAN;
+    if (oCatchError([&] { x = CalcToReal(h); })) ResetErrorNObj();
+    return x;
+  };
+}
+
+void ExitNumeric() {
+  gEngineServices.CalcObj = nullptr;
+  gEngineServices.PushReal = nullptr;
+  gEngineServices.NotRecursive = nullptr;
+  gEngineServices.CalcReal = nullptr;
+  FreeNumStack();
+}
