@@ -5,6 +5,7 @@
 
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
+#include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"

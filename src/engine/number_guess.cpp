@@ -227,7 +227,7 @@ Obj** GuessRoundComplex(cx z) {
 Obj** UnCalcObj(Obj** expr) {
   const unsigned char type = (*expr)->type;
   if (type == 'r' || type == 'n') {
-    const double v = NumToReal(expr);
+    const double v = type == 'r' ? ObjReal(expr) : NumToReal(expr);
     if (std::fabs(v) < tolerance) {
       if (type == 'r') {
         ObjReal(expr) = 0;

@@ -6,6 +6,7 @@
 
 struct OwnedObj {
   Obj** h;
+  OwnedObj(Obj** object) : h(object) {}
   OwnedObj(const OwnedObj&) = delete;
   OwnedObj& operator=(const OwnedObj&) = delete;
   ~OwnedObj() { DisposeObjSilently(h); }

@@ -4,6 +4,7 @@
 
 #include "engine/algebraic_class.h"
 #include "engine/numeric_calls.h"
+#include "numeric/evaluator.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
@@ -72,9 +73,9 @@ Obj** RootCleanUp(Obj** r) {
 Obj** NumericPower(Obj** b, Obj** e) {
   Obj** candidate = nullptr;
   const short err = oCatchError([&] {
-    EngineStartCalc(0);
-    EngineCalcObj(b);
-    EngineCalcObj(e);
+    StartCalc(false);
+    CalcObj(b);
+    CalcObj(e);
     PowStack();
     bool isComplex = false;
     const cx v = PopValue(&isComplex);
@@ -119,8 +120,8 @@ int Sbaseintreal(Obj** b, Obj** e, Obj*** result) {
   if (!IsZero(b) || GetClass(e) != 1) return 1;
   double re = 0;
   const short err = oCatchError([&] {
-    EngineStartCalc(0);
-    EngineCalcObj(e);
+    StartCalc(false);
+    CalcObj(e);
     bool isComplex = false;
     re = PopValue(&isComplex).re;
   });

@@ -10,6 +10,7 @@
 #include "engine/modes.h"
 #include "engine/number_guess.h"
 #include "engine/numeric_calls.h"
+#include "numeric/evaluator.h"
 #include "engine/owned_obj.h"
 #include "engine/term_list.h"
 #include "foundation/constructors.h"
@@ -57,8 +58,8 @@ void SimplifyAllSlots(Obj** e) {
 Obj** GuessNumeric(Obj** h, void (*op)()) {
   Obj** guess = nullptr;
   const short err = oCatchError([&] {
-    EngineStartCalc(0);
-    EngineCalcObj(h);
+    StartCalc(false);
+    CalcObj(h);
     if (op) op();
     bool isComplex = false;
     const cx v = PopValue(&isComplex);
@@ -114,7 +115,7 @@ struct IndexRange {
 
 int32_t IndexValue(Obj** k) {
   if (Type(k) == 'i') return static_cast<int32_t>(ObjInt(k));
-  return EngineCalcToInt(k);
+  return CalcToInt(k);
 }
 
 int32_t CheckedIndex(Obj** k, int32_t bound) {
@@ -336,8 +337,8 @@ void siFact(Obj** e, Obj*** result) {
   if (n && (Type(n) == 'i' || (Type(n) == '-' && Type(SubObj(n, 0)) == 'i'))) {
     Obj** value = nullptr;
     const short err = oCatchError([&] {
-      EngineStartCalc(0);
-      EngineCalcObj(e);
+      StartCalc(false);
+      CalcObj(e);
       value = PopObj();
     });
     if (!err) {
@@ -422,8 +423,8 @@ void siConditional(Obj** e, Obj*** result) {
   int chosen = -1;
   const short err = oCatchError([&] {
     for (int r = 0; r < rows && chosen < 0; ++r) {
-      EngineStartCalc(0);
-      EngineCalcObj(SubObj(m, 2 * r + 1));
+      StartCalc(false);
+      CalcObj(SubObj(m, 2 * r + 1));
       bool isComplex = false;
       const cx v = PopValue(&isComplex);
       if (std::isnan(v.re)) oError(kErrConditionNaN);
