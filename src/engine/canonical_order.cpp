@@ -73,7 +73,7 @@ bool IsPowerLike(Obj** h) { return Type(h) == '^' || Type(h) == '_' || Type(h) =
 // The number a real-number leaf stands for.
 bool LeafValue(Obj** h, double* v) {
   if (!h || (Type(h) != 'i' && Type(h) != 'r' && Type(h) != 'n')) return false;
-  *v = NumToReal(h);
+  *v = GetReal(h);
   return true;
 }
 

@@ -46,7 +46,7 @@ std::string Show(Obj** h);
 
 inline std::string Wrapped(Obj** h) {
   const unsigned char t = (*h)->type;
-  const bool plain = IsLeaf(h) || t == ';' || t == '%' || t == '$' || t == '(' || t == '|' || t == 'm';
+  const bool plain = IsLeaf(h) || t == ';' || t == '%' || t == '$' || t == '(' || t == '|' || t == 'm' || t == 'a';
   return plain ? Show(h) : "(" + Show(h) + ")";
 }
 
@@ -124,7 +124,7 @@ class SimplifyTest : public numerictest::EvalTest {
   void SetUp() override {
     EvalTest::SetUp();
     InitSimplifier();
-    for (int id : {kPredefPi, kPredefE, kPredefInfinity, kPredefI, kPredefD}) GeneratePreDef(MainTheory, id);
+    for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefInfinity, kPredefI, kPredefD, kPredefSin, kPredefSin + 16}) GeneratePreDef(MainTheory, id);
     for (const char* name : {"x", "y", "z", "a", "b", "c", "f", "g"}) DeclareIn(MainTheory, name, kKindVariable);
     for (const char* name : {"A", "B"}) DeclareIn(MainTheory, name, kKindMatrix);
     DeclareIn(MainTheory, "F", kKindFunction);
