@@ -1,13 +1,48 @@
-// Structural equivalence of object trees: mathematical equality (Equivalent) and "nothing
-// changed" (IsSameThing), with the two small users IsAddInverse and SubstAll.
+// Structural equivalence of object trees in three modes: mathematical equality (Equivalent),
+// "nothing changed" (IsSameThing) and pattern matching with wildcards (set up by the matcher).
+//
+// Comparing encodes leaves in place on the way (a declared name becomes a reference, number text
+// a number), so callers must tolerate that change of representation.
 #pragma once
+
+#include <cstdint>
 
 #include "foundation/obj.h"
 
+extern uint8_t SameThing;
+extern uint8_t UseWild;
+extern uint8_t CheckPlausible;
+extern int32_t levelfromtop;
+
+// Per-type comparison of two objects of that type.
+extern ObjMsgTable<bool(Obj**, Obj**)> EquivalentMsg;
+// The wildcard matcher: compares a with the wildcard pattern b while UseWild is on (null: the
+// wildcard compares as a leaf).
+extern bool (*gProcessWild)(Obj** a, Obj** b);
+// Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view); null: equal.
+extern bool (*gSameGraphSettings)(Obj** a, Obj** b);
+
 bool Equivalent(Obj** a, Obj** b);
 bool IsSameThing(Obj** a, Obj** b);
+// The recursion under the current mode flags.
+bool Equiv(Obj** a, Obj** b);
 // Both sums of equally many terms where, position by position, exactly one of the two terms is
 // a negation of the other.
 bool IsAddInverse(Obj** a, Obj** b);
 // Replaces every sub-tree of e equivalent to pattern by a copy of replacement; consumes e.
 Obj** SubstAll(Obj** e, Obj** pattern, Obj** replacement);
+
+// Handlers.
+bool eqUnk(Obj** a, Obj** b);
+bool eqInt(Obj** a, Obj** b);
+bool eqReal(Obj** a, Obj** b);
+bool eqNumText(Obj** a, Obj** b);
+bool eqSym(Obj** a, Obj** b);
+bool eqWild(Obj** a, Obj** b);
+bool eqVarRef(Obj** a, Obj** b);
+bool eqVarDef(Obj** a, Obj** b);
+bool eqOther(Obj** a, Obj** b);
+bool eqInteg(Obj** a, Obj** b);
+bool eqMat(Obj** a, Obj** b);
+bool eqProp(Obj** a, Obj** b);
+bool eqGraphic(Obj** a, Obj** b);

@@ -7,6 +7,7 @@
 #include "foundation/object_services.h"
 #include "foundation/shell_services.h"
 #include "foundation/tree.h"
+#include "foundation/undo.h"
 
 constinit ObjMsgTable<void(Obj**)> DispMsg("UnDispose");
 
@@ -109,7 +110,10 @@ void DisposeObj(Obj** h) {
   ++gDisposalDepth;
   try {
     DisposalBreath();
-    if (!(*h)->parent) Dispatch(h);
+    if (!(*h)->parent) {
+      if (nmods > 0) UndoNoticeDisposal(h);
+      Dispatch(h);
+    }
   } catch (...) {
     --gDisposalDepth;
     if (outermost) gDeferredAbort = 0;  // the error on its way out replaces it
@@ -125,6 +129,7 @@ void DisposeObj(Obj** h) {
 
 void DisposeObjSilently(Obj** h) {
   if (!h || (*h)->parent) return;
+  if (nmods > 0) UndoNoticeDisposal(h);
   const bool wasSilent = gSilent;
   gSilent = true;
   ++gDisposalDepth;

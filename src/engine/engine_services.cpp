@@ -1,0 +1,30 @@
+// Filling the foundation's hook records with the engine's functions (called by InitManips).
+#include "engine/engine_services.h"
+
+#include "engine/conclusions.h"
+#include "engine/equivalence.h"
+#include "engine/host_services.h"
+#include "engine/propagation.h"
+#include "foundation/declaration_services.h"
+#include "foundation/object_services.h"
+#include "foundation/undo.h"
+
+void InstallEngineServices() {
+  gConclusionServices.DupConclusion = DupConclusion;
+  gConclusionServices.DeFrockConclusion = DeFrockConclusion;
+  gEngineServices.IsSameThing = IsSameThing;
+  gEngineServices.Equivalent = Equivalent;
+  gEngineServices.NewAssum = NewAssum;
+  gEngineServices.DependsOn = DependsOn;
+  gEngineServices.DQScan = [](Obj** container, Obj** m, int mode) { DQScan(container, m, mode != 0); };
+  gEngineServices.AppendConting = [](Obj** m) { AppendConting(nullptr, m); };
+  gUndoServices.ResetUndo = ResetUndo;
+  gUndoServices.UndoSavePropIns = UndoSavePropIns;
+  gUndoServices.UndoSavePropDel = UndoSavePropDel;
+  gUndoServices.ElevateUndo = ElevateUndo;
+  gUndoHooks.ChangeObj = ChangeObj;
+  gUndoHooks.PropFuneral = PropFuneral;
+  gUndoHooks.DeSizeObj = DeSizeObj;
+  gUndoHooks.ScrollToObj = ScrollToObj;
+  gUndoHooks.DeDrawNotebook = DeDrawNotebook;
+}

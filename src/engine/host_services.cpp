@@ -1,0 +1,36 @@
+// The engine's hooks into the layers above, with the fallbacks used when a layer is absent.
+#include "engine/host_services.h"
+
+#include "foundation/declaration_services.h"
+
+oManipHostServices gManipHostServices;
+
+bool AutoQueueingOn() {
+  const bool remanipulate = !gManipHostServices.AutoReManipulate || gManipHostServices.AutoReManipulate();
+  const bool live = !gManipHostServices.LiveUpdating || gManipHostServices.LiveUpdating();
+  return remanipulate && live;
+}
+
+void DeSizeObj(Obj** h) {
+  if (gManipHostServices.DeSizeObj) gManipHostServices.DeSizeObj(h);
+}
+
+void DeSizeNDraw(Obj** h) {
+  if (gManipHostServices.DeSizeNDraw) {
+    gManipHostServices.DeSizeNDraw(h);
+  } else {
+    DeSizeObj(h);
+  }
+}
+
+void DeDrawObj(Obj** h) {
+  if (gNotebookServices.DeDrawObj) gNotebookServices.DeDrawObj(h);
+}
+
+void DeDrawNotebook() {
+  if (gManipHostServices.DeDrawNotebook) gManipHostServices.DeDrawNotebook();
+}
+
+void ScrollToObj(Obj** h) {
+  if (gManipHostServices.ScrollToObj) gManipHostServices.ScrollToObj(h);
+}

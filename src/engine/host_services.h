@@ -1,0 +1,48 @@
+// What the engine needs from the notebook, its display and the graphs above it, as hooks.
+//
+// The notebook layer (preferences, modifier keys), the display (layout and redraw) and the graphs
+// fill this record at start-up. A null hook does the least that keeps the engine consistent,
+// noted at each hook; tests set the ones they look at.
+#pragma once
+
+#include <cstdint>
+
+struct Obj;
+
+struct oManipHostServices {
+  // The automatic re-manipulation and live-updating switches of the active notebook's
+  // preferences; both must be on for an edit to queue its dependants (null: on).
+  bool (*AutoReManipulate)() = nullptr;
+  bool (*LiveUpdating)() = nullptr;
+  // The auto-casing byte of the active notebook's preferences (null: AutoCasingMode).
+  bool (*AutoCasingPreference)() = nullptr;
+  // True when Command and Option (Ctrl and Alt) were both held at the last event (null: false).
+  bool (*CommandAndOption)() = nullptr;
+  // h changed: its layout and its ancestors' are invalidated (null: nothing).
+  void (*DeSizeObj)(Obj** h) = nullptr;
+  // DeSizeObj and an immediate redraw of the enclosing statement (null: DeSizeObj).
+  void (*DeSizeNDraw)(Obj** h) = nullptr;
+  // Invalidates every view of the active notebook (null: nothing).
+  void (*DeDrawNotebook)() = nullptr;
+  // Scrolls the active view to h (null: nothing).
+  void (*ScrollToObj)(Obj** h) = nullptr;
+  // Flags a graph out of date (null: nothing).
+  void (*DeQualifyGraph)(Obj** graph, unsigned char how) = nullptr;
+  // Brings an animated graph's animation range back in line after a keyboard edit (null: nothing).
+  void (*FixAniParms)(Obj** graph) = nullptr;
+  // Sets a table's flag for a linked number field after one of its number texts was edited
+  // (null: nothing).
+  void (*MarkTableNumberLinked)(Obj** table) = nullptr;
+  // True while the edit being reported comes from the keyboard (null: false).
+  bool (*EditFromKeyboard)() = nullptr;
+};
+
+extern oManipHostServices gManipHostServices;
+
+// The hooks with their fallbacks.
+bool AutoQueueingOn();
+void DeSizeObj(Obj** h);
+void DeSizeNDraw(Obj** h);
+void DeDrawObj(Obj** h);
+void DeDrawNotebook();
+void ScrollToObj(Obj** h);

@@ -1,0 +1,193 @@
+// Marking and queueing dependants after edits and deletions; Make Independent, Make Dependents
+// Independent and Divert Cascade.
+#include "engine/propagation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/apply_mode.h"
+#include "engine/conclusions.h"
+#include "engine/host_services.h"
+#include "engine/replay_queue.h"
+#include "engine/steps.h"
+#include "foundation/active_notebook.h"
+#include "foundation/declaration_services.h"
+#include "foundation/declarations.h"
+#include "foundation/selection.h"
+#include "foundation/theories.h"
+#include "foundation/undo.h"
+
+namespace {
+
+constexpr intptr_t kGraphAnimated = intptr_t{1} << 27;
+
+void RequestRecompileAndChange() {
+  if (gKnowledgeServices.RequestReCompile) gKnowledgeServices.RequestReCompile();
+  if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
+}
+
+// The graph that holds s (s itself or an ancestor), null when none.
+Obj** EnclosingGraph(Obj** s) {
+  for (Obj** p = s; p; p = (*p)->parent)
+    if (IsGraph(p)) return p;
+  return nullptr;
+}
+
+void DeQualifyGraph(Obj** graph) {
+  if (gManipHostServices.DeQualifyGraph) gManipHostServices.DeQualifyGraph(graph, 0);
+}
+
+// Every reference to decl inside h becomes a symbol again.
+void DecodeRefsTo(Obj** h, Obj** decl) {
+  if (!h) return;
+  if ((*h)->type == 'v') {
+    if (ObjDecl(h) == decl) DecodeVar(h);
+    return;
+  }
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) DecodeRefsTo(SubObj(h, i), decl);
+}
+
+// The distinct statements of the selected objects, in order.
+std::vector<Obj**> SelectedStatements() {
+  std::vector<Obj**> statements;
+  for (int k = 0; k < SelCount(TheSelection); ++k) {
+    Obj** s = GetSelProp(&TheSelection[k]);
+    if (s && std::find(statements.begin(), statements.end(), s) == statements.end()) statements.push_back(s);
+  }
+  return statements;
+}
+
+void Exchange(Obj** a, Obj** b) {
+  ManipStep* steps = FirstStep(a);
+  SetFirstStep(a, FirstStep(b));
+  SetFirstStep(b, steps);
+  std::swap(Slot(a, kConclusionContingSlot).obj, Slot(b, kConclusionContingSlot).obj);
+  Obj** ea = TakeObj0(a);
+  Obj** eb = TakeObj0(b);
+  SetObj0(a, eb);
+  SetObj0(b, ea);
+  constexpr uint16_t kSwapped = kConclusionPending | kConclusionDefinition;
+  ConclusionState& sa = StateOf(a);
+  ConclusionState& sb = StateOf(b);
+  std::swap(sa.errorNumber, sb.errorNumber);
+  const uint16_t fa = sa.flags, fb = sb.flags;
+  sa.flags = static_cast<uint16_t>((fa & ~kSwapped) | (fb & kSwapped));
+  sb.flags = static_cast<uint16_t>((fb & ~kSwapped) | (fa & kSwapped));
+}
+
+// After the exchange: a statement left without steps is an assumption again; each is laid out,
+// its dependants are marked and it is selected. A statement that now carries an error number
+// stays (it shows the error): the undo journal was cleared, so deleting it would lose it for good.
+void CleanUpDiverted(Obj** s) {
+  if (IsConclusion(s) && !FirstStep(s) && StateOf(s).errorNumber == 0) DeContingentConclusion(s);
+  DeSizeObj(s);
+  DQScan((*s)->parent, s, false);
+  Select(s, kSelWhole);
+}
+
+}  // namespace
+
+void CheckInfluence(Obj** h, Obj** changed, bool strong) {
+  if (!HasContings(h) || FindConting(h, changed) < 0) return;
+  if (strong) {
+    ZeroContings(h);
+    if (IsConclusion(h)) {
+      DeContingentConclusion(h);
+      DeSizeObj(h);
+      DQScan((*h)->parent, h, false);  // what depended on the cut-loose statement is marked in turn
+      return;
+    }
+  }
+  if (IsConclusion(h)) {
+    if (StateOf(h).flags & kConclusionPending) return;  // already marked: this ends cycles
+    StateOf(h).flags |= kConclusionPending;
+    DeDrawObj(h);
+    if (AutoQueueingOn()) QueueReManipulate(h);
+    DQScan((*h)->parent, h, false);
+  } else if (IsGraph(h)) {
+    DeQualifyGraph(h);
+  }
+}
+
+void DQScan(Obj** theory, Obj** changed, bool strong) {
+  if (!theory) return;
+  CheckInfluence(theory, changed, strong);
+  for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
+    Obj** s = SubObj(theory, i);
+    CheckInfluence(s, changed, strong);
+    if (IsTheory(s)) DQScan(s, changed, strong);
+  }
+}
+
+void ChangeObj(Obj** h) {
+  RequestRecompileAndChange();
+  Obj** s = GetObjProp(h);
+  if (!ApplyMode && s) {
+    if (IsConclusion(s)) {
+      // Editing commands move an edited conclusion's expression into a new assumption first. An
+      // edit that forgot to leaves a conclusion whose steps no longer describe it: it becomes an
+      // independent assumption instead of stopping the program.
+      std::fprintf(stderr, "Orvanta: a conclusion was edited in place; it is now an assumption.\n");
+      DeContingentConclusion(s);
+      DeSizeObj(s);
+    }
+    if (std::string_view("AVNH").find(static_cast<char>((*s)->type)) != std::string_view::npos)
+      DQScan((*s)->parent, s, false);
+    if (Obj** graph = EnclosingGraph(s)) {
+      const bool keyboard = gManipHostServices.EditFromKeyboard && gManipHostServices.EditFromKeyboard();
+      if ((SlotWord(graph, kGraphDisplayFlagsSlot) & kGraphAnimated) && keyboard && gManipHostServices.FixAniParms)
+        gManipHostServices.FixAniParms(graph);
+      DeQualifyGraph(graph);
+    }
+  }
+  Obj** parent = (*h)->parent;
+  if ((*h)->type == 'n' && parent && (*parent)->type == 'N' && gManipHostServices.MarkTableNumberLinked)
+    gManipHostServices.MarkTableNumberLinked(parent);
+}
+
+void PropFuneral(Obj** s) {
+  RequestRecompileAndChange();
+  Obj** theory = (*s)->parent;
+  DQScan(theory, s, true);
+  if ((*s)->type == 'V' && theory) DecodeRefsTo(theory, s);
+  if (Obj** graph = EnclosingGraph(s)) DeQualifyGraph(graph);
+  DeQueueReManipulate(s);
+}
+
+void DoDeContingent() {
+  if (SelCount(TheSelection) == 0) oError(kErrNotAConclusion);
+  for (Obj** s : SelectedStatements()) {
+    if (IsConclusion(s)) {
+      DeContingentConclusion(s);
+      DeSizeObj(s);
+    } else {
+      SetErrorNObj(SubObj(s, 0) && IsEquation(s) ? SubObj(s, 0) : s);
+      oErrorDialog(kErrNotAConclusion);
+    }
+  }
+}
+
+void DoDeDependent() {
+  for (Obj** s : SelectedStatements()) DQScan(MainTheory, s, true);
+}
+
+void DoDivertCascade() {
+  if (SelCount(TheSelection) != 2) oError(kErrDivertNeedsTwo);
+  Obj** a = GetSelProp(&TheSelection[0]);
+  Obj** b = GetSelProp(&TheSelection[1]);
+  if (!a || !IsEquation(a)) ErrorNObj(kErrDivertNeedsTwo, a);
+  if (!b || !IsEquation(b) || a == b || (*a)->parent != (*b)->parent) ErrorNObj(kErrDivertNeedsTwo, b);
+  if ((IsConclusion(b) && DependsOn(b, a)) || (IsConclusion(a) && DependsOn(a, b))) oError(kErrDivertDependent);
+  ResetUndo();
+  if (!IsConclusion(a)) TxConclusion(a, nullptr);
+  if (!IsConclusion(b)) TxConclusion(b, nullptr);
+  Exchange(a, b);
+  ZeroTheSel();
+  CleanUpDiverted(a);
+  CleanUpDiverted(b);
+  ScrollToObj(b);
+}

@@ -1,0 +1,24 @@
+// Change propagation: an edit or a deletion marks every conclusion and graph that depends on the
+// statement pending (and queues it), and the commands that cut or redirect dependencies.
+#pragma once
+
+#include "foundation/obj.h"
+
+constexpr short kErrNotAConclusion = 13272;
+constexpr short kErrDivertNeedsTwo = 13276;
+constexpr short kErrDivertDependent = 13277;
+
+// h was edited.
+void ChangeObj(Obj** h);
+// Statement s is about to be deleted.
+void PropFuneral(Obj** s);
+// CheckInfluence on theory and on every statement in it, nested containers included.
+void DQScan(Obj** theory, Obj** changed, bool strong);
+// When h depends on changed: strong cuts the dependency; a conclusion not yet pending becomes
+// pending, is queued (both switches on) and passes the mark on; a graph is flagged out of date.
+void CheckInfluence(Obj** h, Obj** changed, bool strong);
+
+// Menu commands.
+void DoDeContingent();
+void DoDeDependent();
+void DoDivertCascade();

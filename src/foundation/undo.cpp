@@ -1,0 +1,207 @@
+// The undo journal: recording, resetting, and Undo / Redo by exchanging each entry with the present.
+#include "foundation/undo.h"
+
+#include "foundation/active_notebook.h"
+#include "foundation/declaration_services.h"
+#include "foundation/declarations.h"
+#include "foundation/object_services.h"
+#include "foundation/tree.h"
+
+Obj** modobj[kUndoEntries];
+Obj** modparent[kUndoEntries];
+int32_t modindex[kUndoEntries];
+uint8_t modmode[kUndoEntries];
+int32_t nmods = 0;
+uint8_t undoundo = 0;
+Notebook* modnotebook = nullptr;
+oUndoHooks gUndoHooks;
+
+namespace {
+
+bool gOverflow = false;
+
+void DecodeRefs(Obj** h) {
+  if ((*h)->type == 'v') DecodeVar(h);
+}
+
+Obj** DecodedCopy(Obj** x) {
+  if (!x) return nullptr;
+  Obj** copy = DupObj(x);
+  decodeobj(copy);
+  return copy;
+}
+
+// Appends an entry when there is room (room = entries kept below `limit`); else notes the overflow.
+void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit) {
+  if (nmods >= limit) {
+    DisposeObjSilently(saved);
+    gOverflow = true;
+    return;
+  }
+  modobj[nmods] = saved;
+  modparent[nmods] = parent;
+  modindex[nmods] = index;
+  modmode[nmods] = kind;
+  ++nmods;
+}
+
+// Entries of the journal belong to one notebook: a save for another one starts afresh.
+void ClaimForActiveNotebook() {
+  if (nmods > 0 && modnotebook && modnotebook != ActiveNotebook) ResetUndo();
+  modnotebook = ActiveNotebook;
+}
+
+bool IsConclusionStatement(Obj** h) {
+  Obj** s = GetObjProp(h);
+  return s && (*s)->type == 'C';
+}
+
+void ReportChange(Obj** h) {
+  if (gUndoHooks.DeSizeObj) gUndoHooks.DeSizeObj(h);
+  if (!IsConclusionStatement(h) && gUndoHooks.ChangeObj) gUndoHooks.ChangeObj(h);
+  if (gUndoHooks.ScrollToObj) gUndoHooks.ScrollToObj(h);
+}
+
+void UndoEntry(int k) {
+  Obj** parent = modparent[k];
+  const int i = modindex[k];
+  switch (modmode[k]) {
+    case kUndoSlot: {
+      Obj** present = TakeObj(parent, i);
+      SetObj(parent, i, modobj[k]);
+      if (modobj[k]) ReportChange(modobj[k]);
+      if (present) decodeobj(present);
+      modobj[k] = present;
+      break;
+    }
+    case kUndoDeleted: {
+      Obj** s = modobj[k];
+      InsertObj(parent, i, s);
+      modobj[k] = nullptr;
+      modmode[k] = kUndoInserted;
+      ReportChange(s);
+      break;
+    }
+    case kUndoInserted: {
+      Obj** s = SubObj(parent, i);
+      decodeobj(s);
+      if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
+      if (gNotebookServices.LiteDeSize) gNotebookServices.LiteDeSize(s);
+      Obj** taken = TakeObj(parent, i);
+      DeleteObj(parent, i, i + 1);
+      modobj[k] = taken;
+      modmode[k] = kUndoDeleted;
+      break;
+    }
+    default: oAssertionFailure("DoUndo");
+  }
+}
+
+}  // namespace
+
+void ResetUndo() {
+  const int n = nmods;
+  nmods = 0;  // first, so that disposing of the saved copies finds no entries to check
+  for (int k = 0; k < n; ++k) {
+    Obj** saved = modobj[k];
+    modobj[k] = nullptr;
+    DisposeObjSilently(saved);
+  }
+  undoundo = 0;
+  modnotebook = nullptr;
+  gOverflow = false;
+  if (gUndoHooks.eResetUndo) gUndoHooks.eResetUndo();
+}
+
+void UndoSave(Obj** parent, int i) {
+  const short code = oCatchError([&] {
+    ClaimForActiveNotebook();
+    if (nmods >= kUndoEntries) {
+      gOverflow = true;
+      return;
+    }
+    Record(DecodedCopy(SubObj(parent, i)), parent, i, kUndoSlot, kUndoEntries);
+  });
+  if (code) ResetUndo();
+}
+
+void SingleUndoSave(Obj** x) {
+  ResetUndo();
+  UndoSave((*x)->parent, (*x)->index);
+}
+
+void UndoSavePropIns(Obj** s) {
+  ClaimForActiveNotebook();
+  Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
+}
+
+void UndoSavePropDel(Obj** s) {
+  const short code = oCatchError([&] {
+    ClaimForActiveNotebook();
+    if (nmods >= kUndoEntries) {
+      gOverflow = true;
+      return;
+    }
+    Record(DecodedCopy(s), (*s)->parent, (*s)->index, kUndoDeleted, kUndoEntries);
+  });
+  if (code) ResetUndo();
+}
+
+void ElevateUndo(Obj** node) {
+  for (int k = 0; k < nmods; ++k) {
+    if (modmode[k] != kUndoSlot || modparent[k] != node) continue;
+    Obj** copy = DecodedCopy(node);
+    SetObj(copy, modindex[k], modobj[k]);
+    modobj[k] = copy;
+    modparent[k] = (*node)->parent;
+    modindex[k] = (*node)->index;
+    return;
+  }
+}
+
+void decodeobj(Obj** x) {
+  if (!x) return;
+  if (IsLeaf(x)) {
+    DecodeRefs(x);
+    return;
+  }
+  for (int i = FirstSubObj(x); i < (*x)->count; ++i)
+    if (SubObj(x, i)) decodeobj(SubObj(x, i));
+}
+
+bool UndoOverflowed() { return gOverflow; }
+
+void DoUndo() {
+  if (gGraphServices.StopMovingGraphs) gGraphServices.StopMovingGraphs();
+  if (gUndoHooks.DoCommentUndo && gUndoHooks.DoCommentUndo()) return;
+  if (!ActiveNotebook || modnotebook != ActiveNotebook) return;
+  if (gOverflow) {
+    // Some changes of the last command were not recorded: undoing the rest would leave a
+    // half-undone notebook, so nothing is done.
+    oErrorDialog(kErrUndoFull);
+    return;
+  }
+  if (gUndoHooks.DeDrawNotebook) gUndoHooks.DeDrawNotebook();
+  if (nmods == 0) return;
+  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(false);
+  if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(nullptr);
+  if (undoundo == 0) {
+    for (int k = nmods - 1; k >= 0; --k) UndoEntry(k);
+  } else {
+    for (int k = 0; k < nmods; ++k) UndoEntry(k);
+  }
+  if (MainTheory && gKnowledgeServices.Compile) gKnowledgeServices.Compile(MainTheory);
+  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(true);
+  undoundo = static_cast<uint8_t>(1 - undoundo);
+}
+
+void UndoNoticeDisposal(Obj** tree) {
+  for (int k = 0; k < nmods; ++k) {
+    for (Obj** p = modparent[k]; p; p = (*p)->parent) {
+      if (p == tree) {
+        ResetUndo();
+        return;
+      }
+    }
+  }
+}

@@ -1,0 +1,157 @@
+// Conclusions and contingencies, change propagation and the dependency commands.
+#include <gtest/gtest.h>
+
+#include "engine/propagation.h"
+#include "engine/steps.h"
+#include "engine_fixture.h"
+#include "foundation/declarations.h"
+
+namespace enginetest {
+namespace {
+
+class PropagationTest : public EngineTest {
+ protected:
+  static bool Pending(Obj** s) { return IsPendingConclusion(s); }
+  static size_t Queued() { return ReplayQueueOf(ActiveNotebook).size(); }
+};
+
+TEST_F(PropagationTest, TxConclusionRecordsItsFirstStep) {
+  Obj** rel = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** expr = Assume(MainTheory, Sym("y"));
+  Obj** c1 = Assume(MainTheory, Sym("c"));
+  Obj** c2 = Assume(MainTheory, Sym("c"));
+  TxConclusion(c1, rel);
+  TxConclusion(c2, expr);
+  EXPECT_EQ((*c1)->type, 'C');
+  EXPECT_TRUE(StateOf(c1).flags & kConclusionManipulated);
+  EXPECT_EQ(FirstStep(c1)->id, kStepCopy);
+  EXPECT_EQ(FirstStep(c2)->id, kStepCopyWrapped);
+  EXPECT_EQ(FirstStep(c1)->data, std::vector<int32_t>({0}));
+  AppendConting(c1, SubObj(rel, 0));  // already listed through its statement
+  EXPECT_EQ(ContingCount(c1), 1);
+  // A copy owns its own list and steps.
+  Obj** copy = DupObj(c1);
+  EXPECT_NE(ContingsOf(copy), ContingsOf(c1));
+  EXPECT_NE(FirstStep(copy), FirstStep(c1));
+  EXPECT_EQ(ContingAt(copy, 0), rel);
+  DisposeObj(copy);
+  DeContingentConclusion(c1);
+  EXPECT_EQ((*c1)->type, 'A');
+  EXPECT_EQ(ContingsOf(c1), nullptr);
+  EXPECT_EQ(FirstStep(c1), nullptr);
+}
+
+TEST_F(PropagationTest, EditingAPremiseTwiceQueuesEachDependantOnce) {
+  Obj** a = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** c1 = Conclude(MainTheory, {a});
+  Obj** c2 = Conclude(MainTheory, {c1});
+  Obj** other = Conclude(MainTheory, {});
+  ChangeObj(SubObj(a, 0));
+  ChangeObj(SubObj(a, 0));
+  EXPECT_TRUE(Pending(c1));
+  EXPECT_TRUE(Pending(c2));
+  EXPECT_FALSE(Pending(other));
+  EXPECT_EQ(Queued(), 2u);
+  EXPECT_TRUE(IsQueued(c1) && IsQueued(c2));
+}
+
+TEST_F(PropagationTest, CyclesTerminateAndSwitchesOffQueueNothing) {
+  gManipHostServices.LiveUpdating = [] { return false; };
+  Obj** a = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** c1 = Conclude(MainTheory, {a});
+  Obj** c2 = Conclude(MainTheory, {c1});
+  AppendConting(c1, c2);  // c1 and c2 depend on each other
+  ChangeObj(SubObj(a, 0));
+  EXPECT_TRUE(Pending(c1));
+  EXPECT_TRUE(Pending(c2));
+  EXPECT_EQ(Queued(), 0u);
+}
+
+TEST_F(PropagationTest, DeletingAnAssumptionCutsLooseItsDirectDependants) {
+  Obj** a = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** c1 = Conclude(MainTheory, {a});
+  Obj** c2 = Conclude(MainTheory, {a});
+  Obj** c3 = Conclude(MainTheory, {a});
+  Obj** d = Conclude(MainTheory, {c1});
+  PropFuneral(a);
+  for (Obj** c : {c1, c2, c3}) EXPECT_EQ((*c)->type, 'A');
+  EXPECT_EQ((*d)->type, 'C');
+  EXPECT_TRUE(Pending(d));
+}
+
+TEST_F(PropagationTest, DeletingADeclarationTurnsReferencesIntoSymbols) {
+  Obj** decl = NewVarDef(Sym("x"), 2);
+  InsertObj(MainTheory, FirstProp(MainTheory), decl);
+  Obj** s = Assume(MainTheory, Eq(MakeVarRef(decl), Int(1)));
+  PropFuneral(decl);
+  Obj** lhs = SubObj(SubObj(s, 0), 0);
+  EXPECT_EQ((*lhs)->type, '\'');
+  EXPECT_STREQ(ObjText(lhs), "x");
+}
+
+TEST_F(PropagationTest, EditingAConclusionInPlaceMakesItAnAssumption) {
+  Obj** a = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** c = Conclude(MainTheory, {a});
+  Obj** d = Conclude(MainTheory, {c});
+  testing::internal::CaptureStderr();
+  ChangeObj(SubObj(c, 0));
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ((*c)->type, 'A');
+  EXPECT_TRUE(Pending(d));
+}
+
+TEST_F(PropagationTest, MakeIndependentAndMakeDependentsIndependent) {
+  EXPECT_EQ(oCatchError(DoDeContingent), kErrNotAConclusion);
+  Obj** a = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** c = Conclude(MainTheory, {a});
+  Obj** d = Conclude(MainTheory, {a});
+  Select(c, kSelWhole);
+  Select(SubObj(a, 0), kSelWhole);
+  host.answer(803, 1);  // the assumption is not a conclusion: a dialog, and the loop goes on
+  DoDeContingent();
+  EXPECT_EQ((*c)->type, 'A');
+  ZeroTheSel();
+  Select(a, kSelWhole);
+  DoDeDependent();
+  EXPECT_EQ((*d)->type, 'A');
+}
+
+TEST_F(PropagationTest, DivertCascade) {
+  Obj** a = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** b = Assume(MainTheory, Eq(Sym("y"), Int(2)));
+  Obj** c = Conclude(MainTheory, {a});
+  Select(c, kSelWhole);
+  EXPECT_EQ(oCatchError(DoDivertCascade), kErrDivertNeedsTwo);
+  Select(a, kSelWhole);
+  EXPECT_EQ(oCatchError(DoDivertCascade), kErrDivertDependent);
+
+  // b takes over c's derivation and c becomes the independent statement.
+  ZeroTheSel();
+  Obj** cExpr = SubObj(c, 0);
+  Obj** bExpr = SubObj(b, 0);
+  RememberStep(1, c);
+  Select(b, kSelWhole);
+  Select(c, kSelWhole);
+  DoDivertCascade();
+  EXPECT_EQ(SubObj(b, 0), cExpr);
+  EXPECT_EQ(SubObj(c, 0), bExpr);
+  EXPECT_EQ((*b)->type, 'C');
+  EXPECT_EQ(ContingAt(b, 0), a);
+  EXPECT_EQ((*c)->type, 'A');
+
+  // A statement that receives an error number stays in the notebook.
+  Obj** e = Conclude(MainTheory, {a});
+  RememberStep(1, e);
+  StateOf(e).errorNumber = 13269;
+  Obj** f = Assume(MainTheory, Eq(Sym("z"), Int(3)));
+  const int before = Statements();
+  ZeroTheSel();
+  Select(e, kSelWhole);
+  Select(f, kSelWhole);
+  DoDivertCascade();
+  EXPECT_EQ(Statements(), before);
+  EXPECT_EQ(StateOf(f).errorNumber, 13269);
+}
+
+}  // namespace
+}  // namespace enginetest
