@@ -17,7 +17,8 @@ class LimitTest : public EvalTest {
     Compile(MainTheory);
   }
   // The limit of f as x approaches target from side (0 both sides, '+' or '-').
-  Obj** Limit(Obj** target, Obj** f, char side = 0, Obj** var = nullptr) {
+  Obj** Limit(Obj** target, Obj** f, char side = 0, Obj** var = nullptr) { return Expr(LimitNode(target, f, side, var)); }
+  Obj** LimitNode(Obj** target, Obj** f, char side, Obj** var) {
     Obj** l = NewObj('l', 4 * kObjSlotSize);
     (*l)->count = 3;
     for (int i = 0; i < 4; ++i) Slot(l, i).ptr = nullptr;
@@ -25,7 +26,7 @@ class LimitTest : public EvalTest {
     SetObj(l, 1, target);
     SetObj(l, 2, f);
     SlotWord(l, 3) = side;
-    return Expr(l);
+    return l;
   }
   Obj** X() { return R(x_); }
   Obj** x_ = nullptr;
@@ -41,7 +42,8 @@ TEST_F(LimitTest, Values) {
   EXPECT_EQ(Value(Limit(R(inf_), nRecip(X()))).re, 0.0);
   EXPECT_DOUBLE_EQ(Value(Limit(N(2), X())).re, 2.0);
   QueryForNewNames = false;
-  EXPECT_TRUE(std::isnan(Value(Limit(N(0), X(), 0, NewSym("q"))).re));
+  SetTheory(MainTheory);
+  EXPECT_TRUE(std::isnan(Value(Keep(LimitNode(N(0), X(), 0, NewSym("q")))).re));
 }
 
 TEST_F(LimitTest, ReconcilingSides) {
