@@ -167,12 +167,6 @@ BENCHMARK(BM_GinacPowerQuotient)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GinacNestedFractions)->Unit(benchmark::kMillisecond);
 #endif
 
-void PrintRatio(const RatioReporter& reporter, const char* ours, const char* theirs, const char* what) {
-  const double a = reporter.Time(ours);
-  const double b = reporter.Time(theirs);
-  if (a > 0 && b > 0) std::printf("%s: %.2f\n", what, a / b);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

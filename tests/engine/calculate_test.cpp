@@ -7,19 +7,7 @@ namespace {
 
 class CalculateTest : public SimplifyTest {
  protected:
-  static std::string Calc(Obj** e) {
-    std::string text;
-    const short err = oCatchError([&] {
-      Obj** r = Calculate(e);
-      text = Show(r);
-      DisposeObj(r);
-    });
-    if (err) {
-      ResetErrorNObj();
-      return "error " + std::to_string(err);
-    }
-    return text;
-  }
+  static std::string Calc(Obj** e) { return Outcome([&] { return Calculate(e); }); }
 };
 
 TEST_F(CalculateTest, Values) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -143,11 +144,11 @@ class SimplifyTest : public numerictest::EvalTest {
   static Obj** V(const char* name) { return MakeVarRef(NameLookup(MainTheory, name)); }
   static Obj** P(int id) { return NewPredef(id); }
 
-  // The text of expr after one simplification pass, or of repeated passes with `untilStable`.
-  static std::string Simp(Obj** expr, bool untilStable = true) {
+  // The text of what run returns (freed afterwards), or "error N" for an error it raises.
+  static std::string Outcome(const std::function<Obj**()>& run) {
     std::string text;
     const short err = oCatchError([&] {
-      Obj** r = untilStable ? DoAutoSimplify(expr) : SimpOne(expr);
+      Obj** r = run();
       text = Show(r);
       DisposeObj(r);
     });
@@ -156,6 +157,10 @@ class SimplifyTest : public numerictest::EvalTest {
       return "error " + std::to_string(err);
     }
     return text;
+  }
+  // The text of expr after repeated passes, or after one pass without `untilStable`.
+  static std::string Simp(Obj** expr, bool untilStable = true) {
+    return Outcome([&] { return untilStable ? DoAutoSimplify(expr) : SimpOne(expr); });
   }
 
  private:
