@@ -202,9 +202,11 @@ bool AddValue(unsigned char typeA, const unsigned char* a, unsigned char typeB, 
     WriteInt(r, sum);
     return !((x < 0 && y < 0 && sum >= 0) || (x > 0 && y > 0 && sum <= 0));
   }
-  const cx sum = cAdd(ElementAsComplex(typeA, a), ElementAsComplex(typeB, b));
-  if (typeA != kStackComplex && typeB != kStackComplex) WriteReal(r, sum.re);
-  else WriteComplex(r, sum);
+  if (typeA != kStackComplex && typeB != kStackComplex) {
+    WriteReal(r, ElementAsComplex(typeA, a).re + ElementAsComplex(typeB, b).re);
+    return true;
+  }
+  WriteComplex(r, cAdd(ElementAsComplex(typeA, a), ElementAsComplex(typeB, b)));
   return true;
 }
 
@@ -218,7 +220,8 @@ void AddStack() {
     type = kStackReal;
     AddValue(a[0], a + 4, b[0], b + 4, type, result);
   }
-  DropStack(0, 2);
+  PopBytes();
+  PopBytes();
   const unsigned char header[4] = {type, 0, 0, 0};
   PushBytes(header, ScalarLength(type), result);
 }

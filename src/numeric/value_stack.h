@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "foundation/cx.h"
+#include "foundation/errors.h"
 
 struct Obj;
 
@@ -38,14 +39,29 @@ void InitNumStack();
 void FreeNumStack();
 
 // ---- Raw entries ----
+// These few are inline: every push, pop and operation reads entry lengths.
 // Element size of a type byte (4, 8, 16); 0 for any other byte.
-int ScalarLength(unsigned char type);
-// Total bytes of the entry at e: the header plus its elements rounded up to 4.
-long ValLength(const unsigned char* e);
+inline int ScalarLength(unsigned char type) {
+  return type >= kStackInt && type <= kStackComplex ? 4 << (type - kStackInt) : 0;
+}
 // Number of elements of the entry at e (the product of its non-zero dimensions).
-long ElementCount(const unsigned char* e);
+inline long ElementCount(const unsigned char* e) {
+  long count = 1;
+  for (int i = 1; i < 4 && e[i]; ++i) count *= e[i];
+  return count;
+}
+// Total bytes of the entry at e: the header plus its elements rounded up to 4.
+inline long ValLength(const unsigned char* e) { return 4 + ((ScalarLength(e[0]) * ElementCount(e) + 3) & ~3L); }
 // The n-th entry from the top (0 = the top).
-unsigned char* GetEntry(int n);
+inline unsigned char* GetEntry(int n) {
+  unsigned char* e = cStackLevel;
+  for (; n > 0; --n) {
+    if (e >= cStackEnd) oAssertionFailure("GetEntry");
+    e += ValLength(e);
+  }
+  if (e >= cStackEnd) oAssertionFailure("GetEntry");
+  return e;
+}
 // Pushes an entry of the 4 header bytes and length element bytes copied from data (which may lie
 // on the stack); null data only reserves the space. 13248 when the free space is not more than
 // length + 10 bytes, or when a dimension byte cannot hold the shape.
@@ -74,9 +90,9 @@ void Push2Vector(double x, double y);
 void Push3Vector(double x, double y, double z);
 
 // ---- Inspection ----
-unsigned char TopType();
-bool TopScalar();
-bool IsScalarEntry(const unsigned char* e);
+inline bool IsScalarEntry(const unsigned char* e) { return e[1] == 0; }
+inline unsigned char TopType() { return GetEntry(0)[0]; }
+inline bool TopScalar() { return IsScalarEntry(GetEntry(0)); }
 bool BothInt();
 bool BothFloat();
 bool StackEmpty();
