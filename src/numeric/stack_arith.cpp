@@ -142,6 +142,17 @@ constexpr long kScalarPowerRoom = 3 * (4 + 16) + 10;
 // the steps run on the stack, so that they raise 13248 just where the stack would.
 void PowInteger(int32_t n) {
   if (TopScalar() && cStackLevel - cStack > kScalarPowerRoom) {
+    if (TopType() == kStackReal) {  // every product is a real product, the first 1.0 x base
+      double base = PopReal();
+      double power = 1;
+      for (;;) {
+        if (n & 1) power *= base;
+        n /= 2;
+        if (n == 0) break;
+        base *= base;
+      }
+      return PushReal(power);
+    }
     Scalar base = PopScalar();
     Scalar power = {kStackInt, {1, 0}};
     for (;;) {

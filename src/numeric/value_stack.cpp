@@ -104,15 +104,6 @@ unsigned char* PushMatrixEntry(unsigned char type, int rows, int cols, const voi
   return cStackLevel;
 }
 
-unsigned char* PopBytes() {
-  if (cStackLevel >= cStackEnd) oAssertionFailure("PopBytes Overflow");
-  unsigned char* elements = cStackLevel + 4;
-  unsigned char* level = cStackLevel + ValLength(cStackLevel);
-  if (level > cStackEnd) oAssertionFailure("PopBytes Overflow");
-  cStackLevel = level;
-  return elements;
-}
-
 void PushInt(int32_t n) { PushScalarEntry<4>(kStackInt, &n); }
 
 void PushReal(double x) { PushScalarEntry<8>(kStackReal, &x); }

@@ -70,7 +70,14 @@ void PushBytes(const unsigned char* header, long length, const void* data);
 // 13248 for a row or column count above 255 (the header cannot hold it).
 unsigned char* PushMatrixEntry(unsigned char type, int rows, int cols, const void* data);
 // Removes the top entry; the address of its elements, valid until the next push.
-unsigned char* PopBytes();
+inline unsigned char* PopBytes() {
+  if (cStackLevel >= cStackEnd) oAssertionFailure("PopBytes Overflow");
+  unsigned char* elements = cStackLevel + 4;
+  unsigned char* level = cStackLevel + ValLength(cStackLevel);
+  if (level > cStackEnd) oAssertionFailure("PopBytes Overflow");
+  cStackLevel = level;
+  return elements;
+}
 
 // Element i of an entry (each element is ScalarLength(type) bytes after the header).
 inline unsigned char* EntryElement(unsigned char* e, long i) { return e + 4 + i * ScalarLength(e[0]); }
