@@ -337,7 +337,8 @@ void mQtDialogHost::closed(oOpenDialog&) {
 void mQtDialogHost::menuChoice(short menu, short item) {
   if (!dialog_) return;
   short hitItem = 0;
-  editField(mDialogMenuChoice(*dialog_, menu, item, &hitItem), hitItem);
+  const mDialogKey action = mDialogMenuChoice(*dialog_, menu, item, &hitItem);
+  editField(action, hitItem);
 }
 
 void mQtDialogHost::flashItem(oOpenDialog&, short item) {
