@@ -163,8 +163,8 @@ TEST_F(Dialogs, TheKeystrokeFieldCapturesEveryKey) {
   EXPECT_EQ(dialog.items[4].text, "Ctrl q");
   EXPECT_EQ(mInitiateQuit, 0);
   const int beeps = fake.beeps;
-  EXPECT_EQ(key(0x8E, 0x80), mDialogKey::Hit);  // a key without words: its code, and a beep
-  EXPECT_EQ(dialog.items[4].text, "k8e");
+  EXPECT_EQ(key(':', 0x41), mDialogKey::Hit);  // a key without words: its code, and a beep
+  EXPECT_EQ(dialog.items[4].text, "k13a");
   EXPECT_EQ(fake.beeps, beeps + 1);
   EXPECT_EQ(mDefaultDialogItem(dialog), 0);
   dialog.keystrokeField = -1;
