@@ -173,8 +173,9 @@ int mCharacterOfKey(int key, const QString& text, Qt::KeyboardModifiers m) {
                                      {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12}};
   for (const Special& s : specials)
     if (s.key == key) return s.character;
-  // With Ctrl the text is a control character: the key itself says which character was meant.
-  if ((m & Qt::ControlModifier) && key >= 0x20 && key < 0x7F) {
+  // With Ctrl the text is a control character, and with Alt the system's own: the key itself says
+  // which character was meant.
+  if ((m & (Qt::ControlModifier | Qt::AltModifier)) && key >= 0x20 && key < 0x7F) {
     const bool shifted = (m & Qt::ShiftModifier) != 0;
     return key >= 'A' && key <= 'Z' && !shifted ? key - 'A' + 'a' : key;
   }
@@ -216,10 +217,12 @@ void mQtContentWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
-  mEvent ev;
-  if (!mKeyEventFromQt(e, &ev)) return;
-  ev.window = owner_;
-  post(ev);
+  mEvent typed[2];
+  const int n = mTypedKeyEventsFromQt(e, typed);
+  for (int i = 0; i < n; ++i) {
+    typed[i].window = owner_;
+    post(typed[i]);
+  }
 }
 
 void mQtContentWidget::keyReleaseEvent(QKeyEvent* e) {

@@ -13,6 +13,7 @@
 
 #include "foundation/dialog_runner.h"
 #include "graphics/fonts.h"
+#include "graphics/text_encodings.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_shell.h"
@@ -320,4 +321,26 @@ TEST(QtKeys, QtKeysBecomeTheProgramsVirtualKeys) {
   mEvent e;
   ASSERT_TRUE(mKeyEventFromQt(&f5, &e));
   EXPECT_EQ(mGetOverKeyCode(e), 0x1D5);
+}
+
+TEST(QtKeys, AltTypesTheOptionLayerAndAccentKeysWaitForTheNextKey) {
+  mResetAccentKey();
+  auto typed = [](int key, Qt::KeyboardModifiers m, const char* text) {
+    QKeyEvent e(QEvent::KeyPress, key, m, QString::fromLatin1(text));
+    mEvent out[2];
+    const int n = mTypedKeyEventsFromQt(&e, out);
+    std::vector<int> chars;
+    for (int i = 0; i < n; ++i) chars.push_back(int(oMacRomanToUnicode(static_cast<unsigned char>(out[i].message & 0xFF))));
+    return chars;
+  };
+  EXPECT_EQ(typed(Qt::Key_P, Qt::AltModifier, "p"), (std::vector<int>{0x03C0}));  // π
+  EXPECT_EQ(typed(Qt::Key_E, Qt::AltModifier, "e"), (std::vector<int>{}));        // the accent waits
+  EXPECT_EQ(typed(Qt::Key_E, Qt::NoModifier, "e"), (std::vector<int>{0x00E9}));   // é
+  EXPECT_EQ(typed(Qt::Key_U, Qt::AltModifier, "u"), (std::vector<int>{}));
+  EXPECT_EQ(typed(Qt::Key_X, Qt::NoModifier, "x"), (std::vector<int>{0x00A8, 'x'}));  // no ẍ: both
+  EXPECT_EQ(typed(Qt::Key_X, Qt::NoModifier, "x"), (std::vector<int>{'x'}));
+  QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+  mEvent out[2];
+  ASSERT_EQ(mTypedKeyEventsFromQt(&ret, out), 1);
+  EXPECT_EQ(mGetOverKeyCode(out[0]), 0x112);
 }
