@@ -105,6 +105,10 @@ mQtDialogHost::mQtDialogHost() = default;
 
 mQtDialogHost::~mQtDialogHost() {
   if (mTheDialogWindow == window_.get()) mTheDialogWindow = nullptr;
+  if (gShownHost == this) {
+    gShownHost = nullptr;
+    mQtDialogMenuChoice = nullptr;
+  }
 }
 
 QWidget* mQtDialogHost::itemWidget(short item) const {
