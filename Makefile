@@ -3,10 +3,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FILE ?=
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps deps-bench configure build test run bench clean
 
 deps:
 	@bash tools/install-deps.sh
+
+deps-bench:
+	@bash tools/install-deps.sh --bench
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
@@ -20,7 +23,7 @@ test: build
 run: build
 	@$(BUILD)/src/app/orvanta $(FILE)
 
-bench: configure
+bench: deps-bench configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 

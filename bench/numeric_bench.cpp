@@ -183,12 +183,6 @@ void BM_PlainMatrixInverse(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainMatrixInverse)->Unit(benchmark::kMicrosecond);
 
-void PrintRatio(const RatioReporter& reporter, const char* ours, const char* theirs, const char* what) {
-  const double a = reporter.Time(ours);
-  const double b = reporter.Time(theirs);
-  if (a > 0 && b > 0) std::printf("%s: %.2f\n", what, a / b);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

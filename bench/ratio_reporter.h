@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,3 +23,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> times_;
 };
+
+// Prints "what: ours / theirs" when both benchmarks ran.
+inline void PrintRatio(const RatioReporter& reporter, const char* ours, const char* theirs, const char* what) {
+  const double a = reporter.Time(ours);
+  const double b = reporter.Time(theirs);
+  if (a > 0 && b > 0) std::printf("%s: %.2f\n", what, a / b);
+}

@@ -3,10 +3,14 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev xvfb xauth libpng-dev libmng-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation2
 )
+# Libraries the benchmarks compare against; only `make bench` needs them.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libmuparser-dev libginac-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

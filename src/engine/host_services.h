@@ -10,6 +10,8 @@
 struct Obj;
 
 struct oManipHostServices {
+  // The display's command dispatcher: performs a command code on the selection (null: nothing).
+  void (*tUserCommand)(int code, int argument) = nullptr;
   // The automatic re-manipulation and live-updating switches of the active notebook's
   // preferences; both must be on for an edit to queue its dependants (null: on).
   bool (*AutoReManipulate)() = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/equivalence.h"
 #include "engine/host_services.h"
 #include "engine/modes.h"
+#include "engine/simplify.h"
 #include "engine/steps.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
@@ -192,6 +193,7 @@ class ApplyPause {
 void InitManips() {
   InstallEngineServices();
   InitNumeric();
+  InitSimplifier();
   InitPredefTable();
   sNProps = 0;
 }

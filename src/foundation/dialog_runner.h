@@ -41,6 +41,8 @@ class oDialogHost {
   // Runs until one item is hit and returns its number (the host may edit texts and values first).
   virtual short nextItemHit(oOpenDialog& dialog) = 0;
   virtual void itemChanged(oOpenDialog& dialog, short item) {}
+  // Shows a button chosen by a key: highlighted for 10 ticks, then as before.
+  virtual void flashItem(oOpenDialog& dialog, short item) {}
   virtual void closed(oOpenDialog& dialog) {}
 };
 

@@ -68,28 +68,28 @@ void EvLogToBase(Obj** argument, Obj** base) {
 
 // Evaluates the actual arguments and binds the formal parameters to their entries; the bindings
 // take effect only after every argument is on the stack.
-void BindArguments(Obj** call, Obj** equation, Obj** formal, Obj** actual) {
+void BindArguments(ArgumentBindings& bindings, Obj** call, Obj** equation, Obj** formal, Obj** actual) {
   Obj** lhs = SubObj(equation, 0);
-  unsigned char* bound[26] = {};
   if ((*formal)->type == 'm') {
     if ((*actual)->type != 'm') ErrorNObj(kErrArgumentMismatch, call);
     const int n = (*actual)->count;
     if (n > kMaxFunctionArgs) ErrorNObj(kErrTooManyArguments, equation);
     if ((*formal)->count != n) ErrorNObj(kErrArgumentMismatch, call);
+    int letters[kMaxFunctionArgs];
+    unsigned char* entries[kMaxFunctionArgs];
     for (int k = 0; k < n; ++k) {
       CalcObj(SubObj(actual, k));
-      const int w = WildIndex(SubObj(formal, k));
-      if (w < 0) ErrorNObj(kErrBadParameter, lhs);
-      bound[w] = cStackLevel;
+      letters[k] = WildIndex(SubObj(formal, k));
+      if (letters[k] < 0) ErrorNObj(kErrBadParameter, lhs);
+      entries[k] = cStackLevel;
     }
-    for (int w = 0; w < 26; ++w)
-      if (bound[w]) CurrentArgs[w] = bound[w];
+    for (int k = 0; k < n; ++k) bindings.Bind(letters[k], entries[k]);
     return;
   }
   CalcObj(actual);
   const int w = WildIndex(formal);
   if (w < 0) ErrorNObj(kErrBadParameter, lhs);
-  CurrentArgs[w] = cStackLevel;
+  bindings.Bind(w, cStackLevel);
 }
 
 void EvUserFunction(Obj** call, Obj** f, Obj** argument) {
@@ -108,8 +108,8 @@ void EvUserFunction(Obj** call, Obj** f, Obj** argument) {
   if (!lhs || (*lhs)->type != ';') ErrorNObj(kErrNoFunctionDefinition, equation);
   unsigned char* const level = cStackLevel;
   {
-    const CurrentArgsScope keep;
-    BindArguments(call, equation, SubObj(lhs, 1), argument);
+    ArgumentBindings bindings;
+    BindArguments(bindings, call, equation, SubObj(lhs, 1), argument);
     CalcObj(definition);
   }
   // Only the result stays: it moves up over the argument entries.

@@ -9,6 +9,7 @@
 #include "foundation/shell_services.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
+#include "numeric/limits.h"
 #include "numeric/stack_arith.h"
 #include "numeric/stack_matrix.h"
 #include "numeric/value_stack.h"
@@ -255,6 +256,7 @@ void RegisterCalcHandlers() {
   CalcMsg.Register('=', caEq);
   CalcMsg.Register('\\', caNe);
   // ':' ranges and 's' sum operators have no value of their own; 'p' derivatives act only as a
-  // factor of a product; '!' 'j' 'l' wait for their numeric kernels: all raise 13244.
-  CalcMsg.Register(":sp!jl", caError);
+  // factor of a product; '!' 'j' wait for their numeric kernels: all raise 13244.
+  CalcMsg.Register(":sp!j", caError);
+  CalcMsg.Register('l', caLimit);
 }

@@ -1,9 +1,6 @@
 // Scope guards of the evaluator: what an evaluation changes is put back on success and on error.
 #pragma once
 
-#include <algorithm>
-#include <iterator>
-
 #include "foundation/errors.h"
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
@@ -34,16 +31,33 @@ class DisposeScope {
   Obj** h_;
 };
 
-// Keeps the parameter bindings of the caller and puts them back when the scope closes.
-class CurrentArgsScope {
+// Binds the parameters of one user-function call and puts the caller's bindings of those letters
+// back when the scope closes (in reverse order, so a letter bound twice gets its first value back).
+class ArgumentBindings {
  public:
-  CurrentArgsScope() { std::copy(std::begin(CurrentArgs), std::end(CurrentArgs), saved_); }
-  ~CurrentArgsScope() { std::copy(std::begin(saved_), std::end(saved_), CurrentArgs); }
-  CurrentArgsScope(const CurrentArgsScope&) = delete;
-  CurrentArgsScope& operator=(const CurrentArgsScope&) = delete;
+  ArgumentBindings() = default;
+  ~ArgumentBindings() {
+    while (count_ > 0) {
+      --count_;
+      CurrentArgs[letters_[count_]] = saved_[count_];
+    }
+  }
+  ArgumentBindings(const ArgumentBindings&) = delete;
+  ArgumentBindings& operator=(const ArgumentBindings&) = delete;
+
+  // Binds wildcard letter index w (0 for 'a') to a stack entry; at most kMaxFunctionArgs per scope.
+  void Bind(int w, unsigned char* entry) {
+    if (count_ == kMaxFunctionArgs) oAssertionFailure("ArgumentBindings");
+    letters_[count_] = static_cast<unsigned char>(w);
+    saved_[count_] = CurrentArgs[w];
+    ++count_;
+    CurrentArgs[w] = entry;
+  }
 
  private:
-  unsigned char* saved_[26];
+  int count_ = 0;
+  unsigned char letters_[kMaxFunctionArgs];
+  unsigned char* saved_[kMaxFunctionArgs];
 };
 
 // Fills CalcMsg (calc_handlers.cpp).

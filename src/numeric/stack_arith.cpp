@@ -97,8 +97,72 @@ void PowReal() {
   PushComplex({v * std::cos(e * oPi), v * std::sin(e * oPi)});
 }
 
-// base ^ n for an integer n >= 0 by squaring and multiplying on the stack.
+// A scalar entry's value: its kind and the number, an integer held exactly in re.
+struct Scalar {
+  unsigned char type;
+  cx z;
+};
+
+Scalar PopScalar() {
+  const unsigned char type = TopType();
+  if (type == kStackInt) return {type, {static_cast<double>(PopInt()), 0}};
+  if (type == kStackReal) return {type, {PopReal(), 0}};
+  return {kStackComplex, PopComplex()};
+}
+
+void PushScalar(const Scalar& s) {
+  if (s.type == kStackInt) return PushInt(static_cast<int32_t>(s.z.re));
+  if (s.type == kStackReal) return PushReal(s.z.re);
+  PushComplex(s.z);
+}
+
+// a x b of two scalars: integers while exact in 32 bits, reals, else complex (real when the
+// imaginary part is 0).
+Scalar MultScalars(const Scalar& a, const Scalar& b) {
+  if (a.type == kStackInt && b.type == kStackInt) {
+    const auto x = static_cast<int32_t>(a.z.re);
+    const auto y = static_cast<int32_t>(b.z.re);
+    if (x > -32768 && x < 32768 && y > -32768 && y < 32768) return {kStackInt, {static_cast<double>(x * y), 0}};
+    const double p = static_cast<double>(x) * y;
+    if (p >= -2147483648.0 && p < 2147483648.0) return {kStackInt, {static_cast<double>(static_cast<int32_t>(p)), 0}};
+    return {kStackReal, {p, 0}};
+  }
+  if (a.type <= kStackReal && b.type <= kStackReal) return {kStackReal, {a.z.re * b.z.re, 0}};
+  const cx p = cMult(a.z, b.z);
+  return {p.im == 0 ? kStackReal : kStackComplex, p};
+}
+
+// Free bytes above which squaring and multiplying on the stack cannot fill it: the accumulator
+// and two copies of a complex base, each a 4-byte header and 16 element bytes, plus the 10 bytes
+// every push keeps free.
+constexpr long kScalarPowerRoom = 3 * (4 + 16) + 10;
+
+// base ^ n for an integer n >= 0 by squaring and multiplying on the stack. A scalar base takes
+// the same steps in registers, with the same products; only when the stack is nearly full do
+// the steps run on the stack, so that they raise 13248 just where the stack would.
 void PowInteger(int32_t n) {
+  if (TopScalar() && cStackLevel - cStack > kScalarPowerRoom) {
+    if (TopType() == kStackReal) {  // every product is a real product, the first 1.0 x base
+      double base = PopReal();
+      double power = 1;
+      for (;;) {
+        if (n & 1) power *= base;
+        n /= 2;
+        if (n == 0) break;
+        base *= base;
+      }
+      return PushReal(power);
+    }
+    Scalar base = PopScalar();
+    Scalar power = {kStackInt, {1, 0}};
+    for (;;) {
+      if (n & 1) power = MultScalars(power, base);
+      n /= 2;
+      if (n == 0) break;
+      base = MultScalars(base, base);
+    }
+    return PushScalar(power);
+  }
   PushInt(1);
   for (;;) {
     if (n & 1) {
@@ -149,9 +213,11 @@ bool AddValue(unsigned char typeA, const unsigned char* a, unsigned char typeB, 
     WriteInt(r, sum);
     return !((x < 0 && y < 0 && sum >= 0) || (x > 0 && y > 0 && sum <= 0));
   }
-  const cx sum = cAdd(ElementAsComplex(typeA, a), ElementAsComplex(typeB, b));
-  if (typeA != kStackComplex && typeB != kStackComplex) WriteReal(r, sum.re);
-  else WriteComplex(r, sum);
+  if (typeA != kStackComplex && typeB != kStackComplex) {
+    WriteReal(r, ElementAsComplex(typeA, a).re + ElementAsComplex(typeB, b).re);
+    return true;
+  }
+  WriteComplex(r, cAdd(ElementAsComplex(typeA, a), ElementAsComplex(typeB, b)));
   return true;
 }
 
@@ -165,27 +231,17 @@ void AddStack() {
     type = kStackReal;
     AddValue(a[0], a + 4, b[0], b + 4, type, result);
   }
-  DropStack(0, 2);
+  PopBytes();
+  PopBytes();
   const unsigned char header[4] = {type, 0, 0, 0};
   PushBytes(header, ScalarLength(type), result);
 }
 
 void MultStack() {
   if (!TopScalar() || !IsScalarEntry(GetEntry(1))) return CalcMatrixMultiply();
-  if (BothInt()) {
-    const int32_t b = PopInt();
-    const int32_t a = PopInt();
-    if (a > -32768 && a < 32768 && b > -32768 && b < 32768) return PushInt(a * b);
-    const double p = static_cast<double>(a) * b;
-    if (p >= -2147483648.0 && p < 2147483648.0) return PushInt(static_cast<int32_t>(p));
-    return PushReal(p);
-  }
-  if (BothFloat()) {
-    const double b = PopReal();
-    return PushReal(PopReal() * b);
-  }
-  const cx b = PopComplex();
-  PushComplex(cMult(PopComplex(), b));
+  const Scalar b = PopScalar();
+  const Scalar a = PopScalar();
+  PushScalar(MultScalars(a, b));
 }
 
 void DivStack() {

@@ -56,6 +56,16 @@ void PopVector(int n, double* out, short error, bool assertOnBadType) {
   for (int i = 0; i < n; ++i) out[i] = ElementAsReal(type, elements + i * ScalarLength(type), assertOnBadType);
 }
 
+// PushBytes of a scalar's header and its length bytes (a multiple of 4), with sizes known here.
+template <long length>
+void PushScalarEntry(unsigned char type, const void* value) {
+  if (cStackLevel - cStack <= length + 10) oError(kErrStackFull);
+  cStackLevel -= 4 + length;
+  const unsigned char header[4] = {type, 0, 0, 0};
+  std::memcpy(cStackLevel, header, 4);
+  std::memcpy(cStackLevel + 4, value, length);
+}
+
 Obj** ImaginaryTerm(double im) {
   if (im == 1) return NewPredef(kPredefI);
   if (im == -1) return nNegate(NewPredef(kPredefI));
@@ -76,29 +86,6 @@ void FreeNumStack() {
   cStack = cStackEnd = cStackLevel = nullptr;
 }
 
-int ScalarLength(unsigned char type) {
-  static constexpr int scalarlengths[] = {4, 8, 16};
-  return type >= kStackInt && type <= kStackComplex ? scalarlengths[type - kStackInt] : 0;
-}
-
-long ElementCount(const unsigned char* e) {
-  long count = 1;
-  for (int i = 1; i < 4 && e[i]; ++i) count *= e[i];
-  return count;
-}
-
-long ValLength(const unsigned char* e) { return 4 + Padded(ScalarLength(e[0]) * ElementCount(e)); }
-
-unsigned char* GetEntry(int n) {
-  unsigned char* e = cStackLevel;
-  for (; n > 0; --n) {
-    if (e >= cStackEnd) oAssertionFailure("GetEntry");
-    e += ValLength(e);
-  }
-  if (e >= cStackEnd) oAssertionFailure("GetEntry");
-  return e;
-}
-
 void PushBytes(const unsigned char* header, long length, const void* data) {
   if (length < 0) oAssertionFailure("PushBytes");
   if (cStackLevel - cStack <= length + 10) oError(kErrStackFull);
@@ -117,29 +104,13 @@ unsigned char* PushMatrixEntry(unsigned char type, int rows, int cols, const voi
   return cStackLevel;
 }
 
-unsigned char* PopBytes() {
-  if (cStackLevel >= cStackEnd) oAssertionFailure("PopBytes Overflow");
-  unsigned char* elements = cStackLevel + 4;
-  unsigned char* level = cStackLevel + ValLength(cStackLevel);
-  if (level > cStackEnd) oAssertionFailure("PopBytes Overflow");
-  cStackLevel = level;
-  return elements;
-}
+void PushInt(int32_t n) { PushScalarEntry<4>(kStackInt, &n); }
 
-void PushInt(int32_t n) {
-  const unsigned char header[4] = {kStackInt, 0, 0, 0};
-  PushBytes(header, 4, &n);
-}
-
-void PushReal(double x) {
-  const unsigned char header[4] = {kStackReal, 0, 0, 0};
-  PushBytes(header, 8, &x);
-}
+void PushReal(double x) { PushScalarEntry<8>(kStackReal, &x); }
 
 void PushComplex(cx z) {
   if (z.im == 0) return PushReal(z.re);
-  const unsigned char header[4] = {kStackComplex, 0, 0, 0};
-  PushBytes(header, 16, &z);
+  PushScalarEntry<16>(kStackComplex, &z);
 }
 
 void Push2Vector(double x, double y) {
@@ -152,9 +123,6 @@ void Push3Vector(double x, double y, double z) {
   PushMatrixEntry(kStackReal, 1, 3, v);
 }
 
-unsigned char TopType() { return GetEntry(0)[0]; }
-bool IsScalarEntry(const unsigned char* e) { return e[1] == 0; }
-bool TopScalar() { return IsScalarEntry(GetEntry(0)); }
 bool StackEmpty() { return cStackLevel == cStackEnd; }
 
 bool BothInt() {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "foundation/cx.h"
+#include "foundation/errors.h"
 
 struct Obj;
 
@@ -38,14 +39,29 @@ void InitNumStack();
 void FreeNumStack();
 
 // ---- Raw entries ----
+// These few are inline: every push, pop and operation reads entry lengths.
 // Element size of a type byte (4, 8, 16); 0 for any other byte.
-int ScalarLength(unsigned char type);
-// Total bytes of the entry at e: the header plus its elements rounded up to 4.
-long ValLength(const unsigned char* e);
+inline int ScalarLength(unsigned char type) {
+  return type >= kStackInt && type <= kStackComplex ? 4 << (type - kStackInt) : 0;
+}
 // Number of elements of the entry at e (the product of its non-zero dimensions).
-long ElementCount(const unsigned char* e);
+inline long ElementCount(const unsigned char* e) {
+  long count = 1;
+  for (int i = 1; i < 4 && e[i]; ++i) count *= e[i];
+  return count;
+}
+// Total bytes of the entry at e: the header plus its elements rounded up to 4.
+inline long ValLength(const unsigned char* e) { return 4 + ((ScalarLength(e[0]) * ElementCount(e) + 3) & ~3L); }
 // The n-th entry from the top (0 = the top).
-unsigned char* GetEntry(int n);
+inline unsigned char* GetEntry(int n) {
+  unsigned char* e = cStackLevel;
+  for (; n > 0; --n) {
+    if (e >= cStackEnd) oAssertionFailure("GetEntry");
+    e += ValLength(e);
+  }
+  if (e >= cStackEnd) oAssertionFailure("GetEntry");
+  return e;
+}
 // Pushes an entry of the 4 header bytes and length element bytes copied from data (which may lie
 // on the stack); null data only reserves the space. 13248 when the free space is not more than
 // length + 10 bytes, or when a dimension byte cannot hold the shape.
@@ -54,7 +70,14 @@ void PushBytes(const unsigned char* header, long length, const void* data);
 // 13248 for a row or column count above 255 (the header cannot hold it).
 unsigned char* PushMatrixEntry(unsigned char type, int rows, int cols, const void* data);
 // Removes the top entry; the address of its elements, valid until the next push.
-unsigned char* PopBytes();
+inline unsigned char* PopBytes() {
+  if (cStackLevel >= cStackEnd) oAssertionFailure("PopBytes Overflow");
+  unsigned char* elements = cStackLevel + 4;
+  unsigned char* level = cStackLevel + ValLength(cStackLevel);
+  if (level > cStackEnd) oAssertionFailure("PopBytes Overflow");
+  cStackLevel = level;
+  return elements;
+}
 
 // Element i of an entry (each element is ScalarLength(type) bytes after the header).
 inline unsigned char* EntryElement(unsigned char* e, long i) { return e + 4 + i * ScalarLength(e[0]); }
@@ -74,9 +97,9 @@ void Push2Vector(double x, double y);
 void Push3Vector(double x, double y, double z);
 
 // ---- Inspection ----
-unsigned char TopType();
-bool TopScalar();
-bool IsScalarEntry(const unsigned char* e);
+inline bool IsScalarEntry(const unsigned char* e) { return e[1] == 0; }
+inline unsigned char TopType() { return GetEntry(0)[0]; }
+inline bool TopScalar() { return IsScalarEntry(GetEntry(0)); }
 bool BothInt();
 bool BothFloat();
 bool StackEmpty();

@@ -13,10 +13,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QTimer>
 
 #include "platform/qt_clipboard.h"
 #include "platform/qt_keys.h"
+#include "platform/qt_menus.h"
+#include "platform/qt_modal_guard.h"
 #include "platform/qt_shell.h"
 #include "shell/dialog_filter.h"
 #include "shell/events.h"
@@ -25,6 +28,10 @@
 namespace {
 
 constexpr int kOtherUpdatesMs = 10 * 1000 / 60;
+constexpr unsigned long kFlashMs = 10 * 1000 / 60;
+
+// The host of the shown dialog, which menu choices reach while it runs.
+mQtDialogHost* gShownHost = nullptr;
 
 short baseKind(short kind) { return static_cast<short>(kind & ~kDialogItemDisabled); }
 
@@ -46,7 +53,8 @@ QPoint placeOf(const QSize& size) {
 // ---- The frame ----
 
 mQtDialogFrame::mQtDialogFrame(mQtDialogHost* host) : QDialog(nullptr), host_(host) {
-  setWindowModality(Qt::ApplicationModal);
+  // Modal by the program's own rules (mQtModalGuard): clicks elsewhere beep, and the menu
+  // bars stay usable for the Edit menu, which Qt's modality would block.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -97,6 +105,10 @@ mQtDialogHost::mQtDialogHost() = default;
 
 mQtDialogHost::~mQtDialogHost() {
   if (mTheDialogWindow == window_.get()) mTheDialogWindow = nullptr;
+  if (gShownHost == this) {
+    gShownHost = nullptr;
+    mQtDialogMenuChoice = nullptr;
+  }
 }
 
 QWidget* mQtDialogHost::itemWidget(short item) const {
@@ -185,6 +197,14 @@ void mQtDialogHost::build(oOpenDialog& d) {
     itemChanged(d, n);
   }
   show();
+  guard_ = std::make_unique<mQtModalGuard>(f);
+  gShownHost = this;
+  mQtDialogMenuChoice = [](short menu, short item) {
+    if (gShownHost) gShownHost->menuChoice(menu, item);
+  };
+  bool withField = false;
+  for (const oDialogItemState& it : d.items) withField |= baseKind(it.kind) == kDialogEditText;
+  mDisableMenusForDialog(withField);
 }
 
 void mQtDialogHost::itemChanged(oOpenDialog& d, short n) {
@@ -258,38 +278,29 @@ bool mQtDialogHost::filterKey(QObject* watched, QKeyEvent* e) {
   mEvent ev;
   if (!mKeyEventFromQt(e, &ev)) return false;
   short item = 0;
-  auto* field = qobject_cast<QLineEdit*>(itemWidget(dialog_->focusItem));
-  auto syncField = [&] {
-    oDialogItemState* s = dialog_->item(dialog_->focusItem);
-    s->text = mQStringToMacText(field->text());
-    s->selStart = s->selEnd = field->cursorPosition();
-  };
   const mDialogKey action = mFilterKey(*dialog_, ev, &item);
-  switch (action) {
-    case mDialogKey::Pass:
-      return false;
-    case mDialogKey::Swallow:
-      return true;
-    case mDialogKey::Hit:
-      hit(item);
-      return true;
-    case mDialogKey::Cut:
-    case mDialogKey::Copy:
-    case mDialogKey::Paste:
-      if (!field) return true;
-      mHiliteMenu(mEditMenuID);
-      {
-        const QSignalBlocker quiet(field);  // the edit is reported below, once
-        if (action == mDialogKey::Cut) field->cut();
-        else if (action == mDialogKey::Copy) field->copy();
-        else field->paste();  // once for each key press
-      }
-      mHiliteMenu(0);
-      syncField();
-      if (action == mDialogKey::Paste) hit(item);
-      return true;
-  }
+  if (action == mDialogKey::Pass) return false;
+  editField(action, item);
   return true;
+}
+
+void mQtDialogHost::editField(mDialogKey action, short item) {
+  if (action == mDialogKey::Hit) hit(item);
+  if (action != mDialogKey::Cut && action != mDialogKey::Copy && action != mDialogKey::Paste) return;
+  auto* field = qobject_cast<QLineEdit*>(itemWidget(dialog_->focusItem));
+  if (!field) return;
+  mHiliteMenu(mEditMenuID);
+  {
+    const QSignalBlocker quiet(field);  // the edit is reported below, once
+    if (action == mDialogKey::Cut) field->cut();
+    else if (action == mDialogKey::Copy) field->copy();
+    else field->paste();  // once for each key press
+  }
+  mHiliteMenu(0);
+  oDialogItemState* s = dialog_->item(dialog_->focusItem);
+  s->text = mQStringToMacText(field->text());
+  s->selStart = s->selEnd = field->cursorPosition();
+  if (action == mDialogKey::Paste) hit(item);
 }
 
 void mQtDialogHost::clickAt(QPoint local, const QMouseEvent* e) {
@@ -319,5 +330,27 @@ void mQtDialogHost::closed(oOpenDialog&) {
   dialog_ = nullptr;
   hits_.clear();
   if (loop_) loop_->quit();
+  guard_.reset();
+  if (gShownHost == this) {
+    gShownHost = nullptr;
+    mQtDialogMenuChoice = nullptr;
+  }
   mEnableMostMenus();
+}
+
+void mQtDialogHost::menuChoice(short menu, short item) {
+  if (!dialog_) return;
+  short hitItem = 0;
+  const mDialogKey action = mDialogMenuChoice(*dialog_, menu, item, &hitItem);
+  editField(action, hitItem);
+}
+
+void mQtDialogHost::flashItem(oOpenDialog&, short item) {
+  auto* b = qobject_cast<QAbstractButton*>(itemWidget(item));
+  if (!b || !b->isVisible()) return;
+  b->setDown(true);
+  b->repaint();
+  QThread::msleep(kFlashMs);
+  b->setDown(false);
+  b->repaint();
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/dialog_runner.h"
 #include "platform/surface.h"
+#include "shell/dialog_filter.h"
 #include "shell/platform.h"
 
 class mQtDialogHost;
@@ -60,6 +61,7 @@ class mQtDialogHost : public oDialogHost {
   void opened(oOpenDialog& dialog) override;
   short nextItemHit(oOpenDialog& dialog) override;
   void itemChanged(oOpenDialog& dialog, short item) override;
+  void flashItem(oOpenDialog& dialog, short item) override;
   void closed(oOpenDialog& dialog) override;
 
   // For tests and the frame: the shown dialog and the Qt widget of an item (null: none).
@@ -70,8 +72,12 @@ class mQtDialogHost : public oDialogHost {
   void hit(short item);
   bool filterKey(QObject* watched, class QKeyEvent* e);
   void clickAt(QPoint local, const class QMouseEvent* e);
+  // A choice from a menu bar while the dialog runs.
+  void menuChoice(short menu, short item);
 
  private:
+  // Cut, Copy or Paste on the focused field (with the Edit title highlighted); a paste is a hit.
+  void editField(mDialogKey action, short item);
   void build(oOpenDialog& d);
   void drawUserItems();
   void show();
@@ -82,4 +88,5 @@ class mQtDialogHost : public oDialogHost {
   std::vector<QWidget*> widgets_;  // item n at n - 1 (owned by the frame); null for user items
   std::deque<short> hits_;
   class QEventLoop* loop_ = nullptr;
+  std::unique_ptr<class mQtModalGuard> guard_;
 };

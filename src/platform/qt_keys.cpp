@@ -38,6 +38,9 @@ const KeyOfQt kKeypadKeys[] = {
     {Qt::Key_9, 0x5C, '9'},      {Qt::Key_Enter, 0x4C, 3},      {Qt::Key_Clear, 0x47, 27},
 };
 
+// The accent key waiting for the next key (a dead-key state of the keyboard), null when none.
+const void* gPendingAccent = nullptr;
+
 const KeyOfQt* find(const KeyOfQt* table, size_t n, int key) {
   for (size_t i = 0; i < n; ++i)
     if (table[i].qtKey == key) return &table[i];
@@ -71,3 +74,31 @@ bool mKeyEventFromQt(const QKeyEvent* e, mEvent* out) {
   out->where = oPoint{p.x(), p.y()};
   return true;
 }
+
+int mTypedKeyEventsFromQt(const QKeyEvent* e, mEvent out[2]) {
+  mEvent ev;
+  if (!mKeyEventFromQt(e, &ev)) return 0;
+  const int key = static_cast<int>((ev.message >> 8) & 0xFF);
+  const bool shift = ev.modifiers & kShiftKey, option = ev.modifiers & kOptionKey;
+  const bool commandOrControl = ev.modifiers & (kCommandKey | kControlKey);
+  if (key >= 0x40 || commandOrControl || (!option && !gPendingAccent)) {
+    gPendingAccent = nullptr;
+    out[0] = ev;
+    return 1;
+  }
+  const QString text = e->text();
+  const bool capsLock = !shift && text.size() == 1 && text.at(0) >= 'A' && text.at(0) <= 'Z';
+  const mKeyTranslation t = mTranslateKey(key, shift, capsLock, option, gPendingAccent);
+  gPendingAccent = t.deadState;
+  if (t.character < 0) return 0;
+  int n = 0;
+  for (int ch : {t.character, t.second}) {
+    if (ch < 0) continue;
+    out[n] = ev;
+    out[n].message = (ev.message & ~0xFFL) | ch;
+    ++n;
+  }
+  return n;
+}
+
+void mResetAccentKey() { gPendingAccent = nullptr; }

@@ -10,3 +10,9 @@
 int mMacVirtualKey(int qtKey, Qt::KeyboardModifiers m);
 // A key-down (or auto-key) record for e; false when the key types nothing the program knows.
 bool mKeyEventFromQt(const QKeyEvent* e, mEvent* out);
+// The key events a key press types in a program window on the program's US keyboard, with its
+// Option (Alt) layer and accent keys: none while an accent key waits for the next key, one, or two
+// when the accent does not combine with the next key (the accent comes first). Returns the count.
+int mTypedKeyEventsFromQt(const QKeyEvent* e, mEvent out[2]);
+// Forgets an accent key waiting for the next key.
+void mResetAccentKey();

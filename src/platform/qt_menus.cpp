@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 
 #include "platform/qt_shell.h"
 #include "shell/events.h"
@@ -16,7 +18,15 @@ const char* const kMenuProperty = "orvantaMenu";
 const char* const kItemProperty = "orvantaItem";
 const char* const kAdHocProperty = "orvantaAdHoc";
 
-void postChoice(short menu, short item) {
+}  // namespace
+
+void (*mQtDialogMenuChoice)(short menu, short item) = nullptr;
+
+void mQtMenuChoice(short menu, short item) {
+  if (mQtDialogMenuChoice) {
+    mQtDialogMenuChoice(menu, item);
+    return;
+  }
   mEvent e;
   e.what = kMenuChoiceEvent;
   e.message = (static_cast<long>(menu) << 16) | static_cast<unsigned short>(item);
@@ -24,6 +34,8 @@ void postChoice(short menu, short item) {
   mPostEvent(e);
   if (mQtPlatform* qt = mTheQtPlatform()) qt->wake();
 }
+
+namespace {
 
 void applyItem(QAction* a, const mMenuItem& it) {
   a->setEnabled(it.enabled);
@@ -94,7 +106,7 @@ void mFollowLiveMenu(QMenu* menu, short id) {
 void mTagMenuAction(QAction* action, short menu, short item) {
   action->setProperty(kItemProperty, static_cast<int>(item));
   if (action->property(kAdHocProperty).toBool())
-    QObject::connect(action, &QAction::triggered, [menu, item] { postChoice(menu, item); });
+    QObject::connect(action, &QAction::triggered, [menu, item] { mQtMenuChoice(menu, item); });
 }
 
 void mSyncQtMenus(short id) {
@@ -105,6 +117,26 @@ void mSyncQtMenus(short id) {
 }
 
 void mQtPlatform::menuChanged(short menu) { mSyncQtMenus(menu); }
+
+void mQtMenuBar::paintEvent(QPaintEvent* e) {
+  QMenuBar::paintEvent(e);
+  if (!mHilitedMenu) return;
+  for (QAction* a : actions()) {
+    if (!a->menu() || a->menu()->property(kMenuProperty).toInt() != mHilitedMenu) continue;
+    QPainter p(this);
+    QStyleOptionMenuItem option;
+    initStyleOption(&option, a);
+    option.rect = actionGeometry(a);
+    option.state |= QStyle::State_Selected | QStyle::State_Sunken | QStyle::State_Enabled;
+    style()->drawControl(QStyle::CE_MenuBarItem, &option, &p, this);
+  }
+}
+
+void mQtPlatform::hiliteMenu(short) {
+  // Drawn at once: a highlight around a clipboard operation lasts only as long as the operation.
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* bar = dynamic_cast<mQtMenuBar*>(w); bar && bar->isVisible()) bar->repaint();
+}
 
 bool mQtPlatform::popUpMenuSelect(short menu, short under, oPoint global, short* chosenMenu, short* chosenItem) {
   std::unique_ptr<QMenu> popup(buildPopup(menu, nullptr, 0));

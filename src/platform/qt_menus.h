@@ -2,8 +2,24 @@
 // pop-up menus shown from the live menus.
 #pragma once
 
+#include <QMenuBar>
+
 class QMenu;
 class QAction;
+
+// A menu bar that shows the program's menu title highlight (mHilitedMenu) over the title.
+class mQtMenuBar : public QMenuBar {
+ public:
+  using QMenuBar::QMenuBar;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// Every choice from a Qt menu: queued as a menu event for the program, or, while a modal dialog
+// runs, handed to the dialog (mQtDialogMenuChoice).
+void mQtMenuChoice(short menu, short item);
+extern void (*mQtDialogMenuChoice)(short menu, short item);
 
 // The Qt menu shows live menu `id`: it is brought up to date whenever the live menu changes and
 // before it opens.

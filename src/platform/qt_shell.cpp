@@ -28,6 +28,7 @@
 #include "platform/qt_fonts.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_menus.h"
+#include "platform/qt_modal_guard.h"
 #include "shell/cursor_resources.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
@@ -113,12 +114,7 @@ QMenu* buildMenu(short id, QWidget* parent, const std::vector<std::string>& extr
     QAction* a = menu->addAction(text);
     a->setEnabled(enabled);
     mTagMenuAction(a, id, item);
-    QObject::connect(a, &QAction::triggered, [id, item] {
-      mEvent e;
-      e.what = kMenuChoiceEvent;
-      e.message = (static_cast<long>(id) << 16) | static_cast<unsigned short>(item);
-      post(e);
-    });
+    QObject::connect(a, &QAction::triggered, [id, item] { mQtMenuChoice(id, item); });
     return a;
   };
   for (int i = 0; i < m->itemCount; ++i) {
@@ -177,8 +173,9 @@ int mCharacterOfKey(int key, const QString& text, Qt::KeyboardModifiers m) {
                                      {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12}};
   for (const Special& s : specials)
     if (s.key == key) return s.character;
-  // With Ctrl the text is a control character: the key itself says which character was meant.
-  if ((m & Qt::ControlModifier) && key >= 0x20 && key < 0x7F) {
+  // With Ctrl the text is a control character, and with Alt the system's own: the key itself says
+  // which character was meant.
+  if ((m & (Qt::ControlModifier | Qt::AltModifier)) && key >= 0x20 && key < 0x7F) {
     const bool shifted = (m & Qt::ShiftModifier) != 0;
     return key >= 'A' && key <= 'Z' && !shifted ? key - 'A' + 'a' : key;
   }
@@ -220,10 +217,12 @@ void mQtContentWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
-  mEvent ev;
-  if (!mKeyEventFromQt(e, &ev)) return;
-  ev.window = owner_;
-  post(ev);
+  mEvent typed[2];
+  const int n = mTypedKeyEventsFromQt(e, typed);
+  for (int i = 0; i < n; ++i) {
+    typed[i].window = owner_;
+    post(typed[i]);
+  }
 }
 
 void mQtContentWidget::keyReleaseEvent(QKeyEvent* e) {
@@ -290,7 +289,7 @@ mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& t
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (!isFloating && gQt) {
-    menuBar_ = new QMenuBar(frame_.get());
+    menuBar_ = new mQtMenuBar(frame_.get());
     fillMenuBar();
     layout->setMenuBar(menuBar_);
   }
@@ -335,6 +334,7 @@ void mQtWindow::setContentRect(const oZone& global) {
   resizeBuffer(w, h);
   frame_->resize(w, h + bar);
   frame_->move(global.left, global.top - bar);
+  mQtModalGuard::keepPlace(frame_.get());
 }
 
 void mQtWindow::show() { frame_->show(); }

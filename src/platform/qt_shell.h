@@ -124,6 +124,7 @@ class mQtPlatform : public mPlatform {
   void installMenuBar(const std::vector<short>& menus) override;
   void appendMenuItems(short menu, const std::vector<std::string>& texts) override;
   void menuChanged(short menu) override;
+  void hiliteMenu(short menu) override;
   bool popUpMenuSelect(short menu, short under, oPoint global, short* chosenMenu, short* chosenItem) override;
   std::vector<std::string> fontFamilies() override;
   unsigned short modifiers() override;

@@ -54,16 +54,29 @@ mDialogKey capture(oOpenDialog& d, const mEvent& e, short* item) {
 
 }  // namespace
 
-short KeystrokeButton(const oOpenDialog& d, int ch) {
+short KeystrokeButton(oOpenDialog& d, int ch) {
   const int capital = ch >= 'a' && ch <= 'z' ? ch - 32 : ch;
   for (size_t i = 0; i < d.items.size(); ++i) {
     const oDialogItemState& it = d.items[i];
     const bool kind = it.kind == kDialogButton || it.kind == kDialogCheckBox || it.kind == kDialogRadio;
     if (!kind || !it.enabled || it.text.empty()) continue;
     const int first = static_cast<unsigned char>(it.text[0]);
-    if (first == ch || first == capital) return static_cast<short>(i + 1);
+    if (first != ch && first != capital) continue;
+    const short button = static_cast<short>(i + 1);
+    if (oDialogHost* host = oGetDialogHost()) host->flashItem(d, button);
+    return button;
   }
   return 0;
+}
+
+mDialogKey mDialogMenuChoice(const oOpenDialog& d, short, short item, short* hit) {
+  mHiliteMenu(0);
+  if (!isFocusedField(d)) return mDialogKey::Swallow;
+  if (item == mEditMenuCut) return mDialogKey::Cut;
+  if (item == mEditMenuCopy) return mDialogKey::Copy;
+  if (item != mEditMenuPaste) return mDialogKey::Swallow;
+  *hit = d.focusItem;
+  return mDialogKey::Paste;
 }
 
 mDialogKey mFilterKey(oOpenDialog& d, const mEvent& e, short* item) {

@@ -27,9 +27,13 @@ enum class mDialogKey {
 // Decides what a key-down or auto-key of the open dialog d does; may set the keystroke field's
 // text, mInitiateQuit and oDialogStatus as the rules say.
 mDialogKey mFilterKey(oOpenDialog& d, const mEvent& e, short* item);
+// A menu choice while dialog d runs: with a text field focused, the Edit menu's Cut, Copy and
+// Paste item numbers act on it (whichever menu the item is in; the others are disabled meanwhile);
+// any other choice is swallowed. The title highlight is removed in every case.
+mDialogKey mDialogMenuChoice(const oOpenDialog& d, short menu, short item, short* hit);
 // The first active push button, check box or radio button whose title starts with ch (a
-// lower-case letter also matches its capital); 0 when none.
-short KeystrokeButton(const oOpenDialog& d, int ch);
+// lower-case letter also matches its capital); 0 when none. The button found is flashed.
+short KeystrokeButton(oOpenDialog& d, int ch);
 // The default button: OK when the dialog has one (and no keystroke field), else Cancel; 0 none.
 short mDefaultDialogItem(const oOpenDialog& d);
 // Repaints the other windows that wait for an update, unless mInhibitDialogRepaint is set.

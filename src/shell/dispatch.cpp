@@ -273,6 +273,7 @@ void mOSEvent() {
     if (mTheEvent.message & kResumeFlag) {
       if (mFrontmostWindow) mFrontmostWindow->activate();
       mWeAreInFront = 1;
+      mApplyDeferredHilite();
     } else {
       mHandleSuspendEvent();
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/errors.h"
+#include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "shell/events.h"
 #include "shell/window.h"
@@ -80,10 +81,64 @@ void addWord(std::string& out, const std::string& word) {
 
 // ---- The typing table: how each character is typed, the first way found ----
 
-bool describeKey(bool shift, bool capsLock, int key, std::string* out) {
+// The Option layer of the main keys: what a key types with Option and with Option-Shift, by the
+// character it types plainly. kDead marks the keys that only set an accent for the next key.
+constexpr unsigned char kDead = 0;
+struct OptionCaps {
+  unsigned char plain, option, optionShift;
+};
+constexpr OptionCaps kOptionLayer[] = {
+    {'a', 0x8C, 0x81},  {'b', 0xBA, 0xF5}, {'c', 0x8D, 0x82}, {'d', 0xB6, 0xEB}, {'e', kDead, 0xAB},
+    {'f', 0xC4, 0xEC},  {'g', 0xA9, 0xFD}, {'h', 0xFA, 0xEE}, {'i', kDead, 0xF6}, {'j', 0xC6, 0xEF},
+    {'k', 0xFB, 0xF0},  {'l', 0xC2, 0xF1}, {'m', 0xB5, 0xE5}, {'n', kDead, 0xF7}, {'o', 0xBF, 0xAF},
+    {'p', 0xB9, 0xB8},  {'q', 0xCF, 0xCE}, {'r', 0xA8, 0xE4}, {'s', 0xA7, 0xEA}, {'t', 0xA0, 0xFF},
+    {'u', kDead, 0xAC}, {'v', 0xC3, 0xD7}, {'w', 0xB7, 0xE3}, {'x', 0xC5, 0xFE}, {'y', 0xB4, 0xE7},
+    {'z', 0xBD, 0xFC},  {'1', 0xC1, 0xDA}, {'2', 0xAA, 0xDB}, {'3', 0xA3, 0xDC}, {'4', 0xA2, 0xDD},
+    {'5', 0xB0, 0xDE},  {'6', 0xA4, 0xDF}, {'7', 0xA6, 0xE0}, {'8', 0xA5, 0xA1}, {'9', 0xBB, 0xE1},
+    {'0', 0xBC, 0xE2},  {'-', 0xD0, 0xD1}, {'=', 0xAD, 0xB1}, {'[', 0xD2, 0xD3}, {']', 0xD4, 0xD5},
+    {'\\', 0xC7, 0xC8}, {';', 0xC9, 0xF2}, {'\'', 0xBE, 0xAE}, {',', 0xB2, 0xF8}, {'.', 0xB3, 0xF9},
+    {'/', 0xD6, 0xC0},  {'`', kDead, '`'}, {' ', 0xCA, 0xCA},
+};
+
+// The accents the dead keys set: the key (by its plain character), the accent alone (typed by a
+// space, or before a character it does not combine with), and the characters it combines with.
+struct DeadKey {
+  unsigned char key, accent;
+  const char* from;
+  const char* to;
+};
+constexpr DeadKey kDeadKeys[] = {
+    {'e', 0xAB, "aeiouAEIOU", "\x87\x8E\x92\x97\x9C\xE7\x83\xEA\xEE\xF2"},
+    {'`', '`', "aeiouAEIOU", "\x88\x8F\x93\x98\x9D\xCB\xE9\xED\xF1\xF4"},
+    {'i', 0xF6, "aeiouAEIOU", "\x89\x90\x94\x99\x9E\xE5\xE6\xEB\xEF\xF3"},
+    {'u', 0xAC, "aeiouyAEIOUY", "\x8A\x91\x95\x9A\x9F\xD8\x80\xE8\xEC\x85\x86\xD9"},
+    {'n', 0xF7, "anoANO", "\x8B\x96\x9B\xCC\x84\xCD"},
+};
+
+const OptionCaps* optionCapsOf(int key) {
+  if (key < 0 || key >= 0x40) return nullptr;
+  const unsigned char plain = keyboard()[key].plain;
+  for (const OptionCaps& o : kOptionLayer)
+    if (o.plain == plain) return &o;
+  return nullptr;
+}
+
+const DeadKey* deadKeyOf(int key) {
+  const unsigned char plain = key >= 0 && key < 128 ? keyboard()[key].plain : kNone;
+  for (const DeadKey& d : kDeadKeys)
+    if (d.key == plain) return &d;
+  return nullptr;
+}
+
+// The modifiers of one translation: bit 0 Shift, bit 1 Caps Lock, bit 2 Option, in the order the
+// typing table tries them (none, Shift, Caps Lock, both, then the same with Option).
+constexpr int kComboShift = 1, kComboCaps = 2, kComboOption = 4, kCombos = 8;
+
+bool describeKey(int combo, int key, std::string* out) {
   std::string words;
-  if (shift) addWord(words, generalString(55));
-  if (capsLock) addWord(words, generalString(56));
+  if (combo & kComboOption) addWord(words, generalString(57));
+  if (combo & kComboShift) addWord(words, generalString(55));
+  if (combo & kComboCaps) addWord(words, generalString(56));
   const unsigned char ch = keyboard()[key].plain;
   if (ch == kNone) return false;
   for (const oKeyName* k = ctrltab; k->character; ++k)
@@ -98,30 +153,73 @@ bool describeKey(bool shift, bool capsLock, int key, std::string* out) {
   return true;
 }
 
-// The character a key types under Shift and Caps Lock (this keyboard has no dead keys).
-unsigned char translate(int key, bool shift, bool capsLock) {
+}  // namespace
+
+mKeyTranslation mTranslateKey(int key, bool shift, bool capsLock, bool option, const void* deadState) {
+  mKeyTranslation t;
+  if (key < 0 || key >= 128) return t;
   const KeyCaps& c = keyboard()[key];
   unsigned char ch = shift ? c.shifted : c.plain;
   if (capsLock && !shift && isLetter(ch)) ch = c.shifted;
-  return ch;
+  if (option)
+    if (const OptionCaps* o = optionCapsOf(key)) ch = shift ? o->optionShift : o->option;
+  if (ch == kNone && !(option && optionCapsOf(key))) return t;  // no such key (0xFF with Option is a caron)
+  const auto* pending = static_cast<const DeadKey*>(deadState);
+  if (ch == kDead) {
+    if (pending) t.character = pending->accent;  // a second accent: the first stands alone
+    t.deadState = deadKeyOf(key);
+    return t;
+  }
+  t.character = ch;
+  if (!pending) return t;
+  if (ch == ' ') {
+    t.character = pending->accent;
+    return t;
+  }
+  if (const char* at = std::strchr(pending->from, ch)) {
+    t.character = static_cast<unsigned char>(pending->to[at - pending->from]);
+    return t;
+  }
+  t.character = pending->accent;
+  t.second = ch;
+  return t;
 }
 
+namespace {
+
+// The typing table: each character gets the first way found to type it, keys alone first, then an
+// accent key followed by a second key.
 const std::array<std::string, 256>& mastertab() {
   static const std::array<std::string, 256> table = [] {
     std::array<std::string, 256> t;
     std::array<bool, 256> found{};
-    // Shift, Caps Lock in the order none, Shift, Caps Lock, both; Option types nothing more here.
-    for (int combo = 0; combo < 4; ++combo) {
-      const bool shift = combo & 1, caps = combo & 2;
+    auto translate = [](int combo, int key, const void* dead) {
+      oTakeABreath();
+      return mTranslateKey(key, combo & kComboShift, combo & kComboCaps, combo & kComboOption, dead);
+    };
+    for (int combo = 0; combo < kCombos; ++combo)
       for (int key = 0; key < 128; ++key) {
-        const unsigned char ch = translate(key, shift, caps);
-        if (ch == kNone || found[ch]) continue;
+        const mKeyTranslation k = translate(combo, key, nullptr);
         std::string words;
-        if (!describeKey(shift, caps, key, &words)) continue;
-        t[ch] = words;
-        found[ch] = true;
+        if (k.deadState || k.character < 0 || found[k.character] || !describeKey(combo, key, &words)) continue;
+        t[k.character] = words;
+        found[k.character] = true;
       }
-    }
+    for (int combo = 0; combo < kCombos; ++combo)
+      for (int key = 0; key < 128; ++key) {
+        const mKeyTranslation accent = translate(combo, key, nullptr);
+        std::string first;
+        if (!accent.deadState || !describeKey(combo, key, &first)) continue;
+        first += ", ";
+        for (int combo2 = 0; combo2 < kCombos; ++combo2)
+          for (int key2 = 0; key2 < 128; ++key2) {
+            const mKeyTranslation k = translate(combo2, key2, accent.deadState);
+            std::string second;
+            if (k.character < 0 || found[k.character] || !describeKey(combo2, key2, &second)) continue;
+            t[k.character] = first + second;
+            found[k.character] = true;
+          }
+      }
     return t;
   }();
   return table;
@@ -151,8 +249,10 @@ int FixupKeystroke(const mEvent& e) {
   const int key = virtualKeyOf(e);
   const int ch = static_cast<int>(e.message & 0xFF);
   if (key >= 0x40) return ch;
-  const unsigned char typed = translate(key, (e.modifiers & kShiftKey) != 0, (e.modifiers & kAlphaLock) != 0);
-  return typed == kNone ? ch : typed;
+  const mKeyTranslation t = mTranslateKey(key, (e.modifiers & kShiftKey) != 0, (e.modifiers & kAlphaLock) != 0,
+                                          (e.modifiers & kOptionKey) != 0, nullptr);
+  if (t.deadState) return static_cast<const DeadKey*>(t.deadState)->accent;  // the accent on its own
+  return t.character < 0 ? ch : t.character;
 }
 
 int mGetOverKeyCode(const mEvent& e) {

@@ -47,7 +47,18 @@ unsigned char mKeyCharacter(int virtualKey, bool shifted);
 // The virtual key that types ch, with or without Shift; kVirtualNoKey when none does.
 int mVirtualKeyOfCharacter(unsigned char ch);
 
-// The character the event's key types with its Shift and Caps Lock but without Command and Control.
+// What a key types on the program's US keyboard with the given modifiers. An accent key (Option
+// with e, i, u, n or `) types nothing and leaves a dead-key state for the next key, which is then
+// passed back: the accented character, the accent alone after a space, or the accent followed by
+// the key's own character (second) when they do not combine.
+struct mKeyTranslation {
+  int character = -1;  // -1: none
+  int second = -1;     // a second character, -1 when none
+  const void* deadState = nullptr;
+};
+mKeyTranslation mTranslateKey(int virtualKey, bool shift, bool capsLock, bool option, const void* deadState);
+
+// The character the event's key types with its Shift, Caps Lock and Option but without Command and Control.
 int FixupKeystroke(const mEvent& e);
 // The key code of a key event; 0 means the key is ignored.
 int mGetOverKeyCode(const mEvent& e);

@@ -14,7 +14,7 @@
 #include "shell/widget.h"
 #include "shell/yield.h"
 
-short mDeferredHiliteMenu = 0;
+short mDeferredHiliteMenu = -1;
 short mHilitedMenu = 0;
 short mLastMenuInBar = 0;
 
@@ -107,7 +107,8 @@ void mResetMenus() {
   liveMenus().clear();
   adHocList().clear();
   mLastMenuInBar = lastBarMenu();
-  mHilitedMenu = mDeferredHiliteMenu = 0;
+  mHilitedMenu = 0;
+  mDeferredHiliteMenu = -1;
 }
 
 std::string oGetMenuTitle(long code) {
@@ -134,8 +135,19 @@ void oEnableMenu(long code, unsigned char on) {
 }
 
 void mHiliteMenu(short menu) {
-  if (mWeAreInFront) mHilitedMenu = menu;
-  else mDeferredHiliteMenu = menu;
+  if (!mWeAreInFront) {
+    mDeferredHiliteMenu = menu;
+    return;
+  }
+  mHilitedMenu = menu;
+  mThePlatform().hiliteMenu(menu);
+}
+
+void mApplyDeferredHilite() {
+  if (mDeferredHiliteMenu == -1) return;
+  const short menu = mDeferredHiliteMenu;
+  mDeferredHiliteMenu = -1;
+  mHiliteMenu(menu);
 }
 
 void mEnableMostMenus() {
@@ -146,6 +158,22 @@ void mEnableMostMenus() {
     m->enabled = true;
     if (id == mEditMenuID)
       for (size_t i = 0; i + 1 < m->items.size(); ++i) m->items[i].enabled = !m->items[i].separator;
+    changed(id);
+  }
+  mMenuBarRepaint = 1;
+}
+
+void mDisableMenusForDialog(bool withField) {
+  if (!mLastMenuInBar) mLastMenuInBar = lastBarMenu();
+  for (short id = 128; id <= mLastMenuInBar; ++id) {
+    mMenu* m = mGetPopupHandle(id);
+    if (!m) continue;
+    m->enabled = id == mEditMenuID && withField;
+    if (id == mEditMenuID)
+      for (size_t i = 0; i < m->items.size(); ++i) {
+        const long n = static_cast<long>(i + 1);
+        m->items[i].enabled = withField && (n == mEditMenuCut || n == mEditMenuCopy || n == mEditMenuPaste);
+      }
     changed(id);
   }
   mMenuBarRepaint = 1;

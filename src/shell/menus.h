@@ -43,6 +43,7 @@ mMenu& mInstallMenu(short id, const std::string& title);
 // Forgets every change (menus come from the resources again); ad-hoc items go too.
 void mResetMenus();
 
+// A title highlight to apply when the program comes to the front; -1 when none waits.
 extern short mDeferredHiliteMenu;
 extern short mHilitedMenu;
 // The highest menu id of the bar and its submenus.
@@ -55,8 +56,13 @@ std::string oGetMenuTitle(long code);
 void oCheckMenu(long code, unsigned char on);
 // A code with an item byte enables that item; a bare menu id the whole menu (and the bar is redrawn).
 void oEnableMenu(long code, unsigned char on);
-// Highlights a menu title (0: none); in the background only remembered for the next resume.
+// Highlights a menu title at once (0: none); in the background only remembered for the next resume.
 void mHiliteMenu(short menu);
+// On resume: the highlight remembered in the background is shown.
+void mApplyDeferredHilite();
+// While a modal dialog runs: every menu from 128 to mLastMenuInBar is disabled but the Edit menu,
+// which keeps only Cut, Copy and Paste, and only when the dialog has a text field.
+void mDisableMenusForDialog(bool withField);
 // After a modal dialog: every menu from 128 to mLastMenuInBar enabled, and the Edit menu's items
 // but its last. A menu missing from that range is the internal fault "EnableMostMenus".
 void mEnableMostMenus();

@@ -121,6 +121,8 @@ class mPlatform {
   // Appends items to a menu of the bar (the Help menu's own items).
   virtual void appendMenuItems(short menu, const std::vector<std::string>& texts) {}
   virtual void redrawMenuBar() {}
+  // Shows the title of menu highlighted in the menu bar at once (0: no title highlighted).
+  virtual void hiliteMenu(short menu) {}
   // A live menu changed (items, marks, enabling; shell/menus.h): the shown menus follow.
   virtual void menuChanged(short menu) {}
   // Shows a live menu as a pop-up with item `under` at the global point; false when nothing was

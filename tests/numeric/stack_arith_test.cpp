@@ -1,4 +1,5 @@
 // Complex functions and stack arithmetic: kinds of results, overflow to reals, powers, roots, moduli.
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -196,6 +197,44 @@ TEST_F(StackArith, MatrixOperands) {
   PushMatrix(2, 2, {1, 0, 0, 1});
   DivStack();  // the divisor's inverse on the left
   EXPECT_EQ(TopReals(), (std::vector<double>{-1, -2, -3, -4}));
+}
+
+// Fills the stack with integer vectors until exactly `left` bytes are free.
+void FillStackLeaving(long left) {
+  for (long rest = cStackLevel - cStack - left; rest > 0;) {
+    long chunk = std::min(rest, 1024L);
+    if (rest - chunk == 4) chunk -= 8;  // no entry is 4 bytes long
+    const unsigned char header[4] = {kStackInt, static_cast<unsigned char>((chunk - 4) / 4), 0, 0};
+    PushBytes(header, chunk - 4, nullptr);
+    rest -= chunk;
+  }
+}
+
+// base ^ n as the top entry's header and element bytes.
+std::vector<unsigned char> PowerBytes(const Operand& base, int32_t n) {
+  base.Push();
+  PushInt(n);
+  PowStack();
+  const unsigned char* e = GetEntry(0);
+  return {e, e + ValLength(e)};
+}
+
+// A scalar base ^ integer is computed off the stack unless the stack is nearly full (68 free
+// bytes still hold every step on the stack); both ways must give the same kind and the same
+// bits, through integer overflow and complex squares.
+TEST_F(StackArith, ScalarIntegerPowersMatchTheStackSteps) {
+  const Operand bases[] = {I(2), I(-3), I(7), I(46341), I(0), R(0.1), R(-1.7), R(1e200), R(oNAN),
+                           C(0, 1), C(1, 1), C(0.5, -2)};
+  const int32_t exponents[] = {-5, -1, 1, 2, 3, 5, 11, 12, 16, 17, 30, 31, 40, 1000, 2147483647};
+  for (const Operand& base : bases)
+    for (const int32_t n : exponents) {
+      StartOver();
+      const std::vector<unsigned char> free = PowerBytes(base, n);
+      StartOver();
+      FillStackLeaving(68 + 4 + ScalarLength(base.type));  // 68 bytes free once the base is pushed
+      const std::vector<unsigned char> nearlyFull = PowerBytes(base, n);
+      EXPECT_EQ(free, nearlyFull) << "base " << base.re << " + " << base.im << "i ^ " << n;
+    }
 }
 
 }  // namespace

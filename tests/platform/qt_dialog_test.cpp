@@ -5,21 +5,28 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "foundation/dialog_runner.h"
 #include "graphics/fonts.h"
+#include "graphics/text_encodings.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_shell.h"
 #include "qt_test_app.h"
+#include "foundation/shell_services.h"
 #include "shell/dialog_filter.h"
+#include "shell/events.h"
 #include "shell/dialog_items.h"
 #include "shell/key_codes.h"
 #include "shell/main_loop.h"
+#include "shell/menu_resources.h"
 #include "shell/menus.h"
+#include "shell/yield.h"
 
 namespace {
 
@@ -79,6 +86,69 @@ class QtDialog : public ::testing::Test {
   mQtPlatform platform;
   oOpenDialog dialog;
   mQtDialogHost host;
+};
+
+// Records whether a widget was ever painted in its pressed state.
+class PressedPaints : public QObject {
+ public:
+  bool sawDown = false;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) sawDown |= static_cast<QAbstractButton*>(o)->isDown();
+    return false;
+  }
+};
+
+// Paint events a widget received.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+int gBeeps = 0;
+
+// The dialog over a document window with its menu bar, opened before the dialog.
+class QtDialogOverWindow : public QtDialog {
+ protected:
+  void SetUp() override {
+    mEnsureTestApp();
+    mInstallPlatform(&platform);
+    mResetMenus();
+    platform.installMenuBar(mMenuBarMenus());
+    window = static_cast<mQtWindow*>(platform.newWindow(oZone{40, 60, 440, 360, 0, 0}, 100, false, "Notes", nullptr));
+    window->show();
+    QApplication::processEvents();
+    gBeeps = 0;
+    gShellHooks.beep = [](int) { ++gBeeps; };
+    QtDialog::SetUp();
+    mFlushEvents();
+  }
+  void TearDown() override {
+    QtDialog::TearDown();
+    gShellHooks.beep = nullptr;
+    platform.disposeWindow(window);
+    mFlushEvents();
+    mResetMenus();
+  }
+  QMenu* menuOf(short menu) {
+    for (QMenu* m : window->frame()->findChildren<QMenu*>())
+      if (m->property("orvantaMenu").toInt() == menu) return m;
+    return nullptr;
+  }
+  QAction* actionOf(short menu, short item) {
+    for (QAction* a : menuOf(menu)->actions())
+      if (a->property("orvantaItem").toInt() == item) return a;
+    return nullptr;
+  }
+
+  mQtWindow* window = nullptr;
 };
 
 }  // namespace
@@ -161,6 +231,82 @@ TEST_F(QtDialog, CtrlQCancelsAndAsksTheLoopToQuit) {
   mInitiateQuit = 0;
 }
 
+TEST_F(QtDialog, AButtonChosenByItsInitialIsShownPressedThenReleased) {
+  PressedPaints seen;
+  host.itemWidget(3)->installEventFilter(&seen);
+  QTest::keyClick(field(), Qt::Key_T, Qt::ControlModifier);  // "Tidy"
+  EXPECT_EQ(next(), 3);
+  EXPECT_TRUE(seen.sawDown);
+  EXPECT_FALSE(static_cast<QAbstractButton*>(host.itemWidget(3))->isDown());
+}
+
+TEST_F(QtDialogOverWindow, ClicksInOtherWindowsBeepAndMovesAreUndone) {
+  QTest::mouseClick(window->content(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+  EXPECT_EQ(gBeeps, 1);
+  EXPECT_EQ(mEventCount(), 0);  // the program never sees the click
+
+  const QPoint place = window->frame()->pos();
+  window->frame()->move(place + QPoint(50, 40));  // as the window manager would on a title-bar drag
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(window->frame()->pos(), place);
+  EXPECT_EQ(gBeeps, 2);
+
+  window->setContentRect(oZone{80, 100, 480, 400, 0, 0});  // the program's own moves stay
+  const QPoint moved = window->frame()->pos();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_NE(moved, place);
+  EXPECT_EQ(window->frame()->pos(), moved);
+  EXPECT_EQ(gBeeps, 2);
+
+  QTest::keyClick(field(), Qt::Key_Escape);  // the dialog itself still takes everything
+  EXPECT_EQ(next(), 2);
+}
+
+TEST_F(QtDialogOverWindow, TheEditMenuOfTheMenuBarActsOnTheField) {
+  ASSERT_NE(actionOf(130, mEditMenuCut), nullptr);
+  EXPECT_FALSE(menuOf(129)->menuAction()->isEnabled());  // the File menu waits for the dialog to end
+  EXPECT_FALSE(actionOf(130, 1)->isEnabled());  // so does Undo
+  EXPECT_TRUE(actionOf(130, mEditMenuPaste)->isEnabled());
+
+  field()->setSelection(0, 1);
+  actionOf(130, mEditMenuCut)->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "1");
+  EXPECT_EQ(oGetDText(4), "2");
+  EXPECT_EQ(mEventCount(), 0);  // the choice went to the dialog, not to the program's queue
+
+  field()->setCursorPosition(1);
+  actionOf(130, mEditMenuPaste)->trigger();
+  EXPECT_EQ(next(), 4);
+  EXPECT_EQ(oGetDText(4), "21");
+  EXPECT_EQ(mHilitedMenu, 0);
+
+  host.closed(dialog);
+  EXPECT_TRUE(menuOf(129)->menuAction()->isEnabled());
+  EXPECT_TRUE(actionOf(130, 1)->isEnabled());
+}
+
+TEST_F(QtDialogOverWindow, TheEditTitleHighlightIsDrawnAtOnce) {
+  mWeAreInFront = 1;
+  auto* bar = window->frame()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QAction* edit = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->menu() && a->menu()->property("orvantaMenu").toInt() == mEditMenuID) edit = a;
+  ASSERT_NE(edit, nullptr);
+  const QRect title = bar->actionGeometry(edit);
+  const QImage plain = bar->grab().toImage().copy(title);
+  PaintCount painted;
+  bar->installEventFilter(&painted);
+  mHiliteMenu(mEditMenuID);
+  EXPECT_GT(painted.paints, 0);  // no event loop needed
+  EXPECT_NE(bar->grab().toImage().copy(title), plain);
+  mHiliteMenu(0);
+  EXPECT_EQ(bar->grab().toImage().copy(title), plain);
+  bar->removeEventFilter(&painted);
+}
+
 TEST(QtKeys, QtKeysBecomeTheProgramsVirtualKeys) {
   struct Case {
     int key;
@@ -175,4 +321,26 @@ TEST(QtKeys, QtKeysBecomeTheProgramsVirtualKeys) {
   mEvent e;
   ASSERT_TRUE(mKeyEventFromQt(&f5, &e));
   EXPECT_EQ(mGetOverKeyCode(e), 0x1D5);
+}
+
+TEST(QtKeys, AltTypesTheOptionLayerAndAccentKeysWaitForTheNextKey) {
+  mResetAccentKey();
+  auto typed = [](int key, Qt::KeyboardModifiers m, const char* text) {
+    QKeyEvent e(QEvent::KeyPress, key, m, QString::fromLatin1(text));
+    mEvent out[2];
+    const int n = mTypedKeyEventsFromQt(&e, out);
+    std::vector<int> chars;
+    for (int i = 0; i < n; ++i) chars.push_back(int(oMacRomanToUnicode(static_cast<unsigned char>(out[i].message & 0xFF))));
+    return chars;
+  };
+  EXPECT_EQ(typed(Qt::Key_P, Qt::AltModifier, "p"), (std::vector<int>{0x03C0}));  // π
+  EXPECT_EQ(typed(Qt::Key_E, Qt::AltModifier, "e"), (std::vector<int>{}));        // the accent waits
+  EXPECT_EQ(typed(Qt::Key_E, Qt::NoModifier, "e"), (std::vector<int>{0x00E9}));   // é
+  EXPECT_EQ(typed(Qt::Key_U, Qt::AltModifier, "u"), (std::vector<int>{}));
+  EXPECT_EQ(typed(Qt::Key_X, Qt::NoModifier, "x"), (std::vector<int>{0x00A8, 'x'}));  // no ẍ: both
+  EXPECT_EQ(typed(Qt::Key_X, Qt::NoModifier, "x"), (std::vector<int>{'x'}));
+  QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+  mEvent out[2];
+  ASSERT_EQ(mTypedKeyEventsFromQt(&ret, out), 1);
+  EXPECT_EQ(mGetOverKeyCode(out[0]), 0x112);
 }

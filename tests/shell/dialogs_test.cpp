@@ -128,6 +128,28 @@ TEST_F(Dialogs, ButtonInitialsWithoutAFieldOrWithCtrl) {
   EXPECT_EQ(key('t', 0x11), mDialogKey::Swallow);  // an inactive button has no initial
 }
 
+TEST_F(Dialogs, MenuChoicesActOnTheFocusedFieldByItemNumber) {
+  struct Case {
+    short menu, item, focus;
+    mDialogKey action;
+    short hit;
+  } cases[] = {
+      {mEditMenuID, mEditMenuCut, 5, mDialogKey::Cut, 0},
+      {mEditMenuID, mEditMenuCopy, 5, mDialogKey::Copy, 0},
+      {mEditMenuID, mEditMenuPaste, 5, mDialogKey::Paste, 5},
+      {mEditMenuID, 1, 5, mDialogKey::Swallow, 0},            // Undo: nothing
+      {mEditMenuID, mEditMenuPaste, 0, mDialogKey::Swallow, 0},  // no field
+  };
+  for (const Case& c : cases) {
+    dialog.focusItem = c.focus;
+    mHiliteMenu(mEditMenuID);
+    short hit = 0;
+    EXPECT_EQ(mDialogMenuChoice(dialog, c.menu, c.item, &hit), c.action) << c.item;
+    EXPECT_EQ(hit, c.hit) << c.item;
+    EXPECT_EQ(mHilitedMenu, 0);  // the title is let go in every case
+  }
+}
+
 TEST_F(Dialogs, TheKeystrokeFieldCapturesEveryKey) {
   dialog.keystrokeField = 5;
   dialog.focusItem = 5;
@@ -141,8 +163,8 @@ TEST_F(Dialogs, TheKeystrokeFieldCapturesEveryKey) {
   EXPECT_EQ(dialog.items[4].text, "Ctrl q");
   EXPECT_EQ(mInitiateQuit, 0);
   const int beeps = fake.beeps;
-  EXPECT_EQ(key(0x8E, 0x80), mDialogKey::Hit);  // a key without words: its code, and a beep
-  EXPECT_EQ(dialog.items[4].text, "k8e");
+  EXPECT_EQ(key(':', 0x41), mDialogKey::Hit);  // a key without words: its code, and a beep
+  EXPECT_EQ(dialog.items[4].text, "k13a");
   EXPECT_EQ(fake.beeps, beeps + 1);
   EXPECT_EQ(mDefaultDialogItem(dialog), 0);
   dialog.keystrokeField = -1;

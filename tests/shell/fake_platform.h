@@ -65,6 +65,7 @@ class FakePlatform : public mPlatform {
   oPoint mousePosition() override { return mouse; }
   void setCursor(int c) override { cursors.push_back(c); }
   void beep() override { ++beeps; }
+  void hiliteMenu(short menu) override { hilites.push_back(menu); }
   void notifyUser(bool post) override { notified = post; }
   bool screenAreaAt(oPoint, oZone* area) override {
     *area = screen;
@@ -110,6 +111,7 @@ class FakePlatform : public mPlatform {
   std::vector<std::string> families;
   uint32_t now = 1000;
   int tickReads = 0, pumps = 0, beeps = 0;
+  std::vector<short> hilites;  // title highlights shown, in order
   bool notified = false;
   int buttonHeldFor = 0;  // waits until the button is released
   oPoint mouse{0, 0};

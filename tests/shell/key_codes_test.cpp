@@ -3,6 +3,7 @@
 
 #include "fake_platform.h"
 #include "foundation/resource_strings.h"
+#include "graphics/text_encodings.h"
 #include "shell/key_codes.h"
 
 namespace {
@@ -78,11 +79,34 @@ TEST(KeyCodes, CodesAreDepictedInWords) {
       {0x461, "Meta a"},
       {'A', "Shift a"},
       {'~', "Shift `"},
-      {0x8E, ""},    // not typed by any key here
+      {0x8E, "Alt e, e"},         // an accent key, then the letter
+      {0x83, "Alt e, Shift e"},
+      {0xB9, "Alt p"},            // the Option layer
+      {0xFF, "Alt Shift t"},      // a caron, not "no key"
+      {0xAB, "Alt Shift e"},      // the accent alone is typed directly before it is reached by a space
+      {0xD9, "Alt u, Shift y"},
       {0x13A, ""},  // no keypad key types a colon
   };
   for (const Case& c : cases) EXPECT_EQ(oDepictKeystroke(c.code), c.words) << std::hex << c.code;
   EXPECT_DEATH(oDepictKeystroke(kKeyCommand | 5), "low keycode");
+}
+
+TEST(KeyCodes, TheUSKeyboardsOptionLayerAndAccentKeys) {
+  auto unicodeOf = [](const mKeyTranslation& t) { return t.character < 0 ? -1 : int(oMacRomanToUnicode(t.character)); };
+  const int a = 0x00, e = 0x0E, p = 0x23, t = 0x11, space = 0x31, x = 0x07;
+  EXPECT_EQ(unicodeOf(mTranslateKey(p, false, false, true, nullptr)), 0x03C0);       // π
+  EXPECT_EQ(unicodeOf(mTranslateKey(t, true, false, true, nullptr)), 0x02C7);        // ˇ
+  EXPECT_EQ(unicodeOf(mTranslateKey(a, false, true, false, nullptr)), 'A');          // Caps Lock
+  const mKeyTranslation acute = mTranslateKey(e, false, false, true, nullptr);
+  ASSERT_NE(acute.deadState, nullptr);
+  EXPECT_EQ(acute.character, -1);  // the accent key types nothing yet
+  EXPECT_EQ(unicodeOf(mTranslateKey(e, false, false, false, acute.deadState)), 0x00E9);  // é
+  EXPECT_EQ(unicodeOf(mTranslateKey(a, false, true, false, acute.deadState)), 0x00C1);   // Á
+  EXPECT_EQ(unicodeOf(mTranslateKey(space, false, false, false, acute.deadState)), 0x00B4);
+  const mKeyTranslation apart = mTranslateKey(x, false, false, false, acute.deadState);
+  EXPECT_EQ(unicodeOf(apart), 0x00B4);  // the accent, then the x
+  EXPECT_EQ(apart.second, 'x');
+  for (int c = 32; c < 256; ++c) EXPECT_NE(mTypingDescription(static_cast<unsigned char>(c)), "") << std::hex << c;
 }
 
 TEST(KeyCodes, TablesAsTranscribed) {

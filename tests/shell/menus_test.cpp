@@ -191,7 +191,37 @@ TEST_F(Menus, TitleHighlightWaitsWhileInTheBackground) {
   mHiliteMenu(129);
   EXPECT_EQ(mHilitedMenu, 130);
   EXPECT_EQ(mDeferredHiliteMenu, 129);
-  mWeAreInFront = 1;
+  EXPECT_EQ(fake.hilites, (std::vector<short>{130}));  // shown at once only in front
+
+  mTheEvent = mEvent{};
+  mTheEvent.what = kOSEvent;
+  mTheEvent.message = (kSuspendResumeMessage << 24) | kResumeFlag;
+  mOSEvent();
+  EXPECT_EQ(mHilitedMenu, 129);
+  EXPECT_EQ(mDeferredHiliteMenu, -1);
+  EXPECT_EQ(fake.hilites, (std::vector<short>{130, 129}));
+  mHiliteMenu(0);
+}
+
+TEST_F(Menus, ADialogLeavesOnlyTheEditMenusClipboardItemsAndCloseRestoresTheRest) {
+  mDisableMenusForDialog(true);
+  EXPECT_FALSE(mGetPopupHandle(128)->enabled);
+  EXPECT_FALSE(mGetPopupHandle(129)->enabled);
+  mMenu* edit = mGetPopupHandle(mEditMenuID);
+  EXPECT_TRUE(edit->enabled);
+  for (long n = 1; n <= static_cast<long>(edit->items.size()); ++n)
+    EXPECT_EQ(edit->item(n)->enabled, n == mEditMenuCut || n == mEditMenuCopy || n == mEditMenuPaste) << n;
+  short menu = 0, item = 0;
+  EXPECT_FALSE(mMenuKey('n', &menu, &item));
+
+  mDisableMenusForDialog(false);  // no field: nothing to cut or paste
+  EXPECT_FALSE(edit->enabled);
+
+  mEnableMostMenus();
+  EXPECT_TRUE(mGetPopupHandle(129)->enabled);
+  EXPECT_TRUE(edit->enabled);
+  EXPECT_TRUE(edit->item(1)->enabled);
+  EXPECT_FALSE(edit->item(static_cast<long>(edit->items.size()))->enabled);
 }
 
 namespace {

@@ -1,0 +1,180 @@
+// The simplifier on three normalisations, beside GiNaC's automatic evaluation of the same
+// expressions: a 2,000-term sum of monomials in 5 variables with like terms, ((x+1)^10 - 1)/x with
+// exact rationals, and a 200-term sum of nested fractions. Each iteration builds its expression.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/modes.h"
+#include "engine/simplify.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/declarations.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined_table.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "numeric/evaluator.h"
+#include "ratio_reporter.h"
+
+#ifdef ORVANTA_HAVE_GINAC
+#include <ginac/ginac.h>
+#endif
+
+namespace {
+
+constexpr int kMonomials = 2000;
+constexpr int kVariables = 5;
+constexpr int kFractions = 200;
+
+// A monomial: coefficient 1..9 and exponents 0..2 of each variable, from a fixed sequence.
+struct Monomial {
+  int coefficient;
+  int exponents[kVariables];
+};
+
+std::vector<Monomial> Monomials() {
+  std::vector<Monomial> out;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int i = 0; i < kMonomials; ++i) {
+    Monomial m{static_cast<int>(next() % 9) + 1, {}};
+    for (int& e : m.exponents) e = static_cast<int>(next() % 3);
+    out.push_back(m);
+  }
+  return out;
+}
+
+// A notebook declaring x1 .. x5 with the simplifier started.
+struct Notebook {
+  Obj** vars[kVariables];
+  Notebook() {
+    InitPredefTable();
+    MainTheory = NewMainTheory(nullptr);
+    InitNumeric();
+    InitSimplifier();
+    for (int i = 0; i < kVariables; ++i) {
+      const std::string name = "x" + std::to_string(i + 1);
+      vars[i] = NewVarDef(NewSym(name.c_str()), kKindVariable);
+      InsertObj(MainTheory, FirstProp(MainTheory), vars[i]);
+    }
+    Compile(MainTheory);
+    SetTheory(MainTheory);
+    AutoSimplifyMode = 1;
+  }
+  ~Notebook() {
+    ResetTheory();
+    DisposeObj(MainTheory);
+    MainTheory = nullptr;
+    ExitNumeric();
+    FreePredefTable();
+  }
+  Obj** V(int i) const { return MakeVarRef(vars[i]); }
+};
+
+Obj** MonomialSum(const Notebook& nb, const std::vector<Monomial>& monomials) {
+  Obj** sum = NewNary('+', kMonomials);
+  for (int i = 0; i < kMonomials; ++i) {
+    const Monomial& m = monomials[i];
+    Obj** p = NewNary('*', kVariables + 1);
+    SetObj(p, 0, NewInt(m.coefficient));
+    for (int v = 0; v < kVariables; ++v) SetObj(p, v + 1, nPower(nb.V(v), NewInt(m.exponents[v])));
+    SetObj(sum, i, p);
+  }
+  return sum;
+}
+
+Obj** PowerQuotient(const Notebook& nb) {
+  return nDiv(nMinus(nPower(nPlus(nb.V(0), NewInt(1)), NewInt(10)), NewInt(1)), nb.V(0));
+}
+
+// The sum over k of 1/(k + 1/(x1 + k/(k + 1))).
+Obj** NestedFractions(const Notebook& nb) {
+  Obj** sum = NewNary('+', kFractions);
+  for (int k = 1; k <= kFractions; ++k) {
+    Obj** inner = nPlus(nb.V(0), nDiv(NewInt(k), NewInt(k + 1)));
+    SetObj(sum, k - 1, nDiv(NewInt(1), nPlus(NewInt(k), nDiv(NewInt(1), inner))));
+  }
+  return sum;
+}
+
+template <class Build>
+void RunOurs(benchmark::State& state, Build build) {
+  Notebook nb;
+  for (auto _ : state) {
+    Obj** r = nullptr;
+    if (oCatchError([&] { r = DoAutoSimplify(build(nb)); })) state.SkipWithError("the simplifier raised an error");
+    DisposeObj(r);
+  }
+}
+
+void BM_OursMonomialSum(benchmark::State& state) {
+  const std::vector<Monomial> monomials = Monomials();
+  RunOurs(state, [&](const Notebook& nb) { return MonomialSum(nb, monomials); });
+}
+void BM_OursPowerQuotient(benchmark::State& state) { RunOurs(state, PowerQuotient); }
+void BM_OursNestedFractions(benchmark::State& state) { RunOurs(state, NestedFractions); }
+BENCHMARK(BM_OursMonomialSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursPowerQuotient)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursNestedFractions)->Unit(benchmark::kMillisecond);
+
+#ifdef ORVANTA_HAVE_GINAC
+const GiNaC::symbol& Var(int i) {
+  static const GiNaC::symbol vars[kVariables] = {GiNaC::symbol("x1"), GiNaC::symbol("x2"), GiNaC::symbol("x3"),
+                                                 GiNaC::symbol("x4"), GiNaC::symbol("x5")};
+  return vars[i];
+}
+
+void BM_GinacMonomialSum(benchmark::State& state) {
+  const std::vector<Monomial> monomials = Monomials();
+  for (auto _ : state) {
+    GiNaC::exvector terms;
+    terms.reserve(kMonomials);
+    for (const Monomial& m : monomials) {
+      GiNaC::ex p = m.coefficient;
+      for (int v = 0; v < kVariables; ++v) p *= GiNaC::pow(Var(v), m.exponents[v]);
+      terms.push_back(p);
+    }
+    GiNaC::ex sum = GiNaC::add(terms);
+    benchmark::DoNotOptimize(sum.nops());
+  }
+}
+void BM_GinacPowerQuotient(benchmark::State& state) {
+  for (auto _ : state) {
+    GiNaC::ex e = (GiNaC::pow(Var(0) + 1, 10) - 1) / Var(0);
+    benchmark::DoNotOptimize(e.nops());
+  }
+}
+void BM_GinacNestedFractions(benchmark::State& state) {
+  for (auto _ : state) {
+    GiNaC::exvector terms;
+    for (int k = 1; k <= kFractions; ++k)
+      terms.push_back(1 / (k + 1 / (Var(0) + GiNaC::numeric(k, k + 1))));
+    GiNaC::ex sum = GiNaC::add(terms);
+    benchmark::DoNotOptimize(sum.nops());
+  }
+}
+BENCHMARK(BM_GinacMonomialSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GinacPowerQuotient)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GinacNestedFractions)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio(reporter, "BM_OursMonomialSum", "BM_GinacMonomialSum", "Simplifier / GiNaC, 2,000 monomials in 5 variables");
+  PrintRatio(reporter, "BM_OursPowerQuotient", "BM_GinacPowerQuotient", "Simplifier / GiNaC, ((x+1)^10 - 1)/x");
+  PrintRatio(reporter, "BM_OursNestedFractions", "BM_GinacNestedFractions", "Simplifier / GiNaC, 200 nested fractions");
+  return 0;
+}

@@ -1,0 +1,273 @@
+// The class table, the commutation rules and the constancy walk through variables' knowledge.
+#include "engine/algebraic_class.h"
+
+#include <algorithm>
+
+#include "engine/equivalence.h"
+#include "engine/forward_calls.h"
+#include "foundation/constructors.h"
+#include "foundation/declarations.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/tree.h"
+
+namespace {
+
+int Cls(Obj** h) { return h ? GetClass(h) : 1; }
+
+int MaxOperandClass(Obj** h, int atLeast) {
+  int c = atLeast;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) c = std::max(c, Cls(SubObj(h, i)));
+  return c;
+}
+
+// A list counts as the largest class of its elements (at least 1).
+int ListOrClass(Obj** h) { return h && (*h)->type == 'm' ? MaxOperandClass(h, 1) : Cls(h); }
+
+int ProductClass(Obj** h) {
+  const int n = (*h)->count;
+  if (n == 0) return 1;
+  const int last = Cls(SubObj(h, n - 1));
+  if (last == 4 || last == 5) return last;
+  int c = 1;
+  for (int i = 0; i < n; ++i) {
+    const int k = Cls(SubObj(h, i));
+    if (k <= 3) c = std::max(c, k);
+  }
+  return c;
+}
+
+int CallClass(Obj** h) {
+  Obj** f = SubObj(h, 0);
+  Obj** arg = SubObj(h, 1);
+  int c = (arg && (*arg)->type == 'm' && (*arg)->count <= 10 && [&] {
+    int rows, cols;
+    GetDimensions(arg, &rows, &cols);
+    return rows == 1;
+  }())
+              ? MaxOperandClass(arg, 1)
+              : Cls(arg);
+  if (f && (*f)->type == '_') c = std::max(c, ListOrClass(SubObj(f, 1)));
+  return c;
+}
+
+// The class of an operator binding var over body, between lo and hi (absent ends skipped).
+int cmEnclosing(Obj** body, Obj** var, Obj** lo, Obj** hi) {
+  const int b = Cls(body);
+  const int v = Cls(var);
+  int l = 1;
+  if (lo) l = std::max(l, Cls(lo));
+  if (hi) l = std::max(l, Cls(hi));
+  if (b < v) return b;
+  if (b == v && !GetAVariable(body, var, nullptr, kKindVariable, false)) return l;
+  return std::max(b, l);
+}
+
+int EvalAtClass(Obj** h) {
+  Obj** body = SubObj(h, 0);
+  Obj** at = (*h)->count > 1 ? SubObj(h, 1) : nullptr;
+  Obj** to = (*h)->count > 2 ? SubObj(h, 2) : nullptr;
+  if (!at || (*at)->type != '=' || (to && (*to)->type != '=')) return Cls(body);
+  return cmEnclosing(body, SubObj(at, 0), SubObj(at, 1), to ? SubObj(to, 1) : nullptr);
+}
+
+int IntegralClass(Obj** h) {
+  Obj** integrand = SubObj(h, 0);
+  Obj** x = GetIntegralVar(integrand);
+  if (!x) return Cls(integrand);
+  if ((*h)->count >= 3) return cmEnclosing(integrand, x, SubObj(h, 1), SubObj(h, 2));
+  return cmEnclosing(integrand, x, x, nullptr);
+}
+
+int WildClass(Obj** h) {
+  const char c = ObjWild(h);
+  if (c >= 'a' && c <= 'n') return 1;
+  if (c >= 'o' && c <= 'q') return 4;
+  return 2;
+}
+
+bool IsMatrix(Obj** h) { return h && (*h)->type == 'm'; }
+
+// b commutes with h, element by element when h is a list.
+bool CommutesWithList(Obj** b, Obj** h) {
+  if (!IsMatrix(h)) return CommutesWith(b, h);
+  for (int i = 0; i < (*h)->count; ++i)
+    if (!CommutesWith(b, SubObj(h, i))) return false;
+  return true;
+}
+
+bool CommutesWithEveryOperand(Obj** a, Obj** b) {
+  for (int i = FirstSubObj(b); i < (*b)->count; ++i)
+    if (SubObj(b, i) && !CommutesWith(a, SubObj(b, i))) return false;
+  return true;
+}
+
+}  // namespace
+
+int GetClass(Obj** h) {
+  switch ((*h)->type) {
+    case 'i': case 'n': case 'r': case '?': case '[': case '\\': case ']': return 1;
+    case ':': case 'p': case 's': return 4;
+    case '\'':
+      if (EncodeVar(h) != 'v') return 4;
+      [[fallthrough]];
+    case 'v': return DeclKind(GetVarDef(h));
+    case '`': return WildClass(h);
+    case '!': case '%': case '(': case 'a': return Cls(SubObj(h, 0));
+    case '|': { const int c = Cls(SubObj(h, 0)); return c == 3 ? 2 : c; }
+    case '+': case '-': case '<': case '=': case '>': return MaxOperandClass(h, 1);
+    case 'm': return MaxOperandClass(h, 3);
+    case '$': case '/': case '^': return MaxOperandClass(h, 1);
+    case 'c': return MaxOperandClass(h, 3);
+    case 'd': { const int c = MaxOperandClass(h, 1); return c == 3 ? 2 : c; }
+    case '*': return ProductClass(h);
+    case '_': return std::max(Cls(SubObj(h, 0)), ListOrClass(SubObj(h, 1)));
+    case ';': return CallClass(h);
+    case '{': return ListOrClass(SubObj(h, 0));
+    case 'l': return cmEnclosing(SubObj(h, 2), SubObj(h, 0), SubObj(h, 1), nullptr);
+    case 'j': return IntegralClass(h);
+    case ')': return EvalAtClass(h);
+    case 'x':
+      if ((*h)->count >= 3) return cmEnclosing(SubObj(h, 0), SubObj(h, 1), SubObj(h, 2), (*h)->count > 3 ? SubObj(h, 3) : nullptr);
+      return Cls(SubObj(h, 0));
+    default: oAssertionFailure("UnCommute");
+  }
+}
+
+bool CommutesWith(Obj** a, Obj** b) {
+  if (GetClass(a) + GetClass(b) < 6 || Equivalent(a, b)) return true;
+  switch ((*a)->type) {
+    case ';': {
+      Obj** f = SubObj(a, 0);
+      if ((*f)->type == '_' && !CommutesWithList(b, SubObj(f, 1))) return false;
+      return CommutesWithList(b, SubObj(a, 1));
+    }
+    case '_':
+      if (!CommutesWith(b, SubObj(a, 0)) || Equivalent(b, SubObj(a, 0))) return false;
+      return CommutesWithList(b, SubObj(a, 1));
+    case 'm': return !IsMatrix(b) && CommutesWith(b, a);
+    case 'p': {
+      Obj** x = SubObj(a, 0);
+      if (!IsKnowable(x)) return false;
+      if ((*b)->type == 'p') return true;
+      if ((*b)->type == 's') return CommutesWithEveryOperand(a, b);
+      return IsConstant(b, x);
+    }
+    case 's': {
+      // The range variable of a sum over a range: the left side of its range equation.
+      Obj** range = (*a)->count > 1 ? SubObj(a, 1) : nullptr;
+      Obj** x = range && (*range)->type == '=' ? SubObj(range, 0) : nullptr;
+      if (!x || !IsKnowable(x)) return false;
+      if ((*b)->type == 'p' || (*b)->type == 's') return CommutesWithEveryOperand(b, a);
+      return IsConstant(b, x);
+    }
+    case 'v':
+      if (IsMatrix(b)) return false;
+      if ((*b)->type != 'v') return CommutesWith(b, a);
+      return IsIndependent(a, b);
+    case '{': return CommutesWithList(b, SubObj(a, 0));
+    default: break;
+  }
+  if (!IsLeaf(a)) {
+    for (int i = FirstSubObj(a); i < (*a)->count; ++i)
+      if (SubObj(a, i) && !CommutesWith(b, SubObj(a, i))) return false;
+    return true;
+  }
+  if ((*b)->type == 'p' || (*b)->type == 's') return CommutesWith(b, a);
+  return false;
+}
+
+bool commutesWithMaybeMatrix(Obj** a, Obj** b) { return CommutesWithList(a, b); }
+
+// ---- Constancy ----
+
+namespace {
+
+// The last two definitions entered, so that a cycle of definitions ends as "not constant".
+Obj** recurCheck[2] = {nullptr, nullptr};
+
+// Whether the knowledge of v answers the question; *constant holds the answer.
+bool icKnowable(Obj** v, Obj** x, bool* constant) {
+  *constant = true;
+  if (x && Equivalent(v, x)) {
+    *constant = false;
+    return true;
+  }
+  unsigned char known = 0;
+  if (GetVarConstant(v, &known) && known) return true;
+  Obj** expr = nullptr;
+  char kind = 0;
+  cx c{};
+  double r = 0;
+  int32_t n = 0;
+  GetVarValue(v, &expr, &kind, &c, &r, &n, false, true);
+  if (kind == '1' || kind == '2' || kind == '3') return true;
+  if (x && IsKnowable(x) && IsIndependent(v, x)) return true;
+  expr = nullptr;
+  kind = 0;
+  GetVarValue(v, &expr, &kind, &c, &r, &n, true, true);
+  if (expr) {
+    if (expr == recurCheck[0] || expr == recurCheck[1]) {
+      recurCheck[0] = recurCheck[1] = nullptr;
+      *constant = false;
+      return false;
+    }
+    recurCheck[1] = recurCheck[0];
+    recurCheck[0] = expr;
+    *constant = IsConstant(expr, x);
+    return true;
+  }
+  *constant = false;
+  return false;
+}
+
+bool AllOperandsConstant(Obj** h, Obj** x) {
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && !IsConstant(SubObj(h, i), x)) return false;
+  return true;
+}
+
+bool VarRefConstant(Obj** h, Obj** x) {
+  if (DeclKind(GetVarDef(h)) == kKindConstant) return true;
+  if (PredefID(h)) return false;
+  bool constant = false;
+  const short err = oCatchError([&] { icKnowable(h, x, &constant); });
+  return err == 0 && constant;
+}
+
+}  // namespace
+
+bool IsConstant(Obj** h, Obj** x) {
+  if (!h) return true;
+  switch ((*h)->type) {
+    case 'i': case 'n': case 'r': case 'p': return true;
+    case '&': case '?': case 's': case 'l': return false;
+    case '`': return ObjWild(h) < 'o';
+    case ';': {
+      Obj** f = SubObj(h, 0);
+      if ((*f)->type == '_' && !IsConstant(SubObj(f, 1), x)) return false;
+      if (IsConstant(SubObj(h, 1), x)) return true;
+      const int id = PredefID(f);
+      return id >= 144 && id <= 159;
+    }
+    case '_':
+      if (IsKnowable(h)) {
+        bool constant = false;
+        bool answered = false;
+        if (oCatchError([&] { answered = icKnowable(h, x, &constant); }) == 0 && answered) return constant;
+      }
+      return AllOperandsConstant(h, x);
+    case '\'':
+      if (EncodeVar(h) != 'v') {
+        RequestReCompile();
+        return true;
+      }
+      return VarRefConstant(h, x);
+    case 'v': return VarRefConstant(h, x);
+    default:
+      if (IsLeaf(h)) return false;
+      return AllOperandsConstant(h, x);
+  }
+}

@@ -1,0 +1,45 @@
+// The forward-call table and its "not available" fallbacks; the derivative-operator predicates.
+#include "engine/forward_calls.h"
+
+#include "engine/algebraic_class.h"
+#include "foundation/declaration_services.h"
+#include "foundation/predefined.h"
+#include "foundation/tree.h"
+
+oEngineForward gEngineForward;
+
+namespace {
+
+Obj** Unavailable(Obj** (*entry)(Obj**), Obj** expr) {
+  if (!entry) ErrorNObj(kErrNotAvailable, expr);
+  return entry(expr);
+}
+
+}  // namespace
+
+Obj** LookupTransformation(Obj** expr, int kind) {
+  return gEngineForward.LookupTransformation ? gEngineForward.LookupTransformation(expr, kind) : nullptr;
+}
+Obj** sDerivative(Obj** product) { return Unavailable(gEngineForward.sDerivative, product); }
+Obj** sIntegral(Obj** integral) { return Unavailable(gEngineForward.sIntegral, integral); }
+Obj** Expand(Obj** expr) { return Unavailable(gEngineForward.Expand, expr); }
+
+bool IsDerivative(Obj** h) { return h && ((*h)->type == 'p' || PredefID(h) == kPredefD); }
+
+bool IsDifferential(Obj** h) {
+  if (!h || (*h)->type != '*' || (*h)->count != 2) return false;
+  Obj** x = SubObj(h, 1);
+  return PredefID(SubObj(h, 0)) == kPredefD && x && !PredefID(x) && gKnowledgeServices.IsKnowable &&
+         gKnowledgeServices.IsKnowable(x) && GetClass(x) < kKindFunction;
+}
+
+Obj** GetIntegralVar(Obj** h) {
+  if (!h || (*h)->type == 'j' || IsLeaf(h)) return nullptr;
+  const int n = (*h)->count;
+  if ((*h)->type == '*' && n >= 2 && PredefID(SubObj(h, n - 2)) == kPredefD && gKnowledgeServices.IsKnowable &&
+      gKnowledgeServices.IsKnowable(SubObj(h, n - 1)))
+    return SubObj(h, n - 1);
+  for (int i = n - 1; i >= FirstSubObj(h); --i)
+    if (Obj** x = GetIntegralVar(SubObj(h, i))) return x;
+  return nullptr;
+}

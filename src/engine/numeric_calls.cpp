@@ -1,0 +1,15 @@
+// Popped values and their exact forms.
+#include "engine/numeric_calls.h"
+
+#include "engine/number_guess.h"
+#include "numeric/value_stack.h"
+
+cx PopValue(bool* isComplex) {
+  *isComplex = TopType() == kStackComplex;
+  if (*isComplex) return PopComplex();
+  return cx{PopReal(), 0};
+}
+
+Obj** GuessValue(cx value, bool isComplex) {
+  return isComplex ? GuessRoundComplex(value) : GuessRoundNumber(value.re, false);
+}

@@ -1,0 +1,344 @@
+// The simplifier's handlers of powers, square roots and n-th roots: constant powers evaluated and
+// guessed back, nested exponents folded, and roots written as an integer part times a root.
+#include <cmath>
+
+#include "engine/algebraic_class.h"
+#include "engine/numeric_calls.h"
+#include "numeric/evaluator.h"
+#include "engine/owned_obj.h"
+#include "engine/simplify.h"
+#include "foundation/constructors.h"
+#include "foundation/knowledge.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/tree.h"
+#include "numeric/stack_arith.h"
+
+namespace {
+
+unsigned char Type(Obj** h) { return (*h)->type; }
+bool IsIntLeaf(Obj** h) { return h && Type(h) == 'i'; }
+bool IsNumberLeaf(Obj** h) { return h && (Type(h) == 'i' || Type(h) == 'r'); }
+bool IsRealNumber(Obj** h) { return Type(h) == 'r' || (Type(h) == '-' && Type(SubObj(h, 0)) == 'r'); }
+bool IsNegatedIntLeaf(Obj** h) { return Type(h) == '-' && IsIntLeaf(SubObj(h, 0)); }
+bool IsOddInt(Obj** h) { return IsIntLeaf(h) && (ObjInt(h) & 1); }
+Obj** Ratio(int32_t p, int32_t q) { return nDiv(NewInt(p), NewInt(q)); }
+
+// A root of x with index n (consumed), as √x when n is the integer 2.
+Obj** RootOf(Obj** x, Obj** n) {
+  if (IsTwo(n) && Type(n) == 'i') {
+    DisposeObj(n);
+    return nSqrt(x);
+  }
+  return nRoot(x, n);
+}
+
+// A quotient P/Q of two integer leaves, possibly negated.
+bool IntegerRatio(Obj** E, int32_t* P, int32_t* Q, bool* negated) {
+  *negated = Type(E) == '-';
+  Obj** q = *negated ? SubObj(E, 0) : E;
+  if (Type(q) != '/' || !IsIntLeaf(SubObj(q, 0)) || !IsIntLeaf(SubObj(q, 1))) return false;
+  *P = static_cast<int32_t>(ObjInt(SubObj(q, 0)));
+  *Q = static_cast<int32_t>(ObjInt(SubObj(q, 1)));
+  return *Q != 0;
+}
+
+// X^k written as X for k = 1, simplified.
+Obj** SimplePower(Obj** X, int32_t k) { return Simplify(k == 1 ? DupObj(X) : nPower(DupObj(X), NewInt(k))); }
+
+// W·R' for an exponent P/Q with k = floor(P/Q) >= 1; R' the Q-th root of the remainder.
+Obj** WholeTimesRoot(Obj** X, int32_t P, int32_t Q, bool sqrtForm) {
+  const int32_t k = P / Q;
+  const int32_t r = P - Q * k;
+  Obj** W = SimplePower(X, k);
+  if (r == 0) return W;
+  Obj** R = SimplePower(X, r);
+  Obj** rootR = sqrtForm && Q == 2 ? nSqrt(R) : nRoot(R, NewInt(Q));
+  return nTimes(W, rootR);
+}
+
+// A root r = x^(P/Q) with a quotient exponent becomes the root of x with index Q/P.
+Obj** RootCleanUp(Obj** r) {
+  if ((*r)->count < 2 || Type(r) != '^' || Type(SubObj(r, 1)) != '/') return r;
+  Obj** base = TakeObj(r, 0);
+  Obj** index = Simplify(nRecip(TakeObj(r, 1)));
+  DisposeObj(r);
+  return RootOf(base, index);
+}
+
+// ---- Numeric shortcuts ----
+
+// A constant power evaluated and guessed back; null when it must stay symbolic. A value that is
+// not finite (an overflowing power) keeps the exact symbolic form.
+Obj** NumericPower(Obj** b, Obj** e) {
+  Obj** candidate = nullptr;
+  const short err = oCatchError([&] {
+    StartCalc(false);
+    CalcObj(b);
+    CalcObj(e);
+    PowStack();
+    bool isComplex = false;
+    const cx v = PopValue(&isComplex);
+    if (!std::isfinite(v.re) || !std::isfinite(v.im)) return;
+    if (IsRealNumber(b))
+      candidate = isComplex ? NewComplex(v) : NewReal(v.re);
+    else
+      candidate = GuessValue(v, isComplex);
+  });
+  if (err) {
+    DisposeObjSilently(candidate);
+    ResetErrorNObj();
+    return nullptr;
+  }
+  if (candidate && Type(candidate) == '^') {
+    DisposeObj(candidate);
+    return nullptr;
+  }
+  return candidate;
+}
+
+}  // namespace
+
+int powPrecalc(Obj** b, Obj** e, Obj*** result) {
+  if (GetClass(b) != 1 || GetClass(e) != 1) return 1;
+  Obj** r = NumericPower(b, e);
+  if (!r) return 1;
+  DisposeObj(b);
+  DisposeObj(e);
+  *result = r;
+  return 0;
+}
+
+int Sbaseintreal(Obj** b, Obj** e, Obj*** result) {
+  if (!IsNumberLeaf(b)) return 1;
+  if (IsOne(b)) {
+    DisposeObj(b);
+    DisposeObj(e);
+    *result = nOne();
+    return 0;
+  }
+  if (!IsZero(b) || GetClass(e) != 1) return 1;
+  double re = 0;
+  const short err = oCatchError([&] {
+    StartCalc(false);
+    CalcObj(e);
+    bool isComplex = false;
+    re = PopValue(&isComplex).re;
+  });
+  if (err) {
+    ResetErrorNObj();
+    return 1;
+  }
+  DisposeObj(b);
+  DisposeObj(e);
+  if (re > 0)
+    *result = nZero();
+  else if (re < 0)
+    *result = NewPredef(kPredefInfinity);
+  else
+    *result = NewUnk();
+  return 0;
+}
+
+namespace {
+
+// Step 6 of siPow: a power of an n-th root (b0 = root of a with index n, e0 the exponent).
+Obj** PowerOfRoot(Obj** b0, Obj** e0) {
+  Obj** a = TakeObj(b0, 0);
+  Obj** n = TakeObj(b0, 1);
+  DisposeObj(b0);
+  if (!IsLeaf(e0) || !IsLeaf(n)) return nPower(RootOf(a, n), e0);
+  Obj** q = Simplify(Simplify(nDiv(e0, n)));
+  int32_t P, Q;
+  bool negated;
+  if (Type(q) != '/' || !IntegerRatio(q, &P, &Q, &negated)) return nPower(a, q);
+  DisposeObj(q);
+  OwnedObj base{a};
+  if (P / Q <= 0) {
+    Obj** power = nPower(DupObj(a), NewInt(P));
+    return Q == 2 ? nSqrt(power) : nRoot(power, NewInt(Q));
+  }
+  return WholeTimesRoot(a, P, Q, true);
+}
+
+// Step 7 of siPow: a negated base; null when the general rules must go on with b unchanged.
+Obj** NegativeBase(Obj** b, Obj** e) {
+  Obj** x = SubObj(b, 0);
+  bool plain = false;
+  switch (Type(x)) {
+    case 'i': case 'r': case '%': case '$': case '/': case '^': case 'v': plain = true; break;
+    case '*': {
+      plain = true;
+      for (int i = 0; i < (*x)->count; ++i)
+        if (IsI(SubObj(x, i))) plain = false;
+      break;
+    }
+    default: break;
+  }
+  if (plain) {
+    const bool odd = IsOddInt(e);
+    Obj** base = TakeObj(b, 0);
+    DisposeObj(b);
+    if (odd) return nNegate(nPower(base, e));
+    return nTimes(nPower(nMOne(), DupObj(e)), nPower(base, e));
+  }
+  if (IsIntLeaf(e) || IsNegatedIntLeaf(e)) {
+    const bool odd = IsOddInt(IsIntLeaf(e) ? e : SubObj(e, 0));
+    Obj** base = TakeObj(b, 0);
+    DisposeObj(b);
+    Obj** p = nPower(base, e);
+    return odd ? nNegate(p) : p;
+  }
+  return nullptr;
+}
+
+Obj** GeneralPower(Obj** b, Obj** e) {
+  if (IsIntLeaf(e) && IsI(b)) {
+    const uint32_t n = ObjInt(e) % 4;
+    DisposeObj(b);
+    DisposeObj(e);
+    switch (n) {
+      case 0: return nOne();
+      case 1: return NewPredef(kPredefI);
+      case 2: return nMOne();
+      default: return nNegate(NewPredef(kPredefI));
+    }
+  }
+  Obj** r = nullptr;
+  if (Sbaseintreal(b, e, &r) == 0) return r;
+  if (IsNumberLeaf(e) && (IsOne(e) || IsZero(e))) {
+    const bool one = IsOne(e);
+    DisposeObj(e);
+    if (one) return b;
+    DisposeObj(b);
+    return nOne();
+  }
+  if (IsIntLeaf(e) && !PredefID(b) && IsKnowable(b)) {
+    const int m = GetVarOrder(b);
+    if (m >= 0 && static_cast<int64_t>(ObjInt(e)) >= m) {
+      DisposeObj(b);
+      DisposeObj(e);
+      return nZero();
+    }
+  }
+  if (Type(e) == '-') {
+    const int cb = GetClass(b);
+    if (cb <= 2 && cb >= GetClass(e)) {
+      Obj** f = TakeObj(e, 0);
+      DisposeObj(e);
+      return nRecip(nPower(b, f));
+    }
+  }
+  return nPower(b, e);
+}
+
+// The canonical form of X^E for a root (X, E simplified; index the root's own index for siRoot).
+Obj** RootByExponent(Obj** X, Obj** E, bool sqrtForm, Obj** index) {
+  OwnedObj xGuard{X}, eGuard{E}, indexGuard{index};
+  const bool negated = Type(E) == '-';
+  Obj** magnitude = negated ? SubObj(E, 0) : E;
+  if (!negated && Type(E) != '/') {
+    Obj** r = Simplify(nPower(xGuard.release(), eGuard.release()));
+    return sqrtForm ? r : RootCleanUp(r);
+  }
+  if (negated && Type(magnitude) != '/') {
+    if (IsTwo(magnitude)) return nRecip(nSqrt(xGuard.release()));
+    return nRecip(nPower(xGuard.release(), Simplify(DupObj(magnitude))));
+  }
+  int32_t P, Q;
+  bool neg;
+  if (!IntegerRatio(E, &P, &Q, &neg)) {
+    if (!sqrtForm && index) return nRoot(xGuard.release(), indexGuard.release());
+    return nPower(xGuard.release(), eGuard.release());
+  }
+  if (P / Q >= 1) {
+    Obj** r = WholeTimesRoot(X, P, Q, sqrtForm);
+    return negated ? nRecip(r) : r;
+  }
+  Obj** t = Simplify(nRecip(DupObj(E)));
+  OwnedObj tGuard{t};
+  if (Type(t) == '/') {
+    Obj** A = SubObj(t, 0);
+    Obj** B = SubObj(t, 1);
+    if (sqrtForm && !negated && !IsInteger(B)) return nPower(xGuard.release(), eGuard.release());
+    Obj** r = nRoot(nPower(xGuard.release(), DupObj(B)), DupObj(A));
+    return negated ? nRecip(r) : r;
+  }
+  if (Type(t) == '-') {
+    Obj** u = Simplify(DupObj(SubObj(t, 0)));
+    return nRecip(RootOf(xGuard.release(), u));
+  }
+  Obj** r = Simplify(nPower(xGuard.release(), nRecip(tGuard.release())));
+  return RootCleanUp(r);
+}
+
+// Folds x = a^c into the exponent: E becomes c·E and x becomes a, while x is a power.
+void FoldPowers(Obj*** x, Obj*** E) {
+  while (Type(*x) == '^') {
+    Obj** a = TakeObj(*x, 0);
+    Obj** c = TakeObj(*x, 1);
+    DisposeObj(*x);
+    *x = a;
+    *E = nTimes(c, *E);
+  }
+}
+
+}  // namespace
+
+void siPow(Obj** e, Obj*** result) {
+  Obj** b = TakeObj(e, 0);
+  Obj** ex = TakeObj(e, 1);
+  DisposeObj(e);
+  Obj** r = nullptr;
+  if (powPrecalc(b, ex, &r) == 0) {
+    *result = r;
+    return;
+  }
+  Obj** b0 = DupObj(b);
+  Obj** e0 = DupObj(ex);
+  OwnedObj b0Guard{b0}, e0Guard{e0};
+  FoldPowers(&b, &ex);
+  ex = Simplify(ex);
+  b = Simplify(b);
+  if (Type(b) == '%') {
+    Obj** a = TakeObj(b, 0);
+    DisposeObj(b);
+    *result = nPower(a, Simplify(nDiv(ex, nTwo())));
+    return;
+  }
+  if (Type(b0) == '$') {
+    DisposeObj(b);
+    DisposeObj(ex);
+    e0Guard.release();
+    *result = PowerOfRoot(b0Guard.release(), e0);
+    return;
+  }
+  if (Type(b) == '-' && !IsOne(SubObj(b, 0))) {
+    if (Obj** n = NegativeBase(b, ex)) {
+      *result = n;
+      return;
+    }
+  }
+  *result = GeneralPower(b, ex);
+}
+
+void siSqrt(Obj** e, Obj*** result) {
+  Obj** x = TakeObj(e, 0);
+  DisposeObj(e);
+  Obj** E = Ratio(1, 2);
+  FoldPowers(&x, &E);
+  E = Simplify(E);
+  Obj** X = Simplify(x);
+  *result = RootByExponent(X, E, true, nullptr);
+}
+
+void siRoot(Obj** e, Obj*** result) {
+  Obj** x = TakeObj(e, 0);
+  Obj** n = TakeObj(e, 1);
+  DisposeObj(e);
+  Obj** E = Simplify(nRecip(DupObj(n)));
+  FoldPowers(&x, &E);
+  E = Simplify(E);
+  Obj** X = SmoothObj(Simplify(x));
+  *result = RootByExponent(X, E, false, n);
+}

@@ -1,0 +1,402 @@
+// The simplifier's handlers of products and quotients and the product side of term lists.
+#include "engine/products.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/algebraic_class.h"
+#include "engine/canonical_order.h"
+#include "engine/equivalence.h"
+#include "engine/forward_calls.h"
+#include "engine/owned_obj.h"
+#include "engine/simplify.h"
+#include "foundation/constructors.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/tree.h"
+
+namespace {
+
+unsigned char Type(Obj** h) { return (*h)->type; }
+Obj** Ratio(long p, long q) { return nDiv(NewInt(static_cast<int32_t>(p)), NewInt(static_cast<int32_t>(q))); }
+
+// ---- Merging factors with a common base or exponent ----
+
+enum class Shape { kPlain, kPower, kSqrt, kRoot };
+
+Shape ShapeOf(Obj** t) {
+  switch (Type(t)) {
+    case '^': return Shape::kPower;
+    case '%': return Shape::kSqrt;
+    case '$': return Shape::kRoot;
+    default: return Shape::kPlain;
+  }
+}
+
+struct BaseExponent {
+  Obj** base;      // owned
+  Obj** exponent;  // owned
+  Shape shape;     // of the term itself
+};
+
+// Peels one power or root off *base, multiplying its exponent into *exponent.
+bool PeelOne(Obj*** base, Obj*** exponent) {
+  Obj** b = *base;
+  Obj** factor;
+  switch (Type(b)) {
+    case '^': factor = TakeObj(b, 1); break;
+    case '%': factor = Ratio(1, 2); break;
+    case '$': factor = Simplify(nRecip(TakeObj(b, 1))); break;
+    default: return false;
+  }
+  Obj** a = TakeObj(b, 0);
+  DisposeObj(b);
+  *base = a;
+  *exponent = *exponent ? nTimes(*exponent, factor) : factor;
+  return true;
+}
+
+// A copy of an entry's term as a base and an exponent expression (the weight multiplied in).
+BaseExponent Decompose(const TermEntry& e) {
+  BaseExponent r{DupObj(e.term), nullptr, ShapeOf(e.term)};
+  PeelOne(&r.base, &r.exponent);
+  if (e.p != e.q) {
+    Obj** w = e.q == 1 ? NewInt(e.p) : nDiv(NewReal(e.p), NewReal(e.q));
+    r.exponent = r.exponent ? nTimes(w, r.exponent) : w;
+  }
+  while (PeelOne(&r.base, &r.exponent)) {
+  }
+  if (!r.exponent) r.exponent = nOne();
+  return r;
+}
+
+bool IsVariableBase(Obj** b) { return Type(b) == 'v' || (Type(b) == '_' && Type(SubObj(b, 0)) == 'v'); }
+
+// The merged factor of two decomposed terms, or null when they do not merge.
+Obj** Merge(BaseExponent& A, BaseExponent& B, Obj** termA, Obj** termB) {
+  if (!CommutesWith(A.base, B.base)) return nullptr;
+  const bool bothSqrt = A.shape == Shape::kSqrt && B.shape == Shape::kSqrt;
+  const bool bothRoot = A.shape == Shape::kRoot && B.shape == Shape::kRoot;
+  if (!Equivalent(A.exponent, B.exponent) || Type(termA) == '+' || Type(termB) == '+') {
+    if (!Equivalent(A.base, B.base) && !IsAddInverse(A.base, B.base)) return nullptr;
+    if (bothSqrt) return nSqrt(nTimes(DupObj(A.base), DupObj(B.base)));
+    Obj** sum = nPlus(DupObj(A.exponent), DupObj(B.exponent));
+    if (bothRoot) return nRoot(DupObj(A.base), Simplify(nRecip(Simplify(sum))));
+    return nPower(DupObj(A.base), sum);
+  }
+  Obj** product = nTimes(DupObj(A.base), DupObj(B.base));
+  OwnedObj guard{product};
+  if (bothRoot) return nRoot(guard.release(), Simplify(nRecip(DupObj(A.exponent))));
+  if (bothSqrt) {
+    Obj** g = DupObj(A.exponent);
+    g = gEngineForward.Expand ? Simplify(Expand(g)) : Simplify(g);
+    OwnedObj gGuard{g};
+    const bool negated = Type(g) == '-';
+    Obj** magnitude = negated ? SubObj(g, 0) : g;
+    Obj** root;
+    if (Type(magnitude) == '/') {
+      Obj** numerator = SubObj(magnitude, 0);
+      root = IsOne(numerator) ? nSqrt(guard.release()) : nSqrt(nPower(guard.release(), DupObj(numerator)));
+    } else {
+      Obj** first = IsLeaf(A.exponent) ? A.exponent : SubObj(A.exponent, 0);
+      root = nSqrt(nPower(guard.release(), DupObj(first)));
+    }
+    return negated ? nRecip(root) : root;
+  }
+  Obj** e = Simplify(DupObj(A.exponent));
+  OwnedObj eGuard{e};
+  if (IsOne(e) || IsMOne(e) || IsVariableBase(A.base) || IsVariableBase(B.base)) return nullptr;
+  return nPower(guard.release(), eGuard.release());
+}
+
+// ---- Rebuilding ----
+
+// True when the last run rebuilt was a product of several numerator factors.
+bool newmadeproduct = false;
+
+void Append(Obj** product, int* n, Obj** factor) { SetObj(product, (*n)++, factor); }
+
+// Appends a rebuilt factor, splicing the factors of a product made by recoverfactor.
+void AppendSpliced(Obj** product, int* n, Obj** factor) {
+  if (Type(factor) != '*') {
+    Append(product, n, factor);
+    return;
+  }
+  const int k = (*factor)->count;
+  // Room for the spliced factors beyond the one slot reserved for this run.
+  for (int i = 1; i < k; ++i) InsertObj(product, *n, nullptr);
+  for (int i = 0; i < k; ++i) Append(product, n, TakeObj(factor, i));
+  DisposeObj(factor);
+}
+
+bool HasLive(const TermList* list, int from, int to) {
+  for (int i = from; i < to; ++i)
+    if (list->entries[i].p != 0) return true;
+  return false;
+}
+
+// The constant of the list as a numerator and a denominator (null where none), with its sign.
+struct Constant {
+  Obj** numerator = nullptr;
+  Obj** denominator = nullptr;
+  bool negative = false;
+  bool absorbing = false;  // 0 or '?': it is the whole result
+};
+
+Constant RecoverConstant(const TermList* list) {
+  Constant c;
+  if (list->exact) {
+    int32_t num = list->num;
+    c.negative = num < 0;
+    num = c.negative ? -num : num;
+    if (list->den == 0) {
+      if (num != 0) {
+        c.numerator = NewPredef(kPredefInfinity);
+      } else {
+        c.numerator = NewUnk();
+        c.negative = false;
+        c.absorbing = true;
+      }
+    } else {
+      if (num != 1) c.numerator = NewInt(num);
+      if (list->den != 1) c.denominator = NewInt(list->den);
+      c.absorbing = num == 0;
+    }
+    return c;
+  }
+  double v = list->real;
+  if (std::isnan(v)) {
+    c.numerator = NewUnk();
+    c.absorbing = true;
+    return c;
+  }
+  c.negative = v < 0;
+  v = std::fabs(v);
+  if (std::fabs(v - 1) >= 1e-19) c.numerator = NewReal(v);
+  c.absorbing = v == 0;
+  return c;
+}
+
+// Class of a product ignoring a leading negation.
+Obj** WithoutSign(Obj** h) { return Type(h) == '-' ? SubObj(h, 0) : h; }
+
+// A product of quotients only becomes one quotient.
+Obj** GatherQuotients(Obj** product) {
+  const int n = (*product)->count;
+  for (int i = 0; i < n; ++i)
+    if (Type(SubObj(product, i)) != '/') return product;
+  Obj** numerators = NewNary('*', n);
+  Obj** denominators = NewNary('*', n);
+  for (int i = 0; i < n; ++i) {
+    Obj** q = SubObj(product, i);
+    SetObj(numerators, i, TakeObj(q, 0));
+    SetObj(denominators, i, TakeObj(q, 1));
+  }
+  DisposeObj(product);
+  return nDiv(Simplify(numerators), Simplify(denominators));
+}
+
+// Derivative operators inside a product apply to everything on their right, rightmost first.
+// True when the product was replaced altogether (*e is then the result).
+bool ApplyDerivativeOperators(Obj*** e) {
+  Obj** product = *e;
+  for (int i = (*product)->count - 2; i >= 0; --i) {
+    if (!IsDerivative(SubObj(product, i))) continue;
+    Obj** op = TakeObj(product, i);
+    const int n = (*product)->count;
+    Obj** operand = n - (i + 1) >= 2 ? ExtrObj(product, i + 1, n) : TakeObj(product, i + 1);
+    DeleteObj(product, i + 1, n);
+    Obj** derivative = sDerivative(nTimes(op, Simplify(operand)));
+    if (i == 0) {
+      DisposeObj(product);
+      *e = derivative;
+      return true;
+    }
+    SetObj(product, i, derivative);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MergeFactors(TermList* list, int k) {
+  TermEntry& prev = list->entries[k - 1];
+  TermEntry& cur = list->entries[k];
+  if (prev.p == 0 || cur.p == 0) return false;
+  const bool plain = ShapeOf(prev.term) == Shape::kPlain && ShapeOf(cur.term) == Shape::kPlain;
+  if (plain && (prev.p != cur.p || prev.q != cur.q || (cur.q == 1 && (cur.p == 1 || cur.p == -1)))) return false;
+  BaseExponent A = Decompose(prev);
+  BaseExponent B = Decompose(cur);
+  OwnedObj guards[4] = {{A.base}, {A.exponent}, {B.base}, {B.exponent}};
+  Obj** merged = Merge(A, B, prev.term, cur.term);
+  if (!merged) return false;
+  DisposeObj(cur.term);
+  cur.term = merged;
+  cur.p = cur.q = 1;
+  prev.p = 0;
+  prev.q = 1;
+  return true;
+}
+
+void FactorSort(TermList* list) {
+  std::vector<TermEntry>& e = list->entries;
+  std::stable_partition(e.begin(), e.end(), [](const TermEntry& t) { return GetClass(t.term) == 1; });
+  int start = 0;
+  for (int i = 0; i <= list->count(); ++i) {
+    if (i < list->count() && GetClass(e[i].term) <= 2) continue;
+    TermSort(list, start, i, MultOrder);
+    start = i + 1;
+  }
+}
+
+Obj** NewRatPower(Obj** x, long p, long q) {
+  if (p == 1 && q == 1) return x;
+  if (q == 1) return nPower(x, NewInt(static_cast<int32_t>(p)));
+  if (p == 1 && q == 2) return nSqrt(x);
+  return nPower(x, Ratio(p, q));
+}
+
+Obj** FunnyDiv(Obj** a, Obj** b) {
+  if (!b) return a;
+  return nDiv(a ? a : nOne(), b);
+}
+
+Obj** recoverfactor(TermList* list, int from, int to) {
+  std::vector<Obj**> numerators, denominators;
+  for (int i = from; i < to; ++i) {
+    TermEntry& e = list->entries[i];
+    Obj** term = e.term;
+    e.term = nullptr;
+    if (e.p > 0) {
+      numerators.push_back(NewRatPower(term, e.p, e.q));
+    } else if (e.p < 0) {
+      denominators.push_back(NewRatPower(term, -e.p, e.q));
+    } else {
+      DisposeObj(term);
+    }
+  }
+  auto gather = [](std::vector<Obj**>& factors) -> Obj** {
+    if (factors.empty()) return nullptr;
+    if (factors.size() == 1) return factors[0];
+    Obj** product = NewNary('*', static_cast<int32_t>(factors.size()));
+    for (size_t i = 0; i < factors.size(); ++i) SetObj(product, static_cast<int>(i), factors[i]);
+    return product;
+  };
+  newmadeproduct = numerators.size() > 1;
+  Obj** numerator = gather(numerators);
+  if (!numerator) numerator = nOne();
+  Obj** denominator = gather(denominators);
+  return denominator ? nDiv(numerator, denominator) : numerator;
+}
+
+Obj** RecoverMult(TermListPtr list) {
+  Obj** product = NewNary('*', list->count() + 1);
+  int n = 0;
+  int runStart = 0;
+  for (int i = 0; i < list->count(); ++i) {
+    TermEntry& e = list->entries[i];
+    if (e.p == 0) continue;
+    const int cls = GetClass(e.term);
+    const bool isProduct = Type(e.term) == '*';
+    if (cls <= 2 && !isProduct) continue;
+    if (HasLive(list.get(), runStart, i)) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, i));
+    runStart = i + 1;
+    Obj** term = e.term;
+    e.term = nullptr;
+    if (cls > 2 || e.p > 0) {
+      Append(product, &n, NewRatPower(term, e.p, e.q));
+    } else {
+      Append(product, &n, nRecip(NewRatPower(term, -e.p, e.q)));
+    }
+  }
+  if (HasLive(list.get(), runStart, list->count())) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, list->count()));
+  DeleteObj(product, n, (*product)->count);
+  product = SmoothObj(product);
+  if (Type(product) == '*' && (*product)->count > 0 && Type(SubObj(product, (*product)->count - 1)) == '*') {
+    const int last = (*product)->count - 1;
+    Obj** inner = TakeObj(product, last);
+    DeleteObj(product, last, last + 1);
+    for (int i = 0; i < (*inner)->count; ++i) InsertObj(product, (*product)->count, TakeObj(inner, i));
+    DisposeObj(inner);
+  }
+
+  Constant c = RecoverConstant(list.get());
+  list.reset();
+  if (c.absorbing) {
+    DisposeObj(product);
+    DisposeObj(c.denominator);
+    return c.numerator;
+  }
+  Obj** numerator = product;
+  Obj** denominator = nullptr;
+  if (Type(product) == '/') {
+    numerator = TakeObj(product, 0);
+    denominator = TakeObj(product, 1);
+    DisposeObj(product);
+  }
+  if (IsOne(numerator) && Type(numerator) == 'i') {
+    DisposeObj(numerator);
+    numerator = nullptr;
+  }
+  Obj** constant = FunnyDiv(c.numerator, c.denominator);
+  Obj** body = FunnyDiv(numerator, denominator);
+  Obj** result;
+  if (constant && body) {
+    if (Type(body) != '*') {
+      Obj** single = NewNary('*', 1);
+      SetObj(single, 0, body);
+      body = single;
+    }
+    InsertObj(body, 0, constant);
+    result = body;
+  } else {
+    result = constant ? constant : (body ? body : nOne());
+  }
+  return c.negative ? nNegate(result) : result;
+}
+
+bool IsSummation(Obj** e) {
+  if (Type(e) == 's') return true;
+  if (Type(e) != '*') return false;
+  for (int i = 0; i < (*e)->count; ++i)
+    if (Type(SubObj(e, i)) == 's') return true;
+  return false;
+}
+
+void siMult(Obj** e, Obj*** result) {
+  if (!e) {
+    *result = nullptr;
+    return;
+  }
+  const int c0 = GetClass(e);
+  if (ApplyDerivativeOperators(&e)) {
+    *result = e;
+    return;
+  }
+  TermListPtr list = NewTermList(e, '*', '/', '^');
+  FactorSort(list.get());
+  TermCombine(list.get(), '*');
+  Obj** r = RecoverMult(std::move(list));
+  if (GetClass(r) > c0) {
+    Obj** body = WithoutSign(r);
+    if (Type(body) == '*') {
+      InsertObj(body, (*body)->count, nOne());
+    } else if (body == r) {
+      r = nTimes(r, nOne());
+    } else {
+      SetObj(r, 0, nTimes(TakeObj(r, 0), nOne()));
+    }
+  }
+  if (Type(r) == '*') r = GatherQuotients(r);
+  *result = r;
+}
+
+void siDiv(Obj** e, Obj*** result) {
+  TermListPtr list = NewTermList(e, '*', '/', '^');
+  FactorSort(list.get());
+  TermCombine(list.get(), '*');
+  Obj** r = RecoverMult(std::move(list));
+  *result = Type(r) == '*' ? SimpOne(r) : r;
+}
+
+void siNiceMult(Obj** e, Obj*** result) { *result = RecoverMult(NewTermList(e, '*', '/', '^')); }

@@ -1,0 +1,38 @@
+// The Simplify, Rationalize Denominator and UnCalculate commands on the selection.
+#include "engine/simplify_commands.h"
+
+#include "engine/forward_calls.h"
+#include "engine/host_services.h"
+#include "engine/manipulate.h"
+#include "engine/number_guess.h"
+#include "engine/simplify.h"
+#include "foundation/errors.h"
+#include "foundation/selection.h"
+
+namespace {
+
+bool FirstEntryIsIntegral() {
+  return SelCount(TheSelection) > 0 && TheSelection[0].object && (*TheSelection[0].object)->type == 'j';
+}
+
+void IssueCommand(int code) {
+  if (gManipHostServices.tUserCommand) gManipHostServices.tUserCommand(code, 0);
+}
+
+}  // namespace
+
+void DoSimplify() {
+  if (SelCount(TheSelection) == 0) return;
+  const bool integral = FirstEntryIsIntegral();
+  SingleManipulate(SimplifyManip, 1);
+  if (integral && FirstEntryIsIntegral()) oInfoDialog(kInfoIntegralLeft);
+}
+
+void DoRationalizeDenominator() {
+  SingleManipulate(MultiplyByOne, 20);
+  for (int code : {0x6306, 0x6303, 0x6304, 0x6300}) IssueCommand(code);
+  SingleManipulate(Expand, 2);
+  SingleManipulate(Simplify, 1);
+}
+
+void DoUnCalculate() { SingleManipulate(UnCalculate, 14); }

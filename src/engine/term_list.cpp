@@ -1,0 +1,441 @@
+// Building, sorting and combining term lists, shared by sums and products.
+#include "engine/term_list.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/algebraic_class.h"
+#include "engine/equivalence.h"
+#include "engine/owned_obj.h"
+#include "engine/simplify.h"
+#include "foundation/constructors.h"
+#include "foundation/int_arith.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/rationals.h"
+#include "foundation/shell_services.h"
+#include "foundation/tree.h"
+
+TermList::~TermList() {
+  for (TermEntry& e : entries) DisposeObjSilently(e.term);
+}
+
+namespace {
+
+unsigned char Type(Obj** h) { return (*h)->type; }
+bool IsIntLeaf(Obj** h) { return h && Type(h) == 'i'; }
+int32_t IntOf(Obj** h) { return static_cast<int32_t>(ObjInt(h)); }
+
+void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term) { list->entries.push_back({p, q, term}); }
+
+// An integer d, possibly negated: its value through *v.
+bool SignedInt(Obj** d, int32_t* v) {
+  int32_t s = 1;
+  if (Type(d) == '-') {
+    s = -1;
+    d = SubObj(d, 0);
+  }
+  if (!IsIntLeaf(d)) return false;
+  *v = s * IntOf(d);
+  return true;
+}
+
+// A quotient of two integers a/b, possibly negated, within the weight bounds.
+bool SignedRatio(Obj** d, int32_t* a, int32_t* b) {
+  int32_t s = 1;
+  if (Type(d) == '-') {
+    s = -1;
+    d = SubObj(d, 0);
+  }
+  if (Type(d) != '/' || !IsIntLeaf(SubObj(d, 0)) || !IsIntLeaf(SubObj(d, 1))) return false;
+  const int64_t num = int64_t{s} * IntOf(SubObj(d, 0));
+  const int64_t den = IntOf(SubObj(d, 1));
+  if (std::llabs(num) > 49999999 || den >= 50000000 || den <= 0) return false;
+  *a = static_cast<int32_t>(num);
+  *b = static_cast<int32_t>(den);
+  return true;
+}
+
+// The constant as a real, leaving exact mode for good.
+void MakeReal(TermList* list) {
+  if (!list->exact) return;
+  list->real = static_cast<double>(list->num) / static_cast<double>(list->den);
+  list->exact = false;
+}
+
+// Sum: adds sign·p/q to the exact constant, or to the real one.
+void AddRatioToConstant(TermList* list, int32_t p, int32_t q, long sign) {
+  if (list->exact) {
+    rt r;
+    if (raAdd({list->num, list->den}, {static_cast<int32_t>(sign * p), q}, &r) && raNormalize(&r)) {
+      list->num = r.n;
+      list->den = r.d;
+      return;
+    }
+    MakeReal(list);
+  }
+  list->real += static_cast<double>(sign) * p / q;
+}
+
+// Weight of an entry as a real.
+double WeightValue(const TermEntry& e) { return static_cast<double>(e.p) / e.q; }
+
+// Products of the sum side: an optional real leading factor and the factors after it.
+struct RealSplit {
+  Obj** term;
+  bool hasReal;
+  double r;
+  int first;   // index of the first factor after the real one (0 when none)
+  int count;   // factors after the real one
+};
+
+RealSplit SplitReal(Obj** term) {
+  if (Type(term) == '*' && (*term)->count >= 1 && Type(SubObj(term, 0)) == 'r')
+    return {term, true, ObjReal(SubObj(term, 0)), 1, (*term)->count - 1};
+  if (Type(term) == '*') return {term, false, 1, 0, (*term)->count};
+  return {term, false, 1, 0, 1};
+}
+
+Obj** Factor(const RealSplit& s, int i) { return Type(s.term) == '*' ? SubObj(s.term, s.first + i) : s.term; }
+
+// Sum: previous and current differ only by a real leading factor; merge them into current.
+bool MergeRealCoefficients(TermEntry& prev, TermEntry& cur) {
+  const RealSplit a = SplitReal(prev.term);
+  const RealSplit b = SplitReal(cur.term);
+  if ((!a.hasReal && !b.hasReal) || a.count != b.count || a.count == 0) return false;
+  for (int i = 0; i < a.count; ++i)
+    if (!Equivalent(Factor(a, i), Factor(b, i))) return false;
+  const double R = WeightValue(cur) * b.r + WeightValue(prev) * a.r;
+  Obj** coefficient = NewReal(std::fabs(R));
+  if (b.hasReal) {
+    SetObj(cur.term, 0, coefficient);
+  } else if (Type(cur.term) == '*') {
+    InsertObj(cur.term, 0, coefficient);
+  } else {
+    cur.term = nTimes(coefficient, cur.term);
+  }
+  cur.p = R < 0 ? -1 : (R > 0 ? 1 : 0);
+  cur.q = 1;
+  prev.p = 0;
+  prev.q = 1;
+  return true;
+}
+
+// Same terms (or opposite sums in a product): the weights accumulate into current.
+void AddWeights(TermList* list, TermEntry& prev, TermEntry& cur, bool opposite) {
+  rt r;
+  if (raAdd({cur.p, cur.q}, {prev.p, prev.q}, &r) && raNormalize(&r)) {
+    cur.p = r.n;
+    cur.q = r.d;
+  } else {
+    const double w = WeightValue(cur) + WeightValue(prev);
+    cur.term = list->isSum() ? nTimes(cur.term, NewReal(w)) : nPower(cur.term, NewReal(w));
+    cur.p = 1;
+    cur.q = 1;
+  }
+  if (opposite) {
+    DisposeObj(prev.term);
+    prev.term = nMOne();
+  } else {
+    prev.p = 0;
+    prev.q = 1;
+  }
+}
+
+bool IsImaginaryTerm(Obj** t) {
+  if (Type(t) == '-') t = SubObj(t, 0);
+  if (IsI(t)) return true;
+  return Type(t) == '*' && (*t)->count > 0 && IsI(SubObj(t, (*t)->count - 1));
+}
+
+// The operands of a product from index `from` on, as one expression (the product itself emptied
+// of the operands before).
+Obj** RestOfProduct(Obj** x, int from) {
+  DeleteObj(x, 0, from);
+  return SmoothObj(x);
+}
+
+}  // namespace
+
+int CountTerms(Obj** e, unsigned char op, unsigned char inv) {
+  if (!e || (Type(e) != op && Type(e) != inv && Type(e) != '-')) return 1;
+  int n = 0;
+  for (int i = 0; i < (*e)->count; ++i) n += CountTerms(SubObj(e, i), op, inv);
+  return n;
+}
+
+TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned char powop) {
+  auto list = std::make_unique<TermList>();
+  list->op = op;
+  list->invop = invop;
+  list->powop = powop;
+  if (op == '*') list->num = 1;
+  list->entries.reserve(2 * CountTerms(e, op, invop) + 16);
+  if (Type(e) == '*') {
+    OwnedObj product{e};
+    for (int i = 0; i < (*e)->count; ++i) AppAnyTerm(list.get(), TakeObj(e, i), 1);
+  } else {
+    AppAnyTerm(list.get(), e, 1);
+  }
+  return list;
+}
+
+void NegateConstant(TermList* list) {
+  if (list->exact && list->num != INT32_MIN) {
+    list->num = -list->num;
+    return;
+  }
+  MakeReal(list);
+  list->real = -list->real;
+}
+
+void AppAnyTerm(TermList* list, Obj** x, long sign) {
+  bool simplified = false;
+  for (;;) {
+    if (Type(x) == list->op) {
+      if (list->isSum()) {
+        OwnedObj sum{x};
+        for (int i = 0; i < (*x)->count; ++i) AppAnyTerm(list, TakeObj(x, i), sign);
+        return;
+      }
+      // A product inside a product: flattened up to the first operand of class above 3.
+      OwnedObj product{x};
+      int i = 0;
+      for (; i < (*x)->count && GetClass(SubObj(x, i)) <= 3; ++i) AppAnyTerm(list, TakeObj(x, i), sign);
+      if (i == (*x)->count) return;
+      product.h = nullptr;
+      AppLiveTerm(list, SimpOne(RestOfProduct(x, i)), sign);
+      return;
+    }
+    if (Type(x) == list->invop) {
+      if (list->isSum()) {
+        Obj** t = TakeObj(x, 0);
+        DisposeObj(x);
+        x = t;
+        sign = -sign;
+        continue;
+      }
+      Obj** numerator = TakeObj(x, 0);
+      Obj** denominator = TakeObj(x, 1);
+      DisposeObj(x);
+      AppAnyTerm(list, denominator, -sign);
+      x = numerator;
+      continue;
+    }
+    if (!simplified) {
+      x = SimpOne(x);
+      simplified = true;
+      if (Type(x) == list->op || Type(x) == list->invop) continue;
+    }
+    if (!list->isSum() && Type(x) == '-') {
+      NegateConstant(list);
+      Obj** y = TakeObj(x, 0);
+      DisposeObj(x);
+      x = y;
+      continue;
+    }
+    break;
+  }
+  if (Type(x) == 'i' || Type(x) == 'r' || IsInf(x)) {
+    AppConstant(list, x, sign);
+    return;
+  }
+  if (list->isSum() && Type(x) == '/' && IsIntLeaf(SubObj(x, 0)) && IsIntLeaf(SubObj(x, 1)) && IntOf(SubObj(x, 1)) != 0) {
+    AddRatioToConstant(list, IntOf(SubObj(x, 0)), IntOf(SubObj(x, 1)), sign);
+    DisposeObj(x);
+    return;
+  }
+  AppLiveTerm(list, x, sign);
+}
+
+void AppConstant(TermList* list, Obj** n, long sign) {
+  if (list->exact && Type(n) == 'i') {
+    const int32_t v = IntOf(n);
+    rt r{list->num, list->den};
+    bool ok;
+    if (list->isSum()) {
+      ok = raAdd(r, {static_cast<int32_t>(sign * v), 1}, &r) && raNormalize(&r);
+    } else if (sign >= 1) {
+      ok = intMult(r.n, v, &r.n) && raNormalize(&r);
+    } else {
+      ok = intMult(r.d, v, &r.d) && raNormalize(&r);
+    }
+    if (ok) {
+      list->num = r.n;
+      list->den = r.d;
+      DisposeObj(n);
+      return;
+    }
+  }
+  double value;
+  if (Type(n) == 'i') {
+    value = static_cast<double>(ObjInt(n));
+  } else if (Type(n) == 'r') {
+    value = ObjReal(n);
+  } else if (IsInf(n)) {
+    value = INFINITY;
+  } else {
+    oAssertionFailure("AppConstant");
+  }
+  MakeReal(list);
+  if (list->isSum()) {
+    list->real += static_cast<double>(sign) * value;
+  } else if (sign >= 1) {
+    list->real *= value;
+  } else {
+    list->real /= value;
+  }
+  DisposeObj(n);
+}
+
+void AppLiveTerm(TermList* list, Obj** x, long sign) {
+  const int32_t s32 = static_cast<int32_t>(sign);
+  if (Type(x) == list->powop && (*x)->count >= 1) {
+    Obj** d = list->isSum() ? SubObj(x, 0) : SubObj(x, 1);
+    int32_t p = 0, q = 1;
+    if (SignedInt(d, &p) || SignedRatio(d, &p, &q)) {
+      p *= s32;
+      rt w{p, q};
+      raNormalize(&w);
+      Obj** term;
+      if (list->isSum()) {
+        DeleteObj(x, 0, 1);
+        term = SmoothObj(x);
+      } else {
+        term = TakeObj(x, 0);
+        DisposeObj(x);
+        if (IsIntLeaf(term) && w.n < 0 && w.d > 1) {
+          const int32_t k = -w.n / w.d + 1;
+          w.n += w.d * k;
+          for (int32_t i = 0; i < k; ++i) AppConstant(list, DupObj(term), -1);
+        }
+      }
+      AddEntry(list, w.n, w.d, term);
+      return;
+    }
+  }
+  if (!list->isSum()) {
+    if (Type(x) == '%' && IsIntLeaf(SubObj(x, 0))) {
+      Obj** y = SubObj(x, 0);
+      if (sign < 0) {
+        AppConstant(list, DupObj(y), -1);
+        AddEntry(list, 1, 2, TakeObj(x, 0));
+        DisposeObj(x);
+        return;
+      }
+      uint32_t v = ObjInt(y);
+      while (v != 0 && v % 4 == 0) {
+        AppConstant(list, NewInt(2), sign);
+        v /= 4;
+      }
+      while (v != 0 && v % 9 == 0) {
+        AppConstant(list, NewInt(3), sign);
+        v /= 9;
+      }
+      ObjInt(y) = v;
+      AddEntry(list, s32, 1, x);
+      return;
+    }
+    if (IsI(x) && sign < 0) {
+      NegateConstant(list);
+      AddEntry(list, -s32, 1, x);
+      return;
+    }
+  }
+  AddEntry(list, s32, 1, x);
+}
+
+void TermSort(TermList* list, int from, int to, int (*cmp)(Obj**, Obj**)) {
+  std::vector<TermEntry>& e = list->entries;
+  for (;;) {
+    oTakeABreath();
+    const int n = to - from;
+    if (n < 2) return;
+    if (n == 2) {
+      if (cmp(e[from].term, e[from + 1].term) == 2) std::swap(e[from], e[from + 1]);
+      return;
+    }
+    const int mid = (from + to) / 2;
+    const TermEntry pivot = e[mid];
+    e[mid] = e[to - 1];
+    int lo = from, hi = to - 1;  // the hole is at hi
+    for (;;) {
+      while (lo < hi && cmp(e[lo].term, pivot.term) == 1) ++lo;
+      if (lo >= hi) break;
+      e[hi] = e[lo];  // the hole moves to lo
+      --hi;
+      while (lo < hi && cmp(e[hi].term, pivot.term) != 1) --hi;
+      if (lo >= hi) break;
+      e[lo] = e[hi];  // the hole moves to hi
+      ++lo;
+    }
+    e[lo] = pivot;
+    TermSort(list, from, lo, cmp);
+    from = lo + 1;
+  }
+}
+
+void TermCombine(TermList* list, unsigned char op) {
+  for (int k = 1; k < list->count(); ++k) {
+    oTakeABreath();
+    TermEntry& prev = list->entries[k - 1];
+    TermEntry& cur = list->entries[k];
+    if (Equivalent(prev.term, cur.term)) {
+      AddWeights(list, prev, cur, false);
+    } else if (op == '*' && IsAddInverse(prev.term, cur.term)) {
+      AddWeights(list, prev, cur, true);
+    } else if (op == '+') {
+      MergeRealCoefficients(prev, cur);
+    } else {
+      MergeFactors(list, k);
+    }
+  }
+}
+
+Obj** NewRatProd(Obj** x, long p, long q) {
+  if (p == 1 && q == 1) return Type(x) == '*' && (*x)->count == 1 ? SmoothObj(x) : x;
+  Obj** weight = q == 1 ? NewInt(static_cast<int32_t>(p)) : nDiv(NewInt(static_cast<int32_t>(p)), NewInt(static_cast<int32_t>(q)));
+  if (Type(x) == '*') {
+    InsertObj(x, 0, weight);
+    return x;
+  }
+  return nTimes(weight, x);
+}
+
+void FlipForI(Obj** sum, int n) {
+  if (n < 2 || !IsImaginaryTerm(SubObj(sum, n - 2))) return;
+  Obj** a = TakeObj(sum, n - 2);
+  Obj** b = TakeObj(sum, n - 1);
+  SetObj(sum, n - 2, b);
+  SetObj(sum, n - 1, a);
+}
+
+Obj** RecoverAdd(TermListPtr list) {
+  Obj** sum = NewNary('+', list->count() + 1);
+  int n = 0;
+  for (TermEntry& e : list->entries) {
+    Obj** term = e.term;
+    e.term = nullptr;
+    if (e.p == 0) {
+      DisposeObj(term);
+    } else if (e.p < 0) {
+      SetObj(sum, n++, nNegate(NewRatProd(term, -e.p, e.q)));
+    } else {
+      SetObj(sum, n++, NewRatProd(term, e.p, e.q));
+    }
+  }
+  Obj** constant = nullptr;
+  if (list->exact && list->num != 0) {
+    const int32_t a = cabs(list->num);
+    constant = list->den == 1 ? NewInt(a) : nDiv(NewInt(a), NewInt(list->den));
+    if (list->num < 0) constant = nNegate(constant);
+  } else if (!list->exact && list->real != 0) {
+    constant = NewReal(list->real);
+  }
+  if (constant) {
+    SetObj(sum, n++, constant);
+    FlipForI(sum, n);
+  }
+  DeleteObj(sum, n, (*sum)->count);
+  return SmoothObj(sum);
+}

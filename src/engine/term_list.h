@@ -1,0 +1,73 @@
+// Term lists: a sum or a product flattened into weighted terms plus one numeric constant, sorted
+// into canonical order, with equal terms combined, ready to be rebuilt.
+//
+// In a sum an entry's weight p/q is the term's coefficient; in a product it is the factor's
+// exponent. The constant starts at 0/1 for a sum and 1/1 for a product and absorbs every number
+// met on the way; integer overflow turns it into a real for good. The list grows as terms arrive,
+// so a term that flattens into many more than counted never overflows it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/obj.h"
+
+struct TermEntry {
+  int32_t p;    // weight numerator; 0 marks a dead entry, dropped at recovery
+  int32_t q;    // weight denominator, positive
+  Obj** term;   // owned by the list
+};
+
+struct TermList {
+  TermList() = default;
+  TermList(const TermList&) = delete;
+  TermList& operator=(const TermList&) = delete;
+  // Frees the terms still held (a list abandoned by an error).
+  ~TermList();
+
+  int32_t num = 0;       // the exact constant num/den
+  int32_t den = 1;
+  double real = 0;       // the constant once it is no longer exact
+  bool exact = true;
+  unsigned char op = '+';      // '+' or '*'
+  unsigned char invop = '-';   // '-' or '/'
+  unsigned char powop = '*';   // '*' (sums carry coefficients) or '^' (products carry exponents)
+  std::vector<TermEntry> entries;
+
+  int count() const { return static_cast<int>(entries.size()); }
+  bool isSum() const { return op == '+'; }
+};
+
+using TermListPtr = std::unique_ptr<TermList>;
+
+// A list of e (consumed): the factors of a product one by one, anything else as one term.
+TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned char powop);
+// Appends any expression, flattening, simplifying and folding numbers (consumes x).
+void AppAnyTerm(TermList* list, Obj** x, long sign);
+// Appends a simplified non-numeric term, taking out an integer or rational weight (consumes x).
+void AppLiveTerm(TermList* list, Obj** x, long sign);
+// Folds a number (integer, real or infinity) into the constant (consumes n).
+void AppConstant(TermList* list, Obj** n, long sign);
+// Multiplies the constant of a product list by -1.
+void NegateConstant(TermList* list);
+// Sorts entries [from, to) by cmp (1: first argument first, 2: second first, 3: tie).
+void TermSort(TermList* list, int from, int to, int (*cmp)(Obj**, Obj**));
+// Merges adjacent equal terms; in a sum also terms differing only by a real leading factor, in a
+// product factors with a common base or exponent.
+void TermCombine(TermList* list, unsigned char op);
+// Rebuilds a sum from the list and disposes of it.
+Obj** RecoverAdd(TermListPtr list);
+// Terms of e under op, inv and negation (1 for anything else).
+int CountTerms(Obj** e, unsigned char op, unsigned char inv);
+// p/q·x, with the weight as first factor; x itself for 1/1.
+Obj** NewRatProd(Obj** x, long p, long q);
+// Puts the constant just appended at position n-1 in front of an imaginary term at n-2.
+void FlipForI(Obj** sum, int n);
+
+// The simplifier's handler of '+' and '-'.
+void siAdd(Obj** e, Obj*** result);
+
+// The product side of TermCombine: merges entries k-1 and k when their bases or exponents agree;
+// true when merged (products.cpp).
+bool MergeFactors(TermList* list, int k);

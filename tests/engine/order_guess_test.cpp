@@ -1,0 +1,100 @@
+// The rank tables and comparisons of canonical order, and the number guessers.
+#include <cmath>
+
+#include "engine/canonical_order.h"
+#include "engine/number_guess.h"
+#include "engine/simplify_fixture.h"
+
+namespace enginetest {
+namespace {
+
+TEST(CanonicalOrder, RankTablesAsTranscribed) {
+  ASSERT_EQ(motab.size(), 96u);
+  ASSERT_EQ(aotab.size(), 96u);
+  const std::pair<char, int> factorRanks[] = {{'i', 5}, {'^', 10}, {'%', 18}, {'$', 19}, {'|', 19}, {'v', 45},
+                                              {'\'', 48}, {'m', 81}, {';', 91}, {'p', 100}, {'*', 101}, {')', 255}};
+  for (auto [type, rank] : factorRanks) EXPECT_EQ(motab[type - 32], rank) << type;
+  const std::pair<char, int> termRanks[] = {{'^', 10}, {'$', 23}, {'%', 23}, {';', 27}, {'*', 29}, {'i', 40},
+                                            {'r', 40}, {'v', 45}, {'\'', 49}, {'p', 110}, {'m', 255}, {'A', 255}};
+  for (auto [type, rank] : termRanks) EXPECT_EQ(aotab[type - 32], rank) << type;
+}
+
+TEST(CanonicalOrder, CmpStrComparesSignedBytes) {
+  EXPECT_EQ(CmpStr("\xB9", "a"), kOrderFirst);  // a byte above 127 goes before ASCII
+  EXPECT_EQ(CmpStr("ab", "abc"), kOrderFirst);
+  EXPECT_EQ(CmpStr("b", "a"), kOrderSecond);
+  EXPECT_EQ(CmpStr("x", "x"), kOrderTie);
+}
+
+class OrderTest : public SimplifyTest {};
+
+TEST_F(OrderTest, GreekNameSortsBeforeLatin) {
+  DeclareIn(MainTheory, "\xE1", kKindVariable);  // a MacRoman letter above 127
+  Compile(MainTheory);
+  EXPECT_EQ(Simp(Sum({V("x"), V("\xE1")})), "\xE1 + x");
+  EXPECT_EQ(Simp(Prod({V("x"), V("\xE1")})), "\xE1*x");
+}
+
+TEST_F(OrderTest, PowersAndRealsCompare) {
+  Obj** a = Pow(V("x"), I(5));
+  Obj** b = Pow(V("x"), I(2));
+  EXPECT_EQ(MultOrder(a, b), kOrderFirst);
+  EXPECT_EQ(MultOrder(V("x"), b), kOrderFirst);  // x before x^2 among factors
+  EXPECT_EQ(AddOrder(b, Keep(V("x"))), kOrderFirst);  // x^2 before x among terms
+  Obj** r1 = Pow(V("x"), Rl(1.5));
+  Obj** r2 = Pow(V("x"), Rl(2.5));
+  EXPECT_EQ(MultOrder(r1, r2), kOrderFirst);  // the smaller real exponent first
+  for (Obj** h : {a, b, r1, r2}) DisposeObj(h);
+}
+
+struct GuessCase {
+  double value;
+  bool full;
+  const char* expected;
+};
+
+TEST_F(OrderTest, GuessRoundNumber) {
+  const GuessCase cases[] = {
+      {0.75, false, "3/4"},
+      {0.3333333333333333, false, "1/3"},
+      {2.0, false, "2"},
+      {0.6180339887498949, false, "(-1)/2 + sqrt(20)/4"},
+      {1.4142135623730951, false, "sqrt(2)"},
+      {6.283185307179586, false, "2*pi"},
+      {1.3591409142295225, false, "(1/2)*e"},
+      {9.869604401089358, true, "1*(pi^2)"},
+      {9.869604401089358, false, "null"},
+      {20.085536923187668, true, "e^3"},
+      {1.0 / 3 + 1e-9, false, "null"},
+  };
+  for (const GuessCase& c : cases) {
+    Obj** g = GuessRoundNumber(c.value, c.full);
+    EXPECT_EQ(Show(g), c.expected) << c.value;
+    DisposeObj(g);
+  }
+}
+
+TEST_F(OrderTest, GuessRoundComplex) {
+  const std::pair<cx, const char*> cases[] = {
+      {{2, 1e-12}, "2"},
+      {{0, 0.5}, "(1/2)*i"},
+      {{1, 0.5}, "1 + (1/2)*i"},
+      {{1, 0.1234567891234}, "null"},
+  };
+  for (auto [z, expected] : cases) {
+    Obj** g = GuessRoundComplex(z);
+    EXPECT_EQ(Show(g), expected) << z.re << "+" << z.im << "i";
+    DisposeObj(g);
+  }
+}
+
+TEST_F(OrderTest, UnCalculateReplacesDecimals) {
+  Obj** text = NewNum("0.00000000000001");
+  Obj** e = UnCalculate(Sum({Rl(0.75), Prod({Rl(6.283185307179586), V("x")}), text, Rl(1e-14)}));
+  EXPECT_EQ(Show(e), "3/4 + (2*pi)*x + 0.0 + 0.0");
+  EXPECT_EQ((*SubObj(e, 2))->type, 'r');  // a number text below the tolerance becomes a real zero
+  DisposeObj(e);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,106 @@
+// Tables of simplifications: sums, products and quotients, powers and roots, in canonical order.
+#include <functional>
+
+#include "engine/simplify_fixture.h"
+
+namespace enginetest {
+namespace {
+
+struct Case {
+  const char* label;
+  std::function<Obj**()> build;
+  const char* expected;
+};
+
+class SimplifyCases : public SimplifyTest {
+ protected:
+  // Each case simplified until stable, or by one pass with onePass.
+  void Check(const std::vector<Case>& cases, bool onePass = false) {
+    for (const Case& c : cases) EXPECT_EQ(Simp(c.build(), !onePass), c.expected) << c.label;
+  }
+};
+
+TEST_F(SimplifyCases, Sums) {
+  Check({
+      {"x+x", [] { return Sum({V("x"), V("x")}); }, "2*x"},
+      {"x-x", [] { return Sum({V("x"), Neg(V("x"))}); }, "0"},
+      {"3+x+2", [] { return Sum({I(3), V("x"), I(2)}); }, "x + 5"},
+      {"1/2+1/3", [] { return Sum({Div(I(1), I(2)), Div(I(1), I(3))}); }, "5/6"},
+      {"overflow", [] { return Sum({I(2147483647), I(1)}); }, "2147483648.0"},
+      {"2.5x+3x", [] { return Sum({Prod({Rl(2.5), V("x")}), Prod({I(3), V("x")})}); }, "5.5*x"},
+      {"2.5x+xy", [] { return Sum({Prod({Rl(2.5), V("x")}), Prod({V("x"), V("y")})}); }, "2.5*x + x*y"},
+      {"3+2i", [] { return Sum({I(3), Prod({I(2), P(kPredefI)})}); }, "3 + 2*i"},
+      {"3+x^2+x", [] { return Sum({I(3), Pow(V("x"), I(2)), V("x")}); }, "x^2 + x + 3"},
+      {"(a:b)+1", [] { return Sum({nRange(V("a"), V("b")), I(1)}); }, "(a + 1):(b + 1)"},
+      {"(a:b)+(c:x)", [] { return Sum({nRange(V("a"), V("b")), nRange(V("c"), V("x"))}); }, "a:b + c:x"},
+      {"matrix first", [] { return Sum({V("x"), V("A")}); }, "A + x"},
+      {"x^5 before x^2", [] { return Sum({Pow(V("x"), I(2)), Pow(V("x"), I(5))}); }, "x^5 + x^2"},
+      {"nested", [] { return Sum({Par(Sum({V("x"), I(1)})), Neg(Par(Sum({V("x"), I(-1)})))}); }, "2"},
+  });
+}
+
+TEST_F(SimplifyCases, Products) {
+  Check({
+      {"2x3", [] { return Prod({I(2), V("x"), I(3)}); }, "6*x"},
+      {"x*x", [] { return Prod({V("x"), V("x")}); }, "x^2"},
+      {"x/x", [] { return Div(V("x"), V("x")); }, "1"},
+      {"0*x", [] { return Prod({I(0), V("x")}); }, "0"},
+      {"x^.5 x^.5", [] { return Prod({Pow(V("x"), Div(I(1), I(2))), Pow(V("x"), Div(I(1), I(2)))}); }, "x"},
+      {"x^2 x^3", [] { return Prod({Pow(V("x"), I(2)), Pow(V("x"), I(3))}); }, "x^5"},
+      {"y*x*2", [] { return Prod({V("y"), V("x"), I(2)}); }, "2*x*y"},
+      {"A*y*B", [] { return Prod({V("A"), V("y"), I(2), V("B")}); }, "2*A*y*B"},
+      {"(a/b)(c/x)", [] { return Prod({Div(V("a"), V("b")), Div(V("c"), V("x"))}); }, "(a*c)/(b*x)"},
+      {"1.0*x", [] { return Prod({Rl(1.0), V("x")}); }, "x"},
+      {"1/0", [] { return Div(I(1), I(0)); }, "inf"},
+      {"0/0", [] { return Div(I(0), I(0)); }, "?"},
+      {"-1/0", [] { return Div(Neg(I(1)), I(0)); }, "-inf"},
+      {"i*sqrt2*3", [] { return Prod({P(kPredefI), Sqrt(I(2)), I(3)}); }, "3*sqrt(2)*i"},
+      {"sqrt12 x", [] { return Prod({Sqrt(I(12)), V("x")}); }, "2*sqrt(3)*x"},
+      {"sqrt72 x", [] { return Prod({Sqrt(I(72)), V("x")}); }, "6*sqrt(2)*x"},
+      {"sqrt50 x", [] { return Prod({Sqrt(I(50)), V("x")}); }, "sqrt(50)*x"},
+      {"x/sqrt2", [] { return Div(V("x"), Sqrt(I(2))); }, "(1/2)*sqrt(2)*x"},
+      {"x*2^-1/2", [] { return Prod({V("x"), Pow(I(2), Neg(Div(I(1), I(2))))}); }, "(1/2)*sqrt(2)*x"},
+      {"x/y^2", [] { return Div(V("x"), Pow(V("y"), I(2))); }, "x/(y^2)"},
+  });
+}
+
+TEST_F(SimplifyCases, PowersAndRoots) {
+  Check({
+      {"i^7", [] { return Pow(P(kPredefI), I(7)); }, "-i"},
+      {"(a^2)^3", [] { return Pow(Pow(V("a"), I(2)), I(3)); }, "a^6"},
+      {"x^1", [] { return Pow(V("x"), I(1)); }, "x"},
+      {"x^0", [] { return Pow(V("x"), I(0)); }, "1"},
+      {"cbrt(a)^5", [] { return Pow(Root(V("a"), I(3)), I(5)); }, "a^(5/3)"},
+      {"cbrt(a)^2", [] { return Pow(Root(V("a"), I(3)), I(2)); }, "root(a^2, 3)"},
+      {"sqrt(a)^3", [] { return Pow(Sqrt(V("a")), I(3)); }, "a^(3/2)"},
+      {"(-x)^3", [] { return Pow(Neg(V("x")), I(3)); }, "-(x^3)"},
+      {"(-x)^2", [] { return Pow(Neg(V("x")), I(2)); }, "x^2"},
+      {"x^-2", [] { return Pow(V("x"), Neg(I(2))); }, "1/(x^2)"},
+      {"A^-2", [] { return Pow(V("A"), Neg(I(2))); }, "A^(-2)"},
+      {"sqrt(x^4)", [] { return Sqrt(Pow(V("x"), I(4))); }, "x^2"},
+      {"sqrt(x^3)", [] { return Sqrt(Pow(V("x"), I(3))); }, "x^(3/2)"},
+      {"cbrt(1/x)", [] { return Root(Pow(V("x"), Neg(I(1))), I(3)); }, "1/root(x, 3)"},
+      {"2^3", [] { return Pow(I(2), I(3)); }, "8"},
+      {"2.5^2", [] { return Pow(Rl(2.5), I(2)); }, "6.25"},
+      {"2^100000 stays", [] { return Pow(I(2), I(100000)); }, "2^100000"},
+      {"1^x", [] { return Pow(I(1), V("x")); }, "1"},
+      {"0^x", [] { return Pow(I(0), V("x")); }, "0^x"},
+      {"0^-1", [] { return Pow(I(0), Neg(I(1))); }, "inf"},
+      {"sqrt(x)", [] { return Sqrt(V("x")); }, "sqrt(x)"},
+  });
+}
+
+// One pass writes a root as an integer part times a root; the next pass merges the two factors.
+TEST_F(SimplifyCases, RootsAfterOnePass) {
+  Check({
+           {"cbrt(a)^5", [] { return Pow(Root(V("a"), I(3)), I(5)); }, "a*root(a^2, 3)"},
+           {"sqrt(x^3)", [] { return Sqrt(Pow(V("x"), I(3))); }, "x*sqrt(x)"},
+           {"(-x)^2", [] { return Pow(Neg(V("x")), I(2)); }, "((-1)^2)*(x^2)"},
+           {"(-x)^y", [] { return Pow(Neg(V("x")), V("y")); }, "((-1)^y)*(x^y)"},
+           {"sqrt(x)*cbrt(x)", [] { return Prod({Sqrt(V("x")), Root(V("x"), I(3))}); }, "x^(1/2 + 1/3)"},
+       },
+       true);
+}
+
+}  // namespace
+}  // namespace enginetest
