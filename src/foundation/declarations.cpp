@@ -27,7 +27,7 @@ IndepFields& IndepFieldsOf(Obj** indep) { return *reinterpret_cast<IndepFields*>
 int DeclKind(Obj** decl) { return VarFields(decl).kind.value; }
 int DeclBehavior(Obj** decl) { return VarFields(decl).behavior.value; }
 
-Obj** DeclaredName(Obj** decl) {
+Obj** VarDefName(Obj** decl) {
   Obj** name = SubObj(decl, 0);
   while (name && (*name)->type == '(' && (*name)->count > 0) name = SubObj(name, 0);
   return name;
@@ -41,7 +41,7 @@ bool IsSymbol(Obj** h) { return h && (*h)->type == '\''; }
 
 bool DeclaresName(Obj** statement, const char* name) {
   if (!statement || (*statement)->type != 'V') return false;
-  Obj** declared = DeclaredName(statement);
+  Obj** declared = VarDefName(statement);
   return IsSymbol(declared) && std::strcmp(ObjText(declared), name) == 0;
 }
 
@@ -159,7 +159,7 @@ char EncodeVar(Obj** h) {
 }
 
 void DecodeVar(Obj** h) {
-  Obj** name = DeclaredName(GetVarDef(h));
+  Obj** name = VarDefName(GetVarDef(h));
   if (IsSymbol(name)) {
     char text[kObjTextSize];
     std::memcpy(text, ObjText(name), kObjTextSize);

@@ -43,7 +43,7 @@ IndepFields& IndepFieldsOf(Obj** indep);
 int DeclKind(Obj** decl);
 int DeclBehavior(Obj** decl);
 // The name of a declaration with any parentheses around it taken off (not a copy).
-Obj** DeclaredName(Obj** decl);
+Obj** VarDefName(Obj** decl);
 
 // Globals of declaring on first use.
 extern bool QueryForNewNames;            // while set the encoding pass may ask about unknown names

@@ -83,7 +83,7 @@ Obj** SubscriptOf(intptr_t code, const knowlist& top) {
   if (kind == kSubscriptInteger) return NewInt(static_cast<int32_t>(value));
   if (kind == kSubscriptVariable && value < static_cast<uint32_t>(top.count())) {
     Obj** decl = DeclarationOf(top.elements[value]);
-    if (decl && (*decl)->type == 'V' && DeclaredName(decl)) return DupObj(DeclaredName(decl));
+    if (decl && (*decl)->type == 'V' && VarDefName(decl)) return DupObj(VarDefName(decl));
   }
   oAssertionFailure("GenSubAppear");
 }
@@ -155,8 +155,8 @@ void PrepVarListBox(bool includeSubscripts, bool includeConstants, bool includeM
   list.includeMatrices = includeMatrices;
   for (const knowledge& k : table->elements) {
     Obj** decl = DeclarationOf(k);
-    if (!decl || !PassesFilter(decl) || !DeclaredName(decl)) continue;
-    Obj** name = DupObj(DeclaredName(decl));
+    if (!decl || !PassesFilter(decl) || !VarDefName(decl)) continue;
+    Obj** name = DupObj(VarDefName(decl));
     Append(name, &k);
     if (k.subTable && includeSubscripts) AppendSubTable(*k.subTable, name, *table);
   }
