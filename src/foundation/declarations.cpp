@@ -2,6 +2,7 @@
 #include "foundation/declarations.h"
 
 #include <cstring>
+#include <new>
 
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
@@ -191,8 +192,7 @@ Obj** NewVarDef(Obj** name, int kind) {
   Obj** decl = NewObj('V', kObjSlotSize + static_cast<long>(sizeof(VarDefFields)));
   (*decl)->count = 1;
   SubObj(decl, 0) = nullptr;
-  VarDefFields& f = VarFields(decl);
-  std::memset(&f, 0, sizeof f);
+  VarDefFields& f = *new (&VarFields(decl)) VarDefFields{};
   f.knowledgeIndex = kUncompiled;
   SetPopup(f.kind, kKindMenu, kind, kind);
   SetPopup(f.behavior, kBehaviorMenu, kPredefNormal, 1);

@@ -10,15 +10,9 @@
 #include <string>
 
 #include "foundation/obj.h"
+#include "foundation/popup_record.h"
 
 // A pop-up record of a statement: the menu and the chosen item's value.
-struct popm {
-  oZone zone;
-  int32_t value;
-  int32_t menu;
-  int32_t code;  // (menu << 8) | item
-};
-
 // Raw fields of a declaration 'V', after its one child slot (the name).
 struct VarDefFields {
   int32_t knowledgeIndex;       // -9999 until compiled

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/popup_record.h"
 #include "foundation/zone.h"
 
 class oGraphPort;
@@ -70,14 +71,6 @@ void mEnableMostMenus();
 bool mMenuKey(int key, short* menu, short* item);
 
 // ---- Pop-up menus ----
-
-struct popm {
-  oZone zone{};     // in the owner's coordinates
-  long value = 0;   // the value of the current choice
-  long menu = 0;    // the menu shown
-  long code = 0;    // the current choice; its menu byte may name a submenu of menu
-  long font = 0;    // last used to size or draw
-};
 
 // Value table markers.
 constexpr int32_t kMenuTableSeparator = static_cast<int32_t>(0x80000003u);
