@@ -1,5 +1,8 @@
 // Replay: following recorded paths with their fuzziness, and a notebook whose edited premise
 // replays its conclusion at idle time.
+#include <climits>
+#include <functional>
+
 #include "engine/conclusions.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
@@ -46,7 +49,10 @@ class ReplayTest : public SimplifyTest {
       ResetErrorNObj();
       return "error " + std::to_string(err);
     }
-    return Show(place.object) + " @" + std::to_string(fuzziness);
+    std::string range;
+    if (!IsSpecialPosition(place.position))
+      range = " [" + std::to_string(place.position >> 16) + "," + std::to_string(place.position & 0xFFFF) + "]";
+    return Show(place.object) + range + " @" + std::to_string(fuzziness);
   }
   static int32_t Shape(char type, int count) { return static_cast<int32_t>(type) << 8 | count; }
   int token_ = 0;
@@ -66,6 +72,44 @@ TEST_F(ReplayTest, FollowingPathsScoresTheirFuzziness) {
   // A malformed path ends with 13269 instead of reading past its words; so does a zero count.
   EXPECT_EQ(Follow(c, {Shape('=', 2), 1}), "error 13269");
   EXPECT_EQ(Follow(p, {Shape('*', 0), 1, Shape('v', 0), -1, 0xFFFF, 0xFFFF}), "error 13269");
+}
+
+TEST_F(ReplayTest, ScoringTableOfRecordedPaths) {
+  constexpr int32_t kWhole = 0xFFFF;
+  constexpr int32_t kHuge = 0x40000000;
+  struct Case {
+    const char* what;
+    std::function<Obj**()> expression;
+    std::vector<int32_t> path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"sum lost its constant: same index, 8", [] { return Sum({V("a"), Prod({V("b"), V("x")}), V("c")}); },
+       {Shape('+', 4), 1, Shape('*', 2), -1, kWhole, kWhole}, "b*x @8"},
+      {"product lost its coefficient: index down by one, 8", [] { return Prod({V("a"), V("b")}); },
+       {Shape('*', 3), 2, Shape('v', 0), -1, kWhole, kWhole}, "b @8"},
+      {"node wrapped: into operand j of the recorded type, 2j+2", [] { return Prod({I(2), Sum({V("a"), V("b")})}); },
+       {Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "b @4"},
+      {"two operands more: proportional", [] { return Sum({V("a"), V("b"), V("c"), V("x")}); },
+       {Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "c @5"},
+      {"operand range rescaled", [] { return Sum({V("a"), V("b"), V("c")}); },
+       {Shape('+', 4), -1, 1, 3}, "a + b + c [1,2] @9"},
+      {"range beyond the operands", [] { return Sum({V("a"), V("b"), V("c")}); },
+       {Shape('+', 3), -1, 1, 4}, "error 13269"},
+      {"level skipped (28) and a constant gained (2): 30 succeeds", [] { return Sum({V("a"), V("b"), I(5)}); },
+       {Shape('*', 7), 6, Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "b @30"},
+      {"level skipped (16) and the end not found (15): 31 fails", [] { return Sum({V("a"), V("b"), V("c")}); },
+       {Shape('*', 4), 3, Shape('^', 2), -1, kWhole, kWhole}, "error 13269"},
+      {"index past the operands", [] { return Sum({V("a"), V("b")}); },
+       {Shape('+', 2), 2, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
+      {"huge index of a skipped level", [] { return Sum({V("a"), V("b")}); },
+       {Shape('*', 2), kHuge, Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
+      {"huge index rescaled in a product", [] { return Prod({I(2), V("a"), V("b")}); },
+       {Shape('*', 2), INT32_MAX, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
+      {"huge index rescaled proportionally", [] { return Sum({V("a"), V("b"), V("c")}); },
+       {Shape('+', 5), 1431655765, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Follow(Holder(c.expression()), c.path), c.expected) << c.what;
 }
 
 TEST_F(ReplayTest, EditedPremiseReplaysItsConclusion) {
