@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/conclusions.h"
+#include "engine/host_services.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/simplify_commands.h"
@@ -24,6 +25,7 @@ class ReplayTest : public SimplifyTest {
     ZeroTheSel();
   }
   void TearDown() override {
+    gManipHostServices = {};
     ZeroTheSel();
     ForgetReplayQueue(ActiveNotebook);
     SlotWord(MainTheory, kMainTheoryNotebookSlot) = 0;
@@ -53,6 +55,40 @@ class ReplayTest : public SimplifyTest {
     if (!IsSpecialPosition(place.position))
       range = " [" + std::to_string(place.position >> 16) + "," + std::to_string(place.position & 0xFFFF) + "]";
     return Show(place.object) + range + " @" + std::to_string(fuzziness);
+  }
+  // A conclusion made from premise by copying its expression (the first recorded step).
+  static Obj** Derive(Obj** premise) {
+    Obj** c = Premise(DupObj(SubObj(premise, 0)));
+    TxConclusion(c, premise);
+    return c;
+  }
+  // Records a Simplify step applied to the whole of part (a part of conc's expression).
+  static void RecordSimplify(Obj** conc, Obj** part) {
+    RememberStepSelection(conc, part, kSelWhole);
+    RememberStep(1, conc);
+  }
+  // A pending, queued conclusion whose list holds the given premises; no steps.
+  static Obj** PendingOn(std::initializer_list<Obj**> premises) {
+    Obj** c = Holder(NewSym("c"));
+    for (Obj** p : premises) AppendConting(c, p);
+    MarkPending(c);
+    return c;
+  }
+  static void MarkPending(Obj** c) {
+    StateOf(c).flags |= kConclusionPending;
+    QueueReManipulate(c);
+  }
+  static Obj** Rhs(Obj** s) { return SubObj(SubObj(s, 0), 1); }
+  // Replaces the right side of premise's equation as an edit does.
+  static void EditRhs(Obj** premise, Obj** rhs) {
+    SetObj(SubObj(premise, 0), 1, rhs);
+    ChangeObj(SubObj(premise, 0));
+  }
+  // Idle passes until one does nothing; their number (at most limit).
+  static int IdleUntilQuiet(int limit = 20) {
+    int passes = 0;
+    while (passes < limit && bgmanips(ActiveNotebook)) ++passes;
+    return passes;
   }
   static int32_t Shape(char type, int count) { return static_cast<int32_t>(type) << 8 | count; }
   int token_ = 0;
@@ -146,6 +182,105 @@ TEST_F(ReplayTest, FailedReplayKeepsItsErrorOnTheConclusion) {
   EXPECT_FALSE(IsPendingConclusion(c));
   EXPECT_EQ(StateOf(c).errorNumber, kErrIndexAbove);
   EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+}
+
+TEST_F(ReplayTest, PremisesAreReplayedBeforeTheirConclusionsOnePerIdlePass) {
+  Obj** a = Premise(nEqual(V("y"), Sum({V("x"), V("x")})));
+  Obj** c1 = Derive(a);
+  RecordSimplify(c1, Rhs(c1));
+  Obj** c2 = Derive(c1);
+  EditRhs(a, Sum({V("x"), V("x"), V("x")}));
+  // The conclusion of the conclusion was queued last, so it stands first.
+  ASSERT_EQ(ReplayQueueOf(ActiveNotebook).front(), c2);
+  int redraws = 0;
+  static int* counter = nullptr;
+  counter = &redraws;
+  gManipHostServices.DeDrawNotebook = [] { ++*counter; };
+
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_FALSE(IsPendingConclusion(c1));
+  EXPECT_EQ(Show(SubObj(c1, 0)), "y = 3*x");
+  EXPECT_TRUE(IsPendingConclusion(c2));
+  EXPECT_TRUE(IsQueued(c2));
+  EXPECT_EQ(redraws, 0);
+
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_FALSE(IsPendingConclusion(c2));
+  EXPECT_EQ(Show(SubObj(c2, 0)), "y = 3*x");
+  EXPECT_TRUE(ReplayQueueOf(ActiveNotebook).empty());
+  EXPECT_EQ(redraws, 1);  // the emptied queue redraws the notebook once
+  EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+}
+
+TEST_F(ReplayTest, ACycleOfConclusionsEndsWithErrorOnEveryMember) {
+  // c1 -> c2 -> c3 -> c1, and outside the cycle c0 copies c1.
+  Obj** c1 = PendingOn({});
+  Obj** c2 = PendingOn({});
+  Obj** c3 = PendingOn({c1});
+  AppendConting(c1, c2);
+  AppendConting(c2, c3);
+  Obj** c0 = PendingOn({c1});
+  const int32_t first = 0;
+  SetFirstStep(c0, NewManipStep(kStepCopy, 1, 0, &first, 1));
+
+  EXPECT_GE(IdleUntilQuiet(), 1);
+  for (Obj** c : {c1, c2, c3}) {
+    EXPECT_EQ(StateOf(c).errorNumber, kErrCircular);
+    EXPECT_FALSE(IsPendingConclusion(c));
+    EXPECT_FALSE(IsQueued(c));
+  }
+  // The conclusion that only leans on the cycle is replayed, and fails on its premise's error.
+  EXPECT_EQ(StateOf(c0).errorNumber, kErrPremiseInError);
+  EXPECT_FALSE(IsPendingConclusion(c0));
+  EXPECT_TRUE(ReplayQueueOf(ActiveNotebook).empty());
+}
+
+TEST_F(ReplayTest, AConclusionWaitsWhileItsLastPremiseHoldsAnEmptyBox) {
+  Obj** a = Premise(nEqual(V("y"), NewUnk()));
+  Obj** c = Derive(a);
+  MarkPending(c);
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_TRUE(IsPendingConclusion(c));
+  EXPECT_TRUE(IsQueued(c));
+  EXPECT_EQ(Show(SubObj(c, 0)), "y = ?");
+
+  EditRhs(a, Sum({V("x"), I(1)}));
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_FALSE(IsPendingConclusion(c));
+  EXPECT_EQ(StateOf(c).errorNumber, 0);
+  EXPECT_EQ(Show(SubObj(c, 0)), "y = x + 1");
+  EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+}
+
+TEST_F(ReplayTest, AFailingThirdStepKeepsTheFirstTwoAndStoresItsError) {
+  Obj** a = Premise(nEqual(V("y"), Sum({V("x"), V("x")})));
+  Obj** c = Derive(a);
+  RecordSimplify(c, Rhs(c));
+  RecordSimplify(c, SubObj(SubObj(c, 0), 0));
+  // The user's selection lies elsewhere and survives the replay.
+  Obj** elsewhere = Premise(V("z"));
+  Select(SubObj(elsewhere, 0), kSelWhole);
+
+  // The edited left side subscripts a matrix beyond its bounds: the third step fails.
+  Obj** m = NewMatrix(1, 2);
+  SetObj(m, 0, I(1));
+  SetObj(m, 1, I(2));
+  SetObj(SubObj(a, 0), 0, nIndex(m, I(4)));
+  EditRhs(a, Sum({V("x"), V("x"), V("x")}));
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_EQ(StateOf(c).errorNumber, kErrIndexAbove);
+  EXPECT_FALSE(IsPendingConclusion(c));
+  EXPECT_EQ(Show(SubObj(SubObj(c, 0), 1)), "3*x");
+  ASSERT_EQ(SelCount(TheSelection), 1);
+  EXPECT_EQ(TheSelection[0].object, SubObj(elsewhere, 0));
+
+  // Mended premise: the next replay succeeds and clears the error.
+  SetObj(SubObj(a, 0), 0, V("y"));
+  ChangeObj(SubObj(a, 0));
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_EQ(StateOf(c).errorNumber, 0);
+  EXPECT_EQ(Show(SubObj(c, 0)), "y = 3*x");
 }
 
 }  // namespace
