@@ -90,6 +90,12 @@ class ReplayTest : public SimplifyTest {
     while (passes < limit && bgmanips(ActiveNotebook)) ++passes;
     return passes;
   }
+  static Obj** Matrix12() {
+    Obj** m = NewMatrix(1, 2);
+    SetObj(m, 0, I(1));
+    SetObj(m, 1, I(2));
+    return m;
+  }
   static int32_t Shape(char type, int count) { return static_cast<int32_t>(type) << 8 | count; }
   int token_ = 0;
 };
@@ -136,6 +142,9 @@ TEST_F(ReplayTest, ScoringTableOfRecordedPaths) {
        {Shape('*', 7), 6, Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "b @30"},
       {"level skipped (16) and the end not found (15): 31 fails", [] { return Sum({V("a"), V("b"), V("c")}); },
        {Shape('*', 4), 3, Shape('^', 2), -1, kWhole, kWhole}, "error 13269"},
+      {"matrix block within its columns", [] { return Matrix12(); }, {Shape('m', 2), -1, 0, 0x0102}, "[1,2] [0,258] @0"},
+      {"matrix block beyond its columns", [] { return Matrix12(); }, {Shape('m', 2), -1, 0, 0x0103}, "error 13269"},
+      {"matrix block below its rows", [] { return Matrix12(); }, {Shape('m', 2), -1, 0, 0x0202}, "error 13269"},
       {"index past the operands", [] { return Sum({V("a"), V("b")}); },
        {Shape('+', 2), 2, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
       {"huge index of a skipped level", [] { return Sum({V("a"), V("b")}); },
@@ -173,10 +182,7 @@ TEST_F(ReplayTest, FailedReplayKeepsItsErrorOnTheConclusion) {
   DoSimplify();
   Obj** c = SubObj(MainTheory, (*MainTheory)->count - 1);
   // The edited premise now subscripts a matrix beyond its bounds: the replayed Simplify fails.
-  Obj** m = NewMatrix(1, 2);
-  SetObj(m, 0, I(1));
-  SetObj(m, 1, I(2));
-  SetObj(SubObj(a, 0), 1, nIndex(m, I(4)));
+  SetObj(SubObj(a, 0), 1, nIndex(Matrix12(), I(4)));
   ChangeObj(SubObj(a, 0));
   EXPECT_EQ(bgmanips(ActiveNotebook), 1);
   EXPECT_FALSE(IsPendingConclusion(c));
@@ -263,10 +269,7 @@ TEST_F(ReplayTest, AFailingThirdStepKeepsTheFirstTwoAndStoresItsError) {
   Select(SubObj(elsewhere, 0), kSelWhole);
 
   // The edited left side subscripts a matrix beyond its bounds: the third step fails.
-  Obj** m = NewMatrix(1, 2);
-  SetObj(m, 0, I(1));
-  SetObj(m, 1, I(2));
-  SetObj(SubObj(a, 0), 0, nIndex(m, I(4)));
+  SetObj(SubObj(a, 0), 0, nIndex(Matrix12(), I(4)));
   EditRhs(a, Sum({V("x"), V("x"), V("x")}));
   EXPECT_EQ(bgmanips(ActiveNotebook), 1);
   EXPECT_EQ(StateOf(c).errorNumber, kErrIndexAbove);
