@@ -90,6 +90,13 @@ class ReplayTest : public SimplifyTest {
     while (passes < limit && bgmanips(ActiveNotebook)) ++passes;
     return passes;
   }
+  // The next idle pass replays c successfully to text.
+  static void ExpectReplayedTo(Obj** c, const char* text) {
+    EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+    EXPECT_FALSE(IsPendingConclusion(c));
+    EXPECT_EQ(StateOf(c).errorNumber, 0);
+    EXPECT_EQ(Show(SubObj(c, 0)), text);
+  }
   static Obj** Matrix12() {
     Obj** m = NewMatrix(1, 2);
     SetObj(m, 0, I(1));
@@ -169,10 +176,7 @@ TEST_F(ReplayTest, EditedPremiseReplaysItsConclusion) {
   SetObj(SubObj(a, 0), 1, Sum({V("x"), V("x"), V("x"), I(1), I(2)}));
   ChangeObj(SubObj(a, 0));
   EXPECT_TRUE(IsPendingConclusion(c));
-  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
-  EXPECT_FALSE(IsPendingConclusion(c));
-  EXPECT_EQ(StateOf(c).errorNumber, 0);
-  EXPECT_EQ(Show(SubObj(c, 0)), "y = 3*x + 3");
+  ExpectReplayedTo(c, "y = 3*x + 3");
   EXPECT_EQ(bgmanips(ActiveNotebook), 0);
 }
 
@@ -252,10 +256,7 @@ TEST_F(ReplayTest, AConclusionWaitsWhileItsLastPremiseHoldsAnEmptyBox) {
   EXPECT_EQ(Show(SubObj(c, 0)), "y = ?");
 
   EditRhs(a, Sum({V("x"), I(1)}));
-  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
-  EXPECT_FALSE(IsPendingConclusion(c));
-  EXPECT_EQ(StateOf(c).errorNumber, 0);
-  EXPECT_EQ(Show(SubObj(c, 0)), "y = x + 1");
+  ExpectReplayedTo(c, "y = x + 1");
   EXPECT_EQ(bgmanips(ActiveNotebook), 0);
 }
 
@@ -281,9 +282,7 @@ TEST_F(ReplayTest, AFailingThirdStepKeepsTheFirstTwoAndStoresItsError) {
   // Mended premise: the next replay succeeds and clears the error.
   SetObj(SubObj(a, 0), 0, V("y"));
   ChangeObj(SubObj(a, 0));
-  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
-  EXPECT_EQ(StateOf(c).errorNumber, 0);
-  EXPECT_EQ(Show(SubObj(c, 0)), "y = 3*x");
+  ExpectReplayedTo(c, "y = 3*x");
 }
 
 }  // namespace
