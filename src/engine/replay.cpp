@@ -2,6 +2,7 @@
 #include "engine/replay.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -58,18 +59,24 @@ int32_t RecordedCount(int32_t shape, Obj** where) {
   return m;
 }
 
+// Adds to the score in 64 bits and saturates, so that the huge indices of a malformed path can
+// never wrap around into a small score.
+void AddFuzziness(int64_t amount) {
+  fuzziness = static_cast<int32_t>(std::clamp<int64_t>(fuzziness + amount, INT32_MIN, INT32_MAX));
+}
+
 // Rescales an operand range recorded among m operands to n.
 uint32_t RescaleRange(Obj** cur, uint32_t position, int32_t m) {
-  const int32_t n = (*cur)->count;
-  int32_t start = static_cast<int32_t>(position >> 16);
-  int32_t end = static_cast<int32_t>(position & 0x7FFF);
+  const int64_t n = (*cur)->count;
+  int64_t start = position >> 16;
+  int64_t end = position & 0x7FFF;
   if (m != n) {
     end = (m / 2 + end * n) / m;
     start = (m / 2 + start * n) / m;
-    fuzziness += (start * (n - start) + end * (n - end)) / 4 + 8;
+    AddFuzziness((start * (n - start) + end * (n - end)) / 4 + 8);
   }
   if (start < 0 || start > n || end < 0 || end > n) ErrorNObj(kErrPlaceNotFound, cur);
-  return SelRange(start, end);
+  return SelRange(static_cast<int>(start), static_cast<int>(end));
 }
 
 bool HasUnknown(Obj** h) {
@@ -190,7 +197,8 @@ int GetStepSelection(Obj** conc, const int32_t* words, int n, Sel* out) {
   int p = 0;
   for (;;) {
     const int32_t w = Word(words, n, p, cur);
-    int32_t idx = Word(words, n, p + 1, cur);
+    // 64 bits: an index read from a file may be huge, and must not wrap in the arithmetic below.
+    int64_t idx = Word(words, n, p + 1, cur);
     const unsigned char t = static_cast<unsigned char>((w >> 8) & 0xFF);
     const int32_t m = w & 0xFF;
     if ((*cur)->type != t) {
@@ -199,45 +207,45 @@ int GetStepSelection(Obj** conc, const int32_t* words, int n, Sel* out) {
         for (int k = FirstSubObj(cur); k < (*cur)->count && j < 0; ++k)
           if (SubObj(cur, k) && (*SubObj(cur, k))->type == t) j = k;
       if (j >= 0) {
-        fuzziness += 2 * j + 2;
+        AddFuzziness(2 * j + 2);
         cur = SubObj(cur, j);
       } else if (idx < 0) {
-        fuzziness += 15;
+        AddFuzziness(15);
         break;
       } else {
-        fuzziness += 4 * idx + 4;
+        AddFuzziness(4 * idx + 4);
         p += 2;
         continue;
       }
     }
     if (idx < 0) break;
-    const int32_t count = IsLeaf(cur) ? 0 : (*cur)->count;
+    const int64_t count = IsLeaf(cur) ? 0 : (*cur)->count;
     if (count <= 199 && m != count) {
       const unsigned char type = (*cur)->type;
       bool adjusted = false;
       if ((count == m + 1 || count == m - 1) && (type == '*' || type == '+') && count > 0) {
-        int32_t j = type == '*' ? idx + count - m : idx;
-        j = std::clamp(j, 0, count);
-        Obj** reference = type == '*' ? SubObj(cur, 0) : SubObj(cur, count - 1);
+        int64_t j = type == '*' ? idx + count - m : idx;
+        j = std::clamp<int64_t>(j, 0, count);
+        Obj** reference = type == '*' ? SubObj(cur, 0) : SubObj(cur, static_cast<int>(count - 1));
         const bool coefficient = reference && IsCoefficient(reference);
         if (count == m + 1 && coefficient) {
           idx = j;
-          fuzziness += 2;
+          AddFuzziness(2);
           adjusted = true;
         } else if (count == m - 1 && !coefficient) {
           idx = j;
-          fuzziness += 8;
+          AddFuzziness(8);
           adjusted = true;
         }
       }
       if (!adjusted) {
         const int32_t recorded = RecordedCount(w, cur);
         idx = (idx * count + recorded / 2) / recorded;
-        fuzziness += idx * (count - idx) / 4 + 4;
+        AddFuzziness(idx * (count - idx) / 4 + 4);
       }
     }
     if (idx >= count) ErrorNObj(kErrPlaceNotFound, cur);
-    cur = SubObj(cur, idx);
+    cur = SubObj(cur, static_cast<int>(idx));
     if (!cur) ErrorNObj(kErrPlaceNotFound, conc);
     p += 2;
   }

@@ -1,6 +1,10 @@
 // Replay: following recorded paths with their fuzziness, and a notebook whose edited premise
 // replays its conclusion at idle time.
+#include <climits>
+#include <functional>
+
 #include "engine/conclusions.h"
+#include "engine/host_services.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/simplify_commands.h"
@@ -21,6 +25,7 @@ class ReplayTest : public SimplifyTest {
     ZeroTheSel();
   }
   void TearDown() override {
+    gManipHostServices = {};
     ZeroTheSel();
     ForgetReplayQueue(ActiveNotebook);
     SlotWord(MainTheory, kMainTheoryNotebookSlot) = 0;
@@ -46,7 +51,57 @@ class ReplayTest : public SimplifyTest {
       ResetErrorNObj();
       return "error " + std::to_string(err);
     }
-    return Show(place.object) + " @" + std::to_string(fuzziness);
+    std::string range;
+    if (!IsSpecialPosition(place.position))
+      range = " [" + std::to_string(place.position >> 16) + "," + std::to_string(place.position & 0xFFFF) + "]";
+    return Show(place.object) + range + " @" + std::to_string(fuzziness);
+  }
+  // A conclusion made from premise by copying its expression (the first recorded step).
+  static Obj** Derive(Obj** premise) {
+    Obj** c = Premise(DupObj(SubObj(premise, 0)));
+    TxConclusion(c, premise);
+    return c;
+  }
+  // Records a Simplify step applied to the whole of part (a part of conc's expression).
+  static void RecordSimplify(Obj** conc, Obj** part) {
+    RememberStepSelection(conc, part, kSelWhole);
+    RememberStep(1, conc);
+  }
+  // A pending, queued conclusion whose list holds the given premises; no steps.
+  static Obj** PendingOn(std::initializer_list<Obj**> premises) {
+    Obj** c = Holder(NewSym("c"));
+    for (Obj** p : premises) AppendConting(c, p);
+    MarkPending(c);
+    return c;
+  }
+  static void MarkPending(Obj** c) {
+    StateOf(c).flags |= kConclusionPending;
+    QueueReManipulate(c);
+  }
+  static Obj** Rhs(Obj** s) { return SubObj(SubObj(s, 0), 1); }
+  // Replaces the right side of premise's equation as an edit does.
+  static void EditRhs(Obj** premise, Obj** rhs) {
+    SetObj(SubObj(premise, 0), 1, rhs);
+    ChangeObj(SubObj(premise, 0));
+  }
+  // Idle passes until one does nothing; their number (at most limit).
+  static int IdleUntilQuiet(int limit = 20) {
+    int passes = 0;
+    while (passes < limit && bgmanips(ActiveNotebook)) ++passes;
+    return passes;
+  }
+  // The next idle pass replays c successfully to text.
+  static void ExpectReplayedTo(Obj** c, const char* text) {
+    EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+    EXPECT_FALSE(IsPendingConclusion(c));
+    EXPECT_EQ(StateOf(c).errorNumber, 0);
+    EXPECT_EQ(Show(SubObj(c, 0)), text);
+  }
+  static Obj** Matrix12() {
+    Obj** m = NewMatrix(1, 2);
+    SetObj(m, 0, I(1));
+    SetObj(m, 1, I(2));
+    return m;
   }
   static int32_t Shape(char type, int count) { return static_cast<int32_t>(type) << 8 | count; }
   int token_ = 0;
@@ -68,6 +123,47 @@ TEST_F(ReplayTest, FollowingPathsScoresTheirFuzziness) {
   EXPECT_EQ(Follow(p, {Shape('*', 0), 1, Shape('v', 0), -1, 0xFFFF, 0xFFFF}), "error 13269");
 }
 
+TEST_F(ReplayTest, ScoringTableOfRecordedPaths) {
+  constexpr int32_t kWhole = 0xFFFF;
+  constexpr int32_t kHuge = 0x40000000;
+  struct Case {
+    const char* what;
+    std::function<Obj**()> expression;
+    std::vector<int32_t> path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"sum lost its constant: same index, 8", [] { return Sum({V("a"), Prod({V("b"), V("x")}), V("c")}); },
+       {Shape('+', 4), 1, Shape('*', 2), -1, kWhole, kWhole}, "b*x @8"},
+      {"product lost its coefficient: index down by one, 8", [] { return Prod({V("a"), V("b")}); },
+       {Shape('*', 3), 2, Shape('v', 0), -1, kWhole, kWhole}, "b @8"},
+      {"node wrapped: into operand j of the recorded type, 2j+2", [] { return Prod({I(2), Sum({V("a"), V("b")})}); },
+       {Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "b @4"},
+      {"two operands more: proportional", [] { return Sum({V("a"), V("b"), V("c"), V("x")}); },
+       {Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "c @5"},
+      {"operand range rescaled", [] { return Sum({V("a"), V("b"), V("c")}); },
+       {Shape('+', 4), -1, 1, 3}, "a + b + c [1,2] @9"},
+      {"range beyond the operands", [] { return Sum({V("a"), V("b"), V("c")}); },
+       {Shape('+', 3), -1, 1, 4}, "error 13269"},
+      {"level skipped (28) and a constant gained (2): 30 succeeds", [] { return Sum({V("a"), V("b"), I(5)}); },
+       {Shape('*', 7), 6, Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "b @30"},
+      {"level skipped (16) and the end not found (15): 31 fails", [] { return Sum({V("a"), V("b"), V("c")}); },
+       {Shape('*', 4), 3, Shape('^', 2), -1, kWhole, kWhole}, "error 13269"},
+      {"matrix block within its columns", [] { return Matrix12(); }, {Shape('m', 2), -1, 0, 0x0102}, "[1,2] [0,258] @0"},
+      {"matrix block beyond its columns", [] { return Matrix12(); }, {Shape('m', 2), -1, 0, 0x0103}, "error 13269"},
+      {"matrix block below its rows", [] { return Matrix12(); }, {Shape('m', 2), -1, 0, 0x0202}, "error 13269"},
+      {"index past the operands", [] { return Sum({V("a"), V("b")}); },
+       {Shape('+', 2), 2, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
+      {"huge index of a skipped level", [] { return Sum({V("a"), V("b")}); },
+       {Shape('*', 2), kHuge, Shape('+', 2), 1, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
+      {"huge index rescaled in a product", [] { return Prod({I(2), V("a"), V("b")}); },
+       {Shape('*', 2), INT32_MAX, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
+      {"huge index rescaled proportionally", [] { return Sum({V("a"), V("b"), V("c")}); },
+       {Shape('+', 5), 1431655765, Shape('v', 0), -1, kWhole, kWhole}, "error 13269"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Follow(Holder(c.expression()), c.path), c.expected) << c.what;
+}
+
 TEST_F(ReplayTest, EditedPremiseReplaysItsConclusion) {
   Obj** a = Premise(nEqual(V("y"), Sum({V("x"), V("x")})));
   Select(SubObj(SubObj(a, 0), 1), kSelWhole);
@@ -80,10 +176,7 @@ TEST_F(ReplayTest, EditedPremiseReplaysItsConclusion) {
   SetObj(SubObj(a, 0), 1, Sum({V("x"), V("x"), V("x"), I(1), I(2)}));
   ChangeObj(SubObj(a, 0));
   EXPECT_TRUE(IsPendingConclusion(c));
-  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
-  EXPECT_FALSE(IsPendingConclusion(c));
-  EXPECT_EQ(StateOf(c).errorNumber, 0);
-  EXPECT_EQ(Show(SubObj(c, 0)), "y = 3*x + 3");
+  ExpectReplayedTo(c, "y = 3*x + 3");
   EXPECT_EQ(bgmanips(ActiveNotebook), 0);
 }
 
@@ -93,15 +186,103 @@ TEST_F(ReplayTest, FailedReplayKeepsItsErrorOnTheConclusion) {
   DoSimplify();
   Obj** c = SubObj(MainTheory, (*MainTheory)->count - 1);
   // The edited premise now subscripts a matrix beyond its bounds: the replayed Simplify fails.
-  Obj** m = NewMatrix(1, 2);
-  SetObj(m, 0, I(1));
-  SetObj(m, 1, I(2));
-  SetObj(SubObj(a, 0), 1, nIndex(m, I(4)));
+  SetObj(SubObj(a, 0), 1, nIndex(Matrix12(), I(4)));
   ChangeObj(SubObj(a, 0));
   EXPECT_EQ(bgmanips(ActiveNotebook), 1);
   EXPECT_FALSE(IsPendingConclusion(c));
   EXPECT_EQ(StateOf(c).errorNumber, kErrIndexAbove);
   EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+}
+
+TEST_F(ReplayTest, PremisesAreReplayedBeforeTheirConclusionsOnePerIdlePass) {
+  Obj** a = Premise(nEqual(V("y"), Sum({V("x"), V("x")})));
+  Obj** c1 = Derive(a);
+  RecordSimplify(c1, Rhs(c1));
+  Obj** c2 = Derive(c1);
+  EditRhs(a, Sum({V("x"), V("x"), V("x")}));
+  // The conclusion of the conclusion was queued last, so it stands first.
+  ASSERT_EQ(ReplayQueueOf(ActiveNotebook).front(), c2);
+  int redraws = 0;
+  static int* counter = nullptr;
+  counter = &redraws;
+  gManipHostServices.DeDrawNotebook = [] { ++*counter; };
+
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_FALSE(IsPendingConclusion(c1));
+  EXPECT_EQ(Show(SubObj(c1, 0)), "y = 3*x");
+  EXPECT_TRUE(IsPendingConclusion(c2));
+  EXPECT_TRUE(IsQueued(c2));
+  EXPECT_EQ(redraws, 0);
+
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_FALSE(IsPendingConclusion(c2));
+  EXPECT_EQ(Show(SubObj(c2, 0)), "y = 3*x");
+  EXPECT_TRUE(ReplayQueueOf(ActiveNotebook).empty());
+  EXPECT_EQ(redraws, 1);  // the emptied queue redraws the notebook once
+  EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+}
+
+TEST_F(ReplayTest, ACycleOfConclusionsEndsWithErrorOnEveryMember) {
+  // c1 -> c2 -> c3 -> c1, and outside the cycle c0 copies c1.
+  Obj** c1 = PendingOn({});
+  Obj** c2 = PendingOn({});
+  Obj** c3 = PendingOn({c1});
+  AppendConting(c1, c2);
+  AppendConting(c2, c3);
+  Obj** c0 = PendingOn({c1});
+  const int32_t first = 0;
+  SetFirstStep(c0, NewManipStep(kStepCopy, 1, 0, &first, 1));
+
+  EXPECT_GE(IdleUntilQuiet(), 1);
+  for (Obj** c : {c1, c2, c3}) {
+    EXPECT_EQ(StateOf(c).errorNumber, kErrCircular);
+    EXPECT_FALSE(IsPendingConclusion(c));
+    EXPECT_FALSE(IsQueued(c));
+  }
+  // The conclusion that only leans on the cycle is replayed, and fails on its premise's error.
+  EXPECT_EQ(StateOf(c0).errorNumber, kErrPremiseInError);
+  EXPECT_FALSE(IsPendingConclusion(c0));
+  EXPECT_TRUE(ReplayQueueOf(ActiveNotebook).empty());
+}
+
+TEST_F(ReplayTest, AConclusionWaitsWhileItsLastPremiseHoldsAnEmptyBox) {
+  Obj** a = Premise(nEqual(V("y"), NewUnk()));
+  Obj** c = Derive(a);
+  MarkPending(c);
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_TRUE(IsPendingConclusion(c));
+  EXPECT_TRUE(IsQueued(c));
+  EXPECT_EQ(Show(SubObj(c, 0)), "y = ?");
+
+  EditRhs(a, Sum({V("x"), I(1)}));
+  ExpectReplayedTo(c, "y = x + 1");
+  EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+}
+
+TEST_F(ReplayTest, AFailingThirdStepKeepsTheFirstTwoAndStoresItsError) {
+  Obj** a = Premise(nEqual(V("y"), Sum({V("x"), V("x")})));
+  Obj** c = Derive(a);
+  RecordSimplify(c, Rhs(c));
+  RecordSimplify(c, SubObj(SubObj(c, 0), 0));
+  // The user's selection lies elsewhere and survives the replay.
+  Obj** elsewhere = Premise(V("z"));
+  Select(SubObj(elsewhere, 0), kSelWhole);
+
+  // The edited left side subscripts a matrix beyond its bounds: the third step fails.
+  SetObj(SubObj(a, 0), 0, nIndex(Matrix12(), I(4)));
+  EditRhs(a, Sum({V("x"), V("x"), V("x")}));
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_EQ(StateOf(c).errorNumber, kErrIndexAbove);
+  EXPECT_FALSE(IsPendingConclusion(c));
+  EXPECT_EQ(Show(SubObj(SubObj(c, 0), 1)), "3*x");
+  ASSERT_EQ(SelCount(TheSelection), 1);
+  EXPECT_EQ(TheSelection[0].object, SubObj(elsewhere, 0));
+
+  // Mended premise: the next replay succeeds and clears the error.
+  SetObj(SubObj(a, 0), 0, V("y"));
+  ChangeObj(SubObj(a, 0));
+  ExpectReplayedTo(c, "y = 3*x");
 }
 
 }  // namespace

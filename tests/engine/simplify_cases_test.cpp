@@ -1,4 +1,5 @@
 // Tables of simplifications: sums, products and quotients, powers and roots, in canonical order.
+#include <cmath>
 #include <functional>
 
 #include "engine/simplify_fixture.h"
@@ -30,6 +31,9 @@ TEST_F(SimplifyCases, Sums) {
       {"2.5x+3x", [] { return Sum({Prod({Rl(2.5), V("x")}), Prod({I(3), V("x")})}); }, "5.5*x"},
       {"2.5x+xy", [] { return Sum({Prod({Rl(2.5), V("x")}), Prod({V("x"), V("y")})}); }, "2.5*x + x*y"},
       {"3+2i", [] { return Sum({I(3), Prod({I(2), P(kPredefI)})}); }, "3 + 2*i"},
+      {"-i+3", [] { return Sum({Neg(P(kPredefI)), I(3)}); }, "3 - i"},
+      {"-2i+3", [] { return Sum({Neg(Prod({I(2), P(kPredefI)})), I(3)}); }, "3 - (2*i)"},
+      {"x+i+3", [] { return Sum({V("x"), P(kPredefI), I(3)}); }, "x + 3 + i"},
       {"3+x^2+x", [] { return Sum({I(3), Pow(V("x"), I(2)), V("x")}); }, "x^2 + x + 3"},
       {"(a:b)+1", [] { return Sum({nRange(V("a"), V("b")), I(1)}); }, "(a + 1):(b + 1)"},
       {"(a:b)+(c:x)", [] { return Sum({nRange(V("a"), V("b")), nRange(V("c"), V("x"))}); }, "a:b + c:x"},
@@ -51,6 +55,7 @@ TEST_F(SimplifyCases, Products) {
       {"A*y*B", [] { return Prod({V("A"), V("y"), I(2), V("B")}); }, "2*A*y*B"},
       {"(a/b)(c/x)", [] { return Prod({Div(V("a"), V("b")), Div(V("c"), V("x"))}); }, "(a*c)/(b*x)"},
       {"1.0*x", [] { return Prod({Rl(1.0), V("x")}); }, "x"},
+      {"NaN*x", [] { return Prod({Rl(std::nan("")), V("x")}); }, "?"},
       {"1/0", [] { return Div(I(1), I(0)); }, "inf"},
       {"0/0", [] { return Div(I(0), I(0)); }, "?"},
       {"-1/0", [] { return Div(Neg(I(1)), I(0)); }, "-inf"},
@@ -87,6 +92,21 @@ TEST_F(SimplifyCases, PowersAndRoots) {
       {"0^x", [] { return Pow(I(0), V("x")); }, "0^x"},
       {"0^-1", [] { return Pow(I(0), Neg(I(1))); }, "inf"},
       {"sqrt(x)", [] { return Sqrt(V("x")); }, "sqrt(x)"},
+  });
+}
+
+// A variable declared nilpotent of order 3 (w^3 = 0 marked as a fact).
+TEST_F(SimplifyCases, PowersOfANilpotentVariable) {
+  DeclareIn(MainTheory, "w", kKindVariable);
+  Obj** fact = Assume(MainTheory, nEqual(Pow(V("w"), I(3)), I(0)));
+  StateOf(fact).flags |= kConclusionDefinition;
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  Check({
+      {"w^3", [] { return Pow(V("w"), I(3)); }, "0"},
+      {"w^4", [] { return Pow(V("w"), I(4)); }, "0"},
+      {"w^2", [] { return Pow(V("w"), I(2)); }, "w^2"},
+      {"w^2*w", [] { return Prod({Pow(V("w"), I(2)), V("w")}); }, "0"},
   });
 }
 

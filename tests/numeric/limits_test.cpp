@@ -41,6 +41,9 @@ TEST_F(LimitTest, Values) {
   EXPECT_TRUE(std::isnan(Value(Limit(N(0), nRecip(X()))).re));
   EXPECT_EQ(Value(Limit(R(inf_), nRecip(X()))).re, 0.0);
   EXPECT_DOUBLE_EQ(Value(Limit(N(2), X())).re, 2.0);
+  // Below 1e-13 a limit at a finite target is pushed as 0; at an infinite one as computed.
+  EXPECT_EQ(Value(Limit(N(1), nTimes(N(1e-14), X()))).re, 0.0);
+  EXPECT_DOUBLE_EQ(Value(Limit(R(inf_), nPlus(N(1e-14), nRecip(X())))).re, 1e-14);
   QueryForNewNames = false;
   SetTheory(MainTheory);
   EXPECT_TRUE(std::isnan(Value(Keep(LimitNode(N(0), X(), 0, NewSym("q")))).re));
