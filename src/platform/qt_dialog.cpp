@@ -251,6 +251,10 @@ short mQtDialogHost::nextItemHit(oOpenDialog& d) {
   if (&d != dialog_) opened(d);
   show();
   drawUserItems();
+  // The wait can end with no hit: the dialog closed under it (an error alert opened while other
+  // windows were repainted) or the application ending. It then answers as closing the dialog
+  // does, and d is not touched again: it may be gone.
+  const short closing = d.cancelItem > 0 ? d.cancelItem : d.okItem > 0 ? d.okItem : 1;
   if (hits_.empty()) {
     QEventLoop loop;
     QTimer others;
@@ -260,6 +264,7 @@ short mQtDialogHost::nextItemHit(oOpenDialog& d) {
     loop.exec(QEventLoop::AllEvents);
     loop_ = nullptr;
   }
+  if (hits_.empty() || dialog_ != &d) return closing;
   const short item = hits_.front();
   hits_.pop_front();
   return item;
