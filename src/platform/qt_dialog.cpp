@@ -23,6 +23,7 @@
 #include "platform/qt_shell.h"
 #include "shell/dialog_filter.h"
 #include "shell/events.h"
+#include "shell/main_loop.h"
 #include "shell/menus.h"
 
 namespace {
@@ -116,6 +117,8 @@ QWidget* mQtDialogHost::itemWidget(short item) const {
 }
 
 void mQtDialogHost::opened(oOpenDialog& d) {
+  // The splash stays above every window: a dialog under it could not be seen or answered.
+  mEndSplash();
   if (frame_) closed(*dialog_);
   dialog_ = &d;
   hits_.clear();

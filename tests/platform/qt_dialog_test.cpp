@@ -184,6 +184,13 @@ TEST_F(QtDialog, ADialogClosedWhileWaitingAnswersItsCancelButton) {
   EXPECT_EQ(host.nextItemHit(dialog), 2);
 }
 
+TEST_F(QtDialog, OpeningADialogEndsTheSplash) {
+  host.closed(dialog);
+  mSplashShown = true;
+  host.opened(dialog);
+  EXPECT_FALSE(mSplashShown);
+}
+
 TEST_F(QtDialog, TypingEditsTheFieldAndReportsIt) {
   QTest::keyClick(field(), Qt::Key_3);  // the whole text is selected: replaced
   EXPECT_EQ(next(), 4);
