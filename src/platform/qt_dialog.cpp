@@ -23,6 +23,7 @@
 #include "platform/qt_shell.h"
 #include "shell/dialog_filter.h"
 #include "shell/events.h"
+#include "shell/main_loop.h"
 #include "shell/menus.h"
 
 namespace {
@@ -116,6 +117,8 @@ QWidget* mQtDialogHost::itemWidget(short item) const {
 }
 
 void mQtDialogHost::opened(oOpenDialog& d) {
+  // The splash stays above every window: a dialog under it could not be seen or answered.
+  mEndSplash();
   if (frame_) closed(*dialog_);
   dialog_ = &d;
   hits_.clear();
@@ -251,6 +254,10 @@ short mQtDialogHost::nextItemHit(oOpenDialog& d) {
   if (&d != dialog_) opened(d);
   show();
   drawUserItems();
+  // The wait can end with no hit: the dialog closed under it (an error alert opened while other
+  // windows were repainted) or the application ending. It then answers as closing the dialog
+  // does, and d is not touched again: it may be gone.
+  const short closing = d.cancelItem > 0 ? d.cancelItem : d.okItem > 0 ? d.okItem : 1;
   if (hits_.empty()) {
     QEventLoop loop;
     QTimer others;
@@ -260,6 +267,7 @@ short mQtDialogHost::nextItemHit(oOpenDialog& d) {
     loop.exec(QEventLoop::AllEvents);
     loop_ = nullptr;
   }
+  if (hits_.empty() || dialog_ != &d) return closing;
   const short item = hits_.front();
   hits_.pop_front();
   return item;

@@ -11,6 +11,7 @@
 #include "shell/menus.h"
 #include "shell/neighbours.h"
 #include "shell/platform.h"
+#include "shell/yield.h"
 
 short mKeystrokeValue = 0;
 unsigned char mInhibitDialogRepaint = 0;
@@ -121,7 +122,14 @@ short mDefaultDialogItem(const oOpenDialog& d) {
 }
 
 void mDialogOtherUpdates() {
-  if (mInhibitDialogRepaint) return;
+  // Inside a yield (a repaint that yields, or the typing table being built) the repaints wait:
+  // no window handler runs inside another.
+  static bool running = false;
+  if (mInhibitDialogRepaint || mYielding || running) return;
+  running = true;
+  struct Done {
+    ~Done() { running = false; }
+  } done;
   for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
     if (w != mTheDialogWindow && w->hasPendingUpdate()) mUpdateEvent(w);
 }

@@ -36,7 +36,8 @@ mDialogKey mDialogMenuChoice(const oOpenDialog& d, short menu, short item, short
 short KeystrokeButton(oOpenDialog& d, int ch);
 // The default button: OK when the dialog has one (and no keystroke field), else Cancel; 0 none.
 short mDefaultDialogItem(const oOpenDialog& d);
-// Repaints the other windows that wait for an update, unless mInhibitDialogRepaint is set.
+// Repaints the other windows that wait for an update, unless mInhibitDialogRepaint is set; inside
+// a yield, or inside such a repaint, it does nothing (they are repainted at the next call).
 void mDialogOtherUpdates();
 // Installs the dialog's and the Edit menu's services into the foundation's hooks.
 void mInstallDialogServices();

@@ -208,20 +208,21 @@ void oEnd() {
 
 void oDoQuit(unsigned char lifeboat) {
   Lifeboats = lifeboat;
+  // A quit that ends early, refused or failed, is cancelled: later ordinary closes must not take
+  // recovery names.
+  struct CancelUnlessDone {
+    bool done = false;
+    ~CancelUnlessDone() {
+      if (!done) Lifeboats = 0;
+    }
+  } quit;
   std::vector<oPane*> windows;
   for (oPane* p = oDesktop ? oDesktop->firstChild : nullptr; p; p = p->next)
     if (p != ThePaletteWin) windows.push_back(p);
-  for (oPane* w : windows) {
-    if (!closeWindow(w)) {
-      // The quit is cancelled: later ordinary closes must not take recovery names.
-      Lifeboats = 0;
-      return;
-    }
-  }
-  if (ThePaletteWin && !closeWindow(ThePaletteWin)) {
-    Lifeboats = 0;
-    return;
-  }
+  for (oPane* w : windows)
+    if (!closeWindow(w)) return;
+  if (ThePaletteWin && !closeWindow(ThePaletteWin)) return;
+  quit.done = true;
   oQuit();
 }
 

@@ -79,6 +79,13 @@ std::vector<AdHocMenuItem>& adHocList() {  // newest first
   return list;
 }
 
+// Whether each menu of the bar was enabled before the open dialog disabled it; empty when no
+// dialog has disabled the menus.
+std::map<short, bool>& enabledBeforeDialog() {
+  static std::map<short, bool> saved;
+  return saved;
+}
+
 }  // namespace
 
 mMenuItem* mMenu::item(long n) {
@@ -106,6 +113,7 @@ mMenu& mInstallMenu(short id, const std::string& title) {
 void mResetMenus() {
   liveMenus().clear();
   adHocList().clear();
+  enabledBeforeDialog().clear();
   mLastMenuInBar = lastBarMenu();
   mHilitedMenu = 0;
   mDeferredHiliteMenu = -1;
@@ -155,19 +163,25 @@ void mEnableMostMenus() {
   for (short id = 128; id <= mLastMenuInBar; ++id) {
     mMenu* m = mGetPopupHandle(id);
     if (!m) oAssertionFailure("EnableMostMenus");
-    m->enabled = true;
-    if (id == mEditMenuID)
+    if (id == mEditMenuID) {
+      m->enabled = true;
       for (size_t i = 0; i + 1 < m->items.size(); ++i) m->items[i].enabled = !m->items[i].separator;
+    } else if (auto saved = enabledBeforeDialog().find(id); saved != enabledBeforeDialog().end()) {
+      m->enabled = saved->second;  // a menu the program had disabled stays disabled
+    }
     changed(id);
   }
+  enabledBeforeDialog().clear();
   mMenuBarRepaint = 1;
 }
 
 void mDisableMenusForDialog(bool withField) {
   if (!mLastMenuInBar) mLastMenuInBar = lastBarMenu();
+  const bool first = enabledBeforeDialog().empty();
   for (short id = 128; id <= mLastMenuInBar; ++id) {
     mMenu* m = mGetPopupHandle(id);
     if (!m) continue;
+    if (first) enabledBeforeDialog()[id] = m->enabled;
     m->enabled = id == mEditMenuID && withField;
     if (id == mEditMenuID)
       for (size_t i = 0; i < m->items.size(); ++i) {

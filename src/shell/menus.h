@@ -64,8 +64,9 @@ void mApplyDeferredHilite();
 // While a modal dialog runs: every menu from 128 to mLastMenuInBar is disabled but the Edit menu,
 // which keeps only Cut, Copy and Paste, and only when the dialog has a text field.
 void mDisableMenusForDialog(bool withField);
-// After a modal dialog: every menu from 128 to mLastMenuInBar enabled, and the Edit menu's items
-// but its last. A menu missing from that range is the internal fault "EnableMostMenus".
+// After a modal dialog: the Edit menu enabled with every item but its last; the other menus from
+// 128 to mLastMenuInBar as they were before the dialog. A menu missing from that range is the
+// internal fault "EnableMostMenus".
 void mEnableMostMenus();
 // The enabled item of the bar's menus whose command key is `key` (either case); false when none.
 bool mMenuKey(int key, short* menu, short* item);

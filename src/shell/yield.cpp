@@ -15,6 +15,7 @@ unsigned char mNotifyActive = 0;
 unsigned char mUserAnxious = 0;
 unsigned short busysince = 5;
 long nextchecktime = 0;
+unsigned char mYielding = 0;
 
 namespace {
 
@@ -26,6 +27,16 @@ bool isAbortKey(const mEvent& e) {
 
 bool isSuspendResume(const mEvent& e) {
   return e.what == kOSEvent && ((e.message >> 24) & 0xFF) == kSuspendResumeMessage;
+}
+
+// Captures pending input with mYielding set, however the pump is left.
+void pumpWhileYielding() {
+  struct Yielding {
+    unsigned char saved = mYielding;
+    Yielding() { mYielding = 1; }
+    ~Yielding() { mYielding = saved; }
+  } yielding;
+  mThePlatform().pumpEvents();
 }
 
 }  // namespace
@@ -50,7 +61,7 @@ void mTakeABreath() {
 
 void mBusyEvent() {
   mPlatform& platform = mThePlatform();
-  platform.pumpEvents();
+  pumpWhileYielding();
   oPoint mouse = platform.mousePosition();
   if (gNeighbours.oSnoopMouse) gNeighbours.oSnoopMouse(mouse.x, mouse.y);
   // Presses in a title bar are lost; other mouse-downs stay queued for after the computation.
@@ -71,7 +82,7 @@ void mResetBusy() { busysince = 0; }
 bool oUserAnxious() {
   if (mUserAnxious) return true;
   if (mWeAreInFront) {
-    mThePlatform().pumpEvents();
+    pumpWhileYielding();
     bool pressed = mFindEvent([](const mEvent& e) { return e.what == kMouseDown || e.what == kKeyDown; }) ||
                    mThePlatform().mouseButtonDown();
     if (pressed) {

@@ -11,6 +11,9 @@ extern unsigned char mNotifyActive;
 extern unsigned char mUserAnxious;
 extern unsigned short busysince;
 extern long nextchecktime;
+// Set while a yield lets the window system run; whatever Qt calls back then must not run a
+// handler of the program's windows (it waits for the yield to end).
+extern unsigned char mYielding;
 
 constexpr int kBusyCursorFirst = 776;
 constexpr int kBusyCursorCount = 24;

@@ -178,6 +178,19 @@ TEST_F(QtDialog, KeysAndClicksComeBackAsItemHits) {
   EXPECT_EQ(next(), 2);
 }
 
+TEST_F(QtDialog, ADialogClosedWhileWaitingAnswersItsCancelButton) {
+  // An error alert opened from inside the wait (a failing repaint of another window) closes it.
+  QTimer::singleShot(0, [this] { host.closed(dialog); });
+  EXPECT_EQ(host.nextItemHit(dialog), 2);
+}
+
+TEST_F(QtDialog, OpeningADialogEndsTheSplash) {
+  host.closed(dialog);
+  mSplashShown = true;
+  host.opened(dialog);
+  EXPECT_FALSE(mSplashShown);
+}
+
 TEST_F(QtDialog, TypingEditsTheFieldAndReportsIt) {
   QTest::keyClick(field(), Qt::Key_3);  // the whole text is selected: replaced
   EXPECT_EQ(next(), 4);

@@ -3,6 +3,7 @@
 
 #include "fake_platform.h"
 #include "foundation/shell_services.h"
+#include "shell/dialog_filter.h"
 #include "shell/dispatch.h"
 
 namespace {
@@ -162,4 +163,18 @@ TEST_F(Yielding, ASuspendDuringAComputationIsTakenByTheYield) {
 TEST_F(Yielding, CursorKindsMapToCursors) {
   const int expected[] = {0, 1, 801, 802, 3, 803, 800, 804, 805};
   for (int kind = 0; kind < 9; ++kind) EXPECT_EQ(mCursorForKind(kind), expected[kind]);
+}
+
+TEST_F(Yielding, TheDialogsRepaintsOfOtherWindowsWaitWhileAYieldPumps) {
+  oWindow* w = newWindow();
+  w->invalidate(nullptr);
+  fake.onPump = [] { mDialogOtherUpdates(); };  // the open dialog's timer, fired by the pump
+  fake.now += 10;
+  oTakeABreath();
+  fake.now += 10;
+  oUserAnxious();
+  EXPECT_TRUE(w->platformWindow()->hasPendingUpdate()) << "repainted inside a yield";
+  fake.onPump = nullptr;
+  mDialogOtherUpdates();
+  EXPECT_FALSE(w->platformWindow()->hasPendingUpdate());
 }

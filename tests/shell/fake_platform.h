@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,10 @@ class FakePlatform : public mPlatform {
     now += maxTicks;
     if (buttonHeldFor > 0) --buttonHeldFor;
   }
-  void pumpEvents() override { ++pumps; }
+  void pumpEvents() override {
+    ++pumps;
+    if (onPump) onPump();
+  }
   bool mouseButtonDown() override { return buttonHeldFor > 0; }
   oPoint mousePosition() override { return mouse; }
   void setCursor(int c) override { cursors.push_back(c); }
@@ -118,6 +122,8 @@ class FakePlatform : public mPlatform {
   std::vector<int> cursors;
   oZone screen{0, 20, 1024, 768, 0, 0};
   std::vector<oPlatformWindow*> front;
+  // What the window system calls back while it is pumped (a timer of the open dialog, say).
+  std::function<void()> onPump;
 };
 
 inline FakePlatform* gFake = nullptr;

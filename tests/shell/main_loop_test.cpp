@@ -19,6 +19,7 @@ class LoggingWindow : public oWindow {
   explicit LoggingWindow(std::string n) : name(std::move(n)) {}
   long confirmClose() override {
     gLog.push_back("close " + name);
+    if (failClose) oError(13136);  // a save that fails, say
     return agree;
   }
   long background() override {
@@ -30,7 +31,7 @@ class LoggingWindow : public oWindow {
   }
   std::string name;
   long agree = 1, busy = 0;
-  bool failRepaint = false;
+  bool failRepaint = false, failClose = false;
 };
 
 }  // namespace
@@ -76,6 +77,17 @@ TEST_F(MainLoop, ARefusalCancelsTheQuitAndClearsTheLifeboatFlag) {
   EXPECT_EQ(Lifeboats, 0);
   EXPECT_EQ(oDesktop->firstChild, b);  // a closed, b and c still open
   EXPECT_NE(b->next, nullptr);
+}
+
+TEST_F(MainLoop, AFailingCloseEndsTheQuitAndClearsTheLifeboatFlag) {
+  open("a");
+  LoggingWindow* b = open("b");
+  b->failClose = true;
+  EXPECT_EQ(oCatchError([] { oDoQuit(1); }), 13136);
+  oDropError();
+  EXPECT_EQ(KeepRunning, 1);
+  EXPECT_EQ(Lifeboats, 0) << "later ordinary closes would take recovery names";
+  EXPECT_EQ(oDesktop->firstChild, b);
 }
 
 TEST_F(MainLoop, AFailingUpdateQuitsInLifeboatMode) {

@@ -176,8 +176,8 @@ TEST_F(Menus, EnablingAnItemOrAWholeMenuAndCheckMarks) {
   EXPECT_EQ(fake.changedMenus, (std::vector<short>{130, 129, 129}));
 
   oEnableMenu(code(130, 9), 0);
-  mEnableMostMenus();  // after a dialog: every menu, and the Edit menu but its last item
-  EXPECT_TRUE(mGetPopupHandle(129)->enabled);
+  mEnableMostMenus();  // after a dialog: the Edit menu but its last item; the others as they were
+  EXPECT_FALSE(mGetPopupHandle(129)->enabled);
   EXPECT_TRUE(mGetPopupHandle(130)->item(3)->enabled);
   EXPECT_FALSE(mGetPopupHandle(130)->item(2)->enabled);  // a separator
   EXPECT_FALSE(mGetPopupHandle(130)->item(9)->enabled);
@@ -222,6 +222,19 @@ TEST_F(Menus, ADialogLeavesOnlyTheEditMenusClipboardItemsAndCloseRestoresTheRest
   EXPECT_TRUE(edit->enabled);
   EXPECT_TRUE(edit->item(1)->enabled);
   EXPECT_FALSE(edit->item(static_cast<long>(edit->items.size()))->enabled);
+}
+
+TEST_F(Menus, AMenuDisabledBeforeADialogIsStillDisabledAfterIt) {
+  oEnableMenu(129, 0);
+  for (bool withField : {true, false}) {
+    mDisableMenusForDialog(withField);
+    mEnableMostMenus();
+    EXPECT_FALSE(mGetPopupHandle(129)->enabled) << withField;
+    EXPECT_TRUE(mGetPopupHandle(128)->enabled) << withField;
+    EXPECT_TRUE(mGetPopupHandle(mEditMenuID)->enabled) << withField;
+  }
+  short menu = 0, item = 0;
+  EXPECT_FALSE(mMenuKey('n', &menu, &item));  // File's command keys stay off
 }
 
 namespace {
