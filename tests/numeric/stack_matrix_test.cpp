@@ -163,6 +163,15 @@ TEST_F(StackMatrices, SingularMatrixHasDeterminantZeroAndNoInverse) {
   EXPECT_EQ(TopReals()[0], 1e20);
 }
 
+TEST_F(StackMatrices, AnInfiniteElementIsNoZeroPivot) {
+  PushMatrix(2, 2, {oInfinity, 0, 0, 1});
+  AbsStack();
+  EXPECT_EQ(PopReal(), oInfinity);
+  PushMatrix(2, 2, {oInfinity, 0, 0, 1});
+  ASSERT_EQ(ErrorOf([] { RecipStack(); }), 0);
+  EXPECT_EQ(TopReals(), (std::vector<double>{0, 0, 0, 1}));
+}
+
 TEST_F(StackMatrices, ScalarsAssembleIntoTheirWidestKind) {
   PushInt(1);
   PushReal(2.5);

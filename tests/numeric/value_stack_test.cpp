@@ -171,6 +171,13 @@ TEST_F(ValueStackObjects, ScalarsBecomeNumbersAndComplexExpressions) {
   EXPECT_TRUE(IsI(SubObj(product, 1)));
   DisposeObj(product);
 
+  const cx zero = {0, 0};  // element arithmetic can leave 0 + 0i: it is the number 0
+  const unsigned char header[4] = {kStackComplex, 0, 0, 0};
+  PushBytes(header, 16, &zero);
+  Obj** number = PopObj();
+  EXPECT_EQ(GetReal(number), 0);
+  DisposeObj(number);
+
   PushComplex({oNAN, 1});
   Obj** unknown = PopObj();
   EXPECT_TRUE(IsUnk(unknown));
