@@ -74,6 +74,12 @@ TEST_F(Evaluator, UserFunctionsBindWildcardsAfterEvaluatingEveryArgument) {
   for (unsigned char* entry : CurrentArgs) EXPECT_EQ(entry, nullptr);  // put back after each error
 }
 
+TEST_F(Evaluator, AFunctionDefinedWithoutACallCannotBeCalled) {
+  Obj** q = DeclareIn(MainTheory, "q", kKindFunction);
+  Define(R(q), N(3));
+  EXPECT_EQ(ErrorOf(Expr(nFFcall(R(q), N(2)))), kErrNoFunctionDefinition);
+}
+
 TEST_F(Evaluator, ParameterBindingsArePutBackWhenAnInnerFrameCatchesAnError) {
   Obj** f = DeclareIn(MainTheory, "f", kKindFunction);
   Obj** u = DeclareIn(MainTheory, "u");  // no value

@@ -31,6 +31,11 @@ TEST_F(StackMatrices, ProductsKeepWrittenOrderAndCollapseOneByOne) {
   EXPECT_EQ(TopReals(), (std::vector<double>{2, 4, 6, 8}));
   PushMatrix(1, 3, {1, 2, 3});
   EXPECT_EQ(ErrorOf([] { MultStack(); }), kErrProductShape);
+  StartOver();
+  const unsigned char tensor[4] = {kStackInt, 1, 1, 2};  // a third dimension
+  PushBytes(tensor, 8, nullptr);
+  PushInt(2);
+  EXPECT_EQ(ErrorOf([] { MultStack(); }), kErrTensor);
 }
 
 TEST_F(StackMatrices, TransposeAndAdjoint) {

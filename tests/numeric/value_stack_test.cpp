@@ -96,6 +96,10 @@ TEST_F(ValueStack, VectorPopsAcceptEitherOrientation) {
   EXPECT_EQ(z, 3);
   PushMatrix(2, 2, {1, 2, 3, 4});
   EXPECT_EQ(ErrorOf([&] { Pop3Vector(&x, &y, &z); }), kErrVectorNot3);
+  StartOver();
+  const unsigned char badType[4] = {'4', 1, 3, 0};
+  PushBytes(badType, 0, nullptr);  // no element has a size
+  EXPECT_EQ(ErrorOf([&] { Pop3Vector(&x, &y, &z); }), kErrBadElementType);
 }
 
 TEST_F(ValueStack, RearrangingMovesWholeEntries) {
