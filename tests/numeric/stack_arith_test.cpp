@@ -143,6 +143,9 @@ TEST_F(StackArith, ComplexFunctions) {
   const cx l = cLog({-1, 0});
   EXPECT_NEAR(l.im, oPi, 1e-15);
   EXPECT_TRUE(std::isnan(cExp({1000, 0}).re));
+  const cx tiny = cExp({-1000, 1});  // an underflow: 0, not NaN
+  EXPECT_EQ(tiny.re, 0);
+  EXPECT_EQ(tiny.im, 0);
 }
 
 TEST_F(StackArith, IntegerOverflowHelpers) {
