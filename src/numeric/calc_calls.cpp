@@ -232,6 +232,16 @@ void EvOpFromHere(Obj** product, int i) {
   }
 }
 
+void caDerivative(Obj** h) {
+  const intptr_t form = (*h)->count >= 2 ? WordAfterSlots(h) : 0;
+  if (form != 'u' && form != 'v') ErrorNObj(kErrNoValue, h);
+  // The operator form acts on its own operand: evaluated as the product (operator) x (operand).
+  Obj** product = nTimes(DupObj(h), DupObj(SubObj(h, 1)));
+  const DisposeScope dispose(product);
+  const ErrorNamesNode name(h);  // the copies are gone before an error is reported
+  EvOpFromHere(product, 0);
+}
+
 void EvSumProd(Obj** product, int i, Obj** s) {
   if (i + 1 >= (*product)->count) ErrorNObj(kErrNoValue, s);
   const int slots = (*s)->count;

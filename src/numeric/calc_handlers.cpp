@@ -24,6 +24,7 @@ ObjMsgTable<void(Obj**)> CalcMsg("UndefCalc", caError);
 void caFcall(Obj** h);
 void caIndex(Obj** h);
 void caPiProd(Obj** h);
+void caDerivative(Obj** h);
 
 namespace {
 
@@ -128,7 +129,7 @@ void PushTruth(int truth) {
 }
 
 // Two vectors or matrices are equal when they have one shape and equal elements, each pair by
-// the rule for numbers (so a NaN element makes the answer NaN).
+// the rule for numbers (so a NaN element makes the answer NaN); a number and a matrix are unequal.
 int CompareMatrices() {
   int rowsA, colsA, rowsB, colsB;
   EntryDimensions(GetEntry(1), &rowsA, &colsA);
@@ -153,7 +154,8 @@ int CompareMatrices() {
 void caEq(Obj** h) {
   CalcObj(Operand(h, 0));
   CalcObj(Operand(h, 1));
-  if (!TopScalar() && !IsScalarEntry(GetEntry(1))) return PushTruth(CompareMatrices());
+  // A vector or matrix on the right meets the left side as a whole: a number is never equal to it.
+  if (!TopScalar()) return PushTruth(CompareMatrices());
   const cx r = PopComplex();
   const cx l = PopComplex();
   PushTruth(CompareComplex(l, r));
@@ -255,8 +257,9 @@ void RegisterCalcHandlers() {
   CalcMsg.Register(']', caOrder<GreaterOrEqual>);
   CalcMsg.Register('=', caEq);
   CalcMsg.Register('\\', caNe);
-  // ':' ranges and 's' sum operators have no value of their own; 'p' derivatives act only as a
-  // factor of a product; '!' 'j' wait for their numeric kernels: all raise 13244.
-  CalcMsg.Register(":sp!j", caError);
+  // ':' ranges and 's' sum operators have no value of their own; '!' 'j' wait for their numeric
+  // kernels: all raise 13244. A derivative alone has a value only in its operator forms.
+  CalcMsg.Register(":s!j", caError);
+  CalcMsg.Register('p', caDerivative);
   CalcMsg.Register('l', caLimit);
 }

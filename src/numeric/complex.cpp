@@ -30,7 +30,7 @@ cx cLog(cx a) {
 cx cExp(cx a) {
   errno = 0;
   double m = std::exp(a.re);
-  if (errno) m = oNAN;
+  if (errno && m != 0) m = oNAN;  // an underflow is the modulus 0, not an error
   const cx r = {m * std::cos(a.im), m * std::sin(a.im)};
   oTakeABreath();
   return r;

@@ -12,7 +12,8 @@ cx cDiv(cx a, cx b);
 cx cRecip(cx a);
 // Yields after computing.
 cx cLog(cx a);
-// The modulus is NaN when the library reports a range error for exp; yields after computing.
+// The modulus is NaN when the library reports an error for exp other than an underflow to 0;
+// yields after computing.
 cx cExp(cx a);
 // The principal square root, without overflow; a negative real gives the upper root (0, +w).
 cx cSqrt(cx a);

@@ -1,6 +1,8 @@
 // Scope guards of the evaluator: what an evaluation changes is put back on success and on error.
 #pragma once
 
+#include <exception>
+
 #include "foundation/errors.h"
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
@@ -29,6 +31,22 @@ class DisposeScope {
 
  private:
   Obj** h_;
+};
+
+// Makes an error that leaves the scope name the given node (the nodes evaluated inside are
+// temporary and freed on the way out).
+class ErrorNamesNode {
+ public:
+  explicit ErrorNamesNode(Obj** h) : h_(h), pending_(std::uncaught_exceptions()) {}
+  ~ErrorNamesNode() {
+    if (std::uncaught_exceptions() > pending_) SetErrorNObj(h_);
+  }
+  ErrorNamesNode(const ErrorNamesNode&) = delete;
+  ErrorNamesNode& operator=(const ErrorNamesNode&) = delete;
+
+ private:
+  Obj** h_;
+  int pending_;
 };
 
 // Binds the parameters of one user-function call and puts the caller's bindings of those letters

@@ -265,6 +265,11 @@ unsigned char* GetCalcWild(Obj** wild) {
   return letter >= 'a' && letter <= 'z' ? CurrentArgs[letter - 'a'] : nullptr;
 }
 
+intptr_t WordAfterSlots(Obj** node) {
+  const long needed = kObjHeaderSize + ((*node)->count + 1) * kObjSlotSize;
+  return _GetObjHandleSize(node) >= needed ? SlotWord(node, (*node)->count) : 0;
+}
+
 bool NotRecursive(Obj** var, char rel) {
   if (rel != '=' && rel != 'f' && rel != 'd') return true;
   Obj** probe = nullptr;

@@ -90,3 +90,6 @@ bool NotRecursive(Obj** var, char rel);
 void EvOpFromHere(Obj** product, int i);
 // Pushes the sum, over the range of the sum operator s (operand i), of the rest of the product.
 void EvSumProd(Obj** product, int i, Obj** s);
+// The raw word a node keeps after its slots (a limit's side, a derivative's form), or 0 when its
+// record has no room for one.
+intptr_t WordAfterSlots(Obj** node);

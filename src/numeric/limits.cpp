@@ -31,12 +31,6 @@ bool IsComplexTarget(Obj** h) {
   return false;
 }
 
-// The side word after the slots, when the record has room for one; 0 (both sides) otherwise.
-intptr_t SideWord(Obj** node) {
-  const long needed = kObjHeaderSize + ((*node)->count + 1) * kObjSlotSize;
-  return _GetObjHandleSize(node) >= needed ? SlotWord(node, (*node)->count) : 0;
-}
-
 bool IsNegatedInfinity(Obj** h) { return (*h)->type == '-' && IsInf(SubObj(h, 0)); }
 
 // The value read back from y's 14-digit text when that text is short (at most 9 characters).
@@ -172,7 +166,7 @@ void caLimit(Obj** node) {
     PushReal(ComputeLimit(v, oNegInfinity, 0, f, '+'));
     return;
   }
-  const intptr_t side = SideWord(node);
+  const intptr_t side = WordAfterSlots(node);  // 0 (both sides) when there is none
   double r;
   if (side == '+' || side == '-') {
     r = ComputeLimit(v, a, kOpeningOffset, f, static_cast<char>(side));

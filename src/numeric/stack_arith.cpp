@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <numeric>
 
 #include "foundation/errors.h"
-#include "foundation/rationals.h"
 #include "foundation/real_utils.h"
 #include "foundation/shell_services.h"
 #include "numeric/complex.h"
@@ -24,13 +25,6 @@ cx ElementAsComplex(unsigned char type, const unsigned char* p) {
     case kStackComplex: return ReadComplex(p);
     default: oAssertionFailure("AddValue");
   }
-}
-
-// A double converted to 32 bits, saturating at the ends.
-int32_t Saturate(double x) {
-  if (x >= 2147483647.0) return INT32_MAX;
-  if (x <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(x);
 }
 
 void AddMatrices() {
@@ -56,20 +50,25 @@ void AddMatrices() {
 }
 
 // The sign a negative base gives its power: 1 positive, -1 negative, 0 complex; 2 when the
-// exponent is no rational with a small denominator (the result is NaN).
+// exponent is no rational with a small denominator (the result is NaN). The exponent is at most
+// 1e9 in magnitude, so its numerator over 5040 is exact in 64 bits.
 int NegativeBaseSign(double e) {
   const double r = std::floor(e + 0.5);
-  rt pq;
+  int64_t p = 0;
+  int64_t q = 1;
   if (std::fabs((r - e) / r) < 1.0000000000000001e-11) {
-    pq = {Saturate(r), 1};
+    p = static_cast<int64_t>(r);
   } else {
     const double t = std::floor(5040 * e + 0.5);
     if (!(std::fabs((t - 5040 * e) / t) < 1.0000000000000001e-11)) return 2;
-    pq = {Saturate(t), 5040};
-    if (!raNormalize(&pq)) return 2;
+    p = static_cast<int64_t>(t);
+    q = 5040;
+    const int64_t common = std::gcd(p, q);
+    p /= common;
+    q /= common;
   }
-  if (pq.n % 2 == 0) return 1;
-  return pq.d % 2 != 0 ? -1 : 0;
+  if (p % 2 == 0) return 1;
+  return q % 2 != 0 ? -1 : 0;
 }
 
 void PowReal() {

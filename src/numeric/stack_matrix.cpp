@@ -71,8 +71,10 @@ bool Decompose(unsigned char* entry, unsigned char* indx, bool wantDet) {
       T sum = a.get(i, j);
       for (int k = 0; k < j; ++k) sum = Sub(sum, Mul(a.get(i, k), a.get(k, j)));
       a.set(i, j, sum);
-      // Implicit pivoting: the candidate measured against the largest element of its row.
-      const double measure = scale[i] > 0 ? Magnitude(sum) / scale[i] : 0;
+      // Implicit pivoting: the candidate measured against the largest element of its row (an
+      // infinite candidate in a row whose largest element is infinite measures 1).
+      double measure = scale[i] > 0 ? Magnitude(sum) / scale[i] : 0;
+      if (std::isinf(scale[i]) && std::isinf(Magnitude(sum))) measure = 1;
       if (measure >= best) {
         best = measure;
         pivot = i;
@@ -88,8 +90,11 @@ bool Decompose(unsigned char* entry, unsigned char* indx, bool wantDet) {
       scale[pivot] = scale[j];
     }
     indx[j] = static_cast<unsigned char>(pivot);
-    // A pivot lost in the rounding of its column's own magnitude is a zero pivot.
-    if (Magnitude(a.get(j, j)) <= n * DBL_EPSILON * colMax[j]) singular = true;
+    // A pivot lost in the rounding of its column's own magnitude is a zero pivot (a column
+    // holding an infinity has no such measure: only an exact 0 is lost there).
+    const double lost = n * DBL_EPSILON * colMax[j];
+    const double pivotSize = Magnitude(a.get(j, j));
+    if (pivotSize == 0 || (std::isfinite(lost) && pivotSize <= lost)) singular = true;
     if (singular) continue;
     const T r = Recip(a.get(j, j));
     for (int i = j + 1; i < n; ++i) a.set(i, j, Mul(a.get(i, j), r));

@@ -5,6 +5,7 @@
 #include "numeric/eval_fixture.h"
 #include "numeric/eval_guards.h"
 #include "numeric/range_loop.h"
+#include "numeric/stack_arith.h"
 #include "numeric/stack_matrix.h"
 
 namespace numerictest {
@@ -71,6 +72,12 @@ TEST_F(Evaluator, UserFunctionsBindWildcardsAfterEvaluatingEveryArgument) {
   for (int k = 0; k < 17; ++k) SetObj(many, k, N(k));
   EXPECT_EQ(ErrorOf(Expr(nFFcall(R(g), many))), kErrTooManyArguments);
   for (unsigned char* entry : CurrentArgs) EXPECT_EQ(entry, nullptr);  // put back after each error
+}
+
+TEST_F(Evaluator, AFunctionDefinedWithoutACallCannotBeCalled) {
+  Obj** q = DeclareIn(MainTheory, "q", kKindFunction);
+  Define(R(q), N(3));
+  EXPECT_EQ(ErrorOf(Expr(nFFcall(R(q), N(2)))), kErrNoFunctionDefinition);
 }
 
 TEST_F(Evaluator, ParameterBindingsArePutBackWhenAnInnerFrameCatchesAnError) {
@@ -198,6 +205,9 @@ TEST_F(Evaluator, RelationsGiveOneZeroOrNaN) {
       {"[1 2] = [1 2]", nEqual(nList(N(1), N(2)), nList(N(1), N(2.0))), 1},
       {"[1 2] = [1 2 3]", nEqual(nList(N(1), N(2)), nList(N(1), N(2), N(3))), 0},
       {"[1 ?] = [1 ?]", nEqual(nList(N(1), NewUnk()), nList(N(1), NewUnk())), oNAN},
+      {"3 = [1 2]", nEqual(N(3), nList(N(1), N(2))), 0},
+      {"3 /= [1 2]", NewBin('\\', N(3), nList(N(1), N(2))), 1},
+      {"[1 2] = 3", nEqual(nList(N(1), N(2)), N(3)), oNAN},
   };
   for (const Case& c : cases) {
     const double x = Value(Expr(c.e)).re;
@@ -259,6 +269,46 @@ TEST_F(Evaluator, ErrorsNameTheirCause) {
   Obj** inner = Expr(nPlus(N(1), nTimes(N(2), R(x))));
   oCatchError([&] { CalcToReal(inner); });
   EXPECT_EQ((*ErrorObj)->type, 'v');
+}
+
+// A derivative node 'p' (variable, operand) with its form word after the slots.
+Obj** Derivative(Obj** var, Obj** operand, intptr_t form) {
+  Obj** p = NewObj('p', 3 * kObjSlotSize);
+  (*p)->count = 2;
+  for (int i = 0; i < 3; ++i) Slot(p, i).ptr = nullptr;
+  SetObj(p, 0, var);
+  SetObj(p, 1, operand);
+  SlotWord(p, 2) = form;
+  return p;
+}
+
+TEST_F(Evaluator, DerivativeOperatorFormsActOnTheirOperand) {
+  Obj** x = DeclareIn(MainTheory, "x");
+  Obj** u = DeclareIn(MainTheory, "u");  // no value
+  // A stand-in for the numeric derivative: ten times the rest of the product.
+  gNumericServices.EvPartial = [](Obj** product, int i, Obj**) {
+    CalcObj(SubObj(product, i + 1));
+    PushInt(10);
+    MultStack();
+  };
+  struct Case { const char* what; intptr_t form; Obj** operand; double expected; short error; } cases[] = {
+      {"form u", 'u', N(3), 30, 0},
+      {"form v", 'v', N(4), 40, 0},
+      {"no operator form", 0, N(3), 0, kErrNoValue},
+      {"operand without value", 'u', R(u), 0, kErrNoVariableValue},
+  };
+  for (const Case& c : cases) {
+    Obj** d = Expr(Derivative(R(x), c.operand, c.form));
+    double value = 0;
+    EXPECT_EQ(oCatchError([&] { value = CalcToReal(d); }), c.error) << c.what;
+    if (c.error) {
+      EXPECT_EQ(ErrorObj, d) << c.what;  // never a freed temporary copy
+    } else {
+      EXPECT_EQ(value, c.expected) << c.what;
+    }
+    ResetErrorNObj();
+  }
+  gNumericServices.EvPartial = nullptr;
 }
 
 TEST_F(Evaluator, DefinitionsThatNestForeverAreCaught) {

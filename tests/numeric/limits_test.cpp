@@ -49,6 +49,17 @@ TEST_F(LimitTest, Values) {
   EXPECT_TRUE(std::isnan(Value(Keep(LimitNode(N(0), X(), 0, NewSym("q")))).re));
 }
 
+// Results below 1e-13 count as 0 at a finite target (each side, and the result), and stand as
+// computed at an infinite one.
+TEST_F(LimitTest, TinyResultsAreZeroOnlyAtFiniteTargets) {
+  struct Case { const char* what; Obj** target; char side; double expected; } cases[] = {
+      {"at infinity", R(inf_), 0, 1e-14},
+      {"at 2, both sides", N(2), 0, 0},
+      {"at 2 from above", N(2), '+', 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(Limit(c.target, NewReal(1e-14), c.side)).re, c.expected) << c.what;
+}
+
 TEST_F(LimitTest, ReconcilingSides) {
   Obj** f = Keep(X());
   EXPECT_DOUBLE_EQ(ReconcileLimits(R(x_), f, 0, 1.0, 1.0 + 2e-6), 1.000001);

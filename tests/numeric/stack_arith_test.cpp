@@ -70,6 +70,12 @@ TEST_F(StackArith, BinaryOperationsChooseTheResultKind) {
       {"-0.5 ^ inf", R(-0.5), R(oInfinity), PowStack, R(0)},
       {"-2 ^ inf", I(-2), R(oInfinity), PowStack, R(oInfinity)},
       {"-2 ^ pi", I(-2), R(oPi), PowStack, R(oNAN)},
+      // Exponents whose numerator over 5040 passes 32 bits still choose the sign from p/q.
+      {"-1.000001 ^ (2000000/3)", R(-1.000001), R(2000000.0 / 3), PowStack,
+       R(std::pow(1.000001, 2000000.0 / 3)), 1e-15},
+      {"-1.000001 ^ -500000.5", R(-1.000001), R(-500000.5), PowStack,
+       C(std::pow(1.000001, -500000.5) * std::cos(-500000.5 * oPi),
+         std::pow(1.000001, -500000.5) * std::sin(-500000.5 * oPi)), 1e-15},
       {"10 ^ 400", I(10), I(400), PowStack, R(oInfinity)},
       {"10 ^ -400.5", I(10), R(-400.5), PowStack, I(0)},
       {"2 ^ INT_MIN", I(2), I(INT32_MIN), PowStack, I(0)},
@@ -137,6 +143,9 @@ TEST_F(StackArith, ComplexFunctions) {
   const cx l = cLog({-1, 0});
   EXPECT_NEAR(l.im, oPi, 1e-15);
   EXPECT_TRUE(std::isnan(cExp({1000, 0}).re));
+  const cx tiny = cExp({-1000, 1});  // an underflow: 0, not NaN
+  EXPECT_EQ(tiny.re, 0);
+  EXPECT_EQ(tiny.im, 0);
 }
 
 TEST_F(StackArith, IntegerOverflowHelpers) {

@@ -31,6 +31,11 @@ TEST_F(StackMatrices, ProductsKeepWrittenOrderAndCollapseOneByOne) {
   EXPECT_EQ(TopReals(), (std::vector<double>{2, 4, 6, 8}));
   PushMatrix(1, 3, {1, 2, 3});
   EXPECT_EQ(ErrorOf([] { MultStack(); }), kErrProductShape);
+  StartOver();
+  const unsigned char tensor[4] = {kStackInt, 1, 1, 2};  // a third dimension
+  PushBytes(tensor, 8, nullptr);
+  PushInt(2);
+  EXPECT_EQ(ErrorOf([] { MultStack(); }), kErrTensor);
 }
 
 TEST_F(StackMatrices, TransposeAndAdjoint) {
@@ -161,6 +166,15 @@ TEST_F(StackMatrices, SingularMatrixHasDeterminantZeroAndNoInverse) {
   PushMatrix(2, 2, {1e-20, 0, 0, 1e-20});
   RecipStack();  // tiny but regular
   EXPECT_EQ(TopReals()[0], 1e20);
+}
+
+TEST_F(StackMatrices, AnInfiniteElementIsNoZeroPivot) {
+  PushMatrix(2, 2, {oInfinity, 0, 0, 1});
+  AbsStack();
+  EXPECT_EQ(PopReal(), oInfinity);
+  PushMatrix(2, 2, {oInfinity, 0, 0, 1});
+  ASSERT_EQ(ErrorOf([] { RecipStack(); }), 0);
+  EXPECT_EQ(TopReals(), (std::vector<double>{0, 0, 0, 1}));
 }
 
 TEST_F(StackMatrices, ScalarsAssembleIntoTheirWidestKind) {

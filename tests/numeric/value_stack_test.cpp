@@ -96,6 +96,10 @@ TEST_F(ValueStack, VectorPopsAcceptEitherOrientation) {
   EXPECT_EQ(z, 3);
   PushMatrix(2, 2, {1, 2, 3, 4});
   EXPECT_EQ(ErrorOf([&] { Pop3Vector(&x, &y, &z); }), kErrVectorNot3);
+  StartOver();
+  const unsigned char badType[4] = {'4', 1, 3, 0};
+  PushBytes(badType, 0, nullptr);  // no element has a size
+  EXPECT_EQ(ErrorOf([&] { Pop3Vector(&x, &y, &z); }), kErrBadElementType);
 }
 
 TEST_F(ValueStack, RearrangingMovesWholeEntries) {
@@ -170,6 +174,13 @@ TEST_F(ValueStackObjects, ScalarsBecomeNumbersAndComplexExpressions) {
   EXPECT_EQ(GetReal(SubObj(product, 0)), 2);
   EXPECT_TRUE(IsI(SubObj(product, 1)));
   DisposeObj(product);
+
+  const cx zero = {0, 0};  // element arithmetic can leave 0 + 0i: it is the number 0
+  const unsigned char header[4] = {kStackComplex, 0, 0, 0};
+  PushBytes(header, 16, &zero);
+  Obj** number = PopObj();
+  EXPECT_EQ(GetReal(number), 0);
+  DisposeObj(number);
 
   PushComplex({oNAN, 1});
   Obj** unknown = PopObj();
