@@ -148,6 +148,7 @@ TEST_F(TypeStyleTest, PackingSharesFamiliesAndRoundTrips) {
   tsts back;
   UnpackTypeStyle(&back, &p1);
   EXPECT_TRUE(SameTypeStyle(&back, &TheTypeStyles[0]));
+  EXPECT_EQ(back.italic, 0);  // variation 0
   tsts v4 = TheTypeStyles[0];
   v4.setVariation(4);
   v4.bold = 1;
