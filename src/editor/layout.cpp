@@ -165,13 +165,24 @@ void eSetWhere(eExpr* node) {
   for (eExpr* n = node; n; n = n->parent)
     if (!n->layoutValid()) invalid = n;
   if (invalid) {
+    // The layout state of whoever called us survives, also when the layout is aborted: the
+    // fresh port must never be left behind in SizePort.
+    struct KeepLayoutState {
+      oMeasurePort* port = SizePort;
+      tsts style = LocalTypeStyle;
+      unsigned char guide = GuideMode, magnify = MagnifyMode, ruler = RulerMode;
+      ~KeepLayoutState() {
+        SizePort = port;
+        LocalTypeStyle = style;
+        SetGuideVars(guide, magnify, ruler);
+      }
+    } keep;
     std::unique_ptr<oMeasurePort> port(oNewMeasurePort(16, 1));
     InvalUnder(invalid);
     eInvalOver(invalid);
     const ExprContext* ctx = TheExprContext;
     eExpr* root = invalid->root();
     SizeExpr(root, port.get(), ctx ? ctx->guide : 0, ctx ? ctx->magnify : 0, ctx ? ctx->ruler : 0);
-    SizePort = nullptr;
   }
   oPoint at = eOrigin;
   for (eExpr* n = node; n; n = n->parent) {

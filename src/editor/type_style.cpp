@@ -125,12 +125,22 @@ void ImposeSize(tsts* dst, const tsts* src) {
     dst->size = src->size;
     return;
   }
+  const int64_t steps = int64_t(src->size) - kSizeUnspec;
   if (dst->size < 0) {
-    dst->size += src->size - kSizeUnspec;
+    // Steps add; a sum out of the relative range (from a damaged style) stops at its ends.
+    dst->size = static_cast<int32_t>(std::clamp<int64_t>(dst->size + steps, kSizeMixed + 1, -1));
     return;
   }
-  for (int32_t k = src->size - kSizeUnspec; k > 0; --k) dst->size = eGetLargerSize(dst->size);
-  for (int32_t k = src->size - kSizeUnspec; k < 0; ++k) dst->size = eGetSmallerSize(dst->size);
+  // Stepping stops at the ladder's ends (6 and oMaximumSize), where a step changes nothing.
+  auto step = [&](int32_t (*next)(int32_t), int64_t count) {
+    for (; count > 0; --count) {
+      const int32_t stepped = next(dst->size);
+      if (stepped == dst->size) return;
+      dst->size = stepped;
+    }
+  };
+  if (steps > 0) step(eGetLargerSize, steps);
+  if (steps < 0) step(eGetSmallerSize, -steps);
 }
 
 void ImposeStyle(tsts* dst, const tsts* src) {

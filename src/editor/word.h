@@ -65,7 +65,7 @@ class eAsian : public eWord {
 
 // A new word holding text (at most kMaxWordLength characters); capacity is at least length + 1.
 eWord* eNewWord(const char* text, int capacity, const tsts* style, unsigned char colour);
-// A new word like `model` (same style, colour, tweak and kind) holding text.
+// A new word like `model` (same style, colour and kind; no tweak) holding text.
 eWord* eNewWordLike(const eWord* model, const char* text, int capacity);
 // The character class of ch in a family ("*" counts as standard style 0's family).
 int eCharClass(char ch, const char* family);

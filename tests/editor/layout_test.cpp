@@ -6,6 +6,8 @@
 #include "editor/doc_fonts.h"
 #include "editor/layout.h"
 #include "editor_fixture.h"
+#include "foundation/errors.h"
+#include "foundation/shell_services.h"
 #include "graphics/ports.h"
 
 namespace {
@@ -124,6 +126,26 @@ TEST_F(LayoutTest, AbsoluteZonesSumThePath) {
   EXPECT_EQ(eWhere.top, 50 + f->zone.top + f->get(0)->zone.top + x->zone.top);
   EXPECT_EQ(eWhere.right - eWhere.left, x->zone.right - x->zone.left);
   eOrigin = oPoint{0, 0};
+}
+
+// eSetWhere lays out in a port of its own; the caller's port and style in force stay, also when
+// the user aborts the layout (the port it made is gone by then).
+TEST_F(LayoutTest, AbsoluteZonesLeaveTheCallersLayoutStateAlone) {
+  eFraction* f = eNewFraction(Row({Word("x")}), Row({Word("y")}));
+  build({f});
+  tsts inForce = TheZeroTypeStyle;
+  inForce.size = 30;
+  for (bool abort : {false, true}) {
+    InvalUnder(root);
+    SizePort = &port;
+    LocalTypeStyle = inForce;
+    if (abort) gShellHooks.takeABreath = [] { oError(kErrUserAbort); };
+    EXPECT_EQ(oCatchError([&] { eSetWhere(f->get(0)->get(0)); }), abort ? kErrUserAbort : 0);
+    gShellHooks.takeABreath = nullptr;
+    EXPECT_EQ(SizePort, &port) << abort;
+    EXPECT_EQ(LocalTypeStyle.size, 30) << abort;
+  }
+  SizePort = nullptr;
 }
 
 TEST_F(LayoutTest, InvalidationAboveOverAndUnder) {

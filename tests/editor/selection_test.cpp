@@ -25,7 +25,8 @@ TEST_F(SelectionTest, NestedSelectionsRemoveEachOther) {
   buildFraction();
   eSelect(row(), 0, 1);
   EXPECT_EQ(eSelectionCount(&ctx), 1);
-  esel* removed = eSelectInContext(&ctx, new esel{row(), 2, 2, 0, 0});
+  const esel caret{row(), 2, 2, 0, 0};
+  esel* removed = eSelectInContext(&ctx, &caret);
   ASSERT_NE(removed, nullptr);  // a caret in a row that holds a selection: removes, adds nothing
   EXPECT_EQ(removed->b, 1);
   EXPECT_EQ(eSelectionCount(&ctx), 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "graphics/fonts.h"
@@ -52,6 +53,11 @@ TEST_F(TypeStyleTest, ImposingSizes) {
       {12, 30, 30},
       {kSizeMixed, kSizeUnspec + 1, kSizeUnspec + 1},
       {12, kSizeMixed, kSizeMixed},
+      // Damaged relative sizes end at the ladder's ends at once, never overflow or loop for long.
+      {12, INT32_MIN, 6},
+      {12, -1, oMaximumSize},
+      {kSizeUnspec - 999, INT32_MIN + 1000, kSizeMixed + 1},
+      {-1, -1, -1},
   };
   for (const auto& c : cases) {
     tsts dst = sized(c.dst);
@@ -142,6 +148,7 @@ TEST_F(TypeStyleTest, PackingSharesFamiliesAndRoundTrips) {
   tsts back;
   UnpackTypeStyle(&back, &p1);
   EXPECT_TRUE(SameTypeStyle(&back, &TheTypeStyles[0]));
+  EXPECT_EQ(back.italic, 0);  // variation 0
   tsts v4 = TheTypeStyles[0];
   v4.setVariation(4);
   v4.bold = 1;
