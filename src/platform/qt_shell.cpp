@@ -510,6 +510,18 @@ void mQtPlatform::waitForEvents(uint32_t maxTicks) {
   waiting_ = nullptr;
 }
 
+void mQtPlatform::sleepTicks(uint32_t ticks) {
+  for (mQtWindow* w : order_) w->content()->update();
+  if (ticks == 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  // Not registered as the waiting loop: posted input does not end this wait early.
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(ticks * 1000 / 60), &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::AllEvents);
+}
+
 void mQtPlatform::pumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 bool mQtPlatform::mouseButtonDown() { return QGuiApplication::mouseButtons() != Qt::NoButton; }

@@ -103,6 +103,7 @@ class mQtPlatform : public mPlatform {
 
   uint32_t ticks() override;
   void waitForEvents(uint32_t maxTicks) override;
+  void sleepTicks(uint32_t ticks) override;
   void pumpEvents() override;
   bool mouseButtonDown() override;
   oPoint mousePosition() override;

@@ -292,7 +292,7 @@ void mWaitAndEndSplash() {
   auto isPress = [](const mEvent& e) { return e.what == kMouseDown; };
   mEvent press;
   while (oGetTicks() - mSplashDialogStartTime < kSplashTicks) {
-    mThePlatform().waitForEvents(6);
+    mThePlatform().sleepTicks(6);
     // The press that ends the wait is taken out of the queue: it reaches no window.
     if (mTakeMatching(isPress, &press) || mThePlatform().mouseButtonDown()) break;
   }

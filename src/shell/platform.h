@@ -89,6 +89,9 @@ class mPlatform {
   virtual uint32_t ticks() = 0;
   // Captures window-system input into the program's queue, waiting at most maxTicks for some.
   virtual void waitForEvents(uint32_t maxTicks) = 0;
+  // Captures input for `ticks` ticks whether or not some is already queued, so timed waits do
+  // not spin while an event waits in the queue.
+  virtual void sleepTicks(uint32_t ticks) { waitForEvents(ticks); }
   // Captures pending input into the program's queue without waiting; runs no program handler.
   virtual void pumpEvents() = 0;
   virtual bool mouseButtonDown() = 0;

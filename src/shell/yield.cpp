@@ -110,7 +110,7 @@ void mInitRotatingCursor() { mThePlatform().setCursor(kBusyCursorFirst + kBusyCu
 
 void oDelay(int n) {
   long until = oGetTicks() + n / 17;
-  while (oGetTicks() < until) mThePlatform().waitForEvents(static_cast<uint32_t>(until - oGetTicks()));
+  while (oGetTicks() < until) mThePlatform().sleepTicks(static_cast<uint32_t>(until - oGetTicks()));
 }
 
 long oGetTicks() { return static_cast<long>(mThePlatform().ticks()); }
