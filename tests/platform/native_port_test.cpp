@@ -236,6 +236,15 @@ TEST_F(PixelMaps, OversizedRequestsRaiseMemoryFull) {
   const oZone huge{0, 0, 200000, 200000, 0, 0};
   EXPECT_EQ(oCatchError([&] { delete oNewPixMap(&huge, 16, kPixMapOneBit); }), kErrMemoryFull);
   EXPECT_EQ(oCatchError([&] { delete oNewPixMap(&huge, 16, kPixMap32); }), kErrMemoryFull);
+  // Small in bytes, but too wide for the 15-bit row bytes of the block header.
+  const oZone wideOneBit{0, 0, 300000, 2, 0, 0}, wideScreen{0, 0, 9000, 2, 0, 0};
+  EXPECT_EQ(oCatchError([&] { delete oNewPixMap(&wideOneBit, 16, kPixMapOneBit); }),
+            kErrMemoryFull);
+  EXPECT_EQ(oCatchError([&] { delete oNewPixMap(&wideScreen, 16, kPixMapScreen); }),
+            kErrMemoryFull);
+  const oZone widest{0, 0, 262128, 1, 0, 0};  // 32766 row bytes: still fits
+  std::unique_ptr<oPixMap> pm(oNewPixMap(&widest, 16, kPixMapOneBit));
+  EXPECT_EQ(pm->block.rowBytesWord(), 32766);
 }
 
 TEST_F(PixelMaps, TwoQuarterTurnsMakeAHalfTurn) {
