@@ -204,14 +204,16 @@ void oPixMap::setOrigin(int32_t x, int32_t y) {
 }
 
 bool oPixMap::getPixel(int32_t x, int32_t y) {
-  if (x < zone.left || x >= zone.right || y < zone.top || y >= zone.bottom)
+  // A 32-bit map has no pixel block: none of its pixels can be read this way.
+  if (kind == kPixMap32 || x < zone.left || x >= zone.right || y < zone.top || y >= zone.bottom)
     oAssertionFailure("GetPixelOutOfBounds");
   syncPixels();
   return block.bit(x + originX, y + originY);
 }
 
 void oPixMap::setPixel(int32_t x, int32_t y, unsigned char v) {
-  if (x < zone.left || x >= zone.right || y < zone.top || y >= zone.bottom)
+  // A 32-bit map has no pixel block: none of its pixels can be read this way.
+  if (kind == kPixMap32 || x < zone.left || x >= zone.right || y < zone.top || y >= zone.bottom)
     oAssertionFailure("SetPixelOutOfBounds");
   syncPixels();
   block.setBit(x + originX, y + originY, v != 0);
