@@ -1,5 +1,6 @@
 // The font table: lookup with symbol-font substitution, metrics, standard fonts, specifications.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/errors.h"
@@ -160,7 +161,8 @@ int GetFontNum(const char* name) {
 }
 
 int oCreateFont(const oFontSpec* spec) {
-  int32_t size = std::max<int32_t>(spec->size, 2);
+  // Sizes come from preferences and files: keep them within what a font id can hold.
+  int32_t size = std::clamp<int32_t>(spec->size, 2, INT16_MAX);
   const uint8_t flags[7] = {spec->bold,   spec->italic,    spec->underline, spec->outline,
                             spec->shadow, spec->condensed, spec->extended};
   uint8_t style = 0;

@@ -159,5 +159,7 @@ int oGetCharOffset(const char* word, int font, int32_t x) {
 }
 
 int32_t oGetCharPosition(const char* word, int offset, int font) {
-  return widthAtScreenScale(word, static_cast<size_t>(std::max(offset, 0)), font);
+  // An offset past the end of the word is the caret after its last byte.
+  const size_t n = std::min(static_cast<size_t>(std::max(offset, 0)), std::strlen(word));
+  return widthAtScreenScale(word, n, font);
 }

@@ -22,7 +22,10 @@ size_t overflowEnd(const std::string& t, size_t p, size_t q, int32_t available, 
   for (size_t b = q; b-- > p + 1;)
     if (t[b] == ' ') return b;
   const size_t length = q - p;
-  size_t cut = static_cast<size_t>((int64_t(available) * int64_t(length)) / measured) & ~size_t(1);
+  // A zone of no width (or an inverted one) has no room to share out.
+  const int64_t share =
+      available > 0 && measured > 0 ? int64_t(available) * int64_t(length) / measured : 0;
+  size_t cut = static_cast<size_t>(share) & ~size_t(1);
   // A zone narrower than one character still takes one character (two for a two-byte one) per
   // line, so the text cannot vanish into empty lines.
   if (cut == 0) cut = oFirstAsianByte(t[p]) && length > 1 ? 2 : 1;

@@ -20,7 +20,12 @@ QImage loadResource(const char* prefix, int32_t number) {
 
 }  // namespace
 
-int32_t mImageResourceNumber(int32_t id) { return 800 + (id & 0xFFF) / 16; }
+// Pictures count from 0x3000, so a 0x4000 picture has a number of its own (0x4010 -> 1057);
+// icons and small icons use the same sixteen ids per number within their own kind.
+int32_t mImageResourceNumber(int32_t id) {
+  const int32_t low = id & 0xFFFF;
+  return mImageIsPicture(id) ? 800 + (low - 0x3000) / 16 : 800 + (low & 0xFFF) / 16;
+}
 
 bool mImageIsPicture(int32_t id) {
   const int kind = id & 0xF000;

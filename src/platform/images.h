@@ -4,7 +4,8 @@
 #include <QImage>
 #include <cstdint>
 
-// Resource number of an image id: 800 + (id & 0xFFF) / 16 for every kind (0x3010 -> 801).
+// Resource number of an image id: 800 + (id - 0x3000) / 16 for pictures (0x3010 -> 801,
+// 0x4010 -> 1057); 800 + (id & 0xFFF) / 16 for icons and small icons.
 int32_t mImageResourceNumber(int32_t id);
 bool mImageIsPicture(int32_t id);
 // The image of an id, loaded once from resources/images (icon_N.png, sicn_N.png holding the

@@ -62,6 +62,7 @@ QPolygon penHull(QPoint a, QPoint b, int32_t w, int32_t h) {
 
 void mPaintSegment(oNativePort* port, QPoint from, QPoint to, int32_t penWidth, int32_t penHeight,
                    const mInk& ink) {
+  if (penWidth <= 0 || penHeight <= 0) return;  // a pen of no size draws nothing
   if (penWidth == 1 && penHeight == 1 && from != to) {
     port->surface()->strokeThin(QPolygon({from, to}), false, ink);
     return;
@@ -90,7 +91,8 @@ void SetDrawStyle(oNativePort* port, int32_t width, const oColor* colour, oLineS
   }
   gPen.width = gPen.height = width;
   gPen.mode = mode;
-  mTheLineStyle = style;
+  // A style outside 0..3 (from a damaged record) draws solid rather than reading past the table.
+  mTheLineStyle = style >= 0 && style <= 3 ? style : 0;
 }
 
 void fillStyle(oNativePort* port, const oColor* colour) {

@@ -1,6 +1,8 @@
 // Areas of native ports: zones, erase areas, frames, ellipses, polygons, horns and integral signs.
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,37 +15,55 @@ namespace {
 
 enum Quarter { kTopRight, kBottomRight, kBottomLeft, kTopLeft };
 
+// An ellipse's bounds in platform pixels, wide enough that doubling a zone cannot overflow.
+struct Bounds {
+  int64_t left, top, right, bottom;
+};
+
 // Pixels of the ring between the ellipse inscribed in r and the one inscribed in r inset by the pen,
-// within one quarter (or all four), tested at pixel centres.
-QPainterPath ellipseRing(const QRect& r, int32_t penW, int32_t penH, int quarter) {
+// within one quarter (or all four), tested at pixel centres. Only the pixels inside `limit` (the
+// surface's drawable area) are visited, so a huge ellipse costs no more than the surface.
+QPainterPath ellipseRing(const Bounds& r, int32_t penW, int32_t penH, int quarter, const QRect& limit) {
   QPainterPath path;
-  const double cx = r.left() + r.width() / 2.0, cy = r.top() + r.height() / 2.0;
-  const double rx = r.width() / 2.0, ry = r.height() / 2.0;
+  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
   const double ix = rx - penW, iy = ry - penH;
   auto inside = [](double dx, double dy, double ax, double ay) {
     return ax > 0 && ay > 0 && (dx * dx) / (ax * ax) + (dy * dy) / (ay * ay) <= 1.0;
   };
   const bool right = quarter == kTopRight || quarter == kBottomRight;
   const bool bottom = quarter == kBottomRight || quarter == kBottomLeft;
-  const int x0 = quarter < 0 ? r.left() : (right ? int(std::floor(cx)) : r.left());
-  const int x1 = quarter < 0 ? r.right() + 1 : (right ? r.right() + 1 : int(std::ceil(cx)));
-  const int y0 = quarter < 0 ? r.top() : (bottom ? int(std::floor(cy)) : r.top());
-  const int y1 = quarter < 0 ? r.bottom() + 1 : (bottom ? r.bottom() + 1 : int(std::ceil(cy)));
+  int64_t x0 = quarter < 0 ? r.left : (right ? int64_t(std::floor(cx)) : r.left);
+  int64_t x1 = quarter < 0 ? r.right : (right ? r.right : int64_t(std::ceil(cx)));
+  int64_t y0 = quarter < 0 ? r.top : (bottom ? int64_t(std::floor(cy)) : r.top);
+  int64_t y1 = quarter < 0 ? r.bottom : (bottom ? r.bottom : int64_t(std::ceil(cy)));
+  x0 = std::max<int64_t>(x0, limit.left());
+  x1 = std::min<int64_t>(x1, int64_t(limit.right()) + 1);
+  y0 = std::max<int64_t>(y0, limit.top());
+  y1 = std::min<int64_t>(y1, int64_t(limit.bottom()) + 1);
   path.setFillRule(Qt::WindingFill);
-  for (int y = y0; y < y1; ++y) {
-    int runStart = -1;
-    for (int x = x0; x <= x1; ++x) {
-      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+  for (int64_t y = y0; y < y1; ++y) {
+    int64_t runStart = -1;
+    bool inRun = false;
+    for (int64_t x = x0; x <= x1; ++x) {
+      const double dx = double(x) + 0.5 - cx, dy = double(y) + 0.5 - cy;
       const bool on = x < x1 && inside(dx, dy, rx, ry) && !inside(dx, dy, ix, iy) &&
                       (quarter < 0 || ((dx >= 0) == right && (dy >= 0) == bottom));
-      if (on && runStart < 0) runStart = x;
-      if (!on && runStart >= 0) {
-        path.addRect(runStart, y, x - runStart, 1);
-        runStart = -1;
+      if (on && !inRun) {
+        runStart = x;
+        inRun = true;
+      }
+      if (!on && inRun) {
+        path.addRect(double(runStart), double(y), double(x - runStart), 1);
+        inRun = false;
       }
     }
   }
   return path;
+}
+
+Bounds boundsOf(const QRect& r) {
+  return {r.left(), r.top(), int64_t(r.left()) + r.width(), int64_t(r.top()) + r.height()};
 }
 
 }  // namespace
@@ -73,6 +93,7 @@ void oNativePort::frameZone(const oZone* z, int32_t w, const oColor* colour, oLi
   const QRect r = toPlatform(*z);
   if (r.isEmpty()) return;
   const int t = std::min<int>(w, std::min(r.width(), r.height()));
+  if (t <= 0) return;  // a pen of no width draws nothing
   // Four pieces that do not overlap, so subtract and blend apply once per pixel.
   QPainterPath frame;
   frame.addRect(r.left(), r.top(), r.width(), t);
@@ -112,9 +133,8 @@ void oNativePort::paintPolygon(int n, const oPoint* p, const oColor* fill, unsig
 }
 
 void oNativePort::paintHorn(const oZone* z, int32_t thickness, int q, unsigned char vertical) {
-  const QRect zr = toPlatform(*z);
-  int T = zr.top(), L = zr.left(), B = T + zr.height(), R = L + zr.width();
-  const int zL = L, zT = T;
+  const Bounds zb = boundsOf(toPlatform(*z));
+  int64_t T = zb.top, L = zb.left, B = zb.bottom, R = zb.right;
   int quarter;
   int32_t penW, penH;
   if (!vertical) {
@@ -133,11 +153,12 @@ void oNativePort::paintHorn(const oZone* z, int32_t thickness, int q, unsigned c
   }
   mSetFillStyle(this, &fore);
   const mInk ink = mFillInk(this, kModeCopy);
-  surface()->fillPath(ellipseRing(QRect(L, T, R - L, B - T), penW, penH, quarter), ink);
+  const QRect limit = surface()->drawable();
+  surface()->fillPath(ellipseRing({L, T, R, B}, penW, penH, quarter, limit), ink);
   // Again on a rectangle one unit narrower on its far sides: thickens the thin end.
-  if (L == zL) --R; else ++L;
-  if (T == zT) --B; else ++T;
-  surface()->fillPath(ellipseRing(QRect(L, T, R - L, B - T), penW, penH, quarter), ink);
+  if (L == zb.left) --R; else ++L;
+  if (T == zb.top) --B; else ++T;
+  surface()->fillPath(ellipseRing({L, T, R, B}, penW, penH, quarter, limit), ink);
 }
 
 void oNativePort::drawUpright(const oZone* z, int32_t step, int count, int flags, int32_t thickness) {
@@ -168,7 +189,8 @@ void oNativePort::drawUpright(const oZone* z, int32_t step, int count, int flags
                    cy + (3 * step) / 8, 0, 0};
   mSetFillStyle(this, &fore);
   const QRect o = toPlatform(oval);
-  surface()->fillPath(ellipseRing(o, pen, pen, -1), mFillInk(this, kModeCopy));
+  surface()->fillPath(ellipseRing(boundsOf(o), pen, pen, -1, surface()->drawable()),
+                     mFillInk(this, kModeCopy));
   if (!(flags & 2)) return;
   const int32_t oRight = o.left() + o.width(), oBottom = o.top() + o.height();
   const int32_t my = (o.top() + oBottom) / 2;

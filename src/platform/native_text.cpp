@@ -7,6 +7,7 @@
 #include "graphics/fonts.h"
 #include "graphics/rotation.h"
 #include "graphics/screen.h"
+#include "graphics/zone_ops.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_fonts.h"
 
@@ -43,6 +44,7 @@ void oNativePort::drawRotatedString(const char* s, int font, int32_t x, int32_t 
   }
   oZone z{};
   stringZone(s, font, &z);
+  if (oZoneEmpty(z)) return;  // nothing to turn
   int32_t ax = z.left, ay = z.top + z.baseline;
   std::unique_ptr<oPixMap> upright(oNewPixMap(&z, scale, kPixMapOneBit));
   upright->unit = unit;

@@ -18,6 +18,7 @@ QImage gOneBitPixels;
 
 // Largest pixel block we ask for (bytes); beyond it the request fails as out of memory.
 constexpr int64_t kMaxBlockBytes = int64_t(1) << 30;
+constexpr int64_t kMaxRowBytes = 0x7FFF;
 
 void expandBits(const oPixelBlock& block, QImage& out) {
   if (out.width() != block.width || out.height() != block.height)
@@ -42,7 +43,10 @@ void foldBits(const QImage& in, oPixelBlock& block) {
 
 void allocateBlock(oPixelBlock& block, int32_t w, int32_t h, int kind) {
   const int32_t bpp = kind == kPixMapScreen ? oScreenDepth : 1;
-  if (int64_t(oRowBytes(w, bpp)) * h > kMaxBlockBytes) oError(kErrMemoryFull);
+  // The header keeps row bytes in 15 bits (the top bit marks colour rows): a wider map cannot be
+  // described, and is refused like any other request too large to hold.
+  const int64_t rowBytes = (int64_t(w) * bpp + 15) / 16 * 2;
+  if (rowBytes > kMaxRowBytes || rowBytes * h > kMaxBlockBytes) oError(kErrMemoryFull);
   try {
     block.allocate(w, h, bpp, kind == kPixMapScreen);
   } catch (const std::bad_alloc&) {
@@ -200,14 +204,16 @@ void oPixMap::setOrigin(int32_t x, int32_t y) {
 }
 
 bool oPixMap::getPixel(int32_t x, int32_t y) {
-  if (x < zone.left || x >= zone.right || y < zone.top || y >= zone.bottom)
+  // A 32-bit map has no pixel block: none of its pixels can be read this way.
+  if (kind == kPixMap32 || x < zone.left || x >= zone.right || y < zone.top || y >= zone.bottom)
     oAssertionFailure("GetPixelOutOfBounds");
   syncPixels();
   return block.bit(x + originX, y + originY);
 }
 
 void oPixMap::setPixel(int32_t x, int32_t y, unsigned char v) {
-  if (x < zone.left || x >= zone.right || y < zone.top || y >= zone.bottom)
+  // A 32-bit map has no pixel block: none of its pixels can be read this way.
+  if (kind == kPixMap32 || x < zone.left || x >= zone.right || y < zone.top || y >= zone.bottom)
     oAssertionFailure("SetPixelOutOfBounds");
   syncPixels();
   block.setBit(x + originX, y + originY, v != 0);

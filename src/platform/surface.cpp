@@ -6,12 +6,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <map>
+#include <utility>
 
 namespace {
 
 bool isSolid(const mInk& ink) { return !ink.pattern || *ink.pattern == mBlackPat; }
 bool isClear(const mInk& ink) { return ink.pattern && *ink.pattern == mWhitePat; }
+
+// Narrows the steps [first, last] of a line from a by (dx, dy) in `steps` steps to those that can
+// land inside area (with a pixel to spare); false when none can. A line far longer than the
+// surface then costs no more than the surface.
+bool visibleSteps(QPoint a, double dx, double dy, int64_t steps, const QRect& area, int64_t* first,
+                  int64_t* last) {
+  if (area.isEmpty()) return false;
+  if (steps == 0) return true;
+  double lo = 0, hi = double(steps);
+  auto narrow = [&](double start, double delta, double min, double max) {
+    if (delta == 0) return start >= min && start <= max;
+    double k0 = (min - start) * double(steps) / delta, k1 = (max - start) * double(steps) / delta;
+    if (k0 > k1) std::swap(k0, k1);
+    lo = std::max(lo, k0);
+    hi = std::min(hi, k1);
+    return lo <= hi;
+  };
+  if (!narrow(a.x(), dx, area.left() - 1.0, area.right() + 1.0) ||
+      !narrow(a.y(), dy, area.top() - 1.0, area.bottom() + 1.0))
+    return false;
+  *first = std::max(*first, int64_t(std::floor(lo)) - 1);
+  *last = std::min(*last, int64_t(std::ceil(hi)) + 1);
+  return *first <= *last;
+}
 
 }  // namespace
 
@@ -49,6 +75,11 @@ QPainter& mSurface::painter() {
 }
 
 void mSurface::finish() { painter_.reset(); }
+
+QRect mSurface::drawable() const {
+  if (!image_) return QRect();
+  return clipSet_ ? image_->rect().intersected(clip_) : image_->rect();
+}
 
 void mSurface::setClip(const QRect& clip) {
   clip_ = clip;
@@ -142,11 +173,13 @@ void mSurface::strokeThin(const QPolygon& points, bool closed, const mInk& ink) 
   const int n = points.size(), last = closed ? n : n - 1;
   for (int i = 0; i < last; ++i) {
     const QPoint a = points[i], b = points[(i + 1) % n];
-    const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
-    for (int k = (i == 0 ? 0 : 1); k <= steps; ++k) {
-      const double t = steps ? double(k) / steps : 0.0;
-      path.addRect(int(std::lround(a.x() + (b.x() - a.x()) * t)),
-                   int(std::lround(a.y() + (b.y() - a.y()) * t)), 1, 1);
+    const double dx = double(b.x()) - a.x(), dy = double(b.y()) - a.y();
+    const int64_t steps = int64_t(std::max(std::abs(dx), std::abs(dy)));
+    int64_t first = i == 0 ? 0 : 1, last = steps;
+    if (!visibleSteps(a, dx, dy, steps, drawable(), &first, &last)) continue;
+    for (int64_t k = first; k <= last; ++k) {
+      const double t = steps ? double(k) / double(steps) : 0.0;
+      path.addRect(double(std::llround(a.x() + dx * t)), double(std::llround(a.y() + dy * t)), 1, 1);
     }
   }
   path.setFillRule(Qt::WindingFill);

@@ -39,6 +39,8 @@ class mSurface : public oPlatformPort {
   void finish();
   void setClip(const QRect& clip);
   const QRect& clip() const { return clip_; }
+  // The pixels drawing can reach: the image, within the clip when one is set.
+  QRect drawable() const;
 
   void fillRect(const QRect& r, const mInk& ink);
   void fillPolygon(const QPolygon& poly, const mInk& ink);

@@ -1,6 +1,7 @@
 // Font table, metrics formula, substitutions, metric string zones, carets and patterns.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "fake_ports.h"
@@ -71,6 +72,11 @@ TEST_F(Fonts, FamiliesByNameFallBack) {
   spec.extended = 1;
   const int f = oCreateFont(&spec);
   EXPECT_EQ(oFontTable[size_t(f)].id.size, 2) << "sizes below 2 are raised to 2";
+  for (int32_t huge : {40000, 70000, INT32_MAX}) {
+    oFontSpec big = spec;
+    big.size = huge;
+    EXPECT_EQ(oFontTable[size_t(oCreateFont(&big))].id.size, INT16_MAX) << huge;
+  }
   EXPECT_EQ(oFontTable[size_t(f)].id.style, 2 | 64);
   oFontSpec back{};
   oGetFontSpec(f, &back);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fake_ports.h"
 #include "graphics/word_wrap.h"
@@ -179,11 +180,25 @@ TEST_F(WordWrap, LongWordSplitsInProportionAtAnEvenCount) {
 }
 
 TEST_F(WordWrap, ZoneNarrowerThanACharacterStillTakesOnePerLine) {
-  oZone z{0, 0, 3, 100, 0, 0};  // narrower than one 5-unit character
-  oDrawWordWrap(&port, "abc", font, &z);
-  ASSERT_EQ(port.lines.size(), 3u);
-  EXPECT_EQ(port.lines[0].text, "a");
-  EXPECT_EQ(port.lines[2].text, "c");
+  struct {
+    int32_t right;  // the zone's left is 10
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {13, "abc", {"a", "b", "c"}},  // narrower than one 5-unit character
+      {10, "ab", {"a", "b"}},        // no width at all
+      {0, "ab", {"a", "b"}},         // inverted zone
+      {0, "", {""}},
+      {0, " a", {" ", "a"}},
+  };
+  for (auto& c : cases) {
+    RecordingPort out;
+    oZone z{10, 0, c.right, 100, 0, 0};
+    oDrawWordWrap(&out, c.text, font, &z);
+    std::vector<std::string> drawn;
+    for (auto& l : out.lines) drawn.push_back(l.text);
+    EXPECT_EQ(drawn, c.lines) << c.right << " '" << c.text << "'";
+  }
 }
 
 }  // namespace

@@ -182,6 +182,21 @@ TEST_F(NativePort, StringZoneUsesTheRealFontsAndTheMetricFormula) {
   delete port;
 }
 
+TEST_F(NativePort, LoneFInTheSymbolFamilyAtFourteenDrawsWithABlank) {
+  auto drawn = [](const char* text, int16_t size) {
+    auto p = newWorld(40, 30);
+    oFontID id{kSymbolFamily, size, 0};
+    const int f = oGetFontIndex(&id, size);
+    p->setColors(nullptr, &oYellow);
+    mResetThePort();  // the back colour reaches the platform at the next setPort
+    p->drawDeluxeString(text, f, 2, 20, &oBlack, kModeCopy);  // opaque: the blank shows
+    mResetThePort();
+    return static_cast<mGWorld*>(p.get())->image.copy();
+  };
+  EXPECT_EQ(drawn("f", 14), drawn("f ", 14));
+  EXPECT_NE(drawn("f", 12), drawn("f ", 12)) << "only at size 14";
+}
+
 class PixelMaps : public NativePort {};
 
 TEST_F(PixelMaps, FactorySetsUnitOriginAndKind) {
@@ -236,6 +251,15 @@ TEST_F(PixelMaps, OversizedRequestsRaiseMemoryFull) {
   const oZone huge{0, 0, 200000, 200000, 0, 0};
   EXPECT_EQ(oCatchError([&] { delete oNewPixMap(&huge, 16, kPixMapOneBit); }), kErrMemoryFull);
   EXPECT_EQ(oCatchError([&] { delete oNewPixMap(&huge, 16, kPixMap32); }), kErrMemoryFull);
+  // Small in bytes, but too wide for the 15-bit row bytes of the block header.
+  const oZone wideOneBit{0, 0, 300000, 2, 0, 0}, wideScreen{0, 0, 9000, 2, 0, 0};
+  EXPECT_EQ(oCatchError([&] { delete oNewPixMap(&wideOneBit, 16, kPixMapOneBit); }),
+            kErrMemoryFull);
+  EXPECT_EQ(oCatchError([&] { delete oNewPixMap(&wideScreen, 16, kPixMapScreen); }),
+            kErrMemoryFull);
+  const oZone widest{0, 0, 262128, 1, 0, 0};  // 32766 row bytes: still fits
+  std::unique_ptr<oPixMap> pm(oNewPixMap(&widest, 16, kPixMapOneBit));
+  EXPECT_EQ(pm->block.rowBytesWord(), 32766);
 }
 
 TEST_F(PixelMaps, TwoQuarterTurnsMakeAHalfTurn) {
@@ -270,8 +294,10 @@ TEST_F(PixelMaps, RotatedStringLandsWithItsTurnedAnchorOnThePoint) {
 }
 
 TEST_F(PixelMaps, ImagesAreNumberedAndSized) {
-  EXPECT_EQ(mImageResourceNumber(0x3010), 801);
-  EXPECT_EQ(mImageResourceNumber(0x2001), 800);
+  struct {
+    int32_t id, number;
+  } numbers[] = {{0x3010, 801}, {0x3000, 800}, {0x4010, 1057}, {0x2001, 800}, {0x1010, 801}};
+  for (auto& n : numbers) EXPECT_EQ(mImageResourceNumber(n.id), n.number) << std::hex << n.id;
   int32_t w = 0, h = 0;
   oGetImageSize(0x1000, &w, &h);
   EXPECT_EQ(w, 32);
@@ -299,6 +325,7 @@ TEST_F(NativePortDeathTest, MisuseStopsWithItsLabel) {
   std::unique_ptr<oPixMap> bits(oNewPixMap(&z, 16, kPixMapOneBit));
   EXPECT_DEATH(bits->getPixel(10, 0), "Orvanta assertion: GetPixelOutOfBounds");
   EXPECT_DEATH(bits->setPixel(0, -1, 1), "Orvanta assertion: SetPixelOutOfBounds");
+  EXPECT_DEATH(p->getPixel(0, 0), "Orvanta assertion: GetPixelOutOfBounds") << "no one-bit block";
   unsigned char* base = nullptr;
   int32_t rowBytes = 0;
   EXPECT_DEATH(bits->get24Data(&base, &rowBytes, 0), "can't do a get24 on a non-color24 pm");
