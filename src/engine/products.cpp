@@ -240,11 +240,12 @@ bool MergeFactors(TermList* list, int k) {
 
 void FactorSort(TermList* list) {
   std::vector<TermEntry>& e = list->entries;
-  std::stable_partition(e.begin(), e.end(), [](const TermEntry& t) { return GetClass(t.term) == 1; });
+  for (TermEntry& t : e) t.cls = GetClass(t.term);
+  std::stable_partition(e.begin(), e.end(), [](const TermEntry& t) { return t.cls == 1; });
   int start = 0;
   for (int i = 0; i <= list->count(); ++i) {
-    if (i < list->count() && GetClass(e[i].term) <= 2) continue;
-    TermSort(list, start, i, MultOrder);
+    if (i < list->count() && e[i].cls <= 2) continue;
+    TermSort(list, start, i, MultOrderOfClass);
     start = i + 1;
   }
 }

@@ -148,6 +148,8 @@ bool IsImaginaryTerm(Obj** t) {
   return Type(t) == '*' && (*t)->count > 0 && IsI(SubObj(t, (*t)->count - 1));
 }
 
+int Order(ClassedOrder cmp, const TermEntry& a, const TermEntry& b) { return cmp(a.term, a.cls, b.term, b.cls); }
+
 // The operands of a product from index `from` on, as one expression (the product itself emptied
 // of the operands before).
 Obj** RestOfProduct(Obj** x, int from) {
@@ -345,14 +347,19 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
   AddEntry(list, s32, 1, x);
 }
 
-void TermSort(TermList* list, int from, int to, int (*cmp)(Obj**, Obj**)) {
+void SetTermClasses(TermList* list) {
+  if (list->count() < 2) return;
+  for (TermEntry& e : list->entries) e.cls = GetClass(e.term);
+}
+
+void TermSort(TermList* list, int from, int to, ClassedOrder cmp) {
   std::vector<TermEntry>& e = list->entries;
   for (;;) {
     oTakeABreath();
     const int n = to - from;
     if (n < 2) return;
     if (n == 2) {
-      if (cmp(e[from].term, e[from + 1].term) == 2) std::swap(e[from], e[from + 1]);
+      if (Order(cmp, e[from], e[from + 1]) == 2) std::swap(e[from], e[from + 1]);
       return;
     }
     const int mid = (from + to) / 2;
@@ -360,11 +367,11 @@ void TermSort(TermList* list, int from, int to, int (*cmp)(Obj**, Obj**)) {
     e[mid] = e[to - 1];
     int lo = from, hi = to - 1;  // the hole is at hi
     for (;;) {
-      while (lo < hi && cmp(e[lo].term, pivot.term) == 1) ++lo;
+      while (lo < hi && Order(cmp, e[lo], pivot) == 1) ++lo;
       if (lo >= hi) break;
       e[hi] = e[lo];  // the hole moves to lo
       --hi;
-      while (lo < hi && cmp(e[hi].term, pivot.term) != 1) --hi;
+      while (lo < hi && Order(cmp, e[hi], pivot) != 1) --hi;
       if (lo >= hi) break;
       e[lo] = e[hi];  // the hole moves to hi
       ++lo;
