@@ -225,6 +225,10 @@ bool MergeFactors(TermList* list, int k) {
   if (prev.p == 0 || cur.p == 0) return false;
   const bool plain = ShapeOf(prev.term) == Shape::kPlain && ShapeOf(cur.term) == Shape::kPlain;
   if (plain && (prev.p != cur.p || prev.q != cur.q || (cur.q == 1 && (cur.p == 1 || cur.p == -1)))) return false;
+  // Plain factors of one weight have equal exponents, and a common exponent never gathers a
+  // variable into a product: x^2·y^2 stays as it is (the last test of Merge, reached cheaply).
+  if (plain && Type(prev.term) != '+' && Type(cur.term) != '+' && (IsVariableBase(prev.term) || IsVariableBase(cur.term)))
+    return false;
   BaseExponent A = Decompose(prev);
   BaseExponent B = Decompose(cur);
   OwnedObj guards[4] = {{A.base}, {A.exponent}, {B.base}, {B.exponent}};

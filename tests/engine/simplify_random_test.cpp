@@ -212,5 +212,19 @@ TEST_F(SimplifyRandom, BenchmarkShapesKeepTheirResults) {
   EXPECT_EQ(Simp(Div(Sum({Pow(Sum({Var("x"), I(1)}), I(10)), Neg(I(1))}), Var("x"))), "((x + 1)^10 - 1)/x");
 }
 
+// Factors of one weight: bases that are not variables gather under the common exponent.
+TEST_F(SimplifyRandom, CommonExponents) {
+  auto sin = [](Obj** x) { return nFFcall(NewPredef(kPredefSin), x); };
+  auto sub = [](Obj** x) { return nIndex(x, I(1)); };
+  EXPECT_EQ(Simp(Prod({Pow(Var("x"), I(2)), Pow(Var("y"), I(2))})), "(x^2)*(y^2)");
+  EXPECT_EQ(Simp(Prod({Pow(sub(Var("x")), I(3)), Pow(Var("y"), I(3))})), "((x_1)^3)*(y^3)");
+  EXPECT_EQ(Simp(Prod({Pow(sin(Var("x")), I(2)), Pow(sin(Var("y")), I(2))})), "(sin(x)*sin(y))^2");
+  EXPECT_EQ(Simp(Prod({Pow(sin(Var("x")), I(2)), Pow(Var("y"), I(2))})), "(y^2)*(sin(x)^2)");
+  EXPECT_EQ(Simp(Prod({Pow(Sum({Var("x"), I(1)}), I(2)), Pow(Sum({Var("y"), I(1)}), I(2))})), "((x + 1)^2)*((y + 1)^2)");
+  EXPECT_EQ(Simp(Prod({Pow(Var("x"), Div(I(1), I(3))), Pow(Var("y"), Div(I(1), I(3)))})), "(x^(1/3))*(y^(1/3))");
+  EXPECT_EQ(Simp(Prod({Pow(Var("A"), I(2)), Pow(Var("B"), I(2))})), "(A^2)*(B^2)");
+  EXPECT_EQ(Simp(Div(Pow(sin(Var("x")), I(2)), Pow(sin(Var("y")), I(2)))), "(sin(x)^2)/(sin(y)^2)");
+}
+
 }  // namespace
 }  // namespace enginetest
