@@ -148,7 +148,40 @@ bool IsImaginaryTerm(Obj** t) {
   return Type(t) == '*' && (*t)->count > 0 && IsI(SubObj(t, (*t)->count - 1));
 }
 
-int Order(ClassedOrder cmp, const TermEntry& a, const TermEntry& b) { return cmp(a.term, a.cls, b.term, b.cls); }
+int Order(ClassMemo& memo, ClassedOrder cmp, const TermEntry& a, const TermEntry& b) {
+  ClassMemo::On on(memo);
+  return cmp(a.term, a.cls, b.term, b.cls);
+}
+
+// Quicksort with a middle pivot, recursing on the left part only.
+void QuickSort(std::vector<TermEntry>& e, int from, int to, ClassedOrder cmp, ClassMemo& memo) {
+  for (;;) {
+    oTakeABreath();
+    const int n = to - from;
+    if (n < 2) return;
+    if (n == 2) {
+      if (Order(memo, cmp, e[from], e[from + 1]) == 2) std::swap(e[from], e[from + 1]);
+      return;
+    }
+    const int mid = (from + to) / 2;
+    const TermEntry pivot = e[mid];
+    e[mid] = e[to - 1];
+    int lo = from, hi = to - 1;  // the hole is at hi
+    for (;;) {
+      while (lo < hi && Order(memo, cmp, e[lo], pivot) == 1) ++lo;
+      if (lo >= hi) break;
+      e[hi] = e[lo];  // the hole moves to lo
+      --hi;
+      while (lo < hi && Order(memo, cmp, e[hi], pivot) != 1) --hi;
+      if (lo >= hi) break;
+      e[lo] = e[hi];  // the hole moves to hi
+      ++lo;
+    }
+    e[lo] = pivot;
+    QuickSort(e, from, lo, cmp, memo);
+    from = lo + 1;
+  }
+}
 
 // The operands of a product from index `from` on, as one expression (the product itself emptied
 // of the operands before).
@@ -353,33 +386,9 @@ void SetTermClasses(TermList* list) {
 }
 
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp) {
-  std::vector<TermEntry>& e = list->entries;
-  for (;;) {
-    oTakeABreath();
-    const int n = to - from;
-    if (n < 2) return;
-    if (n == 2) {
-      if (Order(cmp, e[from], e[from + 1]) == 2) std::swap(e[from], e[from + 1]);
-      return;
-    }
-    const int mid = (from + to) / 2;
-    const TermEntry pivot = e[mid];
-    e[mid] = e[to - 1];
-    int lo = from, hi = to - 1;  // the hole is at hi
-    for (;;) {
-      while (lo < hi && Order(cmp, e[lo], pivot) == 1) ++lo;
-      if (lo >= hi) break;
-      e[hi] = e[lo];  // the hole moves to lo
-      --hi;
-      while (lo < hi && Order(cmp, e[hi], pivot) != 1) --hi;
-      if (lo >= hi) break;
-      e[lo] = e[hi];  // the hole moves to hi
-      ++lo;
-    }
-    e[lo] = pivot;
-    TermSort(list, from, lo, cmp);
-    from = lo + 1;
-  }
+  // The terms stay as they are while they are sorted, so their subtrees' classes are remembered.
+  ClassMemo memo;
+  QuickSort(list->entries, from, to, cmp, memo);
 }
 
 void TermCombine(TermList* list, unsigned char op) {
