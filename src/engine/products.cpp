@@ -116,15 +116,15 @@ bool newmadeproduct = false;
 
 void Append(Obj** product, int* n, Obj** factor) { SetObj(product, (*n)++, factor); }
 
-// Appends a rebuilt factor, splicing the factors of a product made by recoverfactor.
+// Appends a rebuilt factor, splicing the factors of a product made by recoverfactor. The product
+// has a slot for every entry of the list and a run never yields more factors than it has entries,
+// so the spliced factors always fit.
 void AppendSpliced(Obj** product, int* n, Obj** factor) {
   if (Type(factor) != '*') {
     Append(product, n, factor);
     return;
   }
   const int k = (*factor)->count;
-  // Room for the spliced factors beyond the one slot reserved for this run.
-  for (int i = 1; i < k; ++i) InsertObj(product, *n, nullptr);
   for (int i = 0; i < k; ++i) Append(product, n, TakeObj(factor, i));
   DisposeObj(factor);
 }
