@@ -15,11 +15,6 @@
 #include "shell/window.h"
 #include "shell/yield.h"
 
-namespace {
-
-
-}  // namespace
-
 TEST(FirstWindow, MatchesTheGoldenImage) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (xvfb-run is missing)";
   static int argc = 1;
