@@ -325,11 +325,16 @@ namespace {
 
 // The chunk whose block area holds p, or null.
 ObjChunk* ChunkOf(void* p) {
+  // Blocks freed together mostly share a chunk: try the last one found first.
+  static ObjChunk* lastFound = nullptr;
+  if (lastFound && ChunkHolds(lastFound, p)) return lastFound;
   auto after = std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), p,
                                 [](void* q, ObjChunk* c) { return std::less<void*>()(q, c); });
   if (after == ChunksByAddress.begin()) return nullptr;
   ObjChunk* c = *(after - 1);
-  return ChunkHolds(c, p) ? c : nullptr;
+  if (!ChunkHolds(c, p)) return nullptr;
+  lastFound = c;
+  return c;
 }
 
 }  // namespace
