@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graphics/pixel_map.h"
+#include "platform/native_port.h"
 #include "platform/surface.h"
 
 class mGWorld : public oPixMap {
