@@ -104,9 +104,46 @@ bool CommutesWithEveryOperand(Obj** a, Obj** b) {
   return true;
 }
 
+// The memory GetClass consults, or null.
+ClassMemo* activeMemo = nullptr;
+
+constexpr size_t kFirstMemoSlots = 32;
+
 }  // namespace
 
-int GetClass(Obj** h) {
+ClassMemo::ClassMemo() = default;
+
+ClassMemo::On::On(ClassMemo& memo) : previous_(activeMemo) { activeMemo = &memo; }
+ClassMemo::On::~On() { activeMemo = previous_; }
+
+size_t ClassMemo::SlotOf(Obj** h) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = (reinterpret_cast<uintptr_t>(h) >> 3) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+  while (slots_[i].node && slots_[i].node != h) i = (i + 1) & mask;
+  return i;
+}
+
+int ClassMemo::Find(Obj** h) const {
+  if (slots_.empty()) return 0;
+  const Slot& s = slots_[SlotOf(h)];
+  return s.node ? s.cls : 0;
+}
+
+void ClassMemo::Record(Obj** h, int cls) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    std::vector<Slot> old(slots_.empty() ? kFirstMemoSlots : 2 * slots_.size(), Slot{nullptr, 0});
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.node) slots_[SlotOf(s.node)] = s;
+  }
+  Slot& s = slots_[SlotOf(h)];
+  if (!s.node) ++used_;
+  s = {h, cls};
+}
+
+namespace {
+
+int ComputeClass(Obj** h) {
   switch ((*h)->type) {
     case 'i': case 'n': case 'r': case '?': case '[': case '\\': case ']': return 1;
     case ':': case 'p': case 's': return 4;
@@ -134,6 +171,17 @@ int GetClass(Obj** h) {
       return Cls(SubObj(h, 0));
     default: oAssertionFailure("UnCommute");
   }
+}
+
+}  // namespace
+
+int GetClass(Obj** h) {
+  // Leaves are classed at once; only nodes with operands are worth remembering.
+  if (!activeMemo || (*h)->count == 0) return ComputeClass(h);
+  if (const int known = activeMemo->Find(h)) return known;
+  const int c = ComputeClass(h);
+  activeMemo->Record(h, c);
+  return c;
 }
 
 bool CommutesWith(Obj** a, Obj** b) {

@@ -224,9 +224,9 @@ int aorder(Obj** a, Obj** b) {
   return ByRank(aotab, ea, eb);
 }
 
-int AddOrder(Obj** a, Obj** b) {
-  const int ca = GetClass(a);
-  const int cb = GetClass(b);
+int AddOrder(Obj** a, Obj** b) { return AddOrderOfClass(a, GetClass(a), b, GetClass(b)); }
+
+int AddOrderOfClass(Obj** a, int ca, Obj** b, int cb) {
   if (ca != cb) return ca > cb ? kOrderFirst : kOrderSecond;
   const bool ma = Type(a) == '*';
   const bool mb = Type(b) == '*';
@@ -258,9 +258,9 @@ int morder(Obj** a, Obj** b) {
   return r;
 }
 
-int MultOrder(Obj** a, Obj** b) {
-  const int ca = GetClass(a);
-  const int cb = GetClass(b);
+int MultOrder(Obj** a, Obj** b) { return MultOrderOfClass(a, GetClass(a), b, GetClass(b)); }
+
+int MultOrderOfClass(Obj** a, int ca, Obj** b, int cb) {
   if (ca != cb) return ca < cb ? kOrderFirst : kOrderSecond;
   if (Type(a) == 'v' && Type(b) == '+') return kOrderFirst;
   if (Type(a) == '+' && Type(b) == 'v') return kOrderSecond;

@@ -20,6 +20,10 @@ extern ObjMsgTable<void(Obj**, Obj**, int*)> OrderMsg;
 
 int AddOrder(Obj** a, Obj** b);
 int MultOrder(Obj** a, Obj** b);
+// The same two orders given the algebraic classes ca of a and cb of b, for callers that know them
+// already (sorting computes each entry's class once rather than at every comparison).
+int AddOrderOfClass(Obj** a, int ca, Obj** b, int cb);
+int MultOrderOfClass(Obj** a, int ca, Obj** b, int cb);
 int aorder(Obj** a, Obj** b);
 int morder(Obj** a, Obj** b);
 // Byte-by-byte comparison as signed characters; a prefix goes first.

@@ -294,9 +294,10 @@ void siPow(Obj** e, Obj*** result) {
     *result = r;
     return;
   }
-  Obj** b0 = DupObj(b);
-  Obj** e0 = DupObj(ex);
-  OwnedObj b0Guard{b0}, e0Guard{e0};
+  // A root base needs the root and the exponent as they came, for step 6; nothing else does.
+  const bool rootBase = Type(b) == '$';
+  Obj** e0 = rootBase ? DupObj(ex) : nullptr;
+  OwnedObj b0Guard{rootBase ? DupObj(b) : nullptr}, e0Guard{e0};
   FoldPowers(&b, &ex);
   ex = Simplify(ex);
   b = Simplify(b);
@@ -306,7 +307,7 @@ void siPow(Obj** e, Obj*** result) {
     *result = nPower(a, Simplify(nDiv(ex, nTwo())));
     return;
   }
-  if (Type(b0) == '$') {
+  if (rootBase) {
     DisposeObj(b);
     DisposeObj(ex);
     e0Guard.release();

@@ -116,15 +116,15 @@ bool newmadeproduct = false;
 
 void Append(Obj** product, int* n, Obj** factor) { SetObj(product, (*n)++, factor); }
 
-// Appends a rebuilt factor, splicing the factors of a product made by recoverfactor.
+// Appends a rebuilt factor, splicing the factors of a product made by recoverfactor. The product
+// has a slot for every entry of the list and a run never yields more factors than it has entries,
+// so the spliced factors always fit.
 void AppendSpliced(Obj** product, int* n, Obj** factor) {
   if (Type(factor) != '*') {
     Append(product, n, factor);
     return;
   }
   const int k = (*factor)->count;
-  // Room for the spliced factors beyond the one slot reserved for this run.
-  for (int i = 1; i < k; ++i) InsertObj(product, *n, nullptr);
   for (int i = 0; i < k; ++i) Append(product, n, TakeObj(factor, i));
   DisposeObj(factor);
 }
@@ -225,6 +225,10 @@ bool MergeFactors(TermList* list, int k) {
   if (prev.p == 0 || cur.p == 0) return false;
   const bool plain = ShapeOf(prev.term) == Shape::kPlain && ShapeOf(cur.term) == Shape::kPlain;
   if (plain && (prev.p != cur.p || prev.q != cur.q || (cur.q == 1 && (cur.p == 1 || cur.p == -1)))) return false;
+  // Plain factors of one weight have equal exponents, and a common exponent never gathers a
+  // variable into a product: x^2·y^2 stays as it is (the last test of Merge, reached cheaply).
+  if (plain && Type(prev.term) != '+' && Type(cur.term) != '+' && (IsVariableBase(prev.term) || IsVariableBase(cur.term)))
+    return false;
   BaseExponent A = Decompose(prev);
   BaseExponent B = Decompose(cur);
   OwnedObj guards[4] = {{A.base}, {A.exponent}, {B.base}, {B.exponent}};
@@ -240,11 +244,12 @@ bool MergeFactors(TermList* list, int k) {
 
 void FactorSort(TermList* list) {
   std::vector<TermEntry>& e = list->entries;
-  std::stable_partition(e.begin(), e.end(), [](const TermEntry& t) { return GetClass(t.term) == 1; });
+  for (TermEntry& t : e) t.cls = GetClass(t.term);
+  std::stable_partition(e.begin(), e.end(), [](const TermEntry& t) { return t.cls == 1; });
   int start = 0;
   for (int i = 0; i <= list->count(); ++i) {
-    if (i < list->count() && GetClass(e[i].term) <= 2) continue;
-    TermSort(list, start, i, MultOrder);
+    if (i < list->count() && e[i].cls <= 2) continue;
+    TermSort(list, start, i, MultOrderOfClass);
     start = i + 1;
   }
 }

@@ -49,7 +49,8 @@ Obj** AbsorbIntoRange(Obj** sum) {
 
 void siAdd(Obj** e, Obj*** result) {
   TermListPtr list = NewTermList(e, '+', '-', '*');
-  TermSort(list.get(), 0, list->count(), AddOrder);
+  SetTermClasses(list.get());
+  TermSort(list.get(), 0, list->count(), AddOrderOfClass);
   TermCombine(list.get(), '+');
   Obj** sum = RecoverAdd(std::move(list));
   *result = (*sum)->type == '+' ? AbsorbIntoRange(sum) : sum;

@@ -148,6 +148,41 @@ bool IsImaginaryTerm(Obj** t) {
   return Type(t) == '*' && (*t)->count > 0 && IsI(SubObj(t, (*t)->count - 1));
 }
 
+int Order(ClassMemo& memo, ClassedOrder cmp, const TermEntry& a, const TermEntry& b) {
+  ClassMemo::On on(memo);
+  return cmp(a.term, a.cls, b.term, b.cls);
+}
+
+// Quicksort with a middle pivot, recursing on the left part only.
+void QuickSort(std::vector<TermEntry>& e, int from, int to, ClassedOrder cmp, ClassMemo& memo) {
+  for (;;) {
+    oTakeABreath();
+    const int n = to - from;
+    if (n < 2) return;
+    if (n == 2) {
+      if (Order(memo, cmp, e[from], e[from + 1]) == 2) std::swap(e[from], e[from + 1]);
+      return;
+    }
+    const int mid = (from + to) / 2;
+    const TermEntry pivot = e[mid];
+    e[mid] = e[to - 1];
+    int lo = from, hi = to - 1;  // the hole is at hi
+    for (;;) {
+      while (lo < hi && Order(memo, cmp, e[lo], pivot) == 1) ++lo;
+      if (lo >= hi) break;
+      e[hi] = e[lo];  // the hole moves to lo
+      --hi;
+      while (lo < hi && Order(memo, cmp, e[hi], pivot) != 1) --hi;
+      if (lo >= hi) break;
+      e[lo] = e[hi];  // the hole moves to hi
+      ++lo;
+    }
+    e[lo] = pivot;
+    QuickSort(e, from, lo, cmp, memo);
+    from = lo + 1;
+  }
+}
+
 // The operands of a product from index `from` on, as one expression (the product itself emptied
 // of the operands before).
 Obj** RestOfProduct(Obj** x, int from) {
@@ -345,34 +380,15 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
   AddEntry(list, s32, 1, x);
 }
 
-void TermSort(TermList* list, int from, int to, int (*cmp)(Obj**, Obj**)) {
-  std::vector<TermEntry>& e = list->entries;
-  for (;;) {
-    oTakeABreath();
-    const int n = to - from;
-    if (n < 2) return;
-    if (n == 2) {
-      if (cmp(e[from].term, e[from + 1].term) == 2) std::swap(e[from], e[from + 1]);
-      return;
-    }
-    const int mid = (from + to) / 2;
-    const TermEntry pivot = e[mid];
-    e[mid] = e[to - 1];
-    int lo = from, hi = to - 1;  // the hole is at hi
-    for (;;) {
-      while (lo < hi && cmp(e[lo].term, pivot.term) == 1) ++lo;
-      if (lo >= hi) break;
-      e[hi] = e[lo];  // the hole moves to lo
-      --hi;
-      while (lo < hi && cmp(e[hi].term, pivot.term) != 1) --hi;
-      if (lo >= hi) break;
-      e[lo] = e[hi];  // the hole moves to hi
-      ++lo;
-    }
-    e[lo] = pivot;
-    TermSort(list, from, lo, cmp);
-    from = lo + 1;
-  }
+void SetTermClasses(TermList* list) {
+  if (list->count() < 2) return;
+  for (TermEntry& e : list->entries) e.cls = GetClass(e.term);
+}
+
+void TermSort(TermList* list, int from, int to, ClassedOrder cmp) {
+  // The terms stay as they are while they are sorted, so their subtrees' classes are remembered.
+  ClassMemo memo;
+  QuickSort(list->entries, from, to, cmp, memo);
 }
 
 void TermCombine(TermList* list, unsigned char op) {

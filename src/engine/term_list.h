@@ -17,6 +17,7 @@ struct TermEntry {
   int32_t p;    // weight numerator; 0 marks a dead entry, dropped at recovery
   int32_t q;    // weight denominator, positive
   Obj** term;   // owned by the list
+  int cls = 0;  // GetClass(term) while the list is sorted (SetTermClasses)
 };
 
 struct TermList {
@@ -51,8 +52,13 @@ void AppLiveTerm(TermList* list, Obj** x, long sign);
 void AppConstant(TermList* list, Obj** n, long sign);
 // Multiplies the constant of a product list by -1.
 void NegateConstant(TermList* list);
-// Sorts entries [from, to) by cmp (1: first argument first, 2: second first, 3: tie).
-void TermSort(TermList* list, int from, int to, int (*cmp)(Obj**, Obj**));
+// An order of two terms given their classes (1: first argument first, 2: second first, 3: tie).
+using ClassedOrder = int (*)(Obj** a, int classA, Obj** b, int classB);
+// Records the class of every entry for TermSort; a list of fewer than two entries needs no
+// comparison and is left alone.
+void SetTermClasses(TermList* list);
+// Sorts entries [from, to) by cmp, reading each entry's class from its cls field.
+void TermSort(TermList* list, int from, int to, ClassedOrder cmp);
 // Merges adjacent equal terms; in a sum also terms differing only by a real leading factor, in a
 // product factors with a common base or exponent.
 void TermCombine(TermList* list, unsigned char op);

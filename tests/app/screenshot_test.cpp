@@ -8,28 +8,12 @@
 #include <cstdlib>
 
 #include "app/demo_document.h"
+#include "platform/image_compare.h"
 #include "platform/qt_shell.h"
 #include "shell/main_loop.h"
 #include "shell/neighbours.h"
 #include "shell/window.h"
 #include "shell/yield.h"
-
-namespace {
-
-// Pixels whose channels differ by more than 48 (font smoothing may vary a little).
-int differingPixels(const QImage& a, const QImage& b) {
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
-          std::abs(qBlue(p) - qBlue(q)) > 48)
-        ++count;
-    }
-  return count;
-}
-
-}  // namespace
 
 TEST(FirstWindow, MatchesTheGoldenImage) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (xvfb-run is missing)";

@@ -1,6 +1,7 @@
 // The rank tables and comparisons of canonical order, and the number guessers.
 #include <cmath>
 
+#include "engine/algebraic_class.h"
 #include "engine/canonical_order.h"
 #include "engine/number_guess.h"
 #include "engine/simplify_fixture.h"
@@ -45,6 +46,23 @@ TEST_F(OrderTest, PowersAndRealsCompare) {
   Obj** r2 = Pow(V("x"), Rl(2.5));
   EXPECT_EQ(MultOrder(r1, r2), kOrderFirst);  // the smaller real exponent first
   for (Obj** h : {a, b, r1, r2}) DisposeObj(h);
+}
+
+// A memory switched on answers for the nodes it has seen, through its growth; switched off, GetClass
+// works the class out again (the tree may have changed meanwhile).
+TEST_F(OrderTest, ClassMemoAnswersOnlyWhileOn) {
+  std::vector<Obj**> products;
+  for (int i = 0; i < 100; ++i) products.push_back(Prod({I(i + 2), V(i % 2 ? "x" : "A")}));
+  ClassMemo memo;
+  {
+    ClassMemo::On on(memo);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(GetClass(products[i]), i % 2 ? 2 : 3) << i;
+    EXPECT_EQ(memo.Find(products[0]), 3);
+    SetObj(products[0], 1, V("x"));
+    EXPECT_EQ(GetClass(products[0]), 3);  // remembered, as a sort relies on
+  }
+  EXPECT_EQ(GetClass(products[0]), 2);
+  for (Obj** h : products) DisposeObj(h);
 }
 
 struct GuessCase {

@@ -13,6 +13,7 @@
 #include "graphics/fonts.h"
 #include "graphics/regions.h"
 #include "platform/pixel_map.h"
+#include "platform/image_compare.h"
 #include "qt_test_app.h"
 
 namespace {
@@ -182,18 +183,6 @@ const Drawing kDrawings[] = {
     {"pixel_maps", 200, 110, drawPixelMaps},
 };
 
-// Pixels whose channels differ by more than 48 count as different; at most 0.5 % may.
-int differingPixels(const QImage& a, const QImage& b) {
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
-          std::abs(qBlue(p) - qBlue(q)) > 48)
-        ++count;
-    }
-  return count;
-}
 
 class Golden : public ::testing::TestWithParam<Drawing> {
  protected:
