@@ -1,4 +1,5 @@
-// Graphics start-up and the screen checks: the deepest screen, depth, grey levels, change seeds.
+// Graphics start-up and the screen checks: the raster services, the deepest screen, depth, grey
+// levels, change seeds.
 //
 // Screens come from Qt; a run without any (a headless test) gets a synthetic 32-bit screen. Our
 // pixel maps are 32-bit whatever the screens, so a change of screens only invalidates caches.
@@ -11,6 +12,7 @@
 #include "graphics/screen.h"
 #include "graphics/zone_ops.h"
 #include "platform/native_port.h"
+#include "platform/pixel_map.h"
 #include "platform/qt_fonts.h"
 
 void (*gInvalidatePixMapsHook)() = nullptr;
@@ -55,6 +57,8 @@ void FixColorDepth() {
 }
 
 void mInitGraphics() {
+  gRaster.newSurface = []() -> oRasterSurface* { return new mSurface; };
+  gRaster.newWorld = mNewGWorld;
   mColorQuickdraw = true;
   watchScreens();
   FixColorDepth();

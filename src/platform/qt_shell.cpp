@@ -58,19 +58,6 @@ void post(mEvent e) {
   if (gQt) gQt->wake();
 }
 
-// The draw port of one widget: a native port over its window's pixel surface.
-class mWindowPort : public oNativePort {
- public:
-  explicit mWindowPort(mSurface* s) : surface_(s) {}
-  void setPort() override {
-    nativePort = surface_;
-    oNativePort::setPort();
-  }
-
- private:
-  mSurface* surface_;
-};
-
 mEvent mouseEvent(short what, const QMouseEvent* e, oPlatformWindow* window) {
   mEvent ev;
   ev.what = what;
@@ -618,8 +605,8 @@ void mQtPlatform::disposeWindow(oPlatformWindow* w) {
   delete qw;
 }
 
-oGraphPort* mQtPlatform::newDrawingPort(oPlatformWindow* w) {
-  return new mWindowPort(static_cast<mSurface*>(w->port()));
+oRasterSurface* mQtPlatform::windowSurface(oPlatformWindow* w) {
+  return dynamic_cast<oRasterSurface*>(w->port());
 }
 
 void mQtPlatform::showSplash(const oDialogLayout* layout) {

@@ -119,7 +119,7 @@ class mQtPlatform : public mPlatform {
   oPlatformWindow* newWindow(const oZone& content, int kind, bool floating, const std::string& title,
                              oWindow* owner) override;
   void disposeWindow(oPlatformWindow* w) override;
-  oGraphPort* newDrawingPort(oPlatformWindow* w) override;
+  oRasterSurface* windowSurface(oPlatformWindow* w) override;
   void showSplash(const oDialogLayout* layout) override;
   void closeSplash() override;
   void installMenuBar(const std::vector<short>& menus) override;

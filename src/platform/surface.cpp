@@ -1,7 +1,10 @@
-// Surface fills: solid and patterned through QPainter, subtract and blend by our own combining.
+// The Qt surface: fills solid and patterned through QPainter, subtract and blend by our own
+// combining, text, pixel-map copies and built-in images.
 #include "platform/surface.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -10,10 +13,36 @@
 #include <map>
 #include <utility>
 
+#include "platform/images.h"
+#include "platform/native_port.h"
+#include "platform/pixel_map.h"
+#include "platform/qt_fonts.h"
+
 namespace {
 
-bool isSolid(const mInk& ink) { return !ink.pattern || *ink.pattern == mBlackPat; }
-bool isClear(const mInk& ink) { return ink.pattern && *ink.pattern == mWhitePat; }
+template <class Ink>
+bool isSolid(const Ink& ink) { return !ink.pattern || *ink.pattern == mBlackPat; }
+template <class Ink>
+bool isClear(const Ink& ink) { return ink.pattern && *ink.pattern == mWhitePat; }
+
+// A one-bit image (dark pixels set) in two colours; a null back leaves clear pixels transparent.
+QImage colorize(const QImage& bits, const QColor& fore, const QColor* back) {
+  QImage out(bits.size(), QImage::Format_ARGB32);
+  const QImage rgb = bits.convertToFormat(QImage::Format_RGB32);
+  const QRgb set = fore.rgb(), clear = back ? back->rgb() : qRgba(0, 0, 0, 0);
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) o[x] = qGray(in[x]) < 128 ? set : clear;
+  }
+  return out;
+}
+
+QPolygon polygonOf(const std::vector<oPoint>& points) {
+  QPolygon poly(int(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) poly[int(i)] = QPoint(points[i].x, points[i].y);
+  return poly;
+}
 
 // Narrows the steps [first, last] of a line from a by (dx, dy) in `steps` steps to those that can
 // land inside area (with a pixel to spare); false when none can. A line far longer than the
@@ -43,6 +72,17 @@ bool visibleSteps(QPoint a, double dx, double dy, int64_t steps, const QRect& ar
 
 QColor mQColor(const oColor& c) { return QColor(c.r, c.g, c.b); }
 
+QRect mQRect(const oPixelRect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+oPixelRect mPixelRect(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+
+QColor mHighlightColor = QColor(0x33, 0x99, 0xFF);
+
+QColor mHighlightFor(const oColor& back, const QColor& system) {
+  if (back.r == 255 && back.g == 255 && back.b == 255) return system;
+  return back.r + back.g <= 200 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 QBrush mPatternBrush(const oPattern& pattern, const QColor& colour) {
   static std::map<oPattern, QBitmap> bitmaps;
   auto it = bitmaps.find(pattern);
@@ -61,6 +101,29 @@ void mSurface::attach(QImage* image) {
   if (image == image_) return;
   finish();
   image_ = image;
+  if (image_ != view_.get()) view_.reset();
+}
+
+void mSurface::attachPixels(uint8_t* bits, int32_t width, int32_t height, int32_t bytesPerLine) {
+  finish();
+  if (!bits) {
+    image_ = nullptr;
+    view_.reset();
+    return;
+  }
+  view_ = std::make_unique<QImage>(bits, width, height, bytesPerLine, QImage::Format_RGB32);
+  image_ = view_.get();
+}
+
+void mSurface::setBackground(const oColor& c) {
+  background = c;
+  QColor system(0x33, 0x99, 0xFF);
+  if (qGuiApp) system = QGuiApplication::palette().color(QPalette::Highlight);
+  mHighlightColor = mHighlightFor(c, system);
+}
+
+mSurface::Ink mSurface::qtInk(const oInk& ink) {
+  return {mQColor(ink.fore), mQColor(ink.back), ink.pattern, ink.mode};
 }
 
 QPainter& mSurface::painter() {
@@ -76,19 +139,19 @@ QPainter& mSurface::painter() {
 
 void mSurface::finish() { painter_.reset(); }
 
-QRect mSurface::drawable() const {
-  if (!image_) return QRect();
-  return clipSet_ ? image_->rect().intersected(clip_) : image_->rect();
+oPixelRect mSurface::drawable() const {
+  if (!image_) return mPixelRect(QRect());
+  return mPixelRect(clipSet_ ? image_->rect().intersected(clip_) : image_->rect());
 }
 
-void mSurface::setClip(const QRect& clip) {
-  clip_ = clip;
+void mSurface::setClip(const oPixelRect& clip) {
+  clip_ = mQRect(clip);
   clipSet_ = true;
   if (painter_) painter_->setClipRect(clip_);
 }
 
 template <class Draw>
-void mSurface::fill(const QRect& bounds, const mInk& ink, Draw draw) {
+void mSurface::fill(const QRect& bounds, const Ink& ink, Draw draw) {
   if (ink.mode == kModeSubtract || ink.mode == kModeBlend) {
     combine(bounds, ink, draw);
     return;
@@ -111,7 +174,7 @@ void mSurface::fill(const QRect& bounds, const mInk& ink, Draw draw) {
 
 // Subtract darkens by the colour's complement (pinned at 0); blend mixes 75 % colour.
 template <class Draw>
-void mSurface::combine(const QRect& bounds, const mInk& ink, Draw draw) {
+void mSurface::combine(const QRect& bounds, const Ink& ink, Draw draw) {
   QRect area = bounds.intersected(image_->rect());
   if (clipSet_) area = area.intersected(clip_);
   if (area.isEmpty()) return;
@@ -138,25 +201,38 @@ void mSurface::combine(const QRect& bounds, const mInk& ink, Draw draw) {
   }
 }
 
-void mSurface::fillRect(const QRect& r, const mInk& ink) {
-  fill(r, ink, [&](QPainter& p) { p.drawRect(r); });
+void mSurface::fillRect(const oPixelRect& rect, const oInk& ink) {
+  const QRect r = mQRect(rect);
+  fill(r, qtInk(ink), [&](QPainter& p) { p.drawRect(r); });
 }
 
-void mSurface::fillPolygon(const QPolygon& poly, const mInk& ink) {
-  fill(poly.boundingRect().adjusted(-1, -1, 1, 1), ink,
+void mSurface::fillRects(const std::vector<oPixelRect>& rects, const oInk& ink) {
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  for (const oPixelRect& r : rects)
+    path.addRect(double(r.left), double(r.top), double(r.width), double(r.height));
+  fillPath(path, qtInk(ink));
+}
+
+void mSurface::fillPolygon(const std::vector<oPoint>& points, const oInk& ink) {
+  const QPolygon poly = polygonOf(points);
+  fill(poly.boundingRect().adjusted(-1, -1, 1, 1), qtInk(ink),
        [&](QPainter& p) { p.drawPolygon(poly, Qt::WindingFill); });
 }
 
-void mSurface::fillPath(const QPainterPath& path, const mInk& ink) {
+void mSurface::fillPath(const QPainterPath& path, const Ink& ink) {
   fill(path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1), ink,
        [&](QPainter& p) { p.drawPath(path); });
 }
 
-void mSurface::fillEllipse(const QRect& r, const mInk& ink) {
-  fill(r, ink, [&](QPainter& p) { p.drawEllipse(r); });
+void mSurface::fillEllipse(const oPixelRect& rect, const oInk& ink) {
+  const QRect r = mQRect(rect);
+  fill(r, qtInk(ink), [&](QPainter& p) { p.drawEllipse(r); });
 }
 
-void mSurface::strokeThin(const QPolygon& points, bool closed, const mInk& ink) {
+void mSurface::strokeThin(const std::vector<oPoint>& pointList, bool closed, const oInk& oink) {
+  const QPolygon points = polygonOf(pointList);
+  const Ink ink = qtInk(oink);
   if (isSolid(ink) && (ink.mode == kModeCopy || ink.mode == kModeOr)) {
     QPainter& p = painter();
     p.setPen(QPen(ink.fore, 0));
@@ -176,7 +252,7 @@ void mSurface::strokeThin(const QPolygon& points, bool closed, const mInk& ink) 
     const double dx = double(b.x()) - a.x(), dy = double(b.y()) - a.y();
     const int64_t steps = int64_t(std::max(std::abs(dx), std::abs(dy)));
     int64_t first = i == 0 ? 0 : 1, last = steps;
-    if (!visibleSteps(a, dx, dy, steps, drawable(), &first, &last)) continue;
+    if (!visibleSteps(a, dx, dy, steps, mQRect(drawable()), &first, &last)) continue;
     for (int64_t k = first; k <= last; ++k) {
       const double t = steps ? double(k) / double(steps) : 0.0;
       path.addRect(double(std::llround(a.x() + dx * t)), double(std::llround(a.y() + dy * t)), 1, 1);
@@ -184,4 +260,82 @@ void mSurface::strokeThin(const QPolygon& points, bool closed, const mInk& ink) 
   }
   path.setFillRule(Qt::WindingFill);
   fillPath(path, ink);
+}
+
+void mSurface::drawText(oPoint at, const oTextSettings& text, const char* s, size_t n,
+                        const oColor& colour, bool opaque) {
+  QPainter& p = painter();
+  const QFont& qfont = mQFont(text, this->colour);
+  if (painterFont != &qfont) {
+    p.setFont(qfont);
+    painterFont = &qfont;
+  }
+  p.setPen(mQColor(colour));
+  if (opaque) {
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(mQColor(background));
+  }
+  p.drawText(QPoint(at.x, at.y), mToUnicode(text.family, s, n));
+  p.setBackgroundMode(Qt::TransparentMode);
+  p.setPen(Qt::NoPen);
+}
+
+// ---- Pixel maps and images ----
+
+void mSurface::copyInto(const QRect& rect, const QImage& image, QPainter::CompositionMode mode) {
+  QPainter& p = painter();
+  p.setCompositionMode(mode);
+  p.drawImage(rect, image);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void mSurface::readPixels(const oPixelRect& src, oPixMap* pm) {
+  finish();
+  const QImage source = image_->copy(mQRect(src));
+  if (pm->kind == kPixMapOneBit) {
+    mReleaseBitmap(pm, source);
+    return;
+  }
+  QImage target = pm->kind == kPixMap32 ? static_cast<mGWorld*>(pm)->image : mSetupBitmap(pm);
+  {
+    QPainter p(pm->kind == kPixMap32 ? &static_cast<mGWorld*>(pm)->image : &target);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, source);
+  }
+  mReleaseBitmap(pm, target);
+}
+
+void mSurface::drawPixMap(const oPixelRect& dest, oPixMap* pm) {
+  copyInto(mQRect(dest), mSetupBitmap(pm), QPainter::CompositionMode_Source);
+}
+
+void mSurface::drawPixMapColorized(const oPixelRect& dest, oPixMap* pm, const oColor& fore,
+                                   const oColor* back) {
+  const QColor foreColour = mQColor(fore);
+  const QColor backColour = back ? mQColor(*back) : QColor();
+  copyInto(mQRect(dest), colorize(mSetupBitmap(pm), foreColour, back ? &backColour : nullptr));
+}
+
+void mSurface::imageSize(int32_t id, int32_t* width, int32_t* height) {
+  const QImage& image = mImageById(id, "mDrawImage", "d");
+  *width = image.width();
+  *height = image.height();
+}
+
+bool mSurface::imageIsPicture(int32_t id) { return mImageIsPicture(id); }
+
+void mSurface::drawImagePart(int32_t id, const oPixelRect& src, const oPixelRect& dest,
+                             const oColor* fore, const oColor* back) {
+  const QImage& image = mImageById(id, "mDrawImage", "d");
+  const QImage part = src.left == 0 && src.top == 0 && src.width == image.width() &&
+                              src.height == image.height()
+                          ? image
+                          : image.copy(mQRect(src));
+  if (!fore) {
+    copyInto(mQRect(dest), part);
+    return;
+  }
+  const QColor foreColour = mQColor(*fore);
+  const QColor backColour = back ? mQColor(*back) : QColor();
+  copyInto(mQRect(dest), colorize(part, foreColour, back ? &backColour : nullptr));
 }

@@ -1,7 +1,5 @@
-// A pixel surface that native ports draw into: a 32-bit image, its clip, and the fills of all shapes.
+// The Qt raster surface: native ports draw into a 32-bit QImage through QPainter.
 //
-// Every shape ends as a fill with an ink: a colour, a one-bit pattern (pattern bits in the colour,
-// clear bits in the background for copy mode, untouched for or mode) and a combining mode.
 // Copy and or go straight through QPainter; subtract and blend are combined pixel by pixel.
 #pragma once
 
@@ -14,17 +12,9 @@
 #include <QRect>
 #include <memory>
 
-#include "graphics/patterns.h"
-#include "graphics/ports.h"
+#include "graphics/raster_surface.h"
 
-struct mInk {
-  QColor fore = Qt::black;
-  QColor back = Qt::white;
-  const oPattern* pattern = nullptr;  // null: solid
-  unsigned char mode = kModeCopy;
-};
-
-class mSurface : public oPlatformPort {
+class mSurface : public oRasterSurface {
  public:
   mSurface() = default;
   explicit mSurface(QImage* image) : image_(image) {}
@@ -35,36 +25,53 @@ class mSurface : public oPlatformPort {
   QImage* image() const { return image_; }
   // The painter on the image, begun on first use with the clip applied.
   QPainter& painter();
-  // Ends painting so that the image can be read, replaced or freed.
-  void finish();
-  void setClip(const QRect& clip);
   const QRect& clip() const { return clip_; }
-  // The pixels drawing can reach: the image, within the clip when one is set.
-  QRect drawable() const;
 
-  void fillRect(const QRect& r, const mInk& ink);
-  void fillPolygon(const QPolygon& poly, const mInk& ink);
-  void fillPath(const QPainterPath& path, const mInk& ink);
-  void fillEllipse(const QRect& r, const mInk& ink);
-  // The pixels a one-unit pen paints along a polyline (closed: back to its start), both ends
-  // included; solid inks go straight to QPainter's one-pixel lines.
-  void strokeThin(const QPolygon& points, bool closed, const mInk& ink);
+  // ---- oRasterSurface ----
+  void attachPixels(uint8_t* bits, int32_t width, int32_t height, int32_t bytesPerLine) override;
+  void finish() override;
+  void setClip(const oPixelRect& clip) override;
+  oPixelRect drawable() const override;
+  void setBackground(const oColor& c) override;
+  void fillRect(const oPixelRect& r, const oInk& ink) override;
+  void fillRects(const std::vector<oPixelRect>& rects, const oInk& ink) override;
+  void fillPolygon(const std::vector<oPoint>& points, const oInk& ink) override;
+  void fillEllipse(const oPixelRect& r, const oInk& ink) override;
+  void strokeThin(const std::vector<oPoint>& points, bool closed, const oInk& ink) override;
+  void drawText(oPoint at, const oTextSettings& text, const char* s, size_t n, const oColor& colour,
+                bool opaque) override;
+  void readPixels(const oPixelRect& src, oPixMap* pm) override;
+  void drawPixMap(const oPixelRect& dest, oPixMap* pm) override;
+  void drawPixMapColorized(const oPixelRect& dest, oPixMap* pm, const oColor& fore,
+                           const oColor* back) override;
+  void imageSize(int32_t id, int32_t* width, int32_t* height) override;
+  bool imageIsPicture(int32_t id) override;
+  void drawImagePart(int32_t id, const oPixelRect& src, const oPixelRect& dest, const oColor* fore,
+                     const oColor* back) override;
 
-  // True when the pixels are colour (false for the one-bit scratch surface).
-  bool colour = true;
-  // The platform coordinate of pixel (0, 0).
-  QPoint device{0, 0};
   // The font last given to the painter (null after the painter begins), to skip setting it again.
   const QFont* painterFont = nullptr;
-  QColor background = Qt::white;
 
  private:
+  // An ink with Qt colours.
+  struct Ink {
+    QColor fore, back;
+    const oPattern* pattern;
+    unsigned char mode;
+  };
+  static Ink qtInk(const oInk& ink);
+  void fillPath(const QPainterPath& path, const Ink& ink);
   template <class Draw>
-  void fill(const QRect& bounds, const mInk& ink, Draw draw);
+  void fill(const QRect& bounds, const Ink& ink, Draw draw);
   template <class Draw>
-  void combine(const QRect& bounds, const mInk& ink, Draw draw);
+  void combine(const QRect& bounds, const Ink& ink, Draw draw);
+  // Paints an image over rect, copying its pixels (no blending, no smoothing).
+  void copyInto(const QRect& rect, const QImage& image,
+                QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);
 
   QImage* image_ = nullptr;
+  // The image over memory given to attachPixels.
+  std::unique_ptr<QImage> view_;
   std::unique_ptr<QPainter> painter_;
   QRect clip_;
   bool clipSet_ = false;
@@ -73,3 +80,5 @@ class mSurface : public oPlatformPort {
 // The brush of a pattern in a colour (cached bitmaps).
 QBrush mPatternBrush(const oPattern& pattern, const QColor& colour);
 QColor mQColor(const oColor& c);
+QRect mQRect(const oPixelRect& r);
+oPixelRect mPixelRect(const QRect& r);

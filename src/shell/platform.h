@@ -9,8 +9,8 @@
 #include "foundation/zone.h"
 #include "graphics/colors.h"
 
-class oGraphPort;
 class oPlatformPort;
+class oRasterSurface;
 class oWindow;
 struct oDialogLayout;
 
@@ -114,8 +114,8 @@ class mPlatform {
   virtual oPlatformWindow* newWindow(const oZone& content, int kind, bool floating, const std::string& title,
                                      oWindow* owner) = 0;
   virtual void disposeWindow(oPlatformWindow* w) = 0;
-  // A native port drawing into w's pixels (owned by the caller); null when there are none.
-  virtual oGraphPort* newDrawingPort(oPlatformWindow* w) { return nullptr; }
+  // The raster surface over w's backing store (owned by w); null when w has no pixels.
+  virtual oRasterSurface* windowSurface(oPlatformWindow* w) { return nullptr; }
   // The splash dialog: shown in front of every window and drawn at once; closed again.
   virtual void showSplash(const oDialogLayout* layout) {}
   virtual void closeSplash() {}

@@ -1,4 +1,4 @@
-// Widget geometry, the tracking loop, feedback drawing, and drawing through the platform's port.
+// Widget geometry and surface, the tracking loop, feedback drawing and ghost line runs.
 #include "shell/widget.h"
 
 #include <vector>
@@ -14,6 +14,9 @@
 namespace {
 
 constexpr long kTrackTicks = 3;
+
+// The surface of widgets whose window has no pixels.
+oNullSurface gNoPixels;
 
 // Clears mInhibitClockCursor again however the loop is left.
 struct ClockCursorInhibited {
@@ -44,7 +47,7 @@ oFeedbackInk highlightInk(const oColor& fore, const oColor& back) {
 }  // namespace
 
 oWidget::~oWidget() {
-  if (currentport == this || (drawing_ && currentport == drawing_.get())) mResetThePort();
+  if (currentport == this) mResetThePort();
 }
 
 void oWidget::initWidget(const oZone* z) {
@@ -59,42 +62,20 @@ void oWidget::initWidget(const oZone* z) {
   measureOnly = false;
 }
 
-oGraphPort* oWidget::drawing() {
+void oWidget::setPort() {
   oPlatformWindow* host = hostWindow();
-  if (host != drawingFor_) {
-    if (drawing_ && currentport == drawing_.get()) mResetThePort();
-    drawing_.reset(host ? mThePlatform().newDrawingPort(host) : nullptr);
-    drawingFor_ = host;
-  }
-  oGraphPort* port = drawing_.get();
-  if (!port) return nullptr;
-  if (currentport != port) {
-    port->originX = originX;
-    port->originY = originY;
-    port->width = width;
-    port->height = height;
-    port->zone = zone;
-    port->clipZone = clipZone;
-    port->fore = fore;
-    port->back = back;
-    port->scale = scale;
-    port->unit = unit;
-    port->measureOnly = measureOnly;
-    mSetThePort(port);
-  }
-  return port;
+  oRasterSurface* surface = host ? mThePlatform().windowSurface(host) : nullptr;
+  nativePort = surface ? surface : &gNoPixels;
+  oNativePort::setPort();
 }
-
-void oWidget::setPort() { drawing(); }
 
 void oWidget::releaseDrawing() {
   unsetPort();
-  drawing_.reset();
-  drawingFor_ = nullptr;
+  nativePort = nullptr;
 }
 
 void oWidget::unsetPort() {
-  if (drawing_ && currentport == drawing_.get()) mResetThePort();
+  if (currentport == this) oNativePort::unsetPort();
 }
 
 bool oWidget::saveIsOK(int32_t x, int32_t y, const oPoint* size) {
@@ -174,64 +155,26 @@ void oWidget::scrollZone(const oZone* z, int32_t dh, int32_t dv) {
   if (oPlatformWindow* host = hostWindow()) host->scrollPixels(toWindow(*z), dh, dv);
 }
 
-// ---- Forwarded drawing ----
-
-int32_t oWidget::stringWidth(const char* s, int font) {
-  oGraphPort* port = drawing();
-  return port ? port->stringWidth(s, font) : 0;
-}
-
-void oWidget::stringZone(const char* s, int font, oZone* z) {
-  if (oGraphPort* port = drawing()) port->stringZone(s, font, z);
-  else *z = oZone{};
-}
-
-void oWidget::getAccentLoc(const char* s, int font, int32_t* left, int32_t* right, int32_t* shift) {
-  if (oGraphPort* port = drawing()) port->getAccentLoc(s, font, left, right, shift);
-}
-
-void oWidget::drawString(const char* s, int font, int32_t x, int32_t y) {
-  if (oGraphPort* port = drawing()) port->drawString(s, font, x, y);
-}
-
-void oWidget::drawDeluxeString(const char* s, int font, int32_t x, int32_t y, const oColor* colour,
-                               unsigned char mode) {
-  if (oGraphPort* port = drawing()) port->drawDeluxeString(s, font, x, y, colour, mode);
-}
-
-void oWidget::drawRotatedString(const char* s, int font, int32_t x, int32_t y, const oColor* colour,
-                                unsigned char mode, int angle) {
-  if (oGraphPort* port = drawing()) port->drawRotatedString(s, font, x, y, colour, mode, angle);
-}
-
-void oWidget::drawAsianString(const unsigned short* s, int font, int32_t x, int32_t y, const oColor* colour,
-                              unsigned char mode, int angle) {
-  if (oGraphPort* port = drawing()) port->drawAsianString(s, font, x, y, colour, mode, angle);
-}
+// ---- Line runs ----
 
 void oWidget::startDeluxeLine(int32_t w, const oColor* colour, oLineStyle style, unsigned char mode) {
   ghostWidth_ = 0;
-  if (oGraphPort* port = drawing()) port->startDeluxeLine(w, colour, style, mode);
-}
-
-void oWidget::startLine(int32_t w) {
-  ghostWidth_ = 0;
-  if (oGraphPort* port = drawing()) port->startLine(w);
+  oNativePort::startDeluxeLine(w, colour, style, mode);
 }
 
 void oWidget::moveTo(int32_t x, int32_t y) {
   if (ghostWidth_) ghostPen_ = oPoint{x, y};
-  else if (oGraphPort* port = drawing()) port->moveTo(x, y);
+  else oNativePort::moveTo(x, y);
 }
 
 void oWidget::move(int32_t dx, int32_t dy) {
   if (ghostWidth_) ghostPen_ = oPoint{ghostPen_.x + dx, ghostPen_.y + dy};
-  else if (oGraphPort* port = drawing()) port->move(dx, dy);
+  else oNativePort::move(dx, dy);
 }
 
 void oWidget::lineTo(int32_t x, int32_t y) {
   if (!ghostWidth_) {
-    if (oGraphPort* port = drawing()) port->lineTo(x, y);
+    oNativePort::lineTo(x, y);
     return;
   }
   if (oPlatformWindow* host = hostWindow())
@@ -242,11 +185,7 @@ void oWidget::lineTo(int32_t x, int32_t y) {
 
 void oWidget::line(int32_t dx, int32_t dy) {
   if (ghostWidth_) lineTo(ghostPen_.x + dx, ghostPen_.y + dy);
-  else if (oGraphPort* port = drawing()) port->line(dx, dy);
-}
-
-void oWidget::dotAt(int32_t x, int32_t y) {
-  if (oGraphPort* port = drawing()) port->dotAt(x, y);
+  else oNativePort::line(dx, dy);
 }
 
 void oWidget::endLine() {
@@ -254,76 +193,7 @@ void oWidget::endLine() {
     ghostWidth_ = 0;
     return;
   }
-  if (oGraphPort* port = drawing()) port->endLine();
-}
-
-void oWidget::paintZone(const oZone* z, const oColor* colour) {
-  if (oGraphPort* port = drawing()) port->paintZone(z, colour);
-}
-
-void oWidget::eraseZone(const oZone* z) {
-  if (oGraphPort* port = drawing()) port->eraseZone(z);
-}
-
-void oWidget::eraseArea(oRegion* area) {
-  if (oGraphPort* port = drawing()) port->eraseArea(area);
-}
-
-void oWidget::paintPolygon(int n, const oPoint* p, const oColor* fill, unsigned char mode, int32_t frame,
-                           int flags) {
-  if (oGraphPort* port = drawing()) port->paintPolygon(n, p, fill, mode, frame, flags);
-}
-
-void oWidget::frameZone(const oZone* z, int32_t w, const oColor* colour, oLineStyle style, unsigned char mode) {
-  if (oGraphPort* port = drawing()) port->frameZone(z, w, colour, style, mode);
-}
-
-void oWidget::paintCircle(const oZone* z) {
-  if (oGraphPort* port = drawing()) port->paintCircle(z);
-}
-
-void oWidget::integralSign(const oZone* z, int32_t step, int count, int flags, int32_t thickness, int angle) {
-  if (oGraphPort* port = drawing()) port->integralSign(z, step, count, flags, thickness, angle);
-}
-
-void oWidget::paintHorn(const oZone* z, int32_t thickness, int quadrant, unsigned char vertical) {
-  if (oGraphPort* port = drawing()) port->paintHorn(z, thickness, quadrant, vertical);
-}
-
-void oWidget::savePix(int32_t x, int32_t y, oPixMap* pm) {
-  if (oGraphPort* port = drawing()) port->savePix(x, y, pm);
-}
-
-void oWidget::restorePix(int32_t x, int32_t y, oPixMap* pm) {
-  if (oGraphPort* port = drawing()) port->restorePix(x, y, pm);
-}
-
-void oWidget::restoreStretch(const oZone* z, oPixMap* pm) {
-  if (oGraphPort* port = drawing()) port->restoreStretch(z, pm);
-}
-
-void oWidget::restoreColorize(int32_t x, int32_t y, oPixMap* pm, const oColor* f, const oColor* b) {
-  if (oGraphPort* port = drawing()) port->restoreColorize(x, y, pm, f, b);
-}
-
-void oWidget::drawImage(int32_t id, const oZone* z, const oColor* f, const oColor* b, unsigned char mode) {
-  if (oGraphPort* port = drawing()) port->drawImage(id, z, f, b, mode);
-}
-
-void oWidget::stretchImage(int32_t id, const oZone* z) {
-  if (oGraphPort* port = drawing()) port->stretchImage(id, z);
-}
-
-void oWidget::clipToZone(const oZone* z) {
-  clipZone = *z;
-  unsetPort();
-  if (oGraphPort* port = drawing()) port->clipToZone(z);
-}
-
-void oWidget::setColors(const oColor* f, const oColor* b) {
-  if (f) fore = *f;
-  if (b) back = *b;
-  if (oGraphPort* port = drawing()) port->setColors(f, b);
+  oNativePort::endLine();
 }
 
 void oDlgWidget::getMouse(long* x, long* y) {

@@ -1,15 +1,11 @@
-// Native port basics: becoming current, clip and colours, background and highlight, conversions.
-#include "platform/native_port.h"
+// Native port basics: becoming current, clip and colours, background, conversions.
+#include "graphics/native_port.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "graphics/screen.h"
-
-QColor mHighlightColor = QColor(0x33, 0x99, 0xFF);
 
 oNativePort::~oNativePort() {
   if (currentport == this) {
@@ -23,8 +19,8 @@ bool oNativePort::drawsInColour() const { return surface() && surface()->colour 
 void oNativePort::setPort() {
   mThePlatformPort = nativePort;
   const oZone& c = clipZone;
-  surface()->setClip(QRect(toPlatform(c.left, c.top),
-                           QSize(std::max(0, c.right - c.left), std::max(0, c.bottom - c.top))));
+  const oPoint at = toPlatform(c.left, c.top);
+  surface()->setClip({at.x, at.y, std::max(0, c.right - c.left), std::max(0, c.bottom - c.top)});
   mSetBack(&back);
 }
 
@@ -50,17 +46,9 @@ void oNativePort::clipToZone(const oZone* z) {
   mResetThePort();
 }
 
-QColor mHighlightFor(const oColor& back, const QColor& system) {
-  if (back.r == 255 && back.g == 255 && back.b == 255) return system;
-  return back.r + back.g <= 200 ? QColor(Qt::white) : QColor(Qt::black);
-}
-
 void mSetBack(const oColor* c) {
   if (!mColorQuickdraw) return;
-  if (auto* s = dynamic_cast<mSurface*>(mThePlatformPort)) s->background = mQColor(*c);
-  QColor system(0x33, 0x99, 0xFF);
-  if (qGuiApp) system = QGuiApplication::palette().color(QPalette::Highlight);
-  mHighlightColor = mHighlightFor(*c, system);
+  if (auto* s = dynamic_cast<oRasterSurface*>(mThePlatformPort)) s->setBackground(*c);
 }
 
 mRect* mZoneToRect(const oZone* z) {

@@ -1,5 +1,4 @@
 // Areas of native ports: zones, erase areas, frames, ellipses, polygons, horns and integral signs.
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +7,8 @@
 
 #include "graphics/rotation.h"
 #include "graphics/screen.h"
-#include "platform/native_drawing.h"
-#include "platform/pixel_map.h"
+#include "graphics/native_drawing.h"
+#include "graphics/pixel_map.h"
 
 namespace {
 
@@ -23,8 +22,9 @@ struct Bounds {
 // Pixels of the ring between the ellipse inscribed in r and the one inscribed in r inset by the pen,
 // within one quarter (or all four), tested at pixel centres. Only the pixels inside `limit` (the
 // surface's drawable area) are visited, so a huge ellipse costs no more than the surface.
-QPainterPath ellipseRing(const Bounds& r, int32_t penW, int32_t penH, int quarter, const QRect& limit) {
-  QPainterPath path;
+std::vector<oPixelRect> ellipseRing(const Bounds& r, int32_t penW, int32_t penH, int quarter,
+                                    const oPixelRect& limit) {
+  std::vector<oPixelRect> path;
   const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
   const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
   const double ix = rx - penW, iy = ry - penH;
@@ -37,11 +37,10 @@ QPainterPath ellipseRing(const Bounds& r, int32_t penW, int32_t penH, int quarte
   int64_t x1 = quarter < 0 ? r.right : (right ? r.right : int64_t(std::ceil(cx)));
   int64_t y0 = quarter < 0 ? r.top : (bottom ? int64_t(std::floor(cy)) : r.top);
   int64_t y1 = quarter < 0 ? r.bottom : (bottom ? r.bottom : int64_t(std::ceil(cy)));
-  x0 = std::max<int64_t>(x0, limit.left());
-  x1 = std::min<int64_t>(x1, int64_t(limit.right()) + 1);
-  y0 = std::max<int64_t>(y0, limit.top());
-  y1 = std::min<int64_t>(y1, int64_t(limit.bottom()) + 1);
-  path.setFillRule(Qt::WindingFill);
+  x0 = std::max<int64_t>(x0, limit.left);
+  x1 = std::min<int64_t>(x1, limit.right());
+  y0 = std::max<int64_t>(y0, limit.top);
+  y1 = std::min<int64_t>(y1, limit.bottom());
   for (int64_t y = y0; y < y1; ++y) {
     int64_t runStart = -1;
     bool inRun = false;
@@ -54,7 +53,7 @@ QPainterPath ellipseRing(const Bounds& r, int32_t penW, int32_t penH, int quarte
         inRun = true;
       }
       if (!on && inRun) {
-        path.addRect(double(runStart), double(y), double(x - runStart), 1);
+        path.push_back({int32_t(runStart), int32_t(y), int32_t(x - runStart), 1});
         inRun = false;
       }
     }
@@ -62,9 +61,9 @@ QPainterPath ellipseRing(const Bounds& r, int32_t penW, int32_t penH, int quarte
   return path;
 }
 
-Bounds boundsOf(const QRect& r) {
-  return {r.left(), r.top(), int64_t(r.left()) + r.width(), int64_t(r.top()) + r.height()};
-}
+Bounds boundsOf(const oPixelRect& r) { return {r.left, r.top, r.right(), r.bottom()}; }
+
+oInk plain(const oColor& c) { return {c, c, nullptr, kModeCopy}; }
 
 }  // namespace
 
@@ -76,33 +75,32 @@ void oNativePort::paintZone(const oZone* z, const oColor* colour) {
 void oNativePort::eraseZone(const oZone* z) {
   mSetThePort(this);
   mSetBack(&back);
-  surface()->fillRect(toPlatform(*z), {mQColor(back), mQColor(back), nullptr, kModeCopy});
+  surface()->fillRect(toPlatform(*z), plain(back));
 }
 
 void oNativePort::eraseArea(oRegion* area) {
   mSetThePort(this);
   mSetBack(&back);
   for (const oZone& r : oRegionRects(*area))
-    surface()->fillRect(toPlatform(r), {mQColor(back), mQColor(back), nullptr, kModeCopy});
+    surface()->fillRect(toPlatform(r), plain(back));
 }
 
 void oNativePort::frameZone(const oZone* z, int32_t w, const oColor* colour, oLineStyle style,
                             unsigned char mode) {
   SetDrawStyle(this, w, colour, style, mode);
-  const mInk ink = mLineInk(this, kDirFrame);
-  const QRect r = toPlatform(*z);
-  if (r.isEmpty()) return;
-  const int t = std::min<int>(w, std::min(r.width(), r.height()));
+  const oInk ink = mLineInk(this, kDirFrame);
+  const oPixelRect r = toPlatform(*z);
+  if (r.empty()) return;
+  const int32_t t = std::min<int32_t>(w, std::min(r.width, r.height));
   if (t <= 0) return;  // a pen of no width draws nothing
   // Four pieces that do not overlap, so subtract and blend apply once per pixel.
-  QPainterPath frame;
-  frame.addRect(r.left(), r.top(), r.width(), t);
-  if (r.height() > t) frame.addRect(r.left(), r.bottom() + 1 - t, r.width(), t);
-  if (r.height() > 2 * t) {
-    frame.addRect(r.left(), r.top() + t, t, r.height() - 2 * t);
-    if (r.width() > t) frame.addRect(r.right() + 1 - t, r.top() + t, t, r.height() - 2 * t);
+  std::vector<oPixelRect> frame{{r.left, r.top, r.width, t}};
+  if (r.height > t) frame.push_back({r.left, r.top + r.height - t, r.width, t});
+  if (r.height > 2 * t) {
+    frame.push_back({r.left, r.top + t, t, r.height - 2 * t});
+    if (r.width > t) frame.push_back({r.left + r.width - t, r.top + t, t, r.height - 2 * t});
   }
-  surface()->fillPath(frame, ink);
+  surface()->fillRects(frame, ink);
 }
 
 void oNativePort::paintCircle(const oZone* z) {
@@ -113,8 +111,9 @@ void oNativePort::paintCircle(const oZone* z) {
 void oNativePort::paintPolygon(int n, const oPoint* p, const oColor* fill, unsigned char mode,
                                int32_t frame, int /*flags: the screen is never short of colours*/) {
   if (n <= 0) return;
-  QPolygon poly(n);
-  for (int i = 0; i < n; ++i) poly[i] = toPlatform(p[i].x, p[i].y);
+  mSetThePort(this);
+  std::vector<oPoint> poly(size_t(n), oPoint{0, 0});
+  for (int i = 0; i < n; ++i) poly[size_t(i)] = toPlatform(p[i].x, p[i].y);
   if (fill) {
     mSetThePort(this);
     fillStyle(this, fill);
@@ -122,17 +121,18 @@ void oNativePort::paintPolygon(int n, const oPoint* p, const oColor* fill, unsig
   }
   if (frame != 0) {
     SetDrawStyle(this, frame, &fore, 0, kModeOr);
-    const mInk ink = mLineInk(this, kDirHorizontal);
+    const oInk ink = mLineInk(this, kDirHorizontal);
     if (frame == 1 && n > 1) {
       surface()->strokeThin(poly, true, ink);
       return;
     }
     for (int i = 0; i < n; ++i)
-      mPaintSegment(this, poly[i], poly[(i + 1) % n], frame, frame, ink);
+      mPaintSegment(this, poly[size_t(i)], poly[size_t((i + 1) % n)], frame, frame, ink);
   }
 }
 
 void oNativePort::paintHorn(const oZone* z, int32_t thickness, int q, unsigned char vertical) {
+  mSetThePort(this);
   const Bounds zb = boundsOf(toPlatform(*z));
   int64_t T = zb.top, L = zb.left, B = zb.bottom, R = zb.right;
   int quarter;
@@ -152,13 +152,13 @@ void oNativePort::paintHorn(const oZone* z, int32_t thickness, int q, unsigned c
     penH = thickness;
   }
   mSetFillStyle(this, &fore);
-  const mInk ink = mFillInk(this, kModeCopy);
-  const QRect limit = surface()->drawable();
-  surface()->fillPath(ellipseRing({L, T, R, B}, penW, penH, quarter, limit), ink);
+  const oInk ink = mFillInk(this, kModeCopy);
+  const oPixelRect limit = surface()->drawable();
+  surface()->fillRects(ellipseRing({L, T, R, B}, penW, penH, quarter, limit), ink);
   // Again on a rectangle one unit narrower on its far sides: thickens the thin end.
   if (L == zb.left) --R; else ++L;
   if (T == zb.top) --B; else ++T;
-  surface()->fillPath(ellipseRing({L, T, R, B}, penW, penH, quarter, limit), ink);
+  surface()->fillRects(ellipseRing({L, T, R, B}, penW, penH, quarter, limit), ink);
 }
 
 void oNativePort::drawUpright(const oZone* z, int32_t step, int count, int flags, int32_t thickness) {
@@ -188,18 +188,18 @@ void oNativePort::drawUpright(const oZone* z, int32_t step, int count, int flags
   const oZone oval{z->left + e, cy - (3 * step) / 8, z->right + step * (count - 1) - e,
                    cy + (3 * step) / 8, 0, 0};
   mSetFillStyle(this, &fore);
-  const QRect o = toPlatform(oval);
-  surface()->fillPath(ellipseRing(boundsOf(o), pen, pen, -1, surface()->drawable()),
-                     mFillInk(this, kModeCopy));
+  const oPixelRect o = toPlatform(oval);
+  surface()->fillRects(ellipseRing(boundsOf(o), pen, pen, -1, surface()->drawable()),
+                       mFillInk(this, kModeCopy));
   if (!(flags & 2)) return;
-  const int32_t oRight = o.left() + o.width(), oBottom = o.top() + o.height();
-  const int32_t my = (o.top() + oBottom) / 2;
-  const int32_t ax = (flags & 1) ? oRight - pen : o.left();
-  const QRect gapRect = (flags & 1) ? QRect(oRight - 2 * pen, o.top(), 2 * pen, my - o.top())
-                                    : QRect(o.left(), o.top(), 2 * pen, my - o.top());
-  surface()->fillRect(gapRect, {mQColor(back), mQColor(back), nullptr, kModeCopy});
-  const mInk ink = mFillInk(this, kModeCopy);
-  const QPoint start(ax + e, my + e - pen), apex(ax, my - pen), end(ax - e, my + e - pen);
+  const int32_t oRight = o.left + o.width, oBottom = o.top + o.height;
+  const int32_t my = (o.top + oBottom) / 2;
+  const int32_t ax = (flags & 1) ? oRight - pen : o.left;
+  const oPixelRect gapRect = (flags & 1) ? oPixelRect{oRight - 2 * pen, o.top, 2 * pen, my - o.top}
+                                         : oPixelRect{o.left, o.top, 2 * pen, my - o.top};
+  surface()->fillRect(gapRect, plain(back));
+  const oInk ink = mFillInk(this, kModeCopy);
+  const oPoint start{ax + e, my + e - pen}, apex{ax, my - pen}, end{ax - e, my + e - pen};
   mPaintSegment(this, start, apex, pen, pen, ink);
   mPaintSegment(this, apex, end, pen, pen, ink);
 }

@@ -2,13 +2,13 @@
 //
 // The pen is a rectangle hanging right and below its position; a segment paints every pen
 // position along it, so a segment is the convex hull of the pen at its two ends.
-#include <QPolygon>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "graphics/screen.h"
-#include "platform/native_drawing.h"
+#include "graphics/native_drawing.h"
 
 bool doingline = false;
 int32_t xhere = 0, yhere = 0;
@@ -21,11 +21,11 @@ namespace {
 struct Pen {
   int32_t width = 1, height = 1;
   unsigned char mode = kModeOr;
-  QColor colour = Qt::black;
+  oColor colour = oBlack;
   const oPattern* pattern = &mBlackPat;
 } gPen;
 
-mInk penInk(const oNativePort* port) {
+oInk penInk(const oNativePort* port) {
   return {gPen.colour, port->surface()->background, gPen.pattern, gPen.mode};
 }
 
@@ -33,42 +33,45 @@ void setDirectionPattern(int32_t dx, int32_t dy) {
   gPen.pattern = MacLinePats[oLineDirection(dx, dy) * 12 + mTheLineStyle * 3 + theMonoLineColor];
 }
 
-int64_t cross(const QPoint& o, const QPoint& a, const QPoint& b) {
-  return int64_t(a.x() - o.x()) * (b.y() - o.y()) - int64_t(a.y() - o.y()) * (b.x() - o.x());
+int64_t cross(const oPoint& o, const oPoint& a, const oPoint& b) {
+  return int64_t(a.x - o.x) * (b.y - o.y) - int64_t(a.y - o.y) * (b.x - o.x);
 }
 
+oPoint offset(oPoint p, int32_t dx, int32_t dy) { return {p.x + dx, p.y + dy}; }
+
 // Convex hull of the pen rectangles at both ends (monotone chain).
-QPolygon penHull(QPoint a, QPoint b, int32_t w, int32_t h) {
-  std::array<QPoint, 8> pts{a, a + QPoint(w, 0), a + QPoint(0, h), a + QPoint(w, h),
-                            b, b + QPoint(w, 0), b + QPoint(0, h), b + QPoint(w, h)};
-  std::sort(pts.begin(), pts.end(), [](const QPoint& p, const QPoint& q) {
-    return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y());
+std::vector<oPoint> penHull(oPoint a, oPoint b, int32_t w, int32_t h) {
+  std::array<oPoint, 8> pts{a, offset(a, w, 0), offset(a, 0, h), offset(a, w, h),
+                            b, offset(b, w, 0), offset(b, 0, h), offset(b, w, h)};
+  std::sort(pts.begin(), pts.end(), [](const oPoint& p, const oPoint& q) {
+    return p.x < q.x || (p.x == q.x && p.y < q.y);
   });
-  QPolygon hull;
+  std::vector<oPoint> hull;
   for (int pass = 0; pass < 2; ++pass) {
-    const int start = hull.size();
+    const size_t start = hull.size();
     for (int i = 0; i < 8; ++i) {
-      const QPoint& p = pass == 0 ? pts[size_t(i)] : pts[size_t(7 - i)];
+      const oPoint& p = pass == 0 ? pts[size_t(i)] : pts[size_t(7 - i)];
       while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0)
-        hull.removeLast();
-      hull.append(p);
+        hull.pop_back();
+      hull.push_back(p);
     }
-    hull.removeLast();
+    hull.pop_back();
   }
   return hull;
 }
 
 }  // namespace
 
-void mPaintSegment(oNativePort* port, QPoint from, QPoint to, int32_t penWidth, int32_t penHeight,
-                   const mInk& ink) {
+void mPaintSegment(oNativePort* port, oPoint from, oPoint to, int32_t penWidth, int32_t penHeight,
+                   const oInk& ink) {
   if (penWidth <= 0 || penHeight <= 0) return;  // a pen of no size draws nothing
-  if (penWidth == 1 && penHeight == 1 && from != to) {
-    port->surface()->strokeThin(QPolygon({from, to}), false, ink);
+  const bool dot = from.x == to.x && from.y == to.y;
+  if (penWidth == 1 && penHeight == 1 && !dot) {
+    port->surface()->strokeThin({from, to}, false, ink);
     return;
   }
-  if (from == to) {
-    port->surface()->fillRect(QRect(from.x(), from.y(), penWidth, penHeight), ink);
+  if (dot) {
+    port->surface()->fillRect({from.x, from.y, penWidth, penHeight}, ink);
     return;
   }
   port->surface()->fillPolygon(penHull(from, to, penWidth, penHeight), ink);
@@ -76,7 +79,7 @@ void mPaintSegment(oNativePort* port, QPoint from, QPoint to, int32_t penWidth, 
 
 void mSetSolidColor(const oColor* colour) {
   gPen.pattern = &mBlackPat;
-  gPen.colour = mQColor(*colour);
+  gPen.colour = *colour;
 }
 
 void SetDrawStyle(oNativePort* port, int32_t width, const oColor* colour, oLineStyle style,
@@ -87,7 +90,7 @@ void SetDrawStyle(oNativePort* port, int32_t width, const oColor* colour, oLineS
     theMonoLineColor = 0;
   } else {
     theMonoLineColor = oMonoColor(*colour);
-    gPen.colour = Qt::black;
+    gPen.colour = oBlack;
   }
   gPen.width = gPen.height = width;
   gPen.mode = mode;
@@ -100,7 +103,7 @@ void fillStyle(oNativePort* port, const oColor* colour) {
     mSetSolidColor(colour);
   } else {
     gPen.pattern = MacGrayPat[oGrayIndex(*colour)];
-    gPen.colour = Qt::black;
+    gPen.colour = oBlack;
   }
 }
 
@@ -111,14 +114,14 @@ void mSetFillStyle(oNativePort* port, const oColor* colour) {
 }
 
 // The ink of the last fill style set-up, in a mode.
-mInk mFillInk(const oNativePort* port, unsigned char mode) {
-  mInk ink = penInk(port);
+oInk mFillInk(const oNativePort* port, unsigned char mode) {
+  oInk ink = penInk(port);
   ink.mode = mode;
   return ink;
 }
 
 // The ink and pen of the last draw style set-up, with the pattern of a direction.
-mInk mLineInk(const oNativePort* port, int direction) {
+oInk mLineInk(const oNativePort* port, int direction) {
   gPen.pattern = MacLinePats[direction * 12 + mTheLineStyle * 3 + theMonoLineColor];
   return penInk(port);
 }

@@ -1,15 +1,14 @@
 // Text on native ports: upright strings, and strings turned through a one-bit pixel map.
-#include <QPainter>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "graphics/fonts.h"
+#include "graphics/native_port.h"
+#include "graphics/pixel_map.h"
 #include "graphics/rotation.h"
 #include "graphics/screen.h"
 #include "graphics/zone_ops.h"
-#include "platform/pixel_map.h"
-#include "platform/qt_fonts.h"
 
 void oNativePort::drawDeluxeString(const char* s, int font, int32_t x, int32_t y,
                                    const oColor* colour, unsigned char mode) {
@@ -19,21 +18,9 @@ void oNativePort::drawDeluxeString(const char* s, int font, int32_t x, int32_t y
   const bool loneF = mTextSettings.family == kSymbolFamily && mTextSettings.size == 14 &&
                      std::strcmp(s, "f") == 0;
   const char* text = loneF ? "f " : s;
-  mSurface* surf = surface();
-  QPainter& p = surf->painter();
-  const QFont& qfont = mQFont(mTextSettings, surf->colour);
-  if (surf->painterFont != &qfont) {
-    p.setFont(qfont);
-    surf->painterFont = &qfont;
-  }
-  p.setPen(mColorQuickdraw && surf->colour ? mQColor(*colour) : QColor(Qt::black));
-  if (mode != kModeOr) {
-    p.setBackgroundMode(Qt::OpaqueMode);
-    p.setBackground(surf->background);
-  }
-  p.drawText(toPlatform(x, y), mToUnicode(mTextSettings.family, text, std::strlen(text)));
-  p.setBackgroundMode(Qt::TransparentMode);
-  p.setPen(Qt::NoPen);
+  oRasterSurface* surf = surface();
+  const oColor ink = mColorQuickdraw && surf->colour ? *colour : oBlack;
+  surf->drawText(toPlatform(x, y), mTextSettings, text, std::strlen(text), ink, mode != kModeOr);
 }
 
 void oNativePort::drawRotatedString(const char* s, int font, int32_t x, int32_t y,
