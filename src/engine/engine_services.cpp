@@ -24,6 +24,7 @@ void InstallEngineServices() {
   gUndoServices.ElevateUndo = ElevateUndo;
   gUndoHooks.ChangeObj = ChangeObj;
   gUndoHooks.PropFuneral = PropFuneral;
+  gUndoHooks.StatementReplaced = RedirectDependants;
   gUndoHooks.DeSizeObj = DeSizeObj;
   gUndoHooks.ScrollToObj = ScrollToObj;
   gUndoHooks.DeDrawNotebook = DeDrawNotebook;

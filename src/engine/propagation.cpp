@@ -113,6 +113,25 @@ void CheckInfluence(Obj** h, Obj** changed, bool strong) {
   }
 }
 
+namespace {
+
+void RedirectIn(Obj** container, Obj** from, Obj** to) {
+  const int n = ContingCount(container);
+  for (int k = 0; k < n; ++k)
+    if (ContingAt(container, k) == from) ContingBody(ContingsOf(container))->items[k] = to;
+  if (!IsTheory(container)) return;
+  for (int i = FirstProp(container); i < (*container)->count; ++i)
+    if (Obj** s = SubObj(container, i)) RedirectIn(s, from, to);
+}
+
+}  // namespace
+
+void RedirectDependants(Obj** from, Obj** to) {
+  Obj** root = to;
+  while ((*root)->parent) root = (*root)->parent;
+  RedirectIn(root, from, to);
+}
+
 void DQScan(Obj** theory, Obj** changed, bool strong) {
   if (!theory) return;
   CheckInfluence(theory, changed, strong);

@@ -12,6 +12,8 @@ constexpr short kErrDivertDependent = 13277;
 void ChangeObj(Obj** h);
 // Statement s is about to be deleted.
 void PropFuneral(Obj** s);
+// Every contingency list in the notebook of to that names from names to instead.
+void RedirectDependants(Obj** from, Obj** to);
 // CheckInfluence on theory and on every statement in it, nested containers included.
 void DQScan(Obj** theory, Obj** changed, bool strong);
 // When h depends on changed: strong cuts the dependency; a conclusion not yet pending becomes

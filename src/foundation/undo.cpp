@@ -69,6 +69,8 @@ void UndoEntry(int k) {
     case kUndoSlot: {
       Obj** present = TakeObj(parent, i);
       SetObj(parent, i, modobj[k]);
+      if (present && modobj[k] && IsProp(present) && gUndoHooks.StatementReplaced)
+        gUndoHooks.StatementReplaced(present, modobj[k]);
       if (modobj[k]) ReportChange(modobj[k]);
       if (present) decodeobj(present);
       modobj[k] = present;

@@ -37,6 +37,9 @@ struct oUndoHooks {
   void (*ChangeObj)(Obj** h) = nullptr;
   // Statement s is about to be removed: its dependants are cut loose.
   void (*PropFuneral)(Obj** s) = nullptr;
+  // Statement before was exchanged for after in its slot: what depended on before depends on
+  // after (before goes into the journal and is freed with it).
+  void (*StatementReplaced)(Obj** before, Obj** after) = nullptr;
   // Drops the equation editor's own undo snapshot.
   void (*eResetUndo)() = nullptr;
   // Undoes the last comment edit; true when it took the command.

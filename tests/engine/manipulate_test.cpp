@@ -142,6 +142,33 @@ TEST_F(ManipulateTest, InPlaceManipulationUndoesAndRedoes) {
   DisposeObj(after);
 }
 
+TEST_F(ManipulateTest, UndoOfAnInPlaceEditKeepsDependantsOnTheStatementInTheNotebook) {
+  // c depends on a; a is then changed in place and the change undone and redone. Undo swaps the
+  // statement in the notebook for the journal's copy, so c must follow it: the handle it held
+  // goes into the journal and is freed at the next reset.
+  Obj** a = Assume(MainTheory, Eq(Sym("a"), nPlus(nPlus(Int(1), Int(2)), Sym("b"))));
+  Select(SubObj(SubObj(a, 0), 1), kSelWhole);
+  SingleManipulate(FoldInts, 1);
+  ZeroTheSel();
+  Obj** c = Conclude(MainTheory, {a});
+  gManipHostServices.CommandAndOption = [] { return true; };
+  Select(SubObj(SubObj(SubObj(a, 0), 1), 0), kSelWhole);
+  SingleManipulate(FoldInts, 1);
+  gManipHostServices.CommandAndOption = nullptr;
+  ASSERT_EQ(Stmt(0), a);
+  for (int k = 0; k < 2; ++k) {
+    DoUndo();
+    EXPECT_NE(Stmt(0), a) << "the journal's copy is in the notebook";
+    EXPECT_EQ(ContingAt(c, 0), Stmt(0)) << "after undo " << k + 1;
+    EXPECT_TRUE(StateOf(c).flags & kConclusionPending) << "the dependant is marked by the change";
+    StateOf(c).flags &= static_cast<uint16_t>(~kConclusionPending);
+    a = Stmt(0);
+  }
+  ResetUndo();
+  EXPECT_EQ(ContingAt(c, 0), Stmt(0));
+  EXPECT_EQ((*ContingAt(c, 0))->type, 'A');
+}
+
 TEST_F(ManipulateTest, OneUndoRemovesEveryConclusionOfTheCommand) {
   Obj** premises[3];
   for (int k = 0; k < 3; ++k) {
