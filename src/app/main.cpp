@@ -1,11 +1,14 @@
 // The orvanta executable: the Qt application, the shell on the Qt window system, and the run.
 #include <QApplication>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/demo_document.h"
 #include "engine/manipulate.h"
+#include "foundation/errors.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
@@ -17,6 +20,8 @@
 #include "shell/window.h"
 
 namespace {
+
+constexpr short kErrNoDisplayFound = 13089;
 
 // Menu commands the running program already has; the full command table comes with the menus.
 long standInMenu(short menu, short item) {
@@ -34,7 +39,20 @@ void openDefaultFiles() {
 
 }  // namespace
 
+// Qt aborts when its platform cannot start; say why with our own message instead.
+bool displayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 int main(int argc, char** argv) {
+  if (!displayAvailable()) {
+    std::fprintf(stderr, "Orvanta error %d: %s\n", kErrNoDisplayFound, oErrorString(kErrNoDisplayFound).c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orvanta");
   QApplication::setQuitOnLastWindowClosed(false);
