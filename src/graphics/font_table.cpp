@@ -1,4 +1,4 @@
-// The font table: lookup with symbol-font substitution, metrics, standard fonts, specifications.
+// The font table: lookup with symbol-font substitution, metrics, standard fonts, font descriptions (oFontSpec).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-// The font table, its metrics (from point size alone), standard families and font specifications.
+// The font table, its metrics (from point size alone), standard families and font descriptions (oFontSpec).
 #pragma once
 
 #include <cstdint>
