@@ -18,6 +18,8 @@ class eChar : public eExpr {
   void getWholeSel(esel* sel) override;
   eExpr* extract(esel* sel) override;
   void insert(esel* sel, eExpr* node) override;
+  void click(oPoint* press, oPoint* release, esel* sel) override;
+  void rclick(oPoint* press, oPoint* release, esel* sel) override;
   void traverseSel(esel* sel, unsigned char modify, unsigned char deep, eNodeProc nodeProc,
                    eCharProc charProc, eEmptyProc emptyProc) override;
   void traverseExpr(unsigned char modify, unsigned char deep, eNodeProc nodeProc,

@@ -1,0 +1,67 @@
+// What the equation editor asks of the layers above it: undo, the command loop, the host's
+// redraw, the widget's mouse tracking and outlines, the keyboard, the copy flavours and the style
+// dialogs. The shell, the notebook and the application fill this record at start-up; tests fill
+// it with fakes. An empty entry does nothing, except the copy flavours, which raise 13373.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/zone.h"
+
+class eExpr;
+class oGraphPort;
+
+// The modifier keys and click count of the mouse press being handled.
+struct eMouseState {
+  bool command = false, shift = false, option = false, doubleClick = false;
+};
+
+// Answers of the font, size and style dialog (809) and of its auxiliary dialog (810).
+struct FSSAnswers {
+  char family[36];             // the chosen family ("" when none is chosen in the list)
+  unsigned char unspecified;   // the box for an unspecified family
+  int sizeMode;                // 0 points, 1 steps smaller, 2 steps larger
+  char sizeText[256];
+  unsigned char bold, variation, underline, inkBox;
+  unsigned char outline, shadow, condense, extend;
+};
+
+// What an empty copy-flavour entry raises: the part is not available yet.
+constexpr short kErrEditorNotAvailable = 13373;
+
+struct eEditorServices {
+  // Undo snapshot before a command (kind as the command gives it).
+  void (*undoSave)(int kind) = nullptr;
+  // The host after a command: shows the highlight, resizes and scrolls.
+  void (*postPostModify)() = nullptr;
+  // Whether the user is typing ahead.
+  bool (*userAnxious)() = nullptr;
+  // The command code of a key, and the editor's command entry.
+  int (*translateChar)(int key) = nullptr;
+  void (*userCommand)(int code, int typed) = nullptr;
+  void (*asianKeystroke)(unsigned short code) = nullptr;
+  eMouseState (*mouse)() = nullptr;
+  // Tracks the mouse in the widget until release, calling drag per move and ghost on redraws.
+  void (*track)(oGraphPort* widget, void (*drag)(oPoint*), void (*release)(oPoint*),
+                void (*ghost)(oPoint*)) = nullptr;
+  void (*scrollZone)(oGraphPort* widget, const oZone* zone, int32_t dh, int32_t dv) = nullptr;
+  // Inverts the outline of the zone (drawing twice erases it).
+  void (*outlineZone)(oGraphPort* widget, const oZone* zone, int32_t width) = nullptr;
+  // The keyboard follows a font family.
+  void (*setKbdFont)(const char* family) = nullptr;
+  // Copy flavours: the expression encoding, the plain text, and the picture of an expression.
+  void (*writeEncoding)(eExpr* row, std::string* out, const unsigned char background[3],
+                        unsigned char noBackground) = nullptr;
+  void (*formatAsText)(eExpr* row, std::string* out) = nullptr;
+  // A picture of the row (owned by the caller) with its baseline, axis and font size.
+  void* (*exprToUFO)(eExpr* row, const unsigned char background[3], unsigned char noBackground,
+                     int32_t* baseline, int32_t* axis, int32_t* fontSize) = nullptr;
+  void (*setClipboardUFO)(void* object, unsigned char cut, int withEncoding) = nullptr;
+  void (*disposeUFO)(void* object) = nullptr;
+  // The dialogs 809 and 810: 1 OK, 0 cancel, 100 for the "more" button (809 only).
+  int (*fssDialog)(FSSAnswers* answers) = nullptr;
+  int (*fssAuxDialog)(FSSAnswers* answers) = nullptr;
+};
+
+extern eEditorServices gEditorServices;
