@@ -107,6 +107,12 @@ void eSSScript::size() {
   zone.right = x;
 }
 
+void eSSScript::draw() {
+  const ScriptRoles r = rolesOf(variant, std::min<int>(count, eKids::kMax));
+  for (int i : {r.trailing, r.base, r.sub, r.super, r.under, r.over, r.preSub, r.preSuper})
+    if (eExpr* child = i >= 0 ? get(i) : nullptr) DrawSubExpr(child);
+}
+
 void eTensor::size() {
   const eKids k = layOutKids();
   const int n = std::min<int>(count, eKids::kMax);

@@ -121,6 +121,8 @@ class eSSScript : public eTemplate {
  public:
   oObject* dupBytes() const override;
   void size() override;
+  // Draws the children the variant places (others are absent).
+  void draw() override;
   int getSizeIndex(int child) override;
   void getTCode(int* code) override;
 };
