@@ -1,7 +1,6 @@
 // What the equation editor asks of the layers above it: undo, the command loop, the host's
-// redraw, the widget's mouse tracking and outlines, the keyboard, the copy flavours and the style
-// dialogs. The shell, the notebook and the application fill this record at start-up; tests fill
-// it with fakes. An empty entry does nothing, except the copy flavours, which raise 13373.
+// redraw, the widget's mouse tracking and outlines, the keyboard, and the copy flavours. The
+// shell, the notebook and the application fill this record at start-up; tests fill it with fakes. An empty entry does nothing, except the copy flavours, which raise 13373.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +14,6 @@ class oGraphPort;
 // The modifier keys and click count of the mouse press being handled.
 struct eMouseState {
   bool command = false, shift = false, option = false, doubleClick = false;
-};
-
-// Answers of the font, size and style dialog (809) and of its auxiliary dialog (810).
-struct FSSAnswers {
-  char family[36];             // the chosen family ("" when none is chosen in the list)
-  unsigned char unspecified;   // the box for an unspecified family
-  int sizeMode;                // 0 points, 1 steps smaller, 2 steps larger
-  char sizeText[256];
-  unsigned char bold, variation, underline, inkBox;
-  unsigned char outline, shadow, condense, extend;
 };
 
 // What an empty copy-flavour entry raises: the part is not available yet.
@@ -59,9 +48,6 @@ struct eEditorServices {
                      int32_t* baseline, int32_t* axis, int32_t* fontSize) = nullptr;
   void (*setClipboardUFO)(void* object, unsigned char cut, int withEncoding) = nullptr;
   void (*disposeUFO)(void* object) = nullptr;
-  // The dialogs 809 and 810: 1 OK, 0 cancel, 100 for the "more" button (809 only).
-  int (*fssDialog)(FSSAnswers* answers) = nullptr;
-  int (*fssAuxDialog)(FSSAnswers* answers) = nullptr;
 };
 
 extern eEditorServices gEditorServices;

@@ -11,6 +11,7 @@
 #include "editor/edit_copy.h"
 #include "editor/edit_hooks.h"
 #include "editor/editor_services.h"
+#include "editor/fss_dialog.h"
 #include "editor/layout.h"
 #include "editor/matrix.h"
 #include "editor/row.h"
@@ -176,7 +177,7 @@ void SetFont(esel* sel) {
 }
 
 int FSSDialog(unsigned char relative, const char* legend) {
-  (void)legend;
+  FSSLegend = legend ? legend : "";
   FSSAnswers answers{};
   const tsts& s = SelectedTypeStyle;
   copyFamily(answers.family, s.family);
@@ -201,16 +202,12 @@ int FSSDialog(unsigned char relative, const char* legend) {
   answers.shadow = s.shadow;
   answers.condense = s.condense;
   answers.extend = s.extend;
-  if (!gEditorServices.fssDialog) return 0;
   for (;;) {
-    const int hit = gEditorServices.fssDialog(&answers);
+    const long hit = DoFSSDialog(&answers);
     if (hit == 0) return 0;
-    if (hit == 100) {
-      FSSAnswers more = answers;
-      if (gEditorServices.fssAuxDialog && gEditorServices.fssAuxDialog(&more) == 1) answers = more;
-      continue;
-    }
-    break;
+    if (hit != 100) break;
+    FSSAnswers more = answers;
+    if (DoFSSAuxDialog(&more) == 1) answers = more;
   }
   tsts& out = SelectedTypeStyle;
   const char* family = answers.unspecified ? "*" : answers.family;

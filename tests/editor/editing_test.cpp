@@ -17,6 +17,7 @@
 #include "editor_fixture.h"
 #include "foundation/clipboard.h"
 #include "foundation/errors.h"
+#include "foundation/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/pixel_map.h"
@@ -445,6 +446,76 @@ TEST_F(EditingTest, TheFontBoxShowsAMixedSizeAsEmpty) {
   EXPECT_EQ(FormatFontName(&longName), "AVeryL..yName");
   std::strcpy(longName.family, "*");
   EXPECT_EQ(FormatFontName(&longName), "");
+}
+
+}  // namespace
+
+namespace {
+
+class FontDialogTest : public EditingTest {
+ protected:
+  ScriptedDialogHost host;
+  std::unique_ptr<DialogHostScope> scope;
+  void SetUp() override {
+    EditingTest::SetUp();
+    scope = std::make_unique<DialogHostScope>(&host);
+  }
+  void TearDown() override {
+    scope.reset();
+    EditingTest::TearDown();
+  }
+  // Answers 809 with the size mode (radio 7 to 9) and the size text, then OK.
+  void answerSize(int mode, const char* size) {
+    host.answer(809, 1, {{7, "", mode == 0}, {8, "", mode == 1}, {9, "", mode == 2}, {10, size}});
+  }
+};
+
+TEST_F(FontDialogTest, SizesAreClampedAndRelativeStepsTakenOff) {
+  struct Case {
+    int32_t before;
+    int mode;
+    const char* typed;
+    int32_t stored;
+    int beeps;
+  } cases[] = {
+      {kSizeUnspec + 3, 2, "5", kSizeUnspec + 2, 0},    // 5 larger on top of 3 larger
+      {12, 0, "4", 6, 1},                               // at least 6 points
+      {12, 0, "24", 24, 0},                             //
+      {kSizeUnspec, 2, "60", kSizeUnspec + 50, 1},      // at most 50 steps larger
+      {kSizeUnspec, 1, "30", kSizeUnspec - 20, 1},      // at most 20 steps smaller
+      {kSizeUnspec - 2, 1, "1", kSizeUnspec + 1, 0},    // 1 smaller on top of 2 smaller
+  };
+  for (const Case& c : cases) {
+    ZeroTypeStyle(&SelectedTypeStyle);
+    SelectedTypeStyle.size = c.before;
+    seen.beeps = 0;
+    answerSize(c.mode, c.typed);
+    EXPECT_EQ(FSSDialog(1, "legend"), 33) << c.typed;
+    EXPECT_EQ(SelectedTypeStyle.size, c.stored) << c.typed;
+    EXPECT_EQ(seen.beeps, c.beeps) << c.typed;
+  }
+  EXPECT_TRUE(host.scriptDone());
+  EXPECT_EQ(host.problems, "");
+}
+
+TEST_F(FontDialogTest, CancelMoreChoicesAndTheFamily) {
+  ZeroTypeStyle(&SelectedTypeStyle);
+  host.answer(809, 2);
+  EXPECT_EQ(FSSDialog(1, ""), 0);
+  // "More..." runs 810, whose answers are kept on OK; then 809 again with a family chosen
+  host.answer(809, 19).answer(810, 1, {{3, "", 1}}).answer(809, 1, {{5, "Helvetica"}, {6, "", 0}, {14, "", 1}});
+  EXPECT_EQ(FSSDialog(1, ""), 33);
+  EXPECT_STREQ(SelectedTypeStyle.family, "Helvetica");
+  EXPECT_EQ(SelectedTypeStyle.outline, kFlagOn);
+  EXPECT_EQ(SelectedTypeStyle.bold, kFlagOn);
+  EXPECT_EQ(host.shown, (std::vector<short>{809, 809, 810, 809}));
+  // the whole command: the typing style takes the answer
+  build({Word("a")});
+  select(esel{row(), 0, 1, 0, 0});
+  host.answer(809, 1, {{6, "", 1}, {16, "", 1}});
+  EXPECT_EQ(FSSPrep(), 33);
+  EXPECT_STREQ(ctx.typingStyle.family, "*");
+  EXPECT_EQ(ctx.typingStyle.variation(), 1u);
 }
 
 }  // namespace
