@@ -97,14 +97,19 @@ void eSSScript::size() {
     if (eExpr* base = get(b)) base->getAccentLoc(&left, &right, &slant);
     place(s, x + ((k.size[s] * 8) >> 6) - slant, above + down - axis(s));
     place(p, x + ((k.size[p] * 8) >> 6), above + up - axis(p));
-    x = std::max(get(s)->zone.right, get(p)->zone.right);
+    x = std::max(rightOf(s, x), rightOf(p, x));
   }
   if (r.trailing >= 0) {
     x += f >> 2;
     place(r.trailing, x, above + axis(b) - axis(r.trailing));
-    x = get(r.trailing)->zone.right;
+    x = rightOf(r.trailing, x);
   }
   zone.right = x;
+}
+
+int32_t eSSScript::rightOf(int k, int32_t otherwise) const {
+  const eExpr* child = get(k);
+  return child ? child->zone.right : otherwise;
 }
 
 void eSSScript::draw() {

@@ -202,7 +202,11 @@ eTemplate* eNewTemplate(int code) {
   }
 }
 
-eHeader* eNewHeader(eExpr* row) { return withChildren<eHeader>(0, {row}); }
+eHeader* eNewHeader(eExpr* row, void* owner) {
+  eHeader* header = withChildren<eHeader>(0, {row});
+  header->owner = owner;
+  return header;
+}
 eFraction* eNewFraction(eExpr* numerator, eExpr* denominator) {
   return withChildren<eFraction>(1, {numerator, denominator});
 }
@@ -228,6 +232,15 @@ eSSScript* eNewFullBlock() {
   eOwned block(eNewTemplateOf<eSSScript>(8, 7));
   block->set(0, eNewBlank());
   for (int i = 1; i < 8; ++i) block->set(i, eNewQuest(0, 0));
+  return static_cast<eSSScript*>(block.release());
+}
+
+eSSScript* eAttachThisScript(int command) {
+  eOwned block(eNewTemplateOf<eSSScript>(8, 7));
+  const int placeholder = command == 0x4206 ? 6 : command == 0x4207 ? 4 : command == 0x4208 ? 5 : -1;
+  block->set(0, eNewBlank());
+  block->set(1, eNewQuest(0, 1));
+  for (int i = 2; i < 8; ++i) block->set(i, i == placeholder ? eNewQuest(0, 1) : eNewBlank());
   return static_cast<eSSScript*>(block.release());
 }
 

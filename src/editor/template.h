@@ -51,6 +51,7 @@ class eTemplate : public eExpr {
 
 class eHeader : public eTemplate {
  public:
+  void* owner = nullptr;  // what the edited row belongs to (a comment)
   oObject* dupBytes() const override;
   void size() override;
   void change() override;
@@ -123,6 +124,10 @@ class eSSScript : public eTemplate {
   void size() override;
   // Draws the children the variant places (others are absent).
   void draw() override;
+
+ private:
+  // The right edge of child k where it was placed; otherwise when the slot is empty.
+  int32_t rightOf(int k, int32_t otherwise) const;
   int getSizeIndex(int child) override;
   void getTCode(int* code) override;
 };
@@ -194,8 +199,8 @@ T* eNewTemplateOf(int n, int32_t variant) {
 // The template a template code names, with empty slots; null when it names none.
 eTemplate* eNewTemplate(int code);
 
-// The root of an editing context, holding `row`.
-eHeader* eNewHeader(eExpr* row);
+// The root of an editing context, holding `row`, for its owner.
+eHeader* eNewHeader(eExpr* row, void* owner = nullptr);
 // A stacked fraction (variant 1) of numerator and denominator rows.
 eFraction* eNewFraction(eExpr* numerator, eExpr* denominator);
 eLongDivision* eNewLongDivision(eExpr* dividend, eExpr* divisor, eExpr* quotient, eExpr* working);
@@ -209,6 +214,9 @@ eOverstrike* eNewOverstrike(eExpr* a, eExpr* b);
 eSSScript* eNewSSScript(eExpr* base, eExpr* child1, eExpr* child2, int n);
 // The full block: 8 slots, variant 7; an empty trailing operand and seven placeholders.
 eSSScript* eNewFullBlock();
+// The big-operator block of the attach commands 0x4206 to 0x4209: the operator a placeholder in
+// the selection's style, and one more placeholder at the pre-subscript, under or over slot.
+eSSScript* eAttachThisScript(int command);
 // A tensor of n slots with base as child 0 and index 1 raised.
 eTensor* eNewTensor(eExpr* base, int n);
 // An integral of n slots (3): integrand, lower and upper limit.

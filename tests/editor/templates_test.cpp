@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/clicks.h"
 #include "editor/font_commands.h"
@@ -11,6 +13,7 @@
 #include "editor/tweaks.h"
 #include "editor_fixture.h"
 #include "graphics/pixel_map.h"
+#include "graphics/ports.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
 
@@ -366,6 +369,90 @@ TEST_F(TemplatesTest, FifteenFieldsAreTheMost) {
   command([](esel* s) { s->expr->parent->newField(s->expr->index); });
   EXPECT_EQ(row()->get(0), t);
   EXPECT_EQ(t->count, 15);
+}
+
+
+// Records the strokes a template draws.
+class StrokePort : public oGraphPort {
+ public:
+  std::vector<std::string> calls;
+  StrokePort() { zone = oZone{0, 0, 10000, 10000, 0, 0}; }
+  void setPort() override {}
+  void unsetPort() override {}
+  void drawString(const char*, int, int32_t, int32_t) override {}
+  void setColors(const oColor*, const oColor*) override {}
+  void startLine(int32_t) override { calls.push_back("line"); }
+  void moveTo(int32_t, int32_t) override {}
+  void lineTo(int32_t, int32_t) override {}
+  void line(int32_t, int32_t) override {}
+  void endLine() override {}
+  void paintHorn(const oZone*, int32_t, int kind, unsigned char) override {
+    calls.push_back("horn" + std::to_string(kind));
+  }
+  void frameZone(const oZone*, int32_t, const oColor*, oLineStyle, unsigned char) override {
+    calls.push_back("frame");
+  }
+  void paintPolygon(int n, const oPoint*, const oColor*, unsigned char, int32_t, int) override {
+    calls.push_back("polygon" + std::to_string(n));
+  }
+  void paintCircle(const oZone*) override { calls.push_back("dot"); }
+  void integralSign(const oZone*, int32_t, int count, int flags, int32_t, int) override {
+    calls.push_back("signs" + std::to_string(count) + "/" + std::to_string(flags));
+  }
+};
+
+TEST_F(TemplatesTest, IntegralsDrawTheirSignsOrABar) {
+  struct Case { int32_t variant; const char* calls; } cases[] = {
+      {0, "signs1/0"}, {7, "signs8/0"}, {0x90, "signs1/3"}, {8, "line"}};
+  for (const Case& c : cases) {
+    eIntegral* in = eNewIntegral(3, Row({Word("f")}), Row({Word("0")}), Row({Word("1")}));
+    in->variant = c.variant;
+    build({in});
+    StrokePort port;
+    SizeExpr(root, &port, 0, 0, 0);
+    DrawExpr(root, &port, 0, 0, 0, 0, 0);
+    std::string all;
+    for (const auto& call : port.calls) all += (all.empty() ? "" : " ") + call;
+    EXPECT_EQ(all, c.calls) << c.variant;
+  }
+}
+
+TEST_F(TemplatesTest, FencesDrawOnlyTheDelimitersTheyHave) {
+  struct Case { int variant; const char* calls; } cases[] = {
+      {0x11, "horn4 horn3 horn1 horn2"}, {0x10, "horn4 horn3"}, {0x00, ""}, {0x44, "line line"},
+      {0x22, "horn4 horn2 horn1 horn3 horn1 horn3 horn4 horn2"}};
+  for (const Case& c : cases) {
+    build({eNewFence(Row({Word("x")}), c.variant)});
+    StrokePort port;
+    SizeExpr(root, &port, 0, 0, 0);
+    DrawExpr(root, &port, 0, 0, 0, 0, 0);
+    std::string all;
+    for (const auto& call : port.calls) all += (all.empty() ? "" : " ") + call;
+    EXPECT_EQ(all, c.calls) << std::hex << c.variant;
+  }
+}
+
+// Slots stay empty while a reader fills them: layout and drawing must not fail on them.
+TEST_F(TemplatesTest, EmptySlotsNeitherCrashLayoutNorDrawing) {
+  for (int code : {0x0012, 0x0084, 0x1111, 0x9221, 0x2003, 0x3023, 0x3013, 0x4071, 0x5003, 0x5078,
+                   0x5043, 0x6023, 0x7011, 0x0032, 0x0042}) {
+    build({eNewTemplate(code)});
+    StrokePort port;
+    SizeExpr(root, &port, 0, 0, 0);
+    DrawExpr(root, &port, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(row()->get(0)->layoutValid()) << std::hex << code;
+  }
+}
+
+TEST_F(TemplatesTest, AttachCommandsPlaceOnePlaceholderBesideTheOperator) {
+  struct Case { int command; int placeholder; } cases[] = {
+      {0x4206, 6}, {0x4207, 4}, {0x4208, 5}, {0x4209, -1}};
+  for (const Case& c : cases) {
+    std::unique_ptr<eSSScript> block(eAttachThisScript(c.command));
+    EXPECT_EQ(block->variant, 7);
+    EXPECT_EQ(Describe(block->get(1)), "[?]");
+    for (int i = 2; i < 8; ++i) EXPECT_EQ(Describe(block->get(i)), i == c.placeholder ? "[?]" : "[]") << i;
+  }
 }
 
 }  // namespace
