@@ -455,4 +455,25 @@ TEST_F(TemplatesTest, AttachCommandsPlaceOnePlaceholderBesideTheOperator) {
   }
 }
 
+
+// Every 16-bit code: either nothing, or a template of the code's count that reports the code
+// again and lays out and draws with empty rows.
+TEST_F(TemplatesTest, EveryCodeMakesNothingOrATemplateThatSurvivesLayout) {
+  StrokePort port;
+  int made = 0;
+  for (int code = 0; code < 0x10000; ++code) {
+    std::unique_ptr<eTemplate> t(eNewTemplate(code));
+    if (!t) continue;
+    ++made;
+    ASSERT_EQ(t->count, code & 0xF) << std::hex << code;
+    int reported = -1;
+    t->getTCode(&reported);
+    EXPECT_EQ(reported, code) << std::hex << code;
+    for (int i = 0; i < t->count; ++i) t->set(i, eNewBlank());
+    SizeExpr(t.get(), &port, 0, 0, 0);
+    DrawExpr(t.get(), &port, 0, 0, 0, 0, 0);
+  }
+  EXPECT_GT(made, 9000);
+}
+
 }  // namespace
