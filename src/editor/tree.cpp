@@ -1,7 +1,6 @@
 // Tree diagrams: a root with branches on one or two rows below it (or to its right when sideways),
 // joined by connecting lines.
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "editor/layout.h"
@@ -139,9 +138,14 @@ void eTreeNode::draw() {
   const int32_t yc = ay + gap - 3 * p;
   const bool plain = !anyBranchBit(variant);
   auto firstRow = [&](int k) { return plain || onFirstRow(k); };
-  int32_t highest = INT32_MAX;
+  // The second row's connector levels (used only when there is a second row).
+  int32_t highest = 0;
+  bool secondRow = false;
   for (int k = 1; k < count; ++k)
-    if (const eExpr* c = get(k); c && !firstRow(k)) highest = std::min(highest, frameBox(c).top);
+    if (const eExpr* c = get(k); c && !firstRow(k)) {
+      highest = secondRow ? std::min(highest, frameBox(c).top) : frameBox(c).top;
+      secondRow = true;
+    }
   const int32_t y2 = z.top + highest - 2 * p, y1 = y2 - gap + 3 * p;
   int32_t edge = z.left;  // right edge of the previous first-row branch, moved on per second-row one
   int previous = 0;
