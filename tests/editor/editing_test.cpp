@@ -123,10 +123,12 @@ TEST_F(EditingTest, WhereCharFindsCharactersOrTheMiddle) {
   EXPECT_EQ(WhereChar(row(), '='), x + space);
   EXPECT_EQ(WhereChar(row(), ' '), x);
   EXPECT_EQ(WhereChar(row(), '+'), (row()->zone.right - row()->zone.left) / 2);
-  EXPECT_EQ(eNewPseudo('h', nullptr, 0)->whereChar('h'), 0);
-  EXPECT_EQ(eNewPseudo('T', nullptr, 0)->whereChar(' '), -7777);
-  EXPECT_TRUE(Word(")")->isPunctuation());
-  EXPECT_FALSE(Word("a")->isPunctuation());
+  eOwned hbar(eNewPseudo('h', nullptr, 0)), tab(eNewPseudo('T', nullptr, 0));
+  EXPECT_EQ(hbar->whereChar('h'), 0);
+  EXPECT_EQ(tab->whereChar(' '), -7777);
+  eOwned paren(Word(")")), letter(Word("a"));
+  EXPECT_TRUE(paren->isPunctuation());
+  EXPECT_FALSE(letter->isPunctuation());
 }
 
 // ---- Protocol, colours, typing, copies ----
