@@ -476,4 +476,56 @@ TEST_F(TemplatesTest, EveryCodeMakesNothingOrATemplateThatSurvivesLayout) {
   EXPECT_GT(made, 9000);
 }
 
+
+// The remaining layouts against their formulas, over the children's measured metrics.
+TEST_F(TemplatesTest, RootTensorIntegralAndLongDivisionFormulas) {
+  eRoot* r = eNewRoot(Row({Word("xy")}), Row({Word("3")}));
+  eTensor* t = eNewTensor(Row({Word("T")}), 3);
+  t->set(1, Row({Word("i")}));
+  t->set(2, Row({Word("j")}));
+  eIntegral* in = eNewIntegral(3, Row({Word("f")}), Row({Word("0")}), Row({Word("1")}));
+  eLongDivision* d = eNewLongDivision(Row({Word("84")}), Row({Word("4")}), Row({Word("21")}), Row({Word("0")}));
+  build({r, t, in, d});
+  layOut();
+  {  // root
+    const eExpr* x = r->get(0);
+    const eExpr* i = r->get(1);
+    const int32_t tt = std::max(1, (4 * x->fontSize + 64) / 128);
+    const int32_t k = std::max((height(x) + 1) / 2 + 2 * tt, 2 * tt + height(i));
+    const int32_t j = std::max(width(i), 2 * tt + 2 * k / 4), g = 2 * k / 8;
+    EXPECT_EQ(height(r), 2 * k);
+    EXPECT_EQ(width(r), g + j + 2 * k / 4 + width(x) + 2 * g);
+    EXPECT_EQ(x->zone.left, width(r) - width(x) - g);
+    EXPECT_EQ(i->zone.left, (j - width(i)) / 2 + g);
+    EXPECT_LT(i->fontSize, x->fontSize);
+  }
+  {  // tensor: indices start one eighth of the first index's size after the base
+    const eExpr* base = t->get(0);
+    EXPECT_EQ(t->get(1)->zone.left, base->zone.right + ((t->get(1)->fontSize * 8) >> 6));
+    EXPECT_EQ(t->get(2)->zone.left, t->get(1)->zone.right);
+    EXPECT_EQ(width(t), t->get(2)->zone.right);
+  }
+  {  // integral, limits beside the sign
+    const eExpr* f = in->get(0);
+    const int32_t F = f->fontSize, p = std::max(1, F / 32), q = F / 4;
+    const int32_t H = std::max(2 * std::max({height(f) - f->zone.axis, f->zone.axis, in->get(1)->zone.axis,
+                                             height(in->get(2)) - in->get(2)->zone.axis}),
+                               2 * F);
+    const int32_t w = ((H >> 4) + F / 2 + 1) & ~1, c8 = w / 8, c3 = w / 3;
+    const int32_t m = std::max(width(in->get(1)) - c3, c8 + width(in->get(2)));
+    EXPECT_EQ(width(in), q + p + w + m + width(f));
+    EXPECT_EQ(in->get(1)->zone.left, p + w - c3);
+    EXPECT_EQ(in->get(2)->zone.left, p + w + c8);
+  }
+  {  // long division
+    const int32_t F = d->fontSize;
+    const int32_t a = std::max(d->get(0)->zone.axis, d->get(1)->zone.axis);
+    const int32_t b = std::max(height(d->get(0)) - d->get(0)->zone.axis, height(d->get(1)) - d->get(1)->zone.axis);
+    const int32_t s = F / 4 + (a + b) / 8;
+    EXPECT_EQ(height(d), b + a + height(d->get(2)) + height(d->get(3)) + F / 2 + 2);
+    EXPECT_EQ(d->zone.axis, a + F / 4 + height(d->get(2)) + 2);
+    EXPECT_EQ(d->get(0)->zone.left, s + width(d->get(1)));
+  }
+}
+
 }  // namespace
