@@ -126,6 +126,7 @@ void drag(oPoint* p) {
 void release(oPoint*) {
   if (!TheExprContext) return;
   esel* removed = eSelectInContext(TheExprContext, &draggingsel);
+  SquelchNextVariation();
   const bool doubleClick = mouse().doubleClick;
   if (removed) {
     const esel gone = *removed;

@@ -281,8 +281,10 @@ TEST_F(EditingTest, ShiftClickInsideASelectionDeselectsItAndDoubleClickSelectsTh
   eSetWhere(row()->get(0));
   const int32_t x = (eWhere.left + eWhere.right) / 2, y = eWhere.top + 2;
   seen.mouse.doubleClick = true;
+  ctx.typingColour = 0xE0;
   clickAt(x, y);
   EXPECT_EQ(selections(), "abc 0 3");
+  EXPECT_EQ(ctx.typingColour, -1);  // a click forgets the pending typing colour
   seen.mouse = eMouseState{};
   seen.mouse.shift = true;
   clickAt(x, y);
