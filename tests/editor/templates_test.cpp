@@ -382,8 +382,9 @@ class StrokePort : public oGraphPort {
   void drawString(const char*, int, int32_t, int32_t) override {}
   void setColors(const oColor*, const oColor*) override {}
   void startLine(int32_t) override { calls.push_back("line"); }
-  void moveTo(int32_t, int32_t) override {}
-  void lineTo(int32_t, int32_t) override {}
+  std::vector<oPoint> points;
+  void moveTo(int32_t x, int32_t y) override { points.push_back({x, y}); }
+  void lineTo(int32_t x, int32_t y) override { points.push_back({x, y}); }
   void line(int32_t, int32_t) override {}
   void endLine() override {}
   void paintHorn(const oZone*, int32_t, int kind, unsigned char) override {
@@ -525,6 +526,39 @@ TEST_F(TemplatesTest, RootTensorIntegralAndLongDivisionFormulas) {
     EXPECT_EQ(height(d), b + a + height(d->get(2)) + height(d->get(3)) + F / 2 + 2);
     EXPECT_EQ(d->zone.axis, a + F / 4 + height(d->get(2)) + 2);
     EXPECT_EQ(d->get(0)->zone.left, s + width(d->get(1)));
+  }
+}
+
+
+// The stroke of a side-by-side fraction depends only on its own parts: after the numerator when the
+// numerator is the taller, before the denominator otherwise, whatever was drawn before it.
+TEST_F(TemplatesTest, AVariantFiveStrokeDependsOnlyOnItsOwnParts) {
+  auto strokeOf = [&](bool tallNumerator, eExpr* before) {
+    eFraction* f = eNewFraction(tallNumerator ? Row({eNewFraction(Row({Word("a")}), Row({Word("b")}))}) : Row({Word("a")}),
+                                tallNumerator ? Row({Word("b")}) : Row({eNewFraction(Row({Word("c")}), Row({Word("d")}))}));
+    f->variant = 5;
+    if (before)
+      build({before, f});
+    else
+      build({f});
+    StrokePort port;
+    SizeExpr(root, &port, 0, 0, 0);
+    DrawExpr(root, &port, 0, 0, 0, 0, 0);
+    // the last two points are the fraction's own stroke, taken from its left edge
+    eSetWhere(f);
+    const size_t n = port.points.size();
+    const oPoint from = port.points[n - 2], to = port.points[n - 1];
+    const int32_t numeratorRight = f->get(0)->zone.right, denominatorLeft = f->get(1)->zone.left;
+    return std::vector<int32_t>{from.x - eWhere.left, to.x - eWhere.left, numeratorRight, denominatorLeft};
+  };
+  for (bool tall : {true, false}) {
+    const std::vector<int32_t> alone = strokeOf(tall, nullptr);
+    EXPECT_EQ(strokeOf(tall, filled(eNewTemplate(0x0084))), alone) << tall;
+    EXPECT_EQ(strokeOf(tall, filled(eNewTemplate(0x2003))), alone) << tall;
+    if (tall)
+      EXPECT_GE(alone[0], alone[2]);  // starts after the numerator
+    else
+      EXPECT_LE(alone[1], alone[3]);  // ends before the denominator
   }
 }
 
