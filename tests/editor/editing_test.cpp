@@ -414,6 +414,10 @@ TEST_F(EditingTest, TheCaretTakesTheStyleBeforeIt) {
   esel afterBold{row(), 1, 1, 0, 0};
   GetAbstractFont(&afterBold, &got);
   EXPECT_EQ(got.bold, kFlagOn);
+  select(afterBold);  // a placeholder made there takes that style
+  eOwned quest(eNewQuest(0, 1));
+  UnpackTypeStyle(&got, &static_cast<eChar*>(quest->get(0))->style);
+  EXPECT_EQ(got.bold, kFlagOn);
   esel denominatorStart{f->get(1), 0, 0, 0, 0};  // what ends the numerator
   GetAbstractFont(&denominatorStart, &got);
   EXPECT_EQ(got.italic, kFlagOn);
