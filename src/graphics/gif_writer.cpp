@@ -18,12 +18,13 @@ namespace {
 
 // GIFLIB's output function: bytes go to the temporary file; a failure is a short write.
 int writeBytes(GifFileType* gif, const GifByteType* bytes, int n) {
+  short code = 0;
   try {
-    static_cast<oOFileStream*>(gif->UserData)->putBytes(reinterpret_cast<const char*>(bytes), n);
+    code = oCatchError([&] { static_cast<oOFileStream*>(gif->UserData)->putBytes(reinterpret_cast<const char*>(bytes), n); });
   } catch (...) {
-    return 0;
+    code = kErrMemoryFull;
   }
-  return n;
+  return code ? 0 : n;
 }
 
 struct oMapFree {

@@ -19,13 +19,14 @@ namespace {
 
 mng_ptr MNG_DECL allocMemory(mng_size_t length) {
   if (length == 0 || length >= mng_size_t(kMaxRawAlloc)) return nullptr;
+  unsigned char* p = nullptr;
   try {
-    unsigned char* p = oAllocMem(long(length));
-    std::memset(p, 0, length);
-    return p;
+    if (oCatchError([&] { p = oAllocMem(long(length)); })) return nullptr;
   } catch (...) {
     return nullptr;
   }
+  std::memset(p, 0, length);
+  return p;
 }
 
 void MNG_DECL freeMemory(mng_ptr p, mng_size_t length) {

@@ -59,13 +59,21 @@ void setDetail(oPNGState* st, const char* text) {
 
 // ---- Callbacks (none lets a C++ exception into libpng) ----
 
+// Runs body in its own error frame: 0, or the code it raised (any other exception: -108).
+template <class Body>
+short catchAll(Body&& body) {
+  try {
+    return oCatchError(body);
+  } catch (...) {
+    return kErrMemoryFull;
+  }
+}
+
 png_voidp allocCallback(png_structp, png_alloc_size_t size) {
   if (size == 0 || size >= png_alloc_size_t(kMaxRawAlloc)) return nullptr;
-  try {
-    return oAllocMem(long(size));
-  } catch (...) {
-    return nullptr;
-  }
+  unsigned char* p = nullptr;
+  if (catchAll([&] { p = oAllocMem(long(size)); })) return nullptr;
+  return p;
 }
 
 void freeCallback(png_structp, png_voidp p) {
@@ -82,14 +90,7 @@ void warningCallback(png_structp, png_const_charp) {}
 // The yield after every row; an abort leaves libpng by its own error path.
 void rowCallback(png_structp png, png_uint_32, int) {
   oPNGState* st = static_cast<oPNGState*>(png_get_error_ptr(png));
-  short raised = 0;
-  try {
-    oTakeABreath();
-  } catch (const oErrorSignal& e) {
-    raised = e.code;
-  } catch (...) {
-    raised = kErrMemoryFull;
-  }
+  const short raised = catchAll([] { oTakeABreath(); });
   if (raised) {
     st->code = raised;
     png_error(png, "stopped");
@@ -98,15 +99,13 @@ void rowCallback(png_structp png, png_uint_32, int) {
 
 oPNGBlock* newBlock(long capacity) {
   if (capacity >= kMaxRawAlloc - long(sizeof(oPNGBlock))) return nullptr;
-  try {
-    auto* b = reinterpret_cast<oPNGBlock*>(oAllocMem(long(sizeof(oPNGBlock)) + capacity));
-    b->next = nullptr;
-    b->used = 0;
-    b->capacity = capacity;
-    return b;
-  } catch (...) {
+  oPNGBlock* b = nullptr;
+  if (catchAll([&] { b = reinterpret_cast<oPNGBlock*>(oAllocMem(long(sizeof(oPNGBlock)) + capacity)); }))
     return nullptr;
-  }
+  b->next = nullptr;
+  b->used = 0;
+  b->capacity = capacity;
+  return b;
 }
 
 void writeCallback(png_structp png, png_bytep data, size_t length) {
