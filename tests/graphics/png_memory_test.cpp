@@ -172,7 +172,8 @@ TEST(PNGMemory, EveryDecodeFailureIs13154WithItsDetail) {
     std::string detail;
     EXPECT_EQ(decodeError(c.png, c.w, c.h, &detail), kErrPNG) << c.name;
     if (c.detail) EXPECT_EQ(detail, c.detail) << c.name;
-    else EXPECT_FALSE(detail.empty()) << c.name;
+    else
+      EXPECT_FALSE(detail.empty()) << c.name;
   }
 }
 
