@@ -26,7 +26,8 @@ int pixelOffset(int bits) {
 }  // namespace
 
 CQuantizer::CQuantizer(long maxColors, int)
-    : maxColors_(std::clamp(maxColors, 1L, 256L)), cells_(kCells, Cell{}) {
+    : maxColors_(std::clamp(maxColors, 1L, 256L)), cells_(kCells, Cell{}), fn_(kCells), scratch_(kCells) {
+  for (int c = 0; c < 3; ++c) fs_[c].assign(kCells, 0), fm_[c].assign(kCells, 0);
   for (int d = -255; d <= 255; ++d) squareTable_[d + 255] = d * d;
 }
 
@@ -65,22 +66,71 @@ void CQuantizer::BuildTable(int32_t width, int32_t height, int bits, int32_t row
     if (cells_[size_t(k)].count) cells_[size_t(used++)] = cells_[size_t(k)];
   std::fill(cells_.begin() + used, cells_.end(), Cell{});
   cellsInUse_ = used;
+  for (long k = 0; k < used; ++k) refresh(k);
 }
 
-uint32_t CQuantizer::mergeError(long a, long b) const {
-  const Cell& ca = cells_[size_t(a)];
-  const Cell& cb = cells_[size_t(b)];
-  const float na = float(ca.count), nb = float(cb.count), n = na + nb;
-  const float sa[3] = {float(ca.red), float(ca.green), float(ca.blue)};
-  const float sb[3] = {float(cb.red), float(cb.green), float(cb.blue)};
-  float da = 0, db = 0;
-  for (int c = 0; c < 3; ++c) {
-    const float ma = (sa[c] + na / 2) / na, mb = (sb[c] + nb / 2) / nb;
-    const float m = (sa[c] + sb[c] + n / 2) / n;
-    da += (ma - m) * (ma - m);
-    db += (mb - m) * (mb - m);
+// The single-precision view of cell k: its sums, count and per-channel means (s + n / 2) / n.
+void CQuantizer::refresh(long k) {
+  const Cell& c = cells_[size_t(k)];
+  const size_t at = size_t(k);
+  fn_[at] = float(c.count);
+  const float sums[3] = {float(c.red), float(c.green), float(c.blue)};
+  for (int ch = 0; ch < 3; ++ch) {
+    fs_[ch][at] = sums[ch];
+    fm_[ch][at] = c.count ? (sums[ch] + fn_[at] / 2) / fn_[at] : 0;
   }
-  return toUnsigned(na * da + nb * db);
+}
+
+namespace {
+
+// The merge error formula on one lane or four; the same operations in the same order, so
+// every lane gives the bits of the scalar form.
+template <class F>
+F mergeFormula(float na, const float* sa, const float* ma, F nb, const F* sb, const F* mb) {
+  const F n = na + nb;
+  F da = {}, db = {};
+  for (int c = 0; c < 3; ++c) {
+    const F m = (sa[c] + sb[c] + n / 2) / n;
+    da += (ma[c] - m) * (ma[c] - m);
+    db += (mb[c] - m) * (mb[c] - m);
+  }
+  return na * da + nb * db;
+}
+
+using oLanes = float __attribute__((vector_size(16)));
+constexpr long kLanes = 4;
+
+oLanes loadLanes(const float* p) {
+  oLanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+float CQuantizer::rawMergeError(long a, long b) const {
+  const float sa[3] = {fs_[0][size_t(a)], fs_[1][size_t(a)], fs_[2][size_t(a)]};
+  const float ma[3] = {fm_[0][size_t(a)], fm_[1][size_t(a)], fm_[2][size_t(a)]};
+  const float sb[3] = {fs_[0][size_t(b)], fs_[1][size_t(b)], fs_[2][size_t(b)]};
+  const float mb[3] = {fm_[0][size_t(b)], fm_[1][size_t(b)], fm_[2][size_t(b)]};
+  return mergeFormula<float>(fn_[size_t(a)], sa, ma, fn_[size_t(b)], sb, mb);
+}
+
+uint32_t CQuantizer::mergeError(long a, long b) const { return toUnsigned(rawMergeError(a, b)); }
+
+// The raw merge errors of cell k with cells from .. to - 1, into scratch_[from ..].
+void CQuantizer::errorsWith(long k, long from, long to) {
+  const float sa[3] = {fs_[0][size_t(k)], fs_[1][size_t(k)], fs_[2][size_t(k)]};
+  const float ma[3] = {fm_[0][size_t(k)], fm_[1][size_t(k)], fm_[2][size_t(k)]};
+  const float na = fn_[size_t(k)];
+  long m = from;
+  for (; m + kLanes <= to; m += kLanes) {
+    const oLanes sb[3] = {loadLanes(&fs_[0][size_t(m)]), loadLanes(&fs_[1][size_t(m)]), loadLanes(&fs_[2][size_t(m)])};
+    const oLanes mb[3] = {loadLanes(&fm_[0][size_t(m)]), loadLanes(&fm_[1][size_t(m)]), loadLanes(&fm_[2][size_t(m)])};
+    const oLanes e = mergeFormula<oLanes>(na, sa, ma, loadLanes(&fn_[size_t(m)]), sb, mb);
+    std::memcpy(&scratch_[size_t(m)], &e, sizeof e);
+  }
+  for (; m < to; ++m) scratch_[size_t(m)] = rawMergeError(k, m);
 }
 
 // The cheapest merge of cell k with a later cell; the first minimum wins.
@@ -90,8 +140,9 @@ void CQuantizer::rescan(long k) {
   // A partner that always names a later cell (when there is one), even if every merge error
   // saturates, so a merge never pairs a cell with a stale index.
   if (k + 1 < cellsInUse_) c.partner = int32_t(k + 1);
+  errorsWith(k, k + 1, cellsInUse_);
   for (long m = k + 1; m < cellsInUse_; ++m) {
-    const uint32_t e = mergeError(k, m);
+    const uint32_t e = toUnsigned(scratch_[size_t(m)]);
     if (e < c.error) {
       c.error = e;
       c.partner = int32_t(m);
@@ -104,8 +155,9 @@ void CQuantizer::rescan(long k) {
 void CQuantizer::improveBefore(long target) {
   for (long k = 0; k < target; ++k)
     if (cells_[size_t(k)].partner == target) rescan(k);
+  errorsWith(target, 0, target);  // the formula is symmetric, bit for bit
   for (long k = 0; k < target; ++k) {
-    const uint32_t e = mergeError(k, target);
+    const uint32_t e = toUnsigned(scratch_[size_t(k)]);
     if (e < cells_[size_t(k)].error) {
       cells_[size_t(k)].error = e;
       cells_[size_t(k)].partner = int32_t(target);
@@ -133,6 +185,9 @@ void CQuantizer::ReduceTable(long maxColors) {
     cellsInUse_ = --n;
     cells_[size_t(i)] = cells_[size_t(n)];
     cells_[size_t(n)] = Cell{};
+    refresh(j);
+    refresh(i);
+    refresh(n);
     cells_[size_t(n - 1)].error = kNoMerge;
     cells_[size_t(n - 1)].partner = int32_t(n);
     for (long k = 0; k <= i; ++k)

@@ -47,12 +47,18 @@ class CQuantizer {
   unsigned char red[256] = {}, green[256] = {}, blue[256] = {};
 
  private:
+  void refresh(long k);
+  float rawMergeError(long a, long b) const;
+  void errorsWith(long k, long from, long to);
   void rescan(long k);
   void improveBefore(long target);
   uint8_t nearest(int r, int g, int b) const;
 
   long maxColors_;
   std::vector<Cell> cells_;
+  // The cells in single precision for the merge errors: sums, means per channel, counts.
+  std::vector<float> fs_[3], fm_[3], fn_;
+  std::vector<float> scratch_;
   long cellsInUse_ = 0;
   int32_t squareTable_[511] = {};
   const int32_t* squares_ = squareTable_ + 255;  // squares_[d] = d * d for -255 <= d <= 255
