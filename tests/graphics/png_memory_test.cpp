@@ -177,6 +177,20 @@ TEST(PNGMemory, EveryDecodeFailureIs13154WithItsDetail) {
   }
 }
 
+TEST(PNGMemory, EveryTruncationAndByteFlipEndsCleanly) {
+  const std::string good = encode(noise(5, 4, 9), 5, 4, "text");
+  std::string detail;
+  for (size_t n = 0; n < good.size() - 12; ++n)  // everything short of the IEND chunk
+    ASSERT_EQ(decodeError(good.substr(0, n), 5, 4, &detail), kErrPNG) << n << " bytes";
+  std::mt19937 rng(17);
+  for (int i = 0; i < 300; ++i) {
+    std::string damaged = good;
+    damaged[rng() % damaged.size()] ^= static_cast<char>(1 + rng() % 255);
+    const short code = decodeError(damaged, 5, 4, &detail);
+    ASSERT_TRUE(code == 0 || code == kErrPNG) << code;
+  }
+}
+
 TEST(PNGMemory, UnusableEncodeSizesAre13154) {
   const std::vector<unsigned char> pixels(64, 0);
   unsigned char* data = nullptr;
