@@ -44,8 +44,7 @@ std::string readFile(const std::string& path) {
 
 void oMovieTiming(double rate, uint32_t* timeScale, uint32_t* sampleDuration) {
   // Whole sixtieths; a frame longer than a second keeps scale 60 and lasts that many units.
-  const double whole = std::trunc(std::fmin(rate, 216000.0));
-  const uint32_t t = whole >= 1 ? uint32_t(whole) : 0;
+  const uint32_t t = rate >= 1 ? uint32_t(std::trunc(std::fmin(rate, 216000.0))) : 0;
   *timeScale = t == 0 ? 60 : t <= 60 ? 60 / t : 60;
   *sampleDuration = t <= 60 ? 1 : t;
 }
