@@ -453,6 +453,7 @@ void sTheory(Obj** obj) {
 void dTheory(Obj** obj) { DrawTheory(obj); }
 
 void DrawMainTheory(Obj** mainTheory, const oPoint* origin) {
+  oDisplayStateGuard guard;  // a paint never disturbs a layout it interrupts
   SizeTree(mainTheory, 0);
   OffsetObj(mainTheory, origin->x, origin->y);
   DrawTree(mainTheory);

@@ -126,6 +126,22 @@ TEST_F(InvalidationTest, TypingInAnOperandLaysOutOnlyItsPathAndRepaintsFromItOn)
   EXPECT_TRUE((*below)->flags & kObjSizeValid);
 }
 
+TEST_F(InvalidationTest, TypingDrawsTheEnclosingExpressionAtOnce) {
+  Obj** b = Sym("b");
+  Obj** s = addLine(root, nTimes(Sym("a"), nPlus(b, Sym("c"))));
+  layOut(root);
+  std::strcpy(ObjText(b), "bbbb");
+  DeSizeNDraw(b);
+  bool drawn = false;
+  for (const TextRecorder::Text& t : front.port.texts) drawn |= t.text == "bbbb";
+  EXPECT_TRUE(drawn);
+  SettWhere(SubObj(s, 0));
+  const oZone product = tWhere;
+  SettWhere(b);
+  EXPECT_GE(tWhere.left, product.left);  // drawn where it stands, and put back
+  EXPECT_EQ((*SubObj(s, 0))->zone.left, 20);
+}
+
 TEST_F(InvalidationTest, ATallerStatementRepaintsFromItsRowToTheBottomOfTheView) {
   addLine(root, Sym("p"));
   Obj** x = Sym("x");
