@@ -21,6 +21,7 @@
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "graphics/zone_ops.h"
 #include "platform/pixel_map.h"
 
 namespace {
