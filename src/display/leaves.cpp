@@ -19,6 +19,17 @@ namespace {
 constexpr const char* kMarkSuffixes[11] = {"DOT", "DDT", "TIL", "VEC", "DVE", "BAR",
                                            "HAT", "ARC", "DDD", "BVE", "DBA"};
 
+// A symbol's name without its accent suffix; the copy is bounded by the text field.
+struct ShownName {
+  char text[kObjTextSize + 1];
+  int accent = -1;
+  explicit ShownName(Obj** sym) {
+    char raw[kObjTextSize + 1] = {0};
+    std::memcpy(raw, ObjText(sym), kObjTextSize);
+    CutOffSuffix(raw, text, &accent);
+  }
+};
+
 const int* NameFonts(const char* name) { return OneCharSym(name) ? dItalic : dPlain; }
 
 // The name's text zone at the level: left 0, axis line at 0.
@@ -37,9 +48,9 @@ int32_t MainZoneHeight(const char* s) {
 void sSym(Obj** obj) {
   const int level = theSize;
   const int32_t e = dEighthSize[level];
-  char name[kObjTextSize + 1];
-  int accent = -1;
-  CutOffSuffix(ObjText(obj), name, &accent);
+  const ShownName shown(obj);
+  const char* name = shown.text;
+  const int accent = shown.accent;
   const oZone z = TextZone(level, NameFonts(name), name);
   tWidth = z.right - z.left + 2 * e + 2;
   tHeight = z.bottom - z.top;
@@ -74,10 +85,8 @@ void sSym(Obj** obj) {
 }
 
 void dSym(Obj** obj) {
-  char name[kObjTextSize + 1];
-  int accent = -1;
-  CutOffSuffix(ObjText(obj), name, &accent);
-  dSymVar2(name, dEighthSize[theSize] + 1, accent);
+  const ShownName shown(obj);
+  dSymVar2(shown.text, dEighthSize[theSize] + 1, shown.accent);
 }
 
 Obj** DeclName(Obj** ref) {
@@ -110,10 +119,8 @@ void dVarRef(Obj** obj) {
   }
   int32_t dx = e + 1;
   if (DeclKind(ObjDecl(obj)) == 4) dx *= 2;
-  char text[kObjTextSize + 1];
-  int accent = -1;
-  CutOffSuffix(ObjText(name), text, &accent);
-  dSymVar2(text, dx, accent);
+  const ShownName shown(name);
+  dSymVar2(shown.text, dx, shown.accent);
 }
 
 // A number's text split at the exponent marker, with zones relative to the whole's top-left.
@@ -150,7 +157,7 @@ std::string NumberText(Obj** obj) {
   switch ((*obj)->type) {
     case 'i': FormatInt(static_cast<int32_t>(std::min<uint32_t>(ObjInt(obj), INT32_MAX)), text); break;
     case 'r': FormatReal(ObjReal(obj), text, false, 0); break;
-    default: std::strncpy(text, ObjText(obj), kObjTextSize); break;
+    default: std::memcpy(text, ObjText(obj), kObjTextSize); break;
   }
   return text;
 }

@@ -11,6 +11,7 @@
 #include "display/infix.h"
 #include "foundation/constructors.h"
 #include "foundation/declaration_services.h"
+#include "foundation/memory.h"
 #include "foundation/precedence.h"
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
@@ -100,8 +101,14 @@ bool TooLarge() { return tWidth > 32 * dSixteen || tHeight > 16 * dSixteen; }
 constinit ObjMsgTable<void(Obj**)> SizeMsg("UnSize", sMissing);
 constinit ObjMsgTable<void(Obj**)> DrawMsg("UnSize", dMissing);
 
+// A tree too deep for the stack (a damaged file) ends in error 13175 instead of a crash.
+static void CheckDepth(Obj** obj) {
+  if (oStackOverflow()) ErrorNObj(kErrTooDeep, obj);
+}
+
 void SizeObj(Obj** obj) {
   if (!obj) return;
+  CheckDepth(obj);
   const unsigned char type = (*obj)->type;
   const bool cached = ((*obj)->flags & kObjSizeValid) && StoredLevel(obj) == theSize;
   if (cached) {
@@ -139,6 +146,7 @@ void SizeObj(Obj** obj) {
 
 void DrawObj(Obj** obj) {
   if (!obj) oAssertionFailure("DrawObj");
+  CheckDepth(obj);
   const oZone savedWhere = tWhere;
   const int savedSize = theSize;
   tWhere = (*obj)->zone;
