@@ -298,12 +298,12 @@ void UnSizeParens(Obj** parent, Obj** child) {
 
 void DrawParens(Obj** parent, Obj** child) {
   if (!NeedsParens(parent, child)) return;
-  const int style = StoredParenStyle(child);
+  const int style = StoredParenStyle(child) % 3;  // the unused fourth value (a damaged file) draws round
   const int32_t w = ZoneHeight(child) / 16 + dFour;
   const oZone& t = tWhere;
   if (w > 8) {
     static const int kShape[3] = {1, 7, 2};
-    const int shape = kShape[style % 3];
+    const int shape = kShape[style];
     oZone left{t.left - w + 1, t.top, t.left, t.bottom, t.axis, t.baseline};
     oZone right{t.right, t.top, t.right + w - 1, t.bottom, t.axis, t.baseline};
     fencedraw(&left, dSize[StoredLevel(child)], shape, 0);
@@ -362,7 +362,8 @@ void fencedraw(const oZone* zone, int32_t size, int shape, unsigned char side) {
     p = {{inner, top}, {outer, top}, {outer, bottom}, {inner, bottom}};
   } else if (shape == 2) {
     const int32_t mid = side == 0 ? outer + (inner - outer) / 2 : inner + (outer - inner) / 2;
-    const int32_t c = std::clamp(top + zone->axis, top + width, bottom - width);
+    const int32_t c = top + zone->axis <= top + width || top + zone->axis >= bottom - width ? (top + bottom) / 2
+                                                                                          : top + zone->axis;
     const int32_t e = std::max<int32_t>(1, width / 2);
     p = {{inner, top}, {mid, top + e}, {mid, c - e}, {outer, c}, {mid, c + e}, {mid, bottom - e}, {inner, bottom}};
   } else {

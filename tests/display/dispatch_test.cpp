@@ -169,6 +169,17 @@ TEST_F(DispatchTest, TypesWithoutHandlersAreDrawnAsBoxes) {
   EXPECT_TRUE((*picture)->flags & kObjDrawn);
 }
 
+// The fourth value of the stored bracket style only comes from a damaged file: drawn round.
+TEST_F(DispatchTest, ADamagedBracketStyleStillDraws) {
+  Obj** sum = nPlus(Sym("a"), Sym("b"));
+  Obj** product = laid(nTimes(sum, Sym("c")));
+  (*sum)->flags |= kObjParenStyleMask;
+  TextRecorder rec;
+  SetDrawPort(&rec);
+  DrawTree(product);
+  EXPECT_TRUE((*sum)->flags & kObjDrawn);
+}
+
 // Laying out a variable reference may measure its declaration's name in a nested layout; the
 // state of the enclosing layout (here the bracket style inside the parentheses) survives it.
 TEST_F(DispatchTest, NestedNameLayoutLeavesTheOuterLayoutIntact) {
