@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "display/pixel_cache.h"
+#include "foundation/theories.h"
 #include "display_fixture.h"
 #include "graphics/zone_ops.h"
 #include "platform/pixel_map.h"
@@ -168,6 +169,23 @@ TEST_F(CacheDrawingTest, AnErrorWhileDrawingPutsThePortAndAreaBack) {
   EXPECT_EQ(DrawPort, screen.get());
   EXPECT_EQ(VisDrawArea.right, area.right);
   EXPECT_EQ(GetPxMap(key), nullptr);
+}
+
+// Painting a view erases the area between statements but not the statements themselves.
+TEST_F(CacheDrawingTest, PaintingAViewErasesOnlyAroundTheStatements) {
+  Obj** root = keep(NewMainTheory(nullptr));
+  Obj** picture = NewObj('P', kObjSlotSize);
+  (*picture)->count = 0;
+  Slot(picture, 0).ptr = nullptr;
+  AppendProp(picture, root);
+  world->image.fill(Qt::black);
+  const oPoint origin{dEight, dEight};
+  DrawMainTheory(root, &origin);
+  SettWhere(picture);
+  const oZone box = tWhere;
+  EXPECT_FALSE(black(150, 90));
+  EXPECT_FALSE(black(box.left - 2, box.top + 2));
+  EXPECT_TRUE(black(box.left + 4, box.top + 4));  // inside the statement, only its frame is drawn
 }
 
 }  // namespace
