@@ -123,10 +123,14 @@ TEST_F(FileFormat, AKeyedNotebookNeedsVersion300AndIsNeverWrittenInTheClear) {
 TEST_F(FileFormat, OpeningLinesAreReadInEveryForm) {
   const std::string body = "~w143 5 289 549 0 0 0 0 ~A(q)~p0\n0 ~e\n";
   for (const std::string& text : {"~v320 200\n" + body, "x~v320 200\n" + body,
-                                  "junk~v320 200\n#Kqnj $DEFG\n" + body}) {
+                                  "junk~v320 200\n#Kqnj $IP\n" + body}) {
     Notebook* nb = nullptr;
     EXPECT_EQ(readFile(text, &nb), 0) << text;
     EXPECT_EQ((*nb->mainTheory)->count, 3) << text;
+    if (text[0] == 'j') {
+      EXPECT_STREQ(nb->authorName, "aicb");
+      EXPECT_STREQ(nb->authorAddress, "h");
+    }
     delete nb;
   }
   Notebook* old = nullptr;
@@ -153,7 +157,7 @@ TEST_F(FileFormat, DamagedFilesEndInNumberedErrors) {
       {head + "~A(q)~p0 0 ~c0\n5 -1 ", kErrBadInput},
       {head + "~B?~p0 0 ~s", kErrBadInput},
       {head + "~B?~p0 0 ~d", kErrBadInput},
-      {head + "~A(q)~p0 0 ~c1\n0 -1 0 3 -1 ", kErrBadInput},
+      {head + "~A(q)~p0 0 ~c0\n0 0 -1 ", kErrBadInput},
       {"~v9999 200\n~w1 1 1 1 0 0 0 0 ", kErrBadInput},
       {head + "~Q", kErrNotAvailable},
   };
