@@ -43,9 +43,13 @@ bool IsContainer(Obj** h) { return IsTheory(h) || IsGraph(h); }
 
 // ---- Placing what a record makes ----
 
+// A main theory selected whole takes the new statement at its end.
 void InsertAtEntry(Obj** s, Sel* entry) {
-  if (!entry->object) oError(kErrBadInput);
-  InsertProp(s, entry->object);
+  Obj** anchor = entry->object;
+  if (!anchor) oError(kErrBadInput);
+  const int count = (*anchor)->count;
+  if ((*anchor)->type == 'M' && count > FirstProp(anchor)) anchor = SubObj(anchor, count - 1);
+  InsertProp(s, anchor);
 }
 
 // Inserts s and selects its first operand (s itself when it has none).

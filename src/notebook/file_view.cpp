@@ -11,6 +11,9 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_services.h"
 #include "notebook/outline_view.h"
+#include "notebook/record_fields.h"
+#include "foundation/theories.h"
+#include "shell/events.h"
 #include "shell/main_loop.h"
 #include "shell/window.h"
 
@@ -233,11 +236,15 @@ FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool u
 FileView* OpenNotebookFile(const std::string& path) {
   Notebook* notebook = new Notebook;
   WindowRecord w;
+  // Holding Option reads leniently and keeps what was read before a failure.
+  const bool lenient = mOptionModifier != 0;
+  LenientReading = lenient;
   const short code = oCatchError([&] {
     std::unique_ptr<oIFileStream> in = oNewIFileStream(path);
     ReadNotebook(notebook, in.get(), &w);
   });
-  if (code) {
+  LenientReading = false;
+  if (code && (!lenient || (*notebook->mainTheory)->count <= FirstProp(notebook->mainTheory))) {
     delete notebook;
     oError(code);
   }

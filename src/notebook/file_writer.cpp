@@ -86,6 +86,7 @@ void WriteNotebook(Notebook* notebook, const WindowRecord* window, oOStream* out
   out->putF("%ld %ld %ld %ld ", long(w.verticalScroll), long(w.panoramaHeight), long(w.horizontalScroll),
             long(w.panoramaWidth));
   WriteOutPrefs(&notebook->prefs, out);
+  ShouldNewLineHere = out->count + kSoftBreakWidth;
   PutObj(notebook->mainTheory, false);
   out->putString("~e\n");
 }

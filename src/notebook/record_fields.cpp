@@ -2,11 +2,8 @@
 #include "notebook/record_fields.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 #include "foundation/errors.h"
-#include "foundation/numbers.h"
 #include "foundation/zone.h"
 
 NbInStream* getstream = nullptr;
@@ -115,15 +112,6 @@ int16_t GetShort(int low, int high) {
 
 int32_t GetLong(int64_t low, int64_t high) {
   return static_cast<int32_t>(GetNumber(kLongTokenSize, std::max<int64_t>(low, INT32_MIN), std::min<int64_t>(high, INT32_MAX)));
-}
-
-double GetReal() {
-  const std::string token = GetToken(kTokenSize);
-  if (token.empty() || token == "?") return NAN;
-  char* end = nullptr;
-  const double v = std::strtod(token.c_str(), &end);
-  if (end == token.c_str() || *end) return StringToReal(token.c_str());
-  return v;
 }
 
 void GetRect(oZone* z) {

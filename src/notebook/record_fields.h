@@ -53,8 +53,6 @@ std::string GetToken(int max);
 // Numbers of a range; "?" gives low.
 int16_t GetShort(int low, int high);
 int32_t GetLong(int64_t low, int64_t high);
-// A real token (its number text); NaN for "?" or anything that is not a number.
-double GetReal();
 // top, left, bottom, right, each -3000..10000.
 void GetRect(oZone* z);
 // A string field: quoted up to the next quote (the character after it consumed), else up to

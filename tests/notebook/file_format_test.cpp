@@ -83,6 +83,7 @@ TEST_F(FileFormat, AWrittenNotebookReadsBackToTheSameNotebook) {
   AppendProp(NewVarDef(Sym("k"), 2), MainTheory);
   AppendProp(NewIndep(Sym("t"), 2), MainTheory);
   AppendProp(NewPageBreak(), MainTheory);
+  AppendProp(NewAssum(NewBin('^', Sym("a\xA7z"), NewUn('-', NewReal(0.5)))), MainTheory);
   Obj** conc = NewAssum(NewBin('=', Sym("x"), NewInt(1)));
   AppendProp(conc, MainTheory);
   TxConclusion(conc, statement(0));
@@ -94,14 +95,15 @@ TEST_F(FileFormat, AWrittenNotebookReadsBackToTheSameNotebook) {
   EXPECT_NE(text.find("~w143 5 289 549 0 0 0 0 ~f"), std::string::npos);
   EXPECT_NE(text.find(std::string("~H\0(p):(?)~p0\n0 ", 16)), std::string::npos);
   EXPECT_NE(text.find("~A(x+1=2*y)~p0\n0 "), std::string::npos);
-  EXPECT_NE(text.find("~c1\n6 -1 0 -1 "), std::string::npos);
+  EXPECT_NE(text.find("~c1\n7 -1 0 -1 "), std::string::npos);
+  EXPECT_NE(text.find("~A(a'#A7z^(-0.5))"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 3), "~e\n");
 
   Notebook* copy = nullptr;
   ASSERT_EQ(readFile(text, &copy), 0);
   EXPECT_EQ(write(copy), text);
   Obj** main = copy->mainTheory;
-  Obj** readConc = SubObj(main, FirstProp(main) + 6);
+  Obj** readConc = SubObj(main, FirstProp(main) + 7);
   EXPECT_EQ((*readConc)->type, 'C');
   EXPECT_EQ((*readConc)->level, 1);
   EXPECT_TRUE((*readConc)->flags & kObjCollapsed);
