@@ -42,8 +42,9 @@ void Put(char c) { putstream->putChar(c); }
 int Operands(Obj** h) { return (*h)->count - FirstSubObj(h); }
 Obj** Operand(Obj** h, int i) { return SubObj(h, FirstSubObj(h) + i); }
 
-void PutSubsFrom(Obj** obj, int first) {
-  for (int i = first; i < (*obj)->count; ++i) {
+// Operands first .. end - 1, each "(" text ")", with ':' between them.
+void PutSubs(Obj** obj, int first, int end) {
+  for (int i = first; i < end; ++i) {
     if (i > first) Put(':');
     Put('(');
     PutObj(SubObj(obj, i), false);
@@ -333,17 +334,12 @@ void PutObj(Obj** obj, bool paren) {
   oTakeABreath();
 }
 
-void txAllSubs(Obj** obj) { PutSubsFrom(obj, FirstSubObj(obj)); }
+void txAllSubs(Obj** obj) { PutSubs(obj, FirstSubObj(obj), (*obj)->count); }
 
 void txAllProps(Obj** container) {
   // Header operands are the child slots before the first statement.
-  const int first = FirstSubObj(container), props = FirstProp(container);
-  for (int i = first; i < props; ++i) {
-    if (i > first) Put(':');
-    Put('(');
-    PutObj(SubObj(container, i), false);
-    Put(')');
-  }
+  const int props = FirstProp(container);
+  PutSubs(container, FirstSubObj(container), props);
   for (int i = props; i < (*container)->count; ++i) PutObj(SubObj(container, i), false);
 }
 
@@ -364,7 +360,7 @@ bool SaveSpot(Obj** statement) {
 
 void txOpFunction(Obj** obj, const char* name) {
   Put(name);
-  PutSubsFrom(obj, FirstSubObj(obj));
+  txAllSubs(obj);
 }
 
 void txInfix(Obj** obj, const char* separator) {
