@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/conclusions.h"
+#include "engine/engine_services.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined_table.h"
@@ -28,6 +29,7 @@ constexpr int kStatements = 10000;
 Notebook* BuildNotebook() {
   static bool ready = [] {
     InitPredefTable();
+    InstallEngineServices();
     return true;
   }();
   (void)ready;

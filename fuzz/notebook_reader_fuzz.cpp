@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/engine_services.h"
 #include "foundation/errors.h"
 #include "foundation/predefined_table.h"
 #include "foundation/streams.h"
@@ -15,6 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     InitPredefTable();
+    InstallEngineServices();
     gNotebookHostServices.ShowMessage = [](short, Obj**) {};
     return true;
   }();

@@ -101,7 +101,17 @@ void rdVarDef(Sel* entry) {
   InsertAndSelect(decl, entry);
 }
 
+// Theories nested deeper than this are refused: writing, drawing and disposing recurse on them.
+constexpr int kMaxTheoryDepth = 200;
+
+int ContainerDepth(Obj** h) {
+  int depth = 0;
+  for (; h; h = (*h)->parent) ++depth;
+  return depth;
+}
+
 void rdTheory(Sel* entry) {
+  if (entry->object && ContainerDepth(entry->object) > kMaxTheoryDepth) oError(kErrTooDeep);
   Obj** t = NewTheory();
   InsertAndSelect(t, entry);
   *entry = {t, kInsideTheory};

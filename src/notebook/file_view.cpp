@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/declaration_services.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
 #include "foundation/streams.h"
@@ -141,6 +142,7 @@ void FileView::resize(const oPoint* d) {
 void FileView::activate() {
   ActiveFileView = this;
   notebook->activate(this);
+  if (gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
   notebook->idleCount = 0;
 }
 

@@ -125,21 +125,28 @@ void Notebook::paint(const oZone* zone, oGraphPort* port) {
   if (graphToRotate) graphToRotate = nullptr;
 }
 
+// Nothing is hit until the display resolves clicks, so every click lands on empty space: with
+// nothing selected, conclusions are replayed (unless clicks are quiet), then the views repaint.
 void Notebook::click(oPoint*) {
+  if (!ActiveNotebook && viewCount > 0) activate(views[0]);
   StopApplying();
   if (!mShiftModifier) {
     HiliteSel(false);
     ZeroTheSel();
     HiliteSel(true);
   }
-  // Nothing is hit until the display resolves clicks: a click on empty space.
-  if (!prefs.quietClick && SelCount(selection) == 0) {
-    if (prefs.replay) DoReManipulateAll();
-  }
-  for (int i = 0; i < viewCount; ++i) views[i]->invalidate(nullptr);
+  emptyClick();
 }
 
-void Notebook::rclick(oPoint* p) { click(p); }
+void Notebook::rclick(oPoint*) {
+  StopApplying();
+  emptyClick();
+}
+
+void Notebook::emptyClick() {
+  if (!prefs.quietClick && SelCount(selection) == 0 && prefs.replay) DoReManipulateAll();
+  for (int i = 0; i < viewCount; ++i) views[i]->invalidate(nullptr);
+}
 
 long Notebook::background() {
   if (bgmanips()) return 1;

@@ -56,6 +56,9 @@ class Notebook : public oObject {
   void* pendingGraphs = nullptr;
   Obj** graphToRotate = nullptr;
   Obj** graphToAnimate = nullptr;
+
+ private:
+  void emptyClick();
 };
 
 extern Notebook* NotebookList;

@@ -26,16 +26,18 @@ namespace {
 int gDepth = 0;
 std::string gText;
 
+// Nested operands deeper than this are refused rather than risk the stack.
+constexpr int kMaxNesting = 500;
+
+// Parses in two passes: the first only checks the text (and allocates nothing, so a failure
+// leaves nothing behind), the second builds the tree.
 class Parser {
  public:
-  explicit Parser(const std::string& text) : s_(text) {}
+  Parser(const std::string& text, bool build) : s_(text), build_(build) {}
 
   Obj** parse() {
     Obj** e = expr(0);
-    if (pos_ != s_.size()) {
-      DisposeObjSilently(e);
-      oError(kErrBadInput);
-    }
+    if (pos_ != s_.size()) oError(kErrBadInput);
     return e;
   }
 
@@ -56,9 +58,15 @@ class Parser {
     return nullptr;
   }
 
+  // What the checking pass returns in place of a tree.
+  Obj** dummy() { return reinterpret_cast<Obj**>(&dummy_); }
+  Obj** un(unsigned char type, Obj** a) { return build_ ? NewUn(type, a) : dummy(); }
+  Obj** bin(unsigned char type, Obj** a, Obj** b) { return build_ ? NewBin(type, a, b) : dummy(); }
+
   bool flat(Obj** h, unsigned char type) const { return (*h)->type == type && !grouped_.count(h); }
 
   Obj** combine(unsigned char type, Obj** lhs, Obj** rhs) {
+    if (!build_) return dummy();
     if (type == '+' || type == '*' || type == ',') {
       Obj** node = flat(lhs, type) ? lhs : NewNary(type, 0);
       if (node != lhs) InsertObj(node, 0, lhs);
@@ -69,28 +77,30 @@ class Parser {
   }
 
   Obj** expr(int minPrec) {
+    if (++depth_ > kMaxNesting) oError(kErrBadInput);
     Obj** lhs = unary();
     for (const Op* op = peekOp(); op && op->prec >= minPrec; op = peekOp()) {
       pos_ += std::strlen(op->text);
       if (op->type == '-') {
-        Obj** rhs = NewUn('-', expr(op->prec + 1));
+        Obj** rhs = un('-', expr(op->prec + 1));
         lhs = combine('+', lhs, rhs);
       } else {
         lhs = combine(op->type, lhs, expr(op->prec + 1));
       }
     }
+    --depth_;
     return lhs;
   }
 
   Obj** unary() {
     if (pos_ < s_.size() && s_[pos_] == '-') {
       ++pos_;
-      return NewUn('-', expr(GetPreced('-') + 1));
+      return un('-', expr(GetPreced('-') + 1));
     }
     Obj** e = primary();
     while (pos_ < s_.size() && s_[pos_] == '!') {
       ++pos_;
-      e = NewUn('!', e);
+      e = un('!', e);
     }
     return e;
   }
@@ -108,22 +118,25 @@ class Parser {
     if (c == '?') {
       ++pos_;
       if (pos_ < s_.size() && std::isalpha(static_cast<unsigned char>(s_[pos_]))) {
+        if (!build_) return ++pos_, dummy();
         Obj** w = NewObj('`', 2);
         (*w)->count = 0;
         ObjWild(w) = s_[pos_++];
         (&ObjWild(w))[1] = 0;
         return w;
       }
-      return NewUnk();
+      return build_ ? NewUnk() : dummy();
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return number();
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'' || static_cast<unsigned char>(c) >= 0x80) {
-      Obj** name = NewSym(symbolName().c_str());
+      const std::string text = symbolName();
+      if (text.size() >= static_cast<size_t>(kObjTextSize)) oError(kErrBadInput);
+      Obj** name = build_ ? NewSym(text.c_str()) : dummy();
       if (pos_ < s_.size() && s_[pos_] == '(') {
         ++pos_;
         Obj** argument = expr(0);
         expect(')');
-        return NewBin(';', name, argument);
+        return bin(';', name, argument);
       }
       return name;
     }
@@ -140,6 +153,7 @@ class Parser {
       ++pos_;
     }
     const std::string text = s_.substr(start, pos_ - start);
+    if (!build_) return dummy();
     if (!real && text.size() <= 9) return NewInt(static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)));
     return NewReal(std::strtod(text.c_str(), nullptr));
   }
@@ -182,8 +196,11 @@ class Parser {
   }
 
   std::string s_;
+  bool build_;
   size_t pos_ = 0;
+  int depth_ = 0;
   std::set<Obj**> grouped_;
+  Obj* dummy_ = nullptr;
 };
 
 // Puts the parsed operand in place of each selected placeholder.
@@ -191,7 +208,8 @@ void FillSelection(const std::string& text) {
   for (int i = 0; i < SelCount(TheSelection); ++i) {
     Obj** at = TheSelection[i].object;
     if (!at || !(*at)->parent || (*at)->type != '?') continue;
-    Obj** e = Parser(text).parse();
+    Parser(text, false).parse();
+    Obj** e = Parser(text, true).parse();
     SetMe(at, e);
     TheSelection[i] = {e, kSelWhole};
   }

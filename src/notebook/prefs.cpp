@@ -13,6 +13,7 @@
 #include "graphics/fonts.h"
 #include "notebook/notebook_services.h"
 #include "notebook/record_fields.h"
+#include "notebook/text_writer.h"
 
 Prefs* ThePrefs = nullptr;
 
@@ -236,6 +237,8 @@ void WriteOutPrefs(const Prefs* p, oOStream* out) {
   out->putF("%hd %hd ", Bit(p->printSwitches[0]), Bit(p->printSwitches[1]));
   out->putString("? ? ? ? ? ? ? ? \n");
 }
+
+void WriteOutPrefs(const Prefs* p) { WriteOutPrefs(p, putstream); }
 
 void rdPrefs(Sel* entry) {
   if (!ThePrefs) oError(kErrBadInput);

@@ -61,8 +61,9 @@ extern Prefs* ThePrefs;
 void DefaultPrefs(Prefs* p);
 // Derives the four font sets at the three sizes and the digits-descend flag.
 void PrecalcFonts(Prefs* p);
-// Writes the ~f record.
+// Writes the ~f record (to putstream when out is not given).
 void WriteOutPrefs(const Prefs* p, oOStream* out);
+void WriteOutPrefs(const Prefs* p);
 // Reads a ~f record (the letter already read) into ThePrefs.
 void rdPrefs(Sel* entry);
 // The system's font mapping letter: 'i', 'm' or 'f'.

@@ -162,6 +162,16 @@ TEST_F(FileFormat, DamagedFilesEndInNumberedErrors) {
       {head + "~A(q)~p0 0 ~c0\n0 0 -1 ", kErrBadInput},
       {"~v9999 200\n~w1 1 1 1 0 0 0 0 ", kErrBadInput},
       {head + "~Q", kErrNotAvailable},
+      {head + std::string(3000, '(') , 0},
+      {head + "~A(" + std::string(3000, '(') + "x" + std::string(3001, ')'), kErrBadInput},
+      {head + "~A(x+*y)", kErrBadInput},
+      {head + "~A(f(x)", 0},
+      {[&] {
+         std::string deep = head;
+         for (int i = 0; i < 300; ++i) deep += "~T";
+         return deep;
+       }(),
+       kErrTooDeep},
   };
   for (const Case& c : cases) {
     Notebook* nb = nullptr;

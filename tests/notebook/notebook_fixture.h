@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/conclusions.h"
+#include "engine/engine_services.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
@@ -35,6 +36,7 @@ class NotebookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitPredefTable();
+    InstallEngineServices();
     gNotebookHostServices = {};
     gNotebookHostServices.ShowMessage = [](short code, Obj**) { messages().push_back(code); };
     messages().clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "notebook/notebook_services.h"
 #include "shell/fake_platform.h"
 #include "engine/conclusions.h"
+#include "engine/engine_services.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
 
@@ -31,6 +33,7 @@ class NotebookWindows : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     InitPredefTable();
+    InstallEngineServices();
     gNotebookHostServices = {};
     char pattern[] = "/tmp/orvanta-notebook-XXXXXX";
     folder = mkdtemp(pattern);
@@ -41,7 +44,7 @@ class NotebookWindows : public ShellTest {
     ShellTest::TearDown();
     FreePredefTable();
     EXPECT_EQ(host.problems, "");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    std::filesystem::remove_all(folder);
   }
 
   FileView* untitled() { return NewNotebookWindow(nullptr, nullptr, true); }
