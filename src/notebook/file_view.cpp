@@ -252,7 +252,9 @@ FileView* OpenNotebookFile(const std::string& path) {
   }
   oZone frame{w.left, w.top, w.left + w.width, w.top + w.height, 0, 0};
   if (w.width < 100 || w.height < 100) frame = DefaultFrame();
-  return NewNotebookWindow(&path, &frame, false, notebook);
+  FileView* view = NewNotebookWindow(&path, &frame, false, notebook);
+  if (code) ShowNotebookMessage(code, nullptr);
+  return view;
 }
 
 void ResizeToBirddog(Obj** obj, uint32_t position, const oZone* zone) {

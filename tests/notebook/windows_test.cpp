@@ -16,6 +16,7 @@
 #include "shell/fake_platform.h"
 #include "engine/conclusions.h"
 #include "engine/engine_services.h"
+#include "engine/modes.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
 
@@ -156,6 +157,51 @@ TEST_F(NotebookWindows, OpeningAFileShowsItsNotebookAndABadFileOpensNothing) {
   EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/empty.vdr"); }), kErrEmptyFile);
   EXPECT_EQ(NotebookList, before);
   EXPECT_EQ(fake.front.size(), windows);
+}
+
+TEST_F(NotebookWindows, ActivationInstallsTheNotebooksGlobals) {
+  FileView* a = untitled();
+  FileView* b = untitled();
+  b->notebook->prefs.autoSimplify = 0;
+  a->parent->activate();
+  EXPECT_EQ(ActiveNotebook, a->notebook);
+  EXPECT_EQ(MainTheory, a->notebook->mainTheory);
+  EXPECT_EQ(TheSelection, a->notebook->selection);
+  EXPECT_EQ(AutoSimplifyMode, 1);
+  b->parent->activate();
+  EXPECT_EQ(ActiveFileView, b);
+  EXPECT_EQ(ThePrefs, &b->notebook->prefs);
+  EXPECT_EQ(AutoSimplifyMode, 0);
+  closeWindow(b);
+  EXPECT_EQ(ActiveNotebook, nullptr);
+  EXPECT_EQ(MainTheory, nullptr);
+}
+
+TEST_F(NotebookWindows, IdleWorkSavesOnceEnoughWasDoneAndLeftAlone) {
+  FileView* view = onFile("auto.vdr");
+  addStatement(view, "a");
+  view->notebook->prefs.autoSave = 1;
+  view->notebook->actionCount = 100;
+  view->notebook->idleCount = 100;
+  EXPECT_EQ(view->background(), 0);
+  EXPECT_EQ(ReadAll(folder + "/auto.vdr"), "");
+  view->notebook->idleCount = 101;
+  EXPECT_EQ(view->background(), 1);
+  EXPECT_NE(ReadAll(folder + "/auto.vdr").find("~A(a)"), std::string::npos);
+  EXPECT_FALSE(view->notebook->changed);
+}
+
+TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {
+  std::ofstream(folder + "/part.vdr") << "~v320 200\n~w1 1 1 1 0 0 0 0 ~A(p)~p0\n0 ~Z9";
+  static short shown = 0;
+  gNotebookHostServices.ShowMessage = [](short code, Obj**) { shown = code; };
+  mOptionModifier = 1;
+  FileView* view = nullptr;
+  EXPECT_EQ(oCatchError([&] { view = OpenNotebookFile(folder + "/part.vdr"); }), 0);
+  mOptionModifier = 0;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ((*view->notebook->mainTheory)->count, 3);
+  EXPECT_EQ(shown, kErrNotAvailable);
 }
 
 TEST_F(NotebookWindows, RecoveryNamesStayInTheirFolder) {
