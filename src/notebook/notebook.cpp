@@ -12,6 +12,7 @@
 #include "foundation/object_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook_services.h"
 #include "shell/events.h"
@@ -44,6 +45,8 @@ Notebook::Notebook() {
 
 Notebook::~Notebook() {
   if (ActiveNotebook == this) ResetActiveNotebook();
+  // The undo journal points into this notebook's statements: it goes with them.
+  if (modnotebook == this) ResetUndo();
   ResetTheory();
   ForgetReplayQueue(this);
   DisposeObjSilently(mainTheory);

@@ -298,6 +298,6 @@ void rdPrefs(Sel* entry) {
   SkipToLineEnd();
   PrecalcFonts(p);
   *ThePrefs = next;
-  if (&next != ThePrefs && ThePrefs->symbolFont) NotebookPrefsChanged();
+  if (ThePrefs->symbolFont) NotebookPrefsChanged();
   (void)entry;  // the entry stays selected as it was
 }

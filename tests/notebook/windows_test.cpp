@@ -17,6 +17,7 @@
 #include "engine/conclusions.h"
 #include "engine/engine_services.h"
 #include "engine/modes.h"
+#include "foundation/undo.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
 
@@ -202,6 +203,18 @@ TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ((*view->notebook->mainTheory)->count, 3);
   EXPECT_EQ(shown, kErrNotAvailable);
+}
+
+TEST_F(NotebookWindows, TheUndoJournalOfAClosedNotebookIsDropped) {
+  FileView* view = untitled();
+  view->parent->activate();
+  Obj** s = NewAssum(NewSym("a"));
+  AppendProp(s, view->notebook->mainTheory);
+  UndoSavePropIns(s);
+  EXPECT_EQ(modnotebook, view->notebook);
+  EXPECT_EQ(closeWindow(view), 1);
+  EXPECT_EQ(nmods, 0);
+  EXPECT_EQ(modnotebook, nullptr);
 }
 
 TEST_F(NotebookWindows, RecoveryNamesStayInTheirFolder) {
