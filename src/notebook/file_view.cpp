@@ -174,6 +174,11 @@ void FileView::resizeNotebook(Obj**, uint32_t, const oZone* keep) {
   invalidate(nullptr);
 }
 
+void FileView::hold() {
+  if (heldFile) std::fclose(heldFile);
+  heldFile = std::fopen(file.c_str(), "ab");
+}
+
 WindowRecord FileView::windowRecord() {
   WindowRecord w;
   oZone frame{};
@@ -199,6 +204,7 @@ bool FileView::saveUnderName(const std::string& path) {
     out->close();
   }
   file = path;
+  hold();
   untitled = 0;
   notebook->changed = 0;
   notebook->actionCount = 0;
@@ -253,6 +259,7 @@ FileView* OpenNotebookFile(const std::string& path) {
   oZone frame{w.left, w.top, w.left + w.width, w.top + w.height, 0, 0};
   if (w.width < 100 || w.height < 100) frame = DefaultFrame();
   FileView* view = NewNotebookWindow(&path, &frame, false, notebook);
+  view->hold();
   if (code) ShowNotebookMessage(code, nullptr);
   return view;
 }

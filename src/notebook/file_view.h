@@ -38,6 +38,8 @@ class FileView : public oScrollPane {
 
   // The window record of this view.
   WindowRecord windowRecord();
+  // Keeps the window's file open for appending while the window is open.
+  void hold();
 
   FileView* next = nullptr;
   Notebook* notebook = nullptr;

@@ -212,9 +212,9 @@ TEST_F(FileFormat, LevelsAreKeptWithinOneDeeperThanTheStatementBefore) {
 TEST_F(FileFormat, PastedRecordsAreInsertedAtEverySelectedPlace) {
   for (const char* name : {"a", "b", "c"}) AppendProp(NewAssum(Sym(name)), MainTheory);
   for (int i = 0; i < 3; ++i) Select(statement(i), kSelWhole);
-  ASSERT_EQ(paste("~ ~A(q)~p0\n0 "), 0);
+  ASSERT_EQ(paste("~ ~A(q~ +r)~p0\n0 "), 0);
   ASSERT_EQ(statements(), 6);
-  for (int i : {1, 3, 5}) EXPECT_EQ(ObjectAsText(SubObj(statement(i), 0)), "q") << i;
+  for (int i : {1, 3, 5}) EXPECT_EQ(ObjectAsText(SubObj(statement(i), 0)), "q+r") << i;
 }
 
 TEST_F(FileFormat, APremiseThatCannotBeFoundIsReportedAndReadingGoesOn) {
