@@ -1,7 +1,7 @@
 // The notebook's outline drawn as indented lines of the statements' written text.
 #include "notebook/outline_view.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "foundation/theories.h"
 #include "foundation/tree.h"
@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int32_t kLineHeight = 20, kIndentStep = 18, kMargin = 8, kLineWidth = 900;
+// Lines are measured at a generous average character width, so a line is never cut.
+constexpr int32_t kLineHeight = 20, kIndentStep = 18, kMargin = 8, kCharWidth = 9;
 
 struct Kind {
   char type;
@@ -62,8 +63,11 @@ std::vector<OutlineLine> NotebookOutline(Notebook* notebook) {
 }
 
 oZone OutlineZone(Notebook* notebook) {
-  const int32_t n = static_cast<int32_t>(NotebookOutline(notebook).size());
-  return {0, 0, kLineWidth, kMargin + n * kLineHeight, 0, 0};
+  const std::vector<OutlineLine> lines = NotebookOutline(notebook);
+  int32_t width = 0;
+  for (const OutlineLine& line : lines)
+    width = std::max(width, line.indent * kIndentStep + kCharWidth * static_cast<int32_t>(line.text.size()));
+  return {0, 0, kMargin + width, kMargin + static_cast<int32_t>(lines.size()) * kLineHeight, 0, 0};
 }
 
 void DrawOutline(Notebook* notebook, oGraphPort* port, const oZone* visible) {
