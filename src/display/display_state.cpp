@@ -7,8 +7,6 @@
 #include "display/display_prefs.h"
 #include "graphics/zone_ops.h"
 
-oMeasurePort* SizePort = nullptr;
-oGraphPort* DrawPort = nullptr;
 int theSize = 0;
 int32_t tWidth = 0, tHeight = 0, tMath = 0;
 oZone tWhere{};

@@ -12,6 +12,7 @@
 // Size levels: 0 main, 1 small, 2 tiny.
 constexpr int kMainLevel = 0, kSmallLevel = 1, kTinyLevel = 2;
 
+// The measuring and drawing ports are the editor's: one pair for the whole program.
 extern oMeasurePort* SizePort;
 extern oGraphPort* DrawPort;
 extern int theSize;
