@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev xvfb xauth libpng-dev libmng-dev libgif-dev zlib1g-dev
+  qt6-base-dev qt6-wayland libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation2
 )
 # Libraries the benchmarks compare against; only `make bench` needs them.

@@ -9,6 +9,7 @@
 #include "app/demo_document.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
+#include "platform/display_probe.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
@@ -39,20 +40,14 @@ void openDefaultFiles() {
 
 }  // namespace
 
-// Qt aborts when its platform cannot start; say why with our own message instead.
-bool displayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
 int main(int argc, char** argv) {
-  if (!displayAvailable()) {
+  // Qt aborts when its platform cannot start; say why with our own message instead.
+  const std::string platformName = mReachablePlatform();
+  if (platformName.empty()) {
     std::fprintf(stderr, "Orvanta error %d: %s\n", kErrNoDisplayFound, oErrorString(kErrNoDisplayFound).c_str());
     return 1;
   }
+  setenv("QT_QPA_PLATFORM", platformName.c_str(), 1);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orvanta");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -61,7 +56,7 @@ int main(int argc, char** argv) {
 
   mQtPlatform platform;
   mInstallPlatform(&platform);
-  mQuitOnSigterm();
+  mQuitOnSignals();
   mQtDialogHost dialogs;
   oSetDialogHost(&dialogs);
   mQtClipboard clipboard;

@@ -1,4 +1,4 @@
-// Qt input as the program's own: modifier bits, the character of a key, SIGTERM.
+// Qt input as the program's own: modifier bits, the character of a key, SIGTERM and SIGINT.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -45,16 +45,18 @@ TEST(QtInput, KeysBecomeMacRomanCharacters) {
   for (const Case& c : cases) EXPECT_EQ(mCharacterOfKey(c.key, c.text, c.modifiers), c.character) << c.key;
 }
 
-TEST(QtQuit, SigtermAsksTheLoopToQuitAtItsNextPass) {
+TEST(QtQuit, SigtermAndSigintAskTheLoopToQuitAtItsNextPass) {
   mEnsureTestApp();
-  mQuitOnSigterm();
-  mInitiateQuit = 0;
-  std::raise(SIGTERM);
-  EXPECT_EQ(mInitiateQuit, 0);  // the handler itself runs no program code
-  QElapsedTimer waited;
-  waited.start();
-  while (!mInitiateQuit && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_EQ(mInitiateQuit, 1);
+  mQuitOnSignals();
+  for (int signal : {SIGTERM, SIGINT}) {
+    mInitiateQuit = 0;
+    std::raise(signal);
+    EXPECT_EQ(mInitiateQuit, 0);  // the handler itself runs no program code
+    QElapsedTimer waited;
+    waited.start();
+    while (!mInitiateQuit && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(mInitiateQuit, 1) << signal;
+  }
   mInitiateQuit = 0;
 }
 
