@@ -298,17 +298,8 @@ void mQtWindowWidget::closeEvent(QCloseEvent* e) {
 
 void mQtWindowWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::WindowStateChange && isMaximized()) {
-    // The window manager's maximise button is the zoom box: the program zooms to its own size.
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    mEvent ev;
-    ev.what = kMouseDown;
-    ev.part = owner_->zoomed() ? kInZoomIn : kInZoomOut;
-    ev.window = owner_;
-    ev.where = globalOf(QCursor::pos());
-    post(ev);
-    return;
-  }
+  // The window manager's maximise button maximises the window itself (its own standard size,
+  // inside the screen's available area) and restores it again; the panes follow the resize.
   if (e->type() != QEvent::ActivationChange) return;
   if (isActiveWindow() && gQt) gQt->movedToFront(owner_);
   mEvent ev;

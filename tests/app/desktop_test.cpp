@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QThread>
 #include <QWheelEvent>
+#include <cstdlib>
 #include <functional>
+#include <xcb/xcb.h>
 
 #include "platform/cells_view.h"
 #include "platform/qt_shell.h"
@@ -82,19 +84,23 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   ASSERT_TRUE(runUntil([&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; }, 3000));
   const oZone user = content();
 
-  // The maximise button zooms inside the screen's available area, bars included; again, back.
+  // The maximise button fits the window inside the screen's available area, bars included; the
+  // second press puts it back where it was.
   const QRect area = frame->screen()->availableGeometry();
+  auto panesFollow = [&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; };
   frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
-  EXPECT_TRUE(runUntil([&] { return window->zoomed(); }, 3000));
-  runFor(500);
+  EXPECT_TRUE(runUntil([&] { return frame->isMaximized() && content().right - content().left > 900 && panesFollow(); }, 3000));
+  runFor(300);
   shot("desktop_zoomed");
-  EXPECT_TRUE(area.contains(frame->frameGeometry()))
-      << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " " << frame->frameGeometry().width()
-      << "x" << frame->frameGeometry().height();
+  // (A window manager may hide a maximised window's thin border just past the screen's edge.)
+  const oZone zoomed = content();
+  EXPECT_TRUE(area.contains(QRect(zoomed.left, zoomed.top, zoomed.right - zoomed.left, zoomed.bottom - zoomed.top)))
+      << zoomed.left << "," << zoomed.top << " - " << zoomed.right << "," << zoomed.bottom;
   EXPECT_EQ(gView->verticalBar->zoneInParent.right, content().right - content().left);  // the bar is at the right edge
-  frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
-  EXPECT_TRUE(runUntil([&] { return !window->zoomed(); }, 3000));
-  runFor(500);
+  EXPECT_EQ(gView->horizontalBar->zoneInParent.bottom, content().bottom - content().top);
+  frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
+  EXPECT_TRUE(runUntil([&] { return content().right == user.right && content().bottom == user.bottom && panesFollow(); }, 3000));
+  runFor(300);
   EXPECT_EQ(content().left, user.left);
   EXPECT_EQ(content().top, user.top);
   EXPECT_EQ(content().right, user.right);
@@ -194,10 +200,38 @@ TEST(Desktop, SignalsQuitThroughTheOrdinaryQuit) {
   }
 }
 
+namespace {
+
+// Waits until a window manager has announced itself on the display (it may still be starting).
+bool windowManagerRunning(int ms) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+  bool found = false;
+  for (int waited = 0; atom && !found && waited < ms; waited += 100) {
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    found = p && xcb_get_property_value_length(p) > 0;
+    free(p);
+    if (!found) QThread::msleep(100);
+  }
+  free(atom);
+  xcb_disconnect(c);
+  return found;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "test_desktop needs an X display (run it under xvfb-run)\n");
+    return 1;
+  }
+  if (!windowManagerRunning(20000)) {
+    std::fprintf(stderr, "test_desktop needs a window manager (openbox) on the display\n");
     return 1;
   }
   QApplication app(argc, argv);
