@@ -22,7 +22,7 @@ test: build
 
 # FILE is one file name, spaces and quotes included.
 run: build
-	@$(BUILD)/src/app/orvanta $(if $(FILE),'$(subst ','\'',$(FILE))')
+	@$(BUILD)/src/app/orvanta $(if $(value FILE),'$(subst ','\'',$(value FILE))')
 
 bench: deps-bench configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

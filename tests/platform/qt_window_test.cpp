@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "cells_view.h"
+#include "foundation/dialog_layouts.h"
 #include "graphics/font_engine.h"
 #include "platform/qt_shell.h"
 #include "platform/surface.h"
@@ -242,4 +243,30 @@ TEST(ScrollDrawing, WhatAScrollUncoversIsDrawnOnce) {
   EXPECT_EQ(differing, 0);
   oFreeWindows();
   mInstallPlatform(nullptr);
+}
+
+TEST_F(QtWindow, AClickOrAKeyOnTheSplashAsksForItToEnd) {
+  const oDialogLayout* layout = oFindDialogLayout(1046);
+  ASSERT_NE(layout, nullptr);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::KeyPress}) {
+    platform->showSplash(layout);
+    QWidget* splash = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowType() == Qt::SplashScreen) splash = w;
+    ASSERT_NE(splash, nullptr);
+    mFlushEvents();
+    if (type == QEvent::KeyPress) {
+      QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, " ");
+      QApplication::sendEvent(splash, &key);
+    } else {
+      QMouseEvent click(type, QPointF(10, 10), splash->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(splash, &click);
+    }
+    mEvent e;
+    ASSERT_TRUE(mTakeEvent(-1, &e)) << type;
+    EXPECT_EQ(e.what, type == QEvent::KeyPress ? kKeyDown : kMouseDown);
+    EXPECT_EQ(e.window, nullptr);  // no window takes it
+    platform->closeSplash();
+  }
 }
