@@ -171,8 +171,10 @@ void oInitWindows() {
 }
 
 void oFreeWindows() {
-  delete oDesktop;
+  // Cleared first: windows deleted with the root pane are not closed by the user (no quit follows).
+  oPane* desktop = oDesktop;
   oDesktop = nullptr;
+  delete desktop;
 }
 
 oWindow* mOwnWindow(oPlatformWindow* w) { return w && w->kind > 99 ? w->owner : nullptr; }
