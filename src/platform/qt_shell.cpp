@@ -14,12 +14,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
-#include <QtMath>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QtMath>
 #include <algorithm>
 #include <cstring>
 

@@ -38,8 +38,9 @@ constexpr short kErrNoDisplay = 13089;
 constexpr short kErrLowMemory = 13139;
 
 unsigned short gLastModifiers = 0;
-// Set while oDoQuit closes the windows: their going does not start another quit.
+// Set while oDoQuit closes the windows, and during start-up: windows going then start no quit.
 bool gQuitting = false;
+bool gStarting = false;
 
 void call(void (*hook)()) {
   if (hook) hook();
@@ -85,6 +86,10 @@ int mRunProgram(const std::vector<std::string>& launchDocuments) {
 }
 
 void mStartUp(const std::vector<std::string>& launchDocuments) {
+  struct Starting {
+    Starting() { gStarting = true; }
+    ~Starting() { gStarting = false; }
+  } starting;
   mPlatform& platform = mThePlatform();
   platform.pumpEvents();
   mFlushEvents();
@@ -236,12 +241,16 @@ void oDoQuit(unsigned char lifeboat) {
 void oQuit() { KeepRunning = 0; }
 
 void mWindowGone(const oWindow* gone) {
-  if (!KeepRunning || gQuitting || !oDesktop || gone->isFloating()) return;
+  if (!KeepRunning || gQuitting || gStarting || !oDesktop) return;
+  bool othersLeft = false;
   for (oPane* p = oDesktop->firstChild; p; p = p->next) {
     const auto* w = dynamic_cast<const oWindow*>(p);
-    if (w && w != gone && !w->isFloating()) return;
+    if (!w || w == gone) continue;
+    if (!w->isFloating()) return;
+    othersLeft = true;
   }
-  mInitiateQuit = 1;
+  // The last document window, or the last window of all.
+  if (!gone->isFloating() || !othersLeft) mInitiateQuit = 1;
 }
 
 void mDoAppleMenu(short item) {

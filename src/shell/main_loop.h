@@ -40,8 +40,9 @@ void oStart();
 void oEnd();
 // Asks every window to close (palette last) and ends the loop; a refusal cancels.
 void oDoQuit(unsigned char lifeboat);
-// Called as a window goes away: when no document window is left outside a quit, the program
-// quits through oDoQuit at the next pass (the palette alone keeps no process alive).
+// Called as a window goes away: when the last document window (or the last window of all) goes
+// outside a quit and after start-up, the program quits through oDoQuit at the next pass (the
+// palette alone keeps no process alive).
 void mWindowGone(const oWindow* gone);
 void oQuit();
 void mDoAppleMenu(short item);

@@ -221,6 +221,12 @@ TEST_F(MainLoop, ClosingTheLastDocumentWindowQuitsThroughTheOrdinaryQuit) {
   oDoQuit(0);
   EXPECT_EQ(mInitiateQuit, 0);
   EXPECT_EQ(KeepRunning, 0);
+
+  // With no document left, closing the palette, the last window, quits too.
+  KeepRunning = 1;
+  LoggingWindow* palette = open("palette", kPaletteWindowFlags);
+  palette->close();
+  EXPECT_EQ(mInitiateQuit, 1);
 }
 
 TEST_F(MainLoop, AnAbortWhileIdleIsAnOrdinaryKey) {
