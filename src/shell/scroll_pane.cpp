@@ -61,11 +61,16 @@ void oScrollPane::drawZone(const oZone* z) {
     eraseZone(z);
     return;
   }
-  // Drawing stays inside p: text or lines reaching past it must not be drawn a second time over
-  // the pixels a scroll kept (anti-aliased edges would darken).
-  clipToZone(&p);
-  drawPanorama(&p);
-  clipToZone(nullptr);
+  // Drawing stays inside p (and the clip already set): text or lines reaching past it must not be
+  // drawn a second time over the pixels a scroll kept (anti-aliased edges would darken).
+  const oZone saved = clipZone;
+  oZone inside;
+  if (oSectZone(&p, &saved, &inside) && !oZoneEmpty(inside)) {
+    clipToZone(&inside);
+    drawPanorama(&p);
+    clipZone = saved;
+    mResetThePort();
+  }
   const oZone bands[] = {{z->left, z->top, z->right, p.top, 0, 0},
                          {z->left, p.bottom, z->right, z->bottom, 0, 0},
                          {z->left, p.top, p.left, p.bottom, 0, 0},
