@@ -317,9 +317,13 @@ void mSurface::copyInto(const QRect& rect, const QImage& image, QPainter::Compos
 
 void mSurface::readPixels(const oPixelRect& src, oPixMap* pm) {
   finish();
-  // Pixel maps hold points: device pixels are taken down to one a point.
+  // Pixel maps hold points: device pixels are taken down to one a point (a 32-bit map also keeps
+  // them whole, for restoring).
   QImage source = image_->copy(mDeviceRect(*image_, mQRect(src)));
+  QImage device;
   if (image_->devicePixelRatio() != 1.0) {
+    device = source;
+    device.setDevicePixelRatio(image_->devicePixelRatio());
     source = source.scaled(src.width, src.height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     source.setDevicePixelRatio(1);
   }
@@ -334,9 +338,24 @@ void mSurface::readPixels(const oPixelRect& src, oPixMap* pm) {
     p.drawImage(0, 0, source);
   }
   mReleaseBitmap(pm, target);
+  if (pm->kind == kPixMap32) {
+    auto* world = static_cast<mGWorld*>(pm);
+    world->devicePixels = device;
+    world->devicePixelsOf = world->image.cacheKey();
+  }
 }
 
 void mSurface::drawPixMap(const oPixelRect& dest, oPixMap* pm) {
+  if (pm->kind == kPixMap32) {
+    const auto* world = static_cast<const mGWorld*>(pm);
+    const QImage& device = world->devicePixels;
+    if (!device.isNull() && world->devicePixelsOf == world->image.cacheKey() &&
+        device.devicePixelRatio() == image_->devicePixelRatio() && dest.width == pm->width &&
+        dest.height == pm->height) {
+      copyInto(mQRect(dest), device, QPainter::CompositionMode_Source);
+      return;
+    }
+  }
   copyInto(mQRect(dest), mSetupBitmap(pm), QPainter::CompositionMode_Source);
 }
 

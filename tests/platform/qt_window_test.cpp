@@ -12,6 +12,7 @@
 #include "cells_view.h"
 #include "foundation/dialog_layouts.h"
 #include "graphics/font_engine.h"
+#include "graphics/pixel_map.h"
 #include "platform/qt_shell.h"
 #include "platform/surface.h"
 #include "qt_test_app.h"
@@ -217,6 +218,25 @@ TEST_F(QtWindow, HiDpiWindowPixelsAreDevicePixelsAndPixelOperationsWorkOnThem) {
   EXPECT_EQ(inverted, qRound(10 * ratio) * qRound(5 * ratio));
   w->feedbackFill(oZone{20, 20, 30, 25, 0, 0}, oFeedbackInk{});
   EXPECT_EQ(pixels, saved);
+
+  // Pixels saved into a pixel map and put back are the same device pixels.
+  w->surface().fillRect(oPixelRect{8, 8, 30, 20}, oInk{{0, 0, 255, 0xFF}, {255, 255, 255, 0xFF}, nullptr, kModeCopy});
+  w->surface().drawText(oPoint{9, 22}, oTextSettings{}, "Ag", 2, oColor{255, 255, 0, 0xFF}, false);
+  w->surface().finish();
+  const QImage drawn = pixels.copy();
+  const oZone area{0, 0, 40, 30, 0, 0};
+  std::unique_ptr<oPixMap> under(oNewPixMap(&area, 16, kPixMap32));
+  w->surface().readPixels(oPixelRect{5, 5, 40, 30}, under.get());
+  pixels.fill(Qt::white);
+  w->surface().drawPixMap(oPixelRect{5, 5, 40, 30}, under.get());
+  w->surface().finish();
+  EXPECT_EQ(pixels, drawn);
+  // A map drawn into since is put back as it is now, one pixel a point.
+  under->eraseZone(&area);
+  mResetThePort();
+  w->surface().drawPixMap(oPixelRect{5, 5, 40, 30}, under.get());
+  w->surface().finish();
+  EXPECT_EQ(pixels.pixel(qRound(10 * ratio), qRound(10 * ratio)) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST(ScrollDrawing, WhatAScrollUncoversIsDrawnOnce) {
