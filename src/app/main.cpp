@@ -13,6 +13,7 @@
 #include "notebook/file_view.h"
 #include "notebook/install.h"
 #include "notebook/notebook.h"
+#include "platform/display_probe.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
@@ -62,20 +63,14 @@ void openDefaultFiles() {
 
 }  // namespace
 
-// Qt aborts when its platform cannot start; say why with our own message instead.
-bool displayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
 int main(int argc, char** argv) {
-  if (!displayAvailable()) {
+  // Qt aborts when its platform cannot start; say why with our own message instead.
+  const std::string platformName = mReachablePlatform();
+  if (platformName.empty()) {
     std::fprintf(stderr, "Orvanta error %d: %s\n", kErrNoDisplayFound, oErrorString(kErrNoDisplayFound).c_str());
     return 1;
   }
+  setenv("QT_QPA_PLATFORM", platformName.c_str(), 1);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orvanta");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -84,7 +79,7 @@ int main(int argc, char** argv) {
 
   mQtPlatform platform;
   mInstallPlatform(&platform);
-  mQuitOnSigterm();
+  mQuitOnSignals();
   mQtDialogHost dialogs;
   oSetDialogHost(&dialogs);
   mQtClipboard clipboard;
