@@ -20,8 +20,9 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# FILE is one file name, spaces and quotes included.
 run: build
-	@$(BUILD)/src/app/orvanta $(FILE)
+	@$(BUILD)/src/app/orvanta $(if $(value FILE),'$(subst ','\'',$(value FILE))')
 
 bench: deps-bench configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

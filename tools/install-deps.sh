@@ -4,21 +4,33 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev xvfb xauth libpng-dev libmng-dev libgif-dev zlib1g-dev
+  qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation2
+  imagemagick ffmpeg
 )
 # Libraries the benchmarks compare against; only `make bench` needs them.
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libmuparser-dev libginac-dev)
 fi
+# Installed where the distribution has them: the Wayland platform plugin (X is the fallback).
+optional=(qt6-wayland)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
+wanted=()
+for p in "${optional[@]}"; do
+  installed "$p" || wanted+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#wanted[@]} -eq 0 ] && exit 0
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
+for p in "${wanted[@]}"; do
+  apt-cache show "$p" >/dev/null 2>&1 && missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
