@@ -23,10 +23,10 @@ constexpr size_t kMaxReadText = 239;
 short baseKind(short kind) { return static_cast<short>(kind & ~kDialogItemDisabled); }
 bool isText(short kind) { return (baseKind(kind) & (kDialogStaticText | kDialogEditText)) != 0; }
 
-// The item of the open dialog, which must exist and (when kind >= 0) be exactly of that kind.
+// The item of the open dialog, which must exist and (when kind >= 0) be of that kind, enabled or not.
 oDialogItemState& itemOf(long n, short kind, const char* accessor) {
   oDialogItemState* it = mTheDialog ? mTheDialog->item(n) : nullptr;
-  if (!it || (kind >= 0 && it->kind != kind)) oAssertionFailure(accessor);
+  if (!it || (kind >= 0 && baseKind(it->kind) != kind)) oAssertionFailure(accessor);
   return *it;
 }
 
