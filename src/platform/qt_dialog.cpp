@@ -183,6 +183,7 @@ void mQtDialogHost::build(oOpenDialog& d) {
         QObject::connect(e, &QLineEdit::textEdited, [this, n, e] {
           if (!dialog_) return;
           oDialogItemState* s = dialog_->item(n);
+          if (s->masked) oWipe(s->text);
           s->text = mQStringToMacText(e->text());
           s->selStart = s->selEnd = e->cursorPosition();
           hit(n);
