@@ -54,9 +54,9 @@ void copyText(char* buffer, long item) {
 class Run {
  public:
   Run(const oDriverRow& row, void* answers) : row_(row), answers_(answers) {
-    for (int i = 0; i < row.count; ++i)
-      if (row.steps[i].op == oDriverOp::Popup) ++popupCount_;
-    popups_.resize(static_cast<size_t>(popupCount_));
+    size_t popups = 0;
+    for (int i = 0; i < row.count; ++i) popups += row.steps[i].op == oDriverOp::Popup;
+    popups_.resize(popups);  // never resized again: the answers point into it
   }
 
   void setUp();
@@ -75,7 +75,6 @@ class Run {
 
   const oDriverRow& row_;
   void* answers_;
-  int popupCount_ = 0;
   std::vector<mDialogPopup> popups_;
 };
 
@@ -98,8 +97,12 @@ void Run::setUp() {
       case oDriverOp::Popup: {
         mDialogPopup* p = &popups_[nextPopup++];
         const int32_t value = fieldAt<int32_t>(answers_, s.value);
-        if (gDialogItemServices.InitPopup) gDialogItemServices.InitPopup(p, s.item, s.a, value);
-        else mTheDialog->item(s.item)->value = value, p->p.value = value;
+        if (gDialogItemServices.InitPopup) {
+          gDialogItemServices.InitPopup(p, s.item, s.a, value);
+        } else {
+          mTheDialog->item(s.item)->value = value;
+          p->p.value = value;
+        }
         fieldAt<mDialogPopup*>(answers_, s.pointer) = p;
         mRegisterUserItem(s.item, row_.repaint);
         break;
