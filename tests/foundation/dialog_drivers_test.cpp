@@ -251,6 +251,32 @@ TEST_F(DialogDrivers, FontListAndOtherCheckExcludeEachOther) {
   EXPECT_EQ(DoFSSDialog(&a), 100);
 }
 
+TEST_F(DialogDrivers, HooksAreCalledWithTheirItemsAndArguments) {
+  const oActionHook record = [](short item, int a, int b) {
+    gCalls.push_back(std::to_string(item) + ":" + std::to_string(a) + "," + std::to_string(b));
+  };
+  fillHooks(*oFindDriverRow(852));
+  gDialogHooks.gnvUpdateChecks = record;
+  GraphVar2Answers vars{};
+  host.answer(852, 11).answer(852, 1);
+  EXPECT_EQ(DoGraphVar2Dialog(&vars), 1);
+  EXPECT_EQ(vars.check11, 1);
+  EXPECT_EQ(vars.list10, 1);  // each list made with its row index
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"0:0,2", "11:1,2"}));
+
+  gCalls.clear();
+  fillHooks(*oFindDriverRow(1048));
+  gDialogHooks.ClickStarterListBox = record;
+  StarterNotebookAnswers starter{};
+  gClickAnswer = 0;  // a click that changes nothing calls nothing
+  host.answer(1048, 18).answer(1048, 6);
+  EXPECT_EQ(DoStarterNotebookDialog(&starter), 0);
+  gClickAnswer = 1;
+  host.answer(1048, 19).answer(1048, 7);
+  EXPECT_EQ(DoStarterNotebookDialog(&starter), 2);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"19:19,2"});
+}
+
 TEST_F(DialogDrivers, ThePopupEntryMinusOneEndsNewGraphPrefsWithNine) {
   NewGraphPrefsAnswers a{};
   a.popup5 = 0xFF0000;
