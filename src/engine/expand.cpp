@@ -674,14 +674,10 @@ Obj** UnravelPower(Obj** power, Obj** base, int n) {
   const long estimate = (Type(base) == '+' ? operands * operands : operands) * n;
   if (estimate > kBigExpansion) {
     if (AskConfirmation(power, &ExpandBigThings, false) != 1) {
-      Obj** r = nPower(DupObj(base), NewInt(n));
-      DisposeObj(power);
-      return r;
+      return nPower(DupObj(base), NewInt(n));
     }
   }
-  Obj** copies = Copies(base, n);
-  DisposeObj(power);
-  return exMult(copies);
+  return exMult(Copies(base, n));
 }
 
 Obj** ExpIteration(Obj** body, Obj** range, unsigned char op) {

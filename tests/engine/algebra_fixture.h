@@ -1,0 +1,57 @@
+// The simplifier fixture with the algebra commands registered, a scripted dialog host and the
+// numeric value of an expression at given values of x and y.
+#pragma once
+
+#include <cmath>
+
+#include "engine/algebra_commands.h"
+#include "engine/forward_calls.h"
+#include "engine/polynomials.h"
+#include "foundation/scripted_dialog_host.h"
+#include "simplify_fixture.h"
+
+namespace enginetest {
+
+class AlgebraTest : public SimplifyTest {
+ protected:
+  void SetUp() override {
+    SimplifyTest::SetUp();
+    InitAlgebraCommands();
+  }
+  void TearDown() override {
+    ResetPolynomialVar();
+    gEngineForward.Expand = nullptr;
+    EXPECT_EQ(host.problems, "");
+    EXPECT_TRUE(host.scriptDone()) << "dialogs left unanswered";
+    SimplifyTest::TearDown();
+  }
+
+  // The complex value of h (not consumed) at x = vx, y = vy.
+  static cx ValueAt(Obj** h, double vx, double vy = 0.7) {
+    Obj** x = V("x");
+    Obj** y = V("y");
+    SetTempValue(x, vx);
+    SetTempValue(y, vy);
+    cx v{NAN, NAN};
+    oCatchError([&] { v = CalcToComplex(h); });
+    ResetTempValue(x);
+    ResetTempValue(y);
+    DisposeObj(x);
+    DisposeObj(y);
+    return v;
+  }
+  // Whether a and b (neither consumed) agree at a few points.
+  static bool SameValue(Obj** a, Obj** b) {
+    for (double x : {-1.3, 0.37, 2.1}) {
+      const cx u = ValueAt(a, x), w = ValueAt(b, x);
+      const double scale = 1 + std::hypot(u.re, u.im);
+      if (!(std::hypot(u.re - w.re, u.im - w.im) <= 1e-9 * scale)) return false;
+    }
+    return true;
+  }
+
+  ScriptedDialogHost host;
+  DialogHostScope scope{&host};
+};
+
+}  // namespace enginetest
