@@ -1,4 +1,5 @@
-// Registers the algebra workers for the simplifier's forward calls and for replay.
+// Registers the algebra workers for the simplifier's forward calls and for replay, and the
+// wildcard matcher for the structural comparison.
 #include "engine/algebra_commands.h"
 
 #include "engine/collect.h"
@@ -6,9 +7,11 @@
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
 #include "engine/replay.h"
+#include "engine/wildcards.h"
 
 void InitAlgebraCommands() {
   gEngineForward.Expand = ExpandFully;
+  InitWildcards();
   const struct {
     int32_t id;
     ManipWorker worker;

@@ -26,6 +26,11 @@ class AlgebraTest : public SimplifyTest {
     SimplifyTest::TearDown();
   }
 
+  static Obj** X() { return V("x"); }
+  static Obj** Xp(int n) { return Pow(X(), I(n)); }
+  // x + a
+  static Obj** Lin(int a) { return Sum({X(), a < 0 ? Neg(I(-a)) : I(a)}); }
+
   // The complex value of h (not consumed) at x = vx, y = vy.
   static cx ValueAt(Obj** h, double vx, double vy = 0.7) {
     Obj** x = V("x");

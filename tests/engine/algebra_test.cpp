@@ -1,0 +1,269 @@
+// Expand, Collect, Factor, polynomial forms and partial fractions, wildcard matching and the class,
+// linearity and constancy tests: forms from tables of cases, values checked numerically.
+#include <random>
+
+#include "algebra_fixture.h"
+#include "engine/algebraic_class.h"
+#include "engine/collect.h"
+#include "engine/expand.h"
+#include "engine/factor.h"
+#include "engine/factor_poly.h"
+#include "engine/wildcards.h"
+
+namespace enginetest {
+namespace {
+
+using Worker = Obj** (*)(Obj**);
+
+struct Case {
+  const char* name;
+  std::function<Obj**()> build;
+  Worker worker;
+  const char* expected;
+};
+
+class AlgebraCases : public AlgebraTest {
+ protected:
+  // Runs the worker on a copy, checks the form and that the value did not change.
+  void Check(const Case& c) {
+    Obj** input = c.build();
+    Obj** copy = DupObj(input);
+    Obj** result = nullptr;
+    const short err = oCatchError([&] { result = c.worker(copy); });
+    ASSERT_EQ(err, 0) << c.name;
+    EXPECT_EQ(Show(result), c.expected) << c.name;
+    EXPECT_TRUE(SameValue(input, result)) << c.name << ": " << Show(result);
+    DisposeObj(input);
+    DisposeObj(result);
+  }
+};
+
+TEST_F(AlgebraCases, ExpandFactorCollectKeepValueAndForm) {
+  const Case cases[] = {
+      {"(a+b)^2", [] { return Pow(Sum({V("a"), V("b")}), I(2)); }, ExpandFully, "a^2 + b^2 + 2*a*b"},
+      {"(x+1)^3", [] { return Pow(Lin(1), I(3)); }, ExpandFully, "x^3 + 3*(x^2) + 3*x + 1"},
+      {"1/((x-1)(x+1))", [] { return Div(I(1), Prod({Lin(-1), Lin(1)})); }, ExpandFully,
+       "-(1/(2*(x + 1))) + 1/(2*(x - 1))"},
+      {"(x^2-1)/(x-1)", [] { return Div(Sum({Xp(2), Neg(I(1))}), Lin(-1)); }, ExpandFully, "x + 1"},
+      {"360", [] { return I(360); }, Factor, "(2^3)*(3^2)*5"},
+      {"-12", [] { return Neg(I(12)); }, Factor, "(-1)*(2^2)*3"},
+      {"32771*32779", [] { return I(1074200609); }, Factor, "32771*32779"},
+      {"2147483647", [] { return I(2147483647); }, Factor, "2147483647"},
+      {"12.0", [] { return Rl(12.0); }, Factor, "(2^2)*3.0"},
+      {"0.75", [] { return Rl(0.75); }, Factor, "3/(2^2)"},
+      {"2x^2+4x+2", [] { return Sum({Prod({I(2), Xp(2)}), Prod({I(4), X()}), I(2)}); }, Factor, "2*((x + 1)^2)"},
+      {"x^2y^2", [] { return Prod({Xp(2), Pow(V("y"), I(2))}); }, Factor, "(x*y)^2"},
+      {"6x+9y", [] { return Sum({Prod({I(6), X()}), Prod({I(9), V("y")})}); }, Collect, "3*(2*x + 3*y)"},
+      {"x^3", [] { return Xp(3); }, Collect, "x*x*x"},
+      {"x^-2", [] { return Pow(X(), Neg(I(2))); }, Collect, "(x^(-1))*(x^(-1))"},
+      {"x^20", [] { return Xp(20); }, Collect, "x^20"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST_F(AlgebraTest, FactorEdgesAndBigReals) {
+  EXPECT_EQ(Outcome([] { return Factor(I(0)); }), "0");
+  EXPECT_EQ(Outcome([] { return Factor(I(1)); }), "1");
+  // Beyond 2^53 an integral real is not exact any more and stays as it is.
+  EXPECT_EQ(Outcome([] { return Factor(Rl(1e19)); }), "1e+19");
+}
+
+TEST_F(AlgebraTest, RepeatedFactorsComeFromTheDerivative) {
+  // (x-1)^3 (x+2)^2 expanded: x^5 + x^4 - 5x^3 - x^2 + 8x - 4.
+  Obj** p = Sum({Xp(5), Xp(4), Neg(Prod({I(5), Xp(3)})), Neg(Xp(2)), Prod({I(8), X()}), Neg(I(4))});
+  Obj** f = Factor(DupObj(p));
+  EXPECT_TRUE(SameValue(p, f));
+  const std::string s = Show(f);
+  EXPECT_NE(s.find("^3"), std::string::npos) << s;
+  EXPECT_NE(s.find("^2"), std::string::npos) << s;
+  DisposeObj(p);
+  DisposeObj(f);
+}
+
+TEST_F(AlgebraTest, QuinticRootsAreNumericWithRealRootsExactlyReal) {
+  Obj** p = Sum({Xp(5), X(), I(3)});
+  Obj** f = Factor(DupObj(p));
+  ASSERT_EQ((*f)->type, '*');
+  EXPECT_EQ((*f)->count, 5) << Show(f);
+  EXPECT_TRUE(SameValue(p, f));
+  int real = 0;
+  for (int i = 0; i < (*f)->count; ++i) real += Show(SubObj(f, i)).find('i') == std::string::npos;
+  EXPECT_EQ(real, 1) << Show(f);
+  DisposeObj(p);
+  DisposeObj(f);
+}
+
+TEST_F(AlgebraTest, CubicAsksForTheFormula) {
+  // x^3 + 2x + 5 has no root among ±1, ±2: declining leaves it whole, 2 solves numerically.
+  const auto cubic = [] { return Sum({Xp(3), Prod({I(2), X()}), I(5)}); };
+  host.answer(820, 2);
+  EXPECT_EQ(Outcome([&] { return Factor(cubic()); }), "x^3 + 2*x + 5");
+  host.answer(820, 3);
+  Obj** p = cubic();
+  Obj** f = Factor(DupObj(p));
+  EXPECT_EQ((*f)->type, '*') << Show(f);
+  EXPECT_TRUE(SameValue(p, f));
+  DisposeObj(p);
+  DisposeObj(f);
+  host.answer(820, 1);
+  p = cubic();
+  f = Factor(DupObj(p));
+  EXPECT_TRUE(SameValue(p, f)) << Show(f);
+  DisposeObj(p);
+  DisposeObj(f);
+}
+
+TEST_F(AlgebraTest, BigExpansionAsksAndStaysAPowerWhenDeclined) {
+  const auto ab = [](int n) { return Pow(Sum({V("a"), V("b")}), I(n)); };
+  // 2^2 * 18 = 72 terms: no question.
+  Obj** r = ExpandFully(ab(18));
+  EXPECT_EQ((*r)->type, '+');
+  DisposeObj(r);
+  host.answer(820, 2);
+  EXPECT_EQ(Outcome([&] { return ExpandFully(ab(19)); }), "(a + b)^19");
+}
+
+TEST_F(AlgebraTest, ExpandSumsOverRangesAndMatrices) {
+  // Σ_{k=3}^{1} x is empty; Σ_{k=1}^{3} x·k = 6x.
+  Obj** k = V("c");
+  Obj** empty = Prod({Nary('s', {DupObj(k), I(3), I(1)}), X()});
+  EXPECT_EQ(Outcome([&] { return ExpandFully(empty); }), "0");
+  Obj** sum = Prod({Nary('s', {DupObj(k), I(1), I(3)}), X(), DupObj(k)});
+  EXPECT_EQ(Outcome([&] { return ExpandFully(sum); }), "6*x");
+  DisposeObj(k);
+  // A 2x2 matrix plus a scalar: the scalar on the diagonal only.
+  Obj** m = NewMatrix(2, 2);
+  for (int i = 0; i < 4; ++i) SetObj(m, i, I(i + 1));
+  EXPECT_EQ(Outcome([&] { return ExpandFully(Sum({m, X()})); }), "[x + 1,2;3,x + 4]");
+  Obj** wide = NewMatrix(2, 3);
+  for (int i = 0; i < 6; ++i) SetObj(wide, i, I(i));
+  EXPECT_EQ(Outcome([&] { return ExpandFully(nAbs(wide)); }), "error 13234");
+}
+
+TEST_F(AlgebraTest, ExpandRestoresTheRecursionFlagOnError) {
+  Obj** wide = NewMatrix(2, 3);
+  for (int i = 0; i < 6; ++i) SetObj(wide, i, I(i));
+  EXPECT_EQ(Outcome([&] { return ExpandShallow(nAbs(wide)); }), "error 13234");
+  EXPECT_EQ(ExpandRecursive, 1);
+}
+
+TEST_F(AlgebraTest, PartialFractionsRefuseImproperAndHugeDenominators) {
+  PolynomialVarScope scope;
+  Obj** n = Xp(2);
+  Obj** d = Prod({Lin(-1), Lin(1)});
+  EXPECT_EQ(PartialFractions(n, d), nullptr);
+  DisposeObj(n);
+  DisposeObj(d);
+  // A multiplicity beyond the decomposition's fields gives no result instead of a wrong system.
+  n = I(1);
+  d = Prod({Pow(Lin(-1), I(300)), Lin(1)});
+  EXPECT_EQ(PartialFractions(n, d), nullptr);
+  DisposeObj(n);
+  DisposeObj(d);
+}
+
+TEST_F(AlgebraTest, PolynomialFormAndDivision) {
+  PolynomialVarScope scope;
+  Obj** p = Sum({Prod({I(3), Xp(2)}), I(1)});
+  ASSERT_TRUE(ChoosePolynomialVar(p));
+  Obj** form = FormPoly(p);
+  EXPECT_EQ((*form)->count, 3);
+  EXPECT_EQ(Show(SubObj(form, 1)), "0*(x^1)");
+  DisposeObj(form);
+  Obj** q = nullptr;
+  Obj** r = nullptr;
+  DividePoly(I(1), X(), &q, &r);
+  EXPECT_EQ((*q)->count, 0);
+  EXPECT_EQ(Show(CleanupPoly(r)), "1");
+  DisposeObj(q);
+}
+
+TEST_F(AlgebraTest, PropertyExpandFactorCollectKeepTheValue) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> coef(-4, 4), deg(1, 3);
+  // Products of random linear and quadratic factors, expanded, factored and collected.
+  for (int round = 0; round < 40; ++round) {
+    const int n = deg(rng);
+    Obj** p = NewNary('*', n);
+    for (int i = 0; i < n; ++i) {
+      const int a = coef(rng), b = coef(rng);
+      SetObj(p, i, Sum({Xp(i % 2 + 1), Prod({I(a == 0 ? 1 : a < 0 ? -a : a), X()}), b < 0 ? Neg(I(-b)) : I(b)}));
+    }
+    Obj** e = ExpandFully(DupObj(p));
+    EXPECT_TRUE(SameValue(p, e)) << Show(p) << " -> " << Show(e);
+    Obj** f = Factor(DupObj(e));
+    EXPECT_TRUE(SameValue(p, f)) << Show(e) << " -> " << Show(f);
+    Obj** c = Collect(DupObj(e));
+    EXPECT_TRUE(SameValue(p, c)) << Show(e) << " -> " << Show(c);
+    Obj** q = ExpandFully(Div(I(1), DupObj(p)));
+    EXPECT_TRUE(SameValue(Div(I(1), DupObj(p)), q)) << Show(p) << " -> " << Show(q);
+    for (Obj** h : {p, e, f, c, q}) DisposeObj(h);
+  }
+}
+
+TEST_F(AlgebraTest, WildcardsBindByClassAndOutOfOrder) {
+  const auto match = [](Obj** e, Obj** pattern) {
+    const bool m = EqWild(e, pattern);
+    DisposeObj(e);
+    DisposeObj(pattern);
+    return m;
+  };
+  EXPECT_TRUE(match(I(3), W('a')));
+  EXPECT_TRUE(match(P(kPredefPi), W('a')));
+  EXPECT_TRUE(match(I(5), W('i')));
+  EXPECT_FALSE(match(Rl(2.5), W('i')));
+  EXPECT_TRUE(match(X(), W('s')));
+  EXPECT_FALSE(match(V("A"), W('s')));
+  // a·x + b against 3 + 2·x.
+  EXPECT_TRUE(match(Sum({I(3), Prod({I(2), X()})}), Sum({Prod({W('a'), X()}), W('b')})));
+  EXPECT_EQ(Show(WildArgs[0]), "2");
+  EXPECT_EQ(Show(WildArgs[1]), "3");
+  EXPECT_TRUE(match(Sum({V("y"), V("y")}), Sum({W('p'), W('p')})));
+  EXPECT_FALSE(match(Sum({V("y"), V("z")}), Sum({W('p'), W('p')})));
+  // Left-overs at the top level are put back by plugging in; inside a call they fail the match.
+  EXPECT_TRUE(match(Sum({X(), I(2), V("y")}), Sum({X(), W('i')})));
+  EXPECT_EQ(Show(PlugInWildcards(Sum({W('i'), I(1)}))), "2 + 1 + y");
+  EXPECT_FALSE(match(nFcall(kPredefSin, Sum({X(), I(2), V("y")})), nFcall(kPredefSin, Sum({X(), W('i')}))));
+  EXPECT_TRUE(WildcardsFree);
+  // Matrices do not commute; scalars do.
+  EXPECT_FALSE(match(Prod({V("B"), V("A")}), Prod({V("A"), V("B")})));
+  EXPECT_TRUE(match(Prod({V("y"), X()}), Prod({X(), V("y")})));
+}
+
+TEST_F(AlgebraTest, ClassLinearityAndConstancy) {
+  Obj** d = P(kPredefD);
+  const auto cls = [](Obj** h) {
+    const int c = GetClass(h);
+    DisposeObj(h);
+    return c;
+  };
+  EXPECT_EQ(cls(Prod({I(3), X()})), 2);
+  EXPECT_EQ(cls(Prod({V("A"), V("B")})), 3);
+  EXPECT_EQ(cls(Prod({DupObj(d), X()})), 2);
+  EXPECT_EQ(cls(Prod({X(), DupObj(d)})), 4);
+  // A list is not in the class table of its own: it answers the general class.
+  EXPECT_EQ(cls(Nary(',', {X(), V("y")})), 4);
+  Obj** x = X();
+  EXPECT_FALSE(CommutesWith(d, x));
+  const auto linear = [&](Obj** h) {
+    const bool l = IsLinear(h, x);
+    DisposeObj(h);
+    return l;
+  };
+  EXPECT_TRUE(linear(Sum({Prod({I(2), X()}), I(3)})));
+  EXPECT_TRUE(linear(Div(X(), I(2))));
+  EXPECT_TRUE(linear(Pow(X(), I(1))));
+  EXPECT_TRUE(linear(Pow(X(), I(0))));
+  EXPECT_FALSE(linear(Prod({X(), X()})));
+  EXPECT_FALSE(linear(Div(I(2), X())));
+  EXPECT_FALSE(linear(nFcall(kPredefSin, X())));
+  Obj** undeclared = NewSym("q");
+  EXPECT_EQ(Outcome([&] { return IsLinear(undeclared, x) ? nOne() : nZero(); }), "error 13200");
+  EXPECT_TRUE(IsConstant(undeclared, x));
+  DisposeObj(undeclared);
+  DisposeObj(x);
+  DisposeObj(d);
+}
+
+}  // namespace
+}  // namespace enginetest
