@@ -1,4 +1,4 @@
-// The class table, the commutation rules and the constancy walk through variables' knowledge.
+// The class table, the commutation rules, and the constancy and linearity walks through variables' knowledge.
 #include "engine/algebraic_class.h"
 
 #include <algorithm>

@@ -422,15 +422,16 @@ std::vector<Obj**> SolveSymbolic(std::vector<std::vector<Obj**>>& m, std::vector
     int pivot = -1;
     for (int r = col; r < t && pivot < 0; ++r)
       if (!SimplifiesToZero(a[r][col])) pivot = r;
-    if (pivot < 0) oError(kErrNoCoefficients);
+    if (pivot < 0) return {};  // a repeated factor written twice: no unique decomposition
     std::swap(a[col], a[pivot]);
     for (int r = 0; r < t; ++r) {
       if (r == col || SimplifiesToZero(a[r][col])) continue;
       Obj** factor = Simplify(nDiv(DupObj(a[r][col]), DupObj(a[col][col])));
       OwnedObj f{factor};
       for (int c = col; c <= t; ++c) {
-        Obj** updated = Simplify(nMinus(a[r][c], nTimes(DupObj(factor), DupObj(a[col][c]))));
-        a[r][c] = updated;
+        Obj** old = a[r][c];
+        a[r][c] = nullptr;
+        a[r][c] = Simplify(nMinus(old, nTimes(DupObj(factor), DupObj(a[col][c]))));
       }
     }
   }
@@ -461,7 +462,7 @@ std::vector<Obj**> SolveNumeric(const std::vector<std::vector<Obj**>>& m, const 
     int pivot = col;
     for (int r = col + 1; r < t; ++r)
       if (mag(a[r][col]) > mag(a[pivot][col])) pivot = r;
-    if (mag(a[pivot][col]) == 0) oError(kErrNoCoefficients);
+    if (mag(a[pivot][col]) < 1e-12) oError(kErrNoCoefficients);
     std::swap(a[col], a[pivot]);
     const cx p = a[col][col];
     const double pp = p.re * p.re + p.im * p.im;
@@ -571,6 +572,7 @@ Obj** PartialFractions(Obj** N, Obj** D) {
     }
   }
   if (!solved) A = SolveSymbolic(M, B);
+  if (A.empty()) return nullptr;
   Obj** result = NewNary('+', T);
   OwnedObj resultOwned{result};
   for (int j = 0; j < T; ++j) {

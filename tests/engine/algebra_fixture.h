@@ -31,6 +31,14 @@ class AlgebraTest : public SimplifyTest {
   // x + a
   static Obj** Lin(int a) { return Sum({X(), a < 0 ? Neg(I(-a)) : I(a)}); }
 
+  // The worker's result, or the unknown box after an error (reported as a failure).
+  static Obj** Run(Obj** (*worker)(Obj**), Obj** e) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = worker(e); });
+    EXPECT_EQ(err, 0);
+    return err ? NewUnk() : r;
+  }
+
   // The complex value of h (not consumed) at x = vx, y = vy.
   static cx ValueAt(Obj** h, double vx, double vy = 0.7) {
     Obj** x = V("x");

@@ -179,26 +179,31 @@ TEST_F(AlgebraTest, PolynomialFormAndDivision) {
 }
 
 TEST_F(AlgebraTest, PropertyExpandFactorCollectKeepTheValue) {
+  // Standing answers: numeric roots, partial fractions and big expansions without asking.
+  UseCubicFormula = UseQuarticFormula = 2;
+  AlwaysPartialFractions = ExpandBigThings = 1;
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> coef(-4, 4), deg(1, 3);
   // Products of random linear and quadratic factors, expanded, factored and collected.
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 300; ++round) {
     const int n = deg(rng);
     Obj** p = NewNary('*', n);
     for (int i = 0; i < n; ++i) {
       const int a = coef(rng), b = coef(rng);
       SetObj(p, i, Sum({Xp(i % 2 + 1), Prod({I(a == 0 ? 1 : a < 0 ? -a : a), X()}), b < 0 ? Neg(I(-b)) : I(b)}));
     }
-    Obj** e = ExpandFully(DupObj(p));
+    Obj** e = Run(ExpandFully, DupObj(p));
     EXPECT_TRUE(SameValue(p, e)) << Show(p) << " -> " << Show(e);
-    Obj** f = Factor(DupObj(e));
+    Obj** f = Run(Factor, DupObj(e));
     EXPECT_TRUE(SameValue(p, f)) << Show(e) << " -> " << Show(f);
-    Obj** c = Collect(DupObj(e));
+    Obj** c = Run(Collect, DupObj(e));
     EXPECT_TRUE(SameValue(p, c)) << Show(e) << " -> " << Show(c);
-    Obj** q = ExpandFully(Div(I(1), DupObj(p)));
-    EXPECT_TRUE(SameValue(Div(I(1), DupObj(p)), q)) << Show(p) << " -> " << Show(q);
-    for (Obj** h : {p, e, f, c, q}) DisposeObj(h);
+    Obj** r = Div(I(1), DupObj(p));
+    Obj** q = Run(ExpandFully, DupObj(r));
+    EXPECT_TRUE(SameValue(r, q)) << Show(p) << " -> " << Show(q);
+    for (Obj** h : {p, e, f, c, q, r}) DisposeObj(h);
   }
+  UseCubicFormula = UseQuarticFormula = AlwaysPartialFractions = ExpandBigThings = 0;
 }
 
 TEST_F(AlgebraTest, WildcardsBindByClassAndOutOfOrder) {
@@ -219,12 +224,12 @@ TEST_F(AlgebraTest, WildcardsBindByClassAndOutOfOrder) {
   EXPECT_EQ(Show(WildArgs[0]), "2");
   EXPECT_EQ(Show(WildArgs[1]), "3");
   EXPECT_TRUE(match(Sum({V("y"), V("y")}), Sum({W('p'), W('p')})));
+  EXPECT_EQ(WildArgs[0], nullptr) << "each match starts from an empty table";
   EXPECT_FALSE(match(Sum({V("y"), V("z")}), Sum({W('p'), W('p')})));
   // Left-overs at the top level are put back by plugging in; inside a call they fail the match.
   EXPECT_TRUE(match(Sum({X(), I(2), V("y")}), Sum({X(), W('i')})));
   EXPECT_EQ(Show(PlugInWildcards(Sum({W('i'), I(1)}))), "2 + 1 + y");
   EXPECT_FALSE(match(nFcall(kPredefSin, Sum({X(), I(2), V("y")})), nFcall(kPredefSin, Sum({X(), W('i')}))));
-  EXPECT_TRUE(WildcardsFree);
   // Matrices do not commute; scalars do.
   EXPECT_FALSE(match(Prod({V("B"), V("A")}), Prod({V("A"), V("B")})));
   EXPECT_TRUE(match(Prod({V("y"), X()}), Prod({X(), V("y")})));
