@@ -2,6 +2,8 @@
 // expanded product of ten quadratics. Each iteration builds its expression.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "engine/algebra_commands.h"
 #include "engine/expand.h"
 #include "engine/factor.h"
@@ -15,6 +17,7 @@
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/numbers.h"
+#include "foundation/predefined.h"
 #include "foundation/predefined_table.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
@@ -40,6 +43,7 @@ struct Notebook {
     InitNumeric();
     InitSimplifier();
     InitAlgebraCommands();
+    for (int id : {kPredefPi, kPredefE, kPredefI}) GeneratePreDef(MainTheory, id);
     const char* names[3] = {"x", "y", "z"};
     for (int i = 0; i < 3; ++i) {
       vars[i] = NewVarDef(NewSym(names[i]), kKindVariable);
@@ -80,7 +84,7 @@ void Run(benchmark::State& state, Obj** (*worker)(Obj**), Build build) {
     Obj** e = build(nb);
     Obj** r = nullptr;
     const short err = oCatchError([&] { r = worker(e); });
-    if (err) state.SkipWithError("error");
+    if (err) state.SkipWithError(("error " + std::to_string(err)).c_str());
     DisposeObj(r);
   }
 }

@@ -272,3 +272,19 @@ TEST_F(AlgebraTest, ClassLinearityAndConstancy) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(AlgebraTest, HighDegreeFactoringKeepsEveryFactor) {
+  UseCubicFormula = UseQuarticFormula = 2;
+  Obj** p = Sum({Xp(20), Neg(I(1))});
+  Obj** f = Run(Factor, DupObj(p));
+  EXPECT_TRUE(SameValue(p, f)) << Show(f);
+  DisposeObj(p);
+  DisposeObj(f);
+  UseCubicFormula = UseQuarticFormula = 0;
+}
+
+}  // namespace
+}  // namespace enginetest
