@@ -185,7 +185,7 @@ TEST_F(AlgebraTest, PropertyExpandFactorCollectKeepTheValue) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> coef(-4, 4), deg(1, 3);
   // Products of random linear and quadratic factors, expanded, factored and collected.
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 2500; ++round) {
     const int n = deg(rng);
     Obj** p = NewNary('*', n);
     for (int i = 0; i < n; ++i) {
