@@ -20,6 +20,7 @@ struct Case {
   std::function<Obj**()> build;
   Worker worker;
   const char* expected;
+  bool numeric = true;  // false where matrices or symbols without values are involved
 };
 
 class AlgebraCases : public AlgebraTest {
@@ -32,7 +33,9 @@ class AlgebraCases : public AlgebraTest {
     const short err = oCatchError([&] { result = c.worker(copy); });
     ASSERT_EQ(err, 0) << c.name;
     EXPECT_EQ(Show(result), c.expected) << c.name;
-    EXPECT_TRUE(SameValue(input, result)) << c.name << ": " << Show(result);
+    if (c.numeric) {
+      EXPECT_TRUE(SameValue(input, result)) << c.name << ": " << Show(result);
+    }
     DisposeObj(input);
     DisposeObj(result);
   }
@@ -57,8 +60,34 @@ TEST_F(AlgebraCases, ExpandFactorCollectKeepValueAndForm) {
       {"x^3", [] { return Xp(3); }, Collect, "x*x*x"},
       {"x^-2", [] { return Pow(X(), Neg(I(2))); }, Collect, "(x^(-1))*(x^(-1))"},
       {"x^20", [] { return Xp(20); }, Collect, "x^20"},
+      {"x^2+2x+1+x", [] { return Sum({Xp(2), Prod({I(2), X()}), I(1), X()}); }, Collect, "x^2 + 3*x + 1"},
+      {"(x-y)a+(y-x)b", [] { return Simplify(Sum({Prod({Sum({X(), Neg(V("y"))}), V("a")}), Prod({Sum({V("y"), Neg(X())}), V("b")})})); },
+       Collect, "(a - b)*(x - y)", false},
+      {"Ax+Ay", [] { return Sum({Prod({V("A"), X()}), Prod({V("A"), V("y")})}); }, Collect, "A*(x + y)", false},
+      {"xA+yA", [] { return Sum({Prod({X(), V("A")}), Prod({V("y"), V("A")})}); }, Collect, "(x + y)*A", false},
+      {"x^(a+b)", [] { return Pow(X(), Sum({V("a"), V("b")})); }, Collect, "(x^a)*(x^b)", false},
+      {"x^2-1/4 nicely", [] { return Sum({Xp(2), Neg(Div(I(1), I(4)))}); }, FactorNice, "(1/4)*(2*x + 1)*(2*x - 1)"},
+      {"x^2+1 over the reals", [] { return Sum({Xp(2), I(1)}); }, FactorOverReal, "x^2 + 1"},
+      {"x^2+1", [] { return Sum({Xp(2), I(1)}); }, Factor, "(x + i)*(x - i)"},
+      {"x^3-x", [] { return Sum({Xp(3), Neg(X())}); }, Factor, "x*(x + 1)*(x - 1)"},
+      {"x^4-5x^2+4", [] { return Sum({Xp(4), Neg(Prod({I(5), Xp(2)})), I(4)}); }, Factor, "(x + 2)*(x - 2)*(x + 1)*(x - 1)"},
+      {"x^(1/2)y^(1/2)", [] { return Prod({Pow(X(), Div(I(1), I(2))), Pow(V("y"), Div(I(1), I(2)))}); }, Factor, "sqrt(x*y)"},
+      {"x^a y^a", [] { return Prod({Pow(X(), V("a")), Pow(V("y"), V("a"))}); }, Factor, "(x*y)^a", false},
+      {"x^2y^2A", [] { return Prod({Xp(2), Pow(V("y"), I(2)), V("A")}); }, Factor, "((x*y)^2)*A", false},
+      {"(AB)^-1", [] { return Pow(Prod({V("A"), V("B")}), Neg(I(1))); }, ExpandFully, "(B^(-1))*(A^(-1))", false},
+      {"(AB)^2", [] { return Pow(Prod({V("A"), V("B")}), I(2)); }, ExpandFully, "A*B*A*B", false},
+      {"(ab)^c", [] { return Pow(Prod({V("a"), V("b")}), V("c")); }, ExpandFully, "(a^c)*(b^c)", false},
+      {"1/(x^2(x+1))", [] { return Div(I(1), Prod({Xp(2), Lin(1)})); }, ExpandFully, "-(1/x) + 1/(x + 1) + 1/(x^2)"},
+      {"(x^3+1)/(x+2)", [] { return Div(Sum({Xp(3), I(1)}), Lin(2)); }, ExpandFully, "-(7*(1/(x + 2))) + x^2 - (2*x) + 4"},
   };
   for (const Case& c : cases) Check(c);
+}
+
+TEST_F(AlgebraTest, ExpandWithoutAutomaticSimplificationKeepsTheOrderOfProducts) {
+  AutoSimplifyMode = 0;
+  EXPECT_EQ(Outcome([&] { return ExpandFully(Pow(Sum({V("a"), V("b")}), I(2))); }), "a*a + a*b + b*a + b*b");
+  EXPECT_EQ(Outcome([&] { return ExpandShallow(Pow(Neg(Sum({V("a"), V("b")})), I(2))); }), "((-1)^2)*((a + b)^2)");
+  AutoSimplifyMode = 1;
 }
 
 TEST_F(AlgebraTest, FactorEdgesAndBigReals) {
