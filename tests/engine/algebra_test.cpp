@@ -317,3 +317,63 @@ TEST_F(AlgebraTest, HighDegreeFactoringKeepsEveryFactor) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+class KnowledgeTests : public AlgebraTest {
+ protected:
+  static void Independent(const char* a, const char* b) {
+    InsertObj(MainTheory, (*MainTheory)->count, NewIndep(nList(NewSym(a), NewSym(b)), 1));
+    Compile(MainTheory);
+  }
+  static bool Constant(Obj** h) {
+    Obj** x = X();
+    const bool c = IsConstant(h, x);
+    DisposeObj(x);
+    DisposeObj(h);
+    return c;
+  }
+  static int Class(Obj** h) {
+    const int c = GetClass(h);
+    DisposeObj(h);
+    return c;
+  }
+  static Obj** Integral(Obj** integrand, Obj** lo, Obj** hi) { return Nary('j', {integrand, lo, hi}); }
+};
+
+TEST_F(KnowledgeTests, ClassesOfVectorOperatorsAndIntegrals) {
+  EXPECT_EQ(Class(nAbs(V("A"))), 2);
+  EXPECT_EQ(Class(NewBin('d', V("A"), V("B"))), 2);
+  EXPECT_EQ(Class(NewBin('c', V("A"), V("B"))), 3);
+  EXPECT_EQ(Class(Integral(Prod({X(), V("y"), P(kPredefD), X()}), I(0), I(1))), 2);
+  EXPECT_EQ(Class(Integral(Prod({X(), P(kPredefD), X()}), I(0), I(1))), 1);
+}
+
+TEST_F(KnowledgeTests, ConstancyThroughIndependenceAndCommutingMatrices) {
+  EXPECT_FALSE(Constant(Sum({Prod({I(3), V("y")}), I(2)})));
+  Obj** a = V("A");
+  Obj** b = V("B");
+  EXPECT_FALSE(CommutesWith(a, b));
+  Independent("x", "y");
+  Independent("A", "B");
+  EXPECT_TRUE(Constant(Sum({Prod({I(3), V("y")}), I(2)})));
+  EXPECT_TRUE(CommutesWith(a, b));
+  DisposeObj(a);
+  DisposeObj(b);
+}
+
+TEST_F(KnowledgeTests, ConstancyThroughDefinitionsEndsOnACycle) {
+  Define(V("y"), Xp(2));
+  EXPECT_FALSE(Constant(Sum({Prod({I(3), V("y")}), I(2)})));
+  Define(V("z"), V("a"));
+  Define(V("a"), V("z"));
+  EXPECT_FALSE(Constant(V("z")));
+  // The guard holds for one test only: a later test of another definition is not disturbed.
+  Define(V("b"), I(3));
+  EXPECT_TRUE(Constant(V("b")));
+  EXPECT_TRUE(Constant(V("b")));
+}
+
+}  // namespace
+}  // namespace enginetest
