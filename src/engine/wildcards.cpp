@@ -1,6 +1,7 @@
 // The wildcard bindings, their classes, out-of-order matching of sums and products, plugging in.
 #include "engine/wildcards.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/algebraic_class.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kLeftOver = 26;
 constexpr int kRightOver = 27;
+constexpr int kMaxOutOfOrder = 16;
 
 unsigned char Type(Obj** h) { return (*h)->type; }
 
@@ -88,6 +90,7 @@ struct NaryMatch {
   bool commutesAll;  // a sum, or a product whose operands all commute
   std::vector<int> assigned;  // target operand of each pattern operand
   std::vector<bool> used;
+  bool boundBefore[26];  // letters bound before this sum or product was compared
 };
 
 // Whether every pair of target operands that the new arrangement swaps commutes.
@@ -99,18 +102,54 @@ bool Reachable(const NaryMatch& m, const std::vector<int>& order) {
   return true;
 }
 
-// The left-overs of a complete assignment: those before the first matched operand go left.
-bool FinishMatch(NaryMatch& m) {
+// The letter of a pattern operand that may gather several target operands: a wildcard that was
+// free when this comparison began and stands once among the operands; 0 otherwise.
+char GroupLetter(const NaryMatch& m, int j) {
+  Obj** p = SubObj(m.pattern, j);
+  if (Type(p) != '`') return 0;
+  const char letter = ObjWild(p);
+  if (letter < 'a' || letter > 'z' || m.boundBefore[letter - 'a']) return 0;
+  for (int k = 0; k < (*m.pattern)->count; ++k)
+    if (k != j && Type(SubObj(m.pattern, k)) == '`' && ObjWild(SubObj(m.pattern, k)) == letter) return 0;
+  return letter;
+}
+
+// Completes an assignment: target operands left unassigned join the group of the first free
+// wildcard that accepts them; the rest are left over, those before the first matched operand on
+// the left.
+bool FinishMatch(const NaryMatch& match) {
+  NaryMatch m = match;
   const int n = (*m.e)->count;
-  const int first = m.assigned.empty() ? 0 : m.assigned[0];
+  const int np = (*m.pattern)->count;
+  std::vector<std::vector<int>> members(np);
+  for (int j = 0; j < np; ++j) members[j].push_back(m.assigned[j]);
+  for (int i = 0; i < n; ++i) {
+    if (m.used[i]) continue;
+    for (int j = 0; j < np; ++j) {
+      const char letter = GroupLetter(m, j);
+      if (letter && WildcardsType(SubObj(m.e, i), letter)) {
+        members[j].push_back(i);
+        m.used[i] = true;
+        break;
+      }
+    }
+  }
+  const unsigned char op = Type(m.e);
+  for (int j = 0; j < np; ++j) {
+    if (members[j].size() < 2) continue;
+    std::sort(members[j].begin(), members[j].end());
+    const int slot = ObjWild(SubObj(m.pattern, j)) - 'a';
+    DisposeObjSilently(WildArgs[slot]);
+    WildArgs[slot] = Joined(m.e, members[j], op);
+  }
+  const int first = members.empty() ? 0 : members[0][0];
   std::vector<int> left, right, order;
   for (int i = 0; i < n; ++i)
     if (!m.used[i]) (i < first ? left : right).push_back(i);
   order = left;
-  order.insert(order.end(), m.assigned.begin(), m.assigned.end());
+  for (const std::vector<int>& g : members) order.insert(order.end(), g.begin(), g.end());
   order.insert(order.end(), right.begin(), right.end());
   if (!Reachable(m, order)) return false;
-  const unsigned char op = Type(m.e);
   if (levelfromtop > 0 && (!left.empty() || !right.empty())) return false;
   if (left.empty() && right.empty()) return true;
   Obj** l = Joined(m.e, left, op);
@@ -156,7 +195,8 @@ bool AllCommute(Obj** e) {
 }
 
 bool WildNary(Obj** e, Obj** pattern) {
-  NaryMatch m{e, pattern, AllCommute(e), {}, std::vector<bool>((*e)->count, false)};
+  NaryMatch m{e, pattern, AllCommute(e), {}, std::vector<bool>((*e)->count, false), {}};
+  for (int i = 0; i < 26; ++i) m.boundBefore[i] = WildArgs[i] != nullptr;
   return AssignFrom(m, 0);
 }
 
@@ -171,6 +211,8 @@ bool eqNary(Obj** a, Obj** b) {
     if (same) return true;
     before.restore();
   }
+  // Longer sums and products match only in order, which keeps the search small.
+  if ((*a)->count > kMaxOutOfOrder || (*b)->count > kMaxOutOfOrder) return false;
   if (WildNary(a, b)) return true;
   before.restore();
   return false;

@@ -252,6 +252,11 @@ TEST_F(AlgebraTest, WildcardsBindByClassAndOutOfOrder) {
   EXPECT_TRUE(match(Sum({I(3), Prod({I(2), X()})}), Sum({Prod({W('a'), X()}), W('b')})));
   EXPECT_EQ(Show(WildArgs[0]), "2");
   EXPECT_EQ(Show(WildArgs[1]), "3");
+  // A free wildcard gathers the operands nothing else takes: b = 3 + 5.
+  EXPECT_TRUE(match(Sum({I(3), Prod({I(2), X()}), I(5)}), Sum({Prod({W('a'), X()}), W('b')})));
+  EXPECT_EQ(Show(WildArgs[1]), "3 + 5");
+  EXPECT_TRUE(match(nFcall(kPredefSin, Prod({I(2), V("y"), X()})), nFcall(kPredefSin, Prod({W('p'), X()}))));
+  EXPECT_EQ(Show(WildArgs['p' - 'a']), "2*y");
   EXPECT_TRUE(match(Sum({V("y"), V("y")}), Sum({W('p'), W('p')})));
   EXPECT_EQ(WildArgs[0], nullptr) << "each match starts from an empty table";
   EXPECT_FALSE(match(Sum({V("y"), V("z")}), Sum({W('p'), W('p')})));
