@@ -382,3 +382,23 @@ TEST_F(KnowledgeTests, ConstancyThroughDefinitionsEndsOnACycle) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(AlgebraTest, FourDenominatorFactorsAskBeforePartialFractions) {
+  const auto quotient = [] { return Div(I(1), Prod({X(), Lin(1), Lin(2), Lin(3)})); };
+  host.answer(820, 2);
+  EXPECT_EQ(Outcome([&] { return ExpandFully(quotient()); }), "1/(x^4 + 6*(x^3) + 11*(x^2) + 6*x)");
+  host.answer(820, 1);
+  Obj** q = quotient();
+  Obj** r = Run(ExpandFully, DupObj(q));
+  EXPECT_EQ((*r)->type, '+') << Show(r);
+  EXPECT_EQ((*r)->count, 4) << Show(r);
+  EXPECT_TRUE(SameValue(q, r)) << Show(r);
+  DisposeObj(q);
+  DisposeObj(r);
+}
+
+}  // namespace
+}  // namespace enginetest
