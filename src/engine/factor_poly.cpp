@@ -240,13 +240,20 @@ bool Quadratic(size_t i, PolyFactors* list) {
   return ReplaceByRoots(i, roots.list, list);
 }
 
+// Sets IsAllNumerical for one solution and clears it again, also on an error.
+struct NumericalScope {
+  explicit NumericalScope(Obj** form) { IsAllNumerical = AnyDecimal(form); }
+  ~NumericalScope() { IsAllNumerical = false; }
+  NumericalScope(const NumericalScope&) = delete;
+  NumericalScope& operator=(const NumericalScope&) = delete;
+};
+
 bool Cubic(size_t i, PolyFactors* list) {
   Obj** f = list->entries[i].form;
-  IsAllNumerical = AnyDecimal(f);
+  NumericalScope numerical(f);
   Roots roots;
   roots.list.resize(3, nullptr);
   MakeCubicRoots(PolyCoef(f, 2), PolyCoef(f, 1), PolyCoef(f, 0), &roots.list[0], &roots.list[1], &roots.list[2]);
-  IsAllNumerical = false;
   return ReplaceByRoots(i, roots.list, list);
 }
 
@@ -254,10 +261,7 @@ cx Value(Obj** e) { return CalcToComplex(e); }
 
 bool Quartic(size_t i, PolyFactors* list) {
   Obj** f = list->entries[i].form;
-  IsAllNumerical = AnyDecimal(f);
-  struct Reset {
-    ~Reset() { IsAllNumerical = false; }
-  } reset;
+  NumericalScope numerical(f);
   Obj** a3 = PolyCoef(f, 3);
   Obj** a2 = PolyCoef(f, 2);
   Obj** a1 = PolyCoef(f, 1);

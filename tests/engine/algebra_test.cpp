@@ -93,6 +93,7 @@ TEST_F(AlgebraTest, ExpandWithoutAutomaticSimplificationKeepsTheOrderOfProducts)
 TEST_F(AlgebraTest, FactorEdgesAndBigReals) {
   EXPECT_EQ(Outcome([] { return Factor(I(0)); }), "0");
   EXPECT_EQ(Outcome([] { return Factor(I(1)); }), "1");
+  EXPECT_EQ(Outcome([] { return Factor(I(INT32_MIN)); }), "(-1)*(2^31)");
   // Beyond 2^53 an integral real is not exact any more and stays as it is.
   EXPECT_EQ(Outcome([] { return Factor(Rl(1e19)); }), "1e+19");
 }
