@@ -32,6 +32,8 @@ constexpr int kMaxSumPower = 199;
 constexpr int kMaxMatrixPower = 99;
 constexpr int kMaxConstantPower = 9999;
 constexpr int kBigExpansion = 75;
+// Largest matrix whose determinant or inverse is written out by cofactors.
+constexpr int kMaxCofactorSize = 6;
 
 enum : short {
   kErrDotShape = 13218,
@@ -333,6 +335,8 @@ Obj** exDiv(Obj** e) {
   return owned.release();
 }
 
+Obj** InvertMatrix(Obj** m);
+
 // The product of n copies of b (each a copy).
 Obj** Copies(Obj** b, int n) {
   Obj** p = NewNary('*', n);
@@ -412,6 +416,12 @@ Obj** exPow(Obj** e) {
       if (n == 0) return nOne();
       if (n <= kMaxConstantPower) return UnravelPower(e, b, n);
     }
+  } else if (Type(ex) == '-' && IsMatrix(b) && (*b)->count >= 2) {
+    const int m = IntLiteral(SubObj(ex, 0));
+    if (m >= 1 && m <= kMaxMatrixPower) {
+      Obj** power = m == 1 ? DupObj(b) : UnravelPower(e, b, m);
+      return IsMatrix(power) ? InvertMatrix(power) : nPower(power, nMOne());
+    }
   }
   return owned.release();
 }
@@ -425,6 +435,46 @@ Obj** exRootLike(Obj** e) {
     if (Type(e) == '%') return SimpOne(nPower(TakeObj(e, 0), nDiv(nOne(), nTwo())));
   }
   return e;
+}
+
+// The determinant of the square sub-matrix of m (n columns) on the given rows and columns, by
+// cofactors along its first row.
+Obj** Determinant(Obj** m, int n, const std::vector<int>& rows, const std::vector<int>& cols) {
+  if (cols.size() == 1) return DupObj(SubObj(m, rows[0] * n + cols[0]));
+  const std::vector<int> lower(rows.begin() + 1, rows.end());
+  Obj** sum = NewNary('+', static_cast<int32_t>(cols.size()));
+  OwnedObj owned{sum};
+  for (size_t k = 0; k < cols.size(); ++k) {
+    std::vector<int> rest = cols;
+    rest.erase(rest.begin() + static_cast<long>(k));
+    Obj** term = nTimes(DupObj(SubObj(m, rows[0] * n + cols[k])), Determinant(m, n, lower, rest));
+    SetObj(sum, static_cast<int>(k), k % 2 ? nNegate(term) : term);
+  }
+  return owned.release();
+}
+
+// The inverse of a square matrix (consumed) as its adjugate over its determinant; other matrices
+// and large ones come back as the power m^(-1).
+Obj** InvertMatrix(Obj** m) {
+  const int n = Rows(m);
+  if (n != Cols(m) || n > kMaxCofactorSize) return nPower(m, nMOne());
+  OwnedObj owned{m};
+  std::vector<int> all(n);
+  for (int k = 0; k < n; ++k) all[k] = k;
+  Obj** det = Simplify(Determinant(m, n, all, all));
+  OwnedObj d{det};
+  Obj** inverse = NewMatrix(n, n);
+  OwnedObj result{inverse};
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      std::vector<int> rows = all, cols = all;
+      rows.erase(rows.begin() + j);
+      cols.erase(cols.begin() + i);
+      Obj** cofactor = n == 1 ? nOne() : Determinant(m, n, rows, cols);
+      if ((i + j) % 2) cofactor = nNegate(cofactor);
+      SetObj(inverse, i * n + j, SimplifiedInAuto(nDiv(cofactor, DupObj(det))));
+    }
+  return result.release();
 }
 
 Obj** exAbs(Obj** e) {
@@ -460,26 +510,10 @@ Obj** exAbs(Obj** e) {
   if (!IsMatrix(x)) return owned.release();
   const int rows = Rows(x), cols = Cols(x);
   if (rows == cols) {
-    // The determinant by cofactors along the first row, for small explicit matrices.
-    std::vector<int> columns(cols);
-    for (int c = 0; c < cols; ++c) columns[c] = c;
-    struct Det {
-      Obj** m;
-      int n;
-      Obj** of(int row, const std::vector<int>& cs) {
-        if (cs.size() == 1) return DupObj(SubObj(m, row * n + cs[0]));
-        Obj** sum = NewNary('+', static_cast<int32_t>(cs.size()));
-        for (size_t k = 0; k < cs.size(); ++k) {
-          std::vector<int> rest = cs;
-          rest.erase(rest.begin() + static_cast<long>(k));
-          Obj** term = nTimes(DupObj(SubObj(m, row * n + cs[k])), of(row + 1, rest));
-          SetObj(sum, static_cast<int>(k), k % 2 ? nNegate(term) : term);
-        }
-        return sum;
-      }
-    } det{x, cols};
-    if (cols > 8) return owned.release();
-    return SimplifiedInAuto(det.of(0, columns));
+    if (rows > kMaxCofactorSize) return owned.release();
+    std::vector<int> all(rows);
+    for (int k = 0; k < rows; ++k) all[k] = k;
+    return SimplifiedInAuto(Determinant(x, cols, all, all));
   }
   if (rows == 1 || cols == 1) {
     Obj** sum = NewNary('+', rows * cols);

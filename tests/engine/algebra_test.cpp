@@ -168,6 +168,15 @@ TEST_F(AlgebraTest, ExpandSumsOverRangesAndMatrices) {
   Obj** wide = NewMatrix(2, 3);
   for (int i = 0; i < 6; ++i) SetObj(wide, i, I(i));
   EXPECT_EQ(Outcome([&] { return ExpandFully(nAbs(wide)); }), "error 13234");
+  // The determinant, and the inverse of a negative power.
+  const auto square = [] {
+    Obj** m = NewMatrix(2, 2);
+    for (int i = 0; i < 4; ++i) SetObj(m, i, I(i + 1));
+    return m;
+  };
+  EXPECT_EQ(Outcome([&] { return ExpandFully(nAbs(square())); }), "-2");
+  EXPECT_EQ(Outcome([&] { return ExpandFully(Pow(square(), Neg(I(1)))); }), "[-2,1;3/2,-(1/2)]");
+  EXPECT_EQ(Outcome([&] { return ExpandFully(Pow(square(), Neg(I(2)))); }), "[11/2,-(5/2);-(15/4),7/4]");
 }
 
 TEST_F(AlgebraTest, ExpandRestoresTheRecursionFlagOnError) {
