@@ -213,8 +213,19 @@ TEST_F(AlgebraTest, PolynomialFormAndDivision) {
   Obj** r = nullptr;
   DividePoly(I(1), X(), &q, &r);
   EXPECT_EQ((*q)->count, 0);
-  EXPECT_EQ(Show(CleanupPoly(r)), "1");
+  Obj** rest = CleanupPoly(r);
+  EXPECT_EQ(Show(rest), "1");
+  DisposeObj(rest);
   DisposeObj(q);
+  AutoSimplifyMode = 0;
+  DividePoly(Sum({Xp(2), Neg(I(1))}), Lin(-1), &q, &r);
+  Obj** quotient = Simplify(CleanupPoly(q));
+  Obj** remainder = Simplify(CleanupPoly(r));
+  EXPECT_EQ(Show(quotient), "x + 1");
+  EXPECT_EQ(Show(remainder), "0");
+  DisposeObj(quotient);
+  DisposeObj(remainder);
+  AutoSimplifyMode = 1;
 }
 
 TEST_F(AlgebraTest, PropertyExpandFactorCollectKeepTheValue) {
