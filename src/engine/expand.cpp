@@ -307,16 +307,18 @@ Obj** exDiv(Obj** e) {
       }
       OwnedObj oq{q}, orem{rem};
       if ((*q)->count > 0) {
+        const int remainderTerms = (*rem)->count;
         Obj** r = Simplify(CleanupPoly(orem.release()));
         OwnedObj remainder{r};
         Obj** quotient = CleanupPoly(oq.release());
         if (IsZero(r)) return AutoSimplifyMode ? Simplify(ExpandOne(quotient)) : quotient;
         OwnedObj qOwned{quotient};
         AutoSimplifyOn on;
-        const int remDegree = (*rem)->count;
-        (void)remDegree;
+        Obj** divisorForm = FormPoly(DupObj(SubObj(e, 1)));
+        const int divisorTerms = (*divisorForm)->count;
+        DisposeObj(divisorForm);
         Obj** fraction = nDiv(SmoothObj(remainder.release()), DupObj(SubObj(e, 1)));
-        if (wasAuto) fraction = Expand(fraction);
+        if (wasAuto && remainderTerms > divisorTerms) fraction = Expand(fraction);
         return DoAutoSimplify(nPlus(SmoothObj(qOwned.release()), fraction));
       }
       SetObj(e, 0, Simplify(CleanupPoly(orem.release())));
