@@ -39,18 +39,21 @@ class AlgebraTest : public SimplifyTest {
     return err ? NewUnk() : r;
   }
 
-  // The complex value of h (not consumed) at x = vx, y = vy.
+  // The complex value of h (not consumed) at x = vx, y = vy, a = 0.3, b = -1.1.
   static cx ValueAt(Obj** h, double vx, double vy = 0.7) {
-    Obj** x = V("x");
-    Obj** y = V("y");
-    SetTempValue(x, vx);
-    SetTempValue(y, vy);
+    const char* names[] = {"x", "y", "a", "b"};
+    const double values[] = {vx, vy, 0.3, -1.1};
+    Obj** refs[4];
+    for (int i = 0; i < 4; ++i) {
+      refs[i] = V(names[i]);
+      SetTempValue(refs[i], values[i]);
+    }
     cx v{NAN, NAN};
     oCatchError([&] { v = CalcToComplex(h); });
-    ResetTempValue(x);
-    ResetTempValue(y);
-    DisposeObj(x);
-    DisposeObj(y);
+    for (Obj** r : refs) {
+      ResetTempValue(r);
+      DisposeObj(r);
+    }
     return v;
   }
   // Whether a and b (neither consumed) agree at a few points.
