@@ -251,7 +251,13 @@ TEST_F(AlgebraTest, PropertyExpandFactorCollectKeepTheValue) {
     Obj** r = Div(I(1), DupObj(p));
     Obj** q = Run(ExpandFully, DupObj(r));
     EXPECT_TRUE(SameValue(r, q)) << Show(p) << " -> " << Show(q);
-    for (Obj** h : {p, e, f, c, q, r}) DisposeObj(h);
+    // The partial fractions collected back, and a quotient of polynomials factored.
+    Obj** back = Run(Collect, DupObj(q));
+    EXPECT_TRUE(SameValue(r, back)) << Show(q) << " -> " << Show(back);
+    Obj** ratio = Div(Sum({Xp(2), I(round % 5 + 1)}), DupObj(e));
+    Obj** fr = Run(Factor, DupObj(ratio));
+    EXPECT_TRUE(SameValue(ratio, fr)) << Show(ratio) << " -> " << Show(fr);
+    for (Obj** h : {p, e, f, c, q, r, back, ratio, fr}) DisposeObj(h);
   }
   UseCubicFormula = UseQuarticFormula = AlwaysPartialFractions = ExpandBigThings = 0;
 }
