@@ -206,9 +206,10 @@ TEST_F(AlgebraTest, PolynomialFormAndDivision) {
   Obj** p = Sum({Prod({I(3), Xp(2)}), I(1)});
   ASSERT_TRUE(ChoosePolynomialVar(p));
   Obj** form = FormPoly(p);
-  EXPECT_EQ((*form)->count, 3);
-  EXPECT_EQ(Show(SubObj(form, 1)), "0*(x^1)");
-  DisposeObj(form);
+  EXPECT_EQ(Show(form), "1*(x^0) + 0*(x^1) + (3*1)*(x^2)");
+  Obj** written = CleanupPoly(form);
+  EXPECT_EQ(Show(written), "3*1*(x^2) + 0*x + 1");
+  DisposeObj(written);
   Obj** q = nullptr;
   Obj** r = nullptr;
   DividePoly(I(1), X(), &q, &r);
