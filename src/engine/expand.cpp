@@ -1,6 +1,7 @@
 // The expansion handlers (ExpandMsg), the full and one-level entry points and their helpers.
 #include "engine/expand.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/algebraic_class.h"
@@ -39,6 +40,7 @@ enum : short {
   kErrDotShape = 13218,
   kErrCrossShape = 13219,
   kErrNotSquare = 13234,
+  kErrNoBoundValue = 13247,
 };
 
 unsigned char Type(Obj** h) { return (*h)->type; }
@@ -725,14 +727,16 @@ Obj** ExpIteration(Obj** body, Obj** range, unsigned char op) {
   Obj** loExpr = SubObj(range, first + 1);
   Obj** hiExpr = SubObj(range, first + 2);
   int32_t lo = 0, hi = 0;
-  const short err = oCatchError([&] {
+  short err = oCatchError([&] {
+    // A bound without a value evaluates to not-a-number: that is a bound that cannot be evaluated.
+    if (std::isnan(CalcToReal(loExpr)) || std::isnan(CalcToReal(hiExpr))) oError(kErrNoBoundValue);
     lo = CalcToInt(loExpr);
     hi = CalcToInt(hiExpr);
   });
   switch (err) {
     case 0: break;
     case 13222: case 13237: case 13244: case 13245: case 13246: return nullptr;
-    case 13247: {
+    case kErrNoBoundValue: {
       if (!IsConstant(body, var)) return nullptr;
       Obj** count = nPlus(DupObj(hiExpr), nNegate(DupObj(loExpr)), nOne());
       return op == '+' ? nTimes(DupObj(body), count) : nPower(DupObj(body), count);

@@ -160,6 +160,12 @@ TEST_F(AlgebraTest, ExpandSumsOverRangesAndMatrices) {
   EXPECT_EQ(Outcome([&] { return ExpandFully(empty); }), "0");
   Obj** sum = Prod({Nary('s', {DupObj(k), I(1), I(3)}), X(), DupObj(k)});
   EXPECT_EQ(Outcome([&] { return ExpandFully(sum); }), "6*x");
+  // An upper bound without a value: the body repeated that many times when it does not
+  // depend on the index.
+  Obj** symbolic = Prod({Nary('s', {DupObj(k), I(1), V("a")}), V("k")});
+  EXPECT_EQ(Outcome([&] { return ExpandFully(symbolic); }), "k*a");
+  Obj** dependent = Prod({Nary('s', {DupObj(k), I(1), V("a")}), DupObj(k)});
+  EXPECT_EQ(Outcome([&] { return ExpandFully(dependent); }), "(s(c, 1, a))*c");
   DisposeObj(k);
   // A 2x2 matrix plus a scalar: the scalar on the diagonal only.
   Obj** m = NewMatrix(2, 2);
