@@ -436,3 +436,61 @@ TEST_F(AlgebraTest, FourDenominatorFactorsAskBeforePartialFractions) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Random trees of sums, products, quotients, powers, roots, absolute values, calls and matrices.
+class RandomTrees : public AlgebraTest {
+ protected:
+  Obj** Tree(std::mt19937& rng, int depth) {
+    std::uniform_int_distribution<int> pick(0, depth <= 0 ? 5 : 14);
+    switch (pick(rng)) {
+      case 0: return I(static_cast<int>(rng() % 13));
+      case 1: return Rl(static_cast<double>(rng() % 1000) / 8.0);
+      case 2: return X();
+      case 3: return V("y");
+      case 4: return V("A");
+      case 5: return Neg(I(static_cast<int>(rng() % 5)));
+      case 6: return Sum({Tree(rng, depth - 1), Tree(rng, depth - 1), Tree(rng, depth - 1)});
+      case 7: return Prod({Tree(rng, depth - 1), Tree(rng, depth - 1)});
+      case 8: return Div(Tree(rng, depth - 1), Tree(rng, depth - 1));
+      case 9: return Pow(Tree(rng, depth - 1), rng() % 3 ? I(static_cast<int>(rng() % 6)) : Neg(I(static_cast<int>(rng() % 3))));
+      case 10: return Sqrt(Tree(rng, depth - 1));
+      case 11: return nAbs(Tree(rng, depth - 1));
+      case 12: return nFcall(kPredefSin, Tree(rng, depth - 1));
+      case 13: {
+        Obj** m = NewMatrix(2, 2);
+        for (int i = 0; i < 4; ++i) SetObj(m, i, Tree(rng, depth - 2));
+        return m;
+      }
+      default: return Neg(Tree(rng, depth - 1));
+    }
+  }
+};
+
+TEST_F(RandomTrees, EveryCommandEndsInAResultOrANumberedError) {
+  UseCubicFormula = UseQuarticFormula = 2;
+  AlwaysPartialFractions = ExpandBigThings = 1;
+  std::mt19937 rng(11);
+  const Worker workers[] = {ExpandFully, ExpandShallow, Collect, Factor, FactorNice, FactorOverReal, FactorInsideRoot};
+  for (int round = 0; round < 400; ++round) {
+    Obj** e = Tree(rng, 4);
+    for (Worker w : workers) {
+      Obj** copy = DupObj(e);
+      Obj** r = nullptr;
+      const short err = oCatchError([&] { r = w(copy); });
+      if (err) {
+        ResetErrorNObj();
+        EXPECT_GE(err, 13000) << Show(e);
+      } else {
+        DisposeObj(r);
+      }
+    }
+    DisposeObj(e);
+  }
+  UseCubicFormula = UseQuarticFormula = AlwaysPartialFractions = ExpandBigThings = 0;
+}
+
+}  // namespace
+}  // namespace enginetest
