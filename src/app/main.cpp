@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/demo_document.h"
+#include "display/display_services.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
 #include "platform/qt_clipboard.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   mQtClipboard clipboard;
   oSetClipboardHost(&clipboard);
   mInstallDialogServices();
+  InstallDisplay();
   gNeighbours.InitManips = InitManips;
   gNeighbours.ExitManips = ExitManips;
   gNeighbours.genMenu = standInMenu;
