@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/algebra_commands.h"
 #include "engine/apply_mode.h"
 #include "engine/conclusions.h"
 #include "engine/engine_services.h"
@@ -195,6 +196,7 @@ void InitManips() {
   InstallEngineServices();
   InitNumeric();
   InitSimplifier();
+  InitAlgebraCommands();
   InitPredefTable();
   sNProps = 0;
 }
