@@ -39,6 +39,8 @@ struct eEditorServices {
   void (*outlineZone)(oGraphPort* widget, const oZone* zone, int32_t width) = nullptr;
   // The keyboard follows a font family.
   void (*setKbdFont)(const char* family) = nullptr;
+  // The family name of a row of the font-family list of dialog 809.
+  std::string (*familyOfRow)(int row) = nullptr;
   // Copy flavours: the expression encoding, the plain text, and the picture of an expression.
   void (*writeEncoding)(eExpr* row, std::string* out, const unsigned char background[3],
                         unsigned char noBackground) = nullptr;

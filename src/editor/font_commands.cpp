@@ -11,12 +11,13 @@
 #include "editor/edit_copy.h"
 #include "editor/edit_hooks.h"
 #include "editor/editor_services.h"
-#include "editor/fss_dialog.h"
 #include "editor/layout.h"
 #include "editor/matrix.h"
 #include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/word.h"
+#include "foundation/dialog_drivers.h"
+#include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
@@ -176,64 +177,86 @@ void SetFont(esel* sel) {
   eSelectSel(&result);
 }
 
+namespace {
+// The legend SetupFSS shows in item 3.
+std::string fssLegend;
+
+// A pop-up's value as a style value: 0 when above limit.
+unsigned char popupValue(int32_t v, int32_t limit) { return static_cast<unsigned char>(v < 0 || v > limit ? 0 : v); }
+}  // namespace
+
+char FamilySelection[kFamilyNameMax + 1] = "";
+
+void SetupFSS() {
+  oSelectDText(10, 0, 32000);
+  oSetDText(3, fssLegend.c_str());
+}
+
 int FSSDialog(unsigned char relative, const char* legend) {
-  FSSLegend = legend ? legend : "";
-  FSSAnswers answers{};
+  fssLegend = legend ? legend : "";
+  gDialogHooks.SetupFSS = SetupFSS;
   const tsts& s = SelectedTypeStyle;
-  copyFamily(answers.family, s.family);
-  answers.unspecified = std::strcmp(s.family, "*") == 0;
+  copyFamily(FamilySelection, s.family);
+  FSSAnswers answers{};
+  answers.list5 = -1;
+  answers.check6 = std::strcmp(s.family, "*") == 0;
   int32_t startSteps = 0;
   if (s.size > 0) {
-    answers.sizeMode = 0;
-    std::snprintf(answers.sizeText, sizeof answers.sizeText, "%hd", static_cast<short>(s.size));
+    answers.radio7 = 0;
+    std::snprintf(answers.text10, sizeof answers.text10, "%hd", static_cast<short>(s.size));
   } else if (s.size > kSizeMixed && s.size != kSizeUnspec && relative) {
     startSteps = s.size - kSizeUnspec;
-    answers.sizeMode = startSteps < 0 ? 1 : 2;
-    std::snprintf(answers.sizeText, sizeof answers.sizeText, "%d", std::abs(startSteps));
+    answers.radio7 = startSteps < 0 ? 1 : 2;
+    std::snprintf(answers.text10, sizeof answers.text10, "%d", std::abs(startSteps));
   } else {
-    answers.sizeMode = 2;
+    answers.radio7 = 2;
   }
-  auto shown = [](unsigned char v, unsigned char limit) { return static_cast<unsigned char>(v > limit ? 0 : v); };
-  answers.bold = shown(s.bold, 5);
-  answers.variation = shown(static_cast<unsigned char>(s.variation()), 5);
-  answers.underline = shown(s.underline, 5);
-  answers.inkBox = shown(static_cast<unsigned char>(s.inkBox()), 3);
-  answers.outline = s.outline;
-  answers.shadow = s.shadow;
-  answers.condense = s.condense;
-  answers.extend = s.extend;
+  answers.popup14 = popupValue(s.bold, 5);
+  answers.popup16 = popupValue(static_cast<int32_t>(s.variation()), 5);
+  answers.popup18 = popupValue(s.underline, 5);
+  answers.popup21 = popupValue(static_cast<int32_t>(s.inkBox()), 3);
+  unsigned char more[4] = {s.outline, s.shadow, s.condense, s.extend};
   for (;;) {
     const long hit = DoFSSDialog(&answers);
     if (hit == 0) return 0;
     if (hit != 100) break;
-    FSSAnswers more = answers;
-    if (DoFSSAuxDialog(&more) == 1) answers = more;
+    FSSAuxAnswers aux{};
+    aux.popup5 = more[0];
+    aux.popup7 = more[1];
+    aux.popup9 = more[2];
+    aux.popup11 = more[3];
+    if (DoFSSAuxDialog(&aux) == 1) {
+      const int32_t values[4] = {aux.popup5, aux.popup7, aux.popup9, aux.popup11};
+      for (int i = 0; i < 4; ++i) more[i] = popupValue(values[i], 5);
+    }
   }
   tsts& out = SelectedTypeStyle;
-  const char* family = answers.unspecified ? "*" : answers.family;
-  copyFamily(out.family, family);
-  const int32_t typed = static_cast<int32_t>(std::strtol(answers.sizeText, nullptr, 10));
-  if (answers.sizeMode == 0) {
+  if (answers.check6) {
+    copyFamily(out.family, "*");
+  } else if (answers.list5 >= 0 && gEditorServices.familyOfRow) {
+    copyFamily(out.family, gEditorServices.familyOfRow(answers.list5).c_str());
+  }
+  const int32_t typed = static_cast<int32_t>(std::strtol(answers.text10, nullptr, 10));
+  if (answers.radio7 <= 0) {
     out.size = typed;
     if (out.size < 6) {
       out.size = 6;
       oBeep();
     }
   } else {
-    const int32_t steps = (answers.sizeMode == 1 ? -typed : typed) - startSteps;
+    const int32_t steps = (answers.radio7 == 1 ? -typed : typed) - startSteps;
     out.size = clampRelative(kSizeUnspec + steps);
   }
-  out.setVariation(answers.variation);
-  out.italic = answers.variation > 0 && answers.variation != kFlagUnspec ? kFlagOn
-               : answers.variation == kFlagUnspec                      ? kFlagUnspec
-                                                                       : kFlagOff;
-  out.bold = answers.bold;
-  out.underline = answers.underline;
-  out.setInkBox(answers.inkBox);
-  out.outline = answers.outline;
-  out.shadow = answers.shadow;
-  out.condense = answers.condense;
-  out.extend = answers.extend;
+  const unsigned char variation = popupValue(answers.popup16, 5);
+  out.setVariation(variation);
+  out.italic = variation == kFlagUnspec ? kFlagUnspec : variation > 0 ? kFlagOn : kFlagOff;
+  out.bold = popupValue(answers.popup14, 5);
+  out.underline = popupValue(answers.popup18, 5);
+  out.setInkBox(popupValue(answers.popup21, 3));
+  out.outline = more[0];
+  out.shadow = more[1];
+  out.condense = more[2];
+  out.extend = more[3];
   RemoveAbstractStyle = 0;
   return 33;
 }

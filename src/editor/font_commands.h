@@ -31,7 +31,12 @@ void PrepChangeFont(const tsts* style);
 void SetFont(esel* sel);
 // The dialog command: 33 when a style was chosen, 0 when cancelled.
 int FSSPrep();
+// Runs dialog 809 (and 810 for "More...") over SelectedTypeStyle: 33 on OK, 0 when cancelled.
 int FSSDialog(unsigned char relative, const char* legend);
+// Set-up of dialog 809: the whole size text selected, the legend in item 3.
+void SetupFSS();
+// The family the family list of dialog 809 preselects (set by FSSDialog).
+extern char FamilySelection[kFamilyNameMax + 1];
 void SetFSSTypeStyle();
 // The keyboard follows fsstypestyle's family (only when it changed, with onlyIfChanged).
 void SetExprPaneFont(void* palette, unsigned char onlyIfChanged);

@@ -68,7 +68,7 @@ std::string RecoveryName(const std::string& file) {
 }
 
 int AskSaveChanges(const std::string& name) {
-  const int item = RunQuestion(830, 4, "Save changes to \"" + name + "\" before closing?");
+  const int item = RunQuestion(802, 4, "Save changes to \"" + name + "\" before closing?");
   return item == 1 ? 1 : item == 3 ? 2 : 0;
 }
 
@@ -116,7 +116,7 @@ long FileView::confirmClose() {
   }
   if (notebook->changed && notebook->locked) {
     // The changes cannot be saved; closing loses them, so never without asking.
-    if (RunQuestion(831, 3, "") != 1) return 0;
+    if (RunQuestion(890, 3, "") != 1) return 0;
   } else if (notebook->changed) {
     switch (AskSaveChanges(DisplayName(file))) {
       case 0: return 0;

@@ -16,6 +16,7 @@
 #include "editor/ufo.h"
 #include "editor_fixture.h"
 #include "foundation/clipboard.h"
+#include "foundation/dialog_drivers.h"
 #include "foundation/errors.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
@@ -467,8 +468,11 @@ class FontDialogTest : public EditingTest {
   void SetUp() override {
     EditingTest::SetUp();
     scope = std::make_unique<DialogHostScope>(&host);
+    // headless: no family list box
+    gDialogHooks.oListFamilies = [](short, int) -> oListBox* { return nullptr; };
   }
   void TearDown() override {
+    gDialogHooks.oListFamilies = nullptr;
     scope.reset();
     EditingTest::TearDown();
   }
@@ -510,20 +514,23 @@ TEST_F(FontDialogTest, CancelMoreChoicesAndTheFamily) {
   ZeroTypeStyle(&SelectedTypeStyle);
   host.answer(809, 2);
   EXPECT_EQ(FSSDialog(1, ""), 0);
-  // "More..." runs 810, whose answers are kept on OK; then 809 again with a family chosen
-  host.answer(809, 19).answer(810, 1, {{3, "", 1}}).answer(809, 1, {{5, "Helvetica"}, {6, "", 0}, {14, "", 1}});
-  EXPECT_EQ(FSSDialog(1, ""), 33);
-  EXPECT_STREQ(SelectedTypeStyle.family, "Helvetica");
+  // "More..." runs 810, whose answers are kept on OK; then 809 again
+  std::strcpy(SelectedTypeStyle.family, "Helvetica");
+  host.answer(809, 19).answer(810, 2, {{5, "", 1}}).answer(809, 1, {{14, "", 1}});
+  EXPECT_EQ(FSSDialog(1, "the legend"), 33);
+  EXPECT_STREQ(FamilySelection, "Helvetica");
+  EXPECT_STREQ(SelectedTypeStyle.family, "Helvetica");  // no other row chosen in the list
   EXPECT_EQ(SelectedTypeStyle.outline, kFlagOn);
   EXPECT_EQ(SelectedTypeStyle.bold, kFlagOn);
   EXPECT_EQ(host.shown, (std::vector<short>{809, 809, 810, 809}));
-  // the whole command: the typing style takes the answer
+  // the whole command: the typing style takes the answer; check 6 means any family
   build({Word("a")});
   select(esel{row(), 0, 1, 0, 0});
   host.answer(809, 1, {{6, "", 1}, {16, "", 1}});
   EXPECT_EQ(FSSPrep(), 33);
   EXPECT_STREQ(ctx.typingStyle.family, "*");
   EXPECT_EQ(ctx.typingStyle.variation(), 1u);
+  EXPECT_TRUE(host.scriptDone());
 }
 
 }  // namespace

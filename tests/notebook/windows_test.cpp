@@ -83,9 +83,9 @@ TEST_F(NotebookWindows, OnlyTheLastWindowOfAChangedNotebookAsks) {
   addStatement(first, "a");
   EXPECT_EQ(closeWindow(second), 1);
   EXPECT_TRUE(host.shown.empty());
-  host.answer(830, 2);
+  host.answer(802, 2);
   EXPECT_EQ(closeWindow(first), 0);
-  host.answer(830, 3);
+  host.answer(802, 3);
   EXPECT_EQ(closeWindow(first), 1);
   EXPECT_EQ(NotebookList, nullptr);
 }
@@ -94,10 +94,10 @@ TEST_F(NotebookWindows, ALockedNotebookWithChangesWarnsBeforeItsChangesAreLost) 
   FileView* view = untitled();
   addStatement(view, "a");
   view->notebook->locked = 1;
-  host.answer(831, 2);
+  host.answer(890, 2);
   EXPECT_EQ(closeWindow(view), 0);
   EXPECT_EQ(oCatchError([&] { view->save(); }), kErrNotebookLocked);
-  host.answer(831, 1);
+  host.answer(890, 1);
   EXPECT_EQ(closeWindow(view), 1);
 }
 
@@ -105,7 +105,7 @@ TEST_F(NotebookWindows, ALifeboatCloseSavesUnderTheRecoveryName) {
   FileView* view = onFile("A notebook with a rather long name.vdr");
   addStatement(view, "a");
   Lifeboats = 1;
-  host.answer(830, 1);
+  host.answer(802, 1);
   EXPECT_EQ(closeWindow(view), 1);
   Lifeboats = 0;
   const std::string saved = ReadAll(folder + "/A notebook with a rather lo rec");
@@ -119,7 +119,7 @@ TEST_F(NotebookWindows, SavingFromABackWindowSavesThatWindowsNotebook) {
   addStatement(back, "b");
   addStatement(front, "f");
   front->parent->activate();
-  host.answer(830, 1);
+  host.answer(802, 1);
   EXPECT_EQ(closeWindow(back), 1);
   EXPECT_NE(ReadAll(folder + "/back.vdr").find("~A(b)"), std::string::npos);
   EXPECT_EQ(ReadAll(folder + "/front.vdr"), "");
