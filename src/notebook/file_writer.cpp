@@ -73,7 +73,7 @@ std::string OwnVersionText() {
 }
 
 int MinimumVersion(Notebook* notebook) {
-  return notebook->key != 0 || NeedsVersion300(notebook->mainTheory) ? 300 : 200;
+  return notebook->key != 0 || !notebook->passwordVerifier.empty() || NeedsVersion300(notebook->mainTheory) ? 300 : 200;
 }
 
 void WriteNotebook(Notebook* notebook, const WindowRecord* window, oOStream* out) {

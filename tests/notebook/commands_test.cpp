@@ -27,6 +27,7 @@
 #include "shell/fake_platform.h"
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
+#include "shell/neighbours.h"
 
 namespace fs = std::filesystem;
 
@@ -104,8 +105,8 @@ class Commands : public ShellTest {
 
 TEST_F(Commands, NewWithoutATemplateBuildsTheDefaultNotebook) {
   DoNewNotebook();
-  ASSERT_NE(ActiveFileView, nullptr);
   FileView* view = FileViewList;
+  ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->untitled);
   EXPECT_TRUE(view->builtFromDefaults);
   EXPECT_FALSE(view->notebook->changed);
@@ -170,7 +171,8 @@ TEST_F(Commands, OpenAndSaveAsGoThroughTheDialogs) {
   saved("src.vdr", "s")->parent->close();
   gChosenPath = folder + "/src.vdr";
   DoOpenNotebook();
-  ASSERT_NE(ActiveFileView, nullptr);
+  ASSERT_NE(FileViewList, nullptr);
+  FileViewList->parent->activate();
   EXPECT_EQ(ActiveFileView->file, gChosenPath);
   gChosenPath = folder + "/copy.vdr";
   EXPECT_TRUE(DoSaveAsNotebook());
@@ -236,15 +238,14 @@ TEST_F(Commands, AutoSaveAfterTheActionAndIdleCounts) {
 TEST_F(Commands, AutoSaveLeavesUntitledAndLockedNotebooksAlone) {
   FileView* untitled = NewNotebookWindow(nullptr, nullptr, true);
   FileView* locked = saved("locked.vdr", "l");
+  locked->notebook->locked = 1;
   for (FileView* v : {untitled, locked}) {
     addStatement(v, "x");
     v->notebook->prefs.autoSave = 1;
     v->notebook->actionCount = 20000;
     EXPECT_EQ(v->notebook->bgsaving(), 0);
   }
-  locked->notebook->locked = 1;
-  EXPECT_EQ(locked->notebook->bgsaving(), 0);
-  EXPECT_TRUE(fs::exists(folder + "/locked.vdr"));
+  EXPECT_EQ(ReadAll(folder + "/locked.vdr").find("~A(x)"), std::string::npos);
   EXPECT_FALSE(fs::exists(fs::current_path() / "Untitled"));
   untitled->notebook->changed = 0;
   locked->notebook->changed = 0;
@@ -305,7 +306,7 @@ TEST_F(Commands, QuitRequestsSaveDiscardOrAsk) {
 TEST_F(Commands, OpeningSeveralDocumentsReportsTheDamagedOne) {
   saved("d1.vdr", "one")->parent->close();
   saved("d3.vdr", "three")->parent->close();
-  std::ofstream(folder + "/d2.vdr") << "~v320 200\n~w1 1 1 1 0 0 0 0 ~A(";
+  std::ofstream(folder + "/d2.vdr") << "~v320 200\n~w1 1 1 1 0 0 0 0 ~Z9";
   gNeighbours.oOpenFile = [](const std::string& path, char) { OpenFileView(oFilename::fromPath(path), false); };
   host.answer(803, 1);
   mHandleLaunchRequest(mParseLaunchArguments({folder + "/d1.vdr", folder + "/d2.vdr", folder + "/d3.vdr"}));

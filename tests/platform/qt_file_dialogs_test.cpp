@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "graphics/animation_services.h"
@@ -20,7 +21,8 @@ void AnswerFileDialog(const QString& name, bool accept) {
     ASSERT_NE(dialog, nullptr);
     if (!accept) return dialog->reject();
     dialog->selectFile(name);
-    dialog->accept();
+    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
+    static_cast<QDialog*>(dialog)->accept();
   });
 }
 
