@@ -10,6 +10,7 @@
 #include "engine/forward_calls.h"
 #include "engine/replay.h"
 #include "engine/substitute.h"
+#include "engine/user_rules.h"
 #include "engine/wildcards.h"
 
 void InitAlgebraCommands() {
@@ -18,6 +19,7 @@ void InitAlgebraCommands() {
   InitDerivatives();
   InitCommute();
   InitSubstitute();
+  InitUserRules();
   const struct {
     int32_t id;
     ManipWorker worker;

@@ -29,6 +29,7 @@ class AlgebraTest : public SimplifyTest {
     ResetPolynomialVar();
     gEngineForward.Expand = nullptr;
     gEngineForward.sDerivative = nullptr;
+    gEngineForward.LookupTransformation = nullptr;
     EXPECT_EQ(host.problems, "");
     EXPECT_TRUE(host.scriptDone()) << "dialogs left unanswered";
     SimplifyTest::TearDown();
