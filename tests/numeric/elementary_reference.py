@@ -81,6 +81,8 @@ COMMON = [
 # Arguments of the trigonometric and hyperbolic families only: exponents far beyond overflow.
 GROWING = [(0, 800), (2, -800), (-800, 3), (-400, 1), (1e300, 0.5), (710, 0.7853981633974483)]
 GROWING_IDS = {256, 257, 258, 260, 261, 262, 288, 289, 290, 291, 292, 293, 294}
+# Real arguments so small that their reciprocal overflows while the value is finite.
+RECIPROCAL_OVERFLOW = {308: [(5e-324, 0), (1e-310, 0), (-1e-310, 0)], 309: [(5e-324, 0), (1e-310, 0)]}
 
 DBL_MAX = mpf(sys.float_info.max)
 
@@ -99,7 +101,8 @@ def literal(v):
 def main():
     rows = []
     for fid, f in FUNCTIONS.items():
-        args = COMMON + (GROWING if fid in GROWING_IDS else [])
+        args = COMMON + (GROWING if fid in GROWING_IDS else []) + \
+            RECIPROCAL_OVERFLOW.get(fid, [])
         for re, im in args:
             z = mpc(mpf(float(re)), mpf(float(im)))
             try:
