@@ -71,7 +71,9 @@ std::string temporaryStem(const std::string& folder, const std::string& name) {
   const size_t room = static_cast<size_t>(limit) > kTemporaryExtra ? static_cast<size_t>(limit) - kTemporaryExtra : 1;
   size_t cut = std::min(name.size(), room);
   while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-  return "." + name.substr(0, cut) + ".~";
+  std::string stem = ".";  // appended piece by piece: GCC 12 -O3 warns falsely on "." + string
+  stem.append(name, 0, cut);
+  return stem + ".~";
 }
 
 // The writer's process id in a temporary's name after its stem, or 0 when it is not one.
