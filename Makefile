@@ -32,8 +32,9 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# FILE is one file name, spaces and quotes included.
 run: build
-	@$(BUILD)/src/app/orvanta $(FILE)
+	@$(BUILD)/src/app/orvanta $(if $(value FILE),'$(subst ','\'',$(value FILE))')
 
 bench: deps-bench configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks

@@ -4,26 +4,42 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev xvfb xauth libpng-dev libmng-dev libgif-dev zlib1g-dev
+  qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation2 locales
+  imagemagick ffmpeg
 )
 # Libraries the benchmarks compare against; only `make bench` needs them.
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libmuparser-dev libginac-dev)
 fi
+# Installed where the distribution has them: the Wayland platform plugin (X is the fallback).
+optional=(qt6-wayland)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# A locale with a decimal comma, for the tests that number formats ignore the locale; made at
+# every exit, once the locales package is there.
+decimal_comma_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
+trap decimal_comma_locale EXIT
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
+wanted=()
+for p in "${optional[@]}"; do
+  installed "$p" || wanted+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#wanted[@]} -eq 0 ] && exit 0
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-# A locale with a decimal comma, for the tests that number formats ignore the locale.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+for p in "${wanted[@]}"; do
+  apt-cache show "$p" >/dev/null 2>&1 && missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

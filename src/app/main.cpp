@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "app/demo_document.h"
+#include "display/display_services.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
+#include "notebook/file_view.h"
+#include "notebook/install.h"
+#include "notebook/notebook.h"
+#include "platform/display_probe.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
@@ -23,36 +28,49 @@ namespace {
 
 constexpr short kErrNoDisplayFound = 13089;
 
+void openUntitled() { NewNotebookWindow(nullptr, nullptr, true); }
+
+// A notebook file in a window of its own; a file that cannot be read shows its error and opens nothing.
+void openNotebook(const std::string& path, char type) {
+  const short code = oCatchError([&] {
+    if (type == 'N') openUntitled();
+    else OpenNotebookFile(path);
+  });
+  if (code) oErrorDialog(code);
+}
+
+void saveActive() {
+  const short code = oCatchError([] {
+    if (ActiveFileView) ActiveFileView->save();
+  });
+  if (code) oErrorDialog(code);
+}
+
 // Menu commands the running program already has; the full command table comes with the menus.
 long standInMenu(short menu, short item) {
   if (menu == 128) mDoAppleMenu(item);
-  else if (menu == 129 && item == 3) OpenStandInDocument();
+  else if (menu == 129 && item == 3) openUntitled();
+  else if (menu == 129 && item == 7) saveActive();
   else if (menu == 129 && item == 11 && oActiveWindow) oActiveWindow->close();
   else if (menu == 129 && item == 17) oDoQuit(0);
   return 0;
 }
 
 void openDefaultFiles() {
-  OpenStandInDocument();
+  openUntitled();
   OpenStandInPalette();
 }
 
 }  // namespace
 
-// Qt aborts when its platform cannot start; say why with our own message instead.
-bool displayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
 int main(int argc, char** argv) {
-  if (!displayAvailable()) {
+  // Qt aborts when its platform cannot start; say why with our own message instead.
+  const std::string platformName = mReachablePlatform();
+  if (platformName.empty()) {
     std::fprintf(stderr, "Orvanta error %d: %s\n", kErrNoDisplayFound, oErrorString(kErrNoDisplayFound).c_str());
     return 1;
   }
+  setenv("QT_QPA_PLATFORM", platformName.c_str(), 1);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orvanta");
   QApplication::setQuitOnLastWindowClosed(false);
@@ -61,17 +79,19 @@ int main(int argc, char** argv) {
 
   mQtPlatform platform;
   mInstallPlatform(&platform);
-  mQuitOnSigterm();
+  mQuitOnSignals();
   mQtDialogHost dialogs;
   oSetDialogHost(&dialogs);
   mQtClipboard clipboard;
   oSetClipboardHost(&clipboard);
   mInstallDialogServices();
+  InstallDisplay();
   gNeighbours.InitManips = InitManips;
   gNeighbours.ExitManips = ExitManips;
   gNeighbours.genMenu = standInMenu;
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
-  gNeighbours.oOpenFile = [](const std::string&, char) { OpenStandInDocument(); };
+  gNeighbours.oOpenFile = openNotebook;
+  InstallNotebookServices();
 
   std::vector<std::string> documents(argv + 1, argv + argc);
   const int status = mRunProgram(documents);

@@ -1,4 +1,4 @@
-// The class table, the commutation rules and the constancy walk through variables' knowledge.
+// The class table, the commutation rules, and the constancy and linearity walks through variables' knowledge.
 #include "engine/algebraic_class.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "foundation/declarations.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/memory.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/tree.h"
@@ -169,7 +170,8 @@ int ComputeClass(Obj** h) {
     case 'x':
       if ((*h)->count >= 3) return cmEnclosing(SubObj(h, 0), SubObj(h, 1), SubObj(h, 2), (*h)->count > 3 ? SubObj(h, 3) : nullptr);
       return Cls(SubObj(h, 0));
-    default: oAssertionFailure("UnCommute");
+    // Lists, functions and anything without a class of its own count as the general class.
+    default: return 4;
   }
 }
 
@@ -233,8 +235,29 @@ bool commutesWithMaybeMatrix(Obj** a, Obj** b) { return CommutesWithList(a, b); 
 
 namespace {
 
-// The last two definitions entered, so that a cycle of definitions ends as "not constant".
-Obj** recurCheck[2] = {nullptr, nullptr};
+// The definitions being looked into by the current test, so that a cycle of definitions ends as
+// "not constant"; it empties as each test returns.
+std::vector<Obj**> definitionsEntered;
+
+struct EnterDefinition {
+  explicit EnterDefinition(Obj** d) { definitionsEntered.push_back(d); }
+  ~EnterDefinition() { definitionsEntered.pop_back(); }
+  EnterDefinition(const EnterDefinition&) = delete;
+  EnterDefinition& operator=(const EnterDefinition&) = delete;
+};
+
+bool Entered(Obj** d) { return std::find(definitionsEntered.begin(), definitionsEntered.end(), d) != definitionsEntered.end(); }
+
+// The right side of v's definition (not a table), or null.
+Obj** DefinitionOf(Obj** v) {
+  Obj** expr = nullptr;
+  char kind = 0;
+  cx c{};
+  double r = 0;
+  int32_t n = 0;
+  GetVarValue(v, &expr, &kind, &c, &r, &n, true, true);
+  return expr;
+}
 
 // Whether the knowledge of v answers the question; *constant holds the answer.
 bool icKnowable(Obj** v, Obj** x, bool* constant) {
@@ -253,18 +276,13 @@ bool icKnowable(Obj** v, Obj** x, bool* constant) {
   GetVarValue(v, &expr, &kind, &c, &r, &n, false, true);
   if (kind == '1' || kind == '2' || kind == '3') return true;
   if (x && IsKnowable(x) && IsIndependent(v, x)) return true;
-  expr = nullptr;
-  kind = 0;
-  GetVarValue(v, &expr, &kind, &c, &r, &n, true, true);
-  if (expr) {
-    if (expr == recurCheck[0] || expr == recurCheck[1]) {
-      recurCheck[0] = recurCheck[1] = nullptr;
+  if (Obj** definition = DefinitionOf(v)) {
+    if (oStackOverflow() || Entered(definition)) {
       *constant = false;
       return false;
     }
-    recurCheck[1] = recurCheck[0];
-    recurCheck[0] = expr;
-    *constant = IsConstant(expr, x);
+    EnterDefinition entered(definition);
+    *constant = IsConstant(definition, x);
     return true;
   }
   *constant = false;
@@ -317,5 +335,80 @@ bool IsConstant(Obj** h, Obj** x) {
     default:
       if (IsLeaf(h)) return false;
       return AllOperandsConstant(h, x);
+  }
+}
+
+// ---- Linearity ----
+
+namespace {
+
+bool LinearKnowable(Obj** v, Obj** x) {
+  if (IsConstant(v, x)) return true;
+  Obj** definition = DefinitionOf(v);
+  if (!definition || oStackOverflow() || Entered(definition)) return false;
+  EnterDefinition entered(definition);
+  return IsLinear(definition, x);
+}
+
+bool AllOperandsLinear(Obj** h, Obj** x) {
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && !IsLinear(SubObj(h, i), x)) return false;
+  return true;
+}
+
+// At most one operand depends on x, and that one is linear.
+bool ilMult(Obj** h, Obj** x) {
+  bool seen = false;
+  for (int i = 0; i < (*h)->count; ++i) {
+    Obj** f = SubObj(h, i);
+    if (!f || IsConstant(f, x)) continue;
+    if (seen || !IsLinear(f, x)) return false;
+    seen = true;
+  }
+  return true;
+}
+
+bool ilPow(Obj** h, Obj** x) {
+  Obj** base = SubObj(h, 0);
+  Obj** exponent = SubObj(h, 1);
+  if (!IsConstant(exponent, x)) return false;
+  return IsZero(exponent) || IsConstant(base, x) || (IsOne(exponent) && IsLinear(base, x));
+}
+
+bool ilVarRef(Obj** h, Obj** x) {
+  if (x && Equivalent(h, x)) return true;
+  if (PredefID(h)) return IsConstant(h, x);
+  return LinearKnowable(h, x);
+}
+
+}  // namespace
+
+bool IsLinear(Obj** h, Obj** x) {
+  if (!h) return true;
+  switch ((*h)->type) {
+    case 'i': case 'n': case 'r': return true;
+    case '+': case ',': case '-': case ':': case 'a': case 'm': return AllOperandsLinear(h, x);
+    case '*': case 'c': case 'd': return ilMult(h, x);
+    case '/': return IsLinear(SubObj(h, 0), x) && IsConstant(SubObj(h, 1), x);
+    case '^': return ilPow(h, x);
+    case '$': return IsConstant(SubObj(h, 0), x) && IsConstant(SubObj(h, 1), x);
+    case '!': case '%': case ';': return IsConstant(h, x);
+    case '(': return IsLinear(SubObj(h, 0), x);
+    case '_':
+      if (IsKnowable(h)) {
+        if (x && Equivalent(h, x)) return true;
+        if (LinearKnowable(h, x)) return true;
+      }
+      return IsLinear(SubObj(h, 0), x) && IsConstant(SubObj(h, 1), x);
+    case '\'':
+      if (EncodeVar(h) != 'v') {
+        RequestReCompile();
+        ErrorNObj(kErrUndeclaredName, h);
+      }
+      return ilVarRef(h, x);
+    case 'v': return ilVarRef(h, x);
+    // Relations, integrals, derivatives, sums, limits, evaluated-at, conditionals, wildcards and
+    // any other type are not linear.
+    default: return false;
   }
 }

@@ -1,14 +1,15 @@
 // Algebraic class of an expression (constant, scalar, matrix, operator, function), commutation,
-// and whether an expression depends on a variable.
+// and whether an expression depends on a variable or is linear in it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct Obj;
 
-// 1 constant, 2 scalar, 3 matrix or vector, 4 operator, 5 function; fatal "UnCommute" for a type
-// without a class. Symbols met on the way are encoded in place.
+// 1 constant, 2 scalar, 3 matrix or vector, 4 operator, 5 function; a type without a class of
+// its own counts as 4. Symbols met on the way are encoded in place.
 int GetClass(Obj** h);
 // A memory of the classes GetClass works out for operator nodes. While one is switched on (by a
 // ClassMemo::On guard), GetClass answers from it and records what it computes. Sorting keeps one
@@ -51,3 +52,7 @@ bool CommutesWith(Obj** a, Obj** b);
 bool commutesWithMaybeMatrix(Obj** a, Obj** b);
 // True when h does not depend on x (x may be null: then only the knowledge of h's variables counts).
 bool IsConstant(Obj** h, Obj** x);
+// True when h is a·x + b with a and b constant in x. An undeclared name raises 13200.
+bool IsLinear(Obj** h, Obj** x);
+
+enum : short { kErrUndeclaredName = 13200 };

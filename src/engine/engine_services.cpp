@@ -5,7 +5,9 @@
 #include "engine/equivalence.h"
 #include "engine/host_services.h"
 #include "engine/propagation.h"
+#include "engine/manipulate.h"
 #include "foundation/declaration_services.h"
+#include "foundation/dialog_drivers.h"
 #include "foundation/object_services.h"
 #include "foundation/undo.h"
 
@@ -28,4 +30,5 @@ void InstallEngineServices() {
   gUndoHooks.DeSizeObj = DeSizeObj;
   gUndoHooks.ScrollToObj = ScrollToObj;
   gUndoHooks.DeDrawNotebook = DeDrawNotebook;
+  gDialogHooks.InitBigExpandDialog = InitBigExpandDialog;
 }

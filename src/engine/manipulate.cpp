@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/algebra_commands.h"
 #include "engine/apply_mode.h"
 #include "engine/conclusions.h"
 #include "engine/engine_services.h"
@@ -17,6 +18,7 @@
 #include "foundation/constructors.h"
 #include "foundation/declaration_services.h"
 #include "foundation/declare_dialogs.h"
+#include "foundation/dialog_runner.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
@@ -194,6 +196,7 @@ void InitManips() {
   InstallEngineServices();
   InitNumeric();
   InitSimplifier();
+  InitAlgebraCommands();
   InitPredefTable();
   sNProps = 0;
 }
@@ -345,6 +348,8 @@ void do1manip(ManipWorker worker, Sel* entry, int32_t id) {
 
 // ---- Confirmation ----
 
+void InitBigExpandDialog() { oEnableDItem(3, NumOption); }
+
 int NeedConfirmation(const uint8_t* remembered) {
   if (ReManipulating) return 0;
   return *remembered == 0 ? 1 : 0;
@@ -357,9 +362,9 @@ int AskConfirmation(Obj** shown, uint8_t* remembered, bool thirdChoice) {
     oBeep();
     NumOption = thirdChoice ? 1 : 0;
     DialogWidgetObj = shown;
-    bool remember = false;
-    answer = DoBigExpandDialog(&remember);
-    if (remember) *remembered = static_cast<uint8_t>(answer);
+    struct BigExpandAnswers dialog{};
+    answer = static_cast<int>(DoBigExpandDialog(&dialog));
+    if (dialog.check6) *remembered = static_cast<uint8_t>(answer);
   }
   RecordAnswer(answer);
   return answer;

@@ -51,5 +51,5 @@ int NeedConfirmation(const uint8_t* remembered);
 // The answer (0, 1 or 2) to whether a large result is wanted: from the step while replaying,
 // else the standing answer when set, else from dialog 820. Every answer is recorded in the step.
 int AskConfirmation(Obj** shown, uint8_t* remembered, bool thirdChoice);
-// Runs dialog 820: 1 (item 1), 0 (item 2) or 2 (item 3); *remember gets check box 6.
-int DoBigExpandDialog(bool* remember);
+// Set-up of dialog 820: its third answer (item 3) only when NumOption is set.
+void InitBigExpandDialog();

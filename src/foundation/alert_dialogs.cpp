@@ -1,7 +1,8 @@
-// Drivers of the two alerts, shared by error reports, notes and the fatal assertion.
+// The alerts shared by error reports, notes and the fatal assertion, run by their generated drivers.
 #include "foundation/alert_dialogs.h"
 
 #include <cstdio>
+#include <string>
 
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
@@ -9,41 +10,38 @@
 namespace {
 
 constexpr short kErrorAlert = 803;
-constexpr short kInfoAlert = 804;
 constexpr short kMessageItem = 2;
 constexpr short kAuxItem = 4;
 
-// Runs an alert until item 1; with no dialog host the message goes to stderr.
-int runAlert(short id, const char* title, const char* message, mErrorAnswers* answers) {
+std::string gMessage;
+std::string gTitle;
+bool gHasTitle = false;
+
+}  // namespace
+
+void mSetAlertText(const char* message, const char* title) {
+  gMessage = message ? message : "";
+  gHasTitle = title != nullptr;
+  gTitle = title ? title : "";
+}
+
+int mRunAlert(short id, const char* message) {
   if (!oGetDialogHost()) {
     std::fprintf(stderr, "Orvanta %s: %s\n", id == kErrorAlert ? "error" : "note", message);
     return 1;
   }
-  mOpenDialog(id, 1, -1, -1, answers);
-  if (title) mTheDialog->title = title;
-  short code = oCatchError([&] {
-    oSetDText(kMessageItem, message);
-    mRegisterUserItem(kAuxItem, mErrorDialogAuxDraw);
-    mPrepareDialog();
-    while (oDialogStatus < 0) {
-      short item = 0;
-      mRunDialog(&item);
-      if (item == 1) oDialogStatus = 1;
-    }
-  });
-  mCloseDialog();
-  oCheck(code);
-  return static_cast<int>(oDialogStatus);
+  mSetAlertText(message);
+  if (id == kErrorAlert) {
+    mErrorAnswers answers{};
+    return static_cast<int>(DomErrorDialog(&answers));
+  }
+  mInfoAnswers answers{};
+  return static_cast<int>(DomInfoDialog(&answers));
 }
 
-}  // namespace
-
-int DomErrorDialog(mErrorAnswers* answers, const char* message) {
-  return runAlert(kErrorAlert, nullptr, message, answers);
-}
-
-int DomInfoDialog(mInfoAnswers* answers, const char* message) {
-  return runAlert(kInfoAlert, nullptr, message, answers);
+void mErrorDialogInit() {
+  if (gHasTitle) mTheDialog->title = gTitle;
+  oSetDText(kMessageItem, gMessage.c_str());
 }
 
 void RunAssertionAlert(const char* title, const char* message) {
@@ -60,9 +58,8 @@ void RunAssertionAlert(const char* title, const char* message) {
   mCloseDialog();
 }
 
-void mErrorDialogAuxDraw(short item) {
+void mErrorDialogAuxDraw(void* widget, short item, int) {
   if (item != kAuxItem || !oErrorAux || !mTheDialog) return;
-  auto* answers = static_cast<mErrorAnswers*>(mTheDialog->answers);
   // The widget is the item's port; the zone is the item's own area.
-  oErrorAux(static_cast<oGraphPort*>(answers ? answers->widget4 : nullptr), nullptr);
+  oErrorAux(static_cast<oGraphPort*>(widget), nullptr);
 }

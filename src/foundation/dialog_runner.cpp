@@ -23,10 +23,10 @@ constexpr size_t kMaxReadText = 239;
 short baseKind(short kind) { return static_cast<short>(kind & ~kDialogItemDisabled); }
 bool isText(short kind) { return (baseKind(kind) & (kDialogStaticText | kDialogEditText)) != 0; }
 
-// The item of the open dialog, which must exist and (when kind >= 0) be exactly of that kind.
+// The item of the open dialog, which must exist and (when kind >= 0) be of that kind, enabled or not.
 oDialogItemState& itemOf(long n, short kind, const char* accessor) {
   oDialogItemState* it = mTheDialog ? mTheDialog->item(n) : nullptr;
-  if (!it || (kind >= 0 && it->kind != kind)) oAssertionFailure(accessor);
+  if (!it || (kind >= 0 && baseKind(it->kind) != kind)) oAssertionFailure(accessor);
   return *it;
 }
 
@@ -53,7 +53,7 @@ oDialogItemState* oOpenDialog::item(long n) {
 void oSetDialogHost(oDialogHost* host) { gHost = host; }
 oDialogHost* oGetDialogHost() { return gHost; }
 
-void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* answers) {
+void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* answers, oPoint* position) {
   const oDialogLayout* layout = oFindDialogLayout(id);
   if (!layout) oAssertionFailure("mOpenDialog");
   if (mTheDialog) mCloseDialog();
@@ -65,6 +65,7 @@ void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* a
   d.cancelItem = cancel;
   d.keystrokeField = keystrokeField;
   d.answers = answers;
+  d.position = position;
   for (int i = 0; i < layout->itemCount; ++i) {
     const oDialogItemLayout& l = layout->items[i];
     oDialogItemState s;
@@ -85,8 +86,9 @@ void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* a
 
 void mPrepareDialog() { oDialogStatus = -1; }
 
-void mRunDialog(short* item) {
+void mRunDialog(short* item, oPoint* position) {
   if (!mTheDialog) oAssertionFailure("mRunDialog");
+  if (position) mTheDialog->position = position;
   if (gHost) {
     *item = gHost->nextItemHit(*mTheDialog);
     return;
@@ -101,6 +103,8 @@ void mRunDialog(short* item) {
 void mCloseDialog() {
   if (!mTheDialog) return;
   if (gHost) gHost->closed(*mTheDialog);
+  for (oDialogItemState& it : mTheDialog->items)
+    if (it.masked) oWipe(it.text);
   mTheDialog = nullptr;
   mTheAnswerStruct = nullptr;
   gOpen.reset();
@@ -161,6 +165,7 @@ void oSetDText(long item, const char* text) {
   if (!text) return;
   oDialogItemState& it = textItemOf(item, "oSetDText");
   bool caretAtEnd = item == mTheDialog->focusItem && it.selEnd == static_cast<int>(it.text.size());
+  if (it.masked) oWipe(it.text);
   it.text.assign(text, std::min(std::char_traits<char>::length(text), kMaxDialogText));
   if (caretAtEnd) {
     it.selStart = 0;
@@ -170,6 +175,21 @@ void oSetDText(long item, const char* text) {
     it.selEnd = std::min(it.selEnd, static_cast<int>(it.text.size()));
   }
   changed(item);
+}
+
+void oMaskDText(long item) {
+  textItemOf(item, "oMaskDText").masked = true;
+  changed(item);
+}
+
+void oWipe(void* bytes, size_t n) {
+  volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
+  while (n--) *p++ = 0;
+}
+
+void oWipe(std::string& text) {
+  oWipe(text.data(), text.size());
+  text.clear();
 }
 
 std::string oGetDText(long item) {

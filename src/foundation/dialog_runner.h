@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/dialog_layouts.h"
+#include "foundation/zone.h"
 
 struct oDialogItemState {
   short kind = 0;    // as in the layout, disabled bit included
@@ -17,6 +18,7 @@ struct oDialogItemState {
   long value = 0;    // check box and radio button: 0 or 1
   bool enabled = true;
   int selStart = 0, selEnd = 0;  // selection of an editable text
+  bool masked = false;           // a password: shown masked, wiped when the dialog closes
   oDialogRect rect{};
 };
 
@@ -28,6 +30,9 @@ struct oOpenDialog {
   short focusItem = 0;  // editable text with the keyboard focus, 0 when none
   void* answers = nullptr;
   void (*userItemProc)(short item) = nullptr;
+  // The driver's remembered position (global top-left; (0, 0) until first placed), or null. The
+  // host places the dialog there and writes back where the user moved it.
+  oPoint* position = nullptr;
 
   oDialogItemState* item(long n);
   short id() const { return layout->id; }
@@ -56,9 +61,10 @@ extern long oDialogStatus;
 extern void* mTheAnswerStruct;
 
 // Opens dialog `id` (fatal "mOpenDialog" when no layout exists); any open dialog is closed first.
-void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* answers);
+void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* answers,
+                 oPoint* position = nullptr);
 void mPrepareDialog();
-void mRunDialog(short* item);
+void mRunDialog(short* item, oPoint* position = nullptr);
 void mCloseDialog();
 void mRegisterUserItem(short item, void (*proc)(short item));
 
@@ -73,6 +79,11 @@ void oEnableDItem(long item, unsigned char on);
 void oSelectDText(long item, int start, int end);
 void oSetDText(long item, const char* text);
 std::string oGetDText(long item);  // at most 239 characters
+// Makes a text item a password field: the host masks it and its text is wiped on closing.
+void oMaskDText(long item);
+// Overwrites n bytes with zeros in a way the compiler keeps (for passwords after use).
+void oWipe(void* bytes, size_t n);
+void oWipe(std::string& text);
 void oSetDNum(long item, long n);
 long oGetDNum(long item);
 void oSetDReal(long item, double x);

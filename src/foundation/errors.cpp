@@ -147,10 +147,9 @@ std::string oErrorString(short code) {
 int oErrorDialog(short code) {
   oBeep(10);
   std::string message = oErrorString(code);
-  mErrorAnswers answers{};
   if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(true);
   int answer = 0;
-  short failed = oCatchError([&] { answer = DomErrorDialog(&answers, message.c_str()); });
+  short failed = oCatchError([&] { answer = mRunAlert(803, message.c_str()); });
   if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(false);
   oCheck(failed);
   return answer;
@@ -158,8 +157,7 @@ int oErrorDialog(short code) {
 
 int oInfoDialog(short code) {
   std::string message = oErrorString(code);
-  mInfoAnswers answers{};
-  return DomInfoDialog(&answers, message.c_str());
+  return mRunAlert(804, message.c_str());
 }
 
 void mInitErrors() {

@@ -28,6 +28,15 @@ struct oListBoxServices {
   void (*DrawLine)(oListBox* box, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
   // An expression laid out at display size level 0 with its top-left at (x, y) in the row being drawn.
   void (*DrawName)(oListBox* box, Obj** name, int32_t x, int32_t y) = nullptr;
+  // What the dialog drivers do with a list box: a click on it (1 when the selected row changed
+  // or on a double click), whether that click was a double click, drawing it, its selected row
+  // (-1 none), selecting a row, and releasing it.
+  long (*Click)(oListBox* box) = nullptr;
+  bool (*WasDoubleClick)() = nullptr;
+  void (*Repaint)(oListBox* box) = nullptr;
+  long (*GetValue)(oListBox* box) = nullptr;
+  void (*SetValue)(oListBox* box, int row) = nullptr;
+  void (*Dispose)(oListBox* box) = nullptr;
 };
 
 extern oListBoxServices gListBoxServices;

@@ -15,3 +15,10 @@ struct popm {
   int32_t code = 0;   // (menu << 8) | item of the current choice; the menu byte may name a submenu
   int32_t font = 0;   // last used to size or draw
 };
+
+// A pop-up on a dialog's user item; the open dialog's pop-ups form a list, newest first.
+struct mDialogPopup {
+  popm p;
+  mDialogPopup* next = nullptr;
+  long item = 0;
+};

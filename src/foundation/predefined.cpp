@@ -154,6 +154,8 @@ bool IsI(Obj** h) { return PredefID(h) == kPredefI; }
 bool IsD(Obj** h) { return PredefID(h) == kPredefD; }
 bool IsInf(Obj** h) { return PredefID(h) == kPredefInfinity; }
 
+void (*gDrawDialogTextHook)(short item, const char* text) = nullptr;
+
 void InitItemToLongName(int id, long item) {
   // The item's text is used as a pattern, never as a printf format.
   std::string text = oGetDText(item);

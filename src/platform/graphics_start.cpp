@@ -9,6 +9,7 @@
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/patterns.h"
+#include "graphics/png_memory.h"
 #include "graphics/screen.h"
 #include "graphics/zone_ops.h"
 #include "platform/native_port.h"
@@ -69,6 +70,7 @@ void mInitGraphics() {
   if (qGuiApp) mInstallQtFonts();
   mInitFonts();
   mInitPatTables();
+  oInstallPNGCodec();
 }
 
 void mCheckScreenDepth() {

@@ -24,6 +24,10 @@ class mGWorld : public oPixMap {
   virtual void unpurgeable();
 
   QImage image;
+  // Pixels read from a HiDPI surface at its device resolution, while image still holds what was
+  // read then (its cache key unchanged): restoring them puts the device pixels back unchanged.
+  QImage devicePixels;
+  qint64 devicePixelsOf = 0;
 
  private:
   mSurface surface_;

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <memory>
 
+#include "graphics/movie_writer.h"
 #include "graphics/text_encodings.h"
 #include "platform/qt_shell.h"
 
@@ -20,7 +21,7 @@ const FlavourType kFlavourTypes[] = {
     {kTextFlavour, "text/plain"},       {kExprFlavour, "application/x-orvanta-expr"},
     {kRTFFlavour, "text/rtf"},          {kPictFlavour, "image/x-pict"},
     {kAICBFlavour, "application/postscript"}, {kPDFFlavour, "application/pdf"},
-    {kPNGFlavour, "image/png"},
+    {kPNGFlavour, "image/png"},         {kMovieFlavour, "video/quicktime"},
 };
 
 QClipboard* clipboard() { return QGuiApplication::clipboard(); }

@@ -141,7 +141,9 @@ void mQtDialogHost::build(oOpenDialog& d) {
   f->pixels().fill(QApplication::palette().color(QPalette::Window));
   f->surface().attach(&f->pixels());
   f->setWindowTitle(textOf(d.title));
-  f->move(placeOf(size));
+  // A dialog shown before comes back where the user left it.
+  const bool remembered = d.position && (d.position->x || d.position->y);
+  f->move(remembered ? QPoint(d.position->x, d.position->y) : placeOf(size));
   f->installEventFilter(f);
   widgets_.assign(d.items.size(), nullptr);
   for (size_t i = 0; i < d.items.size(); ++i) {
@@ -181,6 +183,7 @@ void mQtDialogHost::build(oOpenDialog& d) {
         QObject::connect(e, &QLineEdit::textEdited, [this, n, e] {
           if (!dialog_) return;
           oDialogItemState* s = dialog_->item(n);
+          if (s->masked) oWipe(s->text);
           s->text = mQStringToMacText(e->text());
           s->selStart = s->selEnd = e->cursorPosition();
           hit(n);
@@ -216,6 +219,7 @@ void mQtDialogHost::itemChanged(oOpenDialog& d, short n) {
   if (!w || !it) return;
   w->setEnabled(it->enabled);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setEchoMode(it->masked ? QLineEdit::Password : QLineEdit::Normal);
     const QString text = textOf(it->text);
     if (e->text() != text) e->setText(text);
     e->setSelection(it->selStart, it->selEnd - it->selStart);
@@ -268,6 +272,7 @@ short mQtDialogHost::nextItemHit(oOpenDialog& d) {
     loop_ = nullptr;
   }
   if (hits_.empty() || dialog_ != &d) return closing;
+  rememberPosition();
   const short item = hits_.front();
   hits_.pop_front();
   return item;
@@ -329,7 +334,15 @@ void mQtDialogHost::clickAt(QPoint local, const QMouseEvent* e) {
   }
 }
 
+void mQtDialogHost::rememberPosition() {
+  if (dialog_ && dialog_->position && frame_) dialog_->position->x = frame_->x(), dialog_->position->y = frame_->y();
+}
+
 void mQtDialogHost::closed(oOpenDialog&) {
+  rememberPosition();
+  // A password leaves no text behind in the field.
+  for (QWidget* w : widgets_)
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && e->echoMode() == QLineEdit::Password) e->clear();
   if (mTheDialogWindow == window_.get()) mTheDialogWindow = nullptr;
   if (frame_) frame_->surface().finish();
   widgets_.clear();

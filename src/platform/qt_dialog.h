@@ -79,6 +79,8 @@ class mQtDialogHost : public oDialogHost {
   // Cut, Copy or Paste on the focused field (with the Edit title highlighted); a paste is a hit.
   void editField(mDialogKey action, short item);
   void build(oOpenDialog& d);
+  // Writes where the dialog stands into the driver's remembered position.
+  void rememberPosition();
   void drawUserItems();
   void show();
 

@@ -14,9 +14,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtMath>
 #include <algorithm>
 #include <cstring>
 
@@ -68,6 +71,28 @@ mEvent mouseEvent(short what, const QMouseEvent* e, oPlatformWindow* window) {
   ev.rightButton = e->button() == Qt::RightButton;
   return ev;
 }
+
+// The splash: any click or key on it asks the program to end it (as a click in a window would).
+class SplashWidget : public QWidget {
+ public:
+  SplashWidget() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    mEvent ev;
+    ev.what = kMouseDown;
+    ev.where = globalOf(e->globalPosition());
+    post(ev);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    mEvent ev;
+    ev.what = kKeyDown;
+    ev.modifiers = mModifiersFromQt(e->modifiers());
+    post(ev);
+  }
+};
 
 QCursor cursorOf(int id) {
   switch (id) {
@@ -179,6 +204,12 @@ mQtContentWidget::mQtContentWidget(mQtWindow* owner, QWidget* parent) : QWidget(
 }
 
 void mQtContentWidget::paintEvent(QPaintEvent*) {
+  if (devicePixelRatioF() != owner_->pixelRatio()) {
+    // Moved to a screen of another pixel ratio: new pixels, drawn again by the program.
+    owner_->resizeBuffer(width(), height());
+    owner_->invalidate(oZone{0, 0, width(), height(), 0, 0});
+    if (gQt) gQt->wake();
+  }
   owner_->surface().finish();
   QPainter painter(this);
   painter.drawImage(0, 0, owner_->pixels());
@@ -204,6 +235,8 @@ void mQtContentWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
+  // F10 opens the menu bar, as in other Linux desktop programs.
+  if (e->key() == Qt::Key_F10 && !(e->modifiers() & ~Qt::KeypadModifier) && owner_->openFirstMenu()) return;
   mEvent typed[2];
   const int n = mTypedKeyEventsFromQt(e, typed);
   for (int i = 0; i < n; ++i) {
@@ -220,8 +253,27 @@ void mQtContentWidget::keyReleaseEvent(QKeyEvent* e) {
   post(ev);
 }
 
+void mQtContentWidget::wheelEvent(QWheelEvent* e) {
+  // Touchpads give pixels; wheels give eighths of a degree, 120 a notch, that scroll
+  // wheelScrollLines steps.
+  QPoint d = e->pixelDelta();
+  if (d.isNull()) d = e->angleDelta() * QApplication::wheelScrollLines() * kScrollStep / 120;
+  // Shift turns a vertical wheel sideways.
+  if ((e->modifiers() & Qt::ShiftModifier) && d.x() == 0) d = QPoint(d.y(), 0);
+  e->accept();
+  if (d.isNull()) return;
+  mEvent ev;
+  ev.what = kWheelEvent;
+  ev.message = mWheelMessage(-d.x(), -d.y());
+  ev.where = globalOf(e->globalPosition());
+  ev.modifiers = mModifiersFromQt(e->modifiers());
+  ev.window = owner_;
+  post(ev);
+}
+
 void mQtContentWidget::resizeEvent(QResizeEvent*) {
-  const bool grown = width() != owner_->pixels().width() || height() != owner_->pixels().height();
+  const QSizeF now = owner_->pixels().deviceIndependentSize();
+  const bool grown = width() != qRound(now.width()) || height() != qRound(now.height());
   owner_->resizeBuffer(width(), height());
   if (!grown || !owner_->owner) return;
   mEvent ev;
@@ -246,17 +298,8 @@ void mQtWindowWidget::closeEvent(QCloseEvent* e) {
 
 void mQtWindowWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::WindowStateChange && isMaximized()) {
-    // The window manager's maximise button is the zoom box: the program zooms to its own size.
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    mEvent ev;
-    ev.what = kMouseDown;
-    ev.part = owner_->zoomed() ? kInZoomIn : kInZoomOut;
-    ev.window = owner_;
-    ev.where = globalOf(QCursor::pos());
-    post(ev);
-    return;
-  }
+  // The window manager's maximise button maximises the window itself (its own standard size,
+  // inside the screen's available area) and restores it again; the panes follow the resize.
   if (e->type() != QEvent::ActivationChange) return;
   if (isActiveWindow() && gQt) gQt->movedToFront(owner_);
   mEvent ev;
@@ -302,6 +345,14 @@ void mQtWindow::fillMenuBar() {
       menuBar_->addMenu(m);
 }
 
+bool mQtWindow::openFirstMenu() {
+  if (!menuBar_ || menuBar_->actions().isEmpty()) return false;
+  menuBar_->setActiveAction(menuBar_->actions().first());
+  return true;
+}
+
+int mQtWindow::ownMenuBarHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+
 void mQtWindow::setTitle(const std::string& title) { frame_->setWindowTitle(mMacRomanToQString(title.c_str())); }
 
 std::string mQtWindow::title() {
@@ -316,11 +367,13 @@ oZone mQtWindow::contentRect() {
 }
 
 void mQtWindow::setContentRect(const oZone& global) {
-  const int bar = menuBar_ ? menuBar_->sizeHint().height() : 0;
+  const int bar = ownMenuBarHeight();
   const int w = global.right - global.left, h = global.bottom - global.top;
   resizeBuffer(w, h);
-  frame_->resize(w, h + bar);
-  frame_->move(global.left, global.top - bar);
+  const oZone now = contentRect();
+  // Places the window's inside (not its frame); only a new size leaves the frame where it is.
+  if (frame_->isVisible() && now.left == global.left && now.top == global.top) frame_->resize(w, h + bar);
+  else frame_->setGeometry(global.left, global.top - bar, w, h + bar);
   mQtModalGuard::keepPlace(frame_.get());
 }
 
@@ -342,18 +395,50 @@ bool mQtWindow::zoomed() {
          now.bottom - now.top == standard_.bottom - standard_.top;
 }
 
+oZone mQtWindow::fitToScreen(const oZone& z) {
+  QScreen* screen = frame_->screen() ? frame_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return z;
+  const QRect inside = frame_->geometry(), outer = frame_->frameGeometry();
+  const QRect area = screen->availableGeometry();
+  // The room the frame takes around the content: the window manager's borders and title bar, and
+  // the menu bar.
+  const int left = area.left() + inside.left() - outer.left();
+  const int top = area.top() + inside.top() - outer.top() + ownMenuBarHeight();
+  const int right = area.right() + 1 - (outer.right() - inside.right());
+  const int bottom = area.bottom() + 1 - (outer.bottom() - inside.bottom());
+  auto fit = [](int32_t& lo, int32_t& hi, int from, int to) {
+    if (hi > to) {
+      lo -= hi - to;
+      hi = to;
+    }
+    if (lo < from) {
+      hi = std::min<int32_t>(hi + from - lo, to);
+      lo = from;
+    }
+  };
+  oZone out = z;
+  fit(out.left, out.right, left, right);
+  fit(out.top, out.bottom, top, bottom);
+  return out;
+}
+
 void mQtWindow::zoom(bool toStandard, const oZone& standard) {
   if (toStandard == zoomed()) return;
   if (toStandard) userContent_ = contentRect();
   zoomed_ = toStandard;
-  standard_ = standard;
-  setContentRect(toStandard ? standard : userContent_);
+  if (toStandard) standard_ = fitToScreen(standard);
+  setContentRect(toStandard ? standard_ : userContent_);
 }
 
+QRect mQtWindow::deviceRect(const QRect& r) const { return mDeviceRect(buffer_, r); }
+
 void mQtWindow::resizeBuffer(int w, int h) {
-  if (w <= 0 || h <= 0 || (w == buffer_.width() && h == buffer_.height())) return;
+  const qreal ratio = content_ ? content_->devicePixelRatioF() : 1.0;
+  if (w <= 0 || h <= 0) return;
+  if (!buffer_.isNull() && buffer_.devicePixelRatio() == ratio && mLogicalRect(buffer_).size() == QSize(w, h)) return;
   surface_.finish();
-  QImage grown(w, h, QImage::Format_ARGB32_Premultiplied);
+  QImage grown(qCeil(w * ratio), qCeil(h * ratio), QImage::Format_ARGB32_Premultiplied);
+  grown.setDevicePixelRatio(ratio);
   grown.fill(Qt::white);
   if (!buffer_.isNull()) {
     QPainter p(&grown);
@@ -365,28 +450,41 @@ void mQtWindow::resizeBuffer(int w, int h) {
 
 void mQtWindow::scrollPixels(const oZone& z, int32_t dh, int32_t dv) {
   surface_.finish();
-  const QRect area = rectOf(z).intersected(buffer_.rect());
+  // The move is done on device pixels, by the offset in device pixels.
+  const qreal ratio = pixelRatio();
+  const QRect area = deviceRect(rectOf(z)).intersected(buffer_.rect());
   if (area.isEmpty()) return;
-  const QImage moved = buffer_.copy(area);
-  QPainter p(&buffer_);
-  p.setClipRect(area);
-  p.drawImage(area.topLeft() + QPoint(dh, dv), moved);
+  QImage moved = buffer_.copy(area);
+  moved.setDevicePixelRatio(1);
+  QImage& pixels = buffer_;
+  const qreal saved = pixels.devicePixelRatio();
+  pixels.setDevicePixelRatio(1);
+  {
+    QPainter p(&pixels);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setClipRect(area);
+    p.drawImage(area.topLeft() + QPoint(qRound(dh * ratio), qRound(dv * ratio)), moved);
+  }
+  pixels.setDevicePixelRatio(saved);
 }
 
 bool mQtWindow::visibleIn(const oZone& z) {
-  return frame_->isVisible() && !frame_->isMinimized() && rectOf(z).intersects(buffer_.rect());
+  return frame_->isVisible() && !frame_->isMinimized() && rectOf(z).intersects(mLogicalRect(buffer_));
 }
 
 void mQtWindow::applyFeedback(const QRect& bounds, const oFeedbackInk& ink, bool grey,
                               const std::function<void(QPainter&)>& paint) {
   surface_.finish();
-  const QRect area = bounds.intersected(buffer_.rect());
+  // The mask is drawn in points at the device resolution; the ink changes device pixels.
+  const qreal ratio = pixelRatio();
+  const QRect area = deviceRect(bounds).intersected(buffer_.rect());
   if (area.isEmpty()) return;
   QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
   mask.fill(Qt::transparent);
   {
     QPainter p(&mask);
     p.translate(-area.topLeft());
+    p.scale(ratio, ratio);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     paint(p);
@@ -398,7 +496,7 @@ void mQtWindow::applyFeedback(const QRect& bounds, const oFeedbackInk& ink, bool
     const QRgb* covered = reinterpret_cast<const QRgb*>(mask.constScanLine(y - area.top()));
     QRgb* row = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
     for (int x = area.left(); x <= area.right(); ++x) {
-      if (qAlpha(covered[x - area.left()]) < 128 || (grey && ((x + y) & 1))) continue;
+      if (qAlpha(covered[x - area.left()]) < 128 || (grey && ((int(x / ratio) + int(y / ratio)) & 1))) continue;
       const QRgb pixel = row[x] | 0xFF000000u;
       if (!ink.highlight) row[x] = pixel ^ 0x00FFFFFFu;
       else if (pixel == back) row[x] = highlight;
@@ -571,7 +669,19 @@ oZone mQtPlatform::mainScreenArea() {
   return s ? zoneOf(s->availableGeometry()) : oZone{0, 0, 1024, 768, 0, 0};
 }
 
-int mQtPlatform::menuBarHeight() { return 20; }
+int mQtPlatform::menuBarHeight() {
+  if (!menuBarHeight_) {
+    QMenuBar bar;
+    bar.addMenu(QStringLiteral("File"));
+    menuBarHeight_ = bar.sizeHint().height();
+  }
+  // The title bar: as a shown window has it, else the style's guess.
+  int title = 0;
+  for (mQtWindow* w : order_)
+    if (w->frame()->isVisible()) title = std::max(title, w->frame()->geometry().top() - w->frame()->frameGeometry().top());
+  if (!title && qApp) title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return menuBarHeight_ + title;
+}
 
 std::vector<oPlatformWindow*> mQtPlatform::windowsFrontToBack() {
   std::vector<oPlatformWindow*> out;
@@ -611,7 +721,7 @@ oRasterSurface* mQtPlatform::windowSurface(oPlatformWindow* w) {
 
 void mQtPlatform::showSplash(const oDialogLayout* layout) {
   const oDialogRect& b = layout->bounds;
-  auto* splash = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  auto* splash = new SplashWidget;
   splash->resize(b.right - b.left, b.bottom - b.top);
   QImage image(splash->size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(QColor(0xF4, 0xF4, 0xF4));

@@ -27,6 +27,7 @@ class mQtContentWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
@@ -73,8 +74,13 @@ class mQtWindow : public oPlatformWindow {
 
   // (Re)builds the menu bar of a document window from the platform's menus.
   void fillMenuBar();
-  // Keeps the pixels in step with the widget's size (the old pixels stay at the top left).
+  // Opens the first menu of the menu bar (F10); false when the window has none.
+  bool openFirstMenu();
+  // Keeps the pixels in step with the widget's size in points and the screen's device pixel
+  // ratio (the old pixels stay at the top left).
   void resizeBuffer(int w, int h);
+  // The device pixels per point of the window's pixels.
+  qreal pixelRatio() const { return buffer_.devicePixelRatio(); }
   QImage& pixels() { return buffer_; }
   mSurface& surface() { return surface_; }
   mQtWindowWidget* frame() { return frame_.get(); }
@@ -85,6 +91,13 @@ class mQtWindow : public oPlatformWindow {
   // covers inside bounds; with grey only every other pixel, in a checkerboard.
   void applyFeedback(const QRect& bounds, const oFeedbackInk& ink, bool grey,
                      const std::function<void(QPainter&)>& paint);
+  // The content rectangle z (global) moved and cut so that the whole frame fits the available
+  // area of the window's screen.
+  oZone fitToScreen(const oZone& z);
+  // A rectangle in points as the device pixels of the window's pixels that it covers.
+  QRect deviceRect(const QRect& r) const;
+  // The height of the window's own menu bar (0: none).
+  int ownMenuBarHeight() const;
 
   QImage buffer_;
   mSurface surface_;
@@ -114,6 +127,7 @@ class mQtPlatform : public mPlatform {
   uint32_t caretTicks() override;
   bool screenAreaAt(oPoint p, oZone* area) override;
   oZone mainScreenArea() override;
+  // The height a document window's frame adds above its content: the title bar and the menu bar.
   int menuBarHeight() override;
   std::vector<oPlatformWindow*> windowsFrontToBack() override;
   oPlatformWindow* newWindow(const oZone& content, int kind, bool floating, const std::string& title,
@@ -146,6 +160,7 @@ class mQtPlatform : public mPlatform {
   QElapsedTimer clock_;
   std::vector<mQtWindow*> order_;  // front to back
   std::unique_ptr<QWidget> splash_;
+  int menuBarHeight_ = 0;  // of the menu bar, measured once
   std::vector<short> menuBar_;
   std::vector<std::string> helpItems_;
   class QEventLoop* waiting_ = nullptr;

@@ -1,4 +1,4 @@
-// SIGTERM through a self-pipe: no program code runs inside the signal handler.
+// SIGTERM and SIGINT through a self-pipe: no program code runs inside the signal handler.
 #include "platform/quit_signal.h"
 
 #include <fcntl.h>
@@ -18,7 +18,7 @@ namespace {
 int gPipe[2] = {-1, -1};
 
 // Only async-signal-safe calls here: one write, errno kept.
-void onSigterm(int) {
+void onQuitSignal(int) {
   const int saved = errno;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = write(gPipe[1], &byte, 1);
@@ -35,14 +35,15 @@ void drainAndQuit() {
 
 }  // namespace
 
-void mQuitOnSigterm() {
+void mQuitOnSignals() {
   if (gPipe[0] >= 0) return;
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, gPipe) != 0) return;
   auto* notifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [] { drainAndQuit(); });
   struct sigaction action {};
-  action.sa_handler = onSigterm;
+  action.sa_handler = onQuitSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
 }

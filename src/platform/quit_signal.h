@@ -1,6 +1,7 @@
-// Quitting on SIGTERM: the signal only writes a byte to a pipe; the event loop reads it and asks
-// the main loop to quit at its next pass, as a quit chosen from the menu would.
+// Quitting on SIGTERM and SIGINT (Ctrl+C in the terminal): the signal only writes a byte to a
+// pipe; the event loop reads it and asks the main loop to quit at its next pass, as a quit chosen
+// from the menu would.
 #pragma once
 
-// Installs the SIGTERM handler and the pipe's watcher (once; needs the Qt application).
-void mQuitOnSigterm();
+// Installs the handlers and the pipe's watcher (once; needs the Qt application).
+void mQuitOnSignals();

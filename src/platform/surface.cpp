@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPen>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +72,18 @@ bool visibleSteps(QPoint a, double dx, double dy, int64_t steps, const QRect& ar
 }  // namespace
 
 QColor mQColor(const oColor& c) { return QColor(c.r, c.g, c.b); }
+
+QRect mLogicalRect(const QImage& image) {
+  const QSizeF size = image.deviceIndependentSize();
+  return QRect(0, 0, qRound(size.width()), qRound(size.height()));
+}
+
+QRect mDeviceRect(const QImage& image, const QRect& r) {
+  const qreal ratio = image.devicePixelRatio();
+  if (ratio == 1.0) return r;
+  const int left = qFloor(r.left() * ratio), top = qFloor(r.top() * ratio);
+  return QRect(left, top, qCeil((r.left() + r.width()) * ratio) - left, qCeil((r.top() + r.height()) * ratio) - top);
+}
 
 QRect mQRect(const oPixelRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
@@ -141,7 +154,8 @@ void mSurface::finish() { painter_.reset(); }
 
 oPixelRect mSurface::drawable() const {
   if (!image_) return mPixelRect(QRect());
-  return mPixelRect(clipSet_ ? image_->rect().intersected(clip_) : image_->rect());
+  const QRect all = mLogicalRect(*image_);
+  return mPixelRect(clipSet_ ? all.intersected(clip_) : all);
 }
 
 void mSurface::setClip(const oPixelRect& clip) {
@@ -175,8 +189,9 @@ void mSurface::fill(const QRect& bounds, const Ink& ink, Draw draw) {
 // Subtract darkens by the colour's complement (pinned at 0); blend mixes 75 % colour.
 template <class Draw>
 void mSurface::combine(const QRect& bounds, const Ink& ink, Draw draw) {
-  QRect area = bounds.intersected(image_->rect());
-  if (clipSet_) area = area.intersected(clip_);
+  QRect logical = bounds.intersected(mLogicalRect(*image_));
+  if (clipSet_) logical = logical.intersected(clip_);
+  const QRect area = mDeviceRect(*image_, logical).intersected(image_->rect());
   if (area.isEmpty()) return;
   finish();
   QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -184,6 +199,7 @@ void mSurface::combine(const QRect& bounds, const Ink& ink, Draw draw) {
   {
     QPainter mp(&mask);
     mp.translate(-area.topLeft());
+    mp.scale(image_->devicePixelRatio(), image_->devicePixelRatio());
     mp.setPen(Qt::NoPen);
     mp.setBrush(isSolid(ink) ? QBrush(Qt::black) : mPatternBrush(*ink.pattern, Qt::black));
     draw(mp);
@@ -235,12 +251,22 @@ void mSurface::strokeThin(const std::vector<oPoint>& pointList, bool closed, con
   const Ink ink = qtInk(oink);
   if (isSolid(ink) && (ink.mode == kModeCopy || ink.mode == kModeOr)) {
     QPainter& p = painter();
-    p.setPen(QPen(ink.fore, 0));
+    const bool hiDpi = image_->devicePixelRatio() != 1.0;
+    // A thin line covers the pixels below and right of its points: one pixel at ratio 1, one
+    // point (square, over the device pixels of that point) above it.
+    if (hiDpi) {
+      p.save();
+      p.translate(0.5, 0.5);
+      p.setPen(QPen(ink.fore, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    } else {
+      p.setPen(QPen(ink.fore, 0));
+    }
     p.setBrush(Qt::NoBrush);
     if (closed)
       p.drawPolygon(points);
     else
       p.drawPolyline(points);
+    if (hiDpi) p.restore();
     p.setPen(Qt::NoPen);
     return;
   }
@@ -291,7 +317,16 @@ void mSurface::copyInto(const QRect& rect, const QImage& image, QPainter::Compos
 
 void mSurface::readPixels(const oPixelRect& src, oPixMap* pm) {
   finish();
-  const QImage source = image_->copy(mQRect(src));
+  // Pixel maps hold points: device pixels are taken down to one a point (a 32-bit map also keeps
+  // them whole, for restoring).
+  QImage source = image_->copy(mDeviceRect(*image_, mQRect(src)));
+  QImage device;
+  if (image_->devicePixelRatio() != 1.0) {
+    device = source;
+    device.setDevicePixelRatio(image_->devicePixelRatio());
+    source = source.scaled(src.width, src.height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    source.setDevicePixelRatio(1);
+  }
   if (pm->kind == kPixMapOneBit) {
     mReleaseBitmap(pm, source);
     return;
@@ -303,9 +338,24 @@ void mSurface::readPixels(const oPixelRect& src, oPixMap* pm) {
     p.drawImage(0, 0, source);
   }
   mReleaseBitmap(pm, target);
+  if (pm->kind == kPixMap32) {
+    auto* world = static_cast<mGWorld*>(pm);
+    world->devicePixels = device;
+    world->devicePixelsOf = world->image.cacheKey();
+  }
 }
 
 void mSurface::drawPixMap(const oPixelRect& dest, oPixMap* pm) {
+  if (pm->kind == kPixMap32) {
+    const auto* world = static_cast<const mGWorld*>(pm);
+    const QImage& device = world->devicePixels;
+    if (!device.isNull() && world->devicePixelsOf == world->image.cacheKey() &&
+        device.devicePixelRatio() == image_->devicePixelRatio() && dest.width == pm->width &&
+        dest.height == pm->height) {
+      copyInto(mQRect(dest), device, QPainter::CompositionMode_Source);
+      return;
+    }
+  }
   copyInto(mQRect(dest), mSetupBitmap(pm), QPainter::CompositionMode_Source);
 }
 

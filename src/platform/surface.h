@@ -1,5 +1,8 @@
 // The Qt raster surface: native ports draw into a 32-bit QImage through QPainter.
 //
+// Coordinates are points; an image with a device pixel ratio above 1 (a HiDPI window) is drawn at
+// its device resolution, and pixel operations (combining, reading pixels) work on its device pixels.
+//
 // Copy and or go straight through QPainter; subtract and blend are combined pixel by pixel.
 #pragma once
 
@@ -76,6 +79,11 @@ class mSurface : public oRasterSurface {
   QRect clip_;
   bool clipSet_ = false;
 };
+
+// An image's rectangle in points (its size over its device pixel ratio).
+QRect mLogicalRect(const QImage& image);
+// A rectangle in points as the device pixels of image it covers.
+QRect mDeviceRect(const QImage& image, const QRect& r);
 
 // The brush of a pattern in a colour (cached bitmaps).
 QBrush mPatternBrush(const oPattern& pattern, const QColor& colour);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/shell_services.h"
+#include "shell/dialog_items.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/key_codes.h"
@@ -137,4 +138,5 @@ void mDialogOtherUpdates() {
 void mInstallDialogServices() {
   gShellHooks.inhibitDialogRepaint = [](bool on) { mInhibitDialogRepaint = on ? 1 : 0; };
   gShellHooks.flashEditMenu = [](bool on) { mHiliteMenu(on ? mEditMenuID : 0); };
+  mInstallDialogItemServices();
 }

@@ -1,6 +1,7 @@
 // Drawing areas and pop-up menus on dialog user items.
 #include "shell/dialog_items.h"
 
+#include "foundation/dialog_drivers.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
 #include "graphics/fonts.h"
@@ -81,4 +82,16 @@ long oGetPopup(long item) {
   for (mDialogPopup* p = mTheDialogPopupList; p; p = p->next)
     if (p->item == item) return p->p.value;
   oAssertionFailure("GetPop");
+}
+
+void mInstallDialogItemServices() {
+  gDialogItemServices.InitPopup = mInitDlgPopup;
+  gDialogItemServices.DrawPopup = mDrawDlgPopup;
+  gDialogItemServices.ClickPopup = mClickDlgPopup;
+  gDialogItemServices.PopupValue = [](const popm* p, int32_t* value) {
+    return mMenuTableValue((p->code >> 8) & 0xFF, p->code & 0xFF, value);
+  };
+  // A widget travels in an answers record as its graphics port.
+  gDialogItemServices.InitWidget = [](long item) -> void* { return static_cast<oGraphPort*>(mInitDlgWidget(item)); };
+  gDialogItemServices.DisposeWidget = [](void* w) { delete static_cast<oDlgWidget*>(static_cast<oGraphPort*>(w)); };
 }

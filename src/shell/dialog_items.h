@@ -4,12 +4,6 @@
 #include "shell/menus.h"
 #include "shell/widget.h"
 
-// A pop-up on a dialog item; the dialog's pop-ups form a list, newest first.
-struct mDialogPopup {
-  popm p;
-  mDialogPopup* next = nullptr;
-  long item = 0;
-};
 
 // The open dialog's pop-ups (emptied for each new dialog).
 extern mDialogPopup* mTheDialogPopupList;
@@ -24,3 +18,5 @@ void mDrawDlgPopup(mDialogPopup* p);
 void mClickDlgPopup(mDialogPopup* p);
 // The value of the current choice of the pop-up on `item`; none: internal fault "GetPop".
 long oGetPopup(long item);
+// Installs the pop-ups and drawing areas above into the dialog drivers' services.
+void mInstallDialogItemServices();

@@ -11,6 +11,7 @@
 #include "shell/menus.h"
 #include "shell/neighbours.h"
 #include "shell/platform.h"
+#include "shell/scroll_pane.h"
 #include "shell/window.h"
 #include "shell/yield.h"
 
@@ -65,6 +66,11 @@ oPoint toLocal(oPlatformWindow* w, oPoint global) {
 bool contains(const oZone& z, oPoint p) { return p.x >= z.left && p.x < z.right && p.y >= z.top && p.y < z.bottom; }
 
 void keyEvent() {
+  // A key while the splash shows only dismisses it.
+  if (mSplashShown) {
+    mEndSplash();
+    return;
+  }
   if (gNeighbours.oSnoopKeystrokes) gNeighbours.oSnoopKeystrokes(static_cast<int>(mTheEvent.message));
   mQualifyModifiers();
   if (mCommandModifier && !mShiftModifier && !mOptionModifier) {
@@ -103,6 +109,16 @@ void windowResized() {
   mExposePalettes();
   w->resize(&d);
   w->invalidate(nullptr);
+}
+
+// The wheel scrolls the scroll pane under the pointer, in front or not.
+void wheelEvent() {
+  oWindow* w = mOwnWindow(mTheEvent.window);
+  if (!w) return;
+  if (oScrollPane* view = oScrollPaneAt(w, toLocal(mTheEvent.window, mTheEvent.where))) {
+    const oPoint d = mWheelDelta(mTheEvent.message);
+    view->wheel(d.x, d.y);
+  }
 }
 
 }  // namespace
@@ -161,6 +177,9 @@ void mDoEvent() {
     case kWindowResizedEvent:
       windowResized();
       mAdjustCursor();
+      break;
+    case kWheelEvent:
+      wheelEvent();
       break;
     default:
       break;

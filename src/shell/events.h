@@ -28,6 +28,8 @@ enum : short {
   kMenuChoiceEvent = 24,
   // The window system resized a window: message (width << 16) | height of the new content.
   kWindowResizedEvent = 25,
+  // The wheel or touchpad moved over a window: message mWheelMessage(dx, dy), where the pointer.
+  kWheelEvent = 26,
 };
 
 // Modifier bits of an event.
@@ -72,6 +74,16 @@ struct mEvent {
   short part = kInDesk;  // mouse-down: the window part hit
   bool rightButton = false;  // mouse-down with the right button
 };
+
+// A wheel movement of the view (units toward the end of the panorama, each limited to 16 bits)
+// as an event message, and back.
+inline long mWheelMessage(int32_t dx, int32_t dy) {
+  auto bits = [](int32_t v) { return static_cast<uint16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+  return static_cast<long>((static_cast<uint32_t>(bits(dx)) << 16) | bits(dy));
+}
+inline oPoint mWheelDelta(long message) {
+  return oPoint{static_cast<int16_t>((message >> 16) & 0xFFFF), static_cast<int16_t>(message & 0xFFFF)};
+}
 
 // The event mask of one kind; -1 is every kind.
 constexpr short mEventMask(short what) { return static_cast<short>(1 << (what & 15)); }

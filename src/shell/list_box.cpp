@@ -108,6 +108,12 @@ void mInstallListBoxServices() {
   gListBoxServices.DrawText = drawListText;
   gListBoxServices.DrawLine = drawListLine;
   gListBoxServices.DrawName = drawListName;
+  gListBoxServices.Click = [](oListBox* box) { return box->click(); };
+  gListBoxServices.WasDoubleClick = [] { return oDoubleClick != 0; };
+  gListBoxServices.Repaint = [](oListBox* box) { box->repaint(); };
+  gListBoxServices.GetValue = [](oListBox* box) { return box->getValue(); };
+  gListBoxServices.SetValue = [](oListBox* box, int row) { box->setValue(row); };
+  gListBoxServices.Dispose = [](oListBox* box) { delete box; };
 }
 
 oListBox* oNewListBox(long item, int rows, int initial, long rowHeight, oDrawRow draw) {

@@ -38,6 +38,9 @@ constexpr short kErrNoDisplay = 13089;
 constexpr short kErrLowMemory = 13139;
 
 unsigned short gLastModifiers = 0;
+// Set while oDoQuit closes the windows, and during start-up: windows going then start no quit.
+bool gQuitting = false;
+bool gStarting = false;
 
 void call(void (*hook)()) {
   if (hook) hook();
@@ -83,6 +86,10 @@ int mRunProgram(const std::vector<std::string>& launchDocuments) {
 }
 
 void mStartUp(const std::vector<std::string>& launchDocuments) {
+  struct Starting {
+    Starting() { gStarting = true; }
+    ~Starting() { gStarting = false; }
+  } starting;
   mPlatform& platform = mThePlatform();
   platform.pumpEvents();
   mFlushEvents();
@@ -216,6 +223,11 @@ void oDoQuit(unsigned char lifeboat) {
       if (!done) Lifeboats = 0;
     }
   } quit;
+  struct Quitting {
+    bool saved = gQuitting;
+    Quitting() { gQuitting = true; }
+    ~Quitting() { gQuitting = saved; }
+  } quitting;
   std::vector<oPane*> windows;
   for (oPane* p = oDesktop ? oDesktop->firstChild : nullptr; p; p = p->next)
     if (p != ThePaletteWin) windows.push_back(p);
@@ -227,6 +239,19 @@ void oDoQuit(unsigned char lifeboat) {
 }
 
 void oQuit() { KeepRunning = 0; }
+
+void mWindowGone(const oWindow* gone) {
+  if (!KeepRunning || gQuitting || gStarting || !oDesktop) return;
+  bool othersLeft = false;
+  for (oPane* p = oDesktop->firstChild; p; p = p->next) {
+    const auto* w = dynamic_cast<const oWindow*>(p);
+    if (!w || w == gone) continue;
+    if (!w->isFloating()) return;
+    othersLeft = true;
+  }
+  // The last document window, or the last window of all.
+  if (!gone->isFloating() || !othersLeft) mInitiateQuit = 1;
+}
 
 void mDoAppleMenu(short item) {
   if (item == 1) oDoAboutDialog();
@@ -289,12 +314,19 @@ void mEndSplash() {
 }
 
 void mWaitAndEndSplash() {
-  auto isPress = [](const mEvent& e) { return e.what == kMouseDown; };
+  auto isPress = [](const mEvent& e) { return e.what == kMouseDown || e.what == kKeyDown || e.what == kAutoKey; };
+  // Windows opened under the splash are painted at once, not when it ends.
+  auto paintWaiting = [] {
+    for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
+      if (w->hasPendingUpdate()) mUpdateEvent(w);
+  };
   mEvent press;
-  while (oGetTicks() - mSplashDialogStartTime < kSplashTicks) {
+  paintWaiting();
+  while (!mInitiateQuit && oGetTicks() - mSplashDialogStartTime < kSplashTicks) {
     mThePlatform().sleepTicks(6);
     // The press that ends the wait is taken out of the queue: it reaches no window.
     if (mTakeMatching(isPress, &press) || mThePlatform().mouseButtonDown()) break;
+    paintWaiting();
   }
   mEndSplash();
 }

@@ -40,6 +40,10 @@ void oStart();
 void oEnd();
 // Asks every window to close (palette last) and ends the loop; a refusal cancels.
 void oDoQuit(unsigned char lifeboat);
+// Called as a window goes away: when the last document window (or the last window of all) goes
+// outside a quit and after start-up, the program quits through oDoQuit at the next pass (the
+// palette alone keeps no process alive).
+void mWindowGone(const oWindow* gone);
 void oQuit();
 void mDoAppleMenu(short item);
 void oDoAboutDialog();
@@ -53,6 +57,7 @@ long mOwnerID(long id);
 void mShowSplash();
 // Ends the splash at once.
 void mEndSplash();
-// Waits until the splash has been shown 240 ticks or the mouse is pressed (the press is taken
-// out of the queue), then ends it.
+// Waits until the splash has been shown 240 ticks, a key or the mouse is pressed (the press is
+// taken out of the queue) or a quit is asked for, then ends it. Windows waiting for an update are
+// painted meanwhile, under the splash.
 void mWaitAndEndSplash();

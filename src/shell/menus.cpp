@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "foundation/errors.h"
@@ -249,6 +250,15 @@ void oInitPopup(popm* p, long menu, long code) {
 }
 
 void oInitPopupValue(popm* p, long menu, long value) { oInitPopup(p, menu, oLookupPopupValue(menu, value)); }
+
+void oInitPopupStoredValue(popm* p, long menu, long value) {
+  long code = oLookupPopupValue(menu, value);
+  if (!code) {
+    std::fprintf(stderr, "Orvanta: value %ld is not in pop-up menu %ld; its first item is used\n", value, menu);
+    code = (menu << 8) | 1;
+  }
+  oInitPopup(p, menu, code);
+}
 
 void oSizePopup(popm* p, oMeasurePort* port, int font) {
   mSetAPortLikeThis(port);

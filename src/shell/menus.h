@@ -89,6 +89,9 @@ long oLookupPopupValue(long menu, long value);
 // A zero code, or one the value tables do not know, is the internal fault "oInitPopup".
 void oInitPopup(popm* p, long menu, long code);
 void oInitPopupValue(popm* p, long menu, long value);
+// The same for a value read from a file or the clipboard: one the tables lack takes item 1 of the
+// menu (and is logged) instead of stopping the program.
+void oInitPopupStoredValue(popm* p, long menu, long value);
 void oSizePopup(popm* p, oMeasurePort* port, int font);
 void oDrawPopup(popm* p, oGraphPort* port, int font, long dx, long dy);
 // Runs the pop-up for a click at where (w's coordinates): 0 outside, 1 nothing changed, 2 changed.

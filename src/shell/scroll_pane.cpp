@@ -61,7 +61,16 @@ void oScrollPane::drawZone(const oZone* z) {
     eraseZone(z);
     return;
   }
-  drawPanorama(&p);
+  // Drawing stays inside p (and the clip already set): text or lines reaching past it must not be
+  // drawn a second time over the pixels a scroll kept (anti-aliased edges would darken).
+  const oZone saved = clipZone;
+  oZone inside;
+  if (oSectZone(&p, &saved, &inside) && !oZoneEmpty(inside)) {
+    clipToZone(&inside);
+    drawPanorama(&p);
+    clipZone = saved;
+    mResetThePort();
+  }
   const oZone bands[] = {{z->left, z->top, z->right, p.top, 0, 0},
                          {z->left, p.bottom, z->right, z->bottom, 0, 0},
                          {z->left, p.top, p.left, p.bottom, 0, 0},
@@ -132,6 +141,52 @@ void oScrollPane::setPanorama(int32_t w, int32_t h, const oPoint* position, unsi
   axis(horizontalBar, w, zone.right - zone.left, x, zone.left, 0);
   axis(verticalBar, h, zone.bottom - zone.top, y, zone.top, 1);
   clipZone = zone;
+}
+
+void oScrollPane::wheel(int32_t dx, int32_t dy) {
+  auto axis = [](mScrollBar* bar, int32_t& rest, int32_t d) {
+    if (!bar || d == 0) return;
+    // A change of direction drops what was left of the other way.
+    if ((rest < 0 && d > 0) || (rest > 0 && d < 0)) rest = 0;
+    rest += d;
+    const long steps = rest / kScrollStep;
+    rest -= static_cast<int32_t>(steps * kScrollStep);
+    // At an end the rest is dropped: turning back scrolls at once.
+    const long wanted = clampValue(bar->value + steps, bar->maximum());
+    if (wanted != bar->value + steps) rest = 0;
+    bar->scrollTo(wanted);
+  };
+  axis(horizontalBar, wheelRest_[0], dx);
+  axis(verticalBar, wheelRest_[1], dy);
+}
+
+long oScrollPane::pageKey(int code) {
+  enum { kHome = 0x101, kEnd = 0x104, kPageUp = 0x10B, kPageDown = 0x10C };
+  mScrollBar* bar = verticalBar;
+  if (!bar) return 0;
+  const long page = std::max<long>(bar->page - 1, 1);
+  switch (code) {
+    case kHome: bar->scrollTo(0); return 1;
+    case kEnd: bar->scrollTo(bar->maximum()); return 1;
+    case kPageUp: bar->scrollTo(bar->value - page); return 1;
+    case kPageDown: bar->scrollTo(bar->value + page); return 1;
+    default: return 0;
+  }
+}
+
+oScrollPane* oScrollPaneAt(oPane* window, oPoint p) {
+  oScrollPane* found = nullptr;
+  for (oPane* pane = window; pane;) {
+    oPane* child = pane->childAt(&p);
+    if (!child) break;
+    p = oPane::toChild(child, &p);
+    if (auto* bar = dynamic_cast<mScrollBar*>(child)) return bar->owner ? bar->owner : found;
+    if (auto* view = dynamic_cast<oScrollPane*>(child)) found = view;
+    pane = child;
+  }
+  if (found) return found;
+  auto* w = dynamic_cast<oWindow*>(window);
+  return w ? dynamic_cast<oScrollPane*>(w->focusPane) : nullptr;
 }
 
 long oScrollPane::autoscrollSteps(const oPoint* p, mScrollBar** bar) const {
@@ -242,24 +297,11 @@ void mScrollBar::click(oPoint* p) {
   const short part = partAt(p);
   if (!part) return;
   if (part == kPartThumb) {
-    // The thumb follows the mouse; the view scrolls once, on release.
+    // The view follows the thumb while it is dragged.
     const long old = value;
     const int32_t grabbed = (vertical ? p->y : p->x) - (vertical ? thumbZone(old).top : thumbZone(old).left);
-    auto along = [&](const oPoint* q) { return (vertical ? q->y - zone.top : q->x - zone.left) - grabbed; };
-    long shown = old;
-    track(
-        [&](oPoint* q) {
-          long v = valueForThumbAt(along(q));
-          if (v == shown) return;
-          shown = v;
-          value = static_cast<short>(v);
-          repaint();
-        },
-        [&](oPoint* q) {
-          value = static_cast<short>(old);
-          scrollTo(valueForThumbAt(along(q)));
-        },
-        nullptr, 0);
+    auto follow = [&](oPoint* q) { scrollTo(valueForThumbAt((vertical ? q->y - zone.top : q->x - zone.left) - grabbed)); };
+    track(follow, follow, nullptr, 0);
     return;
   }
   const long step = (part == kPartUpArrow || part == kPartDownArrow) ? 1 : std::max<long>(page - 1, 1);

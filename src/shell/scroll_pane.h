@@ -36,6 +36,11 @@ class oScrollPane : public oPane {
   void drawZone(const oZone* z);
   // Steps to autoscroll for a mouse at p, and which bar (null: none); a vertical scroll wins.
   long autoscrollSteps(const oPoint* p, mScrollBar** bar) const;
+  // Scrolls by a wheel or touchpad movement of the view (units toward the end of the panorama);
+  // movements below one step add up.
+  void wheel(int32_t dx, int32_t dy);
+  // Page Up, Page Down, Home and End scroll the view vertically; 1 when the key was one of them.
+  long pageKey(int code);
 
   mScrollBar* horizontalBar = nullptr;
   mScrollBar* verticalBar = nullptr;
@@ -43,6 +48,9 @@ class oScrollPane : public oPane {
 
  protected:
   oZone zoneForParent(const oZone* z) const override;
+
+ private:
+  int32_t wheelRest_[2] = {0, 0};  // horizontal, vertical: units not yet scrolled
 };
 
 class mScrollBar : public oPane {
@@ -79,6 +87,10 @@ class mGrowBox : public oPane {
   void activateAux() override;
   void deactivateAux() override;
 };
+
+// The scroll pane under p (window coordinates) of window, the deepest one: a scroll bar stands for
+// the pane it scrolls; elsewhere the window's focus pane when it is one; else null.
+oScrollPane* oScrollPaneAt(oPane* window, oPoint p);
 
 mScrollBar* mNewScrollBar(oPane* parent, const oZone* z, unsigned char vertical, oScrollPane* owner);
 mGrowBox* mNewGrowBox(oPane* parent, const oZone* z);

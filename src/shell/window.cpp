@@ -39,6 +39,7 @@ void repaintWhole(oWindow* w) {
 }  // namespace
 
 oWindow::~oWindow() {
+  mWindowGone(this);
   if (oActiveWindow == this) oActiveWindow = nullptr;
   if (mFrontmostWindow == this) mFrontmostWindow = nullptr;
   if (mNextActiveWindow == this) mNextActiveWindow = nullptr;
@@ -115,7 +116,13 @@ long oWindow::close() {
   return agreed;
 }
 
-long oWindow::keystroke(int code) { return focusPane ? focusPane->keystroke(code) : 0; }
+long oWindow::keystroke(int code) {
+  const long took = focusPane ? focusPane->keystroke(code) : 0;
+  if (took) return took;
+  // Paging keys no selection took scroll the view.
+  auto* view = dynamic_cast<oScrollPane*>(focusPane);
+  return view ? view->pageKey(code) : 0;
+}
 
 long oWindow::asianKeystroke(unsigned short character) {
   return focusPane ? focusPane->asianKeystroke(character) : 0;
@@ -164,8 +171,10 @@ void oInitWindows() {
 }
 
 void oFreeWindows() {
-  delete oDesktop;
+  // Cleared first: windows deleted with the root pane are not closed by the user (no quit follows).
+  oPane* desktop = oDesktop;
   oDesktop = nullptr;
+  delete desktop;
 }
 
 oWindow* mOwnWindow(oPlatformWindow* w) { return w && w->kind > 99 ? w->owner : nullptr; }

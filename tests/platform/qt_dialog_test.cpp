@@ -357,3 +357,28 @@ TEST(QtKeys, AltTypesTheOptionLayerAndAccentKeysWaitForTheNextKey) {
   ASSERT_EQ(mTypedKeyEventsFromQt(&ret, out), 1);
   EXPECT_EQ(mGetOverKeyCode(out[0]), 0x112);
 }
+
+TEST_F(QtDialog, APasswordFieldIsMasked) {
+  EXPECT_EQ(field()->echoMode(), QLineEdit::Normal);
+  dialog.items[3].masked = true;
+  host.itemChanged(dialog, 4);
+  EXPECT_EQ(field()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(QtDialog, TheDialogOpensWhereTheUserLeftItAndRemembersMoves) {
+  host.closed(dialog);
+  oPoint remembered{260, 170};
+  dialog.position = &remembered;
+  host.opened(dialog);
+  QApplication::processEvents();
+  EXPECT_EQ(host.frame()->pos(), QPoint(260, 170));
+  host.frame()->move(300, 210);
+  QApplication::processEvents();
+  QTimer::singleShot(0, [this] { host.hit(1); });
+  EXPECT_EQ(host.nextItemHit(dialog), 1);
+  EXPECT_EQ(remembered.x, host.frame()->x());
+  EXPECT_EQ(remembered.y, host.frame()->y());
+  host.closed(dialog);
+  dialog.position = nullptr;
+  host.opened(dialog);
+}

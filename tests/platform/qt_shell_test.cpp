@@ -1,4 +1,4 @@
-// Qt input as the program's own: modifier bits, the character of a key, SIGTERM.
+// Qt input as the program's own: modifier bits, the character of a key, SIGTERM and SIGINT.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPalette>
+#include <QScreen>
 #include <functional>
 #include <csignal>
 
@@ -45,16 +46,18 @@ TEST(QtInput, KeysBecomeMacRomanCharacters) {
   for (const Case& c : cases) EXPECT_EQ(mCharacterOfKey(c.key, c.text, c.modifiers), c.character) << c.key;
 }
 
-TEST(QtQuit, SigtermAsksTheLoopToQuitAtItsNextPass) {
+TEST(QtQuit, SigtermAndSigintAskTheLoopToQuitAtItsNextPass) {
   mEnsureTestApp();
-  mQuitOnSigterm();
-  mInitiateQuit = 0;
-  std::raise(SIGTERM);
-  EXPECT_EQ(mInitiateQuit, 0);  // the handler itself runs no program code
-  QElapsedTimer waited;
-  waited.start();
-  while (!mInitiateQuit && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_EQ(mInitiateQuit, 1);
+  mQuitOnSignals();
+  for (int signal : {SIGTERM, SIGINT}) {
+    mInitiateQuit = 0;
+    std::raise(signal);
+    EXPECT_EQ(mInitiateQuit, 0);  // the handler itself runs no program code
+    QElapsedTimer waited;
+    waited.start();
+    while (!mInitiateQuit && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(mInitiateQuit, 1) << signal;
+  }
   mInitiateQuit = 0;
 }
 
@@ -111,29 +114,25 @@ TEST(QtHelpMenu, HelpItemsReachWindowsOpenedBeforeThem) {
   platform.disposeWindow(w);
 }
 
-TEST(QtZoom, TheMaximiseButtonAsksForAZoomThatTogglesWithTheUsersSize) {
+TEST(QtZoom, TheMaximiseButtonMaximisesInsideTheScreenAndThePanesAreToldTheSize) {
   mEnsureTestApp();
   mQtPlatform platform;
   auto* w = static_cast<mQtWindow*>(platform.newWindow(oZone{40, 60, 340, 260, 0, 0}, 107, false, "Zoom", nullptr));
+  w->owner = reinterpret_cast<oWindow*>(w);  // stands for an own window: resizes are reported
   w->show();
+  QCoreApplication::processEvents();
   mFlushEvents();
   w->frame()->showMaximized();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(w->frame()->isMaximized());
-  const mEvent* zoom = mFindEvent([](const mEvent& e) { return e.what == kMouseDown; });
-  ASSERT_NE(zoom, nullptr);
-  EXPECT_EQ(zoom->part, kInZoomOut);
-
-  const oZone user = w->contentRect();
-  w->zoom(true, oZone{100, 120, 600, 520, 0, 0});
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(w->zoomed());
-  EXPECT_EQ(w->contentRect().right - w->contentRect().left, 500);
-  EXPECT_EQ(w->contentRect().bottom - w->contentRect().top, 400);
-  w->zoom(false, oZone{100, 120, 600, 520, 0, 0});
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(w->zoomed());
-  EXPECT_EQ(w->contentRect().right - w->contentRect().left, user.right - user.left);
+  EXPECT_TRUE(w->frame()->isMaximized());
+  const QRect area = w->frame()->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(w->frame()->frameGeometry()));
+  mEvent resized;
+  ASSERT_TRUE(mTakeMatching([](const mEvent& e) { return e.what == kWindowResizedEvent; }, &resized));
+  const oZone c = w->contentRect();
+  EXPECT_EQ(resized.message, (static_cast<long>(c.right - c.left) << 16) | (c.bottom - c.top));
+  EXPECT_GT(c.right - c.left, 300);
+  w->owner = nullptr;
   mFlushEvents();
   platform.disposeWindow(w);
 }

@@ -60,6 +60,7 @@ class FakePlatform : public mPlatform {
   void waitForEvents(uint32_t maxTicks) override {
     now += maxTicks;
     if (buttonHeldFor > 0) --buttonHeldFor;
+    if (onWait) onWait();
   }
   void pumpEvents() override {
     ++pumps;
@@ -124,6 +125,8 @@ class FakePlatform : public mPlatform {
   std::vector<oPlatformWindow*> front;
   // What the window system calls back while it is pumped (a timer of the open dialog, say).
   std::function<void()> onPump;
+  // What happens while the program waits (a signal arriving, the mouse moving).
+  std::function<void()> onWait;
 };
 
 inline FakePlatform* gFake = nullptr;
@@ -140,6 +143,7 @@ class ShellTest : public ::testing::Test {
     mFlushEvents();
     oInitWindows();
     KeepRunning = 1;
+    mInitiateQuit = 0;
     Lifeboats = 0;
     mWeAreInFront = 1;
     nextchecktime = 0;

@@ -1,6 +1,7 @@
 // Quitting, lifeboat mode, the splash rule, idle work and the memory check of the main loop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,68 @@ TEST_F(MainLoop, ANewWindowWaitsForTheSplashOrAPress) {
   EXPECT_LT(static_cast<long>(fake.now) - mSplashDialogStartTime, 240);
   EXPECT_FALSE(mSplashShown);
   EXPECT_EQ(mEventCount(), 0);  // the press reached no window
+}
+
+TEST_F(MainLoop, TheSplashPaintsWaitingWindowsAndEndsAtAKeyOrAQuit) {
+  struct Case {
+    const char* what;
+    std::function<void()> during;  // what happens at the first wait
+  } cases[] = {
+      {"key", [] { mEvent key; key.what = kKeyDown; key.message = 'a'; mPostEvent(key); }},
+      {"quit", [] { mInitiateQuit = 1; }},
+  };
+  for (const Case& c : cases) {
+    LoggingWindow* w = open(c.what);
+    w->platformWindow()->invalidate(w->zone);
+    mSplashShown = true;
+    mSplashDialogStartTime = static_cast<long>(fake.now);
+    bool paintedBeforeWait = false, first = true;
+    fake.onWait = [&] {
+      if (!first) return;
+      first = false;
+      paintedBeforeWait = !w->platformWindow()->hasPendingUpdate();
+      c.during();
+    };
+    mWaitAndEndSplash();
+    fake.onWait = nullptr;
+    EXPECT_TRUE(paintedBeforeWait) << c.what;  // the window is not blank under the splash
+    EXPECT_FALSE(mSplashShown) << c.what;
+    EXPECT_LE(static_cast<long>(fake.now) - mSplashDialogStartTime, 6) << c.what;  // ended at the first check
+    EXPECT_EQ(mEventCount(), 0) << c.what;  // the key reached no window
+    mInitiateQuit = 0;
+  }
+}
+
+TEST_F(MainLoop, ClosingTheLastDocumentWindowQuitsThroughTheOrdinaryQuit) {
+  open("palette", kPaletteWindowFlags);
+  ThePaletteWin = static_cast<oWindow*>(oDesktop->firstChild);
+  LoggingWindow* a = open("a");
+  LoggingWindow* b = open("b");
+  a->close();
+  EXPECT_EQ(mInitiateQuit, 0);  // b is still open
+  b->agree = 0;
+  b->close();
+  EXPECT_EQ(mInitiateQuit, 0);  // b refused: nothing goes
+  b->agree = 1;
+  b->close();
+  EXPECT_EQ(mInitiateQuit, 1);
+  gLog.clear();
+  ProgramEvent();
+  EXPECT_EQ(gLog, std::vector<std::string>{"close palette"});
+  EXPECT_EQ(KeepRunning, 0);
+
+  // A quit that closes every window asks for no second quit.
+  KeepRunning = 1;
+  open("c");
+  oDoQuit(0);
+  EXPECT_EQ(mInitiateQuit, 0);
+  EXPECT_EQ(KeepRunning, 0);
+
+  // With no document left, closing the palette, the last window, quits too.
+  KeepRunning = 1;
+  LoggingWindow* palette = open("palette", kPaletteWindowFlags);
+  palette->close();
+  EXPECT_EQ(mInitiateQuit, 1);
 }
 
 TEST_F(MainLoop, AnAbortWhileIdleIsAnOrdinaryKey) {

@@ -81,6 +81,16 @@ TEST_F(Menus, InitPopupTakesTheValueOfItsCodeAndRefusesUnknownCodes) {
   EXPECT_DEATH(oInitPopup(&p, 210, code(210, 40)), "oInitPopup");
 }
 
+TEST_F(Menus, AStoredValueMissingFromItsTableTakesTheFirstItem) {
+  popm p;
+  oInitPopupStoredValue(&p, 210, 12345);  // from a damaged file: no stop
+  EXPECT_EQ(p.code, code(210, 1));
+  EXPECT_EQ(p.value, 0xFFFFFF);
+  oInitPopupStoredValue(&p, 211, 0x101);
+  EXPECT_EQ(p.code, code(215, 2));
+  EXPECT_EQ(p.value, 0x101);
+}
+
 TEST_F(Menus, ClickingAPopupShowsTheCurrentChoiceUnderThePointer) {
   popm p;
   oInitPopupValue(&p, 211, 0x101);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
+#include "shell/dispatch.h"
 #include "shell/scroll_pane.h"
 
 namespace {
@@ -126,4 +127,107 @@ TEST_F(Scrolling, ScrollMovesTheViewAndItsOrigin) {
 TEST_F(Scrolling, RepaintBeforeSetPanoramaIsFatal) {
   oScrollPane* view = newView(300, 200);
   EXPECT_DEATH(view->repaint(), "setPanorama\\(\\) never called");
+}
+
+TEST_F(Scrolling, WheelMovementsAddUpToStepsAndStopAtTheEnds) {
+  oScrollPane* view = newView(300, 200);
+  view->setPanorama(1000, 1000, nullptr);
+  struct Case {
+    int32_t dx, dy;
+    short h, v;  // bar values after it
+  } cases[] = {
+      {0, 5, 0, 0},      // a touchpad's few pixels: below one step
+      {0, 12, 0, 1},     // 17 units: one step, 1 left over
+      {0, 48, 0, 4},     // a wheel notch: three steps
+      {0, -3, 0, 4},     // turning back drops the rest of the other way
+      {0, -14, 0, 3},
+      {40, 0, 2, 3},     // sideways
+      {0, -5000, 2, 0},  // past the start
+      {0, 9, 2, 0},
+  };
+  for (const Case& c : cases) {
+    view->wheel(c.dx, c.dy);
+    EXPECT_EQ(view->horizontalBar->value, c.h) << c.dx << "," << c.dy;
+    EXPECT_EQ(view->verticalBar->value, c.v) << c.dx << "," << c.dy;
+    EXPECT_EQ(view->zone.top, 16 * c.v);
+  }
+}
+
+TEST_F(Scrolling, TheWheelScrollsThePaneUnderThePointer) {
+  oScrollPane* view = newView(300, 200);
+  view->setPanorama(1000, 1000, nullptr);
+  oPlatformWindow* pw = view->parent->window;
+  const oZone c = pw->contentRect();
+  const oPoint overView{c.left + 50, c.top + 50}, overBar{c.left + 310, c.top + 50}, overSizeBox{c.left + 308, c.top + 208};
+  int expected = 0;
+  for (oPoint at : {overView, overBar, overSizeBox}) {
+    mEvent e;
+    e.what = kWheelEvent;
+    e.message = mWheelMessage(0, 32);
+    e.window = pw;
+    e.where = at;
+    mTheEvent = e;
+    mDoEvent();
+    expected += 2;
+    EXPECT_EQ(view->verticalBar->value, expected) << at.x << "," << at.y;
+  }
+  EXPECT_EQ(mWheelDelta(mWheelMessage(-70000, 5)).x, -32768);
+  EXPECT_EQ(mWheelDelta(mWheelMessage(-7, -5)).y, -5);
+}
+
+namespace {
+
+// A view whose own keys are the letters, so the paging keys are left to the window.
+class LetterView : public oScrollPane {
+ public:
+  long keystroke(int code) override { return code >= 'a' && code <= 'z'; }
+};
+
+}  // namespace
+
+TEST_F(Scrolling, PagingKeysNoSelectionTookScrollTheView) {
+  LetterView* view = new LetterView;
+  const oZone z{100, 100, 100 + 300 + kBarThickness, 100 + 200 + kBarThickness, 0, 0};
+  view->initScrollPane("View", &z, kDocumentWindowFlags);
+  view->setPanorama(300, 1000, nullptr);  // page 12, maximum 51
+  auto* w = static_cast<oWindow*>(view->parent);
+  struct Case {
+    int code;
+    short value;
+    long took;
+  } cases[] = {
+      {0x10C, 11, 1},  // Page Down: a page less one step
+      {0x10C, 22, 1},
+      {0x10B, 11, 1},  // Page Up
+      {0x104, 51, 1},  // End
+      {0x101, 0, 1},   // Home
+      {'x', 0, 1},     // the view's own key
+      {0x11C, 0, 0},   // an arrow key is not a paging key
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(w->keystroke(c.code), c.took) << c.code;
+    EXPECT_EQ(view->verticalBar->value, c.value) << c.code;
+  }
+}
+
+TEST_F(Scrolling, TheViewFollowsTheThumbWhileItIsDragged) {
+  oScrollPane* view = newView(300, 200);
+  view->setPanorama(300, 1000, nullptr);
+  mScrollBar* bar = view->verticalBar;
+  const oZone c = view->parent->window->contentRect();
+  oPoint onThumb{bar->zone.left + 7, bar->zone.top + 20};
+  ASSERT_EQ(bar->partAt(&onThumb), kPartThumb);
+  fake.mouse = {c.left + onThumb.x, c.top + onThumb.y};
+  std::vector<int32_t> shownTops;
+  fake.onWait = [&] {
+    shownTops.push_back(view->zone.top);
+    fake.mouse.y += 20;  // the mouse goes on down
+  };
+  fake.buttonHeldFor = 3;
+  bar->click(&onThumb);
+  fake.onWait = nullptr;
+  ASSERT_GE(shownTops.size(), 3u);
+  EXPECT_LT(shownTops[0], shownTops[1]);  // scrolled before the release
+  EXPECT_LT(shownTops[1], shownTops[2]);
+  EXPECT_GE(view->zone.top, shownTops.back());
 }

@@ -11,6 +11,15 @@
 //   1 button "OK" LEFT TOP RIGHT BOTTOM [disabled]
 // Items are numbered from 1 without gaps; kinds: user, button, check, radio, static, edit.
 //
+// rescomp --drivers OUT.h OUT.cpp TABLE LAYOUTS...: the dialog drivers of a driver table, checked
+// against the dialog layouts (each field's item must be of its kind):
+//   driver 809 FSS 1 2           id, name, default and cancel items (- none): DoFSSDialog(FSSAnswers*)
+//   text 10 | password 3 | check 6 | radio 7 9 | popup 14 174 | list 5 MAKER [K] | widget 4 [DRAW [K]]
+//   setup HOOK | call HOOK A B | string ITEM NUMBER           further set-up, in order
+//   end ITEM=STATUS...  | after ITEM HOOK [A [B]] | pick ITEM K ENABLE | double ITEM STATUS
+//   listcheck ITEM CHECK | listradio ITEM FIRST LAST INDEX | listcall ITEM HOOK A B
+//   keepon ITEM | clearlist ITEM LIST | negative ITEM STATUS  what hits do, in order
+//
 // rescomp --menus OUT.cpp FILES...: menus and the menu bar:
 //   menubar 128 129 130 -16490       the menus of the bar, in order
 //   menu 129 "File"
@@ -410,13 +419,291 @@ void writeImages(const std::string& path, const std::vector<Image>& images) {
   out << "};\nconst int kImageResourceCount = " << images.size() << ";\n";
 }
 
+
+// ---- Dialog drivers ----
+
+enum class HookKind { Setup, Action, List, Draw, Enable, WidgetClick };
+
+struct DriverStep {
+  std::string op;  // as the generated oDriverOp
+  int item = 0, a = 0, b = 0, c = 0;
+  std::string hook;  // the slot of the hook record, "" none
+  HookKind kind = HookKind::Setup;
+};
+struct Driver {
+  int id = 0, ok = -1, cancel = -1;
+  std::string name, where;
+  std::vector<DriverStep> fields, setup, hits;
+};
+struct Drivers {
+  std::vector<Driver> rows;
+  std::vector<std::pair<std::string, HookKind>> hooks{{"DrawDialogWidgetObj", HookKind::Draw},
+                                                     {"DoWidgetClick", HookKind::WidgetClick}};
+  void use(const std::string& hook, HookKind kind, const std::string& where) {
+    for (const auto& [name, k] : hooks)
+      if (name == hook) {
+        if (k != kind) fail(where, "hook " + hook + " used as two kinds");
+        return;
+      }
+    hooks.push_back({hook, kind});
+  }
+};
+
+int readInt(std::istream& in, const std::string& where) {
+  std::string w;
+  if (!(in >> w)) fail(where, "expected a number");
+  if (w == "-") return -1;
+  char* end = nullptr;
+  const long v = std::strtol(w.c_str(), &end, 10);
+  if (*end) fail(where, "not a number: " + w);
+  return static_cast<int>(v);
+}
+
+std::string readWord(std::istream& in, const std::string& where) {
+  std::string w;
+  if (!(in >> w)) fail(where, "expected a name");
+  return w;
+}
+
+// Optional trailing numbers.
+int optInt(std::istream& in, const std::string& where) {
+  in >> std::ws;
+  return in.peek() == EOF ? 0 : readInt(in, where);
+}
+
+void readDrivers(const std::string& path, Drivers& drivers) {
+  Driver* d = nullptr;
+  forEachLine(path, [&](std::istringstream& w, const std::string& first, const std::string& where) {
+    if (first == "driver") {
+      drivers.rows.emplace_back();
+      d = &drivers.rows.back();
+      d->id = readInt(w, where);
+      d->name = readWord(w, where);
+      d->ok = readInt(w, where);
+      d->cancel = readInt(w, where);
+      d->where = where;
+      for (const Driver& o : drivers.rows)
+        if (&o != d && (o.id == d->id || o.name == d->name)) fail(where, "driver defined twice");
+      return;
+    }
+    if (!d) fail(where, "line before any driver");
+    DriverStep s;
+    auto hook = [&](HookKind kind) {
+      s.hook = readWord(w, where);
+      s.kind = kind;
+      drivers.use(s.hook, kind, where);
+    };
+    if (first == "text" || first == "password" || first == "check") {
+      s.op = first == "text" ? "Text" : first == "password" ? "Password" : "Check";
+      s.item = readInt(w, where);
+    } else if (first == "radio") {
+      s.op = "Radio", s.item = readInt(w, where), s.a = readInt(w, where);
+      if (s.a < s.item) fail(where, "radio FIRST LAST");
+    } else if (first == "popup") {
+      s.op = "Popup", s.item = readInt(w, where), s.a = readInt(w, where);
+    } else if (first == "list") {
+      s.op = "List", s.item = readInt(w, where);
+      hook(HookKind::List);
+      s.a = optInt(w, where);
+    } else if (first == "widget") {
+      s.op = "Widget", s.item = readInt(w, where);
+      w >> std::ws;
+      if (w.peek() != EOF) hook(HookKind::Draw), s.a = optInt(w, where);
+    } else if (first == "setup") {
+      s.op = "Setup";
+      hook(HookKind::Setup);
+    } else if (first == "call") {
+      s.op = "Call";
+      hook(HookKind::Action);
+      s.a = readInt(w, where), s.b = readInt(w, where);
+    } else if (first == "string") {
+      s.op = "String", s.item = readInt(w, where), s.a = readInt(w, where);
+    } else if (first == "end") {
+      std::string pair;
+      while (w >> pair) {
+        const size_t eq = pair.find('=');
+        if (eq == std::string::npos) fail(where, "end ITEM=STATUS");
+        DriverStep e;
+        e.op = "End", e.item = std::atoi(pair.substr(0, eq).c_str()), e.a = std::atoi(pair.substr(eq + 1).c_str());
+        d->hits.push_back(e);
+      }
+      return;
+    } else if (first == "after" || first == "listcall") {
+      s.op = first == "after" ? "After" : "ListCall", s.item = readInt(w, where);
+      hook(HookKind::Action);
+      s.a = optInt(w, where), s.b = optInt(w, where);
+    } else if (first == "pick") {
+      s.op = "Pick", s.item = readInt(w, where), s.a = readInt(w, where);
+      hook(HookKind::Enable);
+    } else if (first == "double" || first == "listcheck" || first == "clearlist" || first == "negative") {
+      s.op = first == "double" ? "Double" : first == "listcheck" ? "ListCheck" : first == "clearlist" ? "ClearList" : "Negative";
+      s.item = readInt(w, where), s.a = readInt(w, where);
+    } else if (first == "listradio") {
+      s.op = "ListRadio", s.item = readInt(w, where), s.a = readInt(w, where), s.b = readInt(w, where);
+      s.c = readInt(w, where);
+    } else if (first == "keepon") {
+      s.op = "KeepOn", s.item = readInt(w, where);
+    } else {
+      fail(where, "unknown line " + first);
+    }
+    std::string extra;
+    if (w >> extra) fail(where, "unexpected " + extra);
+    if (s.op == "Setup" || s.op == "Call" || s.op == "String") d->setup.push_back(s);
+    else if (s.op == "Text" || s.op == "Password" || s.op == "Check" || s.op == "Radio" || s.op == "Popup" ||
+             s.op == "List" || s.op == "Widget") {
+      if (!d->fields.empty() && d->fields.back().item >= s.item) fail(where, "fields must rise in item order");
+      d->fields.push_back(s);
+    } else {
+      d->hits.push_back(s);
+    }
+  });
+}
+
+// Each field's item must be of its kind in the dialog's layout, every named item must exist.
+void checkAgainstLayouts(const Drivers& drivers, const Dialogs& dialogs) {
+  for (const Driver& d : drivers.rows) {
+    auto it = dialogs.find(d.id);
+    if (it == dialogs.end()) fail(d.where, "no layout for dialog " + std::to_string(d.id));
+    const std::vector<DialogItem>& items = it->second.items;
+    auto kindOf = [&](int n) {
+      if (n < 1 || n > static_cast<int>(items.size()))
+        fail(d.where, "dialog " + std::to_string(d.id) + " has no item " + std::to_string(n));
+      return items[static_cast<size_t>(n - 1)].kind & ~128;
+    };
+    for (const DriverStep& s : d.fields) {
+      const int last = s.op == "Radio" ? s.a : s.item;
+      for (int n = s.item; n <= last; ++n) {
+        const int k = kindOf(n);
+        const bool ok = s.op == "Text" ? (k == 8 || k == 16) : s.op == "Password" ? k == 16 : s.op == "Check" ? k == 5
+                        : s.op == "Radio" ? k == 6 : k == 0;
+        if (!ok) fail(d.where, "dialog " + std::to_string(d.id) + " item " + std::to_string(n) + " is not a " + s.op);
+      }
+    }
+    for (const DriverStep& s : d.setup)
+      if (s.op == "String") kindOf(s.item);
+    for (const DriverStep& s : d.hits) kindOf(s.item);
+    if (d.ok > 0) kindOf(d.ok);
+    if (d.cancel > 0) kindOf(d.cancel);
+  }
+}
+
+const char* hookType(HookKind k) {
+  switch (k) {
+    case HookKind::Setup: return "oSetupHook";
+    case HookKind::Action: return "oActionHook";
+    case HookKind::List: return "oListHook";
+    case HookKind::Draw: return "oDrawHook";
+    case HookKind::Enable: return "oEnableHook";
+    case HookKind::WidgetClick: return "oWidgetClickHook";
+  }
+  return "";
+}
+
+std::string answersOf(const Driver& d) { return "struct " + d.name + "Answers"; }
+
+std::string fieldName(const DriverStep& s) {
+  const std::string n = std::to_string(s.item);
+  if (s.op == "Text" || s.op == "Password") return "text" + n;
+  if (s.op == "Check") return "check" + n;
+  if (s.op == "Radio") return "radio" + n;
+  if (s.op == "Popup") return "popup" + n;
+  if (s.op == "List") return "list" + n;
+  return "widget" + n;
+}
+
+std::string pointerName(const DriverStep& s) {
+  if (s.op == "Popup") return fieldName(s) + "Record";
+  if (s.op == "List") return fieldName(s) + "Box";
+  return s.op == "Widget" ? fieldName(s) : "";
+}
+
+void writeDriverHeader(const std::string& path, const Drivers& drivers) {
+  std::ofstream out(path);
+  if (!out) fail(path, "cannot write");
+  out << "// Generated by rescomp from resources/dialogs/drivers.table: do not edit.\n#pragma once\n\n";
+  out << "// The hooks the drivers call, each filled by the layer that owns it; empty until then.\n";
+  out << "struct oDialogHooks {\n";
+  for (const auto& [name, kind] : drivers.hooks) out << "  " << hookType(kind) << " " << name << " = nullptr;\n";
+  out << "};\nextern oDialogHooks gDialogHooks;\n\n";
+  for (const Driver& d : drivers.rows) {
+    out << answersOf(d) << " {\n";
+    for (const DriverStep& s : d.fields) {
+      const std::string f = fieldName(s);
+      if (s.op == "Text" || s.op == "Password") out << "  char " << f << "[240];\n";
+      else if (s.op == "Check") out << "  unsigned char " << f << ";\n";
+      else if (s.op == "Radio") out << "  int32_t " << f << ";  // items " << s.item << " to " << s.a << ", -1 none\n";
+      else if (s.op == "Popup") out << "  int32_t " << f << ";  // menu " << s.a << "\n  mDialogPopup* " << f << "Record;\n";
+      else if (s.op == "List") out << "  int32_t " << f << ";\n  oListBox* " << f << "Box;\n";
+      else out << "  void* " << f << ";\n";
+    }
+    out << "};\n";
+    out << "long Do" << d.name << "Dialog(" << answersOf(d) << "* answers);\n";
+    out << "void Repaint" << d.name << "Dialog(short item);\n";
+  }
+}
+
+void writeStep(std::ostream& out, const Driver& d, const DriverStep& s) {
+  out << "  {oDriverOp::" << s.op << ", " << s.item << ", " << s.a << ", " << s.b << ", " << s.c << ", ";
+  const bool field = !pointerName(s).empty() || s.op == "Text" || s.op == "Password" || s.op == "Check" || s.op == "Radio";
+  if (field && s.op != "Widget") out << "offsetof(" << answersOf(d) << ", " << fieldName(s) << "), ";
+  else out << "0, ";
+  if (!pointerName(s).empty()) out << "offsetof(" << answersOf(d) << ", " << pointerName(s) << ")";
+  else out << "0";
+  const std::string slot = s.hook.empty() ? "" : "&gDialogHooks." + s.hook;
+  for (HookKind k : {HookKind::Setup, HookKind::Action, HookKind::List, HookKind::Draw, HookKind::Enable})
+    out << ", " << (!slot.empty() && s.kind == k ? slot : "nullptr");
+  out << "},\n";
+}
+
+void writeDriverCode(const std::string& path, const Drivers& drivers) {
+  std::ofstream out(path);
+  if (!out) fail(path, "cannot write");
+  out << "// Generated by rescomp from resources/dialogs/drivers.table: do not edit.\n";
+  out << "#include <cstddef>\n\n#include \"foundation/dialog_drivers.h\"\n\nnamespace {\n";
+  for (const Driver& d : drivers.rows) {
+    if (d.fields.empty() && d.setup.empty() && d.hits.empty()) continue;
+    out << "const oDriverStep steps_" << d.id << "[] = {\n";
+    for (const auto* group : {&d.fields, &d.setup, &d.hits})
+      for (const DriverStep& s : *group) writeStep(out, d, s);
+    out << "};\n";
+  }
+  out << "}  // namespace\n\nconst oDriverRow kDriverRows[] = {\n";
+  for (const Driver& d : drivers.rows) {
+    const size_t n = d.fields.size() + d.setup.size() + d.hits.size();
+    out << "  {" << d.id << ", " << d.ok << ", " << d.cancel << ", " << (n ? "steps_" + std::to_string(d.id) : "nullptr")
+        << ", " << n << ", Repaint" << d.name << "Dialog},\n";
+  }
+  out << "};\nconst int kDriverRowCount = " << drivers.rows.size() << ";\n\n";
+  for (size_t i = 0; i < drivers.rows.size(); ++i) {
+    const Driver& d = drivers.rows[i];
+    out << "long Do" << d.name << "Dialog(" << answersOf(d) << "* answers) {\n"
+        << "  static oPoint dialogpos{0, 0};\n"
+        << "  return oRunDriver(kDriverRows[" << i << "], answers, &dialogpos);\n}\n";
+    out << "void Repaint" << d.name << "Dialog(short item) { oRepaintDriverItem(kDriverRows[" << i << "], item); }\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--drivers") {
+    if (argc < 5) {
+      std::cerr << "usage: rescomp --drivers OUT.h OUT.cpp TABLE LAYOUTS...\n";
+      return 2;
+    }
+    Drivers drivers;
+    readDrivers(argv[4], drivers);
+    Dialogs dialogs;
+    for (int i = 5; i < argc; ++i) readDialogs(argv[i], dialogs);
+    checkAgainstLayouts(drivers, dialogs);
+    writeDriverHeader(argv[2], drivers);
+    writeDriverCode(argv[3], drivers);
+    return 0;
+  }
   if (argc < 3 || (mode != "--strings" && mode != "--dialogs" && mode != "--menus" && mode != "--cursors" &&
                    mode != "--images")) {
-    std::cerr << "usage: rescomp --strings|--dialogs|--menus|--cursors|--images OUT.cpp IN.txt...\n";
+    std::cerr << "usage: rescomp --strings|--dialogs|--drivers|--menus|--cursors|--images OUT.cpp IN.txt...\n";
     return 2;
   }
   if (mode == "--strings") {

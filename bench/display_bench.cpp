@@ -1,0 +1,172 @@
+// Laying out and drawing a notebook of 2,000 mixed statements into an off-screen buffer: once
+// from nothing, and again after a one-character edit (which should cost a tiny fraction).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "display/display_prefs.h"
+#include "display/display_services.h"
+#include "display/display_state.h"
+#include "display/invalidation.h"
+#include "display/size_draw.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/numbers.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "graphics/zone_ops.h"
+#include "platform/pixel_map.h"
+
+namespace {
+
+constexpr int kStatements = 2000;
+constexpr int32_t kPageWidth = 800, kPageHeight = 2000;
+constexpr int kEdited = kStatements / 2 + 1;  // a statement "f = ..."
+
+// A statement row standing in for the statement layouts: its expression 20 units in.
+void sRow(Obj** s) {
+  Obj** e = SubObj(s, 0);
+  SizeObj(e);
+  OffsetObj(e, 20, 0);
+  tWidth = std::max<int32_t>(kPageWidth - 40, 20 + ZoneWidth(e));
+  tHeight = ZoneHeight(e) + 4;
+  tMath = (*e)->zone.axis;
+}
+void dRow(Obj** s) { DrawObj(SubObj(s, 0)); }
+
+Obj** Expression(int i) {
+  switch (i % 6) {
+    case 0: return nPlus(nPower(NewSym("x"), NewInt(2)), nTimes(NewInt(i), NewSym("y")), NewInt(1));
+    case 1: return nEqual(NewSym("f"), nDiv(nPlus(NewSym("a"), NewSym("b")), nSqrt(NewSym("c"))));
+    case 2: return nTimes(nPlus(NewSym("a"), NewSym("b")), nMinus(NewSym("c"), NewSym("d")));
+    case 3: return nFFcall(NewSym("sin"), nIndex(NewSym("x"), NewInt(i % 10)));
+    case 4: return nAbs(nRoot(nPlus(NewSym("u"), NewInt(i)), NewInt(3)));
+    default: {
+      Obj** m = NewMatrix(2, 2);
+      for (int k = 0; k < 4; ++k) SetObj(m, k, NewInt(k + i % 7));
+      return nEqual(NewSym("M"), m);
+    }
+  }
+}
+
+struct Bench {
+  std::unique_ptr<oPixMap> buffer;
+  Obj** root = nullptr;
+  Obj** edited = nullptr;
+  oZone damage{};
+  bool damaged = false;
+  char notebook = 0;
+
+  Bench() {
+    const oZone zone{0, 0, kPageWidth, kPageHeight, 0, 0};
+    buffer.reset(oNewPixMap(&zone, 16, kPixMap32));
+    root = NewMainTheory(nullptr);
+    for (int i = 0; i < kStatements; ++i) {
+      Obj** s = NewObj('A', kConclusionSlots * kObjSlotSize);
+      (*s)->count = 1;
+      for (int k = 0; k < kConclusionSlots; ++k) Slot(s, k).ptr = nullptr;
+      SetObj0(s, Expression(i));
+      AppendProp(s, root);
+    }
+    edited = SubObj(SubObj(SubObj(root, FirstProp(root) + kEdited), 0), 0);  // f in "f = ..."
+    ActiveNotebook = reinterpret_cast<Notebook*>(&notebook);
+    MainTheory = root;
+  }
+  ~Bench() { DisposeObjSilently(root); }
+
+  // Draws every page of the notebook into the buffer.
+  void drawAll() {
+    SetDrawPort(buffer.get());
+    SizeTree(root, 0);
+    const int32_t height = ZoneHeight(root);
+    for (int32_t top = 0; top < height; top += kPageHeight) {
+      VisDrawArea = buffer->zone;
+      const oPoint origin{dEight, dEight - top};
+      DrawMainTheory(root, &origin);
+    }
+    OffsetObj(root, -(*root)->zone.left, -(*root)->zone.top);
+  }
+  double cold() {
+    TravObj(root, [](Obj** h) { (*h)->flags &= static_cast<uint16_t>(~(kObjSizeValid | kObjDrawn)); }, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    drawAll();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  // One character more or less in a name, then the repaint of what was invalidated.
+  double edit() {
+    SetDrawPort(buffer.get());
+    SizeTree(root, 0);
+    char* text = ObjText(edited);
+    const size_t n = std::strlen(text);
+    if (n < 4) {
+      text[n] = 'g';
+      text[n + 1] = 0;
+    } else {
+      text[1] = 0;
+    }
+    damaged = false;
+    const auto start = std::chrono::steady_clock::now();
+    DeSizeObj(edited);
+    if (damaged) {
+      SetDrawPort(buffer.get());
+      SettWhere(SubObj(root, FirstProp(root) + kEdited));
+      const int32_t top = tWhere.top - tWhere.top % kPageHeight;
+      VisDrawArea = damage;
+      oOffsetZone(&VisDrawArea, dEight, dEight - top);
+      const oPoint origin{dEight, dEight - top};
+      DrawMainTheory(root, &origin);
+      OffsetObj(root, -(*root)->zone.left, -(*root)->zone.top);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+Bench* gBench = nullptr;
+
+void BM_ColdLayoutAndDraw(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(gBench->cold());
+}
+void BM_OneCharacterEdit(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(gBench->edit());
+}
+BENCHMARK(BM_ColdLayoutAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneCharacterEdit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  mInitGraphics();
+  InstallDisplay();
+  SizeMsg.Register('A', sRow);
+  DrawMsg.Register('A', dRow);
+  Bench bench;
+  gBench = &bench;
+  gDisplayHostServices.ViewCount = [](Notebook*) { return 1; };
+  gDisplayHostServices.View = [](Notebook*, int) -> oGraphPort* { return gBench->buffer.get(); };
+  gDisplayHostServices.Invalidate = [](oGraphPort*, const oZone* z) {
+    const oZone all{-1000000, -1000000, 1000000, 1000000, 0, 0};
+    const oZone zone = z ? *z : all;
+    if (gBench->damaged) oUnionZone(&gBench->damage, &gBench->damage, &zone);
+    else gBench->damage = zone;
+    gBench->damaged = true;
+  };
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  double cold = 0, edit = 0;
+  for (int i = 0; i < 3; ++i) cold += bench.cold();
+  for (int i = 0; i < 300; ++i) edit += bench.edit();
+  cold /= 3;
+  edit /= 300;
+  std::printf("cold layout and draw: %.1f ms, one-character edit: %.3f ms, edit / cold: %.5f\n", cold * 1e3,
+              edit * 1e3, edit / cold);
+  return 0;
+}

@@ -1,0 +1,36 @@
+// Fuzz target: the notebook reader on arbitrary file text, strict and lenient; every outcome is a
+// notebook or a numbered error, the reader's globals are put back, and nothing crashes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/engine_services.h"
+#include "foundation/errors.h"
+#include "foundation/predefined_table.h"
+#include "foundation/streams.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_services.h"
+#include "notebook/record_fields.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    InitPredefTable();
+    InstallEngineServices();
+    gNotebookHostServices.ShowMessage = [](short, Obj**) {};
+    return true;
+  }();
+  (void)ready;
+  for (bool lenient : {false, true}) {
+    LenientReading = lenient;
+    auto* notebook = new Notebook;
+    WindowRecord window;
+    auto in = oNewIMemoryStream(reinterpret_cast<const char*>(data), static_cast<long>(size));
+    const short code = oCatchError([&] { ReadNotebook(notebook, in.get(), &window); });
+    if (code == 0 && !notebook->mainTheory) std::abort();
+    if (ActiveNotebook || ReadingOld150 || getstream) std::abort();
+    delete notebook;
+  }
+  LenientReading = false;
+  return 0;
+}

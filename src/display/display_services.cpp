@@ -1,0 +1,75 @@
+// The display's installation: handler tables and the hooks of the layers below.
+#include "display/display_services.h"
+
+#include <vector>
+
+#include "display/display_prefs.h"
+#include "display/display_state.h"
+#include "display/infix.h"
+#include "display/invalidation.h"
+#include "display/leaves.h"
+#include "display/pixel_cache.h"
+#include "display/size_draw.h"
+#include "display/two_dim.h"
+#include "engine/host_services.h"
+#include "foundation/declaration_services.h"
+#include "foundation/object_services.h"
+#include "graphics/regions.h"
+#include "graphics/zone_ops.h"
+
+oDisplayHostServices gDisplayHostServices;
+
+namespace {
+
+void TextSizes(int32_t* mainSize, int32_t* mainDescent, int32_t* tinySize) {
+  *mainSize = dMainSize;
+  *mainDescent = dMainDescent;
+  *tinySize = dTinySize;
+}
+
+bool ShowsIcons() { return dShowIcons || gShowIcons; }
+int32_t IconSize() { return dIconSize; }
+
+// Erases area less the statements' zones, which are relative to the container in tWhere.
+void EraseAreaExcept(const oZone& area, const std::vector<oZone>& statements) {
+  if (!DrawPort || oZoneEmpty(area)) return;
+  oRegion* region = oNewRegion(&area);
+  for (oZone z : statements) {
+    oOffsetZone(&z, tWhere.left, tWhere.top);
+    oZone part{};
+    if (oSectZone(&z, &area, &part) && !oZoneEmpty(part)) oXorRegion(region, &part);
+  }
+  DrawPort->eraseArea(region);
+  oDisposeRegion(region);
+}
+
+}  // namespace
+
+void InstallDisplay() {
+  struct Handlers {
+    const char* types;
+    void (*size)(Obj**);
+    void (*draw)(Obj**);
+  };
+  static constexpr Handlers kOwn[] = {{"MT", sTheory, dTheory}, {"(", sParen, dParen}, {"m", sMatrix, dMatrix}};
+  for (const Handlers& h : kOwn) {
+    SizeMsg.Register(h.types, h.size);
+    DrawMsg.Register(h.types, h.draw);
+  }
+  InstallLeafHandlers();
+  InstallInfixHandlers();
+  InstallTwoDimHandlers();
+
+  gNotebookServices.SizeObj = SizeObj;
+  gNotebookServices.DrawObj = DrawObj;
+  gNotebookServices.MeasureName = MeasureDeclName;
+  gNotebookServices.TextSizes = TextSizes;
+  gNotebookServices.ShowsIcons = ShowsIcons;
+  gNotebookServices.IconSize = IconSize;
+  gNotebookServices.EraseAreaExcept = EraseAreaExcept;
+  gNotebookServices.DeDrawObj = DisplayDeDrawObj;
+  gManipHostServices.DeSizeObj = DisplayDeSizeObj;
+  gManipHostServices.DeSizeNDraw = DisplayDeSizeNDraw;
+  gNotebookServices.LiteDeSize = LiteDeSize;
+  gGraphServices.DePxCache = DePxCache;
+}

@@ -1,0 +1,19 @@
+// Invalidation after an edit: forget the layout of what changed, lay out again, and ask for the
+// repaint of the least area that moved.
+#pragma once
+
+#include "foundation/obj.h"
+
+class Notebook;
+
+// Objects remembered on the way up; a deeper chain repaints the whole notebook.
+constexpr int kMaxInvalChain = 30;
+
+void DisplayDeSizeObj(Obj** obj);
+void DisplayDeDrawObj(Obj** obj);
+void DisplayDeSizeNDraw(Obj** obj);
+void LiteDeSize(Obj** obj);
+void DeSizeNotebook(Notebook* nb);
+void DeDrawNotebook(Notebook* nb);
+void DePixNotebook(Notebook* nb);
+void DeDrawTheory(Obj** theory, int index, bool rowOnly);

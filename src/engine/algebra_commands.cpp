@@ -1,0 +1,21 @@
+// Registers the algebra workers for the simplifier's forward calls and for replay, and the
+// wildcard matcher for the structural comparison.
+#include "engine/algebra_commands.h"
+
+#include "engine/collect.h"
+#include "engine/expand.h"
+#include "engine/factor.h"
+#include "engine/forward_calls.h"
+#include "engine/replay.h"
+#include "engine/wildcards.h"
+
+void InitAlgebraCommands() {
+  gEngineForward.Expand = ExpandFully;
+  InitWildcards();
+  const struct {
+    int32_t id;
+    ManipWorker worker;
+  } steps[] = {{2, ExpandFully}, {5, ExpandShallow}, {6, Collect}, {7, Factor},
+               {18, FactorNice}, {19, FactorInsideRoot}, {21, FactorOverReal}};
+  for (const auto& s : steps) RegisterReplayWorker(s.id, s.worker);
+}

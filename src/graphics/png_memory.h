@@ -1,0 +1,21 @@
+// PNG datastreams in memory: 32-bit filler-first pixels to PNG and back, through libpng.
+#pragma once
+
+#include <cstdint>
+
+// Raised for every PNG conversion failure, with a detail line naming the cause.
+constexpr short kErrPNG = 13154;
+
+// Encodes width x height pixels (4 bytes each: filler, red, green, blue; rows rowBytes apart,
+// top row first) as an 8-bit RGB PNG with the text chunk "ExprEncoding" holding text. On return
+// *data is a new block from oAllocMem (the caller frees it with _oDisposeMem) of *length bytes.
+void opngEncode(unsigned char** data, long* length, const unsigned char* pixels, int32_t width,
+                int32_t height, int32_t rowBytes, const char* text);
+
+// Decodes an 8-bit RGB PNG of exactly width x height pixels into the caller's buffer, in the
+// encoder's pixel layout with filler 0. Never reads data past length.
+void opngDecodeOLD(unsigned char* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                   const unsigned char* data, long length);
+
+// Fills the foundation's PNG coder of embedded objects with the two functions above.
+void oInstallPNGCodec();

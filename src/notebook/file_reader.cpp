@@ -1,0 +1,501 @@
+// The notebook reader: the main loop over typed text and records, and the record readers.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/conclusions.h"
+#include "engine/steps.h"
+#include "foundation/constructors.h"
+#include "foundation/declarations.h"
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/precedence.h"
+#include "foundation/predefined.h"
+#include "foundation/shell_services.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_services.h"
+#include "notebook/plain_typing.h"
+#include "notebook/prefs.h"
+#include "notebook/record_fields.h"
+#include "notebook/statements.h"
+
+EscapeReader Interp1EscapeMsg[kLastEscapeLetter - kFirstEscapeLetter + 1] = {};
+bool StillReading = false;
+int VersionReadIn = 0;
+bool ReadingOld100 = false, ReadingOld110 = false, ReadingOld150 = false;
+Obj** rTheory[kSelArraySize] = {};
+int rStartIndex[kSelArraySize] = {};
+int rStartLevels[kSelArraySize] = {};
+int rTheoryLevel[kSelArraySize] = {};
+int rWhichSel = 0;
+
+namespace {
+
+constexpr uint32_t kInsideTheory = 12345;
+constexpr int kMaxPathLength = 1000;
+constexpr int kEscapeByte = 0xFF;
+
+bool IsEscape(int ch) { return ch == '~' || ch == kEscapeByte; }
+bool IsContainer(Obj** h) { return IsTheory(h) || IsGraph(h); }
+
+// ---- Placing what a record makes ----
+
+// A main theory selected whole takes the new statement at its end.
+void InsertAtEntry(Obj** s, Sel* entry) {
+  Obj** anchor = entry->object;
+  if (!anchor) oError(kErrBadInput);
+  const int count = (*anchor)->count;
+  if ((*anchor)->type == 'M' && count > FirstProp(anchor)) anchor = SubObj(anchor, count - 1);
+  InsertProp(s, anchor);
+}
+
+// Inserts s and selects its first operand (s itself when it has none).
+void InsertAndSelect(Obj** s, Sel* entry) {
+  Obj** owned = s;
+  try {
+    InsertAtEntry(owned, entry);
+  } catch (...) {
+    DisposeObjSilently(owned);
+    throw;
+  }
+  const int first = FirstSubObj(s);
+  *entry = first < (*s)->count && SubObj(s, first) ? Sel{SubObj(s, first), kSelWhole} : Sel{s, kSelWhole};
+}
+
+Obj** EntryStatement(const Sel* entry) {
+  Obj** s = entry->object ? GetObjProp(entry->object) : nullptr;
+  if (!s) oError(kErrBadInput);
+  return s;
+}
+
+// ---- Record readers ----
+
+void rdAssumption(Sel* entry) { InsertAndSelect(NewAssum(NewUnk()), entry); }
+
+void rdPageBreak(Sel* entry) { InsertAndSelect(NewPageBreak(), entry); }
+
+void rdConclusion(Sel*) { oError(kErrBadInput); }
+
+void rdRule(Sel* entry) {
+  const int c = GetRawChar();
+  InsertAndSelect(NewRule(c == 's' ? 1 : c == 'e' ? 2 : c == 't' ? 3 : 4), entry);
+}
+
+void rdIndep(Sel* entry) { InsertAndSelect(NewIndep(NewUnk(), GetRawChar() == 'a' ? 2 : 1), entry); }
+
+void rdVarDef(Sel* entry) {
+  GetRawChar();
+  const int c = GetRawChar();
+  const int kind = c == 'c' ? 1 : c == 'v' ? 2 : c == 'm' ? 3 : c == 'd' ? 4 : 5;
+  const std::string token = LayoutString();
+  int id = NameToID(token.c_str());
+  if (id < 0) {
+    if (!token.empty() && token[0] >= '0' && token[0] <= '9') ShowNotebookMessage(kErrNoBehaviorItem, nullptr);
+    id = 0;
+  }
+  Obj** decl = NewVarDef(NewUnk(), kind);
+  SetBehavior(decl, id);
+  InsertAndSelect(decl, entry);
+}
+
+// Theories nested deeper than this are refused: writing, drawing and disposing recurse on them.
+constexpr int kMaxTheoryDepth = 200;
+
+int ContainerDepth(Obj** h) {
+  int depth = 0;
+  for (; h; h = (*h)->parent) ++depth;
+  return depth;
+}
+
+void rdTheory(Sel* entry) {
+  if (entry->object && ContainerDepth(entry->object) > kMaxTheoryDepth) oError(kErrTooDeep);
+  Obj** t = NewTheory();
+  InsertAndSelect(t, entry);
+  *entry = {t, kInsideTheory};
+  ++rTheoryLevel[rWhichSel];
+}
+
+void rdTheoryEnd(Sel* entry) {
+  if (rTheoryLevel[rWhichSel] > 0) --rTheoryLevel[rWhichSel];
+  Obj** s = EntryStatement(entry);
+  Obj** holder = IsContainer(s) && entry->position == kInsideTheory ? s : (*s)->parent;
+  while (holder && !IsContainer(holder)) holder = (*holder)->parent;
+  if (holder && (*holder)->parent) *entry = {holder, kSelWhole};
+}
+
+// Outline level: never more than one deeper than the statement before; the first statement of
+// a theory is at level 0 (an inline first statement would have no row to join).
+void rdPropInfo(Sel* entry) {
+  Obj** s = EntryStatement(entry);
+  const int flags = GetShort(0, 3);
+  int level = GetShort(0, 255);
+  uint16_t& f = (*s)->flags;
+  f = static_cast<uint16_t>((f & ~(kObjCollapsed | kObjCollapseLocked)) | ((flags & 1) ? kObjCollapsed : 0) |
+                            ((flags & 2) ? kObjCollapseLocked : 0));
+  Obj** theory = (*s)->parent;
+  const int first = theory ? FirstProp(theory) : 0;
+  const bool firstOfTheory = !theory || (*s)->index <= first;
+  if (level != kInlineLevel || firstOfTheory) {
+    if (level != kInlineLevel && rTheoryLevel[rWhichSel] == 0) level += rStartLevels[rWhichSel];
+    int allowed = 0;
+    if (!firstOfTheory) {
+      int i = (*s)->index - 1;
+      while (i > first && (*SubObj(theory, i))->level == kInlineLevel) --i;
+      allowed = std::min<int>((*SubObj(theory, i))->level, kMaxOutlineLevel - 1) + 1;
+    }
+    if (level > allowed) {
+      level = allowed;
+      f &= static_cast<uint16_t>(~kObjCollapsed);
+    }
+    level = ClampOutlineLevel(level);
+  }
+  (*s)->level = static_cast<uint8_t>(level);
+  *entry = {s, kSelWhole};
+}
+
+void rdDefinition(Sel* entry) {
+  Obj** s = EntryStatement(entry);
+  if (!IsEquation(s)) oError(kErrBadInput);
+  StateOf(s).flags |= kConclusionDefinition;
+}
+
+void rdSteps(Sel* entry) {
+  Obj** s = EntryStatement(entry);
+  if (!IsEquation(s)) oError(kErrBadInput);
+  ReadSteps(s, getstream, VersionReadIn);
+  ZeroTheSel();
+  *entry = {s, kSelWhole};
+}
+
+// A path from the end: the last index counts from where reading started, each earlier one in
+// the theory found so far.
+Obj** ReadPath() {
+  std::vector<int> path;
+  for (int i = GetShort(-1, 32767); i != -1; i = GetShort(-1, 32767)) {
+    if (static_cast<int>(path.size()) >= kMaxPathLength) oError(kErrBadInput);
+    path.push_back(i);
+  }
+  Obj** theory = rTheory[rWhichSel];
+  if (path.empty() || !theory) oError(kErrBadInput);
+  Obj** s = nullptr;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (s) {
+      if ((*s)->type != 'T') oError(kErrBadInput);
+      theory = s;
+    }
+    const int index = *it + (s ? FirstProp(theory) : rStartIndex[rWhichSel]);
+    if (index < FirstProp(theory) || index >= (*theory)->count) oError(kErrBadInput);
+    s = SubObj(theory, index);
+  }
+  return s;
+}
+
+void rdContingencies(Sel* entry) {
+  const int count = GetShort(0, 30000);
+  Obj** conc = ReadPath();
+  if (!IsEquation(conc)) oError(kErrBadInput);
+  if ((*conc)->type == 'A') TxConclusion(conc, nullptr);
+  bool failed = false;
+  for (int k = 0; k < count; ++k) {
+    Obj** premise = nullptr;
+    const short code = oCatchError([&] { premise = ReadPath(); });
+    if (code == kErrUserAbort) oError(code);
+    if (code && !failed) {
+      failed = true;
+      ShowNotebookMessage(kErrPremiseNotFound, conc);
+    }
+    if (!failed) AppendConting(conc, premise);
+  }
+  (void)entry;
+}
+
+void rdEnd(Sel*) {
+  StillReading = false;
+  GetRawChar();
+}
+
+void rdWindow(Sel*) {
+  for (int i = 0; i < 4; ++i) GetLong(-2000, 5000);
+  for (int i = 0; i < 4; ++i) GetLong(0, 10000000);
+}
+
+void rdVersionRecord(Sel*) { ReadVersionFields(true); }
+
+void rdNotYet(Sel*) { oError(kErrNotAvailable); }
+
+const bool kReadersRegistered = [] {
+  auto set = [](char letter, EscapeReader reader) { Interp1EscapeMsg[letter - kFirstEscapeLetter] = reader; };
+  set('A', rdAssumption);
+  set('B', rdPageBreak);
+  set('C', rdConclusion);
+  set('H', rdRule);
+  set('I', rdIndep);
+  set('V', rdVarDef);
+  set('T', rdTheory);
+  set('t', rdTheoryEnd);
+  set('p', rdPropInfo);
+  set('d', rdDefinition);
+  set('s', rdSteps);
+  set('c', rdContingencies);
+  set('e', rdEnd);
+  set('f', rdPrefs);
+  set('v', rdVersionRecord);
+  set('w', rdWindow);
+  // Records of comments, tables, graphs and enciphered sections, read once those are built.
+  for (char letter : std::string("DFGLORSXYZgNQPm`k")) set(letter, rdNotYet);
+  return true;
+}();
+
+// ---- Author fields of old files ----
+
+constexpr int kNameOffsets[4] = {3, 1, 4, 1};
+constexpr int kNameBase = 7;
+constexpr int kAddressOffsets[8] = {2, 7, 1, 8, 2, 8, 1, 8};
+constexpr int kAddressBase = 'A';
+
+std::string UnscrambleName(const std::string& field) {
+  std::string name;
+  for (size_t i = 1; i < field.size() && name.size() < 31; ++i) {
+    char c = static_cast<char>(field[i] - kNameOffsets[(i - 1) % 4] - kNameBase);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    name += c;
+  }
+  return name;
+}
+
+std::string UnscrambleAddress(const std::string& field) {
+  std::string address;
+  for (size_t i = 1; i + 1 < field.size() && address.size() < 31; i += 2) {
+    const int k = static_cast<int>(i - 1);
+    const int high = field[i] - kAddressOffsets[k % 8] - kAddressBase;
+    const int low = field[i + 1] - kAddressOffsets[(k + 1) % 8] - kAddressBase;
+    if (high < 0 || high > 15 || low < 0 || low > 15) oError(kErrBadInput);
+    address += static_cast<char>(high * 16 + low);
+  }
+  return address;
+}
+
+void ReadAuthorFields() {
+  for (;;) {
+    const int ch = GetRawChar();
+    if (ch == oEndOfStream) return;
+    if (IsEscape(ch)) {
+      getstream->unGetChar(ch);
+      return;
+    }
+    if (ch != '#' && ch != '$') continue;
+    getstream->unGetChar(ch);
+    const std::string field = GetToken(kTokenSize);
+    if (!ActiveNotebook) continue;
+    char* to = field[0] == '#' ? ActiveNotebook->authorName : ActiveNotebook->authorAddress;
+    const std::string text = field[0] == '#' ? UnscrambleName(field) : UnscrambleAddress(field);
+    std::snprintf(to, 32, "%s", text.c_str());
+  }
+}
+
+// The leading number of a version token ("320b1" is 320).
+int VersionNumber(const std::string& token) {
+  if (token == "?") return 0;
+  size_t digits = 0;
+  while (digits < token.size() && digits < 5 && token[digits] >= '0' && token[digits] <= '9') ++digits;
+  if (digits == 0) oError(kErrBadInput);
+  const int v = std::stoi(token.substr(0, digits));
+  if (v > 4000) {
+    if (!LenientReading) oError(kErrBadInput);
+    return 4000;
+  }
+  return v;
+}
+
+// ---- The main loop ----
+
+void SetUpEntry(int i, const Sel& entry) {
+  Obj** s = GetObjProp(entry.object);
+  if (s && (*s)->type != 'M') {
+    Obj** theory = (*s)->parent;
+    while ((*s)->level == kInlineLevel && (*s)->index > FirstProp(theory)) s = SubObj(theory, (*s)->index - 1);
+  }
+  if (s && (IsTheory(s)) && (*s)->count == FirstProp(s)) {
+    rTheory[i] = s;
+    rStartIndex[i] = FirstProp(s);
+    rStartLevels[i] = 0;
+  } else if (s && (*s)->parent) {
+    rTheory[i] = (*s)->parent;
+    rStartIndex[i] = PropAndKids((*s)->parent, (*s)->index);
+    rStartLevels[i] = (*s)->level == kInlineLevel ? 0 : (*s)->level;
+  } else {
+    rTheory[i] = MainTheory;
+    rStartIndex[i] = MainTheory ? (*MainTheory)->count : 0;
+    rStartLevels[i] = 0;
+  }
+  rTheoryLevel[i] = 0;
+}
+
+void ReadRecord() {
+  Sel saved[kSelArraySize];
+  SaveSel(saved);
+  const int n = SelCount(saved);
+  Sel result[kSelArraySize];
+  int kept = 0;
+  if (n == 0) {
+    if (!MainTheory) oError(kErrBadInput);
+    rTheory[0] = MainTheory;
+    rStartIndex[0] = (*MainTheory)->count;
+    rStartLevels[0] = rTheoryLevel[0] = 0;
+    rWhichSel = 0;
+    const int count = (*MainTheory)->count;
+    Sel entry{count > FirstProp(MainTheory) ? SubObj(MainTheory, count - 1) : MainTheory, kSelWhole};
+    Interp1Escape(&entry);
+    ZeroTheSel();
+    result[kept++] = entry;
+  } else {
+    getstream->mark();
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) getstream->rewind();
+      rWhichSel = i;
+      Sel entry = saved[i];
+      Interp1Escape(&entry);
+      ZeroTheSel();
+      result[kept++] = entry;
+    }
+    getstream->unmark();
+  }
+  result[kept] = {nullptr, 0};
+  RestoreSel(result);
+}
+
+void InterpText() {
+  const int n = SelCount(TheSelection);
+  for (int i = 0; i < n; ++i) SetUpEntry(i, TheSelection[i]);
+  StillReading = true;
+  while (StillReading) {
+    const int ch = getstream->getChar();
+    if (ch == oEndOfStream) break;
+    if (IsEscape(ch)) ReadRecord();
+    else TypeNotebookChar(ch);
+    oTakeABreath();
+  }
+}
+
+class ReadStreamScope {
+ public:
+  explicit ReadStreamScope(oIStream* in) : stream_(in), previous_(getstream) { getstream = &stream_; }
+  ~ReadStreamScope() { getstream = previous_; }
+  ReadStreamScope(const ReadStreamScope&) = delete;
+  ReadStreamScope& operator=(const ReadStreamScope&) = delete;
+
+ private:
+  NbInStream stream_;
+  NbInStream* previous_;
+};
+
+void EndOldVersion() {
+  ReadingOld100 = ReadingOld110 = ReadingOld150 = false;
+  RetroGradePrecedence(0);
+}
+
+// Skips up to and including the next occurrence of ch; false at the end of input.
+bool SkipTo(int ch) {
+  for (int c = GetRawChar(); c != oEndOfStream; c = GetRawChar())
+    if (c == ch) return true;
+  return false;
+}
+
+void ReadOpening(WindowRecord* window) {
+  int ch = GetRawChar();
+  if (ch == oEndOfStream) oError(kErrEmptyFile);
+  if (ch == 'x') ch = GetRawChar();
+  if (ch == kEscapeByte) {
+    if (GetRawChar() != 'v') oError(kErrBadInput);
+    ReadVersionFields(false);
+    if (!SkipTo(kEscapeByte)) oError(kErrBadInput);
+  } else {
+    for (;; ch = GetRawChar()) {
+      if (ch == oEndOfStream) oError(kErrBadInput);
+      if (ch == '~') {
+        const int next = GetRawChar();
+        if (next == 'v') break;
+        getstream->unGetChar(next);
+      }
+    }
+    ReadVersionFields(true);
+  }
+  if (!SkipTo('w')) oError(kErrBadInput);
+  int32_t* fields[8] = {&window->top, &window->left, &window->height, &window->width,
+                        &window->verticalScroll, &window->panoramaHeight, &window->horizontalScroll,
+                        &window->panoramaWidth};
+  for (int i = 0; i < 8; ++i) *fields[i] = i < 4 ? GetLong(-2000, 5000) : GetLong(0, 10000000);
+  window->panoramaHeight = std::max(window->panoramaHeight, 1);
+  window->panoramaWidth = std::max(window->panoramaWidth, 1);
+}
+
+}  // namespace
+
+void ShowNotebookMessage(short code, Obj** obj) {
+  if (gNotebookHostServices.ShowMessage) return gNotebookHostServices.ShowMessage(code, obj);
+  if (obj) ErrorNObjDialog(code, obj);
+  else oErrorDialog(code);
+}
+
+void ReadVersionFields(bool authors) {
+  const int version = VersionNumber(GetToken(kTokenSize));
+  const int minimum = GetShort(0, version > 199 ? 999 : 163);
+  const int own = OwnVersion();
+  if (own < version && minimum > own) ShowNotebookMessage(kErrNewerVersion, nullptr);
+  else if (own >= version && version <= 99) ShowNotebookMessage(kErrOldVersion, nullptr);
+  VersionReadIn = version;
+  ReadingOld100 = version == 100;
+  ReadingOld110 = version <= 110;
+  ReadingOld150 = version <= 150;
+  if (ReadingOld150) RetroGradePrecedence(1);
+  if (authors) ReadAuthorFields();
+}
+
+void Interp1Escape(Sel* entry) {
+  const int ch = GetRawChar();
+  if (ch == '\n') {
+    if (GetRawChar() != ' ') oError(kErrBadInput);
+    int c = GetRawChar();
+    while (c == ' ') c = GetRawChar();
+    getstream->unGetChar(c);
+    return;
+  }
+  if (ch == ' ') return;
+  if (ch < kFirstEscapeLetter || ch > kLastEscapeLetter) oError(kErrBadInput);
+  EscapeReader reader = Interp1EscapeMsg[ch - kFirstEscapeLetter];
+  if (!reader) oError(kErrBadInput);
+  reader(entry);
+}
+
+void ReadInObj(oIStream* in) {
+  ReadStreamScope scope(in);
+  if (gTypingServices.BeginTextTyping) gTypingServices.BeginTextTyping();
+  else PlainTypingBegin();
+  const short code = oCatchError([] { InterpText(); });
+  EndOldVersion();
+  if (gTypingServices.EndTextTyping) gTypingServices.EndTextTyping();
+  else PlainTypingEnd();
+  oCheck(code);
+  NotebookPrefsChanged();
+  if (gNotebookDisplayServices.DeSizeNotebook && MainTheory) gNotebookDisplayServices.DeSizeNotebook(MainTheory);
+  ZeroTheSel();
+}
+
+void ReadNotebook(Notebook* notebook, oIStream* in, WindowRecord* window) {
+  ActiveNotebookScope active(notebook);
+  ZeroTheSel();
+  {
+    ReadStreamScope scope(in);
+    const short code = oCatchError([&] { ReadOpening(window); });
+    if (code) {
+      EndOldVersion();
+      oError(code);
+    }
+    // The rest of the file goes through the main loop on the same pushed-back input.
+    ReadInObj(getstream);
+  }
+  notebook->changed = 0;
+}

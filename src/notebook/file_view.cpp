@@ -1,0 +1,292 @@
+// Notebook windows: opening, drawing the notebook, saving and the close question.
+#include "notebook/file_view.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "foundation/declaration_services.h"
+#include "foundation/dialog_runner.h"
+#include "foundation/errors.h"
+#include "foundation/streams.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_services.h"
+#include "notebook/outline_view.h"
+#include "notebook/record_fields.h"
+#include "foundation/theories.h"
+#include "shell/events.h"
+#include "shell/main_loop.h"
+#include "shell/window.h"
+
+namespace {
+
+constexpr int kRecoveryNameLength = 27;
+constexpr int32_t kHalfScale = 8;
+
+int gUntitledCount = 0;
+
+// Asks dialog id with the buttons 1, 2 and 3 (when present); the item chosen.
+int RunQuestion(short id, short textItem, const std::string& text) {
+  mOpenDialog(id, 1, 2, -1, nullptr);
+  int answer = 0;
+  const short code = oCatchError([&] {
+    if (!text.empty()) oSetDText(textItem, text.c_str());
+    mPrepareDialog();
+    while (oDialogStatus < 0) {
+      short item = 0;
+      mRunDialog(&item);
+      if (item >= 1 && item <= 3 && item != textItem) oDialogStatus = item;
+    }
+    answer = static_cast<int>(oDialogStatus);
+  });
+  mCloseDialog();
+  oCheck(code);
+  return answer;
+}
+
+oZone DefaultFrame() {
+  const int32_t offset = 24 * (gUntitledCount % 8);
+  return {60 + offset, 80 + offset, 700 + offset, 560 + offset, 0, 0};
+}
+
+}  // namespace
+
+std::string NewUntitledName() {
+  ++gUntitledCount;
+  return gUntitledCount == 1 ? "Untitled" : "Untitled " + std::to_string(gUntitledCount);
+}
+
+std::string DisplayName(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+std::string RecoveryName(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+  return folder + DisplayName(file).substr(0, kRecoveryNameLength) + " rec";
+}
+
+int AskSaveChanges(const std::string& name) {
+  const int item = RunQuestion(802, 4, "Save changes to \"" + name + "\" before closing?");
+  return item == 1 ? 1 : item == 3 ? 2 : 0;
+}
+
+FileView::FileView(Notebook* nb, const std::string& title, const oZone* z) : notebook(nb) {
+  notebook->marry(this);
+  initScrollPane(title, z, kDocumentWindowFlags);
+  next = FileViewList;
+  FileViewList = this;
+  if (gNotebookHostServices.AddWindowItem) gNotebookHostServices.AddWindowItem(this, title);
+}
+
+FileView::~FileView() {
+  if (gNotebookHostServices.RemoveWindowItem) gNotebookHostServices.RemoveWindowItem(this);
+  if (heldFile) std::fclose(heldFile);
+  if (ActiveFileView == this) ActiveFileView = nullptr;
+  if (ActiveView == this) ActiveView = nullptr;
+  for (FileView** p = &FileViewList; *p; p = &(*p)->next)
+    if (*p == this) {
+      *p = next;
+      break;
+    }
+  if (ActiveNotebook == notebook && notebook->viewCount == 1) ResetActiveNotebook();
+  notebook->divorce(this);
+}
+
+long FileView::keystroke(int) { return 0; }
+
+void FileView::click(oPoint* p) {
+  notebook->idleCount = 0;
+  ActiveFileView = this;
+  notebook->click(p);
+}
+
+void FileView::rclick(oPoint* p) {
+  notebook->idleCount = 0;
+  notebook->rclick(p);
+}
+
+long FileView::confirmClose() {
+  if (notebook->viewCount > 1) return 1;
+  if (Lifeboats) {
+    file = RecoveryName(file);
+    untitled = 0;
+    setTitle(DisplayName(file));
+  }
+  if (notebook->changed && notebook->locked) {
+    // The changes cannot be saved; closing loses them, so never without asking.
+    if (RunQuestion(890, 3, "") != 1) return 0;
+  } else if (notebook->changed) {
+    switch (AskSaveChanges(DisplayName(file))) {
+      case 0: return 0;
+      case 1:
+        if (!save()) return 0;
+        break;
+      default: break;
+    }
+  }
+  if (heldFile) {
+    std::fclose(heldFile);
+    heldFile = nullptr;
+  }
+  return 1;
+}
+
+void FileView::resize(const oPoint* d) {
+  oScrollPane::resize(d);
+  resizeNotebook(nullptr, kSelWhole, nullptr);
+  notebook->idleCount = 0;
+}
+
+void FileView::activate() {
+  ActiveFileView = this;
+  notebook->activate(this);
+  if (gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
+  notebook->idleCount = 0;
+}
+
+void FileView::deactivate() {
+  notebook->idleCount = 0;
+  ActiveFileView = nullptr;
+  notebook->deactivate(this);
+}
+
+long FileView::background() {
+  ActiveNotebookScope active(notebook);
+  return notebook->background();
+}
+
+void FileView::drawPanorama(oZone* z) {
+  eraseZone(z);
+  ActiveNotebookScope active(notebook);
+  if (gNotebookDisplayServices.DrawMainTheory) notebook->paint(z, this);
+  else DrawOutline(notebook, this, z);
+}
+
+void FileView::resizeNotebook(Obj**, uint32_t, const oZone* keep) {
+  oZone size{};
+  ActiveNotebookScope active(notebook);
+  if (gNotebookDisplayServices.SizeMainTheory) gNotebookDisplayServices.SizeMainTheory(notebook->mainTheory, this, &size);
+  else size = OutlineZone(notebook);
+  const oPoint point{keep ? keep->left : 0, keep ? keep->top : 0};
+  setPanorama(size.right + kHalfScale, size.bottom + kHalfScale, keep ? &point : nullptr);
+  invalidate(nullptr);
+}
+
+void FileView::hold() {
+  if (heldFile) std::fclose(heldFile);
+  heldFile = std::fopen(file.c_str(), "ab");
+}
+
+WindowRecord FileView::windowRecord() {
+  WindowRecord w;
+  oZone frame{};
+  getLocation(&frame);
+  w.top = std::clamp<int32_t>(frame.top, -2000, 5000);
+  w.left = std::clamp<int32_t>(frame.left, -2000, 5000);
+  w.height = std::clamp<int32_t>(frame.bottom - frame.top, -2000, 5000);
+  w.width = std::clamp<int32_t>(frame.right - frame.left, -2000, 5000);
+  w.verticalScroll = verticalBar ? std::max<int32_t>(0, verticalBar->value) : 0;
+  w.horizontalScroll = horizontalBar ? std::max<int32_t>(0, horizontalBar->value) : 0;
+  w.panoramaHeight = std::clamp<int32_t>(panoramaHeight, 1, 10000000);
+  w.panoramaWidth = std::clamp<int32_t>(panoramaWidth, 1, 10000000);
+  return w;
+}
+
+bool FileView::saveUnderName(const std::string& path) {
+  if (notebook->locked) oError(kErrNotebookLocked);
+  const WindowRecord w = windowRecord();
+  {
+    ActiveNotebookScope active(notebook);
+    std::unique_ptr<oOFileStream> out = oNewOFileStream(path);
+    WriteNotebook(notebook, &w, out.get());
+    out->close();
+  }
+  file = path;
+  hold();
+  untitled = 0;
+  notebook->changed = 0;
+  notebook->actionCount = 0;
+  setTitle(DisplayName(file));
+  return true;
+}
+
+bool FileView::save() {
+  if (notebook->locked) oError(kErrNotebookLocked);
+  if (!untitled) return saveUnderName(file);
+  std::string path;
+  if (!gNotebookHostServices.ChooseSavePath || !gNotebookHostServices.ChooseSavePath(file, &path)) return false;
+  return saveUnderName(path);
+}
+
+FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool untitled, Notebook* notebook) {
+  const std::string file = untitled || !given ? NewUntitledName() : *given;
+  const oZone z = frame ? *frame : DefaultFrame();
+  const bool own = notebook == nullptr;
+  if (own) notebook = new Notebook;
+  FileView* view = nullptr;
+  try {
+    view = new FileView(notebook, DisplayName(file), &z);
+  } catch (...) {
+    if (own) delete notebook;
+    throw;
+  }
+  view->file = file;
+  if (given) view->sourceFile = *given;
+  view->untitled = untitled ? 1 : 0;
+  notebook->changed = 0;
+  view->resizeNotebook(nullptr, kSelWhole, nullptr);
+  view->parent->birth();
+  return view;
+}
+
+FileView* OpenNotebookFile(const std::string& path) {
+  Notebook* notebook = new Notebook;
+  WindowRecord w;
+  // Holding Option reads leniently and keeps what was read before a failure.
+  const bool lenient = mOptionModifier != 0;
+  LenientReading = lenient;
+  const short code = oCatchError([&] {
+    std::unique_ptr<oIFileStream> in = oNewIFileStream(path);
+    ReadNotebook(notebook, in.get(), &w);
+  });
+  LenientReading = false;
+  if (code && (!lenient || (*notebook->mainTheory)->count <= FirstProp(notebook->mainTheory))) {
+    delete notebook;
+    oError(code);
+  }
+  oZone frame{w.left, w.top, w.left + w.width, w.top + w.height, 0, 0};
+  if (w.width < 100 || w.height < 100) frame = DefaultFrame();
+  FileView* view = NewNotebookWindow(&path, &frame, false, notebook);
+  view->hold();
+  if (code) ShowNotebookMessage(code, nullptr);
+  return view;
+}
+
+void ResizeToBirddog(Obj** obj, uint32_t position, const oZone* zone) {
+  if (!ActiveNotebook) return;
+  for (int i = 0; i < ActiveNotebook->viewCount; ++i) {
+    auto* view = dynamic_cast<FileView*>(ActiveNotebook->views[i]);
+    if (!view) continue;
+    if (view == ActiveFileView) view->resizeNotebook(obj, position, zone);
+    else view->resizeNotebook(nullptr, kSelWhole, nullptr);
+  }
+}
+
+void ScrollToSel(Obj** obj, uint32_t position) {
+  ResizeToBirddog(obj, position, nullptr);
+  if (!ActiveNotebook) return;
+  for (int i = 0; i < ActiveNotebook->viewCount; ++i) ActiveNotebook->views[i]->invalidate(nullptr);
+}
+
+void ScrollToCurrentSel() {
+  if (!ActiveNotebook) return;
+  ScrollToSel(TheSelection[0].object, TheSelection[0].position);
+}
+
+void ReLabelWindowsMenu(const std::string& title) {
+  if (!ActiveFileView) return;
+  if (gNotebookHostServices.RemoveWindowItem) gNotebookHostServices.RemoveWindowItem(ActiveFileView);
+  if (gNotebookHostServices.AddWindowItem) gNotebookHostServices.AddWindowItem(ActiveFileView, title);
+}

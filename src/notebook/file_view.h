@@ -1,0 +1,71 @@
+// Notebook windows: the scroll pane that shows a notebook, opening one on a file or untitled,
+// saving, and the close question.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "shell/scroll_pane.h"
+
+class Notebook;
+struct Obj;
+struct WindowRecord;
+
+class FileView : public oScrollPane {
+ public:
+  // Attaches to the notebook (13340 beyond four views) and opens the window.
+  FileView(Notebook* notebook, const std::string& title, const oZone* z);
+  ~FileView() override;
+
+  long keystroke(int code) override;
+  void click(oPoint* p) override;
+  void rclick(oPoint* p) override;
+  // True lets the window close: asks to save a changed notebook when this is its last window.
+  long confirmClose() override;
+  void resize(const oPoint* d) override;
+  void activate() override;
+  void deactivate() override;
+  long background() override;
+  void drawPanorama(oZone* z) override;
+
+  // Sizes the notebook, sets the panorama and keeps obj's zone in view (null: nothing).
+  virtual void resizeNotebook(Obj** obj, uint32_t position, const oZone* zone);
+  // Writes the notebook to path; the file becomes the window's.
+  virtual bool saveUnderName(const std::string& path);
+  // Save: through Save As when untitled; false when that was cancelled.
+  virtual bool save();
+
+  // The window record of this view.
+  WindowRecord windowRecord();
+  // Keeps the window's file open for appending while the window is open.
+  void hold();
+
+  FileView* next = nullptr;
+  Notebook* notebook = nullptr;
+  std::string file;
+  std::string sourceFile;
+  std::FILE* heldFile = nullptr;
+  uint8_t untitled = 0;
+  uint8_t builtFromDefaults = 0;
+};
+
+// A window on a new notebook (or on the given one): untitled with a generated name, else on file.
+FileView* NewNotebookWindow(const std::string* file, const oZone* frame, bool untitled, Notebook* notebook = nullptr);
+// Reads a notebook file into a new window; a file that cannot be read raises its error and no
+// window is left.
+FileView* OpenNotebookFile(const std::string& path);
+// "Untitled", then "Untitled 2", ...
+std::string NewUntitledName();
+// The recovery file of a lifeboat quit: the display name cut to 27 characters + " rec", same folder.
+std::string RecoveryName(const std::string& file);
+// The display name of a file (its last path element).
+std::string DisplayName(const std::string& file);
+// The save-changes question (dialog 830): 0 cancel, 1 save, 2 don't save.
+int AskSaveChanges(const std::string& name);
+// Every view of the active notebook is sized again, the active one keeping obj in view.
+void ResizeToBirddog(Obj** obj, uint32_t position, const oZone* zone);
+void ScrollToSel(Obj** obj, uint32_t position);
+void ScrollToCurrentSel();
+// Retitles the active window's Window-menu item.
+void ReLabelWindowsMenu(const std::string& title);

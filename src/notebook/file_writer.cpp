@@ -1,0 +1,92 @@
+// Writing a whole notebook file: version, window, preferences, statements, contingencies, end.
+#include <cstdio>
+#include <string>
+
+#include "foundation/errors.h"
+#include "foundation/streams.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook.h"
+#include "notebook/text_writer.h"
+
+namespace {
+
+// The operand of a data plot, looked at through parentheses.
+Obj** Unwrapped(Obj** h) {
+  while (h && (*h)->type == '(' && (*h)->count > 0) h = SubObj(h, 0);
+  return h;
+}
+
+bool NeedsVersion300(Obj** h) {
+  if (!h) return false;
+  const unsigned char type = (*h)->type;
+  if (type == 'Y' || type == 'F') return true;
+  if (type == 'S') {
+    const int data = FirstSubObj(h) + 2;
+    Obj** operand = data < (*h)->count ? Unwrapped(SubObj(h, data)) : nullptr;
+    if (operand && ((*operand)->type == '*' || (*operand)->type == 'm')) return true;
+  }
+  if (!IsTheory(h) && !IsGraph(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (NeedsVersion300(SubObj(h, i))) return true;
+  return false;
+}
+
+// Restores the writer's globals after a write, also on an error.
+class WriterScope {
+ public:
+  explicit WriterScope(oOStream* out) : previous_(putstream) {
+    putstream = out;
+    ShouldNewLineHere = out->count + kSoftBreakWidth;
+    CopyDisplayedDigits = false;
+    SavingConclusionSteps = true;
+  }
+  ~WriterScope() {
+    putstream = previous_;
+    SavingConclusionSteps = false;
+    SavingGraphCaches = false;
+  }
+  WriterScope(const WriterScope&) = delete;
+  WriterScope& operator=(const WriterScope&) = delete;
+
+ private:
+  oOStream* previous_;
+};
+
+}  // namespace
+
+int OwnVersion() {
+  const std::string text = oGetString(kVersionString);
+  if (text.size() < 5) return 0;
+  return (text[0] - '0') * 100 + (text[2] - '0') * 10 + (text[4] - '0');
+}
+
+std::string OwnVersionText() {
+  const std::string text = oGetString(kVersionString);
+  if (text.size() < 5) return "0";
+  std::string version{text[0], text[2], text[4]};
+  for (size_t i = 5; i < text.size() && text[i] != ' '; ++i) version += text[i];
+  return version;
+}
+
+int MinimumVersion(Notebook* notebook) {
+  return notebook->key != 0 || NeedsVersion300(notebook->mainTheory) ? 300 : 200;
+}
+
+void WriteNotebook(Notebook* notebook, const WindowRecord* window, oOStream* out) {
+  if (notebook->locked) oError(kErrNotebookLocked);
+  // Enciphered sections are not built yet: never write a keyed notebook in the clear.
+  if (notebook->key != 0) oError(kErrNotAvailable);
+  WriterScope scope(out);
+  SavingGraphCaches = notebook->prefs.cacheSwitch & 1;
+  out->putF("%cv%s %hd\n", '~', OwnVersionText().c_str(), static_cast<short>(MinimumVersion(notebook)));
+  const WindowRecord w = window ? *window : WindowRecord{};
+  out->putF("%cw%ld %ld %ld %ld ", '~', long(w.top), long(w.left), long(w.height), long(w.width));
+  out->putF("%ld %ld %ld %ld ", long(w.verticalScroll), long(w.panoramaHeight), long(w.horizontalScroll),
+            long(w.panoramaWidth));
+  WriteOutPrefs(&notebook->prefs, out);
+  ShouldNewLineHere = out->count + kSoftBreakWidth;
+  PutObj(notebook->mainTheory, false);
+  out->putString("~e\n");
+}

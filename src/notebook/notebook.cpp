@@ -1,0 +1,171 @@
+// The notebook document: construction, views, activation, painting, clicks and idle work.
+#include "notebook/notebook.h"
+
+#include <algorithm>
+
+#include "engine/apply_mode.h"
+#include "engine/modes.h"
+#include "engine/replay.h"
+#include "engine/replay_queue.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/object_services.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "foundation/undo.h"
+#include "notebook/file_view.h"
+#include "notebook/notebook_services.h"
+#include "shell/events.h"
+
+Notebook* NotebookList = nullptr;
+FileView* FileViewList = nullptr;
+FileView* ActiveFileView = nullptr;
+oPane* ActiveView = nullptr;
+oPane* PrevActiveView = nullptr;
+bool oInSpankBaby = false;
+bool ChangeThisTime = false;
+
+namespace {
+
+// The selection array of the engine while no notebook is active.
+Sel* gIdleSelection = nullptr;
+
+constexpr int32_t kAutoSaveThreshold = 10000;
+
+}  // namespace
+
+Notebook::Notebook() {
+  if (ActiveNotebook && ThePrefs) prefs = *ThePrefs;
+  else DefaultPrefs(&prefs);
+  mainTheory = NewMainTheory(this);
+  selection[0] = {nullptr, 0};
+  next = NotebookList;
+  NotebookList = this;
+}
+
+Notebook::~Notebook() {
+  if (ActiveNotebook == this) ResetActiveNotebook();
+  // The undo journal points into this notebook's statements: it goes with them.
+  if (modnotebook == this) ResetUndo();
+  ResetTheory();
+  ForgetReplayQueue(this);
+  DisposeObjSilently(mainTheory);
+  for (Notebook** p = &NotebookList; *p; p = &(*p)->next)
+    if (*p == this) {
+      *p = next;
+      break;
+    }
+}
+
+void Notebook::marry(oPane* view) {
+  if (viewCount >= kMaxViews) oError(kErrTooManyViews);
+  views[viewCount++] = view;
+}
+
+void Notebook::divorce(oPane* view) {
+  oPane** end = views + viewCount;
+  oPane** at = std::find(views, end, view);
+  if (at == end) oAssertionFailure("divorce");
+  std::copy(at + 1, end, at);
+  views[--viewCount] = nullptr;
+  if (viewCount == 0) delete this;
+}
+
+void SetActiveNotebook(Notebook* notebook) {
+  if (!gIdleSelection && !ActiveNotebook) gIdleSelection = TheSelection;
+  ActiveNotebook = notebook;
+  TheSelection = notebook->selection;
+  ThePrefs = &notebook->prefs;
+  MainTheory = notebook->mainTheory;
+  AutoSimplifyMode = notebook->prefs.autoSimplify;
+  AutoCasingMode = notebook->prefs.autoCasing;
+}
+
+void ResetActiveNotebook() {
+  ActiveNotebook = nullptr;
+  if (gIdleSelection) TheSelection = gIdleSelection;
+  ThePrefs = nullptr;
+  MainTheory = nullptr;
+}
+
+ActiveNotebookScope::ActiveNotebookScope(Notebook* notebook) : previous_(ActiveNotebook) {
+  SetActiveNotebook(notebook);
+}
+
+ActiveNotebookScope::~ActiveNotebookScope() {
+  if (previous_) SetActiveNotebook(previous_);
+  else ResetActiveNotebook();
+}
+
+void ChangeNotebook() {
+  if (ActiveNotebook) {
+    ActiveNotebook->changed = 1;
+    ++ActiveNotebook->actionCount;
+  }
+  ChangeThisTime = true;
+}
+
+void Notebook::activate(oPane* pane) {
+  SetActiveNotebook(this);
+  PrevActiveView = ActiveView;
+  ActiveView = pane;
+  NotebookPrefsChanged();
+  HiliteSel(true);
+}
+
+void Notebook::deactivate(oPane* pane) {
+  if (gGraphServices.StopMovingGraphs) gGraphServices.StopMovingGraphs();
+  HiliteSel(false);
+  if (ActiveView == pane) ActiveView = nullptr;
+  ResetActiveNotebook();
+}
+
+void Notebook::paint(const oZone* zone, oGraphPort* port) {
+  if ((*mainTheory)->count <= FirstProp(mainTheory) && !gNotebookDisplayServices.DrawMainTheory) return;
+  if (ActiveNotebook == this) CheckReMiniCompile();
+  if (gNotebookDisplayServices.DrawMainTheory) gNotebookDisplayServices.DrawMainTheory(mainTheory, port, zone);
+  if (graphToAnimate) graphToAnimate = nullptr;  // animation starts with the graphs layer
+  if (graphToRotate) graphToRotate = nullptr;
+}
+
+// Nothing is hit until the display resolves clicks, so every click lands on empty space: with
+// nothing selected, conclusions are replayed (unless clicks are quiet), then the views repaint.
+void Notebook::click(oPoint*) {
+  if (!ActiveNotebook && viewCount > 0) activate(views[0]);
+  StopApplying();
+  if (!mShiftModifier) {
+    HiliteSel(false);
+    ZeroTheSel();
+    HiliteSel(true);
+  }
+  emptyClick();
+}
+
+void Notebook::rclick(oPoint*) {
+  StopApplying();
+  emptyClick();
+}
+
+void Notebook::emptyClick() {
+  if (!prefs.quietClick && SelCount(selection) == 0 && prefs.replay) DoReManipulateAll();
+  for (int i = 0; i < viewCount; ++i) views[i]->invalidate(nullptr);
+}
+
+long Notebook::background() {
+  if (bgmanips()) return 1;
+  if (bggraphs()) return 1;
+  return bgsaving();
+}
+
+long Notebook::bgmanips() { return ::bgmanips(this); }
+
+long Notebook::bggraphs() { return 0; }
+
+long Notebook::bgsaving() {
+  if (!prefs.autoSave || !changed || locked || viewCount == 0) return 0;
+  if (static_cast<int64_t>(actionCount) * idleCount <= kAutoSaveThreshold) return 0;
+  auto* view = dynamic_cast<FileView*>(views[0]);
+  if (!view || view->untitled) return 0;
+  view->save();
+  return 1;
+}

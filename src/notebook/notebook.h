@@ -1,0 +1,91 @@
+// The notebook document: its main theory, selection, preferences and save state, shown in one
+// to four windows, and the process-wide "active notebook" globals every command works on.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/active_notebook.h"
+#include "foundation/memory.h"
+#include "foundation/selection.h"
+#include "notebook/prefs.h"
+
+class oPane;
+class oGraphPort;
+class FileView;
+struct oPoint;
+struct oZone;
+
+constexpr int kMaxViews = 4;
+constexpr short kErrTooManyViews = 13340;
+constexpr short kErrNotebookLocked = 13349;
+
+class Notebook : public oObject {
+ public:
+  Notebook();
+  ~Notebook() override;
+
+  // Attaches a view; 13340 when four are attached already.
+  void marry(oPane* view);
+  // Detaches a view; the notebook deletes itself when the last one leaves.
+  void divorce(oPane* view);
+
+  void activate(oPane* pane);
+  void deactivate(oPane* pane);
+  void paint(const oZone* zone, oGraphPort* port);
+  void click(oPoint* p);
+  void rclick(oPoint* p);
+  // Idle work: replay, then graphs, then saving; the first that did work ends the pass.
+  long background();
+  long bgmanips();
+  long bggraphs();
+  long bgsaving();
+
+  Notebook* next = nullptr;
+  int32_t viewCount = 0;
+  oPane* views[kMaxViews] = {};
+  Obj** mainTheory = nullptr;
+  Sel selection[kSelArraySize] = {};
+  Prefs prefs;
+  char authorName[32] = {};
+  char authorAddress[32] = {};
+  uint8_t changed = 0;
+  uint8_t locked = 0;
+  int32_t key = 0;
+  int32_t idleCount = 0;
+  int32_t actionCount = 0;
+  void* pendingGraphs = nullptr;
+  Obj** graphToRotate = nullptr;
+  Obj** graphToAnimate = nullptr;
+
+ private:
+  void emptyClick();
+};
+
+extern Notebook* NotebookList;
+extern FileView* FileViewList;
+extern FileView* ActiveFileView;
+extern oPane* ActiveView;
+extern oPane* PrevActiveView;
+extern bool oInSpankBaby;
+
+// Installs the notebook's globals (selection, prefs, main theory, modes); ResetActiveNotebook
+// clears them.
+void SetActiveNotebook(Notebook* notebook);
+void ResetActiveNotebook();
+// Installs a notebook's globals for work on a notebook that is not active and puts the previous
+// ones back when it ends, also on an error.
+class ActiveNotebookScope {
+ public:
+  explicit ActiveNotebookScope(Notebook* notebook);
+  ~ActiveNotebookScope();
+  ActiveNotebookScope(const ActiveNotebookScope&) = delete;
+  ActiveNotebookScope& operator=(const ActiveNotebookScope&) = delete;
+
+ private:
+  Notebook* previous_;
+};
+
+// Flags the active notebook changed and counts one user action.
+void ChangeNotebook();
+// The global flag every edit sets (read by the display).
+extern bool ChangeThisTime;

@@ -1,0 +1,70 @@
+// The per-notebook preference record, its defaults, and its "~f" text form in both directions.
+#pragma once
+
+#include <cstdint>
+
+class oOStream;
+struct Sel;
+
+struct Prefs {
+  char fontName[256];
+  int32_t largeSize, normalSize, smallSize;
+  uint8_t styleChoice;   // 0..2: a style flag for the second font set
+  uint8_t digitsDescend; // the digits of the text font reach below the baseline
+  int32_t fonts[4][3];   // four font sets at the three sizes (PrecalcFonts)
+  int32_t notation;      // 0..4
+  int32_t palette;       // 0..2
+  uint8_t switch1, autoSimplify, autoCasing, postScriptInPict, textTyping;
+  char secondFontName[256];
+  int32_t secondFontSize;
+  int32_t pageWidth;      // 10..32000
+  int32_t digits;         // 1..15
+  uint8_t switch2;
+  char defaultName1[256], defaultName2[256];
+  int32_t count;          // 0..999,999,999
+  uint8_t switch3, noRedraw;
+  char defaultName3[256];
+  char pageHeader[100];
+  int32_t numeric1, numeric2;  // not stored in the file
+  double numeric3, numeric4, numeric5;
+  uint8_t switch4, replay;
+  int32_t keyBindings[4];
+  uint8_t graphSwitches[4];
+  int32_t graphStyle;     // 0..3
+  uint32_t plotColor;     // packed 0x00RRGGBB
+  uint8_t autoSave;
+  int32_t graphSetting;   // -1..1023
+  uint8_t switch5, switch6;
+  int32_t graphLimits[5];
+  uint8_t switch7, quietClick;
+  uint8_t cacheSwitch;    // bit 0: graph caches are saved with the notebook
+  uint8_t setting1;       // 0..31
+  uint8_t setting2;       // 0..7
+  uint8_t switch8, symbolFont;
+  int32_t printSettings[2];
+  uint8_t printSwitches[2];
+};
+
+constexpr uint32_t kDefaultPlotColor = 0x804080;
+constexpr int32_t kDefaultPageWidth = 468;
+constexpr int32_t kDefaultKeyBindings[4] = {0x6641, 0x6642, 0x6603, 0x6642};
+constexpr short kErrHeaderLineEnd = 13338;
+
+// The general strings of the page header and of the alternative text font.
+constexpr long kPageHeaderString = 589;
+constexpr long kAlternativeFontString = 584;
+
+// The active notebook's prefs (null when none).
+extern Prefs* ThePrefs;
+
+// Fills every default, then derives the fonts.
+void DefaultPrefs(Prefs* p);
+// Derives the four font sets at the three sizes and the digits-descend flag.
+void PrecalcFonts(Prefs* p);
+// Writes the ~f record (to putstream when out is not given).
+void WriteOutPrefs(const Prefs* p, oOStream* out);
+void WriteOutPrefs(const Prefs* p);
+// Reads a ~f record (the letter already read) into ThePrefs.
+void rdPrefs(Sel* entry);
+// The system's font mapping letter: 'i', 'm' or 'f'.
+char SystemFontMapping();

@@ -1,0 +1,409 @@
+// Statements as record blocks and expressions as typed text, through the per-type table TextMsg.
+#include "notebook/text_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/conclusions.h"
+#include "engine/steps.h"
+#include "foundation/constructors.h"
+#include "foundation/declaration_services.h"
+#include "foundation/declarations.h"
+#include "foundation/numbers.h"
+#include "foundation/precedence.h"
+#include "foundation/shell_services.h"
+#include "foundation/streams.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook_services.h"
+#include "notebook/statements.h"
+#include "numeric/evaluator.h"
+
+oOStream* putstream = nullptr;
+int32_t ShouldNewLineHere = 0;
+bool CopyDisplayedDigits = false;
+bool SavingConclusionSteps = false;
+bool SavingGraphCaches = false;
+
+constinit ObjMsgTable<void(Obj**)> TextMsg("UnText");
+
+namespace {
+
+constexpr unsigned char kInternalExponent = 0x90;
+
+std::vector<std::unique_ptr<oOMemoryStream>> gMemoryStreams;
+std::vector<oOStream*> gPreviousStreams;
+
+void Put(const char* s) { putstream->putString(s); }
+void Put(char c) { putstream->putChar(c); }
+
+int Operands(Obj** h) { return (*h)->count - FirstSubObj(h); }
+Obj** Operand(Obj** h, int i) { return SubObj(h, FirstSubObj(h) + i); }
+
+// Operands first .. end - 1, each "(" text ")", with ':' between them.
+void PutSubs(Obj** obj, int first, int end) {
+  for (int i = first; i < end; ++i) {
+    if (i > first) Put(':');
+    Put('(');
+    PutObj(SubObj(obj, i), false);
+    Put(')');
+  }
+}
+
+// ---- Expression writers ----
+
+void txName(Obj** h) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(ObjText(h));
+  for (; *p; ++p) {
+    if (*p < 0x80) {
+      Put(static_cast<char>(*p));
+      continue;
+    }
+    const char letter = gNotebookServices.VandToApostrophe ? gNotebookServices.VandToApostrophe(*p) : 0;
+    const unsigned char symbol = gTypingServices.VandToSymbol ? gTypingServices.VandToSymbol(*p) : 0;
+    Put('\'');
+    if (letter) Put(letter);
+    else if (symbol) Put(static_cast<char>(symbol));
+    else putstream->putF("%c%02X", kHexNameEscape, *p);
+  }
+}
+
+void txNumberText(Obj** h) {
+  std::string text = ObjText(h);
+  const size_t e = text.find(static_cast<char>(kInternalExponent));
+  if (e != std::string::npos) text[e] = 'E';
+  if (!text.empty() && text[0] == '.') text.insert(text.begin(), '0');
+  Put(text.c_str());
+}
+
+void txInt(Obj** h) { putstream->putF("%u", ObjInt(h)); }
+
+void txReal(Obj** h) {
+  char text[64];
+  FormatReal(ObjReal(h), text, true, CopyDisplayedDigits ? 0 : 1);
+  Put(text);
+}
+
+void txUnknown(Obj**) { Put('?'); }
+
+void txWild(Obj** h) {
+  Put('?');
+  Put(ObjWild(h));
+}
+
+void txVarRef(Obj** h) {
+  Obj** name = VarDefName(ObjDecl(h));
+  if (name && (*name)->type == '\'') txName(name);
+  else PutObj(name, false);
+}
+
+void txParens(Obj** h) { PutObj(Operand(h, 0), false); }
+
+void txSum(Obj** h) {
+  const int n = Operands(h);
+  if (n == 0) return Put('0');
+  for (int i = 0; i < n; ++i) {
+    Obj** term = Operand(h, i);
+    if ((*term)->type == '-' && Operands(term) == 1) {
+      Put('-');
+      PutObj(Operand(term, 0), true);
+    } else {
+      if (i > 0) Put('+');
+      PutObj(term, true);
+    }
+  }
+}
+
+void txNegate(Obj** h) {
+  Put('-');
+  if (Operands(h) > 0) PutObj(Operand(h, 0), true);
+  else Put('?');
+}
+
+void txSuffix(Obj** h, const char* suffix) {
+  PutObj(Operands(h) > 0 ? Operand(h, 0) : nullptr, true);
+  Put(suffix);
+}
+
+void txCall(Obj** h) {
+  PutObj(Operand(h, 0), false);
+  Put('(');
+  PutObj(Operands(h) > 1 ? Operand(h, 1) : nullptr, false);
+  Put(')');
+}
+
+void txMatrix(Obj** h) {
+  int rows = 0, cols = 0;
+  GetDimensions(h, &rows, &cols);
+  const bool wrap = !(*h)->parent;
+  if (wrap) Put('(');
+  for (int r = 0; r < rows; ++r) {
+    if (r > 0) Put(';');
+    for (int c = 0; c < cols; ++c) {
+      if (c > 0) Put(',');
+      PutObj(Operand(h, r * cols + c), true);
+    }
+  }
+  if (wrap) Put(')');
+}
+
+void txLimit(Obj** h) {
+  const intptr_t side = WordAfterSlots(h);
+  txOpFunction(h, side == '+' ? "LimitP" : side == '-' ? "LimitN" : "Limit");
+}
+
+void txDerivative(Obj** h) {
+  const intptr_t style = WordAfterSlots(h);
+  txOpFunction(h, style == 'd' ? "Derivative" : style == 'u' ? "DOverDx" : style == 'v' ? "POverPx" : "Diff");
+}
+
+// ---- Statement writers ----
+
+void txAssumption(Obj** s) {
+  Put("~A");
+  txAllSubs(s);
+  WriteInfo(s);
+  if (StateOf(s).flags & kConclusionDefinition) Put("~d");
+  if ((*s)->type == 'C' && SavingConclusionSteps) {
+    Put("~s");
+    WriteSteps(putstream, s);
+  }
+}
+
+void txPageBreak(Obj** s) {
+  Put("~B?");
+  WriteInfo(s);
+}
+
+void txRule(Obj** s) {
+  static const char kKinds[] = {'s', 'e', 't', '\0'};
+  Put("~H");
+  putstream->putText(&kKinds[RuleKind(s) - 1], 1);
+  txAllSubs(s);
+  WriteInfo(s);
+}
+
+void txIndep(Obj** s) {
+  putstream->putF("%cI%c", '~', IndepFieldsOf(s).kind.value == 2 ? 'a' : 'e');
+  txAllSubs(s);
+  WriteInfo(s);
+}
+
+void txVarDef(Obj** s) {
+  static const char kKinds[] = "-cvmdf";
+  const int kind = DeclKind(s);
+  putstream->putF("%cV?%c%hd ", '~', kKinds[kind >= 1 && kind <= 5 ? kind : 0], static_cast<short>(DeclBehavior(s)));
+  txAllSubs(s);
+  WriteInfo(s);
+}
+
+void txTheory(Obj** s) {
+  Put("~T");
+  txAllProps(s);
+  Put("~t");
+  WriteInfo(s);
+}
+
+void txMain(Obj** m) {
+  txAllProps(m);
+  txAllConc(m);
+}
+
+struct OpFunction {
+  char type;
+  const char* name;
+};
+constexpr OpFunction kOpFunctions[] = {{'|', "abs"},      {'{', "Conditional"}, {'x', "PiProduct"},
+                                       {'s', "Summation"}, {'j', "Integral"},    {')', "EvaluateAt"},
+                                       {'%', "sqrt"},     {'$', "root"}};
+struct Infix {
+  char type;
+  const char* separator;
+};
+constexpr Infix kInfixes[] = {{'*', "*"},  {'/', "/"},  {',', ","},  {'<', "<"},   {'=', "="}, {'>', ">"},
+                              {'^', "^"},  {'[', "<="}, {'\\', "<>"}, {']', ">="}, {':', "..."}};
+
+template <size_t I>
+void txInfixOf(Obj** h) {
+  txInfix(h, kInfixes[I].separator);
+}
+template <size_t... I>
+void RegisterInfixes(std::index_sequence<I...>) {
+  (TextMsg.Register(static_cast<unsigned char>(kInfixes[I].type), txInfixOf<I>), ...);
+}
+template <size_t I>
+void txOpFunctionOf(Obj** h) {
+  txOpFunction(h, kOpFunctions[I].name);
+}
+template <size_t... I>
+void RegisterOpFunctions(std::index_sequence<I...>) {
+  (TextMsg.Register(static_cast<unsigned char>(kOpFunctions[I].type), txOpFunctionOf<I>), ...);
+}
+
+const bool kTextWritersRegistered = [] {
+  TextMsg.Register('\'', txName);
+  TextMsg.Register('n', txNumberText);
+  TextMsg.Register('i', txInt);
+  TextMsg.Register('r', txReal);
+  TextMsg.Register('?', txUnknown);
+  TextMsg.Register('`', txWild);
+  TextMsg.Register('v', txVarRef);
+  TextMsg.Register('(', txParens);
+  TextMsg.Register('+', txSum);
+  TextMsg.Register('-', txNegate);
+  RegisterInfixes(std::make_index_sequence<std::size(kInfixes)>());
+  RegisterOpFunctions(std::make_index_sequence<std::size(kOpFunctions)>());
+  TextMsg.Register(';', txCall);
+  TextMsg.Register('_', [](Obj** h) { txInfix(h, "_"); });
+  TextMsg.Register('!', [](Obj** h) { txSuffix(h, "!"); });
+  TextMsg.Register('a', [](Obj** h) { txSuffix(h, "^*"); });
+  TextMsg.Register('c', [](Obj** h) { txInfix(h, "*#"); });
+  TextMsg.Register('d', [](Obj** h) { txInfix(h, "*@"); });
+  TextMsg.Register('m', txMatrix);
+  TextMsg.Register('l', txLimit);
+  TextMsg.Register('p', txDerivative);
+  TextMsg.Register("AC", txAssumption);
+  TextMsg.Register('B', txPageBreak);
+  TextMsg.Register('H', txRule);
+  TextMsg.Register('I', txIndep);
+  TextMsg.Register('V', txVarDef);
+  TextMsg.Register('T', txTheory);
+  TextMsg.Register('M', txMain);
+  return true;
+}();
+
+// The indices of a statement's path, from the statement up; false when it is not inside nested
+// theories under a main theory.
+bool PathOf(Obj** s, std::vector<int>* path) {
+  for (Obj** h = s; (*h)->type != 'M'; h = (*h)->parent) {
+    Obj** parent = (*h)->parent;
+    if (!parent || ((*parent)->type != 'T' && (*parent)->type != 'M')) return false;
+    path->push_back((*h)->index - FirstProp(parent));
+  }
+  return true;
+}
+
+void PutPath(const std::vector<int>& path) {
+  for (int i : path) putstream->putF("%d ", i);
+  Put("-1 ");
+}
+
+void ShowPathMessage(Obj** s) { ShowNotebookMessage(kErrPathNotFormed, s); }
+
+// The ~c record of one conclusion: only the premises whose paths can be formed are counted.
+void txConc(Obj** conc) {
+  std::vector<int> own;
+  if (!PathOf(conc, &own)) return ShowPathMessage(conc);
+  std::vector<std::vector<int>> premises;
+  const int n = ContingCount(conc);
+  for (int k = 0; k < n; ++k) {
+    Obj** premise = ContingAt(conc, k);
+    std::vector<int> path;
+    if (!premise || !PathOf(premise, &path)) {
+      ShowPathMessage(premise ? premise : conc);
+      break;
+    }
+    premises.push_back(std::move(path));
+  }
+  putstream->putF("%cc%hd\n", '~', static_cast<short>(premises.size()));
+  PutPath(own);
+  for (const auto& path : premises) PutPath(path);
+}
+
+}  // namespace
+
+void PutObj(Obj** obj, bool paren) {
+  if (!obj) return Put('?');
+  if (putstream->count > ShouldNewLineHere) {
+    Put("~\n ");
+    ShouldNewLineHere = putstream->count + kSoftBreakWidth;
+  }
+  bool wrap = false;
+  Obj** parent = (*obj)->parent;
+  if (paren && parent) {
+    const unsigned char type = (*obj)->type, parentType = (*parent)->type;
+    wrap = (gTypingServices.NeedsParens && gTypingServices.NeedsParens(parent, obj)) ||
+           GetPreced(type) <= GetPreced(parentType) ||
+           (type == ';' && (parentType == '/' || parentType == 's'));
+  }
+  if (wrap) Put('(');
+  TextMsg[(*obj)->type](obj);
+  if (wrap) Put(')');
+  oTakeABreath();
+}
+
+void txAllSubs(Obj** obj) { PutSubs(obj, FirstSubObj(obj), (*obj)->count); }
+
+void txAllProps(Obj** container) {
+  // Header operands are the child slots before the first statement.
+  const int props = FirstProp(container);
+  PutSubs(container, FirstSubObj(container), props);
+  for (int i = props; i < (*container)->count; ++i) PutObj(SubObj(container, i), false);
+}
+
+void txAllConc(Obj** container) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if ((*s)->type == 'C') txConc(s);
+    else if (IsTheory(s)) txAllConc(s);
+  }
+}
+
+bool SaveSpot(Obj** statement) {
+  std::vector<int> path;
+  if (!PathOf(statement, &path)) return false;
+  PutPath(path);
+  return true;
+}
+
+void txOpFunction(Obj** obj, const char* name) {
+  Put(name);
+  txAllSubs(obj);
+}
+
+void txInfix(Obj** obj, const char* separator) {
+  const int n = Operands(obj);
+  if (n == 0) return Put('?');
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) Put(separator);
+    PutObj(Operand(obj, i), true);
+  }
+}
+
+void WriteInfo(Obj** s) {
+  const uint16_t flags = (*s)->flags;
+  const short bits = static_cast<short>(((flags & kObjCollapsed) ? 1 : 0) | ((flags & kObjCollapseLocked) ? 2 : 0));
+  putstream->putF("%cp%hd\n%hd ", '~', bits, static_cast<short>((*s)->level));
+  ShouldNewLineHere = putstream->count + kSoftBreakWidth;
+}
+
+void OpenMemoryStream() {
+  gMemoryStreams.push_back(oNewOMemoryStream(512));
+  gPreviousStreams.push_back(putstream);
+  putstream = gMemoryStreams.back().get();
+}
+
+std::string CloseMemoryStream() {
+  std::string text = gMemoryStreams.back()->finish();
+  gMemoryStreams.pop_back();
+  putstream = gPreviousStreams.back();
+  gPreviousStreams.pop_back();
+  return text;
+}
+
+std::string ObjectAsText(Obj** obj, bool paren) {
+  OpenMemoryStream();
+  try {
+    ShouldNewLineHere = INT32_MAX;
+    PutObj(obj, paren);
+  } catch (...) {
+    CloseMemoryStream();
+    throw;
+  }
+  std::string text = CloseMemoryStream();
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  return text;
+}

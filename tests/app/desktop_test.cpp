@@ -1,0 +1,239 @@
+// Document windows on an X display managed by a window manager: the size box keeps the place,
+// the zoom fits the screen and toggles back, the wheel scrolls, closing the last document quits;
+// and the program started on each display environment, as a child process.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <functional>
+#include <xcb/xcb.h>
+
+#include "platform/cells_view.h"
+#include "platform/qt_shell.h"
+#include "shell/events.h"
+#include "shell/main_loop.h"
+#include "shell/neighbours.h"
+#include "shell/window.h"
+
+namespace {
+
+CellsView* gView = nullptr;
+
+// Runs passes of the main loop until done() or ms have passed; answers done().
+bool runUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms && KeepRunning) ProgramEvent();
+  return done();
+}
+
+void runFor(int ms) {
+  runUntil([] { return false; }, ms);
+}
+
+void shot(const char* name) {
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  screen.save(QString(ORVANTA_SHOTS_DIR) + "/" + name + ".png");
+}
+
+oZone content() { return gView->parent->window->contentRect(); }
+
+}  // namespace
+
+TEST(Desktop, WindowsBehaveUnderAWindowManager) {
+  mQtPlatform platform;
+  mInstallPlatform(&platform);
+  gNeighbours.OpenDefaultFiles = [] {
+    gView = CellsView::open(oZone{60, 80, 700, 560, 0, 0}, 2400, 3200);
+    oZone z{760, 80, 844, 200, 0, 0};
+    auto* palette = new oPane;
+    palette->initNormalPane("Palette", &z, kPaletteWindowFlags);
+    ThePaletteWin = static_cast<oWindow*>(palette->parent);
+  };
+  mStartUp({});
+  // A key ends the splash at once.
+  mEvent key;
+  key.what = kKeyDown;
+  mPostEvent(key);
+  ASSERT_TRUE(runUntil([] { return oActiveWindow == gView->parent && !mSplashShown; }, 5000));
+  auto* window = static_cast<mQtWindow*>(gView->parent->window);
+  QWidget* frame = window->frame();
+  EXPECT_TRUE(runUntil([&] { return frame->frameGeometry() != frame->geometry(); }, 5000))
+      << "no window manager framed the window";
+  runFor(300);
+  shot("desktop_start");
+
+  // The size box resizes through setContentRect at the same top-left: the window stays put.
+  const oZone start = content();
+  for (int grow : {40, -70, 20}) {
+    const oZone now = content();
+    window->setContentRect(oZone{now.left, now.top, now.right + grow, now.bottom + grow, 0, 0});
+    runFor(300);
+    EXPECT_EQ(content().left, start.left) << grow;
+    EXPECT_EQ(content().top, start.top) << grow;
+    EXPECT_EQ(content().right - content().left, now.right - now.left + grow);
+  }
+  // A resize by the window manager: the panes follow.
+  frame->resize(frame->width() + 30, frame->height() + 20);
+  ASSERT_TRUE(runUntil([&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; }, 3000));
+  const oZone user = content();
+
+  // The maximise button fits the window inside the screen's available area, bars included; the
+  // second press puts it back where it was.
+  const QRect area = frame->screen()->availableGeometry();
+  auto panesFollow = [&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; };
+  frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
+  EXPECT_TRUE(runUntil([&] { return frame->isMaximized() && content().right - content().left > 900 && panesFollow(); }, 3000));
+  runFor(300);
+  shot("desktop_zoomed");
+  // (A window manager may hide a maximised window's thin border just past the screen's edge.)
+  const oZone zoomed = content();
+  EXPECT_TRUE(area.contains(QRect(zoomed.left, zoomed.top, zoomed.right - zoomed.left, zoomed.bottom - zoomed.top)))
+      << zoomed.left << "," << zoomed.top << " - " << zoomed.right << "," << zoomed.bottom;
+  EXPECT_EQ(gView->verticalBar->zoneInParent.right, content().right - content().left);  // the bar is at the right edge
+  EXPECT_EQ(gView->horizontalBar->zoneInParent.bottom, content().bottom - content().top);
+  frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
+  EXPECT_TRUE(runUntil([&] { return content().right == user.right && content().bottom == user.bottom && panesFollow(); }, 3000));
+  runFor(300);
+  EXPECT_EQ(content().left, user.left);
+  EXPECT_EQ(content().top, user.top);
+  EXPECT_EQ(content().right, user.right);
+  EXPECT_EQ(content().bottom, user.bottom);
+
+  // The wheel over the view scrolls it.
+  const QPointF at(100, 100);
+  QWheelEvent wheel(at, window->content()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window->content(), &wheel);
+  EXPECT_TRUE(runUntil([] { return gView->verticalBar->value > 0; }, 2000));
+  runFor(200);
+  shot("desktop_scrolled");
+
+  // Closing the last document window by the window manager quits, the palette with it.
+  frame->close();
+  EXPECT_TRUE(runUntil([] { return KeepRunning == 0; }, 3000));
+  EXPECT_EQ(ThePaletteWin, nullptr);
+  mShutDown();
+  mInstallPlatform(nullptr);
+}
+
+namespace {
+
+struct Started {
+  QProcess process;
+  bool started = false;
+};
+
+// The program started with the environment changed as given ("NAME=value", or "NAME" to remove it).
+void start(Started* s, const std::vector<const char*>& changes) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* change : changes) {
+    const QString c(change);
+    const int eq = c.indexOf('=');
+    if (eq < 0) env.remove(c);
+    else env.insert(c.left(eq), c.mid(eq + 1));
+  }
+  s->process.setProcessEnvironment(env);
+  s->process.start(ORVANTA_APP, {});
+  s->started = s->process.waitForStarted(10000);
+}
+
+}  // namespace
+
+TEST(Desktop, AnUnreachableDisplayGivesTheProgramsOwnMessage) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> env;
+  } cases[] = {
+      {"no display at all", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"}},
+      {"no X server there", {"DISPLAY=:97", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+      {"X asked for, none there", {"DISPLAY=:97", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"}},
+      {"no compositor there", {"DISPLAY", "WAYLAND_DISPLAY=orvanta-none", "XDG_RUNTIME_DIR=/tmp", "QT_QPA_PLATFORM"}},
+      {"Wayland asked for, none there", {"WAYLAND_DISPLAY=orvanta-none", "XDG_RUNTIME_DIR=/tmp", "QT_QPA_PLATFORM=wayland"}},
+      {"a host that does not answer", {"DISPLAY=localhost:97", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+  };
+  for (const Case& c : cases) {
+    Started s;
+    start(&s, c.env);
+    ASSERT_TRUE(s.started) << c.name;
+    ASSERT_TRUE(s.process.waitForFinished(20000)) << c.name;
+    EXPECT_EQ(s.process.exitStatus(), QProcess::NormalExit) << c.name;
+    EXPECT_EQ(s.process.exitCode(), 1) << c.name;
+    const QString err = QString::fromLocal8Bit(s.process.readAllStandardError());
+    EXPECT_TRUE(err.startsWith("Orvanta error 13089: ")) << c.name << ": " << err.toStdString();
+  }
+}
+
+TEST(Desktop, SignalsQuitThroughTheOrdinaryQuit) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> env;
+    int signal;
+    int afterMs;  // the splash shows for the first 4 seconds
+  } cases[] = {
+      // X is there though the compositor is not: the program starts on X.
+      {"SIGINT in the window", {"WAYLAND_DISPLAY=orvanta-none", "XDG_RUNTIME_DIR=/tmp", "QT_QPA_PLATFORM"}, SIGINT, 5500},
+      {"SIGTERM during the splash", {"QT_QPA_PLATFORM"}, SIGTERM, 1200},
+  };
+  for (const Case& c : cases) {
+    Started s;
+    start(&s, c.env);
+    ASSERT_TRUE(s.started) << c.name;
+    EXPECT_FALSE(s.process.waitForFinished(c.afterMs)) << c.name << ": "
+                                                      << s.process.readAllStandardError().toStdString();
+    QElapsedTimer quitting;
+    quitting.start();
+    ::kill(static_cast<pid_t>(s.process.processId()), c.signal);
+    ASSERT_TRUE(s.process.waitForFinished(20000)) << c.name;
+    EXPECT_EQ(s.process.exitStatus(), QProcess::NormalExit) << c.name;
+    EXPECT_EQ(s.process.exitCode(), 0) << c.name;
+    // Not held until the splash's 4 seconds are over.
+    if (c.afterMs < 4000) {
+      EXPECT_LT(quitting.elapsed(), 2500) << c.name;
+    }
+  }
+}
+
+namespace {
+
+// Waits until a window manager has announced itself on the display (it may still be starting).
+bool windowManagerRunning(int ms) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+  bool found = false;
+  for (int waited = 0; atom && !found && waited < ms; waited += 100) {
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    found = p && xcb_get_property_value_length(p) > 0;
+    free(p);
+    if (!found) QThread::msleep(100);
+  }
+  free(atom);
+  xcb_disconnect(c);
+  return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "test_desktop needs an X display (run it under xvfb-run)\n");
+    return 1;
+  }
+  if (!windowManagerRunning(20000)) {
+    std::fprintf(stderr, "test_desktop needs a window manager (openbox) on the display\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,229 @@
+// Invalidation after edits: the path laid out again, the zones handed for repainting, deep chains,
+// declarations, table number fields, and notebooks other than the active one.
+#include <cstring>
+
+#include "display/invalidation.h"
+#include "display_fixture.h"
+#include "foundation/active_notebook.h"
+#include "foundation/declaration_services.h"
+#include "foundation/declarations.h"
+#include "foundation/theories.h"
+
+namespace {
+
+// A statement row: its expression 20 units in, at least 400 wide.
+void sLine(Obj** s) {
+  Obj** e = SubObj(s, 0);
+  SizeObj(e);
+  OffsetObj(e, 20, 0);
+  tWidth = std::max<int32_t>(400, 20 + ZoneWidth(e));
+  tHeight = ZoneHeight(e);
+  tMath = (*e)->zone.axis;
+}
+void dLine(Obj** s) { DrawObj(SubObj(s, 0)); }
+
+struct View {
+  TextRecorder port;
+  std::vector<oZone> zones;  // invalidated zones; a whole-view invalidation is recorded as all -1
+};
+
+View* gViews[2];
+int gPaletteLayouts = 0;
+
+class InvalidationTest : public DisplayTest {
+ protected:
+  View front, back;
+  char notebooks[2] = {};
+  Obj** root = nullptr;
+
+  Notebook* nb(int i) { return reinterpret_cast<Notebook*>(&notebooks[i]); }
+
+  void SetUp() override {
+    DisplayTest::SetUp();
+    SizeMsg.Register('A', sLine);
+    DrawMsg.Register('A', dLine);
+    gViews[0] = &front;
+    gViews[1] = &back;
+    gPaletteLayouts = 0;
+    gDisplayHostServices.ViewCount = [](Notebook*) { return 1; };
+    gDisplayHostServices.View = ViewOf;
+    gDisplayHostServices.Invalidate = [](oGraphPort* port, const oZone* z) {
+      View* v = port == &gViews[0]->port ? gViews[0] : gViews[1];
+      v->zones.push_back(z ? *z : oZone{-1, -1, -1, -1, 0, 0});
+    };
+    gDisplayHostServices.ViewZone = [](oGraphPort*, oZone* z) { *z = oZone{0, 0, 600, 800, 0, 0}; };
+    gNotebookServices.LayoutNamesInPalette = [] { ++gPaletteLayouts; };
+    first = nb(0);
+    root = keep(NewMainTheory(nullptr));
+    ActiveNotebook = nb(0);
+    MainTheory = root;
+  }
+  void TearDown() override {
+    SizeMsg.Unregister('A');
+    DrawMsg.Unregister('A');
+    gDisplayHostServices = oDisplayHostServices{};
+    gNotebookServices.LayoutNamesInPalette = nullptr;
+    ActiveNotebook = nullptr;
+    MainTheory = nullptr;
+    DisplayTest::TearDown();
+  }
+  static inline Notebook* first = nullptr;
+  static oGraphPort* ViewOf(Notebook* n, int) { return n == first ? &gViews[0]->port : &gViews[1]->port; }
+
+  static Obj** Line(Obj** e) {
+    Obj** s = NewObj('A', kConclusionSlots * kObjSlotSize);
+    (*s)->count = 1;
+    for (int i = 0; i < kConclusionSlots; ++i) Slot(s, i).ptr = nullptr;
+    SetObj0(s, e);
+    return s;
+  }
+  Obj** addLine(Obj** container, Obj** e) {
+    Obj** s = Line(e);
+    AppendProp(s, container);
+    return s;
+  }
+  void layOut(Obj** r) {
+    SetSizePort(&front.port);
+    SizeTree(r, 0);
+    front.zones.clear();
+    back.zones.clear();
+  }
+  static bool Whole(const oZone& z) { return z.left == -1 && z.right == -1; }
+  static bool AnyWhole(const View& v) {
+    for (const oZone& z : v.zones)
+      if (Whole(z)) return true;
+    return false;
+  }
+};
+
+TEST_F(InvalidationTest, TypingInAnOperandLaysOutOnlyItsPathAndRepaintsFromItOn) {
+  Obj** above = addLine(root, Sym("p"));
+  Obj** b = Sym("b");
+  Obj** sum = nPlus(Sym("a"), b, Sym("c"), Sym("d"));
+  Obj** s = addLine(root, sum);
+  Obj** below = addLine(root, Sym("q"));
+  layOut(root);
+  SettWhere(b);
+  const oZone bWas = tWhere;
+  SettWhere(s);
+  const oZone row = tWhere;
+  const long runs = SizeHandlerRuns;
+  std::strcpy(ObjText(b), "bbbb");
+  DisplayDeSizeObj(b);
+  EXPECT_EQ(SizeHandlerRuns - runs, 4);  // b, the sum, the statement, the main theory
+  EXPECT_FALSE(AnyWhole(front));
+  ASSERT_FALSE(front.zones.empty());
+  SettWhere(sum);
+  const oZone sumNow = tWhere;
+  bool restOfSum = false;
+  for (const oZone& z : front.zones) {
+    EXPECT_GE(z.top, row.top);
+    EXPECT_LE(z.bottom, row.bottom);
+    if (z.left == bWas.left && z.right == sumNow.right) restOfSum = true;
+  }
+  EXPECT_TRUE(restOfSum);
+  EXPECT_EQ((*above)->zone.top, 0);
+  EXPECT_TRUE((*below)->flags & kObjSizeValid);
+}
+
+TEST_F(InvalidationTest, TypingDrawsTheEnclosingExpressionAtOnce) {
+  Obj** b = Sym("b");
+  Obj** s = addLine(root, nTimes(Sym("a"), nPlus(b, Sym("c"))));
+  layOut(root);
+  std::strcpy(ObjText(b), "bbbb");
+  DisplayDeSizeNDraw(b);
+  bool drawn = false;
+  for (const TextRecorder::Text& t : front.port.texts) drawn |= t.text == "bbbb";
+  EXPECT_TRUE(drawn);
+  SettWhere(SubObj(s, 0));
+  const oZone product = tWhere;
+  SettWhere(b);
+  EXPECT_GE(tWhere.left, product.left);  // drawn where it stands, and put back
+  EXPECT_EQ((*SubObj(s, 0))->zone.left, 20);
+}
+
+TEST_F(InvalidationTest, ATallerStatementRepaintsFromItsRowToTheBottomOfTheView) {
+  addLine(root, Sym("p"));
+  Obj** x = Sym("x");
+  Obj** s = addLine(root, nPlus(x, Sym("y")));
+  addLine(root, Sym("q"));
+  layOut(root);
+  SettWhere(s);
+  const int32_t top = tWhere.top;
+  SetMe(x, nDiv(Sym("u"), Sym("v")));
+  DisplayDeSizeObj(SubObj(SubObj(s, 0), 0));
+  bool below = false;
+  for (const oZone& z : front.zones)
+    if (z.left == 0 && z.right == 600 && z.top == top && z.bottom == 800) below = true;
+  EXPECT_TRUE(below);
+}
+
+TEST_F(InvalidationTest, ChainsOfThirtyOrMoreRepaintEverything) {
+  for (int depth : {29, 30}) {
+    Obj** leaf = Sym("x");
+    Obj** e = leaf;
+    for (int i = 0; i < depth - 3; ++i) e = NewUn('-', e);  // leaf, negations, statement, root
+    Obj** r = keep(NewMainTheory(nullptr));
+    MainTheory = r;
+    addLine(r, e);
+    layOut(r);
+    DisplayDeSizeObj(leaf);
+    EXPECT_EQ(AnyWhole(front), depth >= 30) << depth;
+  }
+}
+
+TEST_F(InvalidationTest, EditingADeclarationLaysOutTheWholeNotebookAndThePalette) {
+  Obj** name = Sym("k");
+  Obj** decl = NewVarDef(name, 2);
+  AppendProp(decl, root);
+  Obj** s = addLine(root, Sym("z"));
+  layOut(root);
+  DisplayDeDrawObj(name);
+  EXPECT_TRUE(AnyWhole(front));
+  EXPECT_EQ(gPaletteLayouts, 1);
+  EXPECT_FALSE((*s)->flags & kObjSizeValid);
+  EXPECT_FALSE(VarFields(decl).sizesValid);
+}
+
+TEST_F(InvalidationTest, TheLinkedNumberFieldOfATableNeverChangesTheLayout) {
+  Obj** table = NewObj('N', 2 * kObjSlotSize);
+  (*table)->count = 2;
+  Slot(table, 0).ptr = nullptr;
+  Slot(table, 1).ptr = nullptr;
+  SetObj(table, 1, Int(5));
+  AppendProp(table, root);
+  layOut(root);
+  const long runs = SizeHandlerRuns;
+  DisplayDeSizeObj(SubObj(table, 1));
+  EXPECT_EQ(SizeHandlerRuns, runs);
+  EXPECT_TRUE((*table)->flags & kObjSizeValid);
+}
+
+TEST_F(InvalidationTest, AnObjectWithoutALayoutInvalidatesNothing) {
+  Obj** x = Sym("x");
+  addLine(root, x);
+  DisplayDeDrawObj(x);
+  EXPECT_TRUE(front.zones.empty());
+}
+
+// An edit in a notebook that is not the active one repaints that notebook's views.
+TEST_F(InvalidationTest, EditsInABackgroundNotebookReachItsOwnViews) {
+  addLine(root, Sym("p"));
+  layOut(root);
+  Obj** other = keep(NewMainTheory(nb(1)));
+  Obj** y = Sym("y");
+  addLine(other, nPlus(y, Sym("w")));
+  SetSizePort(&back.port);
+  SizeTree(other, 0);
+  front.zones.clear();
+  gDisplayHostServices.NotebookMainTheory = [](Notebook* n) -> Obj** {
+    return n == first ? MainTheory : reinterpret_cast<Obj**>(0);
+  };
+  DisplayDeDrawObj(y);
+  EXPECT_TRUE(front.zones.empty());
+  EXPECT_FALSE(back.zones.empty());
+  LiteDeSize(y);
+  EXPECT_FALSE((*other)->flags & kObjSizeValid);
+}
+
+}  // namespace

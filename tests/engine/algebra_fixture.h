@@ -1,0 +1,75 @@
+// The simplifier fixture with the algebra commands registered, a scripted dialog host and the
+// numeric value of an expression at given values of x and y.
+#pragma once
+
+#include <cmath>
+
+#include "engine/algebra_commands.h"
+#include "engine/engine_services.h"
+#include "engine/forward_calls.h"
+#include "engine/polynomials.h"
+#include "foundation/scripted_dialog_host.h"
+#include "simplify_fixture.h"
+
+namespace enginetest {
+
+class AlgebraTest : public SimplifyTest {
+ protected:
+  void SetUp() override {
+    SimplifyTest::SetUp();
+    InstallEngineServices();
+    InitAlgebraCommands();
+  }
+  void TearDown() override {
+    ResetPolynomialVar();
+    gEngineForward.Expand = nullptr;
+    EXPECT_EQ(host.problems, "");
+    EXPECT_TRUE(host.scriptDone()) << "dialogs left unanswered";
+    SimplifyTest::TearDown();
+  }
+
+  static Obj** X() { return V("x"); }
+  static Obj** Xp(int n) { return Pow(X(), I(n)); }
+  // x + a
+  static Obj** Lin(int a) { return Sum({X(), a < 0 ? Neg(I(-a)) : I(a)}); }
+
+  // The worker's result, or the unknown box after an error (reported as a failure).
+  static Obj** Run(Obj** (*worker)(Obj**), Obj** e) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = worker(e); });
+    EXPECT_EQ(err, 0);
+    return err ? NewUnk() : r;
+  }
+
+  // The complex value of h (not consumed) at x = vx, y = vy, a = 0.3, b = -1.1.
+  static cx ValueAt(Obj** h, double vx, double vy = 0.7) {
+    const char* names[] = {"x", "y", "a", "b"};
+    const double values[] = {vx, vy, 0.3, -1.1};
+    Obj** refs[4];
+    for (int i = 0; i < 4; ++i) {
+      refs[i] = V(names[i]);
+      SetTempValue(refs[i], values[i]);
+    }
+    cx v{NAN, NAN};
+    oCatchError([&] { v = CalcToComplex(h); });
+    for (Obj** r : refs) {
+      ResetTempValue(r);
+      DisposeObj(r);
+    }
+    return v;
+  }
+  // Whether a and b (neither consumed) agree at a few points.
+  static bool SameValue(Obj** a, Obj** b) {
+    for (double x : {-1.3, 0.37, 2.1}) {
+      const cx u = ValueAt(a, x), w = ValueAt(b, x);
+      const double scale = 1 + std::hypot(u.re, u.im);
+      if (!(std::hypot(u.re - w.re, u.im - w.im) <= 1e-9 * scale)) return false;
+    }
+    return true;
+  }
+
+  ScriptedDialogHost host;
+  DialogHostScope scope{&host};
+};
+
+}  // namespace enginetest

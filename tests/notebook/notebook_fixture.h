@@ -1,0 +1,90 @@
+// A notebook without windows, installed as the active one, and reading and writing it as text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/conclusions.h"
+#include "engine/engine_services.h"
+#include "foundation/errors.h"
+#include "foundation/knowledge.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined_table.h"
+#include "foundation/scripted_dialog_host.h"
+#include "foundation/streams.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_services.h"
+#include "notebook/record_fields.h"
+#include "notebook/text_writer.h"
+
+namespace nbtest {
+
+// Memory streams store CR for LF; files and tests speak LF.
+inline std::string Lf(std::string text) {
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  return text;
+}
+
+class NotebookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitPredefTable();
+    InstallEngineServices();
+    gNotebookHostServices = {};
+    gNotebookHostServices.ShowMessage = [](short code, Obj**) { messages().push_back(code); };
+    messages().clear();
+    LenientReading = false;
+    notebook = new Notebook;
+    SetActiveNotebook(notebook);
+  }
+  void TearDown() override {
+    ResetActiveNotebook();
+    delete notebook;
+    ResetTheory();
+    FreePredefTable();
+    gNotebookHostServices = {};
+    EXPECT_EQ(host.problems, "");
+  }
+
+  static std::vector<short>& messages() {
+    static std::vector<short> list;
+    return list;
+  }
+
+  // The whole notebook as file text.
+  std::string write(Notebook* nb = nullptr) {
+    nb = nb ? nb : notebook;
+    auto out = oNewOMemoryStream(512);
+    WriteNotebook(nb, nullptr, out.get());
+    return Lf(out->finish());
+  }
+  // Reads file text into a fresh notebook; the error code (0 when none).
+  short readFile(const std::string& text, Notebook** result) {
+    *result = new Notebook;
+    WindowRecord w;
+    auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+    const short code = oCatchError([&] { ReadNotebook(*result, in.get(), &w); });
+    SetActiveNotebook(notebook);
+    return code;
+  }
+  // Reads text at the active notebook's selection; the error code.
+  short paste(const std::string& text) {
+    auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+    return oCatchError([&] { ReadInObj(in.get()); });
+  }
+  Obj** statement(int i) { return SubObj(MainTheory, FirstProp(MainTheory) + i); }
+  int statements() { return (*MainTheory)->count - FirstProp(MainTheory); }
+
+  Notebook* notebook = nullptr;
+  ScriptedDialogHost host;
+  DialogHostScope hostScope{&host};
+};
+
+}  // namespace nbtest

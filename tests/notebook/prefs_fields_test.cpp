@@ -1,0 +1,119 @@
+// The preference record in both directions, and the field readers under it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "notebook/prefs.h"
+#include "notebook_fixture.h"
+
+namespace nbtest {
+namespace {
+
+using PrefsRecord = NotebookTest;
+
+std::string PrefsText(const Prefs& p) {
+  auto out = oNewOMemoryStream(512);
+  WriteOutPrefs(&p, out.get());
+  return Lf(out->finish());
+}
+
+// Reads a record (after its "~f") into ThePrefs; the error code.
+short ReadPrefs(const std::string& record) {
+  const std::string text = record.substr(2);
+  auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+  NbInStream stream(in.get());
+  getstream = &stream;
+  const short code = oCatchError([] { rdPrefs(nullptr); });
+  getstream = nullptr;
+  return code;
+}
+
+TEST_F(PrefsRecord, EveryFieldRoundTrips) {
+  Prefs p = *ThePrefs;
+  p.largeSize = 20, p.normalSize = 14, p.smallSize = 11, p.notation = 4, p.palette = 2, p.autoCasing = 0;
+  std::snprintf(p.fontName, sizeof p.fontName, "Helvetica");
+  p.digits = 8, p.switch2 = 1, p.count = 123456, p.noRedraw = 1, p.styleChoice = 2, p.pageWidth = 500;
+  std::snprintf(p.defaultName1, sizeof p.defaultName1, "q");
+  std::snprintf(p.pageHeader, sizeof p.pageHeader, "a\tb \"quoted\" and a header longer than sixty characters in all");
+  p.keyBindings[2] = 0x1234, p.replay = 0, p.graphSwitches[3] = 1, p.graphStyle = 3, p.plotColor = 0x123456;
+  p.autoSave = 1, p.graphSetting = 77, p.switch5 = 1, p.graphLimits[0] = -5, p.graphLimits[1] = 10;
+  p.graphLimits[2] = 20, p.graphLimits[3] = 30, p.graphLimits[4] = 40, p.quietClick = 0, p.cacheSwitch = 3;
+  p.setting1 = 31, p.setting2 = 7, p.switch8 = 0, p.symbolFont = 0, p.printSwitches[0] = 1;
+  const std::string text = PrefsText(p);
+  EXPECT_NE(text.find("\"Times\" 12 ? ? "), std::string::npos);
+  EXPECT_NE(text.find("a\\ajb \\cc"), std::string::npos);
+  EXPECT_NE(text.find("\\\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 17), "? ? ? ? ? ? ? ? \n");
+  ASSERT_EQ(ReadPrefs(text), 0);
+  EXPECT_EQ(PrefsText(*ThePrefs), text);
+  EXPECT_STREQ(ThePrefs->pageHeader, p.pageHeader);
+  EXPECT_EQ(ThePrefs->plotColor, 0x123456u);
+  EXPECT_EQ(ThePrefs->graphLimits[3], 30);
+}
+
+TEST_F(PrefsRecord, OldRecordsTakeTheDefaultsOfWhatTheyLack) {
+  Prefs p = *ThePrefs;
+  p.keyBindings[0] = 0;
+  p.replay = 0, p.plotColor = 0x111111, p.quietClick = 0;
+  std::string text = PrefsText(p);
+  text = text.substr(0, text.find("? 1 0 ") + 6) + "1 2 3 4 5 \n";  // the rest of the line is ignored
+  ASSERT_EQ(ReadPrefs(text), 0);
+  EXPECT_EQ(ThePrefs->keyBindings[0], 0x6641);
+  EXPECT_EQ(ThePrefs->keyBindings[2], 0x6603);
+  EXPECT_EQ(ThePrefs->plotColor, kDefaultPlotColor);
+  EXPECT_EQ(ThePrefs->replay, 1);
+  EXPECT_EQ(ThePrefs->quietClick, 1);
+  EXPECT_EQ(ThePrefs->cacheSwitch, 1);
+}
+
+TEST_F(PrefsRecord, FieldsAreMendedOrRefusedAsTheRecordSays) {
+  const std::string base = PrefsText(*ThePrefs);
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string t = base;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  for (const char* digits : {"14 0 c", "17 0 c"}) {
+    ASSERT_EQ(ReadPrefs(with("15 0 c", digits)), 0) << digits;
+    EXPECT_EQ(ThePrefs->digits, 15);
+  }
+  ASSERT_EQ(ReadPrefs(with("k 468\n", "? 12\n")), 0);
+  EXPECT_EQ(ThePrefs->pageWidth, kDefaultPageWidth);
+  EXPECT_STREQ(ThePrefs->defaultName3, "k");
+  EXPECT_EQ(ReadPrefs(with("468\n", "468\n\n")), kErrHeaderLineEnd);
+  EXPECT_EQ(ReadPrefs(with("15 0 c", "20 0 c")), kErrBadInput);
+  EXPECT_EQ(ReadPrefs("~f? 12"), kErrBadInput);
+}
+
+TEST_F(PrefsRecord, FieldReadersHonourRangesAndTheEndOfInput) {
+  auto read = [](const std::string& text, auto&& body) {
+    auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+    NbInStream stream(in.get());
+    getstream = &stream;
+    const short code = oCatchError(body);
+    getstream = nullptr;
+    return code;
+  };
+  int16_t v = 0;
+  EXPECT_EQ(read("? ", [&] { v = GetShort(1, 10); }), 0);
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(read(" \n 11", [&] { v = GetShort(1, 10); }), kErrBadInput);
+  EXPECT_EQ(read("   \n  ", [&] { v = GetShort(1, 10); }), kErrBadInput);
+  EXPECT_EQ(read("1234567890123 ", [&] { GetShort(0, 10); }), kErrBadInput);
+  EXPECT_EQ(read("\"a b\"x rest", [&] { EXPECT_EQ(LayoutString(), "a b"); EXPECT_EQ(GetToken(9), "rest"); }), 0);
+  EXPECT_EQ(read("\"never closed", [&] { LayoutString(); }), kErrBadInput);
+  EXPECT_EQ(read("a ~b:c:d", [&] {
+              EXPECT_EQ(ReadNewData(2), "ab:c:");
+              EXPECT_EQ(GetToken(9), "a");
+            }),
+            0);
+  LenientReading = true;
+  EXPECT_EQ(read("11 99999999999999 ", [&] {
+              EXPECT_EQ(GetShort(1, 10), 10);
+              EXPECT_EQ(GetShort(1, 10), 10);
+            }),
+            0);
+}
+
+}  // namespace
+}  // namespace nbtest

@@ -1,0 +1,226 @@
+// Notebook windows: at most four per notebook, the close question, lifeboat names, opening files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "foundation/predefined_table.h"
+#include "foundation/scripted_dialog_host.h"
+#include "notebook/file_format.h"
+#include "notebook/file_view.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_services.h"
+#include "shell/fake_platform.h"
+#include "engine/conclusions.h"
+#include "engine/engine_services.h"
+#include "engine/modes.h"
+#include "foundation/undo.h"
+#include "foundation/numbers.h"
+#include "foundation/theories.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class NotebookWindows : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    InitPredefTable();
+    InstallEngineServices();
+    gNotebookHostServices = {};
+    char pattern[] = "/tmp/orvanta-notebook-XXXXXX";
+    folder = mkdtemp(pattern);
+  }
+  void TearDown() override {
+    oFreeWindows();
+    EXPECT_EQ(NotebookList, nullptr);
+    ShellTest::TearDown();
+    FreePredefTable();
+    EXPECT_EQ(host.problems, "");
+    std::filesystem::remove_all(folder);
+  }
+
+  FileView* untitled() { return NewNotebookWindow(nullptr, nullptr, true); }
+  FileView* onFile(const std::string& name) {
+    const std::string path = folder + "/" + name;
+    return NewNotebookWindow(&path, nullptr, false);
+  }
+  static void addStatement(FileView* view, const char* name) {
+    AppendProp(NewAssum(NewSym(name)), view->notebook->mainTheory);
+    view->notebook->changed = 1;
+  }
+  static long closeWindow(FileView* view) { return view->parent->close(); }
+
+  std::string folder;
+  ScriptedDialogHost host;
+  DialogHostScope hostScope{&host};
+};
+
+TEST_F(NotebookWindows, AFifthWindowOnOneNotebookFailsAndOpensNothing) {
+  FileView* first = untitled();
+  const oZone z{10, 10, 300, 300, 0, 0};
+  for (int i = 0; i < 3; ++i) new FileView(first->notebook, "view", &z);
+  const size_t windows = fake.front.size();
+  const short code = oCatchError([&] { new FileView(first->notebook, "fifth", &z); });
+  EXPECT_EQ(code, kErrTooManyViews);
+  EXPECT_EQ(first->notebook->viewCount, 4);
+  EXPECT_EQ(fake.front.size(), windows);
+}
+
+TEST_F(NotebookWindows, OnlyTheLastWindowOfAChangedNotebookAsks) {
+  FileView* first = untitled();
+  const oZone z{10, 10, 300, 300, 0, 0};
+  FileView* second = new FileView(first->notebook, "second", &z);
+  addStatement(first, "a");
+  EXPECT_EQ(closeWindow(second), 1);
+  EXPECT_TRUE(host.shown.empty());
+  host.answer(802, 2);
+  EXPECT_EQ(closeWindow(first), 0);
+  host.answer(802, 3);
+  EXPECT_EQ(closeWindow(first), 1);
+  EXPECT_EQ(NotebookList, nullptr);
+}
+
+TEST_F(NotebookWindows, ALockedNotebookWithChangesWarnsBeforeItsChangesAreLost) {
+  FileView* view = untitled();
+  addStatement(view, "a");
+  view->notebook->locked = 1;
+  host.answer(890, 2);
+  EXPECT_EQ(closeWindow(view), 0);
+  EXPECT_EQ(oCatchError([&] { view->save(); }), kErrNotebookLocked);
+  host.answer(890, 1);
+  EXPECT_EQ(closeWindow(view), 1);
+}
+
+TEST_F(NotebookWindows, ALifeboatCloseSavesUnderTheRecoveryName) {
+  FileView* view = onFile("A notebook with a rather long name.vdr");
+  addStatement(view, "a");
+  Lifeboats = 1;
+  host.answer(802, 1);
+  EXPECT_EQ(closeWindow(view), 1);
+  Lifeboats = 0;
+  const std::string saved = ReadAll(folder + "/A notebook with a rather lo rec");
+  EXPECT_EQ(saved.substr(0, 2), "~v");
+  EXPECT_NE(saved.find("~A(a)"), std::string::npos);
+}
+
+TEST_F(NotebookWindows, SavingFromABackWindowSavesThatWindowsNotebook) {
+  FileView* back = onFile("back.vdr");
+  FileView* front = onFile("front.vdr");
+  addStatement(back, "b");
+  addStatement(front, "f");
+  front->parent->activate();
+  host.answer(802, 1);
+  EXPECT_EQ(closeWindow(back), 1);
+  EXPECT_NE(ReadAll(folder + "/back.vdr").find("~A(b)"), std::string::npos);
+  EXPECT_EQ(ReadAll(folder + "/front.vdr"), "");
+  front->notebook->changed = 0;
+}
+
+TEST_F(NotebookWindows, AnUntitledSaveGoesThroughSaveAs) {
+  FileView* view = untitled();
+  addStatement(view, "u");
+  EXPECT_FALSE(view->save());
+  static std::string target;
+  target = folder + "/chosen.vdr";
+  gNotebookHostServices.ChooseSavePath = [](const std::string&, std::string* path) {
+    *path = target;
+    return true;
+  };
+  EXPECT_TRUE(view->save());
+  EXPECT_EQ(view->file, target);
+  EXPECT_FALSE(view->notebook->changed);
+}
+
+TEST_F(NotebookWindows, OpeningAFileShowsItsNotebookAndABadFileOpensNothing) {
+  FileView* view = onFile("saved.vdr");
+  addStatement(view, "s");
+  ASSERT_TRUE(view->save());
+  FileView* opened = OpenNotebookFile(folder + "/saved.vdr");
+  EXPECT_EQ((*opened->notebook->mainTheory)->count, 3);
+  EXPECT_FALSE(opened->notebook->changed);
+
+  std::ofstream(folder + "/bad.vdr") << "~v320 200\n~w1 1 1 1 0 0 0 0 ~Z9";
+  Notebook* before = NotebookList;
+  const size_t windows = fake.front.size();
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/bad.vdr"); }), 13373);
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/missing.vdr"); }), kErrFileNotFound);
+  std::ofstream(folder + "/empty.vdr");
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/empty.vdr"); }), kErrEmptyFile);
+  EXPECT_EQ(NotebookList, before);
+  EXPECT_EQ(fake.front.size(), windows);
+}
+
+TEST_F(NotebookWindows, ActivationInstallsTheNotebooksGlobals) {
+  FileView* a = untitled();
+  FileView* b = untitled();
+  b->notebook->prefs.autoSimplify = 0;
+  a->parent->activate();
+  EXPECT_EQ(ActiveNotebook, a->notebook);
+  EXPECT_EQ(MainTheory, a->notebook->mainTheory);
+  EXPECT_EQ(TheSelection, a->notebook->selection);
+  EXPECT_EQ(AutoSimplifyMode, 1);
+  b->parent->activate();
+  EXPECT_EQ(ActiveFileView, b);
+  EXPECT_EQ(ThePrefs, &b->notebook->prefs);
+  EXPECT_EQ(AutoSimplifyMode, 0);
+  closeWindow(b);
+  EXPECT_EQ(ActiveNotebook, nullptr);
+  EXPECT_EQ(MainTheory, nullptr);
+}
+
+TEST_F(NotebookWindows, IdleWorkSavesOnceEnoughWasDoneAndLeftAlone) {
+  FileView* view = onFile("auto.vdr");
+  addStatement(view, "a");
+  view->notebook->prefs.autoSave = 1;
+  view->notebook->actionCount = 100;
+  view->notebook->idleCount = 100;
+  EXPECT_EQ(view->background(), 0);
+  EXPECT_EQ(ReadAll(folder + "/auto.vdr"), "");
+  view->notebook->idleCount = 101;
+  EXPECT_EQ(view->background(), 1);
+  EXPECT_NE(ReadAll(folder + "/auto.vdr").find("~A(a)"), std::string::npos);
+  EXPECT_FALSE(view->notebook->changed);
+}
+
+TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {
+  std::ofstream(folder + "/part.vdr") << "~v320 200\n~w1 1 1 1 0 0 0 0 ~A(p)~p0\n0 ~Z9";
+  static short shown = 0;
+  gNotebookHostServices.ShowMessage = [](short code, Obj**) { shown = code; };
+  mOptionModifier = 1;
+  FileView* view = nullptr;
+  EXPECT_EQ(oCatchError([&] { view = OpenNotebookFile(folder + "/part.vdr"); }), 0);
+  mOptionModifier = 0;
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ((*view->notebook->mainTheory)->count, 3);
+  EXPECT_EQ(shown, kErrNotAvailable);
+}
+
+TEST_F(NotebookWindows, TheUndoJournalOfAClosedNotebookIsDropped) {
+  FileView* view = untitled();
+  view->parent->activate();
+  Obj** s = NewAssum(NewSym("a"));
+  AppendProp(s, view->notebook->mainTheory);
+  UndoSavePropIns(s);
+  EXPECT_EQ(modnotebook, view->notebook);
+  EXPECT_EQ(closeWindow(view), 1);
+  EXPECT_EQ(nmods, 0);
+  EXPECT_EQ(modnotebook, nullptr);
+}
+
+TEST_F(NotebookWindows, RecoveryNamesStayInTheirFolder) {
+  EXPECT_EQ(RecoveryName("/a/b/short.vdr"), "/a/b/short.vdr rec");
+  EXPECT_EQ(RecoveryName("Untitled"), "Untitled rec");
+  EXPECT_EQ(RecoveryName("/x/123456789012345678901234567890"), "/x/123456789012345678901234567 rec");
+}
+
+}  // namespace
