@@ -1,5 +1,5 @@
 # Entry points: `make run` builds and starts Orvanta, `make test` builds and runs every test (then
-# the layers below platform again under AddressSanitizer and UndefinedBehaviorSanitizer).
+# the lower layers again under AddressSanitizer and UndefinedBehaviorSanitizer).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
