@@ -1,9 +1,11 @@
-# Entry points: `make run` builds and starts Orvanta, `make test` builds and runs every test.
+# Entry points: `make run` builds and starts Orvanta, `make test` builds and runs every test (then
+# the lower layers again under AddressSanitizer and UndefinedBehaviorSanitizer).
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 FILE ?=
 
-.PHONY: deps deps-bench configure build test run bench clean
+.PHONY: deps deps-bench configure build test test-sanitize run bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -19,6 +21,16 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitize
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE= -DORVANTA_SANITIZE=ON > /dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && \
+	  ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer-leaks.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 # FILE is one file name, spaces and quotes included.
 run: build
@@ -29,4 +41,4 @@ bench: deps-bench configure
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD)

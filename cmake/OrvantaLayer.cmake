@@ -2,6 +2,11 @@
 # tests/ into one test executable, so adding a file never means editing a list.
 
 set(ORVANTA_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+# GCC 12 at -O3 reports overlaps and overflows in inlined std::string and tail-allocated node
+# code that cannot happen; in Release builds they stay warnings instead of stopping the build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ORVANTA_WARNINGS $<$<CONFIG:Release>:-Wno-error=restrict> $<$<CONFIG:Release>:-Wno-error=stringop-overflow>)
+endif()
 
 # orvanta_layer(name [DEPS layer...] [EXTRA_SOURCES file...] [LIBS lib...])
 function(orvanta_layer name)

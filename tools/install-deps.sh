@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev libssl-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 locales
   imagemagick ffmpeg
 )
 # Libraries the benchmarks compare against; only `make bench` needs them.
@@ -15,6 +15,15 @@ fi
 # Installed where the distribution has them: the Wayland platform plugin (X is the fallback).
 optional=(qt6-wayland)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# A locale with a decimal comma, for the tests that number formats ignore the locale; made at
+# every exit, once the locales package is there.
+decimal_comma_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
+trap decimal_comma_locale EXIT
 missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")

@@ -3,6 +3,7 @@
 #include "foundation/embedded_objects.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -41,6 +42,11 @@ std::string separatorFor(const char* name) {
 }
 
 long wordCount(long length) { return (length + 3) / 4; }
+
+// A component the reader would refuse is not written: the text would never open again.
+void requireWritableLength(long length) {
+  if (length < 0 || length > kMaxUFOComponentBytes) oError(oSystemErrorCode(EFBIG));
+}
 
 // ---- Reading characters ----
 
@@ -230,6 +236,7 @@ std::string makePreview(mUFO* ufo, int32_t width, int32_t height) {
 
 void oWriteUFOBinary(oOStream* s, const char* separator, char tag, const unsigned char* data,
                      long length) {
+  requireWritableLength(length);
   const long words = wordCount(length);
   s->putString(separator);
   s->putChar(tag);
@@ -250,6 +257,7 @@ void oWriteUFOBinary(oOStream* s, const char* separator, char tag, const unsigne
 }
 
 void oWriteUFOTextual(oOStream* s, const char* separator, char tag, const char* text, long length) {
+  requireWritableLength(length);
   s->putString(separator);
   s->putChar(tag);
   s->putInt(static_cast<int32_t>(length));

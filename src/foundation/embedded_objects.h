@@ -78,7 +78,8 @@ constexpr int64_t kMaxUFOPixels = 16L << 20;
 
 // Writes the whole text form of an object. A "|" inside name is left out of the separator.
 void oWriteUFO(oOStream* s, const char* name, mUFO* ufo);
-// One binary component of length bytes.
+// One binary component of length bytes. Both writers raise 27 (too large), writing nothing, for
+// a length the reader refuses (above kMaxUFOComponentBytes).
 void oWriteUFOBinary(oOStream* s, const char* separator, char tag, const unsigned char* data,
                      long length);
 // One textual component; a null text writes the component's head only.

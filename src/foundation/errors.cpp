@@ -1,6 +1,7 @@
 // Error frames, auxiliary error displays, message look-up and the fatal assertion.
 #include "foundation/errors.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,12 +36,14 @@ constexpr const char* kAssertionTitle = "    !  !  !    ";
   endProcess();
 }
 
-// floor(a / b) for b > 0, rounding toward minus infinity.
-long floorDiv(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+// floor(a / b) for b > 0, rounding toward minus infinity, for every a.
+long floorDiv(long a, long b) { return a / b - (a % b < 0 ? 1 : 0); }
 
+// Item n of the lists from base on; null (the caller's fallback) for a list number no list has.
 const char* listItem(long base, long n) {
-  long list = base + floorDiv(n, 32);
-  long item = n - 32 * floorDiv(n, 32);
+  const long list = base + floorDiv(n, 32);
+  const long item = n - 32 * floorDiv(n, 32);
+  if (list < 0 || list > INT16_MAX) return nullptr;
   return oFindResourceString(static_cast<int>(list), static_cast<int>(item));
 }
 

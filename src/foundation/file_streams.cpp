@@ -1,13 +1,16 @@
-// Streams over files: output through a temporary beside the target with LF line ends, and input
-// that reads CR, LF and CR LF alike.
+// Streams over files: output through a temporary beside the target (the file a link names) with
+// LF line ends, and input that reads CR, LF and CR LF alike.
 #include "foundation/streams.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "foundation/errors.h"
@@ -40,15 +43,104 @@ mode_t finalMode(const std::string& target) {
   return 0666 & ~mask;
 }
 
+// The file a save replaces: symbolic links are followed (a dangling one to the file it would
+// create), so that the link itself stays and keeps naming the saved file.
+std::string resolveLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t n = readlink(current.c_str(), link.data(), link.size());
+    if (n < 0) raiseSystemError(errno, path);
+    if (static_cast<size_t>(n) >= link.size()) continue;  // the link grew meanwhile: read it again
+    link.resize(static_cast<size_t>(n));
+    current = link[0] == '/' ? link : folderOf(current) + "/" + link;
+  }
+  raiseSystemError(ELOOP, path);
+}
+
+// Temporaries are named "." stem ".~" pid "." six characters, the stem being the target's name
+// cut to fit the folder's name limit, so that the next save of the target recognises those left
+// by a writer that was killed.
+constexpr size_t kTemporaryExtra = 1 + 2 + 10 + 1 + 6;
+
+std::string temporaryStem(const std::string& folder, const std::string& name) {
+  long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = 255;
+  const size_t room = static_cast<size_t>(limit) > kTemporaryExtra ? static_cast<size_t>(limit) - kTemporaryExtra : 1;
+  size_t cut = std::min(name.size(), room);
+  while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+  std::string stem = ".";  // appended piece by piece: GCC 12 -O3 warns falsely on "." + string
+  stem.append(name, 0, cut);
+  return stem + ".~";
+}
+
+// The writer's process id in a temporary's name after its stem, or 0 when it is not one.
+pid_t temporaryWriter(const char* entry, const std::string& stem) {
+  if (std::strncmp(entry, stem.c_str(), stem.size()) != 0) return 0;
+  const char* p = entry + stem.size();
+  long pid = 0;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
+  if (p == digits || *p != '.' || std::strlen(p + 1) != 6) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporaries of earlier saves of this target whose writer is gone: its process no
+// longer exists and nobody holds the lock every writer keeps on its temporary.
+void removeStaleTemporaries(const std::string& folder, const std::string& stem) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t writer = temporaryWriter(entry->d_name, stem);
+    if (writer <= 0 || writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH) continue;
+    const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlinkat(dirfd(dir), entry->d_name, 0);
+    ::close(fd);
+  }
+  closedir(dir);
+}
+
+// A file-size limit makes writes fail with EFBIG instead of killing the program.
+void ignoreFileSizeSignal() {
+  struct sigaction current;
+  if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// An existing target the user may not write is refused as writing it in place would be.
+void requireWritable(const std::string& target) {
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    raiseSystemError(errno, target);
+}
+
+// Makes a rename in the folder durable.
+int syncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  ::close(fd);
+  return error;
+}
+
 }  // namespace
 
 // ---- Output ----
 
-oOFileStream::oOFileStream(const std::string& target) : target_(target) {
-  std::string pattern = folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
+oOFileStream::oOFileStream(const std::string& target) : target_(resolveLinks(target)) {
+  ignoreFileSizeSignal();
+  requireWritable(target_);
+  const std::string folder = folderOf(target_);
+  const std::string stem = temporaryStem(folder, nameOf(target_));
+  removeStaleTemporaries(folder, stem);
+  std::string pattern = folder + "/" + stem + std::to_string(getpid()) + ".XXXXXX";
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) raiseSystemError(errno, target);
   temporary_ = pattern;
+  flock(fd, LOCK_EX | LOCK_NB);  // held until the stream closes the file: the writer is alive
   file_ = fdopen(fd, "wb");
   if (!file_) {
     int error = errno;
@@ -88,13 +180,13 @@ void oOFileStream::putText(const char* text, long n) {
     piece = p + 1;
   }
   writeRaw(piece, static_cast<size_t>(end - piece));
-  count += static_cast<int32_t>(n);
+  count += n;
 }
 
 void oOFileStream::putString(const char* s) {
   size_t n = std::strlen(s);
   writeRaw(s, n);
-  count += static_cast<int32_t>(n);
+  count += static_cast<int64_t>(n);
 }
 
 void oOFileStream::putChar(char ch) {
@@ -105,13 +197,13 @@ void oOFileStream::putChar(char ch) {
 void oOFileStream::putV(const char* fmt, va_list args) {
   std::string text = format(fmt, args);
   writeRaw(text.data(), text.size());
-  count += static_cast<int32_t>(text.size());
+  count += static_cast<int64_t>(text.size());
 }
 
 void oOFileStream::putBytes(const char* bytes, long n) {
   if (n <= 0) return;
   writeRaw(bytes, static_cast<size_t>(n));
-  count += static_cast<int32_t>(n);
+  count += n;
 }
 
 void oOFileStream::close() {
@@ -125,6 +217,7 @@ void oOFileStream::close() {
   if (std::fclose(file) != 0) fail(errno);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
   temporary_.clear();
+  if (const int error = syncFolder(folderOf(target_))) raiseSystemError(error, target_);
 }
 
 // ---- Input ----

@@ -19,7 +19,7 @@ void oOMemoryStream::putText(const char* text, long n) {
   if (used + n > buffer_.capacity()) buffer_.reserve(2 * buffer_.capacity() + n);
   buffer_.append(text, static_cast<size_t>(n));
   std::replace(buffer_.begin() + used, buffer_.end(), '\n', '\r');
-  count += static_cast<int32_t>(n);
+  count += n;
 }
 
 void oOMemoryStream::close() { oAssertionFailure("oOMemoryStream::close"); }

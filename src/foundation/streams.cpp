@@ -40,7 +40,7 @@ int compactDigit(int ch) {
 
 // ---- Output ----
 
-void oOStream::putText(const char*, long n) { count += static_cast<int32_t>(n); }
+void oOStream::putText(const char*, long n) { count += n; }
 
 void oOStream::putString(const char* s) { putText(s, static_cast<long>(std::strlen(s))); }
 

@@ -27,7 +27,7 @@ class oOStream {
 
   // Bytes handed to the stream so far, counted before any line-end mapping. Writers read it,
   // for instance to know where the current line began.
-  int32_t count = 0;
+  int64_t count = 0;
 
   // n bytes as they stand; the kind maps line ends. The base only counts them.
   virtual void putText(const char* text, long n);
@@ -73,7 +73,9 @@ class oOMemoryStream : public oOStream {
 // Output into a temporary file beside the target, renamed over it by close; LF line ends.
 class oOFileStream : public oOStream {
  public:
-  // Creates the temporary (mkstemp in the target's folder); raises the system error on failure.
+  // Creates the temporary in the folder of the file the target names (following symbolic links),
+  // after removing the temporaries that killed saves of it left; raises the system error on
+  // failure, also the permission error for a target the user may not write.
   explicit oOFileStream(const std::string& target);
   ~oOFileStream() override;
   // CR, LF and each byte of CR LF are written as LF.
@@ -84,9 +86,9 @@ class oOFileStream : public oOStream {
   void putV(const char* format, va_list args) override;
   // Writes raw bytes with no line-end mapping.
   void putBytes(const char* bytes, long n);
-  // Flushes, closes and renames the temporary over the target. On failure the temporary is
-  // removed, the target keeps its old contents, and the system error is raised. Closing again
-  // does nothing.
+  // Flushes, closes and renames the temporary over the target, then syncs the folder. On failure
+  // the temporary is removed, the target keeps its old contents, and the system error is raised.
+  // Closing again does nothing.
   void close() override;
 
  private:

@@ -4,6 +4,7 @@
 // position along it, so a segment is the convex hull of the pen at its two ends.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -29,12 +30,12 @@ oInk penInk(const oNativePort* port) {
   return {gPen.colour, port->surface()->background, gPen.pattern, gPen.mode};
 }
 
-void setDirectionPattern(int32_t dx, int32_t dy) {
+void setDirectionPattern(int64_t dx, int64_t dy) {
   gPen.pattern = MacLinePats[oLineDirection(dx, dy) * 12 + mTheLineStyle * 3 + theMonoLineColor];
 }
 
 int64_t cross(const oPoint& o, const oPoint& a, const oPoint& b) {
-  return int64_t(a.x - o.x) * (b.y - o.y) - int64_t(a.y - o.y) * (b.x - o.x);
+  return (int64_t(a.x) - o.x) * (int64_t(b.y) - o.y) - (int64_t(a.y) - o.y) * (int64_t(b.x) - o.x);
 }
 
 oPoint offset(oPoint p, int32_t dx, int32_t dy) { return {p.x + dx, p.y + dy}; }
@@ -65,6 +66,8 @@ std::vector<oPoint> penHull(oPoint a, oPoint b, int32_t w, int32_t h) {
 void mPaintSegment(oNativePort* port, oPoint from, oPoint to, int32_t penWidth, int32_t penHeight,
                    const oInk& ink) {
   if (penWidth <= 0 || penHeight <= 0) return;  // a pen of no size draws nothing
+  penWidth = std::min(penWidth, kFarPixels);
+  penHeight = std::min(penHeight, kFarPixels);
   const bool dot = from.x == to.x && from.y == to.y;
   if (penWidth == 1 && penHeight == 1 && !dot) {
     port->surface()->strokeThin({from, to}, false, ink);
@@ -141,13 +144,16 @@ void oNativePort::moveTo(int32_t x, int32_t y) {
   yhere = y;
 }
 
+// The pen position stays a 32-bit point: a move past the edge of the plane stops there.
+static int32_t Shifted(int32_t v, int32_t d) { return int32_t(std::clamp<int64_t>(int64_t(v) + d, INT32_MIN, INT32_MAX)); }
+
 void oNativePort::move(int32_t dx, int32_t dy) {
-  xhere += dx;
-  yhere += dy;
+  xhere = Shifted(xhere, dx);
+  yhere = Shifted(yhere, dy);
 }
 
 void oNativePort::segmentTo(int32_t x, int32_t y) {
-  if (mTheLineStyle != 0) setDirectionPattern(x - xhere, y - yhere);
+  if (mTheLineStyle != 0) setDirectionPattern(int64_t(x) - xhere, int64_t(y) - yhere);
   mPaintSegment(this, toPlatform(xhere, yhere), toPlatform(x, y), gPen.width, gPen.height,
                 penInk(this));
   xhere = x;
@@ -156,7 +162,7 @@ void oNativePort::segmentTo(int32_t x, int32_t y) {
 
 void oNativePort::lineTo(int32_t x, int32_t y) { segmentTo(x, y); }
 
-void oNativePort::line(int32_t dx, int32_t dy) { segmentTo(xhere + dx, yhere + dy); }
+void oNativePort::line(int32_t dx, int32_t dy) { segmentTo(Shifted(xhere, dx), Shifted(yhere, dy)); }
 
 void oNativePort::dotAt(int32_t x, int32_t y) {
   if (!doingline) oAssertionFailure("dotAt");

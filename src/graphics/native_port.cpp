@@ -18,9 +18,8 @@ bool oNativePort::drawsInColour() const { return surface() && surface()->colour 
 
 void oNativePort::setPort() {
   mThePlatformPort = nativePort;
-  const oZone& c = clipZone;
-  const oPoint at = toPlatform(c.left, c.top);
-  surface()->setClip({at.x, at.y, std::max(0, c.right - c.left), std::max(0, c.bottom - c.top)});
+  const oPixelRect clip = toPlatform(clipZone);
+  surface()->setClip({clip.left, clip.top, std::max(0, clip.width), std::max(0, clip.height)});
   mSetBack(&back);
 }
 

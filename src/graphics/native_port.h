@@ -7,6 +7,11 @@
 #include "graphics/ports.h"
 #include "graphics/raster_surface.h"
 
+// Drawing further than this from the surface's pixels is held at this distance, so that shapes
+// of any 32-bit size keep their sums and products within 64 bits (and their pixels within 32).
+constexpr int32_t kFarPixels = 1 << 28;
+inline int32_t mFarClamp(int64_t v) { return int32_t(v < -kFarPixels ? -kFarPixels : v > kFarPixels ? kFarPixels : v); }
+
 class oNativePort : public oGraphPort {
  public:
   ~oNativePort() override;
@@ -54,13 +59,13 @@ class oNativePort : public oGraphPort {
 
   oRasterSurface* surface() const { return static_cast<oRasterSurface*>(nativePort); }
   // Pixel position on the surface of a port point: the point plus the origin, less the surface's
-  // own platform offset.
+  // own platform offset, computed in 64 bits and held within kFarPixels of the surface.
   oPoint toPlatform(int32_t x, int32_t y) const {
-    return {x + originX - surface()->device.x, y + originY - surface()->device.y};
+    return {mFarClamp(int64_t(x) + originX - surface()->device.x), mFarClamp(int64_t(y) + originY - surface()->device.y)};
   }
   oPixelRect toPlatform(const oZone& z) const {
-    const oPoint p = toPlatform(z.left, z.top);
-    return {p.x, p.y, z.right - z.left, z.bottom - z.top};
+    const oPoint p = toPlatform(z.left, z.top), q = toPlatform(z.right, z.bottom);
+    return {p.x, p.y, q.x - p.x, q.y - p.y};
   }
   // True when the port's pixels are colour (its patterns then only shape styled lines).
   bool drawsInColour() const;

@@ -161,47 +161,61 @@ void oNativePort::paintHorn(const oZone* z, int32_t thickness, int q, unsigned c
   surface()->fillRects(ellipseRing({L, T, R, B}, penW, penH, quarter, limit), ink);
 }
 
+namespace {
+
+// A zone coordinate of the sign, computed in 64 bits, held to 32.
+int32_t Narrow(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+oZone ZoneOf(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  return {Narrow(left), Narrow(top), Narrow(right), Narrow(bottom), 0, 0};
+}
+
+}  // namespace
+
 void oNativePort::drawUpright(const oZone* z, int32_t step, int count, int flags, int32_t thickness) {
   for (int i = 0; i < count; ++i) {
-    const int32_t T = z->top, L = z->left + i * step, B = z->bottom, R = z->right + i * step;
-    const int32_t w = R - L, h = (B - T) & ~1;
-    const int32_t t = std::min(thickness, w), half = (t + 1) / 2, gap = (w - 3 * t) / 2;
-    const int32_t stem = L + t + gap, foot = T + h, tip = stem + 2 * t + gap;
-    const int32_t horn = (flags & 16) ? h / 4 : h / 2;
-    const oZone upper{stem, T, tip - half, T + horn, 0, 0};
-    paintHorn(&upper, t, 4, 0);
-    const oZone lower{L + half, foot - horn, stem + t, foot, 0, 0};
-    paintHorn(&lower, t, 2, 0);
+    const int64_t T = z->top, L = z->left + int64_t(i) * step, B = z->bottom, R = z->right + int64_t(i) * step;
+    const int64_t w = R - L, h = (B - T) & ~int64_t(1);
+    const int64_t t = std::min<int64_t>(thickness, w), half = (t + 1) / 2, gap = (w - 3 * t) / 2;
+    const int64_t stem = L + t + gap, foot = T + h, tip = stem + 2 * t + gap;
+    const int64_t horn = (flags & 16) ? h / 4 : h / 2;
+    const oZone upper = ZoneOf(stem, T, tip - half, T + horn);
+    paintHorn(&upper, Narrow(t), 4, 0);
+    const oZone lower = ZoneOf(L + half, foot - horn, stem + t, foot);
+    paintHorn(&lower, Narrow(t), 2, 0);
     if (flags & 16) {
-      startLine(t);
-      moveTo(stem, T + horn);
-      lineTo(stem, foot - horn - t);
+      startLine(Narrow(t));
+      moveTo(Narrow(stem), Narrow(T + horn));
+      lineTo(Narrow(stem), Narrow(foot - horn - t));
       endLine();
     }
-    const oZone upperEnd{tip - t, T, tip, T + t, 0, 0};
-    const oZone lowerEnd{L, foot - t, L + t, foot, 0, 0};
+    const oZone upperEnd = ZoneOf(tip - t, T, tip, T + t);
+    const oZone lowerEnd = ZoneOf(L, foot - t, L + t, foot);
     paintCircle(&upperEnd);
     paintCircle(&lowerEnd);
   }
   if (!(flags & 3)) return;
-  const int32_t e = step / 8, pen = (thickness + 3) / 4, cy = (z->top + z->bottom) / 2;
-  const oZone oval{z->left + e, cy - (3 * step) / 8, z->right + step * (count - 1) - e,
-                   cy + (3 * step) / 8, 0, 0};
+  const int64_t e = step / 8, cy = (int64_t(z->top) + z->bottom) / 2;
+  const int32_t pen = Narrow((int64_t(thickness) + 3) / 4);
+  const oZone oval = ZoneOf(z->left + e, cy - (3 * int64_t(step)) / 8, z->right + int64_t(step) * (count - 1) - e,
+                            cy + (3 * int64_t(step)) / 8);
   mSetFillStyle(this, &fore);
   const oPixelRect o = toPlatform(oval);
   surface()->fillRects(ellipseRing(boundsOf(o), pen, pen, -1, surface()->drawable()),
                        mFillInk(this, kModeCopy));
   if (!(flags & 2)) return;
+  // o lies within kFarPixels of the surface; the pen and the hook's size are held there too.
+  const int32_t p = std::clamp(pen, 0, kFarPixels), ex = mFarClamp(e);
   const int32_t oRight = o.left + o.width, oBottom = o.top + o.height;
-  const int32_t my = (o.top + oBottom) / 2;
-  const int32_t ax = (flags & 1) ? oRight - pen : o.left;
-  const oPixelRect gapRect = (flags & 1) ? oPixelRect{oRight - 2 * pen, o.top, 2 * pen, my - o.top}
-                                         : oPixelRect{o.left, o.top, 2 * pen, my - o.top};
+  const int32_t my = o.top + (oBottom - o.top) / 2;
+  const int32_t ax = (flags & 1) ? oRight - p : o.left;
+  const oPixelRect gapRect = (flags & 1) ? oPixelRect{oRight - 2 * p, o.top, 2 * p, my - o.top}
+                                         : oPixelRect{o.left, o.top, 2 * p, my - o.top};
   surface()->fillRect(gapRect, plain(back));
   const oInk ink = mFillInk(this, kModeCopy);
-  const oPoint start{ax + e, my + e - pen}, apex{ax, my - pen}, end{ax - e, my + e - pen};
-  mPaintSegment(this, start, apex, pen, pen, ink);
-  mPaintSegment(this, apex, end, pen, pen, ink);
+  const oPoint start{ax + ex, my + ex - p}, apex{ax, my - p}, end{ax - ex, my + ex - p};
+  mPaintSegment(this, start, apex, p, p, ink);
+  mPaintSegment(this, apex, end, p, p, ink);
 }
 
 void oNativePort::integralSign(const oZone* z, int32_t step, int count, int flags,

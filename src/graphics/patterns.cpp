@@ -44,6 +44,6 @@ int oMonoColor(const oColor& c) { return (2 * c.r + 3 * c.g + c.b) / 512; }
 
 int oGrayIndex(const oColor& c) { return (2 * (c.r + c.g) + c.b) / 256; }
 
-int oLineDirection(int32_t dx, int32_t dy) {
-  return std::abs(dx) < std::abs(dy) ? kDirVertical : kDirHorizontal;
+int oLineDirection(int64_t dx, int64_t dy) {
+  return std::llabs(dx) < std::llabs(dy) ? kDirVertical : kDirHorizontal;
 }

@@ -29,4 +29,4 @@ int oMonoColor(const oColor& c);
 // 0 black .. 4 white: (2(r + g) + b) / 256.
 int oGrayIndex(const oColor& c);
 // The pattern of a line in a direction for a segment (dx, dy): vertical when |dx| < |dy|.
-int oLineDirection(int32_t dx, int32_t dy);
+int oLineDirection(int64_t dx, int64_t dy);

@@ -7,16 +7,18 @@ inline cx RealToComplex(double x) { return {x, 0}; }
 cx cAdd(cx a, cx b);
 cx cSub(cx a, cx b);
 cx cMult(cx a, cx b);
-// Unscaled: a zero divisor gives infinities and NaNs.
+// Scaled, so that no intermediate overflows or underflows; a zero divisor gives infinities and
+// NaNs, a finite number over an infinite one 0.
 cx cDiv(cx a, cx b);
 cx cRecip(cx a);
-// Yields after computing.
+// The principal logarithm, accurate near |a| = 1 and without overflow; yields after computing.
 cx cLog(cx a);
-// The modulus is NaN when the library reports an error for exp other than an underflow to 0;
-// yields after computing.
+// NaN when the result overflows (exp of the real part alone may overflow while the result does
+// not); an underflow is 0. Yields after computing.
 cx cExp(cx a);
 // The principal square root, without overflow; a negative real gives the upper root (0, +w).
 cx cSqrt(cx a);
 // flags 0: sqrt(z^2 + 1); 1: sqrt(1 - z^2); 2: sqrt(z^2 - 1); 3: sqrt(-z^2 - 1).
 cx cSqrt1PMXSq(cx z, int flags);
+// The modulus without overflow or underflow; NaN when a part is NaN.
 double cAbs(cx a);

@@ -2,6 +2,7 @@
 #include "numeric/elementary_functions.h"
 
 #include <cmath>
+#include <complex>
 
 #include "foundation/errors.h"
 #include "foundation/real_utils.h"
@@ -9,18 +10,63 @@
 
 namespace {
 
-constexpr double kLog10E = 0.4342944819032518;
-constexpr cx kI = {0, 1};
+using Complex = std::complex<double>;
 
+constexpr double kLog10E = 0.4342944819032518;
+constexpr double kLn2 = 0.6931471805599453;
+
+Complex Of(cx z) { return {z.re, z.im}; }
+cx Cx(Complex w) { return {w.real(), w.imag()}; }
 cx Scale(cx z, double k) { return {z.re * k, z.im * k}; }
-// (Im L, -Re L): the arc functions from a logarithm.
-cx ArcOf(cx l, double factor) { return {l.im * factor, -l.re * factor}; }
 
 double Log(double x, double (*f)(double)) {
   if (x < 0) return oNAN;
   if (x == 0) return oNegInfinity;
   return f(x);
 }
+
+// The library's complex functions take a point on a branch cut from the side the sign of its
+// zero part names. The principal formulas log(iz + sqrt(1 - z^2)) and the like fix one side for
+// each cut; these give the zero the sign that selects that side.
+cx ImagSide(cx z, double sign) { return z.im == 0 ? cx{z.re, std::copysign(0.0, sign)} : z; }
+cx RealSide(cx z, double sign) { return z.re == 0 ? cx{std::copysign(0.0, sign), z.im} : z; }
+
+// -i log(iz + sqrt(1 - z^2)); the real cut beyond 1 is the lower side, beyond -1 the upper one.
+cx ArcSin(cx z) { return Cx(std::asin(Of(ImagSide(z, -z.re)))); }
+cx ArcCos(cx z) { return Cx(std::acos(Of(ImagSide(z, -z.re)))); }
+// -i/2 log((1 + iz) / (1 - iz)); both imaginary cuts take the right side.
+cx ArcTan(cx z) { return Cx(std::atan(Of(RealSide(z, 1)))); }
+// log(z + sqrt(1 + z^2)); the upper imaginary cut takes the right side, the lower the left.
+cx ArcSinh(cx z) { return Cx(std::asinh(Of(RealSide(z, z.im)))); }
+// 1/2 log((1 + z) / (1 - z)); both real cuts take the upper side.
+cx ArcTanh(cx z) { return Cx(std::atanh(Of(ImagSide(z, 1)))); }
+
+// log(z + sqrt(z^2 - 1)) with the principal root of z^2 - 1: the usual inverse cosine in the
+// right half plane and on the upper imaginary axis, its negative elsewhere (so the left real
+// axis takes the negative of the lower side).
+cx ArcCosh(cx z) {
+  if (z.re > 0 || (z.re == 0 && z.im >= 0)) return Cx(std::acosh(Of(ImagSide(z, 1))));
+  return Cx(-std::acosh(Of(ImagSide(z, -1))));
+}
+
+// arccot z = arctan(1/z), plus pi when 1/z lies left of the imaginary axis.
+cx ArcCot(cx z) {
+  const cx w = cRecip(z);
+  cx r = ArcTan(w);
+  if (w.re < 0) r.re += oPi;
+  return r;
+}
+
+// f(1/x) where 1/x overflows to infinity while f of the true value is finite: arcsinh and
+// arccosh of a huge y are log(2y).
+double OfHugeReciprocal(double x, double (*f)(double)) {
+  const double y = 1 / x;
+  if (std::isinf(y) && x != 0) return std::copysign(kLn2 - std::log(std::fabs(x)), x);
+  return f(y);
+}
+
+double ArcCoshReal(double x) { return x >= 1 ? std::acosh(x) : oNAN; }
+double ArcSinhReal(double x) { return std::asinh(x); }
 
 }  // namespace
 
@@ -41,15 +87,17 @@ double EvRealFunction(int id, double x) {
     case 272: return std::asin(x);
     case 273: return std::acos(x);
     case 274: return std::atan(x);
-    case 276: case 277: case 308: case 309: case 310: return EvRealFunction(id - 4, 1 / x);
+    case 276: case 277: case 310: return EvRealFunction(id - 4, 1 / x);
+    case 308: return OfHugeReciprocal(x, ArcSinhReal);
+    case 309: return x > 0 ? OfHugeReciprocal(x, ArcCoshReal) : ArcCoshReal(1 / x);
     case 278: return std::atan(1 / x) + (1 / x <= 0 ? oPi : 0);
     case 288: return std::sinh(x);
     case 289: return std::cosh(x);
     case 290: return std::tanh(x);
     case 291: return std::exp(x);
-    case 304: return std::log(x + std::sqrt(x * x + 1));
-    case 305: return std::log(x + std::sqrt(x * x - 1));
-    case 306: return 0.5 * std::log(x * (1 / (1 - x)) + 1 / (1 - x));
+    case 304: return ArcSinhReal(x);
+    case 305: return ArcCoshReal(x);
+    case 306: return std::atanh(x);  // NaN beyond 1, infinite at +-1
     case 307: return Log(x, std::log);
     default: oError(kErrNotNumeric);
   }
@@ -63,32 +111,22 @@ cx EvComplexFunction(int id, cx z) {
     case 34: return {std::isnan(a) ? oNAN : b, 0};
     case 36: case 37: case 38: return {oNAN, oNAN};
     case 42: return {a, -b};
-    case 256: return {std::sin(a) * std::cosh(b), std::cos(a) * std::sinh(b)};
-    case 257: return {std::cos(a) * std::cosh(b), -std::sin(a) * std::sinh(b)};
-    case 258: {
-      const double d = std::cos(2 * a) + std::cosh(2 * b);
-      return {std::sin(2 * a) / d, std::sinh(2 * b) / d};
-    }
+    case 256: return Cx(std::sin(Of(z)));
+    case 257: return Cx(std::cos(Of(z)));
+    case 258: return Cx(std::tan(Of(z)));
     case 260: case 261: case 262: case 292: case 293: case 294: return cRecip(EvComplexFunction(id - 4, z));
-    case 272: return ArcOf(cLog(cAdd(cMult(kI, z), cSqrt1PMXSq(z, 1))), 1);
-    case 273: return ArcOf(cLog(cAdd(z, cMult(kI, cSqrt1PMXSq(z, 1)))), 1);
-    case 274: return ArcOf(cLog(cDiv(cAdd({1, 0}, cMult(kI, z)), cSub({1, 0}, cMult(kI, z)))), 0.5);
+    case 272: return ArcSin(z);
+    case 273: return ArcCos(z);
+    case 274: return ArcTan(z);
     case 276: case 277: case 308: case 309: case 310: return EvComplexFunction(id - 4, cRecip(z));
-    case 278: {
-      const cx w = cRecip(z);
-      cx l = cLog(cDiv(cAdd({1, 0}, cMult(kI, w)), cSub({1, 0}, cMult(kI, w))));
-      if (w.re < 0) l.im += 2 * oPi;
-      return ArcOf(l, 0.5);
-    }
-    case 288: return {std::sinh(a) * std::cos(b), std::cosh(a) * std::sin(b)};
-    case 289: return {std::cosh(a) * std::cos(b), std::sinh(a) * std::sin(b)};
-    case 290:
-      return cDiv({std::sinh(a) * std::cos(b), std::cosh(a) * std::sin(b)},
-                  {std::cosh(a) * std::cos(b), std::sinh(a) * std::sin(b)});
+    case 278: return ArcCot(z);
+    case 288: return Cx(std::sinh(Of(z)));
+    case 289: return Cx(std::cosh(Of(z)));
+    case 290: return Cx(std::tanh(Of(z)));
     case 291: return cExp(z);
-    case 304: return cLog(cAdd(z, cSqrt1PMXSq(z, 0)));
-    case 305: return cLog(cAdd(z, cSqrt1PMXSq(z, 2)));
-    case 306: return Scale(cLog(cDiv(cAdd({1, 0}, z), cSub({1, 0}, z))), 0.5);
+    case 304: return ArcSinh(z);
+    case 305: return ArcCosh(z);
+    case 306: return ArcTanh(z);
     case 307: return cLog(z);
     default: oError(kErrNotNumeric);
   }

@@ -49,42 +49,49 @@ void AddMatrices() {
   oTakeABreath();
 }
 
-// The sign a negative base gives its power: 1 positive, -1 negative, 0 complex; 2 when the
-// exponent is no rational with a small denominator (the result is NaN). The exponent is at most
-// 1e9 in magnitude, so its numerator over 5040 is exact in 64 bits.
-int NegativeBaseSign(double e) {
+// The rational p/q (q > 0) that a real exponent stands for when its base is negative, or q = 0
+// when the exponent is no rational with a small denominator (the power is NaN). The exponent is
+// at most 1e9 in magnitude, so its numerator over 5040 is exact in 64 bits.
+struct Fraction {
+  int64_t p;
+  int64_t q;
+};
+
+Fraction ExponentFraction(double e) {
   const double r = std::floor(e + 0.5);
-  int64_t p = 0;
-  int64_t q = 1;
-  if (std::fabs((r - e) / r) < 1.0000000000000001e-11) {
-    p = static_cast<int64_t>(r);
-  } else {
-    const double t = std::floor(5040 * e + 0.5);
-    if (!(std::fabs((t - 5040 * e) / t) < 1.0000000000000001e-11)) return 2;
-    p = static_cast<int64_t>(t);
-    q = 5040;
-    const int64_t common = std::gcd(p, q);
-    p /= common;
-    q /= common;
-  }
-  if (p % 2 == 0) return 1;
-  return q % 2 != 0 ? -1 : 0;
+  if (std::fabs((r - e) / r) < 1.0000000000000001e-11) return {static_cast<int64_t>(r), 1};
+  const double t = std::floor(5040 * e + 0.5);
+  if (!(std::fabs((t - 5040 * e) / t) < 1.0000000000000001e-11)) return {0, 0};
+  const auto p = static_cast<int64_t>(t);
+  const int64_t common = std::gcd(p, int64_t{5040});
+  return {p / common, 5040 / common};
+}
+
+// b ^ (p/q) for b > 0, in extended precision from the exact fraction, so that (-8)^(2/3) is 4
+// to the last digit; the library's error indicator reports as pow's would.
+double RationalPower(double b, Fraction f) {
+  const long double v = std::pow(static_cast<long double>(b), static_cast<long double>(f.p) / f.q);
+  const double r = static_cast<double>(v);
+  if (std::isinf(r) || (r == 0 && v != 0)) errno = ERANGE;
+  return r;
 }
 
 void PowReal() {
   const double e = PopReal();
   double b = PopReal();
   int sign = 1;
+  Fraction f = {0, 0};
   if (b < 0) {
     if (std::isinf(e)) return PushReal(b > -1 ? 0.0 : oInfinity);
     if (std::isnan(e) || std::fabs(e) > 1e9) return PushReal(oNAN);
     if (e == 0) return PushInt(1);
-    sign = NegativeBaseSign(e);
-    if (sign == 2) return PushReal(oNAN);
+    f = ExponentFraction(e);
+    if (f.q == 0) return PushReal(oNAN);
+    sign = f.p % 2 == 0 ? 1 : f.q % 2 != 0 ? -1 : 0;
     b = -b;
   }
   errno = 0;
-  const double v = std::pow(b, e);
+  const double v = f.q > 0 ? RationalPower(b, f) : std::pow(b, e);
   if (errno == ERANGE) {
     if (std::isnan(b) || std::isnan(e)) return PushReal(oNAN);
     if ((e > 0) == (b > 1)) return PushReal(oInfinity);
@@ -139,19 +146,8 @@ constexpr long kScalarPowerRoom = 3 * (4 + 16) + 10;
 // base ^ n for an integer n >= 0 by squaring and multiplying on the stack. A scalar base takes
 // the same steps in registers, with the same products; only when the stack is nearly full do
 // the steps run on the stack, so that they raise 13248 just where the stack would.
-void PowInteger(int32_t n) {
+void PowSteps(int32_t n) {
   if (TopScalar() && cStackLevel - cStack > kScalarPowerRoom) {
-    if (TopType() == kStackReal) {  // every product is a real product, the first 1.0 x base
-      double base = PopReal();
-      double power = 1;
-      for (;;) {
-        if (n & 1) power *= base;
-        n /= 2;
-        if (n == 0) break;
-        base *= base;
-      }
-      return PushReal(power);
-    }
     Scalar base = PopScalar();
     Scalar power = {kStackInt, {1, 0}};
     for (;;) {
@@ -176,6 +172,21 @@ void PowInteger(int32_t n) {
     SwapStack();
   }
   DropStack(1, 1);
+}
+
+// base ^ n for n != 0 (n > INT32_MIN). Integers stay exact while they fit; a real power of an
+// integer or real base is the library's, correctly rounded where the products lose a digit at
+// every step (and the reciprocal of a negative power one more).
+void PowInteger(int32_t n) {
+  const bool realBase = TopScalar() && TopType() != kStackComplex;
+  const double base = !realBase ? 0 : TopType() == kStackInt ? ReadInt(EntryElement(GetEntry(0), 0))
+                                                              : ReadReal(EntryElement(GetEntry(0), 0));
+  if (n < 0) RecipStack();
+  PowSteps(n < 0 ? -n : n);
+  if (realBase && TopType() == kStackReal) {
+    PopReal();
+    PushReal(std::pow(base, n));
+  }
 }
 
 // The determinant of a square matrix, or the norm of a vector, on top.
@@ -286,10 +297,6 @@ void PowStack() {
         DropStack(0, 1);
         return PushInt(1);
       }
-      if (n < 0) {
-        RecipStack();
-        n = -n;
-      }
       return PowInteger(n);
     }
   }
@@ -343,8 +350,7 @@ void AbsStack() {
   if (!TopScalar()) return MatrixAbs();
   if (TopType() == kStackComplex) {
     const cx z = PopComplex();
-    const double s = z.re * z.re + z.im * z.im;
-    return PushReal(std::isnan(s) ? oNAN : std::sqrt(s));
+    return PushReal(cAbs(z));
   }
   PushReal(std::fabs(PopReal()));
 }

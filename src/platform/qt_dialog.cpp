@@ -291,7 +291,7 @@ bool mQtDialogHost::filterKey(QObject* watched, QKeyEvent* e) {
   mEvent ev;
   if (!mKeyEventFromQt(e, &ev)) return false;
   short item = 0;
-  const mDialogKey action = mFilterKey(*dialog_, ev, &item);
+  const mDialogKey action = mFilterProc(*dialog_, ev, &item);
   if (action == mDialogKey::Pass) return false;
   editField(action, item);
   return true;

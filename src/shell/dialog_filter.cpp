@@ -85,7 +85,7 @@ mDialogKey mDialogMenuChoice(const oOpenDialog& d, short, short item, short* hit
   return mDialogKey::Paste;
 }
 
-mDialogKey mFilterKey(oOpenDialog& d, const mEvent& e, short* item) {
+mDialogKey mFilterProc(oOpenDialog& d, const mEvent& e, short* item) {
   mTheEvent = e;
   if (gNeighbours.oSnoopKeystrokes) gNeighbours.oSnoopKeystrokes(static_cast<int>(e.message));
   if (d.keystrokeField > 0 && d.focusItem == d.keystrokeField) return capture(d, e, item);

@@ -26,7 +26,7 @@ enum class mDialogKey {
 
 // Decides what a key-down or auto-key of the open dialog d does; may set the keystroke field's
 // text, mInitiateQuit and oDialogStatus as the rules say.
-mDialogKey mFilterKey(oOpenDialog& d, const mEvent& e, short* item);
+mDialogKey mFilterProc(oOpenDialog& d, const mEvent& e, short* item);
 // A menu choice while dialog d runs: with a text field focused, the Edit menu's Cut, Copy and
 // Paste item numbers act on it (whichever menu the item is in; the others are disabled meanwhile);
 // any other choice is swallowed. The title highlight is removed in every case.

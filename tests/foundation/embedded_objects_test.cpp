@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -161,6 +162,22 @@ TEST_F(EmbeddedObjects, ThirteenWordsHaveASeparatorAfterTheTwelfth) {
   EXPECT_EQ(text.substr(body + 60, 3), "|n|");
   EXPECT_EQ(text.size(), body + 65 + 3);
   expectPicture(text + "||9", payload);
+}
+
+TEST_F(EmbeddedObjects, ComponentsTheReaderRefusesAreNotWritten) {
+  const std::vector<unsigned char> big(static_cast<size_t>(kMaxUFOComponentBytes) + 1, 'x');
+  for (long length : {kMaxUFOComponentBytes + 1, -1L}) {
+    for (bool binary : {true, false}) {
+      auto s = oNewOMemoryStream(0);
+      const short code = oCatchError([&] {
+        if (binary) oWriteUFOBinary(s.get(), "|n|", 'p', big.data(), length);
+        else oWriteUFOTextual(s.get(), "|n|", 'p', reinterpret_cast<const char*>(big.data()), length);
+      });
+      oDropError();
+      EXPECT_EQ(code, EFBIG) << length << " " << binary;
+      EXPECT_EQ(s->count, 0) << "nothing is written before the refusal";
+    }
+  }
 }
 
 TEST_F(EmbeddedObjects, TextIsSlicedBySixty) {

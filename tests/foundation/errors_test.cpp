@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <functional>
 
 #include "foundation/dialog_runner.h"
@@ -130,6 +132,13 @@ TEST(Messages, MissingTextFallsBackToTheNumberedFormat) {
   bool found = true;
   EXPECT_EQ(oGetString(99999, &found), "");
   EXPECT_FALSE(found);
+  // Numbers far outside the lists, whose list number does not fit an int (2^37 + 5 would wrap
+  // to list 256 item 5), take the fallback too.
+  for (long n : {(1L << 37) + 5, LONG_MAX, LONG_MIN, -32L * 300}) {
+    found = true;
+    EXPECT_EQ(oGetString(n, &found), "") << n;
+    EXPECT_FALSE(found) << n;
+  }
 }
 
 // Prints the alert it is shown, then presses OK.

@@ -2,8 +2,11 @@
 #include "foundation/streams.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -378,6 +381,113 @@ TEST_F(FileStreams, WriteFailureLeavesTargetIntactAndNoTemporary) {
     EXPECT_EQ(contents(target), "precious");
     EXPECT_EQ(names(), std::vector<std::string>{"doc.vdr"});
   }
+}
+
+// Saves text to target through a file stream; the error code, 0 on success.
+short save(const std::string& target, const std::string& text) {
+  const short code = oCatchError([&] {
+    auto s = oNewOFileStream(target);
+    s->putString(text.c_str());
+    s->close();
+  });
+  oDropError();
+  return code;
+}
+
+// Runs f in a child process: its answer as the exit status, or 1000 + the signal that killed it.
+int inChild(const std::function<int()>& f) {
+  const pid_t child = fork();
+  if (child == 0) _exit(f());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+TEST_F(FileStreams, SavingThroughALinkReplacesTheFileItNames) {
+  fs::create_directory(dir_ / "real");
+  put(path("real/doc.vdr"), "old");
+  fs::create_symlink("real/doc.vdr", dir_ / "relative.vdr");
+  fs::create_symlink(dir_ / "relative.vdr", dir_ / "chained.vdr");
+  fs::create_symlink("real/new.vdr", dir_ / "dangling.vdr");
+  ASSERT_EQ(save(path("relative.vdr"), "one"), 0);
+  ASSERT_EQ(save(path("chained.vdr"), "two"), 0);
+  ASSERT_EQ(save(path("dangling.vdr"), "three"), 0);
+  for (const char* link : {"relative.vdr", "chained.vdr", "dangling.vdr"})
+    EXPECT_TRUE(fs::is_symlink(dir_ / link)) << link << " stays a link";
+  EXPECT_EQ(contents(path("real/doc.vdr")), "two");
+  EXPECT_EQ(contents(path("real/new.vdr")), "three");
+  EXPECT_EQ(names(), (std::vector<std::string>{"chained.vdr", "dangling.vdr", "real", "relative.vdr"}));
+  fs::create_symlink("loop.vdr", dir_ / "loop.vdr");
+  EXPECT_EQ(save(path("loop.vdr"), "x"), ELOOP);
+}
+
+TEST_F(FileStreams, NamesUpToTheFolderLimitSave) {
+  const std::string accents = "\xC3\xA9";  // two bytes a character: the temporary's name may not split one
+  std::string utf8;
+  while (utf8.size() + accents.size() <= 255) utf8 += accents;
+  for (const std::string& name : {std::string(255, 'n'), std::string(248, 'm'), utf8 + "x"}) {
+    const std::string target = path(name.c_str());
+    put(target, "old");
+    ASSERT_EQ(save(target, "new"), 0) << name.size();
+    EXPECT_EQ(contents(target), "new");
+    fs::remove(target);
+  }
+  EXPECT_TRUE(names().empty()) << "no temporary is left";
+}
+
+TEST_F(FileStreams, AKilledSaveLeavesATemporaryTheNextSaveRemoves) {
+  const std::string target = path("doc.vdr");
+  put(target, "old");
+  // Killed half-way: the stream's destructor never runs.
+  EXPECT_EQ(inChild([&] {
+              oCatchError([&] { oNewOFileStream(target).release()->putString("half"); });
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(names().size(), 2u);
+  std::string stale;
+  for (const std::string& n : names())
+    if (n != "doc.vdr") stale = n;
+  // Temporaries to keep: a live process's, one whose writer still holds its lock, another target's.
+  const std::string live = ".doc.vdr.~1.abcdef", other = ".doc.vdr2.~" + stale.substr(stale.find('~') + 1);
+  put(path(live.c_str()), "");
+  put(path(other.c_str()), "");
+  fs::copy_file(path(stale.c_str()), path((stale + "Z").c_str()));
+  const std::string locked = stale.substr(0, stale.size() - 6) + "locked";
+  put(path(locked.c_str()), "");
+  const int lock = open(path(locked.c_str()).c_str(), O_RDONLY);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  ASSERT_EQ(save(target, "new"), 0);
+  close(lock);
+  EXPECT_EQ(contents(target), "new");
+  std::vector<std::string> kept = {live, other, locked, "doc.vdr", stale + "Z"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names(), kept) << "only the killed writer's temporary is gone";
+}
+
+TEST_F(FileStreams, ReadOnlyTargetsAndFileSizeLimitsAreErrors) {
+  const std::string target = path("doc.vdr");
+  put(target, "precious");
+  chmod(target.c_str(), 0444);
+  chmod(dir_.c_str(), 0777);
+  // As a user other than root, for whom the mode would not count.
+  EXPECT_EQ(inChild([&] {
+              if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+              return int(save(target, "new"));
+            }),
+            EACCES);
+  EXPECT_EQ(contents(target), "precious");
+  chmod(target.c_str(), 0644);
+  // A file-size limit gives error 27 instead of the signal that would end the program.
+  EXPECT_EQ(inChild([&] {
+              std::signal(SIGXFSZ, SIG_DFL);
+              rlimit limit{1000, 1000};
+              setrlimit(RLIMIT_FSIZE, &limit);
+              return int(save(target, std::string(60000, 'z')));
+            }),
+            EFBIG);
+  EXPECT_EQ(contents(target), "precious");
+  EXPECT_EQ(names(), std::vector<std::string>{"doc.vdr"});
 }
 
 TEST_F(FileStreams, OpenFailuresAreNumberedErrors) {

@@ -58,7 +58,7 @@ class Dialogs : public ShellTest {
   }
   mDialogKey key(int ch, int vk, unsigned short modifiers = 0, short what = kKeyDown) {
     item = 0;
-    return mFilterKey(dialog, keyOf(ch, vk, modifiers, what), &item);
+    return mFilterProc(dialog, keyOf(ch, vk, modifiers, what), &item);
   }
 
   oDialogLayout layout{900, "Test", {0, 0, 300, 200}, 0, nullptr};

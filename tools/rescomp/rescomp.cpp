@@ -306,7 +306,11 @@ void readMenus(const std::string& path, Menus& menus) {
   });
 }
 
-std::string menuName(int id) { return (id < 0 ? "m" : "") + std::to_string(std::abs(id)); }
+std::string menuName(int id) {
+  std::string name = id < 0 ? "m" : "";  // appended, not prefixed: GCC 12 -O3 warns falsely on "m" + string
+  name += std::to_string(std::abs(static_cast<long>(id)));
+  return name;
+}
 
 void writeMenus(const std::string& path, const Menus& menus) {
   for (int id : menus.bar)
