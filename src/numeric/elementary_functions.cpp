@@ -6,6 +6,7 @@
 #include "foundation/errors.h"
 #include "foundation/real_utils.h"
 #include "numeric/complex.h"
+#include "numeric/special_functions.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ double EvRealFunction(int id, double x) {
     case 305: return std::log(x + std::sqrt(x * x - 1));
     case 306: return 0.5 * std::log(x * (1 / (1 - x)) + 1 / (1 - x));
     case 307: return Log(x, std::log);
-    default: oError(kErrNotNumeric);
+    default: return EvSpecialRealFunction(id, x);
   }
 }
 
@@ -90,6 +91,6 @@ cx EvComplexFunction(int id, cx z) {
     case 305: return cLog(cAdd(z, cSqrt1PMXSq(z, 2)));
     case 306: return Scale(cLog(cDiv(cAdd({1, 0}, z), cSub({1, 0}, z))), 0.5);
     case 307: return cLog(z);
-    default: oError(kErrNotNumeric);
+    default: return EvSpecialComplexFunction(id, z);
   }
 }
