@@ -3,6 +3,7 @@
 #include "numeric/bessel.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 
@@ -169,7 +170,10 @@ double IntegerI(int order, double x) {
   if (n == 1) return BesselI1(x);
   if (x == 0) return 0;
   const double tox = 2 / std::fabs(x);
-  const int m = 2 * (n + static_cast<int>(std::sqrt(kAcc * n)));
+  // The recurrence starts far enough above both the order and the argument; started above the
+  // order alone it loses accuracy once |x| exceeds it (I_2(75) off by 2e-4).
+  const int start = std::max(n, static_cast<int>(std::min(std::fabs(x), kMaxBesselOrder)));
+  const int m = 2 * (start + static_cast<int>(std::sqrt(kAcc * start)));
   double b = 1, bNext = 0, ans = 0;
   for (int j = m; j > 0; --j) {
     const double bPrev = bNext + j * tox * b;
