@@ -19,6 +19,9 @@ constexpr int kMaxNewtonStep = 90;
 
 bool Negative(double v) { return v < 0; }
 
+// A Newton coordinate has settled when a step changes it by at most 1e-14 relative.
+bool Settled(double a, double b) { return std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b)); }
+
 // lhs - rhs for an equation, else the expression, at the loop's trial value x.
 double ValueAt(RangeLoop& loop, Obj** expr, double x) {
   PutRange(&loop, x);
@@ -113,7 +116,8 @@ void FindContourRoot(Obj** xRange, Obj** yRange, Obj** f, Obj** g, double* rx, d
     const double fx = (f1 - f0) / hx, fy = (f2 - f0) / hy, gx = (g1 - g0) / hx, gy = (g2 - g0) / hy;
     const double det = fx * gy - gx * fy;
     const double nx = x + (fy * g0 - f0 * gy) / det, ny = y + (f0 * gx - g0 * fx) / det;
-    if (std::fabs((x - nx) / x) < 1e-14 || std::fabs((y - ny) / y) < 1e-14) break;
+    // Both coordinates must settle: one coordinate that a step leaves alone is no root.
+    if (Settled(x, nx) && Settled(y, ny)) break;
     hx = (nx - x) / 10;
     hy = (ny - y) / 10;
     x = nx;
