@@ -29,6 +29,15 @@ double ValueAt(RangeLoop& loop, Obj** expr, double x) {
   return CalcToReal(SubObj(expr, 0)) - CalcToReal(SubObj(expr, 1));
 }
 
+// The next forward-difference step: a tenth of the Newton step just taken, but at least 1e-7 of
+// the window, so that the differences near convergence do not vanish into rounding.
+double NextDifference(double step, double previous, double span) {
+  const double least = 1e-7 * std::fabs(span);
+  const double h = step / 10;
+  if (std::fabs(h) >= least) return h;
+  return std::copysign(least, h != 0 ? h : previous);
+}
+
 }  // namespace
 
 int FindBracketedRoot(double a, double x0, double b, const RealFunction& f, double* root, double* froot) {
@@ -118,8 +127,8 @@ void FindContourRoot(Obj** xRange, Obj** yRange, Obj** f, Obj** g, double* rx, d
     const double nx = x + (fy * g0 - f0 * gy) / det, ny = y + (f0 * gx - g0 * fx) / det;
     // Both coordinates must settle: one coordinate that a step leaves alone is no root.
     if (Settled(x, nx) && Settled(y, ny)) break;
-    hx = (nx - x) / 10;
-    hy = (ny - y) / 10;
+    hx = NextDifference(nx - x, hx, highx - lowx);
+    hy = NextDifference(ny - y, hy, highy - lowy);
     x = nx;
     y = ny;
     if (!(lowy <= y && y <= highy) || !(lowx <= x && x <= highx) || k > kMaxNewtonStep) oError(kErrNoRoot);

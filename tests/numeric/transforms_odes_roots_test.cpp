@@ -179,6 +179,11 @@ TEST_F(Roots, CurvesAndPairsLeaveNoTrialValues) {
   FindContourRoot(rangeX, rangeY, f, g, &rx, &ry);  // starts at y = 1, already the root's y
   EXPECT_NEAR(rx, 2, 1e-12);
   EXPECT_NEAR(ry, 1, 1e-12);
+  Obj** circle = Expr(nMinus(nPlus(nSquare(R(x)), nSquare(R(y))), N(4)));
+  Obj** diagonal = Expr(nMinus(R(x), R(y)));
+  FindContourRoot(rangeX, rangeY, circle, diagonal, &rx, &ry);
+  EXPECT_NEAR(rx, std::sqrt(2.0), 1e-10);
+  EXPECT_NEAR(ry, std::sqrt(2.0), 1e-10);
   // A Newton step out of the window.
   EXPECT_EQ(oCatchError([&] { FindContourRoot(rangeX, rangeY, far, g, &rx, &ry); }), kErrNoRoot);
   ResetErrorNObj();
