@@ -133,8 +133,8 @@ double IntegerY(int order, double x) {
   const int n = std::abs(order);
   double r;
   if (n == 0) return BesselY0(x);
-  if (n == 1) {
-    r = BesselY1(x);
+  if (n == 1 || x == 0) {
+    r = n == 1 ? BesselY1(x) : -oInfinity;  // the recurrence would meet infinity minus infinity at 0
   } else {
     const double tox = 2 / x;
     double prev = BesselY0(x), cur = BesselY1(x);
@@ -152,7 +152,7 @@ double IntegerY(int order, double x) {
 double IntegerK(int order, double x) {
   const int n = std::abs(order);
   if (n == 0) return BesselK0(x);
-  if (n == 1) return BesselK1(x);
+  if (n == 1 || x == 0) return BesselK1(x);
   const double tox = 2 / x;
   double prev = BesselK0(x), cur = BesselK1(x);
   for (int j = 1; j < n; ++j) {

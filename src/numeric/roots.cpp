@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
+#include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
 #include "numeric/range_loop.h"
 #include "numeric/stack_arith.h"
@@ -22,9 +23,8 @@ bool Negative(double v) { return v < 0; }
 // A Newton coordinate has settled when a step changes it by at most 1e-14 relative.
 bool Settled(double a, double b) { return std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b)); }
 
-// lhs - rhs for an equation, else the expression, at the loop's trial value x.
-double ValueAt(RangeLoop& loop, Obj** expr, double x) {
-  PutRange(&loop, x);
+// lhs - rhs for an equation, else the expression.
+double SidesDifference(Obj** expr) {
   if ((*expr)->type != '=' || (*expr)->count < 2) return CalcToReal(expr);
   return CalcToReal(SubObj(expr, 0)) - CalcToReal(SubObj(expr, 1));
 }
@@ -75,6 +75,15 @@ int FindBracketedRoot(double a, double x0, double b, const RealFunction& f, doub
   return 1;
 }
 
+int FindBracketedRoot(double a, double x0, double b, Obj** var, Obj** fn, double* root, double* froot) {
+  const TempValueScope clear(var);
+  const RealFunction f = [&](double x) {
+    SetTempValue(var, x);
+    return SidesDifference(fn);
+  };
+  return FindBracketedRoot(a, x0, b, f, root, froot);
+}
+
 bool FindRootInRange(double lo, double hi, const RealFunction& f, double* root, double* froot) {
   const double trials[3] = {(lo + hi) / 2, (3 * lo + 2 * hi) / 5, (2 * lo + 3 * hi) / 5};
   for (double x0 : trials)
@@ -97,7 +106,10 @@ void FindCurveRoot(Obj** rangeStatement, Obj** expr, double* root, double* value
   RangeLoop loop;
   const RangeLoopScope end(loop);
   InitRange(rangeStatement, &loop, 0, 0);
-  const RealFunction f = [&](double x) { return ValueAt(loop, expr, x); };
+  const RealFunction f = [&](double x) {
+    PutRange(&loop, x);
+    return SidesDifference(expr);
+  };
   if (!FindRootInRange(loop.start, loop.end, f, root, value)) oError(kErrNoRoot);
 }
 

@@ -18,6 +18,9 @@ using RealFunction = std::function<double(double)>;
 // better end of the last bracket) and f there; 0 when the bracket is too narrow or a trial point
 // leaves the bracket or its end values.
 int FindBracketedRoot(double a, double x0, double b, const RealFunction& f, double* root, double* froot);
+// The same for fn (an expression, or an equation as left side - right side) as a function of the
+// variable var, which has no trial value left afterwards.
+int FindBracketedRoot(double a, double x0, double b, Obj** var, Obj** fn, double* root, double* froot);
 // Three brackets over [lo, hi], then a sweep of 32 smaller ones; false when all fail.
 bool FindRootInRange(double lo, double hi, const RealFunction& f, double* root, double* froot);
 

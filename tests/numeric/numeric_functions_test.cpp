@@ -92,6 +92,8 @@ TEST_F(Functions, BesselFunctionsTakeTheirOrderFromTheSubscript) {
       {"I_2(0)", Fsub(50, N(2), N(0)), 0, 0, 0},
       {"Y0(0)", F(49, N(0)), kStackReal, -oInfinity, 0},
       {"K_1(0)", Fsub(51, N(1), N(0)), kStackReal, oInfinity, 0},
+      {"K_3(0)", Fsub(51, N(3), N(0)), kStackReal, oInfinity, 0},
+      {"Y_2(0)", Fsub(49, N(2), N(0)), kStackReal, -oInfinity, 0},
       {"J_10(1)", Fsub(48, N(10), N(1)), kStackReal, 2.630615123687453e-10, 0},
       {"J_2(10)", Fsub(48, N(2), N(10)), kStackReal, 0.2546303137, 0},
       {"J_-3", Fsub(48, N(-3), N(x)), kStackReal, -GenBesselJ(3, x), 0},

@@ -175,6 +175,10 @@ TEST_F(Roots, CurvesAndPairsLeaveNoTrialValues) {
   EXPECT_EQ(ErrorOf(Expr(R(x))), kErrNoVariableValue);
   EXPECT_EQ(oCatchError([&] { FindCurveRoot(rangeX, noRoot, &root, &value); }), kErrNoRoot);
   EXPECT_EQ(ErrorOf(Expr(R(x))), kErrNoVariableValue);
+  // An equation x^2 = 2 as a function of x.
+  EXPECT_EQ(FindBracketedRoot(0, 1.5, 3, Expr(R(x)), Expr(nEqual(nSquare(R(x)), N(2))), &root, &value), 1);
+  EXPECT_NEAR(root, std::sqrt(2.0), 1e-15);
+  EXPECT_EQ(ErrorOf(Expr(R(x))), kErrNoVariableValue);
   double rx = 0, ry = 0;
   FindContourRoot(rangeX, rangeY, f, g, &rx, &ry);  // starts at y = 1, already the root's y
   EXPECT_NEAR(rx, 2, 1e-12);
