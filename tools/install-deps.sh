@@ -8,9 +8,10 @@ packages=(
   fonts-dejavu-core fonts-liberation2 locales
   imagemagick ffmpeg
 )
-# Libraries the benchmarks compare against; only `make bench` needs them.
+# Libraries the benchmarks compare against, and mpmath for the scripts that regenerate reference
+# tables; only `make bench` needs them.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libmuparser-dev libginac-dev)
+  packages+=(libmuparser-dev libginac-dev libgsl-dev python3-mpmath)
 fi
 # Installed where the distribution has them: the Wayland platform plugin (X is the fallback).
 optional=(qt6-wayland)

@@ -5,6 +5,7 @@
 #include "foundation/declaration_services.h"
 #include "foundation/predefined.h"
 #include "foundation/tree.h"
+#include "numeric/integrate.h"
 
 oEngineForward gEngineForward;
 
@@ -33,13 +34,4 @@ bool IsDifferential(Obj** h) {
          gKnowledgeServices.IsKnowable(x) && GetClass(x) < kKindFunction;
 }
 
-Obj** GetIntegralVar(Obj** h) {
-  if (!h || (*h)->type == 'j' || IsLeaf(h)) return nullptr;
-  const int n = (*h)->count;
-  if ((*h)->type == '*' && n >= 2 && PredefID(SubObj(h, n - 2)) == kPredefD && gKnowledgeServices.IsKnowable &&
-      gKnowledgeServices.IsKnowable(SubObj(h, n - 1)))
-    return SubObj(h, n - 1);
-  for (int i = n - 1; i >= FirstSubObj(h); --i)
-    if (Obj** x = GetIntegralVar(SubObj(h, i))) return x;
-  return nullptr;
-}
+Obj** GetIntegralVar(Obj** h) { return FindIntegralVar(h); }

@@ -11,11 +11,15 @@
 #include "foundation/real_utils.h"
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
+#include "numeric/bessel.h"
 #include "numeric/complex.h"
 #include "numeric/elementary_functions.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
+#include "numeric/gamma.h"
+#include "numeric/nonscalar_functions.h"
 #include "numeric/range_loop.h"
+#include "numeric/special_functions.h"
 #include "numeric/stack_arith.h"
 #include "numeric/stack_matrix.h"
 #include "numeric/value_stack.h"
@@ -42,13 +46,30 @@ int WildIndex(Obj** w) {
 }
 
 void EvPredefCall(int id, Obj** call, Obj** argument) {
-  if (id >= 128 && id <= 191) ErrorNObj(kErrNotNumeric, call);  // functions of vectors and matrices
+  if (id >= 128 && id <= 191) return EvNonScalar(call, id);  // functions of lists, vectors and matrices
   CalcObj(argument);
   if (TopType() == kStackComplex && TopScalar()) return PushComplex(EvComplexFunction(id, PopComplex()));
   const double x = PopReal();
+  if (id == kPredefGamma && std::floor(x) == x) {
+    // (x - 1)! stays an exact integer where it fits.
+    PushReal(x - 1);
+    return FactorialInt();
+  }
   const double y = EvRealFunction(id, x);
   if (!std::isnan(y)) return PushReal(y);
   PushComplex(EvComplexFunction(id, {x, 0}));
+}
+
+// J, Y, I or K of the order given by the subscript; a complex argument has no value here.
+void EvBesselOfOrder(int id, Obj** argument, Obj** order) {
+  static double (*const kOfOrder[])(double, double) = {GenBesselJ, GenBesselY, GenBesselI, GenBesselK};
+  const double nu = CalcToReal(order);
+  CalcObj(argument);
+  if (TopType() == kStackComplex && TopScalar()) {
+    DropStack(0, 1);
+    return PushReal(oNAN);
+  }
+  PushReal(kOfOrder[id - kPredefBesselJ](nu, PopReal()));
 }
 
 // log_b(argument), the base b being the subscript.
@@ -174,7 +195,7 @@ void caFcall(Obj** h) {
   if ((*f)->type == '_') {
     const int base = PredefID(SubObj(f, 0));
     if (base == kPredefLog || base == kPredefLn) return EvLogToBase(argument, SubObj(f, 1));
-    if (base >= 48 && base <= 51) ErrorNObj(kErrNotNumeric, h);  // Bessel functions of any order
+    if (base >= kPredefBesselJ && base <= kPredefBesselK) return EvBesselOfOrder(base, argument, SubObj(f, 1));
   }
   if (ThruVars && IsKnowable(f)) return EvUserFunction(h, f, argument);
   ErrorNObj((*f)->type == '\'' ? kErrUndeclaredFunction : kErrNoFunctionDefinition, h);

@@ -9,6 +9,8 @@
 #include "foundation/shell_services.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
+#include "numeric/gamma.h"
+#include "numeric/integrate.h"
 #include "numeric/limits.h"
 #include "numeric/stack_arith.h"
 #include "numeric/stack_matrix.h"
@@ -257,9 +259,11 @@ void RegisterCalcHandlers() {
   CalcMsg.Register(']', caOrder<GreaterOrEqual>);
   CalcMsg.Register('=', caEq);
   CalcMsg.Register('\\', caNe);
-  // ':' ranges and 's' sum operators have no value of their own; '!' 'j' wait for their numeric
-  // kernels: all raise 13244. A derivative alone has a value only in its operator forms.
-  CalcMsg.Register(":s!j", caError);
+  // ':' ranges and 's' sum operators have no value of their own: 13244. A derivative alone has a
+  // value only in its operator forms.
+  CalcMsg.Register(":s", caError);
+  CalcMsg.Register('!', caUnary<FactStack>);
+  CalcMsg.Register('j', CalcIntegral);
   CalcMsg.Register('p', caDerivative);
   CalcMsg.Register('l', caLimit);
 }

@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/real_utils.h"
 #include "numeric/complex.h"
+#include "numeric/special_functions.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ double EvRealFunction(int id, double x) {
     case 305: return ArcCoshReal(x);
     case 306: return std::atanh(x);  // NaN beyond 1, infinite at +-1
     case 307: return Log(x, std::log);
-    default: oError(kErrNotNumeric);
+    default: return EvSpecialRealFunction(id, x);
   }
 }
 
@@ -128,6 +129,6 @@ cx EvComplexFunction(int id, cx z) {
     case 305: return ArcCosh(z);
     case 306: return ArcTanh(z);
     case 307: return cLog(z);
-    default: oError(kErrNotNumeric);
+    default: return EvSpecialComplexFunction(id, z);
   }
 }

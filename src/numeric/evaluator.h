@@ -35,6 +35,8 @@ struct oNumericServices {
   // Pushes a table statement's value at argument; a null argument means the argument of the
   // table's own heading (notebook; null: 13244).
   void (*CalcTabulation)(Obj** argument, Obj** table) = nullptr;
+  // Fills the integration settings of the active notebook (notebook; null: the defaults).
+  void (*IntegrationPreferences)(struct IntegrationSettings* settings) = nullptr;
 };
 extern oNumericServices gNumericServices;
 

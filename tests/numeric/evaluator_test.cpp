@@ -257,7 +257,7 @@ TEST_F(Evaluator, ErrorsNameTheirCause) {
       {"variable without value", R(x), kErrNoVariableValue},
       {"predefined name that is no constant", R(cint), kErrNotAConstant},
       {"sum over a number", Sum(N(3), N(1), N(2), N(1)), kErrRangeNotScalarVariable},
-      {"factorial before its kernel", NewUn('!', N(3)), kErrNoValue},
+      {"factorial of a range", NewUn('!', nRange(N(1), N(5))), kErrNoValue},
   };
   for (const Case& c : cases) {
     Obj** e = Expr(c.e);

@@ -1,0 +1,18 @@
+// Factorials and the Gamma function, real and complex, for the evaluator.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/cx.h"
+
+// Replaces the top entry n (popped as an integer) by n!: exact up to 12!, a real product up to
+// 1754!, +infinity beyond; negative n gives +infinity when odd and -infinity when even.
+void FactorialInt();
+// n! as a real by the same rules (the exact values below 13! as reals).
+double FactorialReal(int32_t n);
+// Gamma by reflection below 1 and a six-term Lanczos series above.
+double Gamma(double x);
+cx cGamma(cx z);
+// Replaces the top entry v by v!: integers through FactorialInt, reals and complex numbers as
+// Gamma(v + 1).
+void FactStack();
