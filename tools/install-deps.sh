@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation2
-  imagemagick ffmpeg
+  imagemagick ffmpeg ghostscript
 )
 # Libraries the benchmarks compare against; only `make bench` needs them.
 if [ "${1:-}" = "--bench" ]; then
