@@ -65,6 +65,7 @@ void nameRequest(oDocFont* e, unsigned char* bold, unsigned char* italic) {
   unsigned char b1 = *bold, i1 = *italic;
   // Fonts are found by the same lookup whatever the method, so the kind is always known.
   const std::string n1 = searchFontFiles(e, face, &b1, &i1);
+  if (face.exact) b1 = i1 = 0;
   std::string n2;
   if (!macFontMagicByPass && face.psName.size() > 2) n2 = face.psName;
   std::string name;
