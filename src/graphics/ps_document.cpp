@@ -109,7 +109,7 @@ void oPostScriptPort::putHeader(const char* title, const oPoint* point) {
   if (ai) fullDocument = 1;
   if (fullDocument) {
     putLine(ai ? "%!PS-Adobe-3.0" : "%!PS-Adobe-2.0 EPSF-1.2");
-    putF("%%Creator: %s (R) ", generalString(619));
+    putF("%%%%Creator: %s (R) ", generalString(619));
     putFLine("version %s", generalString(617));
     putFLine("%%%%Title:%s", title);
     putFLine("%%%%CreationDate:%s", timeStamp().c_str());
