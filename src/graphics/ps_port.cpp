@@ -291,10 +291,15 @@ void oPostScriptPort::paintPolygon(int n, const oPoint* p, const oColor* fill, u
     if (ai) {
       putLine("f");
     } else {
+      const oColor before = colour;
       if (frame != 0) putF("gsave ");
       putColor(fill);
       putLine("fill");
-      if (frame != 0) putF("grestore ");
+      // grestore brings back the colour the frame is drawn in.
+      if (frame != 0) {
+        putF("grestore ");
+        colour = before;
+      }
     }
   }
   if (frame != 0) {
@@ -468,8 +473,9 @@ void oPostScriptPort::contour(const oZone* z, int32_t step, int n, int flags, in
   }
 }
 
-void oPostScriptPort::integralSign(const oZone* z, int32_t step, int n, int flags, int32_t,
-                                   int32_t t) {
+// The signs are drawn upright: a PostScript port is never turned from inside.
+void oPostScriptPort::integralSign(const oZone* z, int32_t step, int n, int flags, int32_t t,
+                                   int) {
   oZone each = *z;
   for (int i = 0; i < n; ++i) {
     oneIntegral(&each, t);

@@ -36,15 +36,20 @@ const StandardFace kStandardFaces[] = {
                    "LiberationSans-BoldItalic"}},
     {"Courier", {"LiberationMono-Regular", "LiberationMono-Bold", "LiberationMono-Italic",
                  "LiberationMono-BoldItalic"}},
-    {"Symbol", {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique"}},
     {"Tessark", {"DejaVuSerif", "DejaVuSerif-Bold", "DejaVuSerif-Italic", "DejaVuSerif-BoldItalic"}},
 };
 
 oFontFace standardFace(const std::string& family, bool bold, bool italic) {
   oFontFace face;
+  // Every PostScript interpreter has the Symbol font, in the encoding our Symbol bytes use.
+  if (family == "Symbol") {
+    face.psName = "Symbol";
+    face.exact = true;
+    return face;
+  }
   for (const auto& f : kStandardFaces) {
     if (family != f.family) continue;
-    const bool dejavu = family == "Symbol" || family == "Tessark";
+    const bool dejavu = family == "Tessark";
     const int style = (bold ? 1 : 0) + (italic ? 2 : 0);
     for (int s : {style, 0}) {
       std::string path = std::string(dejavu ? kDejaVu : kLiberation) + f.files[s] + ".ttf";

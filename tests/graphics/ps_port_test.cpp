@@ -119,7 +119,17 @@ const Case kCases[] = {
      },
      "0 40 Mz 0 50 Lz 10 50 Lz 0 40 Lz gsave \n/Cz { 3 2 roll 255 div 3 1 roll 255 div exch 255 "
      "div exch setrgbcolor} bind def\n255 0 0 Cz fill\ngrestore /Lw {onepx sub setlinewidth} "
-     "bind def\n1 Lw \n/Gz {255 div setgray} bind def\n0 Gz Sz \n",
+     "bind def\n1 Lw Sz \n",
+     nullptr},
+    {"frame in the fill's colour after grestore",
+     [](oPostScriptPort* p) {
+       const oPoint pts[] = {{0, 0}, {10, 0}};
+       p->setColors(&kRed, nullptr);
+       p->paintPolygon(2, pts, &kRed, 0, 1, 0);
+     },
+     "10 50 Mz 0 50 Lz 10 50 Lz gsave \n/Cz { 3 2 roll 255 div 3 1 roll 255 div exch 255 "
+     "div exch setrgbcolor} bind def\n255 0 0 Cz fill\ngrestore /Lw {onepx sub setlinewidth} "
+     "bind def\n1 Lw 255 0 0 Cz Sz \n",
      nullptr},
     {"clip",
      [](oPostScriptPort* p) {
@@ -178,7 +188,7 @@ TEST_F(PSPort, IntegralSignIsAClosedOutlineAndContourAddsOvalAndArrow) {
   for (int dialect : {0, 1}) {
     open(dialect);
     const oZone z{0, 0, 8, 40, 0, 0};
-    port->integralSign(&z, 10, 2, 0, 0, 2);
+    port->integralSign(&z, 10, 2, 0, 2, 0);
     const std::string s = drawn();
     const char* curve = dialect ? "c\n" : "curveto\n";
     size_t curves = 0;
@@ -189,7 +199,7 @@ TEST_F(PSPort, IntegralSignIsAClosedOutlineAndContourAddsOvalAndArrow) {
     EXPECT_NE(s.find(dialect ? "17.000000 50.000000 m\n" : "17 50 moveto\n"), std::string::npos);
     // The last curve of each sign ends where it began.
     EXPECT_NE(s.find(dialect ? "7.000000 50.000000 c\n" : "7 50 curveto\n"), std::string::npos);
-    port->integralSign(&z, 10, 2, 3, 0, 2);
+    port->integralSign(&z, 10, 2, 3, 2, 0);
     const std::string c = drawn();
     EXPECT_NE(c.find(dialect ? "0.33333 w\n" : "2 6 div setlinewidth\n"), std::string::npos);
     EXPECT_NE(c.find(dialect ? "18.00000 30.00000 m\n" : "RI TO BO add 2 div moveto"),
