@@ -329,8 +329,10 @@ void oPostScriptPort::frameZone(const oZone* z, int32_t width, const oColor* c, 
 void oPostScriptPort::paintCircle(const oZone* z) {
   putColor(&fore);
   if (illustration()) {
-    const double s = pointsPerUnit(), r = s * (z->right - z->left) / 2, cx = s * z->left + r,
-                 Y = s * (height - z->top);
+    // Y is the circle's lowest point: y grows upward in this dialect.
+    const int32_t d = z->right - z->left;
+    const double s = pointsPerUnit(), r = s * d / 2, cx = s * z->left + r,
+                 Y = s * (height - z->top - d);
     putFLine("%.5f %.5f m", cx, Y);
     putFLine("%.5f %.5f %.5f %.5f y", cx + r, Y, cx + r, Y + r);
     putFLine("%.5f %.5f %.5f %.5f y", cx + r, Y + 2 * r, cx, Y + 2 * r);
@@ -341,8 +343,11 @@ void oPostScriptPort::paintCircle(const oZone* z) {
     defMacro(&gPSMacros.Rdef,
              "/Rz {newpath onepx sub .5 mul exch 1 index add 3 1 roll exch 1 index add 3 1 roll 0 "
              "360 arc fill} bind def");
-    putPoint(z->left, z->top);
-    putCoord(z->right - z->left);
+    // Rz grows the circle from its point toward larger y: from the lower corner when y is
+    // flipped upward, so the circle stays in its zone.
+    const int32_t d = z->right - z->left;
+    putPoint(z->left, flip ? z->top + d : z->top);
+    putCoord(d);
     putLine("Rz");
   }
   oTakeABreath();

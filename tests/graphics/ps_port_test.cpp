@@ -1,9 +1,11 @@
 // The PostScript port's operations, text exact in both dialects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "graphics/pixel_map.h"
 #include "ps_fixtures.h"
 
 namespace {
@@ -97,11 +99,11 @@ const Case kCases[] = {
        p->paintCircle(&z);
      },
      "/Rz {newpath onepx sub .5 mul exch 1 index add 3 1 roll exch 1 index add 3 1 roll 0 360 "
-     "arc fill} bind def\n10 40 10 Rz\n",
+     "arc fill} bind def\n10 30 10 Rz\n",
      "0.000000 0.000000 0.000000 1.000000 K\n0.000000 0.000000 0.000000 1.000000 k\n"
-     "15.00000 40.00000 m\n20.00000 40.00000 20.00000 45.00000 y\n"
-     "20.00000 50.00000 15.00000 50.00000 y\n10.00000 50.00000 10.00000 45.00000 y\n"
-     "10.00000 40.00000 15.00000 40.00000 y\nf\n"},
+     "15.00000 30.00000 m\n20.00000 30.00000 20.00000 35.00000 y\n"
+     "20.00000 40.00000 15.00000 40.00000 y\n10.00000 40.00000 10.00000 35.00000 y\n"
+     "10.00000 30.00000 15.00000 30.00000 y\nf\n"},
     {"horn",
      [](oPostScriptPort* p) {
        const oZone z{0, 0, 10, 20, 0, 0};
@@ -214,6 +216,30 @@ TEST_F(PSPort, CoordinatesBeyondSixteenBitsAreWrittenWhole) {
   drawn();
   port->moveTo(40000, -40000);
   EXPECT_EQ(drawn(), "40000 40050 Mz\n");
+}
+
+TEST_F(PSPort, OneBitMapsAreMasksAndLargeOnesAreReadRowByRow) {
+  open(0);
+  const oZone small{0, 0, 10, 2, 0, 0};
+  std::unique_ptr<oPixMap> pm(oNewPixMap(&small, 16, kPixMapOneBit));
+  pm->setPixel(0, 0, 1);
+  pm->setPixel(9, 1, 1);
+  const std::string hex = pm->savePSData(false);
+  ASSERT_EQ(hex.size(), 8u);
+  port->restorePix(5, 5, pm.get());
+  const std::string s = drawn();
+  const std::string image = "10 2\ntrue [10 10 div 0 0 2 -2 div 5 45] 6 array invertmatrix\n{<\n" +
+                            hex.substr(0, 4) + "\n" + hex.substr(4) + "\n>}  imagemask\n";
+  EXPECT_EQ(s.substr(s.size() - image.size()), image) << s;
+  // Over 65,535 bytes a string cannot hold the mask: its rows follow the operator.
+  const oZone big{0, 0, 600, 900, 0, 0};
+  std::unique_ptr<oPixMap> large(oNewPixMap(&big, 16, kPixMapOneBit));
+  port->restorePix(0, 0, large.get());
+  const std::string t = drawn();
+  EXPECT_NE(t.find("/psrow 75 string def\n600 900\ntrue [600 600 div 0 0 900 -900 div 0 50] 6 "
+                   "array invertmatrix\n{currentfile psrow readhexstring pop} imagemask\n"),
+            std::string::npos);
+  EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 900 + 6 + 2);
 }
 
 TEST_F(PSPort, DrawingALineThatWasNeverStartedIsAnAssertion) {
