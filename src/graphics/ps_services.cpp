@@ -41,12 +41,7 @@ const StandardFace kStandardFaces[] = {
 
 oFontFace standardFace(const std::string& family, bool bold, bool italic) {
   oFontFace face;
-  // Every PostScript interpreter has the Symbol font, in the encoding our Symbol bytes use.
-  if (family == "Symbol") {
-    face.psName = "Symbol";
-    face.exact = true;
-    return face;
-  }
+  if (oSymbolFace(family, &face)) return face;
   for (const auto& f : kStandardFaces) {
     if (family != f.family) continue;
     const bool dejavu = family == "Tessark";
@@ -67,6 +62,14 @@ oFontFace standardFace(const std::string& family, bool bold, bool italic) {
 }  // namespace
 
 oPSServices gPSServices{defaultPrefsFolder, noPreference, noPreference, standardFace};
+
+bool oSymbolFace(const std::string& family, oFontFace* face) {
+  if (family != "Symbol") return false;
+  face->path.clear();
+  face->psName = "Symbol";
+  face->exact = true;
+  return true;
+}
 
 std::string oFontCacheFolder() {
   std::string folder = gPSServices.prefsFolder() + "Orvanta_Fonts/";

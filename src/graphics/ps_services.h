@@ -24,5 +24,9 @@ struct oPSServices {
 
 extern oPSServices gPSServices;
 
+// The Symbol family's face: every PostScript interpreter has the Symbol font, in the encoding our
+// Symbol bytes use, so it is named and never embedded. False for any other family.
+bool oSymbolFace(const std::string& family, oFontFace* face);
+
 // The cache folder of converted fonts ("Orvanta_Fonts/" in the preferences folder), made when missing.
 std::string oFontCacheFolder();

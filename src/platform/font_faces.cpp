@@ -43,12 +43,7 @@ std::string text(FcPattern* p, const char* key) {
 
 oFontFace mFindFontFace(const std::string& family, bool bold, bool italic) {
   oFontFace face;
-  // Every PostScript interpreter has the Symbol font, in the encoding our Symbol bytes use.
-  if (family == "Symbol") {
-    face.psName = "Symbol";
-    face.exact = true;
-    return face;
-  }
+  if (oSymbolFace(family, &face)) return face;
   const std::string wanted = installedName(family);
   if (wanted.empty() || !FcInit()) return face;
   FcPattern* pattern = FcPatternCreate();
