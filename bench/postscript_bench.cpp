@@ -39,11 +39,10 @@ double postscriptPage() {
   CountingStream out;
   const oZone z{0, 0, kW, kH, 0, 0};
   const auto start = std::chrono::steady_clock::now();
-  delete [&] {
-    auto* port = oNewPostScriptPort(&out, &z, nullptr, nullptr, 16, 0, 1, 0, 0);
-    drawPage(port);
-    return port;
-  }();
+  std::unique_ptr<oPostScriptPort> port(
+      oNewPostScriptPort(&out, &z, nullptr, nullptr, 16, 0, 1, 0, 0));
+  drawPage(port.get());
+  port.reset();  // the trailer
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
