@@ -13,9 +13,11 @@
 #include "notebook/file_view.h"
 #include "notebook/install.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_commands.h"
 #include "platform/display_probe.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
+#include "platform/qt_file_dialogs.h"
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
 #include "shell/dialog_filter.h"
@@ -28,36 +30,25 @@ namespace {
 
 constexpr short kErrNoDisplayFound = 13089;
 
-void openUntitled() { NewNotebookWindow(nullptr, nullptr, true); }
-
-// A notebook file in a window of its own; a file that cannot be read shows its error and opens nothing.
-void openNotebook(const std::string& path, char type) {
-  const short code = oCatchError([&] {
-    if (type == 'N') openUntitled();
-    else OpenNotebookFile(path);
-  });
-  if (code) oErrorDialog(code);
-}
-
-void saveActive() {
-  const short code = oCatchError([] {
-    if (ActiveFileView) ActiveFileView->save();
-  });
-  if (code) oErrorDialog(code);
-}
+// A notebook file in a window of its own; a file that cannot be read raises its error.
+void openNotebook(const std::string& path, char) { OpenFileView(oFilename::fromPath(path), false); }
 
 // Menu commands the running program already has; the full command table comes with the menus.
 long standInMenu(short menu, short item) {
   if (menu == 128) mDoAppleMenu(item);
-  else if (menu == 129 && item == 3) openUntitled();
-  else if (menu == 129 && item == 7) saveActive();
-  else if (menu == 129 && item == 11 && oActiveWindow) oActiveWindow->close();
+  else if (menu == 129 && item == 3) DoNewNotebook();
+  else if (menu == 129 && item == 4) DoOpenNotebook();
+  else if (menu == 129 && item == 7) DoSaveNotebook();
+  else if (menu == 129 && item == 8) DoSaveAsNotebook();
+  else if (menu == 129 && item == 9) DoRevert();
+  else if (menu == 129 && item == 10) DoAutoSave();
+  else if (menu == 129 && item == 11) DoCloseNotebook();
   else if (menu == 129 && item == 17) oDoQuit(0);
   return 0;
 }
 
 void openDefaultFiles() {
-  openUntitled();
+  OpenDefaultFiles();
   OpenStandInPalette();
 }
 
@@ -85,6 +76,8 @@ int main(int argc, char** argv) {
   mQtClipboard clipboard;
   oSetClipboardHost(&clipboard);
   mInstallDialogServices();
+  mInstallFileDialogs();
+  oResourcesFolder = ORVANTA_RESOURCE_DIR;
   InstallDisplay();
   gNeighbours.InitManips = InitManips;
   gNeighbours.ExitManips = ExitManips;
