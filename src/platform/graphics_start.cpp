@@ -12,6 +12,7 @@
 #include "graphics/png_memory.h"
 #include "graphics/screen.h"
 #include "graphics/zone_ops.h"
+#include "platform/font_faces.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_fonts.h"
@@ -71,6 +72,7 @@ void mInitGraphics() {
   mInitFonts();
   mInitPatTables();
   oInstallPNGCodec();
+  gPSServices.findFace = mFindFontFace;
 }
 
 void mCheckScreenDepth() {

@@ -1,0 +1,32 @@
+// What PostScript output asks of layers above and of the platform: preferences, the preferences
+// folder and the faces of font families. Filled at start-up; the defaults serve tests.
+#pragma once
+
+#include <string>
+
+struct oFontFace {
+  std::string path;    // the face's font file; empty when none was found
+  std::string psName;  // its PostScript name as the platform knows it; may be empty
+  bool exact = false;  // the file is the requested bold/italic face itself
+};
+
+struct oPSServices {
+  // The preferences folder, ending in "/". Default: a folder under the temporary directory.
+  std::string (*prefsFolder)() = nullptr;
+  // The active notebook's font-embedding preference, or -1 when no notebook is active.
+  int (*fontEmbedding)() = nullptr;
+  // The active notebook's PostScript font-name method, or -1 when no notebook is active.
+  int (*fontNameMethod)() = nullptr;
+  // The face of a family in a style; a face of another family counts as not found.
+  // Default: the standard families in the Liberation and DejaVu files of Debian.
+  oFontFace (*findFace)(const std::string& family, bool bold, bool italic) = nullptr;
+};
+
+extern oPSServices gPSServices;
+
+// The Symbol family's face: every PostScript interpreter has the Symbol font, in the encoding our
+// Symbol bytes use, so it is named and never embedded. False for any other family.
+bool oSymbolFace(const std::string& family, oFontFace* face);
+
+// The cache folder of converted fonts ("Orvanta_Fonts/" in the preferences folder), made when missing.
+std::string oFontCacheFolder();

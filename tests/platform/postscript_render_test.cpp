@@ -1,0 +1,259 @@
+// Drawings through the PostScript port, rendered by Ghostscript, look like the same drawings
+// through the pixel port: per pixel, after a one-pixel dilation, under a stated mismatch share.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/streams.h"
+#include "graphics/fonts.h"
+#include "graphics/pixel_map.h"
+#include "graphics/ps_port.h"
+#include "graphics/ps_services.h"
+#include "platform/font_faces.h"
+#include "qt_test_app.h"
+
+namespace {
+
+constexpr int kW = 200, kH = 100;
+// Share of inked pixels allowed to have no pixel of a like colour within one pixel in the other
+// image (antialiasing and rounding at edges differ between the two rasterisers).
+constexpr double kMaxMismatch = 0.06;
+// The illustration dialect draws paths on the pen's centre line (the port's pen hangs right and
+// down by half its width) and sets type one point larger: its lines and text land a little apart.
+constexpr double kMaxIllustrationMismatch = 0.2;
+
+class StringStream : public oOStream {
+ public:
+  void putText(const char* t, long n) override { text.append(t, size_t(n)); }
+  std::string text;
+};
+
+bool inked(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
+bool alike(QRgb p, QRgb q) {
+  return std::abs(qRed(p) - qRed(q)) < 96 && std::abs(qGreen(p) - qGreen(q)) < 96 &&
+         std::abs(qBlue(p) - qBlue(q)) < 96;
+}
+
+// Inked pixels of a with no alike pixel of b in their 3 x 3 neighbourhood.
+int misses(const QImage& a, const QImage& b, int* total) {
+  int miss = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      if (!inked(p)) continue;
+      ++*total;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int u = x + dx, v = y + dy;
+          found = b.valid(u, v) && alike(p, b.pixel(u, v));
+        }
+      miss += !found;
+    }
+  return miss;
+}
+
+double mismatchShare(const QImage& a, const QImage& b) {
+  int total = 0;
+  const int miss = misses(a, b, &total) + misses(b, a, &total);
+  return total ? double(miss) / total : 0;
+}
+
+using Drawing = std::function<void(oGraphPort*)>;
+
+int fontOf(int16_t family, int16_t size, uint8_t style = 0) {
+  oFontID id{family, size, style};
+  return oGetFontIndex(&id, size);
+}
+
+const oColor kRed{220, 0, 0, 0xFF}, kBlue{0, 0, 200, 0xFF}, kGreen{0, 150, 0, 0xFF};
+
+const std::pair<const char*, Drawing> kDrawings[] = {
+    {"lines",
+     [](oGraphPort* p) {
+       p->startDeluxeLine(3, &oBlack, 0, 0);
+       p->moveTo(10, 10);
+       p->lineTo(190, 10);
+       p->lineTo(100, 90);
+       p->endLine();
+       p->startDeluxeLine(1, &kBlue, 0, 0);
+       p->moveTo(10, 50);
+       p->lineTo(190, 60);
+       p->endLine();
+     }},
+    {"fills",
+     [](oGraphPort* p) {
+       const oZone a{10, 10, 60, 40, 0, 0}, b{70, 20, 120, 80, 0, 0};
+       p->paintZone(&a, &kRed);
+       p->frameZone(&b, 2, &kBlue, 0, 0);
+       const oPoint tri[] = {{130, 90}, {190, 90}, {160, 20}};
+       p->paintPolygon(3, tri, &kGreen, 0, 0, 0);
+     }},
+    {"circle and horns",
+     [](oGraphPort* p) {
+       const oZone c{10, 10, 70, 70, 0, 0}, h{100, 10, 140, 60, 0, 0}, v{150, 10, 190, 60, 0, 0};
+       p->paintCircle(&c);
+       p->paintHorn(&h, 4, 1, 0);
+       p->paintHorn(&v, 4, 3, 1);
+     }},
+    {"integral signs",
+     [](oGraphPort* p) {
+       const oZone z{20, 10, 36, 90, 0, 0};
+       p->integralSign(&z, 24, 2, 3, 4, 0);
+     }},
+    {"images",
+     [](oGraphPort* p) {
+       const oZone z{0, 0, 60, 40, 0, 0}, inner{10, 10, 30, 30, 0, 0};
+       std::unique_ptr<oPixMap> colour(oNewPixMap(&z, 16, kPixMap32));
+       colour->paintZone(&z, &kRed);
+       colour->paintZone(&inner, &kBlue);
+       mResetThePort();
+       p->restorePix(20, 30, colour.get());
+       std::unique_ptr<oPixMap> mask(oNewPixMap(&z, 16, kPixMapOneBit));
+       for (int i = 0; i < 40; ++i) mask->setPixel(i, i, 1);
+       p->restorePix(110, 30, mask.get());
+     }},
+    {"text",
+     [](oGraphPort* p) {
+       p->drawString("Times Hxg", fontOf(kTimesFamily, 18), 5, 25);
+       p->drawString("Helvetica Hxg", fontOf(kHelveticaFamily, 18), 5, 50);
+       p->drawString("Courier Hxg", fontOf(kCourierFamily, 18), 5, 75);
+       p->drawString("Bold a\xB7" "b", fontOf(kTimesFamily, 18, 1), 110, 25);
+       p->drawString("abc\xE5", fontOf(kSymbolFamily, 18), 110, 95);
+     }},
+};
+
+QImage pixels(const Drawing& draw) {
+  const oZone z{0, 0, kW, kH, 0, 0};
+  std::unique_ptr<oPixMap> pm(oNewPixMap(&z, 16, kPixMap32));
+  pm->eraseZone(&z);
+  draw(pm.get());
+  mResetThePort();
+  unsigned char* base = nullptr;
+  int32_t rowBytes = 0;
+  pm->get24Data(&base, &rowBytes, 0);
+  return QImage(base, kW, kH, rowBytes, QImage::Format_RGB32).copy();
+}
+
+// The illustration program's operators, enough to render what the illustration dialect writes.
+const char* const kIllustrationProlog = R"(%!PS
+/procset { 2 dict begin /initialize {} def /terminate {} def currentdict end } def
+/Adobe_cmykcolor procset def /Adobe_cshow procset def /Adobe_customcolor procset def
+/Adobe_typography_AI3 procset def /Adobe_IllustratorA_AI3 procset def
+/m /moveto load def /l /lineto load def /c /curveto load def /y { 2 copy curveto } def
+/S /stroke load def /F /fill load def /f { closepath fill } def /h /closepath load def
+/k /setcmykcolor load def /K /setcmykcolor load def /w /setlinewidth load def
+/M /setmiterlimit load def /d /setdash load def /J /setlinecap load def
+/j /setlinejoin load def /i /pop load def /A /pop load def /O /pop load def /R /pop load def
+/u {} def /U {} def /TE { ] pop } def /annotatepage {} def
+/To /pop load def /TO {} def /TP {} def /Tr /pop load def
+/Tp { pop /ty exch def /tx exch def pop pop pop pop tx ty moveto } def
+/Tf { exch dup length string cvs dup length 1 sub 1 exch getinterval cvn findfont exch
+      scalefont setfont } def
+/Tx /show load def
+)";
+
+// The drawing as a graph EPS (or, in the illustration dialect, after our prolog), rendered at
+// one pixel per point.
+QImage rendered(const Drawing& draw, const std::string& name, const char* fontOptions) {
+  StringStream out;
+  const oZone z{0, 0, kW, kH, 0, 0};
+  const oPoint origin{0, 0};
+  auto* port = oNewPostScriptPort(&out, &z, nullptr, &origin, 16, 0, 1, 0, 1);
+  draw(port);
+  delete port;
+  const std::string eps = ::testing::TempDir() + name + ".eps", png = eps + ".png";
+  if (PSOutputType == 1)
+    std::ofstream(eps, std::ios::binary) << kIllustrationProlog << out.text;
+  else
+    std::ofstream(eps, std::ios::binary) << out.text << "showpage\n";
+  std::remove(png.c_str());
+  const std::string command = std::string("gs -dSAFER -dBATCH -dNOPAUSE -q -sDEVICE=png16m -r72 ") +
+                              "-g" + std::to_string(kW) + "x" + std::to_string(kH) +
+                              " -dTextAlphaBits=4 -dGraphicsAlphaBits=1 " + fontOptions +
+                              " -sOutputFile='" + png + "' '" + eps + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  QImage image(QString::fromStdString(png));
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+class PostScriptRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mEnsureTestApp();
+    saved_ = gPSServices;
+    opsResetDocFonts();
+    AllTheDocFonts.clear();
+    PSOutputType = 0;
+    makeEPSFile = 0;
+  }
+  void TearDown() override {
+    gPSServices = saved_;
+    AllTheDocFonts.clear();
+  }
+  oPSServices saved_;
+};
+
+TEST_F(PostScriptRender, EveryFamilyOfDrawingsMatchesThePixelPort) {
+  struct Mode {
+    const char* name;
+    int embedding;
+    const char* gsFonts;
+  } modes[] = {
+      // Fonts named only: Ghostscript finds the same TrueType files by their names.
+      {"named", -1, "-sFONTPATH=/usr/share/fonts/truetype/liberation2"},
+      // Fonts embedded as Type 42: system fonts hidden from Ghostscript.
+      {"embedded", 1, "-dNOPLATFONTS -sFONTPATH=/nonexistent"},
+  };
+  for (const auto& mode : modes) {
+    static int embedding;
+    embedding = mode.embedding;
+    gPSServices.fontEmbedding = [] { return embedding; };
+    for (const auto& [name, draw] : kDrawings) {
+      AllTheDocFonts.clear();
+      opsResetDocFonts();
+      for (int16_t family : {kTimesFamily, kHelveticaFamily, kCourierFamily})
+        for (uint8_t style : {0, 1}) opsIncludeDocFont(fontOf(family, 18, style));
+      const QImage want = pixels(draw);
+      const QImage got = rendered(draw, std::string(name) + "-" + mode.name, mode.gsFonts);
+      ASSERT_EQ(got.size(), want.size()) << name;
+      const double share = mismatchShare(want, got);
+      EXPECT_LT(share, kMaxMismatch) << name << " with fonts " << mode.name;
+      if (share >= kMaxMismatch) {
+        want.save(QString::fromStdString(::testing::TempDir() + name + "-pixels.png"));
+      }
+    }
+  }
+}
+
+TEST_F(PostScriptRender, FacesComeFromTheFilesTheScreenUses) {
+  const oFontFace bold = mFindFontFace("Times", true, false);
+  EXPECT_EQ(bold.path, "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf");
+  EXPECT_EQ(bold.psName, "LiberationSerif-Bold");
+  EXPECT_TRUE(bold.exact);
+  EXPECT_EQ(mFindFontFace("Courier", false, true).psName, "LiberationMono-Italic");
+  const oFontFace none = mFindFontFace("No Such Family Here", false, false);
+  EXPECT_TRUE(none.path.empty());
+  EXPECT_TRUE(none.psName.empty());
+  EXPECT_EQ(mFindFontFace("Symbol", true, false).psName, "Symbol");
+}
+
+TEST_F(PostScriptRender, IllustrationDialectMatchesThePixelPort) {
+  PSOutputType = 1;
+  for (const auto& [name, draw] : kDrawings) {
+    AllTheDocFonts.clear();
+    const QImage want = pixels(draw);
+    const QImage got = rendered(draw, std::string(name) + "-illustration",
+                                "-sFONTPATH=/usr/share/fonts/truetype/liberation2");
+    ASSERT_EQ(got.size(), want.size()) << name;
+    EXPECT_LT(mismatchShare(want, got), kMaxIllustrationMismatch) << name;
+  }
+  PSOutputType = 0;
+}
+
+}  // namespace
