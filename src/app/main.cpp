@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "display/display_services.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
+#include "graphics/ps_services.h"
 #include "notebook/file_view.h"
 #include "notebook/install.h"
 #include "notebook/notebook.h"
@@ -21,6 +23,7 @@
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
 #include "shell/dialog_filter.h"
+#include "shell/file_names.h"
 #include "shell/main_loop.h"
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
@@ -79,6 +82,14 @@ int main(int argc, char** argv) {
   mInstallFileDialogs();
   oResourcesFolder = ORVANTA_RESOURCE_DIR;
   InstallDisplay();
+  // PostScript's font cache lives in the preferences folder.
+  gPSServices.prefsFolder = []() -> std::string {
+    oFilename prefs;
+    oGetPrefsFilename(&prefs, "Orvanta_Prefs");
+    std::error_code ignored;
+    std::filesystem::create_directories(prefs.path(), ignored);
+    return prefs.path() + "/";
+  };
   gNeighbours.InitManips = InitManips;
   gNeighbours.ExitManips = ExitManips;
   gNeighbours.genMenu = standInMenu;
