@@ -8,6 +8,7 @@
 
 #include "app/demo_document.h"
 #include "display/display_services.h"
+#include "display/menu_commands.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
 #include "notebook/file_view.h"
@@ -37,23 +38,6 @@ void openNotebook(const std::string& path, char type) {
     else OpenNotebookFile(path);
   });
   if (code) oErrorDialog(code);
-}
-
-void saveActive() {
-  const short code = oCatchError([] {
-    if (ActiveFileView) ActiveFileView->save();
-  });
-  if (code) oErrorDialog(code);
-}
-
-// Menu commands the running program already has; the full command table comes with the menus.
-long standInMenu(short menu, short item) {
-  if (menu == 128) mDoAppleMenu(item);
-  else if (menu == 129 && item == 3) openUntitled();
-  else if (menu == 129 && item == 7) saveActive();
-  else if (menu == 129 && item == 11 && oActiveWindow) oActiveWindow->close();
-  else if (menu == 129 && item == 17) oDoQuit(0);
-  return 0;
 }
 
 void openDefaultFiles() {
@@ -88,7 +72,7 @@ int main(int argc, char** argv) {
   InstallDisplay();
   gNeighbours.InitManips = InitManips;
   gNeighbours.ExitManips = ExitManips;
-  gNeighbours.genMenu = standInMenu;
+  gNeighbours.genMenu = genMenu;
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
   gNeighbours.oOpenFile = openNotebook;
   InstallNotebookServices();
