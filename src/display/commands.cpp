@@ -205,7 +205,7 @@ bool NothingToStartWith(int code) {
 // codes that nobody takes are ignored rather than leaving an empty assumption behind.
 bool StartsStatement(int code) { return code > 0 && code <= 0xFF; }
 
-bool ReturnMakesText() { return ThePrefs && ThePrefs->keyBindings[1] == 0x6642; }
+bool ReturnMakesText() { return ThePrefs && ThePrefs->keyBindings[0] == 0x6642; }
 
 }  // namespace
 
@@ -303,7 +303,8 @@ void tUserCommand(int code, int source) {
     long a = 0, b = 0;
     if (CodeStage(code) != oCodeStage::kOwned) return;
     owned = true;
-    RunCommandAction(CodeAction(code, &a, &b), a, b);
+    const char* action = CodeAction(code, &a, &b);
+    RunCommandAction(action, a, b);
   });
   if (!owned) {
     if (CommentEdited()) {

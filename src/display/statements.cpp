@@ -3,6 +3,7 @@
 #include "display/statements.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,45 @@ void dPageBreak(Obj** s) {
   DrawPort->frameZone(&tWhere, dOne, &oWhite, 0, kModeCopy);
 }
 
+// Wordy statements on one line: the icon, their words in the small font, then their first operand.
+struct Wordy {
+  char type;
+  const char* words;
+};
+constexpr Wordy kWordy[] = {{'V', "Declare"}, {'I', "Independent:"}, {'H', "Rule"}};
+
+const char* WordsOf(Obj** s) {
+  for (const Wordy& w : kWordy)
+    if (w.type == (*s)->type) return w.words;
+  return "";
+}
+
+void sWordy(Obj** s) {
+  const char* words = WordsOf(s);
+  const int32_t textWidth = TxtWidth(kSmallLevel, dPlain, words, static_cast<int>(std::strlen(words)));
+  int32_t above = dIconHalf + dOne, below = dIconHalf + dOne, width = dIconSize + dFour + textWidth + dFour;
+  Obj** e = (*s)->count > 0 ? SubObj(s, 0) : nullptr;
+  if (e) {
+    SizeTree(e, kMainLevel);
+    above = std::max(above, (*e)->zone.axis + dOne);
+    below = std::max(below, ZoneHeight(e) - (*e)->zone.axis + dOne);
+    OffsetObj(e, width - (*e)->zone.left, above - (*e)->zone.axis - (*e)->zone.top);
+    width += ZoneWidth(e);
+  }
+  tWidth = width + dEight;
+  tHeight = above + below;
+  tMath = above;
+}
+
+void dWordy(Obj** s) {
+  DrawPropIcon(s, tWhere.left + dOne, tWhere.top + tWhere.axis - dIconHalf);
+  const char* words = WordsOf(s);
+  oZone z{tWhere.left + dIconSize + dFour, tWhere.top, tWhere.right, tWhere.bottom, tWhere.axis, 0};
+  DrawTxt(kSmallLevel, dPlain, words, &z);
+  if ((*s)->count > 0 && SubObj(s, 0)) DrawObj(SubObj(s, 0));
+  dPropDots(s, 0);
+}
+
 }  // namespace
 
 const oColor& ConclusionErrorColor(short error) { return error == kErrDarkRedConclusion ? kDarkRed : kBrightRed; }
@@ -251,7 +291,7 @@ void InstallStatementHandlers() {
     void (*draw)(Obj**);
   };
   static constexpr Handlers kOwn[] = {
-      {"A", sAssum, dAssum}, {"C", sConc, dConc}, {"B", sPageBreak, dPageBreak}};
+      {"A", sAssum, dAssum}, {"C", sConc, dConc}, {"B", sPageBreak, dPageBreak}, {"VIH", sWordy, dWordy}};
   for (const Handlers& h : kOwn) {
     SizeMsg.Register(h.types, h.size);
     DrawMsg.Register(h.types, h.draw);

@@ -142,7 +142,7 @@ TEST_F(Dispatch, TypingWithNothingSelectedStartsAStatementAndUnknownCodesAreIgno
   tUserCommand(0x6A11, 0);  // a palette face code nobody takes
   tUserCommand(0x6116, 0);  // Clear with nothing selected
   EXPECT_EQ(assumptions, 1);
-  ThePrefs->keyBindings[1] = 0x6642;
+  ThePrefs->keyBindings[0] = 0x6642;
   tUserCommand('b', 1);
   EXPECT_EQ(comments, 1);
 }

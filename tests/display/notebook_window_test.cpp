@@ -46,7 +46,7 @@ class NotebookOnScreen : public enginetest::SimplifyTest {
     SlotWord(main, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(nb);
     SetActiveNotebook(nb);
     ZeroTheSel();
-    const oZone zone{0, 0, 640, 240, 0, 0};
+    const oZone zone{0, 0, 900, 900, 0, 0};
     screen.reset(oNewPixMap(&zone, 16, kPixMap32));
     world = static_cast<mGWorld*>(screen.get());
   }
@@ -70,12 +70,12 @@ class NotebookOnScreen : public enginetest::SimplifyTest {
     world->image.fill(Qt::white);
     oZone z{};
     SizeNotebookTheory(main, screen.get(), &z);
-    const oZone all{0, 0, 640, 240, 0, 0};
+    const oZone all{0, 0, 900, 900, 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
     SettWhere(s);
     int dark = 0;
-    for (int y = std::max(0, tWhere.top); y < std::min(240, tWhere.bottom); ++y)
-      for (int x = std::max(0, tWhere.left); x < std::min(640, tWhere.right); ++x)
+    for (int y = std::max(0, tWhere.top); y < std::min(900, tWhere.bottom); ++y)
+      for (int x = std::max(0, tWhere.left); x < std::min(900, tWhere.right); ++x)
         dark += qGray(world->image.pixel(x, y)) < 128;
     return dark;
   }
@@ -112,8 +112,8 @@ TEST_F(NotebookOnScreen, ConclusionErrorsAreRedAndDarkRedFor13278) {
     StateOf(c).errorNumber = static_cast<uint16_t>(k.error);
     paint(c);
     bool found = false;
-    for (int y = std::max(0, tWhere.top); y < std::min(240, tWhere.bottom) && !found; ++y)
-      for (int x = std::max(0, tWhere.left); x < std::min(640, tWhere.right) && !found; ++x)
+    for (int y = std::max(0, tWhere.top); y < std::min(900, tWhere.bottom) && !found; ++y)
+      for (int x = std::max(0, tWhere.left); x < std::min(900, tWhere.right) && !found; ++x)
         found = world->image.pixel(x, y) == k.ink;
     EXPECT_TRUE(found) << k.error;
   }
