@@ -9,6 +9,7 @@
 #include "app/demo_document.h"
 #include "display/display_services.h"
 #include "display/menu_commands.h"
+#include "display/notebook_view.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
 #include "notebook/file_view.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   oSetClipboardHost(&clipboard);
   mInstallDialogServices();
   InstallDisplay();
+  InstallNotebookDisplay();
   gNeighbours.InitManips = InitManips;
   gNeighbours.ExitManips = ExitManips;
   gNeighbours.genMenu = genMenu;

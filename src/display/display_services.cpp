@@ -9,7 +9,6 @@
 #include "display/infix.h"
 #include "display/invalidation.h"
 #include "display/leaves.h"
-#include "display/notebook_view.h"
 #include "display/statements.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
@@ -63,7 +62,6 @@ void InstallDisplay() {
   InstallInfixHandlers();
   InstallTwoDimHandlers();
   InstallStatementHandlers();
-  InstallNotebookDisplay();
   InstallCommandActions();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
 

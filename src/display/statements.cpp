@@ -168,16 +168,25 @@ const char* WordsOf(Obj** s) {
   return "";
 }
 
-void sWordy(Obj** s) {
+int32_t WordsRight(Obj** s) {
   const char* words = WordsOf(s);
-  const int32_t textWidth = TxtWidth(kSmallLevel, dPlain, words, static_cast<int>(std::strlen(words)));
-  int32_t above = dIconHalf + dOne, below = dIconHalf + dOne, width = dIconSize + dFour + textWidth + dFour;
+  return dIconSize + dFour + TxtWidth(kSmallLevel, dPlain, words, static_cast<int>(std::strlen(words))) + dFour;
+}
+
+// The operand after the words; its zone is also set by name measuring elsewhere, so it is placed
+// again whenever the row is laid out or drawn.
+void PlaceOperand(Obj** e, int32_t left, int32_t axis) {
+  OffsetObj(e, left - (*e)->zone.left, axis - (*e)->zone.axis - (*e)->zone.top);
+}
+
+void sWordy(Obj** s) {
+  int32_t above = dIconHalf + dOne, below = dIconHalf + dOne, width = WordsRight(s);
   Obj** e = (*s)->count > 0 ? SubObj(s, 0) : nullptr;
   if (e) {
     SizeTree(e, kMainLevel);
     above = std::max(above, (*e)->zone.axis + dOne);
     below = std::max(below, ZoneHeight(e) - (*e)->zone.axis + dOne);
-    OffsetObj(e, width - (*e)->zone.left, above - (*e)->zone.axis - (*e)->zone.top);
+    PlaceOperand(e, width, above);
     width += ZoneWidth(e);
   }
   tWidth = width + dEight;
@@ -190,7 +199,11 @@ void dWordy(Obj** s) {
   const char* words = WordsOf(s);
   oZone z{tWhere.left + dIconSize + dFour, tWhere.top, tWhere.right, tWhere.bottom, tWhere.axis, 0};
   DrawTxt(kSmallLevel, dPlain, words, &z);
-  if ((*s)->count > 0 && SubObj(s, 0)) DrawObj(SubObj(s, 0));
+  if (Obj** e = (*s)->count > 0 ? SubObj(s, 0) : nullptr) {
+    SizeTree(e, kMainLevel);
+    PlaceOperand(e, WordsRight(s), tWhere.axis);
+    DrawObj(e);
+  }
   dPropDots(s, 0);
 }
 

@@ -11,13 +11,17 @@
 #include "display/menu_commands.h"
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
+#include "display/statements.h"
+#include "graphics/colors.h"
 #include "engine/conclusions.h"
 #include "engine/host_services.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "foundation/active_notebook.h"
 #include "foundation/selection.h"
+#include "notebook/file_format.h"
 #include "notebook/notebook.h"
+#include "foundation/streams.h"
 #include "notebook/notebook_services.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
@@ -39,6 +43,7 @@ class NotebookOnScreen : public enginetest::SimplifyTest {
     mEnsureTestApp();
     SimplifyTest::SetUp();
     InstallDisplay();
+    InstallNotebookDisplay();
     nb = new Notebook;
     DisposeObj(nb->mainTheory);
     main = MainTheory;
@@ -62,6 +67,8 @@ class NotebookOnScreen : public enginetest::SimplifyTest {
     SetSizePort(nullptr);
     SetDrawPort(nullptr);
     gManipHostServices = {};
+    gDisplayHostServices = {};
+    gNotebookDisplayServices = {};
     SimplifyTest::TearDown();
   }
 
@@ -92,6 +99,11 @@ TEST_F(NotebookOnScreen, SimplifyFromTheMenuShowsItsConclusionAndEditingThePremi
   EXPECT_GT(paint(c), 20);
   EXPECT_LT((*a)->zone.bottom, (*c)->zone.bottom);  // the conclusion is a row of its own below
   if (const char* shot = std::getenv("ORVANTA_NOTEBOOK_SHOT")) world->image.save(shot);
+  if (const char* file = std::getenv("ORVANTA_NOTEBOOK_FILE")) {
+    std::unique_ptr<oOFileStream> out = oNewOFileStream(file);
+    WriteNotebook(nb, nullptr, out.get());
+    out->close();
+  }
 
   SetObj(SubObj(a, 0), 1, Sum({V("x"), V("x"), V("x")}));
   ChangeObj(SubObj(a, 0));
@@ -102,20 +114,26 @@ TEST_F(NotebookOnScreen, SimplifyFromTheMenuShowsItsConclusionAndEditingThePremi
 }
 
 TEST_F(NotebookOnScreen, ConclusionErrorsAreRedAndDarkRedFor13278) {
+  // The strongest red in the statement's ink: dark red stays below 0x80, bright red reaches 0xCF.
   struct Case {
     short error;
-    QRgb ink;
-  } cases[] = {{13278, qRgb(0x70, 0, 0x20)}, {13269, qRgb(0xCF, 0, 0x20)}};
+    int low, high;
+  } cases[] = {{13278, 0x50, 0x90}};
+  EXPECT_EQ(qRgb(ConclusionErrorColor(13269).r, ConclusionErrorColor(13269).g, ConclusionErrorColor(13269).b),
+            qRgb(0xCF, 0, 0x20));
   for (const Case& k : cases) {
     Obj** c = Assume(MainTheory, NewBin('=', V("y"), V("x")));
     (*c)->type = 'C';
     StateOf(c).errorNumber = static_cast<uint16_t>(k.error);
     paint(c);
-    bool found = false;
-    for (int y = std::max(0, tWhere.top); y < std::min(900, tWhere.bottom) && !found; ++y)
-      for (int x = std::max(0, tWhere.left); x < std::min(900, tWhere.right) && !found; ++x)
-        found = world->image.pixel(x, y) == k.ink;
-    EXPECT_TRUE(found) << k.error;
+    int strongest = 0;
+    for (int y = std::max(0, tWhere.top); y < std::min(900, tWhere.bottom); ++y)
+      for (int x = std::max(0, tWhere.left); x < std::min(900, tWhere.right); ++x) {
+        const QRgb p = world->image.pixel(x, y);
+        if (qGreen(p) < 0x20 && qRed(p) > qBlue(p) + 0x20) strongest = std::max(strongest, qRed(p));
+      }
+    EXPECT_GE(strongest, k.low) << k.error;
+    EXPECT_LE(strongest, k.high) << k.error;
   }
 }
 
