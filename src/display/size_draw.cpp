@@ -9,6 +9,7 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/infix.h"
+#include "editor/sideways.h"
 #include "foundation/constructors.h"
 #include "foundation/declaration_services.h"
 #include "foundation/memory.h"
@@ -346,37 +347,6 @@ void DrawOneScreenParen(const oZone* zone, int side, int style, int32_t axis) {
     default: oAssertionFailure("Bad Paren Style");
   }
   DrawPort->startLine(h);
-  DrawPort->moveTo(p[0].x, p[0].y);
-  for (size_t i = 1; i < p.size(); ++i) DrawPort->lineTo(p[i].x, p[i].y);
-  DrawPort->endLine();
-}
-
-void fencedraw(const oZone* zone, int32_t size, int shape, unsigned char side) {
-  const int32_t pen = std::max<int32_t>(1, size / 12);
-  const int32_t top = zone->top, bottom = zone->bottom - pen;
-  const int32_t width = zone->right - zone->left;
-  const int32_t outer = side == 0 ? zone->left + pen : zone->right - 2 * pen;
-  const int32_t inner = side == 0 ? zone->right - pen : zone->left;
-  std::vector<oPoint> p;
-  if (shape == 7) {
-    p = {{inner, top}, {outer, top}, {outer, bottom}, {inner, bottom}};
-  } else if (shape == 2) {
-    const int32_t mid = side == 0 ? outer + (inner - outer) / 2 : inner + (outer - inner) / 2;
-    const int32_t c = top + zone->axis <= top + width || top + zone->axis >= bottom - width ? (top + bottom) / 2
-                                                                                          : top + zone->axis;
-    const int32_t e = std::max<int32_t>(1, width / 2);
-    p = {{inner, top}, {mid, top + e}, {mid, c - e}, {outer, c}, {mid, c + e}, {mid, bottom - e}, {inner, bottom}};
-  } else {
-    // A parenthesis as a polyline along a flattened arc.
-    constexpr int kSteps = 12;
-    for (int i = 0; i <= kSteps; ++i) {
-      const double t = static_cast<double>(i) / kSteps;  // 0 top .. 1 bottom
-      const double bulge = 1.0 - 4.0 * (t - 0.5) * (t - 0.5);  // 0 at the ends, 1 in the middle
-      const int32_t x = inner + static_cast<int32_t>((outer - inner) * bulge);
-      p.push_back({x, top + static_cast<int32_t>(t * (bottom - top))});
-    }
-  }
-  DrawPort->startLine(pen);
   DrawPort->moveTo(p[0].x, p[0].y);
   for (size_t i = 1; i < p.size(); ++i) DrawPort->lineTo(p[i].x, p[i].y);
   DrawPort->endLine();

@@ -32,8 +32,6 @@ void UnSizeParens(Obj** parent, Obj** child);
 void DrawParens(Obj** parent, Obj** child);
 // One side (0 left, 1 right) of a line-drawn parenthesis of style 0 round, 1 square, 2 brace.
 void DrawOneScreenParen(const oZone* zone, int side, int style, int32_t axis);
-// One side of a tall fence: shape 1 parenthesis, 2 brace, 7 square bracket.
-void fencedraw(const oZone* zone, int32_t size, int shape, unsigned char side);
 // The dotted row standing for a collapsed expression.
 void DrawCollapsed(int32_t y, int32_t x, int32_t width);
 // Lays out and paints a whole notebook view; origin is where the main theory's top-left goes.

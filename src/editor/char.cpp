@@ -1,6 +1,7 @@
 // eChar: the layout prologue of every leaf, the leaf defaults, and the one-character factories.
 #include "editor/char.h"
 
+#include "editor/font_commands.h"
 #include "editor/layout.h"
 #include "editor/pseudo.h"
 #include "editor/row.h"
@@ -135,7 +136,7 @@ eChar* eNewChar(char ch, const tsts* style, unsigned char colour) {
   return eNewWord(text, 2, style, colour);
 }
 
-void (*GetAbstractFontHook)(esel* sel, tsts* style) = nullptr;
+void (*GetAbstractFontHook)(esel* sel, tsts* style) = GetAbstractFont;
 
 namespace {
 // The first current selection: the first one a running command works on, else the first live one.

@@ -18,6 +18,8 @@ class eChar : public eExpr {
   void getWholeSel(esel* sel) override;
   eExpr* extract(esel* sel) override;
   void insert(esel* sel, eExpr* node) override;
+  void click(oPoint* press, oPoint* release, esel* sel) override;
+  void rclick(oPoint* press, oPoint* release, esel* sel) override;
   void traverseSel(esel* sel, unsigned char modify, unsigned char deep, eNodeProc nodeProc,
                    eCharProc charProc, eEmptyProc emptyProc) override;
   void traverseExpr(unsigned char modify, unsigned char deep, eNodeProc nodeProc,
@@ -51,8 +53,8 @@ eChar* eNewChar(char ch, const tsts* style, unsigned char colour);
 // The placeholder "?" of an empty slot: a one-child row holding the word "?", in the zero type
 // style, or with useSelectionStyle in the abstract style at the first current selection.
 class eString* eNewQuest(unsigned char colour, unsigned char useSelectionStyle);
-// The abstract style at a selection: the style new material there takes. Installed by the font
-// and style commands; while it is null, new material takes the zero type style.
+// The abstract style at a selection: the style new material there takes (the font commands'
+// GetAbstractFont); while it is null, new material takes the zero type style.
 extern void (*GetAbstractFontHook)(esel* sel, tsts* style);
 // Latin-1 upper half to MacRoman.
 char TranslateForeignChar(char ch);

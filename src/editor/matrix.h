@@ -15,6 +15,8 @@ class eMatrix : public eExpr {
 
   void set(int i, eExpr* node) override;
   void getWholeSel(esel* sel) override;
+  void traverseSel(esel* sel, unsigned char modify, unsigned char deep, eNodeProc nodeProc,
+                   eCharProc charProc, eEmptyProc emptyProc) override;
   void escape(esel* sel) override;
   void selectNext(esel* sel) override;
   void arrowLeft(esel* sel) override;

@@ -13,6 +13,7 @@ class ePseudo : public eChar {
   void draw() override;
   void getAccentLoc(int32_t* left, int32_t* right, int32_t* shift) override;
   bool isSpace() const override;
+  int32_t whereChar(char ch) override;
   bool isTab() const override;
   bool alphabetic() override;
 

@@ -26,6 +26,10 @@ class eString : public eExpr {
   eExpr* extract(esel* sel) override;
   void insert(esel* sel, eExpr* node) override;
   void insertIntoString(esel* sel, eString* row) override;
+  void click(oPoint* press, oPoint* release, esel* sel) override;
+  void rclick(oPoint* press, oPoint* release, esel* sel) override;
+  void traverseSel(esel* sel, unsigned char modify, unsigned char deep, eNodeProc nodeProc,
+                   eCharProc charProc, eEmptyProc emptyProc) override;
   void escape(esel* sel) override;
   void selectNext(esel* sel) override;
   void arrowLeft(esel* sel) override;

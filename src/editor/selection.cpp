@@ -203,6 +203,12 @@ void eReplaceSel(eExpr* old, eExpr* node) {
   }
 }
 
+void SquelchNextVariation() {
+  if (!TheExprContext) return;
+  ZeroTypeStyle(&TheExprContext->typingStyle);
+  TheExprContext->typingColour = -1;
+}
+
 void eArrowSel(eExpr* node, int32_t pos, int32_t rowpos, esel* current) {
   esel result{node, pos, pos, rowpos, rowpos};
   if (eShiftDown && current && current->expr) {

@@ -65,6 +65,9 @@ void eReplaceSel(eExpr* old, eExpr* node);
 // Re-selects every saved selection with a node, then frees the saved list.
 void eReselectSaved();
 
+// Resets the current context's typing style to the zero style and its typing colour to none.
+void SquelchNextVariation();
+
 // Selects the caret (node, pos, pos, rowpos, rowpos), extended from `current` with Shift.
 void eArrowSel(eExpr* node, int32_t pos, int32_t rowpos, esel* current);
 // Whether Shift is held for the selection moves (set by the key routing).

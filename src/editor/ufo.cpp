@@ -41,12 +41,16 @@ void eUFO::draw() {
   if (object && gEmbeddedObjectServices.draw) gEmbeddedObjectServices.draw(object, DrawPort, eWhere.left, eWhere.top);
 }
 
-void eUFO::click(oPoint* press, oPoint*, esel* sel) {
-  if (!object || !gEmbeddedObjectServices.click) return;
-  eSetWhere(this);
+void eUFO::click(oPoint* press, oPoint* release, esel* sel) {
+  if (!object || !gEmbeddedObjectServices.click) return eChar::click(press, release, sel);
+  const oZone where = eWhere;
   auto changed = [](eExpr* node) { PostModify(node); };
-  if (gEmbeddedObjectServices.click(object, TheExprWidget, eWhere.left, eWhere.top, press, changed, this))
+  if (gEmbeddedObjectServices.click(object, TheExprWidget, where.left, where.top, press, changed, this)) {
     *sel = esel{};
+    return;
+  }
+  eWhere = where;
+  eChar::click(press, release, sel);
 }
 
 bool eUFO::isUFO() const { return true; }

@@ -30,6 +30,8 @@ class eWord : public eChar {
   void getWholeSel(esel* sel) override;
   eExpr* extract(esel* sel) override;
   void insert(esel* sel, eExpr* node) override;
+  void traverseSel(esel* sel, unsigned char modify, unsigned char deep, eNodeProc nodeProc,
+                   eCharProc charProc, eEmptyProc emptyProc) override;
   void escape(esel* sel) override;
   void selectNext(esel* sel) override;
   void arrowLeft(esel* sel) override;
@@ -39,6 +41,8 @@ class eWord : public eChar {
   void keystroke() override;
   void backspace(int dir) override;
   bool isWord() const override;
+  void click(oPoint* press, oPoint* release, esel* sel) override;
+  bool isPunctuation() const override;
   int32_t whereChar(char ch) override;
   void selectIn(esel* sel) override;
   void selectOut(esel* sel) override;

@@ -3,7 +3,11 @@
 
 #include <cstdio>
 
+#include "editor/editor_services.h"
+#include "editor/font_commands.h"
+#include "foundation/dialog_drivers.h"
 #include "foundation/shell_services.h"
+#include "shell/list_box.h"
 #include "shell/dialog_items.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
@@ -139,4 +143,7 @@ void mInstallDialogServices() {
   gShellHooks.inhibitDialogRepaint = [](bool on) { mInhibitDialogRepaint = on ? 1 : 0; };
   gShellHooks.flashEditMenu = [](bool on) { mHiliteMenu(on ? mEditMenuID : 0); };
   mInstallDialogItemServices();
+  // The font dialog lists the families of the font menu, opened at the family now selected.
+  gDialogHooks.oListFamilies = [](short item, int) { return oListFamilies(item, FamilySelection); };
+  gEditorServices.familyOfRow = oGetFamily;
 }

@@ -10,7 +10,9 @@
 #include <QScreen>
 #include <QThread>
 #include <QWheelEvent>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <functional>
 #include <xcb/xcb.h>
 
@@ -31,6 +33,26 @@ bool runUntil(const std::function<bool()>& done, int ms) {
   t.start();
   while (!done() && t.elapsed() < ms && KeepRunning) ProgramEvent();
   return done();
+}
+
+// True once the process has a handler for sig (its bit in SigCgt of /proc/<pid>/status): a loaded
+// machine may take seconds to reach main, and a signal before that only shows the default action.
+bool waitUntilCatching(qint64 pid, int sig, int ms) {
+  QElapsedTimer t;
+  t.start();
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  while (t.elapsed() < ms) {
+    if (FILE* f = std::fopen(path.c_str(), "r")) {
+      char line[256];
+      unsigned long long mask = 0;
+      while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "SigCgt: %llx", &mask) == 1) break;
+      std::fclose(f);
+      if (mask & (1ULL << (sig - 1))) return true;
+    }
+    QThread::msleep(20);
+  }
+  return false;
 }
 
 void runFor(int ms) {
@@ -185,6 +207,7 @@ TEST(Desktop, SignalsQuitThroughTheOrdinaryQuit) {
     Started s;
     start(&s, c.env);
     ASSERT_TRUE(s.started) << c.name;
+    ASSERT_TRUE(waitUntilCatching(s.process.processId(), c.signal, 30000)) << c.name;
     EXPECT_FALSE(s.process.waitForFinished(c.afterMs)) << c.name << ": "
                                                       << s.process.readAllStandardError().toStdString();
     QElapsedTimer quitting;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "editor/highlight.h"
 #include "editor/layout.h"
@@ -97,6 +99,54 @@ TEST_F(DrawingGoldenTest, PseudoCharacters) {
     DrawExpr(root, canvas.get(), 0, 0, ruler, 4, 4 + 40 * ruler);
   }
   ExpectGolden("pseudo_characters");
+}
+
+
+// One sheet of every template and variant, each line laid out and drawn on its own: fractions and
+// long division; roots, overstrikes, boxes and marks; fences; scripts, tensors and integrals; trees.
+TEST_F(DrawingGoldenTest, EveryTemplate) {
+  mEnsureTestApp();
+  // 18 points in force, so that the size steps of scripts, limits and indices show
+  TheTypeStyles[0].size = 18;
+  const int32_t ladder[4] = {18, 21, 27, 30};
+  std::copy(ladder, ladder + 4, LargerSizes);
+  RecalcFontSizes();
+  const tsts big = TheZeroTypeStyle;
+  auto letters = [&](const char* text) { return Row({eNewWord(text, 0, &big, 0)}); };
+  auto make = [&](int code, int32_t variant = -1) {
+    eTemplate* t = eNewTemplate(code);
+    static const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    for (int i = 0; i < t->count; ++i) t->set(i, letters(names[i % 8]));
+    if (variant >= 0) t->variant = variant;
+    return static_cast<eExpr*>(t);
+  };
+  auto gap = [&] { return eNewPseudo('s', &big, 0); };
+  std::unique_ptr<oPixMap> canvas = NewCanvas(640, 560);
+  const std::vector<std::vector<eExpr*>> lines = {
+      {make(0x0012), gap(), make(0x0022), gap(), make(0x0052), gap(), make(0x0062), gap(), make(0x0072), gap(),
+       eNewLongDivision(letters("1234"), letters("7"), letters("176"), letters("2"))},
+      {make(0x0032), gap(), eNewRoot(letters("x"), eNewBlank()), gap(), make(0x0042), gap(), make(0x7011),
+       gap(), make(0x7011, 0x12), gap(), make(0x7011, 0x32), gap(), make(0x4011, 1), make(0x4011, 2),
+       make(0x4011, 3), make(0x4011, 4), make(0x4011, 5), make(0x4011, 6), make(0x4011, 7), make(0x4011, 8),
+       make(0x4011, 9), make(0x4011, 10), make(0x4011, 11), make(0x4011, 0x27)},
+      {make(0x1111), make(0x1221), make(0x1331), make(0x1441), make(0x1551), make(0x1661), make(0x1771),
+       make(0x1881), make(0x1991), make(0x1AA1), make(0x1101), gap(), make(0x9221), gap(), make(0x9111)},
+      {make(0x5003), gap(), make(0x5083), gap(), make(0x5025), gap(), make(0x5093), gap(), make(0x5078),
+       gap(), make(0x6033, 0x2), gap(), make(0x2003), gap(), make(0x2003, 1), gap(), make(0x2003, 0x22),
+       gap(), make(0x2003, 0x08), gap(), make(0x2003, 0x42)},
+      {make(0x3003), gap(), make(0x3014), gap(), make(0x3025, 0x0A), gap(), make(0x3013, 1)},
+  };
+  int32_t y = 4;
+  for (const auto& line : lines) {
+    eString* r = row()->replace(0, row()->count, static_cast<int>(line.size()));
+    for (size_t i = 0; i < line.size(); ++i) r->set(static_cast<int>(i), line[i]);
+    SizeExpr(root, canvas.get(), 0, 0, 0);
+    DrawExpr(root, canvas.get(), 0, 0, 0, 4, y);
+    y += root->zone.bottom - root->zone.top + 12;
+  }
+  InitTypeStyles();
+  RecalcFontSizes();
+  ExpectGolden("every_template");
 }
 
 }  // namespace

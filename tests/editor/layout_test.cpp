@@ -182,40 +182,6 @@ TEST_F(LayoutTest, LocalStyleStepsWithTheSizeIndexOfEachParent) {
   EXPECT_STREQ(LocalTypeStyle.family, "Times");
 }
 
-// Until their own typesetting exists, templates and matrices lay out and draw by the node default:
-// every slot is laid out and drawn (the default gives the node itself no box, so a word before it
-// keeps the row from being culled).
-template <class T>
-eExpr* TwoSlotTemplate() {
-  T* t = eNewTemplateOf<T>(2, 0);
-  t->set(0, Row({Word("p")}));
-  t->set(1, Row({Word("q")}));
-  return t;
-}
-
-TEST_F(LayoutTest, TemplatesAndMatricesLayOutAndDrawEverySlot) {
-  eSimpMatrix* matrix = eNewMatrix(1, 2);
-  matrix->setMat(0, 0, Row({Word("p")}));
-  matrix->setMat(0, 1, Row({Word("q")}));
-  eExpr* nodes[] = {TwoSlotTemplate<eRoot>(),     TwoSlotTemplate<eFraction>(), TwoSlotTemplate<eLongDivision>(),
-                    TwoSlotTemplate<eMark>(),     TwoSlotTemplate<eFence>(),    TwoSlotTemplate<eIntegral>(),
-                    TwoSlotTemplate<eSSScript>(), TwoSlotTemplate<eBox>(),      TwoSlotTemplate<eOverstrike>(),
-                    TwoSlotTemplate<eTensor>(),   TwoSlotTemplate<eTreeNode>(), matrix};
-  for (eExpr* node : nodes) {
-    build({Word("a"), node});
-    SizeExpr(root, &port, 0, 0, 0);
-    EXPECT_TRUE(node->layoutValid());
-    for (int i = 0; i < 2; ++i) {
-      auto* word = static_cast<eChar*>(node->get(i)->get(0));
-      EXPECT_TRUE(word->layoutValid()) << Describe(node);
-      EXPECT_NE(word->font, kNoFont) << Describe(node);
-    }
-    port.drawn.clear();
-    DrawExpr(root, &port, 0, 0, 0, 0, 0);
-    EXPECT_EQ(port.drawn, (std::vector<std::string>{"a", "p", "q"})) << Describe(node);
-  }
-}
-
 TEST_F(LayoutTest, DocumentFontsComeFromLaidOutCharactersOnly) {
   static std::vector<int> included;
   included.clear();

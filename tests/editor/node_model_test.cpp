@@ -5,6 +5,7 @@
 #include "editor/converter_builders.h"
 #include "editor/layout.h"
 #include "editor/ufo.h"
+#include "editor/font_commands.h"
 #include "editor_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
@@ -152,7 +153,7 @@ TEST_F(NodeModelTest, PlaceholdersTakeTheStyleAtTheSelectionOnlyWhenAsked) {
   EXPECT_EQ(style.bold, kFlagOn);
   delete quest;
   eDisposeSel(saved);
-  GetAbstractFontHook = nullptr;
+  GetAbstractFontHook = GetAbstractFont;
 }
 
 // An object that takes every click, reports a change and remembers where it was drawn.

@@ -1,0 +1,55 @@
+// What the equation editor asks of the layers above it: undo, the command loop, the host's
+// redraw, the widget's mouse tracking and outlines, the keyboard, and the copy flavours. The
+// shell, the notebook and the application fill this record at start-up; tests fill it with fakes. An empty entry does nothing, except the copy flavours, which raise 13373.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/zone.h"
+
+class eExpr;
+class oGraphPort;
+
+// The modifier keys and click count of the mouse press being handled.
+struct eMouseState {
+  bool command = false, shift = false, option = false, doubleClick = false;
+};
+
+// What an empty copy-flavour entry raises: the part is not available yet.
+constexpr short kErrEditorNotAvailable = 13373;
+
+struct eEditorServices {
+  // Undo snapshot before a command (kind as the command gives it).
+  void (*undoSave)(int kind) = nullptr;
+  // The host after a command: shows the highlight, resizes and scrolls.
+  void (*postPostModify)() = nullptr;
+  // Whether the user is typing ahead.
+  bool (*userAnxious)() = nullptr;
+  // The command code of a key, and the editor's command entry.
+  int (*translateChar)(int key) = nullptr;
+  void (*userCommand)(int code, int typed) = nullptr;
+  void (*asianKeystroke)(unsigned short code) = nullptr;
+  eMouseState (*mouse)() = nullptr;
+  // Tracks the mouse in the widget until release, calling drag per move and ghost on redraws.
+  void (*track)(oGraphPort* widget, void (*drag)(oPoint*), void (*release)(oPoint*),
+                void (*ghost)(oPoint*)) = nullptr;
+  void (*scrollZone)(oGraphPort* widget, const oZone* zone, int32_t dh, int32_t dv) = nullptr;
+  // Inverts the outline of the zone (drawing twice erases it).
+  void (*outlineZone)(oGraphPort* widget, const oZone* zone, int32_t width) = nullptr;
+  // The keyboard follows a font family.
+  void (*setKbdFont)(const char* family) = nullptr;
+  // The family name of a row of the font-family list of dialog 809.
+  std::string (*familyOfRow)(int row) = nullptr;
+  // Copy flavours: the expression encoding, the plain text, and the picture of an expression.
+  void (*writeEncoding)(eExpr* row, std::string* out, const unsigned char background[3],
+                        unsigned char noBackground) = nullptr;
+  void (*formatAsText)(eExpr* row, std::string* out) = nullptr;
+  // A picture of the row (owned by the caller) with its baseline, axis and font size.
+  void* (*exprToUFO)(eExpr* row, const unsigned char background[3], unsigned char noBackground,
+                     int32_t* baseline, int32_t* axis, int32_t* fontSize) = nullptr;
+  void (*setClipboardUFO)(void* object, unsigned char cut, int withEncoding) = nullptr;
+  void (*disposeUFO)(void* object) = nullptr;
+};
+
+extern eEditorServices gEditorServices;
