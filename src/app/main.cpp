@@ -15,9 +15,11 @@
 #include "notebook/file_view.h"
 #include "notebook/install.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_commands.h"
 #include "platform/display_probe.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
+#include "platform/qt_file_dialogs.h"
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
 #include "shell/dialog_filter.h"
@@ -30,19 +32,11 @@ namespace {
 
 constexpr short kErrNoDisplayFound = 13089;
 
-void openUntitled() { NewNotebookWindow(nullptr, nullptr, true); }
-
-// A notebook file in a window of its own; a file that cannot be read shows its error and opens nothing.
-void openNotebook(const std::string& path, char type) {
-  const short code = oCatchError([&] {
-    if (type == 'N') openUntitled();
-    else OpenNotebookFile(path);
-  });
-  if (code) oErrorDialog(code);
-}
+// A notebook file in a window of its own; a file that cannot be read raises its error.
+void openNotebook(const std::string& path, char) { OpenFileView(oFilename::fromPath(path), false); }
 
 void openDefaultFiles() {
-  openUntitled();
+  OpenDefaultFiles();
   OpenStandInPalette();
 }
 
@@ -70,6 +64,8 @@ int main(int argc, char** argv) {
   mQtClipboard clipboard;
   oSetClipboardHost(&clipboard);
   mInstallDialogServices();
+  mInstallFileDialogs();
+  oResourcesFolder = ORVANTA_RESOURCE_DIR;
   InstallDisplay();
   InstallNotebookDisplay();
   gNeighbours.InitManips = InitManips;

@@ -25,6 +25,7 @@
 #include "foundation/undo.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_commands.h"
 #include "foundation/shell_services.h"
 #include "shell/main_loop.h"
 
@@ -349,13 +350,9 @@ void ToggleByte(uint8_t Prefs::*flag) {
   NotebookPrefsChanged();
 }
 
-void NewNotebook(long, long) { NewNotebookWindow(nullptr, nullptr, true); }
-void SaveNotebook(long, long) {
-  if (ActiveFileView) ActiveFileView->save();
-}
-void CloseNotebook(long, long) {
-  if (ActiveFileView) ActiveFileView->close();
-}
+void SaveNotebook(long, long) { DoSaveNotebook(); }
+void SaveAsNotebook(long, long) { DoSaveAsNotebook(); }
+void CloseNotebook(long, long) { DoCloseNotebook(); }
 void Quit(long, long) { oDoQuit(0); }
 void MakeDefinition(long on, long) { DoMakeDefinition(on != 0); }
 void ToggleAutoSimplify(long, long) { ToggleByte(&Prefs::autoSimplify); }
@@ -370,9 +367,13 @@ void InstallCommandActions() {
     oCommandAction action;
   };
   static constexpr Row kOwn[] = {
-      {"DoNewNotebook", NewNotebook},
+      {"DoNewNotebook", Call<DoNewNotebook>},
+      {"DoOpenNotebook", Call<DoOpenNotebook>},
       {"DoSaveNotebook", SaveNotebook},
+      {"DoSaveAsNotebook", SaveAsNotebook},
       {"DoCloseNotebook", CloseNotebook},
+      {"DoRevert", Call<DoRevert>},
+      {"DoAutoSave", Call<DoAutoSave>},
       {"oDoQuit", Quit},
       {"DoUndo", Call<DoUndo>},
       {"ToggleAutoSimplify", ToggleAutoSimplify},

@@ -3,15 +3,23 @@
 #include "engine/algebra_commands.h"
 
 #include "engine/collect.h"
+#include "engine/commute.h"
+#include "engine/derivative.h"
 #include "engine/expand.h"
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
 #include "engine/replay.h"
+#include "engine/substitute.h"
+#include "engine/user_rules.h"
 #include "engine/wildcards.h"
 
 void InitAlgebraCommands() {
   gEngineForward.Expand = ExpandFully;
   InitWildcards();
+  InitDerivatives();
+  InitCommute();
+  InitSubstitute();
+  InitUserRules();
   const struct {
     int32_t id;
     ManipWorker worker;

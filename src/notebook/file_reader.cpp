@@ -15,6 +15,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "notebook/file_format.h"
+#include "notebook/enciphered.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_services.h"
 #include "notebook/plain_typing.h"
@@ -244,8 +245,9 @@ const bool kReadersRegistered = [] {
   set('f', rdPrefs);
   set('v', rdVersionRecord);
   set('w', rdWindow);
+  set('k', rdKrypt);
   // Records of comments, tables, graphs and enciphered sections, read once those are built.
-  for (char letter : std::string("DFGLORSXYZgNQPm`k")) set(letter, rdNotYet);
+  for (char letter : std::string("DFGLORSXYZgNQPm`")) set(letter, rdNotYet);
   return true;
 }();
 

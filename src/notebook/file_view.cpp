@@ -15,12 +15,16 @@
 #include "notebook/record_fields.h"
 #include "foundation/theories.h"
 #include "shell/events.h"
+#include "shell/file_types.h"
+#include "shell/launch_requests.h"
 #include "shell/main_loop.h"
 #include "shell/window.h"
 
 namespace {
 
 constexpr int kRecoveryNameLength = 27;
+constexpr long kSaveAsPrompt = 596;
+
 constexpr int32_t kHalfScale = 8;
 
 int gUntitledCount = 0;
@@ -68,6 +72,8 @@ std::string RecoveryName(const std::string& file) {
 }
 
 int AskSaveChanges(const std::string& name) {
+  // A quit request that said whether to save answers without asking.
+  if (mPhoneySaveAnswer >= 0) return mPhoneySaveAnswer;
   const int item = RunQuestion(802, 4, "Save changes to \"" + name + "\" before closing?");
   return item == 1 ? 1 : item == 3 ? 2 : 0;
 }
@@ -178,9 +184,10 @@ void FileView::resizeNotebook(Obj**, uint32_t, const oZone* keep) {
   invalidate(nullptr);
 }
 
-void FileView::hold() {
+bool FileView::hold() {
   if (heldFile) std::fclose(heldFile);
   heldFile = std::fopen(file.c_str(), "ab");
+  return heldFile != nullptr;
 }
 
 WindowRecord FileView::windowRecord() {
@@ -201,6 +208,10 @@ WindowRecord FileView::windowRecord() {
 bool FileView::saveUnderName(const std::string& path) {
   if (notebook->locked) oError(kErrNotebookLocked);
   const WindowRecord w = windowRecord();
+  if (heldFile) {
+    std::fclose(heldFile);
+    heldFile = nullptr;
+  }
   {
     ActiveNotebookScope active(notebook);
     std::unique_ptr<oOFileStream> out = oNewOFileStream(path);
@@ -220,7 +231,13 @@ bool FileView::save() {
   if (notebook->locked) oError(kErrNotebookLocked);
   if (!untitled) return saveUnderName(file);
   std::string path;
-  if (!gNotebookHostServices.ChooseSavePath || !gNotebookHostServices.ChooseSavePath(file, &path)) return false;
+  if (gNotebookHostServices.ChooseSavePath) {
+    if (!gNotebookHostServices.ChooseSavePath(file, &path)) return false;
+  } else {
+    oFilename chosen = oFilename::fromPath(file);
+    if (!oSaveFileDialog(oGetString(kSaveAsPrompt).c_str(), &chosen)) return false;
+    path = chosen.path();
+  }
   return saveUnderName(path);
 }
 
@@ -245,7 +262,7 @@ FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool u
   return view;
 }
 
-FileView* OpenNotebookFile(const std::string& path) {
+FileView* OpenNotebookFile(const std::string& path, bool untitled) {
   Notebook* notebook = new Notebook;
   WindowRecord w;
   // Holding Option reads leniently and keeps what was read before a failure.
@@ -262,8 +279,12 @@ FileView* OpenNotebookFile(const std::string& path) {
   }
   oZone frame{w.left, w.top, w.left + w.width, w.top + w.height, 0, 0};
   if (w.width < 100 || w.height < 100) frame = DefaultFrame();
-  FileView* view = NewNotebookWindow(&path, &frame, false, notebook);
-  view->hold();
+  FileView* view = NewNotebookWindow(&path, &frame, untitled, notebook);
+  if (!untitled && !view->hold()) {
+    // Save must ask for a name when the file cannot be kept.
+    view->untitled = 1;
+    ShowNotebookMessage(kErrHoldFile, nullptr);
+  }
   if (code) ShowNotebookMessage(code, nullptr);
   return view;
 }

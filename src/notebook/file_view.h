@@ -12,6 +12,9 @@ class Notebook;
 struct Obj;
 struct WindowRecord;
 
+// A file that cannot be kept open after reading: the window becomes untitled.
+constexpr short kErrHoldFile = 13331;
+
 class FileView : public oScrollPane {
  public:
   // Attaches to the notebook (13340 beyond four views) and opens the window.
@@ -39,8 +42,8 @@ class FileView : public oScrollPane {
 
   // The window record of this view.
   WindowRecord windowRecord();
-  // Keeps the window's file open for appending while the window is open.
-  void hold();
+  // Keeps the window's file open for appending while the window is open; false when it cannot.
+  bool hold();
 
   FileView* next = nullptr;
   Notebook* notebook = nullptr;
@@ -53,9 +56,9 @@ class FileView : public oScrollPane {
 
 // A window on a new notebook (or on the given one): untitled with a generated name, else on file.
 FileView* NewNotebookWindow(const std::string* file, const oZone* frame, bool untitled, Notebook* notebook = nullptr);
-// Reads a notebook file into a new window; a file that cannot be read raises its error and no
-// window is left.
-FileView* OpenNotebookFile(const std::string& path);
+// Reads a notebook file into a new window (untitled: the file is only its source); a file that
+// cannot be read raises its error and no window is left.
+FileView* OpenNotebookFile(const std::string& path, bool untitled = false);
 // "Untitled", then "Untitled 2", ...
 std::string NewUntitledName();
 // The recovery file of a lifeboat quit: the display name cut to 27 characters + " rec", same folder.

@@ -1,5 +1,6 @@
 // Writing a whole notebook file: version, window, preferences, statements, contingencies, end.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "foundation/errors.h"
@@ -7,6 +8,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "notebook/file_format.h"
+#include "notebook/enciphered.h"
 #include "notebook/notebook.h"
 #include "notebook/text_writer.h"
 
@@ -71,13 +73,14 @@ std::string OwnVersionText() {
 }
 
 int MinimumVersion(Notebook* notebook) {
-  return notebook->key != 0 || NeedsVersion300(notebook->mainTheory) ? 300 : 200;
+  return notebook->key != 0 || !notebook->passwordVerifier.empty() || NeedsVersion300(notebook->mainTheory) ? 300 : 200;
 }
 
 void WriteNotebook(Notebook* notebook, const WindowRecord* window, oOStream* out) {
   if (notebook->locked) oError(kErrNotebookLocked);
-  // Enciphered sections are not built yet: never write a keyed notebook in the clear.
-  if (notebook->key != 0) oError(kErrNotAvailable);
+  // A password's notebook is written under a fresh cipher key each time.
+  const bool enciphered = !notebook->passwordVerifier.empty();
+  if (enciphered) notebook->key = NewCipherKey();
   WriterScope scope(out);
   SavingGraphCaches = notebook->prefs.cacheSwitch & 1;
   out->putF("%cv%s %hd\n", '~', OwnVersionText().c_str(), static_cast<short>(MinimumVersion(notebook)));
@@ -85,8 +88,18 @@ void WriteNotebook(Notebook* notebook, const WindowRecord* window, oOStream* out
   out->putF("%cw%ld %ld %ld %ld ", '~', long(w.top), long(w.left), long(w.height), long(w.width));
   out->putF("%ld %ld %ld %ld ", long(w.verticalScroll), long(w.panoramaHeight), long(w.horizontalScroll),
             long(w.panoramaWidth));
-  WriteOutPrefs(&notebook->prefs, out);
-  ShouldNewLineHere = out->count + kSoftBreakWidth;
+  std::unique_ptr<EnkryptStream> cipher;
+  if (enciphered) {
+    WriteCipherStart(notebook, notebook->key, out);
+    cipher = NewEnkryptStream(out, notebook->key);
+    putstream = cipher.get();
+  }
+  WriteOutPrefs(&notebook->prefs, putstream);
+  ShouldNewLineHere = putstream->count + kSoftBreakWidth;
   PutObj(notebook->mainTheory, false);
+  if (enciphered) {
+    WriteCipherEnd(putstream);
+    putstream = out;
+  }
   out->putString("~e\n");
 }

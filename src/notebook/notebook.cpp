@@ -16,6 +16,7 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook_services.h"
 #include "shell/events.h"
+#include "foundation/shell_services.h"
 
 Notebook* NotebookList = nullptr;
 FileView* FileViewList = nullptr;
@@ -101,6 +102,7 @@ void ChangeNotebook() {
   if (ActiveNotebook) {
     ActiveNotebook->changed = 1;
     ++ActiveNotebook->actionCount;
+    ActiveNotebook->idleCount = 0;
   }
   ChangeThisTime = true;
 }
@@ -162,10 +164,22 @@ long Notebook::bgmanips() { return ::bgmanips(this); }
 long Notebook::bggraphs() { return 0; }
 
 long Notebook::bgsaving() {
-  if (!prefs.autoSave || !changed || locked || viewCount == 0) return 0;
-  if (static_cast<int64_t>(actionCount) * idleCount <= kAutoSaveThreshold) return 0;
-  auto* view = dynamic_cast<FileView*>(views[0]);
-  if (!view || view->untitled) return 0;
-  view->save();
+  if (!prefs.autoSave) return 0;
+  ++idleCount;
+  if (!changed || locked || static_cast<int64_t>(actionCount) * idleCount <= kAutoSaveThreshold) return 0;
+  // Untitled windows have no folder to save into; they wait for the user's Save.
+  FileView* view = nullptr;
+  for (int i = 0; i < viewCount && !view; ++i) {
+    auto* v = dynamic_cast<FileView*>(views[i]);
+    if (v && !v->untitled) view = v;
+  }
+  if (!view) return 0;
+  oBeep();
+  const short code = oCatchError([&] { view->save(); });
+  if (code) {
+    // Wait for the next edit instead of failing again on every idle pass.
+    actionCount = 0;
+    oErrorDialog(code);
+  }
   return 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/active_notebook.h"
 #include "foundation/memory.h"
@@ -51,6 +52,8 @@ class Notebook : public oObject {
   uint8_t changed = 0;
   uint8_t locked = 0;
   int32_t key = 0;
+  // The salted verifier of the notebook's password (empty: none); kept in the ~k record.
+  std::string passwordVerifier;
   int32_t idleCount = 0;
   int32_t actionCount = 0;
   void* pendingGraphs = nullptr;

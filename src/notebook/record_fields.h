@@ -27,6 +27,9 @@ class NbInStream : public oIStream {
   void rewind();
   // Stops recording.
   void unmark();
+  // Where characters come from once the push-back stack is empty (an enciphered section swaps it).
+  oIStream* source() const { return source_; }
+  void setSource(oIStream* source) { source_ = source; }
 
  private:
   oIStream* source_;

@@ -8,6 +8,7 @@
 #include "foundation/resource_strings.h"
 #include "foundation/shell_services.h"
 #include "shell/dispatch.h"
+#include "shell/launch_requests.h"
 #include "shell/list_box.h"
 #include "shell/menu_resources.h"
 #include "shell/menus.h"
@@ -49,14 +50,9 @@ void call(void (*hook)()) {
 void beepHook(int) { mThePlatform().beep(); }
 void lifeboatHook() { oDoQuit(1); }
 
-// Documents handed over at launch, or the default files.
-void mOpenParams(const std::vector<std::string>& documents) {
-  if (documents.empty()) {
-    call(gNeighbours.OpenDefaultFiles);
-    return;
-  }
-  for (const std::string& path : documents)
-    if (gNeighbours.oOpenFile) gNeighbours.oOpenFile(path, 0);
+// Documents handed over at launch (to open, or with --print to print), or the default files.
+void mOpenParams(const std::vector<std::string>& arguments) {
+  mHandleLaunchRequest(mParseLaunchArguments(arguments));
 }
 
 bool isChildOfDesktop(const oPane* pane) {

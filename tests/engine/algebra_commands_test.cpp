@@ -14,37 +14,6 @@
 namespace enginetest {
 namespace {
 
-class AlgebraCommandTest : public AlgebraTest {
- protected:
-  void SetUp() override {
-    AlgebraTest::SetUp();
-    ActiveNotebook = reinterpret_cast<Notebook*>(&token_);
-    SlotWord(MainTheory, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(ActiveNotebook);
-    ZeroTheSel();
-  }
-  void TearDown() override {
-    ZeroTheSel();
-    ForgetReplayQueue(ActiveNotebook);
-    SlotWord(MainTheory, kMainTheoryNotebookSlot) = 0;
-    ActiveNotebook = nullptr;
-    AlgebraTest::TearDown();
-  }
-  // y = rhs as a premise whose right side is selected.
-  static Obj** SelectedPremise(Obj** rhs) {
-    Obj** a = NewAssum(nEqual(V("y"), rhs));
-    InsertObj(MainTheory, (*MainTheory)->count, a);
-    Select(SubObj(SubObj(a, 0), 1), kSelWhole);
-    return a;
-  }
-  static Obj** Last() { return SubObj(MainTheory, (*MainTheory)->count - 1); }
-  static void Edit(Obj** premise, Obj** rhs) {
-    SetObj(SubObj(premise, 0), 1, rhs);
-    ChangeObj(SubObj(premise, 0));
-  }
-
-  int token_ = 0;
-};
-
 TEST_F(AlgebraCommandTest, FactorAndCollectReplayOnTheEditedPremise) {
   Obj** a = SelectedPremise(Sum({Xp(2), Neg(I(1))}));
   DoFactor();

@@ -8,6 +8,11 @@
 #include "engine/engine_services.h"
 #include "engine/forward_calls.h"
 #include "engine/polynomials.h"
+#include "engine/conclusions.h"
+#include "engine/propagation.h"
+#include "engine/replay_queue.h"
+#include "foundation/active_notebook.h"
+#include "foundation/selection.h"
 #include "foundation/scripted_dialog_host.h"
 #include "simplify_fixture.h"
 
@@ -23,6 +28,8 @@ class AlgebraTest : public SimplifyTest {
   void TearDown() override {
     ResetPolynomialVar();
     gEngineForward.Expand = nullptr;
+    gEngineForward.sDerivative = nullptr;
+    gEngineForward.LookupTransformation = nullptr;
     EXPECT_EQ(host.problems, "");
     EXPECT_TRUE(host.scriptDone()) << "dialogs left unanswered";
     SimplifyTest::TearDown();
@@ -70,6 +77,38 @@ class AlgebraTest : public SimplifyTest {
 
   ScriptedDialogHost host;
   DialogHostScope scope{&host};
+};
+
+// A notebook made active for commands, with premises added to the main theory.
+class AlgebraCommandTest : public AlgebraTest {
+ protected:
+  void SetUp() override {
+    AlgebraTest::SetUp();
+    ActiveNotebook = reinterpret_cast<Notebook*>(&token_);
+    SlotWord(MainTheory, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(ActiveNotebook);
+    ZeroTheSel();
+  }
+  void TearDown() override {
+    ZeroTheSel();
+    ForgetReplayQueue(ActiveNotebook);
+    SlotWord(MainTheory, kMainTheoryNotebookSlot) = 0;
+    ActiveNotebook = nullptr;
+    AlgebraTest::TearDown();
+  }
+  // y = rhs as a premise whose right side is selected.
+  static Obj** SelectedPremise(Obj** rhs) {
+    Obj** a = NewAssum(nEqual(V("y"), rhs));
+    InsertObj(MainTheory, (*MainTheory)->count, a);
+    Select(SubObj(SubObj(a, 0), 1), kSelWhole);
+    return a;
+  }
+  static Obj** Last() { return SubObj(MainTheory, (*MainTheory)->count - 1); }
+  static void Edit(Obj** premise, Obj** rhs) {
+    SetObj(SubObj(premise, 0), 1, rhs);
+    ChangeObj(SubObj(premise, 0));
+  }
+
+  int token_ = 0;
 };
 
 }  // namespace enginetest

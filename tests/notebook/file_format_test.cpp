@@ -5,6 +5,7 @@
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "notebook/statements.h"
+#include "notebook/enciphered.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {
@@ -114,11 +115,13 @@ TEST_F(FileFormat, AWrittenNotebookReadsBackToTheSameNotebook) {
 }
 
 TEST_F(FileFormat, AKeyedNotebookNeedsVersion300AndIsNeverWrittenInTheClear) {
-  notebook->key = 12345;
+  AppendProp(NewAssum(NewSym("visible")), MainTheory);
+  SetNotebookPassword(notebook, "pw");
   EXPECT_EQ(MinimumVersion(notebook), 300);
-  const short code = oCatchError([&] { write(); });
-  EXPECT_EQ(code, kErrNotAvailable);
-  notebook->key = 0;
+  const std::string text = write();
+  EXPECT_EQ(text.find("visible"), std::string::npos);
+  EXPECT_EQ(text.substr(0, 9), "~v320 300");
+  SetNotebookPassword(notebook, "");
   EXPECT_EQ(MinimumVersion(notebook), 200);
 }
 

@@ -183,10 +183,9 @@ TEST_F(NotebookWindows, IdleWorkSavesOnceEnoughWasDoneAndLeftAlone) {
   addStatement(view, "a");
   view->notebook->prefs.autoSave = 1;
   view->notebook->actionCount = 100;
-  view->notebook->idleCount = 100;
+  view->notebook->idleCount = 99;
   EXPECT_EQ(view->background(), 0);
   EXPECT_EQ(ReadAll(folder + "/auto.vdr"), "");
-  view->notebook->idleCount = 101;
   EXPECT_EQ(view->background(), 1);
   EXPECT_NE(ReadAll(folder + "/auto.vdr").find("~A(a)"), std::string::npos);
   EXPECT_FALSE(view->notebook->changed);

@@ -1,0 +1,27 @@
+// Commute: reversing the operands of a sum or product, and moving a range of operands among its
+// siblings where the factors passed over commute.
+#pragma once
+
+#include <cstdint>
+
+struct Obj;
+
+enum : short {
+  kErrCommuteNotSumOrProduct = 13252,
+  kErrCommuteRefused = 13253,
+};
+
+// Whether operands [start, end) of node may move to position dest (an index into the node as it
+// stands, 0 .. count).
+bool CanCommute(Obj** node, int start, int end, int dest);
+// Moves operands [start, end) of node to position dest.
+void MoveAStretch(Obj** node, int start, int end, int dest);
+// The worker of step 11: reverses the operands of a sum, product or dot product in place.
+Obj** CommuteManip(Obj** expr);
+// The Commute command.
+void DoCommute();
+// Replays a Commute drag on the recorded node: data is the destination index.
+void ReCommute(Obj** node, int start, int end, const int32_t* data, int n);
+// Registers the step worker and the replay of the drag (step 1035: the node's path with the range
+// as its position, then the destination).
+void InitCommute();

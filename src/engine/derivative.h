@@ -1,0 +1,21 @@
+// Symbolic differentiation: the derivative operators d and ∂/∂x applied to an expression, one
+// handler per node type, and the numeric partial derivative by a central difference.
+#pragma once
+
+struct Obj;
+
+enum : short {
+  // The variable of a partial derivative is not a declared scalar variable.
+  kErrDerivativeVariable = 13211,
+  // A relation cannot be differentiated (shown, not raised).
+  kErrDerivativeOfRelation = 13220,
+};
+
+// The derivative of the two-operand product D·f (operator first); consumes it. A derivative no
+// rule works out comes back as D·f.
+Obj** DoDerivative(Obj** product);
+// Pushes (f(x0 + h/2) - f(x0 - h/2)) / h for the operands after i of product, where operand i is
+// the 'p' node partial of variable x; x's own temporary value is left as it was.
+void EvPartial(Obj** product, int i, Obj** partial);
+// Enters DoDerivative and EvPartial into the forward-call and service tables.
+void InitDerivatives();

@@ -1,0 +1,224 @@
+// Substitute by command and its replay: gathering equations and targets, matching outermost
+// parts, recording the equations used.
+#include "engine/substitute.h"
+
+#include "engine/apply_mode.h"
+#include "engine/conclusions.h"
+#include "engine/equivalence.h"
+#include "engine/forward_calls.h"
+#include "engine/host_services.h"
+#include "engine/manipulate.h"
+#include "engine/modes.h"
+#include "engine/owned_obj.h"
+#include "engine/replay.h"
+#include "engine/simplify.h"
+#include "engine/steps.h"
+#include "engine/wildcards.h"
+#include "foundation/active_notebook.h"
+#include "foundation/declaration_services.h"
+#include "foundation/errors.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/theories.h"
+
+SubstituteState gSubstitute;
+
+namespace {
+
+constexpr size_t kMaxEquations = 32;
+constexpr size_t kMaxTargets = 32;
+constexpr int32_t kFlagBackwards = 1;
+constexpr int32_t kFlagLast = 2;
+
+unsigned char Type(Obj** h) { return (*h)->type; }
+
+Obj** StripParens(Obj** h) {
+  while (h && Type(h) == '(' && (*h)->count > 0) h = SubObj(h, 0);
+  return h;
+}
+
+bool IsEquationStatement(Obj** x) {
+  if (!x || Type(x) != '=') return false;
+  Obj** parent = (*x)->parent;
+  return parent && (Type(parent) == 'A' || Type(parent) == 'C') && (*x)->index == 0;
+}
+
+// A caret or a parenthesis position selects nothing to substitute in.
+bool IsTargetPosition(uint32_t position) {
+  if (position == kSelLeftParen || position == kSelRightParen) return false;
+  if (IsSpecialPosition(position)) return true;
+  const uint32_t start = position >> 16, end = position & 0xFFFF;
+  return !(start == end && (end & 0xF000) == 0);
+}
+
+Obj** Pattern(const SubstituteState::Equation& e) { return gSubstitute.backwards ? e.rhs : e.lhs; }
+Obj** Replacement(const SubstituteState::Equation& e) { return gSubstitute.backwards ? e.lhs : e.rhs; }
+
+// A definite integral whose variable is one of the patterns keeps that variable.
+bool verbottenDefiniteIntegral(Obj** expr) {
+  if (Type(expr) != 'j' || (*expr)->count < 2) return false;
+  bool limits = false;
+  for (int i = 1; i < (*expr)->count; ++i)
+    if (SubObj(expr, i) && Type(SubObj(expr, i)) != '=') limits = true;
+  if (!limits) return false;
+  Obj** var = GetIntegralVar(SubObj(expr, 0));
+  if (!var) return false;
+  for (const auto& e : gSubstitute.equations)
+    if (Equivalent(var, Pattern(e))) return true;
+  return false;
+}
+
+// The last node below the nearest enclosing relation or statement.
+Obj** findwhattosimplify(Obj** expr) {
+  if (IsRelational(expr)) return expr;
+  Obj** w = expr;
+  for (Obj** p = (*expr)->parent; p && !IsProp(p) && !IsRelational(p); p = (*p)->parent) w = p;
+  return w;
+}
+
+void autosimplify(Obj** statement, Obj** expr) {
+  if (!AutoSimplifyMode || !expr || IsProp(expr)) return;
+  TheoryScope scope;
+  if (Obj** t = (*statement)->parent; t && KnowledgeOf(t)) SetTheory(t);
+  Obj** w = findwhattosimplify(expr);
+  Obj** parent = (*w)->parent;
+  if (!parent) return;
+  const int index = (*w)->index;
+  const short code = oCatchError([&] { SetObj(parent, index, DoAutoSimplify(DupObj(w))); });
+  if (code) {
+    oErrorDialog(code);
+    ResetErrorNObj();
+  }
+}
+
+void RememberSubs(Obj** statement) {
+  const size_t n = gSubstitute.equations.size();
+  for (size_t i = 0; i < n; ++i) {
+    RememberStepContingent(statement, GetObjProp(gSubstitute.equations[i].node));
+    const int32_t flags = (gSubstitute.backwards ? kFlagBackwards : 0) | (i + 1 == n ? kFlagLast : 0);
+    RememberAdditionalStepData(&flags, 1);
+  }
+}
+
+// Replay of steps 16 and 1040: the target's path, then (contingency index, flags) pairs.
+void ReSubstitute(Obj** conc, const int32_t* data, int n) {
+  Sel place{};
+  int k = GetStepSelection(conc, data, n, &place);
+  if (!place.object) ErrorNObj(kErrPlaceNotFound, conc);
+  gSubstitute = {};
+  for (; k + 1 < n; k += 2) {
+    AddSubstituteEquation(GetStepContingent(conc, data[k]));
+    gSubstitute.backwards = (data[k + 1] & kFlagBackwards) != 0;
+    if (data[k + 1] & kFlagLast) {
+      autosimplify(conc, DoSubOnSel(place.object, place.position));
+      return;
+    }
+  }
+  ErrorNObj(kErrPlaceNotFound, conc);
+}
+
+}  // namespace
+
+void AddSubstituteEquation(Obj** s) {
+  Obj** e = s && (*s)->count > 0 ? SubObj(s, 0) : nullptr;
+  if (!e || Type(e) != '=') ErrorNObj(kErrSubstituteNotEquation, e ? e : s);
+  if (gSubstitute.equations.size() >= kMaxEquations) return;
+  gSubstitute.equations.push_back({StripParens(SubObj(e, 0)), StripParens(SubObj(e, 1)), e, (*s)->parent});
+}
+
+bool PrepSubstitute(const Sel* sel) {
+  gSubstitute = {};
+  for (int k = 0; sel[k].object; ++k) {
+    if (gSubstitute.equations.size() >= kMaxEquations || gSubstitute.targets.size() >= kMaxTargets) break;
+    Obj** x = sel[k].object;
+    if (IsEquationStatement(x))
+      AddSubstituteEquation((*x)->parent);
+    else if (IsTargetPosition(sel[k].position))
+      gSubstitute.targets.push_back(sel[k]);
+  }
+  return gSubstitute.targets.empty();
+}
+
+int MatchOne(Obj** expr) {
+  Obj** own = GetObjTheory(expr);
+  for (size_t i = 0; i < gSubstitute.equations.size(); ++i) {
+    const auto& e = gSubstitute.equations[i];
+    Obj** t = LCTheory(own, e.theory);
+    if (!t) continue;
+    TheoryScope scope;
+    if (KnowledgeOf(t)) SetTheory(t);
+    if (EqWild(expr, Pattern(e))) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+Obj** ReplaceMatches(Obj** expr) {
+  OwnedObj own(expr);
+  if (const int i = MatchOne(expr); i >= 0) return PlugInWildcards(DupObj(Replacement(gSubstitute.equations[i])));
+  if (IsLeaf(expr) || verbottenDefiniteIntegral(expr)) return own.release();
+  for (int k = FirstSubObj(expr); k < (*expr)->count; ++k)
+    if (SubObj(expr, k)) SetObj(expr, k, ReplaceMatches(TakeObj(expr, k)));
+  return own.release();
+}
+
+Obj** DoSubOnSel(Obj** object, uint32_t position) {
+  TheoryScope scope;
+  if (Obj** t = GetObjTheory(object); t && KnowledgeOf(t)) SetTheory(t);
+  Obj** part = ExtrSel(object, position, false);
+  if (!part) ErrorNObj(kErrPlaceNotFound, object);
+  Obj** r = ReplaceMatches(part);
+  Obj** parent = (*object)->parent;
+  const int index = (*object)->index;
+  TakeMe(object);
+  Obj** y = InsertSel(object, position, r);
+  SetObj(parent, index, y);
+  DeSizeObj(y);
+  return y;
+}
+
+void DoSubstitute() {
+  if (!ActiveNotebook || SelCount(TheSelection) == 0) return;
+  inplace = gManipHostServices.CommandAndOption && gManipHostServices.CommandAndOption();
+  StopApplying();
+  HiliteSel(false);
+  CheckReCompile();
+  if (PrepSubstitute(TheSelection) || gSubstitute.equations.empty()) {
+    HiliteSel(true);
+    oError(kErrSubstituteNothing);
+  }
+  std::vector<Sel> targets = gSubstitute.targets;
+  targets.push_back({nullptr, 0});
+  std::vector<Obj**> premises;
+  for (const auto& e : gSubstitute.equations) premises.push_back(e.node);
+  ZeroTheSel();
+  MakeConclusions(targets.data(), premises.data(), static_cast<int>(premises.size()), false);
+  if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
+  gSubstitute.backwards = false;
+  short failed = 0;
+  for (size_t k = 0; k + 1 < targets.size() && !failed; ++k) {
+    Obj** x = targets[k].object;
+    uint32_t position = targets[k].position;
+    if (IsProp(x)) {
+      x = SubObj(x, 0);
+      position = kSelWhole;
+    }
+    Obj** statement = GetObjProp(x);
+    SetTheConclusion(statement);
+    failed = oCatchError([&] {
+      RememberStepSelection(statement, x, position);
+      Obj** r = DoSubOnSel(x, position);
+      autosimplify(statement, r);
+    });
+    RememberSubs(statement);
+    RememberStep(16, statement);
+    SetTheConclusion(nullptr);
+    Select(statement, kSelWhole);
+  }
+  HiliteSel(true);
+  oCheck(failed);
+}
+
+void InitSubstitute() {
+  RegisterReplayEntry(16, ReSubstitute);
+  RegisterReplayEntry(1040, ReSubstitute);
+}

@@ -1,0 +1,44 @@
+// Substitute: replacing what matches the sides of selected equations (wildcards allowed) in
+// selected expressions, by command and on replay.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/selection.h"
+
+enum : short {
+  // The selection holds no equation statement or no target.
+  kErrSubstituteNothing = 13255,
+  // On replay, a recorded premise is no longer an equation.
+  kErrSubstituteNotEquation = 13284,
+};
+
+// The equations in use and the targets (rebuilt by every command and replay).
+struct SubstituteState {
+  struct Equation {
+    Obj** lhs;     // sides with enclosing parentheses stripped (not copies)
+    Obj** rhs;
+    Obj** node;    // the '=' node itself
+    Obj** theory;  // the theory that holds its statement
+  };
+  std::vector<Equation> equations;  // at most 32
+  std::vector<Sel> targets;         // at most 32
+  bool backwards = false;
+};
+extern SubstituteState gSubstitute;
+
+// Fills gSubstitute from sel; true when it holds no target.
+bool PrepSubstitute(const Sel* sel);
+// Adds the equation statement s's expression; 13284 naming it when it is not an equation.
+void AddSubstituteEquation(Obj** s);
+// Index of the first equation whose pattern matches expr (bindings left in WildArgs), or -1.
+int MatchOne(Obj** expr);
+// expr with every outermost match replaced (a whole match included); consumes expr.
+Obj** ReplaceMatches(Obj** expr);
+// Substitutes in the selected part of object in place; returns what took the part's place.
+Obj** DoSubOnSel(Obj** object, uint32_t position);
+// The Substitute command.
+void DoSubstitute();
+// Registers the replay of steps 16 and 1040.
+void InitSubstitute();

@@ -1,0 +1,52 @@
+// Lookup of user rules for the simplifier, Expand and Collect.
+#include "engine/user_rules.h"
+
+#include "engine/conclusions.h"
+#include "engine/forward_calls.h"
+#include "engine/wildcards.h"
+#include "foundation/knowledge.h"
+#include "foundation/popup_record.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+
+namespace {
+
+// A rule statement holds its pattern and replacement, then its kind pop-up.
+constexpr int kRuleSlots = 2;
+
+// The candidate of one rule: the template with the match's bindings, or null.
+Obj** TryThisRule(Obj** expr, Obj** rule, int direction) {
+  Obj** pattern = SubObj(rule, direction);
+  Obj** replacement = SubObj(rule, 1 - direction);
+  if (!pattern || !replacement || !EqWild(expr, pattern)) return nullptr;
+  return PlugInWildcards(DupObj(replacement));
+}
+
+}  // namespace
+
+int RuleKindOf(Obj** rule) {
+  if (!rule || (*rule)->type != 'H' || (*rule)->count < kRuleSlots) return 0;
+  return reinterpret_cast<const popm*>(&(*rule)->slots()[kRuleSlots])->value;
+}
+
+Obj** LookupUserRule(Obj** expr, int kind) {
+  const int direction = kind < 0 ? 1 : 0;
+  if (kind < 0) kind = -kind;
+  for (Obj** theory = TheTheory; theory; theory = (*theory)->parent) {
+    const unsigned char type = (*theory)->type;
+    if (type != 'T' && type != 'M') break;
+    for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
+      Obj** rule = SubObj(theory, i);
+      if (RuleKindOf(rule) != kind) continue;
+      if (Obj** candidate = TryThisRule(expr, rule, direction)) {
+        DisposeObj(expr);
+        AppendConting(nullptr, rule);
+        return candidate;
+      }
+    }
+    if (type == 'M') break;
+  }
+  return nullptr;
+}
+
+void InitUserRules() { gEngineForward.LookupTransformation = LookupUserRule; }

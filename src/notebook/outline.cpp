@@ -1,0 +1,237 @@
+// Outline commands: collapsing, exposing, locks, indenting and moving statements with their blocks.
+#include "notebook/outline.h"
+
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/shell_services.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "notebook/enciphered.h"
+#include "notebook/file_view.h"
+#include "notebook/notebook.h"
+
+bool collapseThem = false;
+bool ignoreExprs = false;
+
+namespace {
+
+int Level(Obj** theory, int i) { return (*SubObj(theory, i))->level; }
+
+bool Has(Obj** h, uint16_t bit) { return ((*h)->flags & bit) != 0; }
+
+void SetBit(Obj** h, uint16_t bit, bool on) {
+  if (on) (*h)->flags |= bit;
+  else (*h)->flags &= static_cast<uint16_t>(~bit);
+}
+
+// The statement that holds obj (obj itself for a statement), or null.
+Obj** StatementOf(Obj** obj) { return obj ? GetObjProp(obj) : nullptr; }
+
+void Refresh() {
+  if (ActiveNotebook) ResizeToBirddog(nullptr, kSelWhole, nullptr);
+}
+
+void Changed() {
+  ChangeNotebook();
+  Refresh();
+}
+
+// The statement at the row start before index i (the previous row), or -1.
+int PreviousRowStart(Obj** theory, int i) {
+  for (int j = i - 1; j >= FirstProp(theory); --j)
+    if (Level(theory, j) != kInlineLevel) return j;
+  return -1;
+}
+
+void Reselect(Obj** s) {
+  ZeroTheSel();
+  Select(s, kSelWhole);
+}
+
+}  // namespace
+
+int NextPropRow(Obj** theory, int i) {
+  const int n = (*theory)->count;
+  if (i >= n) return n;
+  const int start = (*StartOfRowProp(SubObj(theory, i)))->index;
+  if (Has(SubObj(theory, start), kObjCollapsed)) return PropAndKids(theory, start);
+  return PropAndInlaws(theory, start);
+}
+
+bool HasOutlineKids(Obj** theory, int i) { return PropAndKids(theory, i) > PropAndInlaws(theory, i); }
+
+void CollapseObj(Obj** obj) {
+  oTakeABreath();
+  if (IsProp(obj)) {
+    Obj** theory = (*obj)->parent;
+    if (!theory || Has(obj, kObjCollapseLocked)) return;
+    SetBit(obj, kObjCollapsed, collapseThem && HasOutlineKids(theory, (*obj)->index));
+    return;
+  }
+  if (!ignoreExprs) SetBit(obj, kObjCollapsed, collapseThem);
+}
+
+void DoCollapse(bool collapse) {
+  if (SelCount(TheSelection) == 0) oError(kErrCollapseNothing);
+  collapseThem = collapse;
+  ignoreExprs = false;
+  for (int i = 0; TheSelection[i].object; ++i) CollapseObj(TheSelection[i].object);
+  Changed();
+}
+
+void DoCollapseAll(bool collapse) {
+  if (!ActiveNotebook) return;
+  collapseThem = collapse;
+  ignoreExprs = collapse;
+  TravObj(MainTheory, CollapseObj, nullptr);
+  if (collapse) ZeroTheSel();
+  Changed();
+}
+
+bool DoOutline() {
+  bool any = false;
+  for (int i = 0; TheSelection[i].object; ++i) {
+    Obj** s = StatementOf(TheSelection[i].object);
+    if (!s || !(*s)->parent || Has(s, kObjCollapseLocked)) continue;
+    if (HasOutlineKids((*s)->parent, (*s)->index)) {
+      SetBit(s, kObjCollapsed, !Has(s, kObjCollapsed));
+      any = true;
+    } else {
+      SetBit(s, kObjCollapsed, false);
+    }
+  }
+  if (any) Changed();
+  return any;
+}
+
+Obj** ExposeThis(Obj** obj) {
+  Obj** s = StatementOf(obj);
+  for (Obj** h = obj; h && h != s; h = (*h)->parent) SetBit(h, kObjCollapsed, false);
+  Obj** result = s ? s : obj;
+  for (Obj** at = s; at && (*at)->parent;) {
+    Obj** theory = (*at)->parent;
+    if (!IsTheory(theory)) break;
+    int seen = (*at)->level == kInlineLevel ? kInlineLevel : (*at)->level;
+    for (int j = (*at)->index - 1; j >= FirstProp(theory) && seen > 0; --j) {
+      Obj** p = SubObj(theory, j);
+      if ((*p)->level >= seen) continue;
+      seen = (*p)->level;
+      if (!Has(p, kObjCollapsed)) continue;
+      if (Has(p, kObjCollapseLocked)) result = p;
+      else SetBit(p, kObjCollapsed, false);
+    }
+    at = GetObjProp(theory);
+    if (at == theory && !(*theory)->parent) break;
+  }
+  Refresh();
+  return result;
+}
+
+Obj** ExposeAndSelectThis(Obj** obj) {
+  Obj** s = ExposeThis(obj);
+  if (ActiveNotebook && s) Reselect(s);
+  return s;
+}
+
+void DoLockCollapsar() {
+  Obj** s = SelCount(TheSelection) == 1 ? StatementOf(TheSelection[0].object) : nullptr;
+  if (!s || !Has(s, kObjCollapsed)) oError(kErrLockNothing);
+  CheckForEnkryptedNotebook(nullptr);
+  SetBit(s, kObjCollapseLocked, !Has(s, kObjCollapseLocked));
+  ZeroTheSel();
+  Changed();
+}
+
+void MovePropWithKids(Obj** theory, int from, int to, bool afterBlock, bool asChild, bool inlineMode) {
+  Obj** target = SubObj(theory, to);
+  const int end = PropAndKids(theory, from);
+  if (to >= from && to < end) oAssertionFailure("MovePropWithKids: into itself");
+  if (inlineMode && !asChild)
+    for (int i = from; i < end; ++i)
+      if (Has(SubObj(theory, i), kObjCollapseLocked)) ErrorNObj(kErrMoveLocked, SubObj(theory, i));
+  if (asChild && !Has(target, kObjCollapseLocked)) SetBit(target, kObjCollapsed, false);
+  int at = afterBlock ? PropAndKids(theory, to) : asChild || inlineMode ? PropAndInlaws(theory, to) : to;
+  const int targetLevel = (*target)->level;
+  const int level = asChild ? targetLevel + 1 : inlineMode ? kInlineLevel : targetLevel;
+  const int difference = level - Level(theory, from);
+  std::vector<Obj**> block;
+  for (int i = end - 1; i >= from; --i) block.insert(block.begin(), TakeObj(theory, i));
+  DeleteObj(theory, from, end);
+  if (at > from) at -= end - from;
+  for (size_t k = 0; k < block.size(); ++k) {
+    Obj** s = block[k];
+    if (k == 0) (*s)->level = static_cast<uint8_t>(level);
+    else if ((*s)->level != kInlineLevel)
+      (*s)->level = static_cast<uint8_t>(inlineMode && !asChild ? kInlineLevel
+                                                                : ClampOutlineLevel((*s)->level + difference));
+    if (inlineMode && !asChild && (*s)->level == kInlineLevel) SetBit(s, kObjCollapsed, false);
+    InsertObj(theory, at + static_cast<int>(k), s);
+  }
+  Changed();
+}
+
+void IndentRightRecurse(Sel* entry) {
+  Obj** s = StatementOf(entry->object);
+  if (!s || !(*s)->parent) return;
+  Obj** theory = (*s)->parent;
+  const int i = (*s)->index;
+  if (i == FirstProp(theory)) return;
+  const int level = (*s)->level;
+  if (level == kInlineLevel) {
+    oBeep();
+    return;
+  }
+  const int p = PreviousRowStart(theory, i);
+  if (p < 0) return;
+  const int pLevel = Level(theory, p);
+  if (level >= pLevel + 1) {
+    MovePropWithKids(theory, i, p, false, false, true);
+  } else if (level < pLevel) {
+    int k = i - 1;
+    while (k >= FirstProp(theory) && Level(theory, k) != level + 1) --k;
+    if (k < FirstProp(theory)) return;
+    MovePropWithKids(theory, i, k, true, false, false);
+    ExposeThis(s);
+  } else {
+    const int end = PropAndKids(theory, i);
+    for (int j = i; j < end; ++j)
+      if (Level(theory, j) != kInlineLevel)
+        (*SubObj(theory, j))->level = static_cast<uint8_t>(ClampOutlineLevel(Level(theory, j) + 1));
+  }
+}
+
+void IndentRight(Sel* entry) {
+  IndentRightRecurse(entry);
+  if (Obj** s = StatementOf(entry->object)) Reselect(s);
+  Changed();
+}
+
+void IndentLeft(Sel* entry) {
+  Obj** s = StatementOf(entry->object);
+  if (!s || !(*s)->parent) return;
+  Obj** theory = (*s)->parent;
+  const int i = (*s)->index;
+  if (i == FirstProp(theory)) return;
+  const int level = (*s)->level;
+  if (level == kInlineLevel) {
+    const int start = (*StartOfRowProp(s))->index;
+    (*s)->level = static_cast<uint8_t>(ClampOutlineLevel(Level(theory, start) + 1));
+  } else if (level == 0) {
+    oBeep();
+    return;
+  } else {
+    int k = i - 1;
+    while (k >= FirstProp(theory) && (Level(theory, k) == kInlineLevel || Level(theory, k) >= level)) --k;
+    if (k < FirstProp(theory)) {
+      // No statement above it is shallower: it simply moves one level out.
+      const int end = PropAndKids(theory, i);
+      for (int j = i; j < end; ++j)
+        if (Level(theory, j) != kInlineLevel) --(*SubObj(theory, j))->level;
+    } else {
+      MovePropWithKids(theory, i, k, true, false, false);
+    }
+  }
+  Reselect(s);
+  Changed();
+}

@@ -1,0 +1,92 @@
+// Qt's file dialogs, colour picker and desktop services behind the file services record.
+#include "platform/qt_file_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontInfo>
+#include <QRawFont>
+#include <QUrl>
+
+#include "shell/file_types.h"
+
+namespace {
+
+QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool OpenDialog(const std::string& prompt, std::string* path) {
+  const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), FromUtf8(prompt));
+  if (chosen.isEmpty()) return false;
+  *path = chosen.toStdString();
+  return true;
+}
+
+bool SaveDialog(const std::string& prompt, const std::string& proposed, std::string* path) {
+  QFileDialog dialog(QApplication::activeWindow(), FromUtf8(prompt), QString(), "Orvanta notebooks (*.vdr);;All files (*)");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.selectFile(FromUtf8(mProposedSavePath(proposed)));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  *path = dialog.selectedFiles().first().toStdString();
+  return true;
+}
+
+bool OpenWithDefault(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(FromUtf8(path)));
+}
+
+bool ColorWheel(const std::string& prompt, uint16_t rgb[3]) {
+  const QColor start = QColor::fromRgb(rgb[0] >> 8, rgb[1] >> 8, rgb[2] >> 8);
+  const QColor picked = QColorDialog::getColor(start, QApplication::activeWindow(), FromUtf8(prompt));
+  if (!picked.isValid()) return false;
+  rgb[0] = static_cast<uint16_t>(picked.red() * 257);
+  rgb[1] = static_cast<uint16_t>(picked.green() * 257);
+  rgb[2] = static_cast<uint16_t>(picked.blue() * 257);
+  return true;
+}
+
+bool PostScriptName(const std::string& family, bool bold, bool italic, std::string* name) {
+  QFont font(FromUtf8(family), 12, bold ? QFont::Bold : QFont::Normal, italic);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  if (QFontInfo(font).family().compare(FromUtf8(family), Qt::CaseInsensitive) != 0) return false;
+  const QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return false;
+  QByteArray table = raw.fontTable("name");
+  // The PostScript name (name id 6) from the font's name table, Windows or Mac platform.
+  if (table.size() < 6) return false;
+  auto u16 = [&](int at) { return static_cast<int>(static_cast<unsigned char>(table[at]) << 8 | static_cast<unsigned char>(table[at + 1])); };
+  const int count = u16(2), strings = u16(4);
+  for (int i = 0; i < count && 6 + i * 12 + 12 <= table.size(); ++i) {
+    const int r = 6 + i * 12;
+    if (u16(r + 6) != 6) continue;
+    const int platform = u16(r), length = u16(r + 8), offset = strings + u16(r + 10);
+    if (offset + length > table.size()) continue;
+    std::string text;
+    for (int k = 0; k < length; k += platform == 1 ? 1 : 2)
+      text += table[offset + k + (platform == 1 ? 0 : 1)];
+    if (!text.empty()) {
+      *name = text;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string mProposedSavePath(const std::string& proposed) {
+  if (proposed.find('/') != std::string::npos) return proposed;
+  return (QDir::homePath() + "/" + FromUtf8(proposed)).toStdString();
+}
+
+void mInstallFileDialogs() {
+  gFileDialogServices.openDialog = OpenDialog;
+  gFileDialogServices.saveDialog = SaveDialog;
+  gFileDialogServices.openWithDefault = OpenWithDefault;
+  gFileDialogServices.colorWheel = ColorWheel;
+  gFileDialogServices.postScriptName = PostScriptName;
+  oInstallFileServices();
+}

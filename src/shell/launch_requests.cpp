@@ -1,0 +1,58 @@
+// Open, print and quit requests turned into the program's own open, print and quit operations.
+#include "shell/launch_requests.h"
+
+#include "foundation/errors.h"
+#include "shell/file_types.h"
+#include "shell/main_loop.h"
+#include "shell/neighbours.h"
+
+namespace {
+
+constexpr short kErrNotAvailable = 13373;
+
+// Opens or prints one document under its own error frame; its error, shown.
+short handleDocument(const std::string& path, bool print) {
+  const short code = oCatchError([&] {
+    const char type = static_cast<char>(oGetFileType(oFilename::fromPath(path)));
+    auto hook = print ? gNeighbours.oPrintFile : gNeighbours.oOpenFile;
+    if (!hook) oError(kErrNotAvailable);
+    hook(path, type);
+  });
+  if (code) oErrorDialog(code);
+  return code;
+}
+
+}  // namespace
+
+short mPhoneySaveAnswer = -1;
+
+oLaunchRequest mParseLaunchArguments(const std::vector<std::string>& arguments) {
+  oLaunchRequest request;
+  bool options = true;
+  for (const std::string& a : arguments) {
+    if (options && a == "--") options = false;
+    else if (options && a == "--print") request.print = true;
+    else request.documents.push_back(a);
+  }
+  return request;
+}
+
+short mHandleLaunchRequest(const oLaunchRequest& request) {
+  if (request.documents.empty()) {
+    if (gNeighbours.OpenDefaultFiles) gNeighbours.OpenDefaultFiles();
+    return 0;
+  }
+  short last = 0;
+  for (const std::string& path : request.documents) last = handleDocument(path, request.print);
+  return last;
+}
+
+void MyQuit(char save) {
+  struct Reset {
+    ~Reset() { mPhoneySaveAnswer = -1; }
+  } reset;
+  if (save == 'y') mPhoneySaveAnswer = 1;
+  else if (save == 'n') mPhoneySaveAnswer = 2;
+  const short code = oCatchError([] { oDoQuit(0); });
+  if (code) oErrorDialog(code);
+}

@@ -1,0 +1,42 @@
+// User rules: simplify rules in the simplifier, expand rules forwards in Expand and backwards in
+// Collect, transform rules in neither; the rule becomes a premise of the conclusion.
+#include <new>
+
+#include "algebra_fixture.h"
+#include "engine/collect.h"
+#include "engine/expand.h"
+#include "engine/user_rules.h"
+#include "foundation/popup_record.h"
+
+namespace enginetest {
+namespace {
+
+class UserRules : public AlgebraTest {
+ protected:
+  // A rule statement pattern -> replacement of the given kind, added to the main theory.
+  static Obj** AddRule(Obj** pattern, Obj** replacement, int kind) {
+    Obj** rule = NewObj('H', 2 * kObjSlotSize + static_cast<long>(sizeof(popm)));
+    (*rule)->count = 2;
+    SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
+    new (&(*rule)->slots()[2]) popm{};
+    reinterpret_cast<popm*>(&(*rule)->slots()[2])->value = kind;
+    SetObj(rule, 0, pattern);
+    SetObj(rule, 1, replacement);
+    InsertObj(MainTheory, (*MainTheory)->count, rule);
+    return rule;
+  }
+  static Obj** FOf(Obj** u) { return nFFcall(V("F"), u); }
+};
+
+TEST_F(UserRules, EachKindActsWhereItShould) {
+  AddRule(FOf(NewWild('u')), Sum({NewWild('u'), I(1)}), kRuleSimplify);
+  AddRule(nFFcall(V("g"), NewWild('u')), Prod({I(2), NewWild('u')}), kRuleExpand);
+  AddRule(Pow(NewWild('u'), I(7)), I(0), kRuleTransform);
+  EXPECT_EQ(Simp(FOf(I(3))), "4");
+  EXPECT_EQ(Simp(Pow(X(), I(7))), "x^7");
+  EXPECT_EQ(Outcome([] { return ExpandFully(nFFcall(V("g"), X())); }), "2*x");
+  EXPECT_EQ(Outcome([] { return Collect(Prod({I(2), V("y")})); }), "g(y)");
+}
+
+}  // namespace
+}  // namespace enginetest

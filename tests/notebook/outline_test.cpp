@@ -1,0 +1,115 @@
+// Outline commands on a theory of assumptions given as "name:level" (i for inline).
+#include <gtest/gtest.h>
+
+#include "foundation/constructors.h"
+#include "notebook/outline.h"
+#include "notebook_fixture.h"
+
+namespace {
+
+using nbtest::NotebookTest;
+
+class Outline : public NotebookTest {
+ protected:
+  // Statements named by letters with their levels; 255 is inline.
+  void build(std::vector<std::pair<const char*, int>> rows) {
+    for (auto& [name, level] : rows) {
+      Obj** s = NewAssum(NewSym(name));
+      AppendProp(s, MainTheory);
+      (*s)->level = static_cast<uint8_t>(level);
+    }
+  }
+  // "name:level" of every statement, in order.
+  std::string shape() {
+    std::string text;
+    for (int i = 0; i < statements(); ++i) {
+      Obj** s = statement(i);
+      Obj** name = SubObj(s, FirstSubObj(s));
+      if (!text.empty()) text += " ";
+      text += std::string(ObjText(name)) + ":" + ((*s)->level == 255 ? "i" : std::to_string((*s)->level));
+    }
+    return text;
+  }
+  Sel entry(int i) { return Sel{statement(i), kSelWhole}; }
+  int index(int i) { return FirstProp(MainTheory) + i; }
+};
+
+TEST_F(Outline, OutdentMovesTheBlockAfterItsParentsBlock) {
+  build({{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"e", 1}, {"f", 0}});
+  Sel s = entry(2);
+  IndentLeft(&s);
+  EXPECT_EQ(shape(), "a:0 b:1 c:1 d:2 e:1 f:0");
+}
+
+TEST_F(Outline, IndentMakesAChildOrJoinsTheRow) {
+  build({{"a", 0}, {"b", 0}, {"c", 1}});
+  Sel b = entry(1);
+  IndentRight(&b);
+  EXPECT_EQ(shape(), "a:0 b:1 c:2");
+  build({{"d", 0}, {"e", 1}});
+  Sel e = entry(4);
+  IndentRight(&e);  // already one deeper than the row before: it joins that row
+  EXPECT_EQ(shape(), "a:0 b:1 c:2 d:0 e:i");
+  Sel again = entry(4);
+  IndentLeft(&again);  // an inline statement becomes its row's child
+  EXPECT_EQ(shape(), "a:0 b:1 c:2 d:0 e:1");
+}
+
+TEST_F(Outline, CollapseNeedsKidsAndExposeStopsAtALock) {
+  build({{"a", 0}, {"b", 1}, {"c", 2}, {"d", 0}});
+  collapseThem = true;
+  CollapseObj(statement(3));
+  EXPECT_FALSE((*statement(3))->flags & kObjCollapsed);
+  CollapseObj(statement(0));
+  CollapseObj(statement(1));
+  EXPECT_TRUE((*statement(0))->flags & kObjCollapsed);
+  EXPECT_EQ(NextPropRow(MainTheory, index(0)), index(3));
+  (*statement(0))->flags |= kObjCollapseLocked;
+  EXPECT_EQ(ExposeThis(statement(2)), statement(0));
+  EXPECT_FALSE((*statement(1))->flags & kObjCollapsed);  // the open one above it opened
+  EXPECT_TRUE((*statement(0))->flags & kObjCollapsed);
+}
+
+TEST_F(Outline, CollapseAllLeavesExpressionsAndExpandAllOpensThem) {
+  build({{"a", 0}, {"b", 1}});
+  Obj** sum = NewBin('+', NewSym("x"), NewSym("y"));
+  Obj** s = NewAssum(sum);
+  AppendProp(s, MainTheory);
+  (*sum)->flags |= kObjCollapsed;
+  DoCollapseAll(true);
+  EXPECT_TRUE((*statement(0))->flags & kObjCollapsed);
+  EXPECT_TRUE((*sum)->flags & kObjCollapsed);
+  DoCollapseAll(false);
+  EXPECT_FALSE((*statement(0))->flags & kObjCollapsed);
+  EXPECT_FALSE((*sum)->flags & kObjCollapsed);
+  EXPECT_TRUE(notebook->changed);
+}
+
+TEST_F(Outline, LockingNeedsACollapsedSelection) {
+  build({{"a", 0}, {"b", 1}});
+  EXPECT_EQ(oCatchError([] { DoLockCollapsar(); }), kErrLockNothing);
+  Select(statement(0), kSelWhole);
+  EXPECT_EQ(oCatchError([] { DoLockCollapsar(); }), kErrLockNothing);
+  (*statement(0))->flags |= kObjCollapsed;
+  notebook->locked = 1;
+  EXPECT_EQ(oCatchError([] { DoLockCollapsar(); }), kErrNotebookLocked);
+  notebook->locked = 0;
+  EXPECT_EQ(oCatchError([] { DoLockCollapsar(); }), 0);
+  EXPECT_TRUE((*statement(0))->flags & kObjCollapseLocked);
+  EXPECT_EQ(oCatchError([] { DoCollapse(true); }), kErrCollapseNothing);
+}
+
+TEST_F(Outline, MovesCarryTheBlock) {
+  build({{"a", 0}, {"b", 1}, {"c", 0}, {"d", 0}});
+  MovePropWithKids(MainTheory, index(0), index(3), true, false, false);
+  EXPECT_EQ(shape(), "c:0 d:0 a:0 b:1");
+  MovePropWithKids(MainTheory, index(2), index(0), false, true, false);
+  EXPECT_EQ(shape(), "c:0 a:1 b:2 d:0");
+  MovePropWithKids(MainTheory, index(3), index(0), false, false, false);
+  EXPECT_EQ(shape(), "d:0 c:0 a:1 b:2");
+  (*statement(2))->flags |= kObjCollapseLocked;
+  EXPECT_EQ(oCatchError([&] { MovePropWithKids(MainTheory, index(2), index(0), false, false, true); }), kErrMoveLocked);
+  EXPECT_EQ(shape(), "d:0 c:0 a:1 b:2");
+}
+
+}  // namespace

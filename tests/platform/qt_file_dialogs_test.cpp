@@ -1,0 +1,61 @@
+// The Qt file dialogs and desktop services behind the file services record, off-screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "graphics/animation_services.h"
+#include "platform/qt_file_dialogs.h"
+#include "qt_test_app.h"
+#include "shell/file_types.h"
+
+namespace {
+
+// Answers the next modal file dialog: accept with name (a bare name goes in its folder), or cancel.
+void AnswerFileDialog(const QString& name, bool accept) {
+  QTimer::singleShot(50, [name, accept] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    if (!accept) return dialog->reject();
+    dialog->selectFile(name);
+    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+TEST(QtFileDialogs, SaveAndOpenAnswerWithThePathOrCancel) {
+  mEnsureTestApp();
+  mInstallFileDialogs();
+  const QString target = QDir::tempPath() + "/orvanta-dialog-test.vdr";
+  oFilename f({}, "proposed.vdr");
+  AnswerFileDialog(target, true);
+  ASSERT_EQ(oSaveFileDialog("Save", &f), 1);
+  EXPECT_EQ(f.path(), target.toStdString());
+  AnswerFileDialog(QString(), false);
+  EXPECT_EQ(oSaveFileDialog("Save", &f), 0);
+  // The animation writers ask through the same dialog.
+  std::string path;
+  AnswerFileDialog(target, true);
+  EXPECT_TRUE(oAskAnimationPath("Animation.gif", "Save", &path));
+  EXPECT_EQ(path, target.toStdString());
+  EXPECT_EQ(oAnimationPath(&f), target.toStdString());
+  AnswerFileDialog(QString(), false);
+  EXPECT_EQ(oOpenFileDialog("Open", &f, ""), 0);
+}
+
+TEST(QtFileDialogs, ProposedNamesAndPostScriptNames) {
+  mEnsureTestApp();
+  mInstallFileDialogs();
+  EXPECT_EQ(mProposedSavePath("/a/b.vdr"), "/a/b.vdr");
+  EXPECT_EQ(mProposedSavePath("b.vdr"), QDir::homePath().toStdString() + "/b.vdr");
+  std::string name;
+  EXPECT_TRUE(oGetFontPostScriptName("DejaVu Sans", true, false, &name));
+  EXPECT_EQ(name, "DejaVuSans-Bold");
+  EXPECT_FALSE(oGetFontPostScriptName("No Such Family At All", false, false, &name));
+  EXPECT_FALSE(name.empty());
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// File references, standard places, file kinds and the launch requests, on a temporary folder.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/errors.h"
+#include "foundation/scripted_dialog_host.h"
+#include "shell/file_names.h"
+#include "shell/file_types.h"
+#include "shell/launch_requests.h"
+#include "shell/neighbours.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orvanta-files-XXXXXX";
+    root = mkdtemp(pattern);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    oResourcesFolder = root / "installed";
+    fs::create_directories(oResourcesFolder);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    oResourcesFolder.clear();
+    fs::remove_all(root);
+  }
+  void touch(const fs::path& p) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+  }
+  fs::path root;
+};
+
+TEST_F(Files, KindsComeFromTheLastExtensionInAnyCase) {
+  touch(root / "pictures.png" / "inside");
+  fs::create_directories(root / "plain folder");
+  const struct {
+    const char* name;
+    unsigned char type;
+  } cases[] = {
+      {"Letter.VDR", 'n'}, {"letter.vdr", 'n'}, {"web.vdp", 'n'},  {"copy.vsa", 'N'},     {"x.tar.gz", '?'},
+      {"pictures.png", 'g'}, {"plain folder", 'd'}, {"page.HTML", 'h'}, {"a.extension", '?'}, {"a.extensio", '?'},
+      {"formula.exp", 'e'}, {"VandText.cat", 'c'}, {"noext", '?'},     {"notes.txt", 't'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(oGetFileType(oFilename(root, c.name)), c.type) << c.name;
+  // Without a folder a name is untitled: no kind.
+  EXPECT_EQ(oGetFileType(oFilename({}, "letter.vdr")), '?');
+}
+
+TEST_F(Files, TheTypeTableKeepsItsCodes) {
+  EXPECT_EQ(mGetMacType('t'), 0x54455854u);  // 'TEXT'
+  EXPECT_EQ(mGetMacType('n'), mGetMacType('N'));
+  EXPECT_EQ(mGetMacType('d'), kFolderMacType);
+  EXPECT_EQ(mGetMacType(0xB9), 0x50494354u);  // 'PICT'
+  EXPECT_EQ(mGetMacType('Z'), kAnyMacType);
+}
+
+TEST_F(Files, StartersFallBackToThePreferencesOnlyWithoutTheDataFolder) {
+  oFilename f;
+  oGetStarterDirectory(&f);
+  EXPECT_EQ(f.path(), (root / "config" / "Orvanta_Prefs" / "Starters").string());
+  fs::create_directories(root / "data" / "Orvanta" / "Starters");
+  oGetStarterDirectory(&f);
+  EXPECT_EQ(f.path(), (root / "data" / "Orvanta" / "Starters").string());
+}
+
+TEST_F(Files, TheTemplateIsFoundOrCopiedOnFirstUse) {
+  oFilename f;
+  EXPECT_EQ(oGetNewNotebook(&f), 1);  // nowhere at all
+  touch(oResourcesFolder / "NewNote.vdr");
+  EXPECT_EQ(oGetNewNotebook(&f), 1);  // copied now, into both places
+  EXPECT_EQ(f.path(), (root / "data" / "Orvanta" / "NewNote.vdr").string());
+  EXPECT_TRUE(fs::exists(root / "config" / "Orvanta_Prefs" / "NewNote.vdr"));
+  EXPECT_EQ(oGetNewNotebook(&f), 0);
+  EXPECT_EQ(f.path(), (root / "config" / "Orvanta_Prefs" / "NewNote.vdr").string());
+}
+
+TEST_F(Files, ListingsSkipDotNamesAndStopAtAHundred) {
+  for (int i = 0; i < 120; ++i) touch(root / "many" / ("n" + std::to_string(i) + ".vdr"));
+  touch(root / "many" / ".hidden.vdr");
+  touch(root / "many" / "other.txt");
+  EXPECT_EQ(oGetAllFiles(oFilename(root, "many"), 'n').size(), 100u);
+  fs::remove_all(root / "few");
+  touch(root / "few" / ".hidden.vdr");
+  touch(root / "few" / "a.vdr");
+  touch(root / "few" / "b.txt");
+  EXPECT_EQ(oGetAllFiles(oFilename(root, "few"), 'n').size(), 1u);
+  EXPECT_EQ(oGetAllFiles(oFilename(root, "few"), '*').size(), 2u);
+}
+
+TEST_F(Files, DeletingAndReplacing) {
+  const oFilename target(root, "t.vdr"), replacement(root, "r.vdr"), missing(root, "gone");
+  EXPECT_EQ(oDeleteFile(missing), 0);
+  touch(root / "t.vdr");
+  std::ofstream(root / "r.vdr") << "new";
+  oRenameReplace(target, replacement);
+  std::ifstream in(root / "t.vdr");
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "new");
+  EXPECT_EQ(oCatchError([&] { oRenameReplace(target, missing); }), kErrFileNotFound);
+  EXPECT_TRUE(fs::exists(root / "t.vdr"));  // a failed replace keeps the target
+  EXPECT_EQ(oCatchError([&] { oRenameReplace(oFilename(root, ""), target); }), kErrFileNotFound);
+  EXPECT_EQ(oDeleteFile(target), 1);
+}
+
+TEST_F(Files, OpeningAStreamNeverMovesTheWorkingFolder) {
+  const fs::path before = fs::current_path();
+  EXPECT_EQ(oCatchError([&] { oFileOpen(oFilename(root / "nowhere", "x"), "r"); }), kErrFileNotFound);
+  EXPECT_EQ(fs::current_path(), before);
+  touch(root / "here.txt");
+  std::FILE* f = oFileOpen(oFilename(root, "here.txt"), "r");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(fs::current_path(), before);
+}
+
+TEST_F(Files, ReferencesCompareByFolderAndName) {
+  fs::create_directories(root / "sub");
+  EXPECT_TRUE(oFilenamesEqual(oFilename(root / "sub" / "..", "a"), oFilename(root, "a")));
+  EXPECT_FALSE(oFilenamesEqual(oFilename(root, "a"), oFilename(root, "b")));
+  oFilename sub(root, "sub");
+  EXPECT_TRUE(sub.setToSubFile("inner"));
+  EXPECT_EQ(sub.path(), (root / "sub" / "inner").string());
+  EXPECT_FALSE(sub.setToSubFile("deeper"));  // not a folder
+  EXPECT_EQ(oFilename::fromPath("/a/b/c.vdr").path(), "/a/b/c.vdr");
+  EXPECT_EQ(oFilename::fromPath("c.vdr").folder, fs::path());
+}
+
+TEST(LaunchRequests, ArgumentsSayOpenOrPrint) {
+  oLaunchRequest r = mParseLaunchArguments({"a.vdr", "--print", "b.vdr", "--", "--print"});
+  EXPECT_TRUE(r.print);
+  EXPECT_EQ(r.documents, (std::vector<std::string>{"a.vdr", "b.vdr", "--print"}));
+  EXPECT_TRUE(mParseLaunchArguments({}).documents.empty());
+}
+
+std::vector<std::string> gOpened;
+
+TEST(LaunchRequests, ADocumentThatFailsIsReportedAndTheRestStillOpen) {
+  const oShellNeighbours saved = gNeighbours;
+  gOpened.clear();
+  gNeighbours.oOpenFile = [](const std::string& path, char) {
+    if (path == "bad.vdr") oError(13136);
+    gOpened.push_back(path);
+  };
+  ScriptedDialogHost host;
+  DialogHostScope scope(&host);
+  host.answer(803, 1).answer(803, 1).answer(803, 1);
+  EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"one.vdr", "bad.vdr", "three.vdr"})), 0);
+  EXPECT_EQ(gOpened, (std::vector<std::string>{"one.vdr", "three.vdr"}));
+  EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"one.vdr", "bad.vdr"})), 13136);
+  // Printing is not there: each document reports it.
+  gNeighbours.oPrintFile = nullptr;
+  EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"--print", "one.vdr"})), 13373);
+  gNeighbours = saved;
+  EXPECT_EQ(host.shown, (std::vector<short>{803, 803, 803}));
+  EXPECT_EQ(host.problems, "");
+}
+
+}  // namespace
