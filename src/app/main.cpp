@@ -9,6 +9,8 @@
 
 #include "app/demo_document.h"
 #include "display/display_services.h"
+#include "display/menu_commands.h"
+#include "display/notebook_view.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
 #include "graphics/ps_services.h"
@@ -35,20 +37,6 @@ constexpr short kErrNoDisplayFound = 13089;
 
 // A notebook file in a window of its own; a file that cannot be read raises its error.
 void openNotebook(const std::string& path, char) { OpenFileView(oFilename::fromPath(path), false); }
-
-// Menu commands the running program already has; the full command table comes with the menus.
-long standInMenu(short menu, short item) {
-  if (menu == 128) mDoAppleMenu(item);
-  else if (menu == 129 && item == 3) DoNewNotebook();
-  else if (menu == 129 && item == 4) DoOpenNotebook();
-  else if (menu == 129 && item == 7) DoSaveNotebook();
-  else if (menu == 129 && item == 8) DoSaveAsNotebook();
-  else if (menu == 129 && item == 9) DoRevert();
-  else if (menu == 129 && item == 10) DoAutoSave();
-  else if (menu == 129 && item == 11) DoCloseNotebook();
-  else if (menu == 129 && item == 17) oDoQuit(0);
-  return 0;
-}
 
 void openDefaultFiles() {
   OpenDefaultFiles();
@@ -82,6 +70,7 @@ int main(int argc, char** argv) {
   mInstallFileDialogs();
   oResourcesFolder = ORVANTA_RESOURCE_DIR;
   InstallDisplay();
+  InstallNotebookDisplay();
   // PostScript's font cache lives in the preferences folder.
   gPSServices.prefsFolder = []() -> std::string {
     oFilename prefs;
@@ -92,7 +81,7 @@ int main(int argc, char** argv) {
   };
   gNeighbours.InitManips = InitManips;
   gNeighbours.ExitManips = ExitManips;
-  gNeighbours.genMenu = standInMenu;
+  gNeighbours.genMenu = genMenu;
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
   gNeighbours.oOpenFile = openNotebook;
   InstallNotebookServices();

@@ -5,9 +5,11 @@
 
 #include "display/display_prefs.h"
 #include "display/display_state.h"
+#include "display/commands.h"
 #include "display/infix.h"
 #include "display/invalidation.h"
 #include "display/leaves.h"
+#include "display/statements.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
 #include "display/two_dim.h"
@@ -59,6 +61,9 @@ void InstallDisplay() {
   InstallLeafHandlers();
   InstallInfixHandlers();
   InstallTwoDimHandlers();
+  InstallStatementHandlers();
+  InstallCommandActions();
+  gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
 
   gNotebookServices.SizeObj = SizeObj;
   gNotebookServices.DrawObj = DrawObj;

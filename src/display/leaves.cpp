@@ -101,7 +101,8 @@ void sVarRef(Obj** obj) {
     tWidth = tHeight = tMath = dSize[theSize];
     return;
   }
-  if (!VarFields(decl).sizesValid) SetVarSizes(decl);
+  // Sizes measured while no port was set are empty: measure them again.
+  if (!VarFields(decl).sizesValid || VarFields(decl).nameSizes[theSize][1] <= 0) SetVarSizes(decl);
   const int16_t* s = VarFields(decl).nameSizes[theSize];
   tHeight = s[0];
   tWidth = s[1];

@@ -434,7 +434,7 @@ void dTheory(Obj** obj) { DrawTheory(obj); }
 void DrawMainTheory(Obj** mainTheory, const oPoint* origin) {
   oDisplayStateGuard guard;  // a paint never disturbs a layout it interrupts
   SizeTree(mainTheory, 0);
-  OffsetObj(mainTheory, origin->x, origin->y);
+  OffsetObj(mainTheory, origin->x - (*mainTheory)->zone.left, origin->y - (*mainTheory)->zone.top);
   DrawTree(mainTheory);
   oZone area = VisDrawArea;
   if ((*mainTheory)->flags & kObjSizeValid) {

@@ -170,7 +170,8 @@ Obj** ExtrSel(Obj** x, uint32_t position, bool check) {
 }
 
 Obj** InsertSel(Obj** x, uint32_t position, Obj** part) {
-  if (position == kSelLeftParen || position == kSelRightParen) return nTimes(x, part);
+  if (position == kSelLeftParen) return nTimes(part, x);
+  if (position == kSelRightParen) return nTimes(x, part);
   if (IsSpecialPosition(position) || IsLeaf(x) || (!IsNary(x) && !IsMatrix(x))) {
     DisposeObj(x);
     return part;

@@ -170,6 +170,10 @@ void FileView::drawPanorama(oZone* z) {
   else DrawOutline(notebook, this, z);
 }
 
+void FileView::blink() {
+  if (gNotebookDisplayServices.Blink) gNotebookDisplayServices.Blink(notebook);
+}
+
 void FileView::resizeNotebook(Obj**, uint32_t, const oZone* keep) {
   oZone size{};
   ActiveNotebookScope active(notebook);

@@ -12,6 +12,7 @@ struct Obj;
 struct oZone;
 class oGraphPort;
 class FileView;
+class Notebook;
 
 // The notebook's typing interpreter: text read from files and pasted is typed through it.
 struct oTypingServices {
@@ -36,6 +37,8 @@ struct oNotebookDisplayServices {
   void (*PrefsChanged)() = nullptr;
   // The whole notebook must be sized again.
   void (*DeSizeNotebook)(Obj** main) = nullptr;
+  // The caret of the notebook's selection blinks.
+  void (*Blink)(Notebook* nb) = nullptr;
 };
 
 // The application around the windows.

@@ -50,9 +50,20 @@ mMenuItem* itemOfCode(long code) {
   return m ? m->item(code & 0xFF) : nullptr;
 }
 
+// The highest id among a menu and the submenus it opens.
+short highestMenu(short id, int depth) {
+  const oMenuResource* menu = oFindMenuResource(id);
+  short highest = id;
+  if (!menu || depth > 4) return highest;
+  for (int i = 0; i < menu->itemCount; ++i)
+    if (menu->items[i].submenu) highest = std::max(highest, highestMenu(menu->items[i].submenu, depth + 1));
+  return highest;
+}
+
+// The highest id of the bar's menus and their submenus.
 short lastBarMenu() {
   short last = 0;
-  for (short id : mMenuBarMenus()) last = std::max(last, id);
+  for (short id : mMenuBarMenus()) last = std::max(last, highestMenu(id, 0));
   return last;
 }
 

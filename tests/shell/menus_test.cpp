@@ -185,12 +185,12 @@ TEST_F(Menus, EnablingAnItemOrAWholeMenuAndCheckMarks) {
   EXPECT_EQ(oGetMenuTitle(code(129, 10)), "Auto Save");
   EXPECT_EQ(fake.changedMenus, (std::vector<short>{130, 129, 129}));
 
-  oEnableMenu(code(130, 9), 0);
+  oEnableMenu(code(130, 19), 0);
   mEnableMostMenus();  // after a dialog: the Edit menu but its last item; the others as they were
   EXPECT_FALSE(mGetPopupHandle(129)->enabled);
   EXPECT_TRUE(mGetPopupHandle(130)->item(3)->enabled);
   EXPECT_FALSE(mGetPopupHandle(130)->item(2)->enabled);  // a separator
-  EXPECT_FALSE(mGetPopupHandle(130)->item(9)->enabled);
+  EXPECT_FALSE(mGetPopupHandle(130)->item(19)->enabled);
   EXPECT_TRUE(mMenuKey('x', &menu, &item));
 }
 

@@ -8,7 +8,7 @@
 #include "shell/menu_resources.h"
 
 TEST(Resources, MenusCountSeparatorsAndAnswerCommandKeys) {
-  EXPECT_EQ(mMenuBarMenus(), (std::vector<short>{128, 129, 130, -16490}));
+  EXPECT_EQ(mMenuBarMenus(), (std::vector<short>{128, 129, 130, 136, 144, 156, 163, -16490}));
   const oMenuResource* file = oFindMenuResource(129);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(file->items[1].separator);  // item 2

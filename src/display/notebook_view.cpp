@@ -1,0 +1,224 @@
+// Notebook windows through the display: per-notebook display preferences, layout and painting of
+// the main theory, and the selection's highlight (inverted zones and a blinking caret).
+#include "display/notebook_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "display/display_prefs.h"
+#include "display/display_services.h"
+#include "display/display_state.h"
+#include "display/invalidation.h"
+#include "display/size_draw.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/declaration_services.h"
+#include "foundation/selection.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "graphics/zone_ops.h"
+#include "notebook/file_view.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_services.h"
+#include "shell/pane.h"
+
+namespace {
+
+struct NotebookDisplay {
+  oDisplayPrefs prefs;
+  bool made = false;
+};
+
+std::unordered_map<const Notebook*, NotebookDisplay>& Displays() {
+  static std::unordered_map<const Notebook*, NotebookDisplay> displays;
+  return displays;
+}
+
+bool gHilited = false;
+bool gCaretShown = true;
+
+// The three size levels of the display from the notebook's text sizes.
+void CopyPrefs(const Prefs& p, oDisplayPrefs* d) {
+  const char* family = p.fontName[0] ? p.fontName : "Times";
+  const size_t n = std::min(std::strlen(family), sizeof d->family - 1);
+  std::memcpy(d->family, family, n);
+  d->family[n] = 0;
+  d->fontSize[0] = std::clamp<int32_t>(p.normalSize, 6, 96);
+  d->fontSize[1] = std::clamp<int32_t>(p.smallSize * 3 / 4 + 1, 5, 96);
+  d->fontSize[2] = std::clamp<int32_t>(p.smallSize * 3 / 5 + 1, 4, 96);
+  d->digitsDescend = p.digitsDescend;
+}
+
+Notebook* NotebookOf(Obj** main) { return main ? GetObjNotebook(main) : nullptr; }
+
+oPane* PaneOf(oGraphPort* port) { return dynamic_cast<oPane*>(port); }
+
+int ViewCountOf(Notebook* nb) { return nb ? nb->viewCount : 0; }
+oGraphPort* ViewOf(Notebook* nb, int i) { return nb && i >= 0 && i < nb->viewCount ? nb->views[i] : nullptr; }
+Obj** MainTheoryOf(Notebook* nb) { return nb ? nb->mainTheory : nullptr; }
+
+void InvalidateView(oGraphPort* view, const oZone* zone) {
+  if (oPane* pane = PaneOf(view)) pane->invalidate(zone);
+}
+
+// Places the main theory's top-left at the margin.
+void PlaceMain(Obj** main) {
+  const oZone& z = (*main)->zone;
+  OffsetObj(main, kNotebookMargin - z.left, kNotebookMargin - z.top);
+}
+
+void InvalidateSelection() {
+  if (!ActiveNotebook) return;
+  for (int i = 0; TheSelection && TheSelection[i].object; ++i) {
+    oZone z{};
+    if (!SelEntryZone(&TheSelection[i], &z)) continue;
+    z.left -= 2;
+    z.right += 2;
+    for (int v = 0; v < ActiveNotebook->viewCount; ++v) ActiveNotebook->views[v]->invalidate(&z);
+  }
+}
+
+void DrawHighlight(oGraphPort* port) {
+  if (!gHilited || !TheSelection) return;
+  auto* widget = dynamic_cast<oWidget*>(port);
+  for (int i = 0; TheSelection[i].object; ++i) {
+    oZone z{};
+    if (!SelEntryZone(&TheSelection[i], &z)) continue;
+    if (z.right - z.left <= 0 || z.bottom - z.top <= 0) {
+      if (!gCaretShown) continue;
+      oZone caret{z.left, z.top, z.left + std::max<int32_t>(dOne, 1), z.bottom, 0, 0};
+      port->paintZone(&caret, &oBlack);
+    } else if (widget) {
+      widget->invertZone(&z);
+    }
+  }
+}
+
+void ShowHilite(bool on) { HiliteSelection(on); }
+
+void PrefsChanged() {
+  if (!ActiveNotebook) return;
+  SetUpdatePrefs(NotebookDisplayPrefs(ActiveNotebook));
+  DeSizeNotebook(ActiveNotebook);
+  ResizeToBirddog(nullptr, kSelWhole, nullptr);
+}
+
+void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }
+
+void Blink(Notebook* nb) {
+  if (nb == ActiveNotebook) BlinkCarets();
+}
+
+}  // namespace
+
+oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb) {
+  if (!nb) return DefaultDisplayPrefs();
+  NotebookDisplay& d = Displays()[nb];
+  oDisplayPrefs wanted = d.prefs;
+  CopyPrefs(nb->prefs, &wanted);
+  const bool same = d.made && std::strcmp(wanted.family, d.prefs.family) == 0 &&
+                    std::equal(wanted.fontSize, wanted.fontSize + 3, d.prefs.fontSize);
+  if (!same) {
+    d.prefs = wanted;
+    PrecalcDisplayFonts(&d.prefs);
+    d.made = true;
+  }
+  d.prefs.digitsDescend = wanted.digitsDescend;
+  return &d.prefs;
+}
+
+void SizeNotebookTheory(Obj** main, oGraphPort* port, oZone* zone) {
+  oDisplayStateGuard guard;
+  SetUpdatePrefs(NotebookDisplayPrefs(NotebookOf(main)));
+  SetSizePort(port);
+  SizeTree(main, kMainLevel);
+  PlaceMain(main);
+  *zone = (*main)->zone;
+}
+
+void DrawNotebookTheory(Obj** main, oGraphPort* port, const oZone* visible) {
+  {
+    oDisplayStateGuard guard;
+    SetUpdatePrefs(NotebookDisplayPrefs(NotebookOf(main)));
+    SetDrawPort(port);
+    VisDrawArea = *visible;
+    SizeTree(main, kMainLevel);
+    PlaceMain(main);
+    DrawTree(main);
+  }
+  if (NotebookOf(main) == ActiveNotebook) DrawHighlight(port);
+}
+
+bool SelEntryZone(const Sel* entry, oZone* zone) {
+  Obj** x = entry->object;
+  if (!x || !((*x)->flags & kObjSizeValid)) return false;
+  const oZone saved = tWhere;
+  SettWhere(x);
+  oZone z = tWhere;
+  tWhere = saved;
+  if (z.right < z.left) return false;
+  const int32_t parens = ExtraParens((*x)->parent, x);
+  switch (static_cast<int32_t>(entry->position)) {
+    case -1: z.left += parens; z.right -= parens; break;
+    case -2: break;
+    case -3: z.right = z.left; break;
+    case -4: z.left = z.right; break;
+    default: {
+      const uint32_t p = entry->position;
+      if (IsNary(x) && !IsSpecialPosition(p) && (*x)->count > 0) {
+        const int n = (*x)->count;
+        const int start = std::clamp<int>(static_cast<int>(p >> 16), 0, n), end = std::clamp<int>(p & 0x7FFF, 0, n);
+        if (start < end) {
+          oZone u{};
+          bool any = false;
+          for (int i = start; i < end; ++i) {
+            Obj** c = SubObj(x, i);
+            if (!c) continue;
+            oZone cz = (*c)->zone;
+            oOffsetZone(&cz, z.left, z.top);
+            u = any ? oZone{std::min(u.left, cz.left), std::min(u.top, cz.top), std::max(u.right, cz.right),
+                            std::max(u.bottom, cz.bottom), 0, 0}
+                    : cz;
+            any = true;
+          }
+          if (any) z = u;
+        } else if (start < n && SubObj(x, start)) {
+          z.left = z.right = z.left + (*SubObj(x, start))->zone.left;  // a caret before operand start
+        }
+      }
+    }
+  }
+  *zone = z;
+  return true;
+}
+
+void HiliteSelection(bool on) {
+  if (on == gHilited) return;
+  gHilited = on;
+  gCaretShown = true;
+  InvalidateSelection();
+}
+
+bool SelectionHilited() { return gHilited; }
+
+void BlinkCarets() {
+  gCaretShown = !gCaretShown;
+  InvalidateSelection();
+}
+
+void ResetBlink() { gCaretShown = true; }
+
+void InstallNotebookDisplay() {
+  gDisplayHostServices.NotebookPrefs = NotebookDisplayPrefs;
+  gDisplayHostServices.NotebookMainTheory = MainTheoryOf;
+  gDisplayHostServices.ViewCount = ViewCountOf;
+  gDisplayHostServices.View = ViewOf;
+  gDisplayHostServices.Invalidate = InvalidateView;
+  gNotebookDisplayServices.SizeMainTheory = SizeNotebookTheory;
+  gNotebookDisplayServices.DrawMainTheory = DrawNotebookTheory;
+  gNotebookDisplayServices.PrefsChanged = PrefsChanged;
+  gNotebookDisplayServices.DeSizeNotebook = DeSizeWhole;
+  gNotebookDisplayServices.Blink = Blink;
+  gNotebookServices.HiliteSel = ShowHilite;
+}

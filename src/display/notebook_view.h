@@ -1,0 +1,36 @@
+// A notebook in its windows: its display preferences, laying out and drawing its main theory
+// into a view, and the highlight of its selection with the blinking caret.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/obj.h"
+
+class Notebook;
+class oGraphPort;
+struct oDisplayPrefs;
+struct Sel;
+
+// Where the main theory's top-left sits in a view.
+constexpr int32_t kNotebookMargin = 8;
+
+// The display preferences of a notebook, made from its preference record (fonts are made again
+// when its family or sizes changed).
+oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb);
+// Lays the main theory out against port; zone := the laid-out notebook.
+void SizeNotebookTheory(Obj** main, oGraphPort* port, oZone* zone);
+// Draws what of the main theory meets visible into port, then the highlight of the selection.
+void DrawNotebookTheory(Obj** main, oGraphPort* port, const oZone* visible);
+
+// The zone an entry highlights (absolute); a zero-width zone is a caret. False when the entry's
+// object has no layout.
+bool SelEntryZone(const Sel* entry, oZone* zone);
+// Shows or hides the active notebook's highlight; showing twice changes nothing.
+void HiliteSelection(bool on);
+bool SelectionHilited();
+// Flips the caret phase (called by the caret timer) and repaints the carets.
+void BlinkCarets();
+// The caret shows again from the start of its period.
+void ResetBlink();
+// Fills the display's records of the notebook layer (views, prefs, painting, highlight).
+void InstallNotebookDisplay();

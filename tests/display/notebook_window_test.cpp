@@ -1,0 +1,140 @@
+// A notebook through the display: statements laid out and drawn, a manipulation chosen from the
+// menu on a selected sub-expression, and its replay after the premise is edited.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "display/commands.h"
+#include "display/display_services.h"
+#include "display/display_state.h"
+#include "display/menu_commands.h"
+#include "display/notebook_view.h"
+#include "display/size_draw.h"
+#include "display/statements.h"
+#include "graphics/colors.h"
+#include "engine/conclusions.h"
+#include "engine/host_services.h"
+#include "engine/propagation.h"
+#include "engine/replay.h"
+#include "foundation/active_notebook.h"
+#include "foundation/selection.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook.h"
+#include "foundation/streams.h"
+#include "notebook/notebook_services.h"
+#include "platform/pixel_map.h"
+#include "platform/qt_test_app.h"
+#include "engine/simplify_fixture.h"
+
+namespace {
+
+using enginetest::Show;
+using enginetest::Sum;
+
+class NotebookOnScreen : public enginetest::SimplifyTest {
+ protected:
+  Notebook* nb = nullptr;
+  Obj** main = nullptr;
+  std::unique_ptr<oPixMap> screen;
+  mGWorld* world = nullptr;
+
+  void SetUp() override {
+    mEnsureTestApp();
+    SimplifyTest::SetUp();
+    InstallDisplay();
+    InstallNotebookDisplay();
+    nb = new Notebook;
+    DisposeObj(nb->mainTheory);
+    main = MainTheory;
+    nb->mainTheory = main;
+    SlotWord(main, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(nb);
+    SetActiveNotebook(nb);
+    ZeroTheSel();
+    const oZone zone{0, 0, 900, 900, 0, 0};
+    screen.reset(oNewPixMap(&zone, 16, kPixMap32));
+    world = static_cast<mGWorld*>(screen.get());
+  }
+  void TearDown() override {
+    HiliteSelection(false);
+    ZeroTheSel();
+    ResetActiveNotebook();
+    ForgetReplayQueue(nb);
+    SlotWord(main, kMainTheoryNotebookSlot) = 0;
+    nb->mainTheory = NewMainTheory(nullptr);
+    delete nb;
+    MainTheory = main;
+    SetSizePort(nullptr);
+    SetDrawPort(nullptr);
+    gManipHostServices = {};
+    gDisplayHostServices = {};
+    gNotebookDisplayServices = {};
+    SimplifyTest::TearDown();
+  }
+
+  // Lays out and paints the whole notebook; the number of dark pixels inside statement s.
+  int paint(Obj** s) {
+    world->image.fill(Qt::white);
+    oZone z{};
+    SizeNotebookTheory(main, screen.get(), &z);
+    const oZone all{0, 0, 900, 900, 0, 0};
+    DrawNotebookTheory(main, screen.get(), &all);
+    SettWhere(s);
+    int dark = 0;
+    for (int y = std::max(0, tWhere.top); y < std::min(900, tWhere.bottom); ++y)
+      for (int x = std::max(0, tWhere.left); x < std::min(900, tWhere.right); ++x)
+        dark += qGray(world->image.pixel(x, y)) < 128;
+    return dark;
+  }
+};
+
+TEST_F(NotebookOnScreen, SimplifyFromTheMenuShowsItsConclusionAndEditingThePremiseReplaysIt) {
+  Obj** a = Assume(MainTheory, NewBin('=', V("y"), Sum({V("x"), V("x")})));
+  Select(SubObj(SubObj(a, 0), 1), kSelWhole);
+  HiliteSelection(true);
+  genMenu(144, 2);
+  Obj** c = SubObj(MainTheory, (*MainTheory)->count - 1);
+  ASSERT_EQ((*c)->type, 'C');
+  EXPECT_EQ(Show(SubObj(c, 0)), "y = 2*x");
+  EXPECT_GT(paint(c), 20);
+  EXPECT_LT((*a)->zone.bottom, (*c)->zone.bottom);  // the conclusion is a row of its own below
+  if (const char* shot = std::getenv("ORVANTA_NOTEBOOK_SHOT")) world->image.save(shot);
+  if (const char* file = std::getenv("ORVANTA_NOTEBOOK_FILE")) {
+    std::unique_ptr<oOFileStream> out = oNewOFileStream(file);
+    WriteNotebook(nb, nullptr, out.get());
+    out->close();
+  }
+
+  SetObj(SubObj(a, 0), 1, Sum({V("x"), V("x"), V("x")}));
+  ChangeObj(SubObj(a, 0));
+  EXPECT_TRUE(IsPendingConclusion(c));
+  EXPECT_EQ(bgmanips(nb), 1);
+  EXPECT_EQ(Show(SubObj(c, 0)), "y = 3*x");
+  EXPECT_GT(paint(c), 20);
+}
+
+TEST_F(NotebookOnScreen, ConclusionErrorsAreRedAndDarkRedFor13278) {
+  // The strongest red in the statement's ink: dark red stays below 0x80, bright red reaches 0xCF.
+  struct Case {
+    short error;
+    int low, high;
+  } cases[] = {{13278, 0x50, 0x90}};
+  EXPECT_EQ(qRgb(ConclusionErrorColor(13269).r, ConclusionErrorColor(13269).g, ConclusionErrorColor(13269).b),
+            qRgb(0xCF, 0, 0x20));
+  for (const Case& k : cases) {
+    Obj** c = Assume(MainTheory, NewBin('=', V("y"), V("x")));
+    (*c)->type = 'C';
+    StateOf(c).errorNumber = static_cast<uint16_t>(k.error);
+    paint(c);
+    int strongest = 0;
+    for (int y = std::max(0, tWhere.top); y < std::min(900, tWhere.bottom); ++y)
+      for (int x = std::max(0, tWhere.left); x < std::min(900, tWhere.right); ++x) {
+        const QRgb p = world->image.pixel(x, y);
+        if (qGreen(p) < 0x20 && qRed(p) > qBlue(p) + 0x20) strongest = std::max(strongest, qRed(p));
+      }
+    EXPECT_GE(strongest, k.low) << k.error;
+    EXPECT_LE(strongest, k.high) << k.error;
+  }
+}
+
+}  // namespace
