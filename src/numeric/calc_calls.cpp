@@ -19,7 +19,7 @@
 #include "numeric/gamma.h"
 #include "numeric/nonscalar_functions.h"
 #include "numeric/range_loop.h"
-#include "numeric/special_functions.h"
+#include "numeric/gamma_bessel_airy.h"
 #include "numeric/stack_arith.h"
 #include "numeric/stack_matrix.h"
 #include "numeric/value_stack.h"

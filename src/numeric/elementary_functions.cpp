@@ -7,7 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/real_utils.h"
 #include "numeric/complex.h"
-#include "numeric/special_functions.h"
+#include "numeric/gamma_bessel_airy.h"
 
 namespace {
 

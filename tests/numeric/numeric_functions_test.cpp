@@ -10,7 +10,7 @@
 #include "numeric/elementary_functions.h"
 #include "numeric/eval_fixture.h"
 #include "numeric/nonscalar_functions.h"
-#include "numeric/special_functions.h"
+#include "numeric/gamma_bessel_airy.h"
 
 namespace numerictest {
 namespace {

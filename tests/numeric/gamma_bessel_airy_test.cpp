@@ -20,7 +20,7 @@ struct Reference {
 };
 
 constexpr Reference kReference[] = {
-#include "special_reference.inc"
+#include "gamma_bessel_airy_reference.inc"
 };
 
 cx Compute(const Reference& r) {

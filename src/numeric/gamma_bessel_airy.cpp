@@ -1,5 +1,5 @@
 // Gamma, the Bessel functions of order 0 and the Airy functions as predefined functions by id.
-#include "numeric/special_functions.h"
+#include "numeric/gamma_bessel_airy.h"
 
 #include <cmath>
 
