@@ -260,29 +260,21 @@ double BesselK1(double x) {
   return std::exp(-x) / std::sqrt(x) * Poly(kK1Large, 2 / x);
 }
 
-double GenBesselJ(double nu, double x) {
+namespace {
+
+// Whole orders by their recurrences, other orders from the fractional-order pairs.
+double GenBessel(Kind kind, double (*whole)(int, double), double nu, double x) {
   int n;
   if (BadOrder(nu)) return oNAN;
-  return IsIntegerOrder(nu, &n) ? IntegerJ(n, x) : Fractional(kJ, nu, x);
+  return IsIntegerOrder(nu, &n) ? whole(n, x) : Fractional(kind, nu, x);
 }
 
-double GenBesselY(double nu, double x) {
-  int n;
-  if (BadOrder(nu)) return oNAN;
-  return IsIntegerOrder(nu, &n) ? IntegerY(n, x) : Fractional(kY, nu, x);
-}
+}  // namespace
 
-double GenBesselI(double nu, double x) {
-  int n;
-  if (BadOrder(nu)) return oNAN;
-  return IsIntegerOrder(nu, &n) ? IntegerI(n, x) : Fractional(kI, nu, x);
-}
-
-double GenBesselK(double nu, double x) {
-  int n;
-  if (BadOrder(nu)) return oNAN;
-  return IsIntegerOrder(nu, &n) ? IntegerK(n, x) : Fractional(kK, nu, x);
-}
+double GenBesselJ(double nu, double x) { return GenBessel(kJ, IntegerJ, nu, x); }
+double GenBesselY(double nu, double x) { return GenBessel(kY, IntegerY, nu, x); }
+double GenBesselI(double nu, double x) { return GenBessel(kI, IntegerI, nu, x); }
+double GenBesselK(double nu, double x) { return GenBessel(kK, IntegerK, nu, x); }
 
 void Airy(double x, double* ai, double* bi) {
   constexpr double kInvSqrt3 = 0.57735027, kTwoInvSqrt3 = 1.15470054;
