@@ -202,12 +202,14 @@ bool IntegralTablesReady() {
   return true;
 }
 
-Obj** MatchIntegralTable(Obj** integral) {
+Obj** MatchIntegralTable(Obj** integral, int* which) {
   for (int n = 1; n <= kLastRule; ++n) {
     Obj** rule = irule[n];
     if (!rule || (*rule)->count < 2) continue;
     OwnedObj candidate{DupObj(integral)};
-    if (EqWild(candidate.h, SubObj(rule, 0))) return PlugInWildcards(DupObj(SubObj(rule, 1)));
+    if (!EqWild(candidate.h, SubObj(rule, 0))) continue;
+    if (which) *which = n;
+    return PlugInWildcards(DupObj(SubObj(rule, 1)));
   }
   return nullptr;
 }

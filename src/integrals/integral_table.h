@@ -24,8 +24,9 @@ void BuildWorkingCopy();
 bool WorkingCopyValid();
 // The flat product of a pattern's integrand (consumed): nested products opened, each factor tidied.
 Obj** RemoveParensObj(Obj** h);
-// The answer of the first rule (1..1354) whose pattern matches integral (not consumed), or null.
-Obj** MatchIntegralTable(Obj** integral);
+// The answer of the first rule (1..1354) whose pattern matches integral (not consumed), or null;
+// *which (may be null) gets the rule's number.
+Obj** MatchIntegralTable(Obj** integral, int* which = nullptr);
 // Asks to load or rebuild the tables as needed; whether the working copy may be used.
 bool IntegralTablesReady();
 // Frees both tables (tests; leaving the program).

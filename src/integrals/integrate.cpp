@@ -18,6 +18,11 @@ bool wedidntdoit = false;
 
 namespace {
 
+// The unevaluated integral that the table was last tried on and left as it was. An outer
+// Integrate that gets the same node back from a handler does not try (or ask) again; every new
+// unevaluated integral clears it.
+Obj** lastUntried = nullptr;
+
 // A limit as an equation var = limit, unless it is one already (both consumed).
 Obj** LimitEquation(Obj** var, Obj** limit, bool always) {
   if (!always && Type(limit) == '=') {
@@ -56,16 +61,18 @@ Obj** Integrate(Obj** var, Obj** f) {
     IntegralMsg['i'](v.release(), g.release(), &result);
   else
     IntegralMsg[Type(f)](v.release(), g.release(), &result);
-  if (Type(result) != 'j') return result;
+  if (Type(result) != 'j' || result == lastUntried) return result;
   OwnedObj unevaluated{result};
-  if (!IntegralTablesReady()) return unevaluated.release();
-  if (Obj** answer = MatchIntegralTable(result)) return answer;
+  if (IntegralTablesReady())
+    if (Obj** answer = MatchIntegralTable(result)) return answer;
+  lastUntried = result;
   return unevaluated.release();
 }
 
 Obj** cantdoit(Obj** var, Obj** f) {
   OwnedObj v{var};
   wedidntdoit = true;
+  lastUntried = nullptr;
   f = SimpOne(f);
   if (!var) return NewUn('j', f);
   OwnedObj g{f};
