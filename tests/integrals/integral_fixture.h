@@ -35,6 +35,25 @@ class IntegralTest : public enginetest::AlgebraTest {
   }
 
   static Obj** d() { return P(kPredefD); }
+  // The text of h (not consumed) with each wildcard shown as its letter.
+  static std::string ShowWild(Obj** h) {
+    Obj** copy = DupObj(h);
+    copy = Lettered(copy);
+    std::string s = enginetest::Show(copy);
+    DisposeObj(copy);
+    return s;
+  }
+  static Obj** Lettered(Obj** h) {
+    if ((*h)->type == '`') {
+      const char name[2] = {ObjWild(h), 0};
+      DisposeObj(h);
+      return NewSym(name);
+    }
+    if (IsLeaf(h)) return h;
+    for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+      if (SubObj(h, i)) SetObj(h, i, Lettered(TakeObj(h, i)));
+    return h;
+  }
   // ∫ f d x, indefinite.
   static Obj** Int(Obj** f) { return NewUn('j', enginetest::Prod({f, d(), X()})); }
   static Obj** Fn(int id, Obj** u) { return nFcall(id, u); }
