@@ -66,6 +66,23 @@ Obj** Localize(Obj** h, const std::array<Obj**, std::size(kLetterIds)>& refs) {
   return h;
 }
 
+using LetterSet = std::array<bool, std::size(kLetterIds)>;
+
+// References to the declarations of the letters used, made in the order of the letters (asking the
+// user where a name is new) and freed with this object.
+struct LetterRefs {
+  std::array<Obj**, std::size(kLetterIds)> refs{};
+  explicit LetterRefs(const LetterSet& used) {
+    for (size_t k = 0; k < std::size(kLetterIds); ++k)
+      if (used[k]) refs[k] = NewPredef(kLetterIds[k].id);
+  }
+  ~LetterRefs() {
+    for (Obj** h : refs) DisposeObjSilently(h);
+  }
+  LetterRefs(const LetterRefs&) = delete;
+  LetterRefs& operator=(const LetterRefs&) = delete;
+};
+
 // The declarations the working copy refers to, by pointer only: they are compared with the live
 // declarations of the current theory before anything is read from them.
 std::vector<std::pair<Obj**, int>> copyDecls;
@@ -145,19 +162,11 @@ void LoadIntegralTables() {
 }
 
 void BuildWorkingCopy() {
-  std::array<bool, std::size(kLetterIds)> used{};
+  LetterSet used{};
   for (int n = 1; n <= kLastRule; ++n) UsedLetters(integrationrule[n], used);
   used[LetterIndex('B')] = true;  // the marker
-  std::array<Obj**, std::size(kLetterIds)> refs{};
-  struct Refs {
-    std::array<Obj**, std::size(kLetterIds)>& r;
-    ~Refs() {
-      for (Obj** h : r) DisposeObjSilently(h);
-    }
-  } refsOwner{refs};
-  // Declared in the order of the letters, asking the user where a name is new.
-  for (size_t k = 0; k < std::size(kLetterIds); ++k)
-    if (used[k]) refs[k] = NewPredef(kLetterIds[k].id);
+  LetterRefs letters(used);
+  const auto& refs = letters.refs;
   ScratchTable scratch;
   for (int n = 1; n <= kLastRule; ++n)
     if (integrationrule[n]) scratch.slots[n] = Localize(DupObj(integrationrule[n]), refs);
@@ -171,6 +180,14 @@ void BuildWorkingCopy() {
   copyDecls.clear();
   for (size_t k = 0; k < std::size(kLetterIds); ++k)
     if (refs[k]) copyDecls.emplace_back(GetVarDef(refs[k]), kLetterIds[k].id);
+}
+
+Obj** LocalizeLetters(Obj** h) {
+  OwnedObj owned{h};
+  LetterSet used{};
+  UsedLetters(h, used);
+  LetterRefs letters(used);
+  return Localize(owned.release(), letters.refs);
 }
 
 bool WorkingCopyValid() {

@@ -20,6 +20,9 @@ void LoadIntegralTables();
 // Builds the working copy: the rules with their function and constant letters replaced by the
 // active notebook's declarations, and the end marker.
 void BuildWorkingCopy();
+// h (consumed) with its function and constant letters replaced by references to the notebook's
+// declarations, as the working copy has them.
+Obj** LocalizeLetters(Obj** h);
 // Whether the working copy refers to live declarations of the current theory.
 bool WorkingCopyValid();
 // The flat product of a pattern's integrand (consumed): nested products opened, each factor tidied.
