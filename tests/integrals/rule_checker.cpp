@@ -81,7 +81,6 @@ cx Add(cx a, cx b) { return {a.re + b.re, a.im + b.im}; }
 cx Scale(cx a, double s) { return {a.re * s, a.im * s}; }
 cx Mul(cx a, cx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 
-// Whether relation r (not consumed; numbers and x only) holds at x0.
 bool Holds(Obj** r, Obj** xref, double x0) {
   const cx l = ValueAtX(SubObj(r, 0), xref, x0), v = ValueAtX(SubObj(r, 1), xref, x0);
   if (!Finite(l) || !Finite(v) || std::fabs(l.im) > 1e-9 || std::fabs(v.im) > 1e-9) return false;
@@ -93,19 +92,6 @@ bool Holds(Obj** r, Obj** xref, double x0) {
     case '\\': return std::fabs(l.re - v.re) > 1e-9;
     default: return std::fabs(l.re - v.re) <= 1e-9 * (1 + std::fabs(v.re));
   }
-}
-
-// Replaces, in h (consumed), every node for which pick gives a replacement.
-template <class Pick>
-Obj** Replace(Obj** h, Pick& pick) {
-  if (Obj** r = pick(h)) {
-    DisposeObj(h);
-    return r;
-  }
-  if (IsLeaf(h)) return h;
-  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
-    if (SubObj(h, i)) SetObj(h, i, Replace(TakeObj(h, i), pick));
-  return h;
 }
 
 // The first conditional of h in a pre-order walk, or null.
@@ -150,10 +136,12 @@ Obj** Without(Obj** r, int k) {
     if (IsConstantOfIntegration(h)) return nZero();
     return index++ == k ? nOne() : nZero();
   };
-  return Replace(copy, pick);
+  return Rebind(copy, pick);
 }
 
 }  // namespace
+
+bool HoldsAt(Obj** r, Obj** xref, double x0) { return Holds(r, xref, x0); }
 
 std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* domain) {
   Obj** xref = V("x");
@@ -179,7 +167,7 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
         done = true;
         return DupObj(SubObj(SubObj(h, 0), 2 * r));
       };
-      rows.back().value.h = Replace(DupObj(result), take);
+      rows.back().value.h = Rebind(DupObj(result), take);
       rows.back().condition.h = DupObj(SubObj(m, 2 * r + 1));
     }
   }

@@ -25,6 +25,21 @@ struct RuleDomain {
 // The domain listed for rule n, or null.
 const RuleDomain* FindRuleDomain(int n);
 
+// h (consumed) with every node for which pick gives a new node replaced by it.
+template <class Pick>
+Obj** Rebind(Obj** h, Pick&& pick) {
+  if (Obj** r = pick(h)) {
+    DisposeObj(h);
+    return r;
+  }
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, Rebind(TakeObj(h, i), pick));
+  return h;
+}
+// Whether relation r (not consumed; numbers and the variable x only) holds at x = x0.
+bool HoldsAt(Obj** r, Obj** xref, double x0);
+
 class RuleChecker : public IntegralTest {
  protected:
   // "" when pattern's integrand and result (the working copy's form, neither consumed) agree at

@@ -1,6 +1,9 @@
 // Every rule of the table proven by the derivative checker, and the order in which patterns fire.
+#include <algorithm>
+
 #include "engine/owned_obj.h"
 #include "rule_checker.h"
+#include "rule_shadows.h"
 
 namespace integraltest {
 namespace {
@@ -14,6 +17,64 @@ TEST_F(RuleChecker, EveryRuleHoldsInsideItsDomain) {
     EXPECT_EQ(CheckRule(n), "") << "rule " << n;
   }
   EXPECT_GT(checked, 0);
+}
+
+// The integrand of rule n (a new integral) with its letters bound to distinct numbers.
+Obj** OwnIntegrand(int n, Obj** xref) {
+  struct Pick {
+    Obj** xref;
+    Obj** operator()(Obj** h) const {
+      if ((*h)->type != '`') return nullptr;
+      switch (ObjWild(h)) {
+        case 'a': return NewInt(2);
+        case 'b': return NewInt(3);
+        case 'c': return NewInt(5);
+        case 'd': return NewInt(7);
+        case 'm': return NewInt(5);
+        case 'n': return NewInt(4);
+        case 'x': return DupObj(xref);
+        default: return nullptr;
+      }
+    }
+  };
+  return Rebind(DupObj(SubObj(irule[n], 0)), Pick{xref});
+}
+
+// Whether some row of the first conditional in h (not consumed) holds at x = 0.7, or is open.
+bool HasTrueRow(Obj** h, Obj** xref) {
+  if ((*h)->type == '{') {
+    Obj** m = SubObj(h, 0);
+    for (int r = 0; r < 2; ++r) {
+      if ((*SubObj(m, 2 * r))->type == '?') return true;
+      if (HoldsAt(SubObj(m, 2 * r + 1), xref, 0.7)) return true;
+    }
+    return false;
+  }
+  if (IsLeaf(h)) return true;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && !HasTrueRow(SubObj(h, i), xref)) return false;
+  return true;
+}
+
+// Scanned directly, each rule's own integrand fires that rule or an earlier one of its shadow
+// list, and a conditional answer has a row that holds.
+TEST_F(RuleChecker, EachIntegrandFiresItsRuleOrItsShadow) {
+  Load();
+  OwnedObj xref{V("x")};
+  for (int n = 1; n <= kLastRule; ++n) {
+    if (!irule[n] || (*irule[n])->count < 2) continue;
+    OwnedObj integral{OwnIntegrand(n, xref.h)};
+    int which = 0;
+    OwnedObj answer{MatchIntegralTable(integral.h, &which)};
+    std::initializer_list<int> allowed{};
+    for (const RuleShadow& s : kRuleShadows)
+      if (s.number == n) allowed = s.earlier;
+    const bool shadowed = std::find(allowed.begin(), allowed.end(), which) != allowed.end();
+    EXPECT_TRUE(which == n || shadowed) << "rule " << n << " gave way to " << which;
+    if (answer.h) {
+      EXPECT_TRUE(HasTrueRow(answer.h, xref.h)) << "rule " << n;
+    }
+  }
 }
 
 // A rule that holds only inside its domain passes there and fails outside.
