@@ -36,7 +36,8 @@ Obj** LimitEquation(Obj** var, Obj** limit, bool always) {
 
 Obj** sIntegralNode(Obj** j) {
   OwnedObj node{j};
-  Obj** found = (*j)->count > 0 && SubObj(j, 0) ? GetIntegralVar(SubObj(j, 0)) : nullptr;
+  if ((*j)->count < 1 || (*j)->count > 3 || !SubObj(j, 0)) return node.release();
+  Obj** found = GetIntegralVar(SubObj(j, 0));
   if (found && IsConstant(found, nullptr)) ErrorNObj(kErrConstantVariable, found);
   OwnedObj var{found ? DupObj(found) : nullptr};
   const int count = (*j)->count;
