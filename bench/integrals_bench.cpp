@@ -14,6 +14,7 @@
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
+#include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
@@ -139,7 +140,9 @@ void BM_OrvantaIntegrate(benchmark::State& state) {
   for (const char* text : kIntegrands) {
     Obj** j = IntegralOf(text);
     Obj** r = DoAutoSimplify(DupObj(j));
-    solved += !HasIntegral(r) && DifferentiatesBack(r, j);
+    const bool ok = !HasIntegral(r) && DifferentiatesBack(r, j);
+    if (!ok) std::printf("not solved: %s\n", text);
+    solved += ok;
     DisposeObj(r);
     DisposeObj(j);
   }
