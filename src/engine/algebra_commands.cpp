@@ -8,6 +8,7 @@
 #include "engine/expand.h"
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
+#include "engine/isolate.h"
 #include "engine/replay.h"
 #include "engine/substitute.h"
 #include "engine/user_rules.h"
@@ -20,6 +21,7 @@ void InitAlgebraCommands() {
   InitCommute();
   InitSubstitute();
   InitUserRules();
+  InitIsolate();
   const struct {
     int32_t id;
     ManipWorker worker;
