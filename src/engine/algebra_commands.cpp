@@ -2,6 +2,7 @@
 // wildcard matcher for the structural comparison.
 #include "engine/algebra_commands.h"
 
+#include "engine/apply_mode.h"
 #include "engine/collect.h"
 #include "engine/commute.h"
 #include "engine/derivative.h"
@@ -22,6 +23,7 @@ void InitAlgebraCommands() {
   InitSubstitute();
   InitUserRules();
   InitIsolate();
+  InitApply();
   const struct {
     int32_t id;
     ManipWorker worker;
