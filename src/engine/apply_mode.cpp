@@ -115,7 +115,7 @@ void ReApply(Obj** conc, const int32_t* data, int n) {
     for (int e = 0; e < 2; ++e) {
       Sel place{};
       k += GetStepSelection(conc, data + k, n - k, &place);
-      Select(place.object, place.position);
+      if (e == 0 || place.object != TheSelection[0].object) Select(place.object, place.position);
     }
     ApplyMode = true;
   } else {
@@ -253,7 +253,10 @@ void ResumeApplying() {
   // A manipulation made in place leaves no conclusion to record into: the mode simply ends.
   if (!s || !IsConclusion(s)) return;
   ApplyProp = s;
-  OpenStep(kApplyResumed, TheSelection, 2);
+  // Both paths lie in the conclusion; a second place elsewhere is recorded as the first again.
+  Sel places[3] = {TheSelection[0], TheSelection[1], {nullptr, 0}};
+  if (!places[1].object || GetObjProp(places[1].object) != s) places[1] = places[0];
+  OpenStep(kApplyResumed, places, 2);
   ApplyMode = true;
 }
 
