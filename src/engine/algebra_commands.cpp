@@ -12,6 +12,7 @@
 #include "engine/isolate.h"
 #include "engine/replay.h"
 #include "engine/substitute.h"
+#include "engine/transform.h"
 #include "engine/user_rules.h"
 #include "engine/wildcards.h"
 
@@ -24,6 +25,7 @@ void InitAlgebraCommands() {
   InitUserRules();
   InitIsolate();
   InitApply();
+  InitTransform();
   const struct {
     int32_t id;
     ManipWorker worker;
