@@ -12,6 +12,7 @@
 #include "engine/isolate.h"
 #include "engine/replay.h"
 #include "engine/substitute.h"
+#include "engine/take.h"
 #include "engine/transform.h"
 #include "engine/user_rules.h"
 #include "engine/wildcards.h"
@@ -26,6 +27,7 @@ void InitAlgebraCommands() {
   InitIsolate();
   InitApply();
   InitTransform();
+  InitTake();
   const struct {
     int32_t id;
     ManipWorker worker;

@@ -130,7 +130,9 @@ void ReplayCopyStep(Obj** conc, const int32_t* data, int n, int32_t id) {
     SetObj(own, 1, nMinus(DupObj(SubObj(e, 0)), DupObj(SubObj(e, 1))));
     return;
   }
-  SetObj(conc, 0, IsRelational(e) ? DupObj(e) : nEqual(DupObj(e), DupObj(e)));
+  // A conclusion that kept its premise whole (Take) is no relation and stays a copy.
+  const bool whole = IsRelational(e) || (id == kStepCopy && SubObj(conc, 0) && !IsRelational(SubObj(conc, 0)));
+  SetObj(conc, 0, whole ? DupObj(e) : nEqual(DupObj(e), DupObj(e)));
 }
 
 void ReplayStep(Obj** conc, const ManipStep& step) {
