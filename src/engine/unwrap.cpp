@@ -184,7 +184,7 @@ void uwFcall(Layer& l) {
   if (l.phase == kCount) {
     if (!id) l.count = 1;
     else if (inverse <= 0 && id != kPredefLog) l.count = 0;
-    else l.count = (code & 256) ? 2 : 1;
+    else l.count = (code & 8) ? 2 : 1;
     return;
   }
   if (l.phase != kPeel) return;
@@ -201,7 +201,7 @@ void uwFcall(Layer& l) {
       l.other = nFFcall(nPower(DupObj(f), NewInt(-1)), l.other);
     }
     if (AutoCasingMode) {
-      if ((code & 256) && c > 0) {
+      if ((code & 8) && c > 0) {
         l.other = nNegate(l.other);
         if (code & 16) l.other = nPlus(NewPredef(kPredefPi), l.other);
       }

@@ -243,6 +243,24 @@ TEST_F(Isolate, QuadraticByTheFormulaAndCasingModeRestored) {
   EXPECT_EQ(Results().size(), 2u);
 }
 
+TEST_F(Isolate, SineGivesBothBranchesWithAPeriod) {
+  static ArbitraryConstants prefs{"r", "k", "c", 0};
+  gNotebookServices.ArbitraryConstantPrefs = [] { return &prefs; };
+  Obj** p = Premise(Rel('=', nFcall(kPredefSin, X()), Div(I(1), I(2))));
+  Isolating(SubObj(Lhs(p), 1));
+  const Strings r = Results();
+  ASSERT_EQ(r.size(), 2u) << (r.empty() ? "" : r[0]);
+  // x = arcsin(1/2) + 2*pi*k and x = pi - arcsin(1/2) + 2*pi*k, k a new integer constant.
+  EXPECT_NE(r[0].find("(1/2) + 2*pi*"), std::string::npos) << r[0];
+  EXPECT_EQ(r[1].rfind("x = pi + -", 0) == 0 || r[1].rfind("x = pi - ", 0) == 0, true) << r[1];
+  AutoCasingMode = 0;
+  Obj** q = Premise(Rel('=', nFcall(kPredefSin, X()), Div(I(1), I(2))));
+  Isolating(SubObj(Lhs(q), 1));
+  EXPECT_EQ(Results().size(), 3u);
+  EXPECT_EQ(Results().back().find("pi"), std::string::npos) << Results().back();
+  gNotebookServices.ArbitraryConstantPrefs = nullptr;
+}
+
 TEST_F(Isolate, NothingToPeelLeavesTheLayer) {
   Obj** p = Premise(Rel('=', NewUn('!', X()), I(6)));
   Isolating(SubObj(Lhs(p), 0));
