@@ -140,6 +140,7 @@ TEST_F(DragTargets, SubstituteOneMatchBackwardsOrEveryOccurrence) {
     Place(SubObj(sum, 2), 120, 130, 100, 120);
     return p;
   };
+  Obj** lastOne = nullptr;
   const struct {
     int32_t x;
     const char* result;
@@ -161,7 +162,15 @@ TEST_F(DragTargets, SubstituteOneMatchBackwardsOrEveryOccurrence) {
     EXPECT_EQ(Show(SubObj(c, 0)), d.result);
     EXPECT_TRUE(DependsOn(c, eq));
     EXPECT_TRUE(DependsOn(c, p));
+    if (d.x == 65) lastOne = c;
   }
+  // The single-match drop replays with the edited equation.
+  SetObj(SubObj(eq, 0), 1, I(5));
+  ChangeObj(SubObj(eq, 0));
+  while (bgmanips(ActiveNotebook)) {
+  }
+  EXPECT_EQ(StateOf(lastOne).errorNumber, 0);
+  EXPECT_EQ(Show(SubObj(lastOne, 0)), "y = 5^2 + x + 3");
   // The equation dropped onto itself does nothing.
   Place(eq, 0, 200, 200, 220);
   Place(SubObj(eq, 0), 0, 200, 200, 220);

@@ -136,6 +136,14 @@ TEST_F(Isolate, MoveOverRules) {
   EXPECT_EQ(Results(), (Strings{"b = c - a", "x = 6*(1/2)", "1/D = R/N", "N = R*D", "0 = c - (a + b)"}));
 }
 
+TEST_F(Isolate, MoveOverReplaysAfterAnEdit) {
+  Obj** p = Premise(Rel('=', Sum({V("a"), V("b")}), V("c")));
+  Moving(SubObj(Lhs(p), 0));
+  Edit(p, V("d"));
+  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_EQ(Results(), Strings{"b = d - a"});
+}
+
 TEST_F(Isolate, ProductsSplitOnAFactorThatMayBeZero) {
   Obj** p = Premise(Rel('=', Prod({V("a"), X()}), V("b")));
   Isolating(SubObj(Lhs(p), 1));
