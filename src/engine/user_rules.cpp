@@ -5,6 +5,7 @@
 
 #include "engine/conclusions.h"
 #include "engine/forward_calls.h"
+#include "engine/owned_obj.h"
 #include "engine/wildcards.h"
 #include "foundation/knowledge.h"
 #include "foundation/popup_record.h"
@@ -27,6 +28,7 @@ Obj** TryThisRule(Obj** expr, Obj** rule, int direction) {
 }  // namespace
 
 Obj** NewRuleStatement(int kind, Obj** pattern, Obj** replacement) {
+  OwnedObj p{pattern}, r{replacement};
   Obj** rule = NewObj('H', kRuleSlots * kObjSlotSize + static_cast<long>(sizeof(popm)));
   (*rule)->count = kRuleSlots;
   SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
@@ -34,8 +36,8 @@ Obj** NewRuleStatement(int kind, Obj** pattern, Obj** replacement) {
   popup.menu = kRuleKindMenu;
   popup.value = kind;
   popup.code = (kRuleKindMenu << 8) | kind;
-  SetObj0(rule, pattern);
-  SetObj1(rule, replacement);
+  SetObj0(rule, p.release());
+  SetObj1(rule, r.release());
   return rule;
 }
 
