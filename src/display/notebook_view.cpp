@@ -112,6 +112,8 @@ void Blink(Notebook* nb) {
 
 }  // namespace
 
+void ForgetNotebookDisplay(const Notebook* nb) { Displays().erase(nb); }
+
 oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb) {
   if (!nb) return DefaultDisplayPrefs();
   NotebookDisplay& d = Displays()[nb];
