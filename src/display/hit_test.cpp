@@ -35,6 +35,10 @@ namespace {
 constexpr short kErrReplayFailed = 13280;
 constexpr unsigned char kExponentChar = 0x90;
 
+// Set by a handler that takes a click without selecting anything (a collapse, a replay, a comment,
+// the graph area); a click that selects nothing else lands on empty space.
+bool gClickTaken = false;
+
 bool Inside(const oPoint* p, const oZone& z) { return p->x >= z.left && p->x < z.right && p->y >= z.top && p->y < z.bottom; }
 bool IsSumOrProduct(Obj** h) { return TypeOfObj(h) == '+' || TypeOfObj(h) == '*'; }
 
@@ -160,6 +164,7 @@ void cAllProps(Obj** s, oPoint* press, oPoint* now, Sel* result, bool anywhere) 
   const int i = IndexIn(s);
   if (PropAndKids(container, i) <= PropAndInlaws(container, i) || ((*s)->flags & kObjCollapseLocked))
     return void(*result = {s, kSelWhole});
+  gClickTaken = true;
   (*s)->flags ^= kObjCollapsed;
   DisplayDeDrawObj(s);
   const int next = PropAndInlaws(container, i);
@@ -173,6 +178,7 @@ void cEquation(Obj** s, oPoint* pressIn, oPoint* nowIn, Sel* result) {
   const int32_t x0 = tWhere.left + dIconSize + dTwo;
   if (TypeOfObj(s) == 'C' && press.x > x0 &&
       ((StateOf(s).flags & kConclusionPending) || StateOf(s).errorNumber == kErrReplayFailed)) {
+    gClickTaken = true;
     StateOf(s).flags |= kConclusionPending;
     QueueReManipulate(s);
     *result = {nullptr, 0};
@@ -198,6 +204,7 @@ void cPageBreak(Obj** s, oPoint* press, oPoint* now, Sel* result) { cAllProps(s,
 
 void cComment(Obj** s, oPoint* press, oPoint* now, Sel* result) {
   if (press->x < tWhere.left + dIconSize) return cAllProps(s, press, now, result, true);
+  gClickTaken = true;
   *result = {nullptr, 0};
 }
 
@@ -217,6 +224,7 @@ void cTable(Obj** s, oPoint* press, oPoint* now, Sel* result) {
 
 void cGraph(Obj** g, oPoint* press, oPoint* now, Sel* result) {
   if (press->x < tWhere.left + dIconSize && press->y < tWhere.top + dIconSize) return cAllProps(g, press, now, result, true);
+  gClickTaken = true;
   *result = {nullptr, 0};
 }
 
@@ -290,6 +298,7 @@ bool ClickIsIn(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
 
 bool ClickSel(Obj** root, oPoint* press, oPoint* now, Sel* result) {
   tWhere = oZone{};
+  gClickTaken = false;
   return ClickIsIn(root, press, now, result);
 }
 
@@ -332,7 +341,7 @@ bool NotebookClick(Notebook* nb, oGraphPort* view, oPoint* p) {
     }
     hit = Resolve(*p, &first);
   }
-  if (!hit) return false;
+  if (!hit || (!first.object && !gClickTaken)) return false;
   const bool keep = mShiftModifier != 0;
   if (!first.object) return true;
   ShowTentative(first, keep);

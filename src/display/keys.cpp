@@ -372,7 +372,11 @@ void DelProp(Sel* e) {
 }
 
 bool NotebookKeystroke(Notebook* nb, int key) {
-  (void)nb;
+  // Return, Enter and their Shift forms do what the notebook's preferences say.
+  if (nb) {
+    static constexpr int kBound[4] = {0x10D, 0x103, 0x14D, 0x143};
+    for (int i = 0; i < 4; ++i) KeystrokeCommands[kBound[i]] = nb->prefs.keyBindings[i];
+  }
   const int32_t code = TranslateChar(key);
   if (!code) return false;
   tUserCommand(code, 1);

@@ -130,11 +130,13 @@ class TypingTest : public enginetest::SimplifyTest {
   }
 
   // Types a script: characters as they are; {esc} {tab} {bs} {clr} {ret} {L} {R} {U} {D} are
-  // keys; {W} selects the current object whole, {A} puts the caret after it, {P} after its parent.
+  // keys, {in} {out} {all} Select In, Out and All; {W} selects the current object whole, {A} puts
+  // the caret after it, {P} after its parent, {S} selects its statement.
   void keys(const std::string& script) {
     static const std::pair<const char*, int> kKeys[] = {{"esc", 0x6305}, {"tab", 0x6304}, {"bs", 0x6602},
                                                         {"clr", 0x6116}, {"ret", 0x6641}, {"L", 0x6310},
-                                                        {"R", 0x6311},   {"U", 0x6312},   {"D", 0x6313}};
+                                                        {"R", 0x6311},   {"U", 0x6312},   {"D", 0x6313},
+                                                        {"in", 0x6300},  {"out", 0x6301}, {"all", 0x6302}};
     for (size_t i = 0; i < script.size(); ++i) {
       if (script[i] != '{') {
         tUserCommand(0x0F00 | static_cast<unsigned char>(script[i]), 1);
@@ -147,6 +149,7 @@ class TypingTest : public enginetest::SimplifyTest {
       if (name == "W") s.position = kSelWhole;
       else if (name == "A") s.position = kSelRightParen;
       else if (name == "P") s = {(*s.object)->parent, kSelRightParen};
+      else if (name == "S") s = {GetObjProp(s.object), kSelWhole};
       else
         for (const auto& [key, code] : kKeys)
           if (name == key) tUserCommand(code, 1);

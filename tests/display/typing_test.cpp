@@ -101,6 +101,11 @@ constexpr Script kScripts[] = {
     {false, "a+b{L}{L}", "+[a,b]", "a@1:1"},
     {false, "a+b{L}{L}{R}", "+[a,b]", "b@0:0"},
     {false, "a+b{W}{L}", "+[a,b]", "b@0:0"},
+    // Select In, Out and All; deleting a statement.
+    {false, "a+b{W}{out}", "+[a,b]", "+[a,b]@P"},
+    {false, "a+b{P}{W}{in}", "+[a,b]", "a@W"},
+    {false, "a+b{all}", "+[a,b]", "A[+[a,b]]@W"},
+    {false, "x{ret}y{S}{bs}", "x", "A[x]@W"},
     // Linear notation: everything by precedence.
     {true, "x^2+2*x*x=9", "=[+[^[x,2],*[2,x,x]],9]", "9@1:1"},
     {true, "x^2 + 2*x*x = 9 ", "=[+[^[x,2],*[2,x,x]],9]", "9@1:1c"},
@@ -122,6 +127,27 @@ TEST_F(TypingTest, KeystrokeScriptsBuildTheTreeAndSelection) {
     EXPECT_EQ(tree(), s.tree) << s.keys;
     EXPECT_EQ(sel(), s.sel) << s.keys;
   }
+}
+
+TEST_F(TypingTest, DeletingColumnsOfAListLeavesTheOtherElement) {
+  nb->prefs.notation = 0;
+  keys("1,2");
+  Obj** m = SubObj(lastStatement(), 0);
+  ZeroTheSel();
+  Select(m, 0u << 24 | 1u << 16 | 1u << 8 | 2u);  // column 1 over the one row
+  keys("{bs}");
+  EXPECT_EQ(tree(), "1");
+  EXPECT_EQ(sel(), "1@W");
+  keys("{ret}1,2,3");
+  m = SubObj(lastStatement(), 0);
+  ZeroTheSel();
+  Select(m, 0u << 24 | 0u << 16 | 1u << 8 | 0u);  // a caret before the first column
+  keys("{bs}");
+  EXPECT_EQ(sel(), "m1x3[1,2,3]@W");
+  ZeroTheSel();
+  Select(m, 0u << 24 | 1u << 16 | 1u << 8 | 1u);  // a caret after the first column
+  keys("{bs}");
+  EXPECT_EQ(tree(), "m1x2[2,3]");
 }
 
 TEST_F(TypingTest, MinusOnAWholeSelectionSubtractsWhenThePreferenceSaysSo) {
