@@ -330,6 +330,8 @@ void MeasureDeclName(Obj** name, int level, int* height, int* width, int* axis) 
   *axis = (*name)->zone.axis;
 }
 
+std::string LeafNumberText(Obj** number) { return NumberText(number); }
+
 void InstallLeafHandlers() {
   struct Handlers {
     const char* types;

@@ -11,16 +11,17 @@
 namespace {
 
 constexpr int kRuleOperands = 2;
-
-popm& RulePopup(Obj** rule) {
-  return *reinterpret_cast<popm*>(&(*rule)->slots()[kRuleOperands]);
-}
+constexpr long kRuleLayoutBytes = 2 * sizeof(int32_t);
 
 }  // namespace
 
+popm& RulePopup(Obj** rule) { return *reinterpret_cast<popm*>(&(*rule)->slots()[kRuleOperands]); }
+
+int32_t* RuleLayout(Obj** rule) { return reinterpret_cast<int32_t*>(&RulePopup(rule) + 1); }
+
 Obj** NewRule(int kind) {
   kind = std::clamp(kind, 1, 4);
-  Obj** rule = NewObj('H', kRuleOperands * kObjSlotSize + static_cast<long>(sizeof(popm)));
+  Obj** rule = NewObj('H', kRuleOperands * kObjSlotSize + static_cast<long>(sizeof(popm)) + kRuleLayoutBytes);
   (*rule)->count = kRuleOperands;
   SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
   popm& popup = *new (&RulePopup(rule)) popm{};
