@@ -134,6 +134,31 @@ TEST_F(StatementLayoutTest, PlotSentencesWrapAtTheirGraphsFrame) {
   (*plot)->parent = nullptr;
 }
 
+TEST_F(StatementLayoutTest, ASurfacePlotsThirdPopupChoosesItsSecondSentence) {
+  static popm popups[5];
+  static LineStart plotLines[2][kSentenceMaxLines];
+  gStatementBodyServices.PlotPopup = [](Obj**, int k) { return k >= 1 && k <= 5 ? &popups[k - 1] : nullptr; };
+  gStatementBodyServices.PlotLines = [](Obj**, int sentence) { return plotLines[sentence]; };
+  Obj** plot = keep(NewObj('D', 5 * kObjSlotSize));
+  (*plot)->count = 5;
+  for (int i = 0; i < 5; ++i) Slot(plot, i).ptr = nullptr;
+  for (int i = 1; i < 5; ++i) SetObj(plot, i, Sym("u"));
+  struct Case {
+    int colouring;
+    bool second;
+  } cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {5, true}, {6, true}, {7, false}};
+  for (const Case& c : cases) {
+    for (popm& p : popups) p = popm{{}, 1, 200, 200 << 8 | 1, 0};
+    popups[2].value = c.colouring;
+    (*plot)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+    SizeTree(plot, 0);
+    EXPECT_EQ(plotLines[1][0].offset >= 0, c.second) << c.colouring;
+    if (c.second) {
+      EXPECT_GT(plotLines[1][0].y, plotLines[0][0].y) << c.colouring;
+    }
+  }
+}
+
 TEST_F(StatementLayoutTest, CollapsedRowsShowDotsForTheirHiddenKids) {
   Obj** a = add(Line(Sym("a")));
   add(Line(Sym("b")), 1);
