@@ -11,6 +11,7 @@
 #include "display/keys.h"
 #include "display/invalidation.h"
 #include "display/leaves.h"
+#include "display/statement_icons.h"
 #include "display/statements.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
@@ -55,7 +56,7 @@ void InstallDisplay() {
     void (*size)(Obj**);
     void (*draw)(Obj**);
   };
-  static constexpr Handlers kOwn[] = {{"MT", sTheory, dTheory}, {"(", sParen, dParen}, {"m", sMatrix, dMatrix}};
+  static constexpr Handlers kOwn[] = {{"(", sParen, dParen}, {"m", sMatrix, dMatrix}};
   for (const Handlers& h : kOwn) {
     SizeMsg.Register(h.types, h.size);
     DrawMsg.Register(h.types, h.draw);
@@ -64,6 +65,7 @@ void InstallDisplay() {
   InstallInfixHandlers();
   InstallTwoDimHandlers();
   InstallStatementHandlers();
+  InstallDialogWidgets();
   InstallCommandActions();
   InstallTyping();
   InstallHitTesting();
