@@ -9,6 +9,7 @@
 #include "foundation/zone.h"
 
 class eExpr;
+struct Obj;
 class oGraphPort;
 
 // The modifier keys and click count of the mouse press being handled.
@@ -72,6 +73,13 @@ struct eEditorServices {
   eExpr* (*macroExpr)(int code) = nullptr;
   // The name of names-palette entry nn, and whether it is a function name.
   std::string (*nameFromKey)(int key, bool* isFunction) = nullptr;
+  // Converting math objects: the parenthesis rule of the display, the Symbol-font character of
+  // a name character (0 when none), the prefs' copy-digits switch, and the picture of a whole
+  // statement (the display draws it with its outline block and leaves the notebook unchanged).
+  bool (*needsParens)(Obj** parent, Obj** obj) = nullptr;
+  unsigned char (*vandToSymbol)(unsigned char ch) = nullptr;
+  bool (*copyDigits)() = nullptr;
+  void* (*statementPicture)(Obj** statement) = nullptr;
   // The index dialog: start index text, nesting depth and layout choice (false: cancelled).
   bool (*insertIJDialog)(std::string* start, int* depth, int* layout) = nullptr;
 };

@@ -85,6 +85,7 @@ void slotToMatrix(eExpr* node, int i, bool line) {
   m->setMat(0, 0, static_cast<eString*>(headOwned.release()));
   m->setMat(line ? 1 : 0, line ? 0 : 1, static_cast<eString*>(taken.release()));
   eString* holder = tail->isDxString() ? static_cast<eString*>(eNewDxString(tail, 1)) : eNewString(1);
+  holder->coDetach();  // a new row of its own, not aligned with the tail
   holder->colour = tail->colour;
   holder->set(0, matrixOwned.release());
   node->set(i, holder);
