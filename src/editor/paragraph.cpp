@@ -108,8 +108,8 @@ struct Layout {
           break;
         }
       }
-      if (stop < 0 && !forced) return true;
-      if (stop < 0) stop = line.width;
+      if (stop < 0 && !forced && k != first) return true;
+      if (stop < 0) stop = line.width;  // the first item of a line never moves on
       if (stop > V && k != first && !forced) return true;
       item->zone.right = item->zone.left + (stop - line.width);
       line.width = stop;
