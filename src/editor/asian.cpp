@@ -82,13 +82,13 @@ void eAsian::asianKeystroke(unsigned short code) {
   ImposeTypeStyle(&ownBase, &own);
   const bool same = SameTypeStyle(&base, &ownBase) && typedColour == colour;
   PreModify(this);
-  if (length < kAsianTypingLimit + 1 && same) {
+  if (length + 2 <= kAsianTypingLimit && same) {
     eWord* word = replace(a, b, pair(code).c_str());
     eSelect(word, a + 2, a + 2);
     PostModify(word);
     return;
   }
-  // Cut at a: the character (and the tail when it joins it) go into new words after this one.
+  // A style change, or a word that would pass 250 bytes: cut at a; the character (and the tail when it joins it) go into new words after this one.
   const std::string tail(text() + std::min<int>(b, length));
   replace(a, length, "");
   auto* row = static_cast<eString*>(parent);
