@@ -10,7 +10,7 @@
 #include "foundation/errors.h"
 #include "graphics/ports.h"
 
-int MetricSystem = 0;
+int32_t MetricSystem = 0;
 
 oObject* eDxString::dupBytes() const { return oDupBytes(*this); }
 bool eDxString::isDxString() const { return true; }

@@ -56,4 +56,4 @@ class eDxString : public eString {
 // when MetricSystem is 1).
 eDxString* eNewDxString(const eExpr* model, int n);
 // The unit preference of the ruler: 0 inches, 1 centimetres, 2 and 3 points.
-extern int MetricSystem;
+extern int32_t MetricSystem;

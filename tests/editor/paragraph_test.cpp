@@ -130,3 +130,30 @@ TEST_F(ParagraphTest, DefaultsAndInheritedRulers) {
 }
 
 }  // namespace
+
+#include "editor/ruler.h"
+
+namespace {
+
+TEST_F(ParagraphTest, RulerDropsKeepStopsInOrder) {
+  const eRulerMetrics m = setrulervars(16, 1);
+  eDxString* p = lay({Word("a")}, 300);
+  for (auto& t : p->tabs) t = eTabStop(kTabLeft, kTabUnset);
+  p->tabs[0] = eTabStop(kTabRight, 100);
+  // A new centred stop dropped left of it comes first.
+  eDropTabStop(p, 1, kTabCentre, true, 50 - m.iconHalfWidth, 0, m, 16, false);
+  EXPECT_EQ(eTabPosition(p->tabs[0]), 50);
+  EXPECT_EQ(eTabKind(p->tabs[0]), kTabCentre);
+  EXPECT_EQ(eTabPosition(p->tabs[1]), 100);
+  // Dragging both off leaves one stop at 36 points.
+  eDropTabStop(p, 0, kTabCentre, false, 0, 0, m, 16, false);
+  eDropTabStop(p, 0, kTabRight, false, 0, 0, m, 16, false);
+  EXPECT_EQ(eTabPosition(p->tabs[0]), 36);
+  EXPECT_EQ(eTabKind(p->tabs[0]), kTabLeft);
+  EXPECT_EQ(eTabPosition(p->tabs[1]), kTabUnset);
+  EXPECT_EQ(selections(), "[a] 0 0");
+  eDropMargin(p, 200, 0, 16, true);
+  EXPECT_EQ(p->columnWidth, 100);
+}
+
+}  // namespace
