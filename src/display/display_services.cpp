@@ -16,7 +16,9 @@
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
 #include "display/two_dim.h"
+#include "editor/editor_services.h"
 #include "engine/host_services.h"
+#include "foundation/active_notebook.h"
 #include "foundation/declaration_services.h"
 #include "foundation/object_services.h"
 #include "graphics/regions.h"
@@ -83,4 +85,8 @@ void InstallDisplay() {
   gManipHostServices.DeSizeNDraw = DisplayDeSizeNDraw;
   gNotebookServices.LiteDeSize = LiteDeSize;
   gGraphServices.DePxCache = DePxCache;
+  // The equation editor converts math objects with the display's parenthesis rule, and its undo
+  // snapshot remembers the notebook it was taken in.
+  gEditorServices.needsParens = NeedsParens;
+  gEditorServices.activeNotebook = [] { return static_cast<const void*>(ActiveNotebook); };
 }
