@@ -1,4 +1,5 @@
 // The display's installation: handler tables and the hooks of the layers below.
+#include "display/print_notebook.h"
 #include "display/display_services.h"
 
 #include <vector>
@@ -63,6 +64,7 @@ void InstallDisplay() {
   InstallTwoDimHandlers();
   InstallStatementHandlers();
   InstallCommandActions();
+  InstallNotebookPrinting();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
 
   gNotebookServices.SizeObj = SizeObj;

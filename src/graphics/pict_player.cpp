@@ -365,8 +365,7 @@ void Player::bits(uint16_t op) {
   const int32_t sr = std::clamp<int32_t>(src.right - bounds.left, sl, w), sb = std::clamp<int32_t>(src.bottom - bounds.top, st, h);
   if (sr <= sl || sb <= st) return;
   const oZone z{0, 0, sr - sl, sb - st, 0, 0};
-  std::unique_ptr<oPixMap> pm(gRaster.newWorld(z));
-  if (!pm) return;
+  std::unique_ptr<oPixMap> pm(oNewPixMap(&z, 16, kPixMap32));
   uint8_t* base = nullptr;
   int32_t rowBytes = 0;
   pm->get24Data(&base, &rowBytes, 0);

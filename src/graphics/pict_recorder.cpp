@@ -354,8 +354,7 @@ void oPictRecorder::drawImagePart(int32_t id, const oPixelRect& src, const oPixe
                                   const oColor* fore, const oColor* back) {
   if (!gRaster.newWorld || src.empty() || dest.empty()) return;
   const oZone z{0, 0, src.width, src.height, 0, 0};
-  std::unique_ptr<oPixMap> pm(gRaster.newWorld(z));
-  if (!pm) return;
+  std::unique_ptr<oPixMap> pm(oNewPixMap(&z, 16, kPixMap32));
   pm->eraseZone(&z);
   mResetThePort();
   pm->setPort();
