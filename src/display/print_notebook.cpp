@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "display/quick_ref_card.h"
 #include "display/commands.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
@@ -50,14 +51,6 @@ std::string NameOf(Notebook* nb) {
 }
 
 bool Shown(Obj** s) { return !((*s)->flags & kObjHidden); }
-
-oZone AbsoluteZone(Obj** s) {
-  const oZone saved = tWhere;
-  SettWhere(s);
-  const oZone z = tWhere;
-  tWhere = saved;
-  return z;
-}
 
 // Statements of the main theory, in rows.
 template <class F>
@@ -256,5 +249,6 @@ void InstallNotebookPrinting() {
   SetCommandAction("PrintNotebook", [](long, long) { PrintNotebook(); });
   SetCommandAction("DoPageSetup", [](long, long) { DoPageSetup(); });
   SetCommandAction("DoNewPageBreak", [](long, long) { DoNewPageBreak(); });
+  SetCommandAction("DoPrintQuickRefCard", [](long, long) { DoPrintQuickRefCard(); });
   gDialogHooks.InitPrintWide = InitPrintWide;
 }
