@@ -25,47 +25,23 @@
 #include "notebook/statements.h"
 #include "platform/qt_print.h"
 #include "platform/qt_test_app.h"
+#include "notebook_fixture.h"
 
 namespace {
 
 using enginetest::Sum;
 
-class NotebookPrinting : public enginetest::SimplifyTest {
+class NotebookPrinting : public ActiveNotebookTest {
  protected:
-  Notebook* nb = nullptr;
-  Obj** main = nullptr;
-
   void SetUp() override {
-    mEnsureTestApp();
-    SimplifyTest::SetUp();
-    InstallDisplay();
-    InstallNotebookDisplay();
-    nb = new Notebook;
-    DisposeObj(nb->mainTheory);
-    main = MainTheory;
-    nb->mainTheory = main;
-    SlotWord(main, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(nb);
-    SetActiveNotebook(nb);
-    ZeroTheSel();
+    ActiveNotebookTest::SetUp();
     oResetPrinting();
     std::snprintf(nb->prefs.pageHeader, sizeof nb->prefs.pageHeader, "Page ?p?a");
   }
   void TearDown() override {
     mSetPrintToFile("");
-    ZeroTheSel();
-    ResetActiveNotebook();
-    ForgetReplayQueue(nb);
-    SlotWord(main, kMainTheoryNotebookSlot) = 0;
-    nb->mainTheory = NewMainTheory(nullptr);
-    delete nb;
-    MainTheory = main;
-    SetSizePort(nullptr);
-    SetDrawPort(nullptr);
-    gManipHostServices = {};
-    gDisplayHostServices = {};
-    gNotebookDisplayServices = {};
     oResetPrinting();
-    SimplifyTest::TearDown();
+    ActiveNotebookTest::TearDown();
   }
   void Fill(int statements, int breakAfter) {
     for (int i = 0; i < statements; ++i) {
