@@ -28,7 +28,8 @@ std::vector<uint8_t> oPictPort::finish() {
 mUFO* oPictPort::finishUFO() { return mCreateUFO(finish(), nullptr); }
 
 void oPictPort::comment(int size, const void* data) {
-  const size_t n = size_t(std::clamp(size, 0, 30));
+  // All of the data is kept (the original's 30-byte buffer overflowed beyond that).
+  const size_t n = data ? size_t(std::max(size, 0)) : 0;
   recorder_->longComment(kPictDataComment, static_cast<const uint8_t*>(data), n);
 }
 

@@ -18,7 +18,7 @@ class oPictPort : public oOutputPort {
   virtual std::vector<uint8_t> finish();
   // finish, as an embedded-object record (owned by the caller).
   virtual mUFO* finishUFO();
-  // A comment of kind 0x5745 with size bytes of data (at most 30 are kept, as the handle holds).
+  // A comment of kind 0x5745 with size bytes of data, all of them kept.
   virtual void comment(int size, const void* data);
 
   int32_t kind = 0;

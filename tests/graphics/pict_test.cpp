@@ -96,7 +96,7 @@ TEST(PictPort, TextNamesItsFontOnceAndKeepsOpacity) {
   EXPECT_EQ(oCheckPicture(body.data(), 0), kErrBadInput);
 }
 
-TEST(PictPort, CommentsKeepAtMostThirtyBytesAndTheBaselineIsFound) {
+TEST(PictPort, CommentsKeepAllTheirDataAndTheBaselineIsFound) {
   const oZone z{0, 0, 60, 30, 0, 0};
   oPictPort* p = oNewPictPort(&z, 2, true, 21, 72);
   const uint8_t big[64] = {1, 2, 3};
@@ -111,7 +111,7 @@ TEST(PictPort, CommentsKeepAtMostThirtyBytesAndTheBaselineIsFound) {
   EXPECT_EQ(w, 60);
   EXPECT_EQ(ascent, 9);
   EXPECT_TRUE(notV1);
-  const Bytes data = Words({kPictLongComment, kPictDataComment, 30, 0x0102, 0x0300});
+  const Bytes data = Words({kPictLongComment, kPictDataComment, 64, 0x0102, 0x0300});
   EXPECT_NE(std::search(ufo->picture.begin(), ufo->picture.end(), data.begin(), data.end()), ufo->picture.end());
   mUFO* copy = oDuplicateUFO(ufo);
   EXPECT_EQ(copy->picture, ufo->picture);
