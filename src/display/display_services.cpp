@@ -1,4 +1,5 @@
 // The display's installation: handler tables and the hooks of the layers below.
+#include "display/print_notebook.h"
 #include "display/display_services.h"
 
 #include <vector>
@@ -71,6 +72,7 @@ void InstallDisplay() {
   InstallCommandActions();
   InstallTyping();
   InstallHitTesting();
+  InstallNotebookPrinting();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
 
   gNotebookServices.SizeObj = SizeObj;
