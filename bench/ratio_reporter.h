@@ -1,4 +1,5 @@
-// A console reporter that remembers each benchmark's time per iteration, to print ratios at the end.
+// A console reporter that remembers each benchmark's CPU time per iteration (steady on a shared
+// machine), to print ratios at the end.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       // With repetitions the median stands for the benchmark; a single run stands for itself.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -124,6 +124,11 @@ enum class Op : uint8_t {
   kLessOrEqual,
   kGreaterOrEqual,
   kFunction,  // the real formula of predefined function a; bail on NaN (the complex formula decides)
+  // The operations with consts[a] as their right operand (a constant pushed just before them).
+  kAddConst,
+  kMultConst,
+  kDivConst,
+  kPowConst,
 };
 
 struct Instr {
@@ -217,9 +222,20 @@ class Compiler {
       if (!Expression(SubObj(h, i))) return false;
     return true;
   }
+  // A binary operation; one whose right operand is the constant just pushed takes it directly.
+  void EmitBinary(Op op) {
+    const Op withConst = op == Op::kAdd ? Op::kAddConst : op == Op::kMult ? Op::kMultConst : op == Op::kDiv ? Op::kDivConst
+                         : op == Op::kPow ? Op::kPowConst : op;
+    if (withConst != op && !p_.code.empty() && p_.code.back().op == Op::kConst) {
+      p_.code.back().op = withConst;
+      --depth_;
+      return;
+    }
+    Emit(op, 0, -1);
+  }
   bool Binary(Obj** h, Op op) {
     if ((*h)->count != 2 || !Operands(h, 0, 2)) return false;
-    Emit(op, 0, -1);
+    EmitBinary(op);
     return true;
   }
   bool Unary(Obj** h, Op op) {
@@ -267,7 +283,7 @@ class Compiler {
     if ((*h)->count < 1 || !Expression(SubObj(h, 0))) return false;
     for (int i = 1; i < (*h)->count; ++i) {
       if (!Expression(SubObj(h, i))) return false;
-      Emit(Op::kAdd, 0, -1);
+      EmitBinary(Op::kAdd);
     }
     return true;
   }
@@ -284,7 +300,7 @@ class Compiler {
     if (!Expression(SubObj(h, n - 1))) return false;
     for (int i = n - 2; i >= 0; --i) {
       if (!Expression(SubObj(h, i))) return false;
-      Emit(Op::kMult, 0, -1);
+      EmitBinary(Op::kMult);
     }
     return true;
   }
@@ -294,8 +310,8 @@ class Compiler {
     if ((*h)->count != 2 || !Expression(SubObj(h, 0))) return false;
     Const({1, true});
     if (!Expression(SubObj(h, 1))) return false;
-    Emit(Op::kDiv, 0, -1);
-    Emit(Op::kPow, 0, -1);
+    EmitBinary(Op::kDiv);
+    EmitBinary(Op::kPow);
     return true;
   }
 
@@ -501,6 +517,12 @@ bool Run(Program& p, double x, double* y) {
         *top = {holds ? 1.0 : 0.0, true};
         break;
       }
+      case Op::kAddConst: *top = Add(*top, p.consts[static_cast<size_t>(in.a)]); break;
+      case Op::kMultConst: *top = Mult(*top, p.consts[static_cast<size_t>(in.a)]); break;
+      case Op::kDivConst: *top = Div(*top, p.consts[static_cast<size_t>(in.a)]); break;
+      case Op::kPowConst:
+        if (!Power(*top, p.consts[static_cast<size_t>(in.a)], top)) return false;
+        break;
       case Op::kFunction: {
         const double v = EvRealFunction(in.a, top->v);
         if (std::isnan(v)) return false;
