@@ -11,6 +11,7 @@
 
 #include "foundation/predefined_table.h"
 #include "numeric/eval_fixture.h"
+#include "numeric/roots.h"
 
 namespace numerictest {
 namespace {
@@ -154,6 +155,24 @@ TEST_F(CompiledCalc, FallsBackWhenKnowledgeChangesBetweenPoints) {
   ResetTempValue(tRef);
   EXPECT_EQ(oCatchError([&] { CalcAtOneToReal(xRef, 1, e); }), kErrNoVariableValue);
   ResetErrorNObj();
+}
+
+TEST_F(CompiledCalc, RootFindingGivesTheTreeWalksBits) {
+  Obj** e = Expr(nMinus(nFFcall(R(f), R(x)), N(3)));  // x^2 + 1 - 3
+  double roots[2], values[2];
+  long runs[2];
+  for (int compiled = 0; compiled < 2; ++compiled) {
+    gCompiledCalc = compiled;
+    StartCalc(true);
+    const long before = gCompiledCalcRuns;
+    EXPECT_EQ(FindBracketedRoot(0, 1.5, 3, xRef, e, &roots[compiled], &values[compiled]), 1);
+    runs[compiled] = gCompiledCalcRuns - before;
+  }
+  EXPECT_EQ(runs[0], 0);
+  EXPECT_GT(runs[1], 0);
+  EXPECT_EQ(std::memcmp(roots, roots + 1, 8), 0);
+  EXPECT_EQ(std::memcmp(values, values + 1, 8), 0);
+  EXPECT_NEAR(roots[1], std::sqrt(2.0), 1e-12);
 }
 
 // A random expression in x, a, t and the functions, of at most the given depth.
