@@ -1,6 +1,7 @@
 // Vectors and matrices on the value stack: views, assembly, transposes, products, indexing and LU.
 #include "numeric/stack_matrix.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -126,25 +127,50 @@ bool Decompose(unsigned char* entry, unsigned char* indx, bool wantDet) {
   return !singular;
 }
 
-// Each column of the inverse by forward and back substitution, worked on in a contiguous copy.
+// Columns of the inverse solved together: each column's sums in the order of the textbook
+// substitution, the columns side by side so that their independent chains overlap.
+constexpr int kColumnBlock = 4;
+
+// Forward and back substitution for columns c .. c + width - 1; x holds row i of the block at
+// x[i * kColumnBlock].
+template <class T>
+void SubstituteColumns(SquareCopy<T>& a, const unsigned char* indx, int c, int width, T* x) {
+  const int n = a.n;
+  for (int i = 0; i < n; ++i)
+    for (int w = 0; w < kColumnBlock; ++w) x[i * kColumnBlock + w] = i == c + w && w < width ? One<T>() : Zero<T>();
+  for (int i = 0; i < n; ++i) {
+    const int p = indx[i];
+    T sum[kColumnBlock];
+    for (int w = 0; w < kColumnBlock; ++w) {
+      sum[w] = x[p * kColumnBlock + w];
+      x[p * kColumnBlock + w] = x[i * kColumnBlock + w];
+    }
+    const T* row = a.row(i);
+    for (int k = 0; k < i; ++k)
+      for (int w = 0; w < kColumnBlock; ++w) sum[w] = Sub(sum[w], Mul(row[k], x[k * kColumnBlock + w]));
+    for (int w = 0; w < kColumnBlock; ++w) x[i * kColumnBlock + w] = sum[w];
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    T sum[kColumnBlock];
+    for (int w = 0; w < kColumnBlock; ++w) sum[w] = x[i * kColumnBlock + w];
+    const T* row = a.row(i);
+    for (int k = i + 1; k < n; ++k)
+      for (int w = 0; w < kColumnBlock; ++w) sum[w] = Sub(sum[w], Mul(row[k], x[k * kColumnBlock + w]));
+    const T r = Recip(a(i, i));
+    for (int w = 0; w < kColumnBlock; ++w) x[i * kColumnBlock + w] = Mul(sum[w], r);
+  }
+}
+
 template <class T>
 void BackSubstitute(const unsigned char* lu, unsigned char* inverse, const unsigned char* indx) {
   const int n = lu[1];
   SquareCopy<T> a(lu + 4, n);
-  std::vector<T> x(static_cast<size_t>(n));
-  for (int c = 0; c < n; ++c) {
-    for (int i = 0; i < n; ++i) x[i] = i == c ? One<T>() : Zero<T>();
-    for (int i = 0; i < n; ++i) {
-      const int p = indx[i];
-      const T sum = x[p];
-      x[p] = x[i];
-      x[i] = SubtractProducts(sum, a.row(i), x.data(), i);
-    }
-    for (int i = n - 1; i >= 0; --i) {
-      const T sum = SubtractProducts(x[i], a.row(i) + i + 1, x.data() + i + 1, n - 1 - i);
-      x[i] = Mul(sum, Recip(a(i, i)));
-    }
-    for (int i = 0; i < n; ++i) Store(inverse + 4 + (static_cast<size_t>(i) * n + c) * sizeof(T), x[i]);
+  std::vector<T> x(static_cast<size_t>(n) * kColumnBlock);
+  for (int c = 0; c < n; c += kColumnBlock) {
+    const int width = std::min(kColumnBlock, n - c);
+    SubstituteColumns(a, indx, c, width, x.data());
+    for (int i = 0; i < n; ++i)
+      for (int w = 0; w < width; ++w) Store(inverse + 4 + (static_cast<size_t>(i) * n + c + w) * sizeof(T), x[i * kColumnBlock + w]);
     oTakeABreath();
   }
 }
