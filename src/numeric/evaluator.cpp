@@ -15,6 +15,7 @@
 #include "foundation/real_utils.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "numeric/compiled_calc.h"
 #include "numeric/eval_guards.h"
 #include "numeric/stack_arith.h"
 #include "numeric/value_stack.h"
@@ -143,6 +144,7 @@ void StartCalc(bool thruVars) {
   ThruVars = thruVars;
   cStackLevel = cStackEnd;
   std::fill(std::begin(CurrentArgs), std::end(CurrentArgs), nullptr);
+  ForgetCompiledCalcs();
 }
 
 void EndCalc() {
@@ -206,6 +208,8 @@ void CalcAtOne(Obj** var, Obj** valueExpr, Obj** expr) {
 }
 
 double CalcAtOneToReal(Obj** var, double x, Obj** expr) {
+  double y;
+  if (CompiledCalcAt(var, x, expr, &y)) return y;
   SetTempValue(var, x);
   CalcAtValue(var, expr);
   return PopReal();
@@ -298,6 +302,7 @@ void InitNumeric() {
 }
 
 void ExitNumeric() {
+  ForgetCompiledCalcs();
   gEngineServices.CalcObj = nullptr;
   gEngineServices.PushReal = nullptr;
   gEngineServices.NotRecursive = nullptr;
