@@ -16,6 +16,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "numeric/eval_guards.h"
+#include "numeric/numeric_commands.h"
 #include "numeric/stack_arith.h"
 #include "numeric/value_stack.h"
 
@@ -287,6 +288,7 @@ bool NotRecursive(Obj** var, char rel) {
 void InitNumeric() {
   InitNumStack();
   RegisterCalcHandlers();
+  InstallNumericDialogHooks();
   gEngineServices.CalcObj = CalcObj;
   gEngineServices.PushReal = PushReal;
   gEngineServices.NotRecursive = NotRecursive;
