@@ -140,6 +140,8 @@ void DoODE() {
   }
   std::vector<OdeEquation> eqs;
   Obj** x = CommonOdeVariable(expressions, &eqs);
+  // Nothing is asked when the solution tables cannot be made.
+  if (!gNumericCommandServices.NewTable) oError(kErrCommandNotAvailable);
   if (!AskRange(expressions[0]) || !AskInitialValues(eqs)) return;
   ValidateOdeRange(gOdeRange);
   int32_t rows = 0;

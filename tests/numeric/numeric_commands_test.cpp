@@ -217,6 +217,11 @@ TEST_F(OdeCommand, BadInputEndsInNumberedErrorsWithNothingMade) {
   Select(SubObj(table, 0), kSelWhole);
   EXPECT_EQ(oCatchError(DoODE), kErrOdeNotEquation);
   ResetErrorNObj();
+  // Without the table layer nothing is asked.
+  ZeroTheSel();
+  Select(SubObj(s, 0), kSelWhole);
+  gNumericCommandServices.NewTable = nullptr;
+  EXPECT_EQ(oCatchError(DoODE), kErrCommandNotAvailable);
   EXPECT_EQ((*MainTheory)->count, count + 3);  // z, the second equation and the table only
   EXPECT_NE((*Next(s))->type, 'N');
 }
