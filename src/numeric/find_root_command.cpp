@@ -42,6 +42,7 @@ bool IsContainer(Obj** s) {
 // A curve plot 'L' (expression in slot 1, range statement in slot 2). True when the scan stops:
 // its values at the ends of the range lie within ten window heights and differ in sign.
 bool ScanCurve(Obj** s, PlotScan* scan) {
+  if ((*s)->count < 3 || !SubObj(s, 1) || !SubObj(s, 2)) return false;
   Obj** expr = SubObj(s, 1);
   if ((*expr)->type == 'm' && (*expr)->count > 0) expr = SubObj(expr, (*expr)->count - 1);
   Obj** range = SubObj(s, 2);
@@ -75,6 +76,7 @@ bool FindThePlots(Obj** container, PlotScan* scan) {
         if (ScanCurve(s, scan)) return true;
         break;
       case 'O':
+        if ((*s)->count < 5 || !SubObj(s, 2) || !SubObj(s, 3) || !SubObj(s, 4)) break;
         if (!scan->plot2.plot) {
           scan->plot2 = Contour(s);
         } else {
