@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include "engine/drag_manipulate.h"
+#include "engine/drag_services.h"
+#include "engine/host_services.h"
+#include "foundation/declaration_services.h"
 #include "notebook/install.h"
 #include "notebook/prefs.h"
 #include "numeric/evaluator.h"
@@ -141,6 +145,12 @@ TEST_F(PrefsRecord, OutsideEnglishAFontReadDifferentlyGivesWayToTheSystemFont) {
 }
 
 TEST_F(PrefsRecord, NumericIntegrationTakesItsSettingsFromTheActiveNotebook) {
+  // The records the notebook fills are put back afterwards, for the tests that follow.
+  const oNotebookServices notebookServices = gNotebookServices;
+  const oManipHostServices manipServices = gManipHostServices;
+  const oDragServices dragServices = gDragServices;
+  const oNumericServices numericServices = gNumericServices;
+  const DragHandler outlineDrag = gDragHandlers[kDragOutline];
   InstallNotebookServices();
   ASSERT_NE(gNumericServices.IntegrationPreferences, nullptr);
   ThePrefs->numeric1 = 20;
@@ -154,7 +164,11 @@ TEST_F(PrefsRecord, NumericIntegrationTakesItsSettingsFromTheActiveNotebook) {
   EXPECT_EQ(settings.tolerance[0], 1e-6);
   EXPECT_EQ(settings.tolerance[1], 1e-4);
   EXPECT_EQ(settings.tolerance[2], 0.5);
-  gNumericServices = {};
+  gNotebookServices = notebookServices;
+  gManipHostServices = manipServices;
+  gDragServices = dragServices;
+  gNumericServices = numericServices;
+  gDragHandlers[kDragOutline] = outlineDrag;
 }
 
 }  // namespace nbtest
