@@ -14,6 +14,7 @@
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
 #include "graphics/ps_services.h"
+#include "integrals/integrate.h"
 #include "notebook/file_view.h"
 #include "notebook/install.h"
 #include "notebook/notebook.h"
@@ -79,7 +80,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(prefs.path(), ignored);
     return prefs.path() + "/";
   };
-  gNeighbours.InitManips = InitManips;
+  // The engine starts with the integrator's entries filled in.
+  gNeighbours.InitManips = [] {
+    InitManips();
+    InstallIntegrator();
+  };
   gNeighbours.ExitManips = ExitManips;
   gNeighbours.genMenu = genMenu;
   gNeighbours.OpenDefaultFiles = openDefaultFiles;

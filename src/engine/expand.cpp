@@ -571,6 +571,10 @@ Obj** exAdjoint(Obj** e) {
 
 Obj** exIntegral(Obj** e) {
   Obj** integrand = SubObj(e, 0);
+  if (integrand && !IsMatrix(integrand) && gEngineForward.ExpandIntegrate) {
+    Obj** r = gEngineForward.ExpandIntegrate(e);
+    if (r != e) return r;
+  }
   if (!integrand || !IsMatrix(integrand)) return exOther(e);
   OwnedObj owned{e};
   Obj** m = TakeObj(e, 0);

@@ -22,6 +22,8 @@ struct oEngineForward {
   Obj** (*sIntegral)(Obj** integral) = nullptr;
   // Expansion of a detached expression; consumes it.
   Obj** (*Expand)(Obj** expr) = nullptr;
+  // Expansion of an integral node (consumed); returns it unchanged when it does not apply.
+  Obj** (*ExpandIntegrate)(Obj** integral) = nullptr;
 };
 
 extern oEngineForward gEngineForward;

@@ -1,0 +1,188 @@
+// The integrator: loading the rule table, a scan that misses, and the integrands of the handlers
+// and of rules 1301-1354 beside SymPy's integrate (Debian python3-sympy), which is timed on the
+// same integrands in one run of bench/integrals_sympy.py. Both sides' answers are counted as solved
+// only when they differentiate back to the integrand (ours by the engine's derivative at x = 0.7).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/algebra_commands.h"
+#include "engine/modes.h"
+#include "engine/simplify.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/declarations.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/predefined_table.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "engine/equivalence.h"
+#include "integrals/integral_table.h"
+#include "integrals/integrate.h"
+#include "numeric/evaluator.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+// The integrands, in the rule notation with a = 2, b = 3, n = 4, m = 5; SymPy reads the same text.
+constexpr const char* kIntegrands[] = {
+    "x^2", "3", "2*x/(x^2 + 1)", "sin(2*x)", "sqrt(x + 3)", "1/sqrt(x + 3)", "e^(2*x)",
+    "x/(x^2 - 2)^4", "1/((x^2 - 2)^4*x)", "x^5/(x^2 - 2)^4", "x^2/(2 - x^2)", "x^3/(2 - x^2)",
+    "1/((2 - x^2)*x)", "1/((2 - x^2)*x^2)", "1/((2 - x^2)*x^3)", "x/(2 - x^2)^2", "x^2/(2 - x^2)^2",
+    "x^3/(2 - x^2)^2", "1/((2 - x^2)^2*x)", "1/((2 - x^2)^2*x^2)", "1/((2 - x^2)^2*x^3)",
+    "x^3/sqrt(x^2 + 2)", "1/(sqrt(x^2 + 2)*x^3)", "sqrt(x^2 + 2)/x^2", "1/(x^2 + 2)^(3/2)",
+    "x/(x^2 + 2)^(3/2)", "x^2/(x^2 + 2)^(3/2)", "x^3/(x^2 + 2)^(3/2)", "(x^2 + 2)^(3/2)/x",
+    "1/(x^3 + 2)", "x/(x^3 + 2)", "1/((x^3 + 2)*x)", "1/((x^3 + 2)*x^2)", "1/(x^3 + 2)^2",
+    "x/(x^3 + 2)^2", "x^2/(x^3 + 2)^2", "x^3/(x^2 - 2)^2", "x^2/(x^2 - 2)", "x^3/(x^2 - 2)",
+    "e^(2*x)*sinh(3*x)", "e^(2*x)*cosh(3*x)",
+};
+
+struct Notebook {
+  Obj** x;
+  Notebook() {
+    InitPredefTable();
+    MainTheory = NewMainTheory(nullptr);
+    InitNumeric();
+    InitSimplifier();
+    InitAlgebraCommands();
+    InstallIntegrator();
+    for (int id : {1, 2, 3, 4, 16, 32, 256, 257, 258, 274, 288, 289, 290, 306, 307}) GeneratePreDef(MainTheory, id);
+    x = NewVarDef(NewSym("x"), kKindVariable);
+    InsertObj(MainTheory, FirstProp(MainTheory), x);
+    Compile(MainTheory);
+    SetTheory(MainTheory);
+    AutoSimplifyMode = 1;
+    AutoCasingMode = 0;
+    LoadIntegralTables();
+    BuildWorkingCopy();
+  }
+  ~Notebook() {
+    FreeIntegralTables();
+    ResetTheory();
+    DisposeObj(MainTheory);
+    MainTheory = nullptr;
+    ExitNumeric();
+    FreePredefTable();
+  }
+};
+
+Notebook& Nb() {
+  static Notebook nb;
+  return nb;
+}
+
+// The integral of an integrand in the notation, as the user would have it.
+Obj** IntegralOf(const char* text) {
+  RuleLine line;
+  ParseRuleLine(std::string("- 1: ∫ ") + text + " dx -> C", MinusReading::FirstFactor, &line, nullptr);
+  Obj** j = LocalizeLetters(BuildRuleExpr(line.pattern));
+  SetObj(j, 0, RemoveParensObj(TakeObj(j, 0)));
+  Obj** xref = MakeVarRef(Nb().x);
+  j = SubstAll(j, NewWild('x'), xref);
+  DisposeObj(xref);
+  return j;
+}
+
+bool HasIntegral(Obj** h) {
+  if ((*h)->type == 'j' && !((*h)->count == 1 && IsZero(SubObj(h, 0)))) return true;
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && HasIntegral(SubObj(h, i))) return true;
+  return false;
+}
+
+// Whether r differentiates back to the integrand of j at x = 0.7 (neither consumed).
+bool DifferentiatesBack(Obj** r, Obj** j) {
+  Obj** xref = MakeVarRef(Nb().x);
+  Obj** integrand = DupObj(SubObj(j, 0));
+  DeleteObj(integrand, (*integrand)->count - 2, (*integrand)->count);
+  integrand = SmoothObj(integrand);
+  Obj** derivative = DoAutoSimplify(nTimes(NewUn('p', DupObj(xref)), DupObj(r)));
+  SetTempValue(xref, 0.7);
+  const cx a = CalcToComplex(derivative), b = CalcToComplex(integrand);
+  ResetTempValue(xref);
+  DisposeObj(derivative);
+  DisposeObj(integrand);
+  DisposeObj(xref);
+  return std::hypot(a.re - b.re, a.im - b.im) <= 1e-9 * (1 + std::hypot(b.re, b.im));
+}
+
+void BM_LoadTable(benchmark::State& state) {
+  Nb();
+  for (auto _ : state) {
+    LoadIntegralTables();
+    BuildWorkingCopy();
+  }
+}
+BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond);
+
+void BM_ScanThatMisses(benchmark::State& state) {
+  Nb();
+  Obj** j = IntegralOf("e^(x^2)");
+  for (auto _ : state) {
+    Obj** r = MatchIntegralTable(j);
+    benchmark::DoNotOptimize(r);
+  }
+  DisposeObj(j);
+}
+BENCHMARK(BM_ScanThatMisses)->Unit(benchmark::kMicrosecond);
+
+void BM_OrvantaIntegrate(benchmark::State& state) {
+  Nb();
+  for (auto _ : state)
+    for (const char* text : kIntegrands) DisposeObj(DoAutoSimplify(IntegralOf(text)));
+  int solved = 0;
+  for (const char* text : kIntegrands) {
+    Obj** j = IntegralOf(text);
+    Obj** r = DoAutoSimplify(DupObj(j));
+    const bool ok = !HasIntegral(r) && DifferentiatesBack(r, j);
+    if (!ok) std::printf("not solved: %s\n", text);
+    solved += ok;
+    DisposeObj(r);
+    DisposeObj(j);
+  }
+  state.counters["solved"] = solved;
+  state.counters["of"] = static_cast<double>(std::size(kIntegrands));
+}
+BENCHMARK(BM_OrvantaIntegrate)->Unit(benchmark::kMillisecond);
+
+// SymPy on the same integrands, timed by its own script; its solved count is printed by it.
+void BM_SymPyIntegrate(benchmark::State& state) {
+  std::string command = "python3 " ORVANTA_BENCH_DIR "/integrals_sympy.py";
+  for (const char* text : kIntegrands) command += std::string(" '") + text + "'";
+  double seconds = 0;
+  for (auto _ : state) {
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) {
+      state.SkipWithError("python3 not available");
+      return;
+    }
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) {
+      if (std::sscanf(line, "seconds %lf", &seconds) == 1) continue;
+      std::fputs(line, stdout);
+    }
+    if (pclose(p) != 0) {
+      state.SkipWithError("SymPy (python3-sympy) not available");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_SymPyIntegrate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio(reporter, "BM_SymPyIntegrate/iterations:1/manual_time", "BM_OrvantaIntegrate", "SymPy time / ours (aim 10)");
+  benchmark::Shutdown();
+  return 0;
+}

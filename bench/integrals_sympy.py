@@ -1,0 +1,22 @@
+# SymPy's integrate on the integrands given as arguments (rule notation with ^ and e): prints the
+# solved count (answers that differentiate back to the integrand) and "seconds T" for the timing.
+import sys
+import time
+
+import sympy as sp
+
+x = sp.Symbol("x")
+names = {"x": x, "e": sp.E, "sinh": sp.sinh, "cosh": sp.cosh, "sin": sp.sin, "sqrt": sp.sqrt}
+integrands = [sp.sympify(t.replace("^", "**"), locals=names) for t in sys.argv[1:]]
+start = time.perf_counter()
+answers = [sp.integrate(f, x) for f in integrands]
+seconds = time.perf_counter() - start
+solved = 0
+for f, F in zip(integrands, answers):
+    if F.has(sp.Integral):
+        continue
+    error = (sp.diff(F, x) - f).subs(x, sp.Rational(7, 10))
+    if abs(complex(sp.N(error))) < 1e-9:
+        solved += 1
+print(f"SymPy solved {solved} of {len(integrands)}")
+print(f"seconds {seconds}")

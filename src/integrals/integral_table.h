@@ -1,0 +1,36 @@
+// The integral rule table: loading it from the builders, the working copy bound to the active
+// notebook's declarations, and the first-match scan.
+#pragma once
+
+#include "integrals/rule_builders.h"
+
+struct Obj;
+
+// Slots 1..1400 of the loaded table and of the working copy (slot 0 unused).
+extern Obj** integrationrule[kRuleSlots + 1];
+extern Obj** irule[kRuleSlots + 1];
+extern bool iload;
+extern bool oIntegralTablesLoaded;
+// The user declined to load the tables: the next question is skipped once.
+extern bool ireject;
+
+// Builds the table from GimmeRule1..14 into a scratch table and commits it at the end, so an error
+// or a cancel leaves the table as it was. Each pattern's integrand becomes one flat product.
+void LoadIntegralTables();
+// Builds the working copy: the rules with their function and constant letters replaced by the
+// active notebook's declarations, and the end marker.
+void BuildWorkingCopy();
+// h (consumed) with its function and constant letters replaced by references to the notebook's
+// declarations, as the working copy has them.
+Obj** LocalizeLetters(Obj** h);
+// Whether the working copy refers to live declarations of the current theory.
+bool WorkingCopyValid();
+// The flat product of a pattern's integrand (consumed): nested products opened, each factor tidied.
+Obj** RemoveParensObj(Obj** h);
+// The answer of the first rule (1..1354) whose pattern matches integral (not consumed), or null;
+// *which (may be null) gets the rule's number.
+Obj** MatchIntegralTable(Obj** integral, int* which = nullptr);
+// Asks to load or rebuild the tables as needed; whether the working copy may be used.
+bool IntegralTablesReady();
+// Frees both tables (tests; leaving the program).
+void FreeIntegralTables();

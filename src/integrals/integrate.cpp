@@ -1,0 +1,115 @@
+// The integrator's frame: integral nodes, Integrate, the unevaluated integral and its helpers.
+#include "integrals/integrate.h"
+
+#include "engine/algebraic_class.h"
+#include "engine/forward_calls.h"
+#include "engine/modes.h"
+#include "engine/owned_obj.h"
+#include "engine/simplify.h"
+#include "foundation/constructors.h"
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/tree.h"
+#include "integrals/integral_table.h"
+#include "integrals/node_type.h"
+
+bool wedidntdoit = false;
+
+namespace {
+
+// The unevaluated integral that the table was last tried on and left as it was. An outer
+// Integrate that gets the same node back from a handler does not try (or ask) again; every new
+// unevaluated integral clears it.
+Obj** lastUntried = nullptr;
+
+// A limit as an equation var = limit, unless it is one already (both consumed).
+Obj** LimitEquation(Obj** var, Obj** limit, bool always) {
+  if (!always && Type(limit) == '=') {
+    DisposeObj(var);
+    return limit;
+  }
+  return nEqual(var, limit);
+}
+
+}  // namespace
+
+Obj** sIntegralNode(Obj** j) {
+  OwnedObj node{j};
+  if ((*j)->count < 1 || (*j)->count > 3 || !SubObj(j, 0)) return node.release();
+  Obj** found = GetIntegralVar(SubObj(j, 0));
+  if (found && IsConstant(found, nullptr)) ErrorNObj(kErrConstantVariable, found);
+  OwnedObj var{found ? DupObj(found) : nullptr};
+  const int count = (*j)->count;
+  if (count != 1 && !var.h) return node.release();
+  Obj** integrand = TakeObj(j, 0);
+  SetObj(j, 0, NewUnk());
+  if (AutoSimplifyMode) integrand = SimpOne(SimpOne(integrand));
+  Obj** antiderivative = Integrate(nullptr, integrand);
+  if (count == 1) return antiderivative;
+  OwnedObj f{antiderivative};
+  Obj** at = NewNary(')', count);
+  OwnedObj result{at};
+  SetObj(at, 0, f.release());
+  for (int i = 1; i < count; ++i) SetObj(at, i, LimitEquation(DupObj(var.h), TakeObj(j, i), count == 2));
+  return result.release();
+}
+
+Obj** Integrate(Obj** var, Obj** f) {
+  OwnedObj v{var}, g{f};
+  Obj** result = nullptr;
+  if (IsConstant(f, var))
+    IntegralMsg['i'](v.release(), g.release(), &result);
+  else
+    IntegralMsg[Type(f)](v.release(), g.release(), &result);
+  if (Type(result) != 'j' || result == lastUntried) return result;
+  OwnedObj unevaluated{result};
+  if (IntegralTablesReady())
+    if (Obj** answer = MatchIntegralTable(result)) return answer;
+  lastUntried = result;
+  return unevaluated.release();
+}
+
+Obj** cantdoit(Obj** var, Obj** f) {
+  OwnedObj v{var};
+  wedidntdoit = true;
+  lastUntried = nullptr;
+  f = SimpOne(f);
+  if (!var) return NewUn('j', f);
+  OwnedObj g{f};
+  bool plain = Type(f) == '*';
+  for (int i = 0; plain && i < (*f)->count; ++i) plain = GetClass(SubObj(f, i)) != kKindOperator;
+  Obj** product = plain ? g.release() : NewUn('*', g.release());
+  OwnedObj p{product};
+  InsertObj(product, (*product)->count, NewPredef(kPredefD));
+  InsertObj(product, (*product)->count, v.release());
+  return NewUn('j', p.release());
+}
+
+Obj** GetFactor(Obj** u, Obj** var) {
+  Obj** k = SimpOne(SimpOne(nTimes(NewUn('p', DupObj(var)), DupObj(u))));
+  if (IsZero(k)) {
+    DisposeObj(k);
+    return nullptr;
+  }
+  return k;
+}
+
+Obj** DivOnFactor(Obj** a, Obj** k) {
+  if (IsOne(k)) {
+    DisposeObj(k);
+    return a;
+  }
+  return nDiv(a, k);
+}
+
+void NoWRTError(Obj** var, Obj** f, Obj*** result) {
+  OwnedObj v{var}, g{f};
+  ErrorNObjDialog(kAlertNoVariable, f);
+  *result = cantdoit(v.release(), g.release());
+}
+
+void InstallIntegrator() {
+  gEngineForward.sIntegral = sIntegralNode;
+  gEngineForward.ExpandIntegrate = ExpandIntegrate;
+}

@@ -1,0 +1,162 @@
+// The integrator: integral nodes, the handlers, the table's dialogs and the expansion of
+// integrals of quotients.
+#include "foundation/errors.h"
+#include "integral_fixture.h"
+#include "integrals/integral_table.h"
+
+namespace integraltest {
+namespace {
+
+using namespace enginetest;
+
+class Integrator : public IntegralTest {
+ protected:
+  void SetUp() override {
+    IntegralTest::SetUp();
+    savedCasing_ = AutoCasingMode;
+    AutoCasingMode = 0;
+  }
+  void TearDown() override {
+    AutoCasingMode = savedCasing_;
+    IntegralTest::TearDown();
+  }
+  // The integrator's own answer, not simplified afterwards.
+  static std::string Raw(Obj** f) { return Outcome([&] { return Integrate(nullptr, f); }); }
+  static std::string Node(Obj** j) { return Outcome([&] { return sIntegralNode(j); }); }
+  // An integrand no handler works out: e^(x^2).
+  static Obj** Gauss() { return Int(Pow(P(kPredefE), Xp(2))); }
+  uint8_t savedCasing_ = 0;
+};
+
+TEST_F(Integrator, HandlersWorkOutTheirForms) {
+  const struct {
+    const char* name;
+    std::function<Obj**()> integral;
+    const char* simplified;
+  } cases[] = {
+      {"power", [] { return Int(Xp(2)); }, "(1/3)*(x^3)"},
+      {"constant", [] { return Int(I(3)); }, "3*x"},
+      {"u over its derivative", [] { return Int(Div(Prod({I(2), X()}), Sum({Xp(2), I(1)}))); }, "ln(x^2 + 1)"},
+      {"u^(-1) is a logarithm", [] { return Int(Pow(Lin(1), Neg(I(1)))); }, "ln(x + 1)"},
+      {"predefined function of a linear form", [] { return Int(Fn(kPredefSin, Prod({I(2), X()}))); },
+       "-((1/2)*cos(2*x))"},
+      {"square root", [] { return Int(Sqrt(Lin(3))); }, "(2/3)*((x + 3)^(3/2))"},
+      {"one over a root", [] { return Int(Div(I(1), Sqrt(Lin(3)))); }, "2*sqrt(x + 3)"},
+      {"exponential", [] { return Int(Pow(P(kPredefE), Prod({I(2), X()}))); }, "(1/2)*(e^(2*x))"},
+      {"sum term by term", [] { return Int(Sum({X(), I(1)})); }, "(1/2)*(x^2) + x"},
+      {"constant factors split off", [] { return Int(Prod({V("k"), Xp(3)})); }, "(1/4)*k*(x^4)"},
+      {"root of a linear form", [] { return Int(Root(X(), I(3))); }, "(3/4)*(x^(4/3))"},
+      {"definite", [] { return Nary('j', {Prod({Xp(2), d(), X()}), I(0), I(1)}); }, "1/3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Simp(c.integral()), c.simplified) << c.name;
+  EXPECT_EQ(Raw(Prod({Xp(2), d(), X()})), "(x^(2 + 1))/(2 + 1)");
+  EXPECT_EQ(Raw(Prod({Div(Prod({I(2), X()}), Sum({Xp(2), I(1)})), d(), X()})), "1*ln(x^2 + 1)");
+}
+
+TEST_F(Integrator, LimitsBecomeTheEvaluatedAtForm) {
+  EXPECT_EQ(Node(Nary('j', {Prod({X(), d(), X()}), I(0), I(1)})), ")((1/2)*(x^2), x = 0, x = 1)");
+  EXPECT_EQ(Node(Nary('j', {Prod({X(), d(), X()}), nEqual(X(), I(2)), I(3)})), ")((1/2)*(x^2), x = 2, x = 3)");
+  EXPECT_EQ(Node(Nary('j', {Prod({X(), d(), X()}), I(2)})), ")((1/2)*(x^2), x = 2)");
+  // Without a variable a definite integral stays as it is.
+  EXPECT_EQ(Node(Nary('j', {I(5), I(0), I(1)})), "j(5, 0, 1)");
+  EXPECT_EQ(Node(Int(Xp(2))), "(x^(2 + 1))/(2 + 1)");
+  EXPECT_EQ(Node(NewUn('j', Prod({X(), d(), V("k")}))), "error 13231");
+}
+
+TEST_F(Integrator, FundamentalTheoremAndTheLoneDifferential) {
+  AutoCasingMode = 1;
+  EXPECT_EQ(Raw(Prod({NewUn('p', X()), V("f"), d(), X()})), "f");
+  EXPECT_EQ(Raw(Prod({d(), Xp(2)})), "x^2 + r_0");
+  EXPECT_EQ(Simp(Int(I(3))), "3*x + r_0");
+  EXPECT_EQ(Raw(I(0)), "0 + r_0");
+}
+
+TEST_F(Integrator, MissingVariableAndIllegalIntegrandsAlert) {
+  Load();
+  host.answer(803, 1);
+  EXPECT_EQ(Raw(I(5)), "j(5)");
+  EXPECT_EQ(host.shown, std::vector<short>{803});
+  host.shown.clear();
+  host.answer(803, 1);
+  EXPECT_EQ(Raw(Prod({nAbs(X()), d(), X()})), "j(|x|*d*x)");
+  // The same integrand again: no second alert.
+  EXPECT_EQ(Raw(Prod({nAbs(X()), d(), X()})), "j(|x|*d*x)");
+  EXPECT_EQ(host.shown, std::vector<short>{803});
+}
+
+TEST_F(Integrator, TypesWithoutAHandlerStayUnevaluated) {
+  Load();
+  EXPECT_EQ(Raw(Prod({nList(X(), I(1)), d(), X()})), "j([x,1]*d*x)");
+}
+
+TEST_F(Integrator, RefusedTableIsNotAskedForOnceThenAskedAgain) {
+  const auto gauss = [] { return Prod({Pow(P(kPredefE), Xp(2)), d(), X()}); };
+  host.answer(827, 2);
+  EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
+  EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
+  EXPECT_EQ(host.shown, std::vector<short>{827});
+  host.answer(827, 1);
+  EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
+  EXPECT_EQ(host.shown, (std::vector<short>{827, 827}));
+  EXPECT_TRUE(iload);
+  // Loaded: a rule answers, and nothing is asked again.
+  EXPECT_EQ(Simp(Int(Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))))), "-(1/(3*(x^3 + 2)))");
+  EXPECT_EQ(host.shown.size(), 2u);
+}
+
+TEST_F(Integrator, WorkingCopyOfAClosedNotebookIsRebuiltOnConsent) {
+  Load();
+  // Another notebook takes the place of the first: the copy's declarations are gone.
+  DisposeObj(MainTheory);
+  MainTheory = NewMainTheory(ActiveNotebook);
+  for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefD, 274, 288, 289, 307}) GeneratePreDef(MainTheory, id);
+  for (const char* name : {"x"}) DeclareIn(MainTheory, name, kKindVariable);
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  EXPECT_FALSE(WorkingCopyValid());
+  host.answer(828, 2);
+  const auto integrand = [] { return Prod({Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))), d(), X()}); };
+  EXPECT_EQ(Raw(integrand()), "j(((x^2)/((x^3 + 2)^2))*d*x)");
+  host.answer(828, 1);
+  EXPECT_EQ(Raw(integrand()), "-(1/(3*(x^3 + 2))) + j(0)");
+  EXPECT_TRUE(WorkingCopyValid());
+  EXPECT_EQ(host.shown, (std::vector<short>{828, 828}));
+}
+
+TEST_F(Integrator, CancelledNameLeavesTheWorkingCopyEmpty) {
+  LoadIntegralTables();
+  // A notebook without e: the copy asks for its name; cancelling leaves no copy behind.
+  DisposeObj(MainTheory);
+  MainTheory = NewMainTheory(ActiveNotebook);
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  host.answer(818, 2);
+  const short err = oCatchError([] { BuildWorkingCopy(); });
+  EXPECT_EQ(err, 13091);
+  ResetErrorNObj();
+  for (int n = 1; n <= kEndMarker; ++n) EXPECT_EQ(irule[n], nullptr) << n;
+  EXPECT_NE(integrationrule[1312], nullptr);
+  EXPECT_FALSE(WorkingCopyValid());
+}
+
+TEST_F(Integrator, ExpandWorksOutQuotients) {
+  const struct {
+    const char* name;
+    std::function<Obj**()> integrand;
+    const char* expanded;
+  } cases[] = {
+      {"arctangent, D = 4", [] { return Div(I(1), Sum({Xp(2), I(1)})); }, "arctan(x)"},
+      {"artanh, D < 0", [] { return Div(I(1), Sum({Xp(2), Neg(I(1))})); }, "-arctanh(x)"},
+      {"D = 0", [] { return Div(I(1), Sum({Xp(2), Prod({I(2), X()}), I(1)})); }, "-(1/(x + 1))"},
+      {"division first", [] { return Div(Xp(2), Lin(1)); }, "ln(x + 1) + (1/2)*(x^2) - x"},
+  };
+  for (const auto& c : cases) {
+    const std::string r = Outcome([&] { return DoAutoSimplify(ExpandIntegrate(Int(c.integrand()))); });
+    EXPECT_EQ(r, c.expanded) << c.name;
+  }
+  // Not a quotient: unchanged.
+  EXPECT_EQ(Outcome([] { return ExpandIntegrate(Int(Xp(2))); }), "j((x^2)*d*x)");
+}
+
+}  // namespace
+}  // namespace integraltest

@@ -1,0 +1,272 @@
+// The derivative checker (see rule_checker.h).
+#include "rule_checker.h"
+
+#include <cmath>
+#include <sstream>
+#include <deque>
+#include <vector>
+
+#include "engine/derivative.h"
+#include "engine/owned_obj.h"
+#include "foundation/errors.h"
+#include "numeric/evaluator.h"
+#include "rule_domains.h"
+
+namespace integraltest {
+
+const RuleDomain* FindRuleDomain(int n) {
+  for (const RuleDomain& d : kRuleDomains)
+    if (d.number == n) return &d;
+  return nullptr;
+}
+
+namespace {
+
+using enginetest::Show;
+
+constexpr int kPointsWanted = 6;
+constexpr int kTries = 400;
+
+struct Bindings {
+  double value[26] = {};
+  bool bound[26] = {};
+  double x = 0;
+};
+
+bool IsLetter(Obj** h) { return (*h)->type == '`' && ObjWild(h) >= 'a' && ObjWild(h) <= 'z'; }
+
+// h (consumed) with every bound letter replaced by its number and x by the variable.
+Obj** Bind(Obj** h, const Bindings& b, Obj** xref) {
+  if (IsLetter(h)) {
+    const int k = ObjWild(h) - 'a';
+    if (ObjWild(h) == 'x') {
+      DisposeObj(h);
+      return DupObj(xref);
+    }
+    if (!b.bound[k]) return h;
+    DisposeObj(h);
+    return NewReal(b.value[k]);
+  }
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, Bind(TakeObj(h, i), b, xref));
+  return h;
+}
+
+bool HasLetter(Obj** h) {
+  if (IsLetter(h)) return true;
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && HasLetter(SubObj(h, i))) return true;
+  return false;
+}
+
+// The value of h (not consumed) at x = x0; NaN when it cannot be evaluated.
+cx ValueAtX(Obj** h, Obj** xref, double x0) {
+  cx v{NAN, NAN};
+  SetTempValue(xref, x0);
+  const short err = oCatchError([&] { v = CalcToComplex(h); });
+  if (err) {
+    oDropError();
+    ResetErrorNObj();
+  }
+  ResetTempValue(xref);
+  return v;
+}
+
+bool Finite(cx v) { return std::isfinite(v.re) && std::isfinite(v.im); }
+double Abs(cx v) { return std::hypot(v.re, v.im); }
+cx Sub(cx a, cx b) { return {a.re - b.re, a.im - b.im}; }
+cx Add(cx a, cx b) { return {a.re + b.re, a.im + b.im}; }
+cx Scale(cx a, double s) { return {a.re * s, a.im * s}; }
+cx Mul(cx a, cx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+
+bool Holds(Obj** r, Obj** xref, double x0) {
+  const cx l = ValueAtX(SubObj(r, 0), xref, x0), v = ValueAtX(SubObj(r, 1), xref, x0);
+  if (!Finite(l) || !Finite(v) || std::fabs(l.im) > 1e-9 || std::fabs(v.im) > 1e-9) return false;
+  switch ((*r)->type) {
+    case '<': return l.re < v.re;
+    case '>': return l.re > v.re;
+    case '[': return l.re <= v.re;
+    case ']': return l.re >= v.re;
+    case '\\': return std::fabs(l.re - v.re) > 1e-9;
+    default: return std::fabs(l.re - v.re) <= 1e-9 * (1 + std::fabs(v.re));
+  }
+}
+
+// The first conditional of h in a pre-order walk, or null.
+Obj** FirstConditional(Obj** h) {
+  if ((*h)->type == '{') return h;
+  if (IsLeaf(h)) return nullptr;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i))
+      if (Obj** c = FirstConditional(SubObj(h, i))) return c;
+  return nullptr;
+}
+
+bool IsConstantOfIntegration(Obj** j) {
+  if ((*j)->count != 1 || !SubObj(j, 0)) return true;
+  Obj** f = SubObj(j, 0);
+  return IsZero(f) || ((*f)->type == '*' && (*f)->count >= 1 && IsZero(SubObj(f, 0)));
+}
+
+void InnerIntegrals(Obj** h, std::vector<Obj**>& out) {
+  if ((*h)->type == 'j' && !IsConstantOfIntegration(h)) out.push_back(h);
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) InnerIntegrals(SubObj(h, i), out);
+}
+
+// The integrand of an integral over f1*...*fk*d*x (not consumed): a new product of f1..fk.
+Obj** IntegrandOf(Obj** j) {
+  OwnedObj p{RemoveParensObj(DupObj(SubObj(j, 0)))};
+  if ((*p.h)->type != '*' || (*p.h)->count < 3) return p.release();
+  return SmoothObj(ExtrObj(p.h, 0, (*p.h)->count - 2));
+}
+
+// r (not consumed) with its inner integral k (none for k = -1) replaced by 1, every other inner
+// integral and C by 0, and the placeholder by 0.
+Obj** Without(Obj** r, int k) {
+  Obj** copy = DupObj(r);
+  // The copy's integrals are met in the same order as list's.
+  int index = 0;
+  auto pick = [&](Obj** h) -> Obj** {
+    if ((*h)->type == '?') return nZero();
+    if ((*h)->type != 'j') return nullptr;
+    if (IsConstantOfIntegration(h)) return nZero();
+    return index++ == k ? nOne() : nZero();
+  };
+  return Rebind(copy, pick);
+}
+
+}  // namespace
+
+bool HoldsAt(Obj** r, Obj** xref, double x0) { return Holds(r, xref, x0); }
+
+std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* domain) {
+  Obj** xref = V("x");
+  OwnedObj xOwner{xref};
+  OwnedObj integrand{IntegrandOf(pattern)};
+  // The rows: the result itself, or each closed row of its conditional with its condition.
+  struct Row {
+    OwnedObj value{nullptr}, condition{nullptr};
+  };
+  std::deque<Row> rows;
+  Obj** conditional = FirstConditional(result);
+  if (!conditional) {
+    rows.emplace_back();
+    rows.back().value.h = DupObj(result);
+  } else {
+    Obj** m = SubObj(conditional, 0);
+    for (int r = 0; r < 2; ++r) {
+      if ((*SubObj(m, 2 * r))->type == '?') continue;
+      rows.emplace_back();
+      bool done = false;
+      auto take = [&](Obj** h) -> Obj** {
+        if (done || (*h)->type != '{') return nullptr;
+        done = true;
+        return DupObj(SubObj(SubObj(h, 0), 2 * r));
+      };
+      rows.back().value.h = Rebind(DupObj(result), take);
+      rows.back().condition.h = DupObj(SubObj(m, 2 * r + 1));
+    }
+  }
+  std::deque<OwnedObj> domainConditions;
+  if (domain && *domain->conditions) {
+    std::string text = domain->conditions;
+    for (size_t start = 0; start <= text.size();) {
+      size_t end = text.find(';', start);
+      if (end == std::string::npos) end = text.size();
+      RuleExpr e;
+      std::string error;
+      if (!ParseRuleExpr(text.substr(start, end - start), MinusReading::FirstFactor, &e, &error))
+        return "domain: " + error;
+      domainConditions.emplace_back(LocalizeLetters(BuildRuleExpr(e)));
+      start = end + 1;
+    }
+  }
+  const bool series = domain && domain->series;
+  std::uniform_real_distribution<double> magnitude(0.2, 2.5), xs(series ? 0.05 : 0.05, series ? 0.3 : 3.0),
+      sign(-1, 1);
+  std::uniform_int_distribution<int> integer(2, 6);
+  std::ostringstream failures;
+  for (Row& row : rows) {
+    int accepted = 0;
+    for (int t = 0; t < kTries && accepted < kPointsWanted; ++t) {
+      Bindings b;
+      for (int k = 0; k < 26; ++k) {
+        const char c = static_cast<char>('a' + k);
+        b.bound[k] = c != 'x' && (c <= 'h' || (c >= 'i' && c <= 'n'));
+        b.value[k] = c <= 'h' ? (sign(rng) < 0 ? -1 : 1) * magnitude(rng) : integer(rng);
+      }
+      // Equalities bind their left letter.
+      std::vector<Obj**> conditions;
+      for (OwnedObj& c : domainConditions) conditions.push_back(c.h);
+      if (row.condition.h) conditions.push_back(row.condition.h);
+      for (Obj** c : conditions) {
+        if ((*c)->type != '=' || !IsLetter(SubObj(c, 0))) continue;
+        OwnedObj rhs{Bind(DupObj(SubObj(c, 1)), b, xref)};
+        const cx v = ValueAtX(rhs.h, xref, 1);
+        b.value[ObjWild(SubObj(c, 0)) - 'a'] = v.re;
+      }
+      const double x0 = (sign(rng) < 0 ? -1 : 1) * xs(rng);
+      bool inside = true;
+      for (Obj** c : conditions) {
+        OwnedObj bound{Bind(DupObj(c), b, xref)};
+        if ((*c)->type != '=' && !Holds(bound.h, xref, x0)) inside = false;
+      }
+      if (!inside) continue;
+      OwnedObj f{Bind(DupObj(integrand.h), b, xref)};
+      if (HasLetter(f.h)) return "the integrand holds a letter the checker cannot bind: " + ShowWild(f.h);
+      const cx fv = ValueAtX(f.h, xref, x0);
+      if (!Finite(fv) || std::fabs(fv.im) > 1e-9 * (1 + std::fabs(fv.re)) || Abs(fv) > 1e6) continue;
+      OwnedObj r{Bind(DupObj(row.value.h), b, xref)};
+      std::vector<Obj**> inner;
+      InnerIntegrals(r.h, inner);
+      OwnedObj r0{Without(r.h, -1)};
+      // The inner integrals' contribution: coefficient times integrand.
+      cx innerPart{0, 0};
+      bool ok = true;
+      for (size_t k = 0; k < inner.size(); ++k) {
+        OwnedObj rk{Without(r.h, static_cast<int>(k))};
+        OwnedObj g{IntegrandOf(inner[k])};
+        const cx coef = Sub(ValueAtX(rk.h, xref, x0), ValueAtX(r0.h, xref, x0));
+        const cx gv = ValueAtX(g.h, xref, x0);
+        ok = ok && Finite(coef) && Finite(gv);
+        innerPart = Add(innerPart, Mul(coef, gv));
+      }
+      const double h = 1e-5 * std::max(1.0, std::fabs(x0));
+      const cx up = ValueAtX(r0.h, xref, x0 + h), down = ValueAtX(r0.h, xref, x0 - h);
+      if (!ok || !Finite(up) || !Finite(down)) continue;
+      const cx difference = Add(Scale(Sub(up, down), 1 / (2 * h)), innerPart);
+      Obj** derivative = nullptr;
+      const short err = oCatchError([&] { derivative = DoAutoSimplify(nTimes(NewUn('p', DupObj(xref)), DupObj(r0.h))); });
+      if (err) {
+        ResetErrorNObj();
+        failures << "our derivative failed with error " << err << "; ";
+        break;
+      }
+      OwnedObj dOwner{derivative};
+      const cx ours = Add(ValueAtX(derivative, xref, x0), innerPart);
+      if (!Finite(ours)) continue;
+      ++accepted;
+      const double scale = 1 + Abs(fv);
+      const double tolerance = series ? 1e-4 : 1e-7;
+      const bool crossOk = Abs(Sub(difference, fv)) <= 1e-4 * scale;
+      if (Abs(Sub(ours, fv)) > tolerance * scale || !crossOk) {
+        failures << "at x = " << x0;
+        for (char c : {'a', 'b', 'c', 'd', 'm', 'n'}) failures << ", " << c << " = " << b.value[c - 'a'];
+        failures << ": integrand " << fv.re << "+" << fv.im << "i, our derivative " << ours.re << "+" << ours.im
+                 << "i, difference quotient " << difference.re << "+" << difference.im << "i (row "
+                 << (row.condition.h ? ShowWild(row.condition.h) : std::string("-")) << "); ";
+        break;
+      }
+    }
+    if (accepted < kPointsWanted && failures.str().empty())
+      failures << "only " << accepted << " points inside the domain"
+               << (row.condition.h ? " of row " + ShowWild(row.condition.h) : std::string()) << "; ";
+  }
+  return failures.str();
+}
+
+}  // namespace integraltest

@@ -1,0 +1,19 @@
+// Rules whose own integrand, written with distinct constants (a = 2, b = 3, c = 5, d = 7, m = 5,
+// n = 4), is taken by an earlier rule: the earlier numbers that may fire instead.
+#pragma once
+
+#include <initializer_list>
+
+namespace integraltest {
+
+struct RuleShadow {
+  int number;
+  std::initializer_list<int> earlier;
+};
+
+inline const RuleShadow kRuleShadows[] = {
+    {1301, {1293}},       {1302, {1294}},       {1303, {451}},  {1305, {1304}},       {1325, {909}},
+    {1340, {225}},        {1349, {451, 1303}},  {1350, {1290, 1304}}, {1351, {26}}, {1352, {26}},
+};
+
+}  // namespace integraltest
