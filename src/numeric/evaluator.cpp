@@ -17,6 +17,7 @@
 #include "foundation/tree.h"
 #include "numeric/compiled_calc.h"
 #include "numeric/eval_guards.h"
+#include "numeric/numeric_commands.h"
 #include "numeric/stack_arith.h"
 #include "numeric/value_stack.h"
 
@@ -291,6 +292,7 @@ bool NotRecursive(Obj** var, char rel) {
 void InitNumeric() {
   InitNumStack();
   RegisterCalcHandlers();
+  InstallNumericDialogHooks();
   gEngineServices.CalcObj = CalcObj;
   gEngineServices.PushReal = PushReal;
   gEngineServices.NotRecursive = NotRecursive;
