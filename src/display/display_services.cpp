@@ -6,7 +6,9 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/commands.h"
+#include "display/hit_test.h"
 #include "display/infix.h"
+#include "display/keys.h"
 #include "display/invalidation.h"
 #include "display/leaves.h"
 #include "display/statements.h"
@@ -63,6 +65,8 @@ void InstallDisplay() {
   InstallTwoDimHandlers();
   InstallStatementHandlers();
   InstallCommandActions();
+  InstallTyping();
+  InstallHitTesting();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
 
   gNotebookServices.SizeObj = SizeObj;

@@ -17,6 +17,7 @@
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "display/hit_test.h"
 #include "graphics/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
@@ -81,6 +82,8 @@ void InvalidateSelection() {
 
 void DrawHighlight(oGraphPort* port) {
   if (!gHilited || !TheSelection) return;
+  oDisplayStateGuard guard;
+  SetSizePort(port);
   auto* widget = dynamic_cast<oWidget*>(port);
   for (int i = 0; TheSelection[i].object; ++i) {
     oZone z{};
@@ -111,6 +114,8 @@ void Blink(Notebook* nb) {
 }
 
 }  // namespace
+
+void ForgetNotebookDisplay(const Notebook* nb) { Displays().erase(nb); }
 
 oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb) {
   if (!nb) return DefaultDisplayPrefs();
@@ -186,6 +191,11 @@ bool SelEntryZone(const Sel* entry, oZone* zone) {
         } else if (start < n && SubObj(x, start)) {
           z.left = z.right = z.left + (*SubObj(x, start))->zone.left;  // a caret before operand start
         }
+      } else if (!IsSpecialPosition(p) && std::strchr("'nirv`", (*x)->type)) {
+        // Characters start to end - 1 of a name or number; a caret between two of them.
+        const int32_t left = z.left;
+        z.left = left + PartWidth(x, static_cast<int>(p >> 16));
+        z.right = std::max(z.left, left + PartWidth(x, static_cast<int>(p & 0x7FFF)));
       }
     }
   }

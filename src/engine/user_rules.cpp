@@ -1,8 +1,11 @@
 // Lookup of user rules for the simplifier, Expand and Collect.
 #include "engine/user_rules.h"
 
+#include <new>
+
 #include "engine/conclusions.h"
 #include "engine/forward_calls.h"
+#include "engine/owned_obj.h"
 #include "engine/wildcards.h"
 #include "foundation/knowledge.h"
 #include "foundation/popup_record.h"
@@ -23,6 +26,23 @@ Obj** TryThisRule(Obj** expr, Obj** rule, int direction) {
 }
 
 }  // namespace
+
+Obj** NewRuleStatement(int kind, Obj** pattern, Obj** replacement) {
+  OwnedObj p{pattern}, r{replacement};
+  Obj** rule = NewObj('H', kRuleSlots * kObjSlotSize + static_cast<long>(sizeof(popm)));
+  (*rule)->count = kRuleSlots;
+  SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
+  popm& popup = *new (&(*rule)->slots()[kRuleSlots]) popm{};
+  popup.menu = kRuleKindMenu;
+  popup.value = kind;
+  popup.code = (kRuleKindMenu << 8) | kind;
+  SetObj0(rule, p.release());
+  SetObj1(rule, r.release());
+  return rule;
+}
+
+Obj** NewRule(Obj** pattern, Obj** replacement) { return NewRuleStatement(kRuleTransform, pattern, replacement); }
+Obj** NewSimplifyRule(Obj** pattern, Obj** replacement) { return NewRuleStatement(kRuleSimplify, pattern, replacement); }
 
 int RuleKindOf(Obj** rule) {
   if (!rule || (*rule)->type != 'H' || (*rule)->count < kRuleSlots) return 0;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/owned_obj.h"
+#include "engine/transform.h"
+#include "engine/user_rules.h"
 #include "engine/wildcards.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
@@ -118,25 +120,7 @@ struct ScratchTable {
 
 namespace {
 
-void CollectFactors(Obj** p, Obj** flat) {
-  for (int i = 0; i < (*p)->count; ++i) {
-    Obj** f = SubObj(p, i);
-    if (Type(f) == '*')
-      CollectFactors(f, flat);
-    else
-      InsertObj(flat, (*flat)->count, SmoothObj2(DupObj(f)));
-  }
-}
-
 }  // namespace
-
-Obj** RemoveParensObj(Obj** h) {
-  if (Type(h) != '*') return h;
-  OwnedObj owned{h};
-  OwnedObj flat{NewNary('*', 0)};
-  CollectFactors(h, flat.h);
-  return flat.release();
-}
 
 void LoadIntegralTables() {
   ScratchTable scratch;

@@ -10,6 +10,7 @@
 #include "foundation/streams.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_commands.h"
 #include "notebook/notebook_services.h"
 #include "notebook/outline_view.h"
 #include "notebook/record_fields.h"
@@ -100,7 +101,11 @@ FileView::~FileView() {
   notebook->divorce(this);
 }
 
-long FileView::keystroke(int) { return 0; }
+long FileView::keystroke(int key) {
+  AutoSaveUserAction(0);
+  if (!gNotebookDisplayServices.Keystroke) return 0;
+  return gNotebookDisplayServices.Keystroke(notebook, key) ? 1 : 0;
+}
 
 void FileView::click(oPoint* p) {
   notebook->idleCount = 0;

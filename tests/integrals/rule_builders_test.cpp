@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/equivalence.h"
+#include "engine/transform.h"
 #include "foundation/popup_record.h"
 #include "integral_fixture.h"
 #include "integrals/rule_builders.h"

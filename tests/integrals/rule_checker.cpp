@@ -8,6 +8,7 @@
 
 #include "engine/derivative.h"
 #include "engine/owned_obj.h"
+#include "engine/transform.h"
 #include "foundation/errors.h"
 #include "numeric/evaluator.h"
 #include "rule_domains.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/owned_obj.h"
+#include "engine/transform.h"
 #include "rule_checker.h"
 #include "rule_shadows.h"
 
