@@ -11,6 +11,7 @@
 #include "engine/algebra_commands.h"
 #include "engine/modes.h"
 #include "engine/simplify.h"
+#include "engine/transform.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"

@@ -102,7 +102,7 @@ TEST_F(TableScan, PicksTheEarliestRuleOfAFamily) {
       {"∫ x*arcsin(x/2) dx", 434},           {"∫ x*e^x dx", 545},
       {"∫ e^(3*x)*sin(2*x + 1) dx", 681},    {"∫ e^(2*x)*sin(3*x) dx", 524},
       {"∫ (x^2*arccot(1/3*x)) dx", 461},     {"∫ 1/(2*cosh(x) + 3*sinh(x)) dx", 828},
-      {"∫ sqrt(x + 3)*x dx", 492},           {"∫ e^(-x)*x^4 dx", 551},
+      {"∫ sqrt(x + 3)*x dx", 492},           {"∫ x^2*arctan(x/2) dx", 447},           {"∫ e^(-x)*x^4 dx", 551},
   };
   for (const auto& c : cases) EXPECT_EQ(Picks(c.integral), c.rule) << c.integral;
 }
