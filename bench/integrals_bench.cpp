@@ -1,5 +1,5 @@
 // The integrator: loading the rule table, a scan that misses, and the integrands of the handlers
-// and of rules 1301-1354 beside SymPy's integrate (Debian python3-sympy), which is timed on the
+// and of rules 401-900 and 1301-1354 beside SymPy's integrate (Debian python3-sympy), which is timed on the
 // same integrands in one run of bench/integrals_sympy.py. Both sides' answers are counted as solved
 // only when they differentiate back to the integrand (ours by the engine's derivative at x = 0.7).
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include "engine/algebra_commands.h"
 #include "engine/modes.h"
 #include "engine/simplify.h"
+#include "engine/transform.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
@@ -40,6 +41,14 @@ constexpr const char* kIntegrands[] = {
     "1/(x^3 + 2)", "x/(x^3 + 2)", "1/((x^3 + 2)*x)", "1/((x^3 + 2)*x^2)", "1/(x^3 + 2)^2",
     "x/(x^3 + 2)^2", "x^2/(x^3 + 2)^2", "x^3/(x^2 - 2)^2", "x^2/(x^2 - 2)", "x^3/(x^2 - 2)",
     "e^(2*x)*sinh(3*x)", "e^(2*x)*cosh(3*x)",
+    // Rules 401 to 900, one or more per family.
+    "cos(5*x)^2/(3*sin(5*x)^2 + 2)", "x*arcsin(x/2)", "x^2*arctan(x/2)", "sin(x)/(sin(x) + 1)",
+    "x*csc(x)^2", "x*sqrt(2*x + 3)", "arccos(x)/x^2", "1/(x*sqrt(x + 3))", "e^(2*x)*sin(3*x)",
+    "x^4*ln(x)", "x*2^x", "(2 + 3*x)^2*e^(5*x)", "x*cos(2*x)", "1/(e^x + 2)", "1/(3*e^(-x) + 2*e^x)",
+    "sqrt(e^x + 2)*e^x", "e^(3*x)*sin(2*x + 1)", "e^x/sqrt(3*e^x + 2)", "e^(2*x)*cos(3*x)^2",
+    "e^x*sin(x)^3", "x*sinh(3*x)", "sinh(2*x + 3)*sinh(2*x + 5)", "x^2*sinh(x)^2", "(2 + 3*x)*cosh(5*x)",
+    "sinh(2*x + 3)*cosh(5*x + 7)", "1/(3*sinh(x) + 2)", "1/(2*cosh(x) + 3*sinh(x))", "x*artanh(x/2)",
+    "x^2*sqrt(x + 3)", "sqrt(2*x^2 + 5)", "x*arctan(2*x)",
 };
 
 struct Notebook {
@@ -51,7 +60,9 @@ struct Notebook {
     InitSimplifier();
     InitAlgebraCommands();
     InstallIntegrator();
-    for (int id : {1, 2, 3, 4, 16, 32, 256, 257, 258, 274, 288, 289, 290, 306, 307}) GeneratePreDef(MainTheory, id);
+    for (int id : {1, 2, 3, 4, 16, 32, 256, 257, 258, 260, 261, 262, 272, 273, 274, 276, 277, 278, 288, 289, 290,
+                   292, 293, 294, 304, 305, 306, 307, 308, 309, 310})
+      GeneratePreDef(MainTheory, id);
     x = NewVarDef(NewSym("x"), kKindVariable);
     InsertObj(MainTheory, FirstProp(MainTheory), x);
     Compile(MainTheory);

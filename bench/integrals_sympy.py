@@ -6,7 +6,9 @@ import time
 import sympy as sp
 
 x = sp.Symbol("x")
-names = {"x": x, "e": sp.E, "sinh": sp.sinh, "cosh": sp.cosh, "sin": sp.sin, "sqrt": sp.sqrt}
+names = {"x": x, "e": sp.E, "sinh": sp.sinh, "cosh": sp.cosh, "sin": sp.sin, "cos": sp.cos, "csc": sp.csc,
+         "sqrt": sp.sqrt, "ln": sp.log, "arcsin": sp.asin, "arccos": sp.acos, "arctan": sp.atan,
+         "artanh": sp.atanh}
 integrands = [sp.sympify(t.replace("^", "**"), locals=names) for t in sys.argv[1:]]
 start = time.perf_counter()
 answers = [sp.integrate(f, x) for f in integrands]

@@ -10,14 +10,16 @@
 
 namespace integraltest {
 
+// The predefined functions the rule table names.
+inline constexpr int kTablePredefs[] = {32,  307, 257, 258, 260, 261, 262, 273, 274, 275, 276, 277,
+                                        278, 288, 289, 290, 292, 293, 294, 304, 305, 306, 309, 310};
+
 class IntegralTest : public enginetest::AlgebraTest {
  protected:
   void SetUp() override {
     AlgebraTest::SetUp();
     InstallIntegrator();
-    for (int id : {32, 307, 257, 258, 260, 261, 262, 273, 274, 275, 276, 277, 278, 288, 289, 290, 292, 293, 294,
-                   304, 305, 306, 309, 310})
-      GeneratePreDef(MainTheory, id);
+    for (int id : kTablePredefs) GeneratePreDef(MainTheory, id);
     for (const char* name : {"h", "r"}) DeclareIn(MainTheory, name, kKindConstant);
     Compile(MainTheory);
     gNotebookServices.ArbitraryConstantPrefs = [] {

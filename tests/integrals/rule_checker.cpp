@@ -144,6 +144,14 @@ Obj** Without(Obj** r, int k) {
 
 bool HoldsAt(Obj** r, Obj** xref, double x0) { return Holds(r, xref, x0); }
 
+bool HasPlaceholder(Obj** h) {
+  if ((*h)->type == '?') return true;
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && HasPlaceholder(SubObj(h, i))) return true;
+  return false;
+}
+
 std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* domain) {
   Obj** xref = V("x");
   OwnedObj xOwner{xref};
@@ -169,7 +177,8 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
         return DupObj(SubObj(SubObj(h, 0), 2 * r));
       };
       rows.back().value.h = Rebind(DupObj(result), take);
-      rows.back().condition.h = DupObj(SubObj(m, 2 * r + 1));
+      // A condition over a placeholder is open: its row is checked wherever the domain holds.
+      if (!HasPlaceholder(SubObj(m, 2 * r + 1))) rows.back().condition.h = DupObj(SubObj(m, 2 * r + 1));
     }
   }
   std::deque<OwnedObj> domainConditions;

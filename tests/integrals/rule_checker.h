@@ -39,6 +39,8 @@ Obj** Rebind(Obj** h, Pick&& pick) {
 }
 // Whether relation r (not consumed; numbers and the variable x only) holds at x = x0.
 bool HoldsAt(Obj** r, Obj** xref, double x0);
+// Whether h (not consumed) holds a placeholder.
+bool HasPlaceholder(Obj** h);
 
 class RuleChecker : public IntegralTest {
  protected:

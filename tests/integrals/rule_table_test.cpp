@@ -46,7 +46,7 @@ bool HasTrueRow(Obj** h, Obj** xref) {
   if ((*h)->type == '{') {
     Obj** m = SubObj(h, 0);
     for (int r = 0; r < 2; ++r) {
-      if ((*SubObj(m, 2 * r))->type == '?') return true;
+      if ((*SubObj(m, 2 * r))->type == '?' || HasPlaceholder(SubObj(m, 2 * r + 1))) return true;
       if (HoldsAt(SubObj(m, 2 * r + 1), xref, 0.7)) return true;
     }
     return false;
