@@ -109,7 +109,11 @@ TEST_F(Integrator, WorkingCopyOfAClosedNotebookIsRebuiltOnConsent) {
   // Another notebook takes the place of the first: the copy's declarations are gone.
   DisposeObj(MainTheory);
   MainTheory = NewMainTheory(ActiveNotebook);
-  for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefD, 274, 288, 289, 307}) GeneratePreDef(MainTheory, id);
+  // Every function and constant the table's rules use.
+  for (int id : std::initializer_list<int>{kPredefPi, kPredefE, 3, 4, kPredefD, 32, 256, 257, 258, 260, 261, 262, 272, 273,
+                                           274, 276, 277, 278, 288, 289, 290, 292, 293, 294, 304, 305, 306, 307,
+                                           308, 309, 310})
+    GeneratePreDef(MainTheory, id);
   for (const char* name : {"x"}) DeclareIn(MainTheory, name, kKindVariable);
   Compile(MainTheory);
   SetTheory(MainTheory);
