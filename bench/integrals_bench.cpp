@@ -40,6 +40,11 @@ constexpr const char* kIntegrands[] = {
     "1/(x^3 + 2)", "x/(x^3 + 2)", "1/((x^3 + 2)*x)", "1/((x^3 + 2)*x^2)", "1/(x^3 + 2)^2",
     "x/(x^3 + 2)^2", "x^2/(x^3 + 2)^2", "x^3/(x^2 - 2)^2", "x^2/(x^2 - 2)", "x^3/(x^2 - 2)",
     "e^(2*x)*sinh(3*x)", "e^(2*x)*cosh(3*x)",
+    // One or more of each family of rules 1 to 400.
+    "1/(3 + 5*e^(2*x))", "e^(-x^2)*x", "ln(x)^4/x", "x^2*sinh(2*x)", "1/(cosh(2*x) + 1)", "sinh(2*x)*cosh(2*x)",
+    "1/(2*x^2 + 3*x + 5)", "x/(2*x^2 + 3*x + 5)", "1/(x*(x^2 + 3*x + 5))", "1/sqrt(2*x^2 + 3*x + 5)", "1/(x^4 + 2)",
+    "x^2/sqrt(2 - x^2)", "1/(1 + sin(x))", "1/(3 + 5*cos(2*x))", "1/(sin(2*x)*cos(2*x))", "sin(5*x)*cos(3*x)",
+    "1/(3 + 5*tan(2*x))",
 };
 
 struct Notebook {
@@ -51,7 +56,9 @@ struct Notebook {
     InitSimplifier();
     InitAlgebraCommands();
     InstallIntegrator();
-    for (int id : {1, 2, 3, 4, 16, 32, 256, 257, 258, 274, 288, 289, 290, 306, 307}) GeneratePreDef(MainTheory, id);
+    for (int id : {1, 2, 3, 4, 16, 32, 256, 257, 258, 260, 261, 262, 272, 273, 274, 276, 277, 278, 288, 289, 290,
+                   292, 293, 294, 304, 305, 306, 307, 308, 309, 310})
+      GeneratePreDef(MainTheory, id);
     x = NewVarDef(NewSym("x"), kKindVariable);
     InsertObj(MainTheory, FirstProp(MainTheory), x);
     Compile(MainTheory);

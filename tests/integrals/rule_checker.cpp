@@ -212,7 +212,8 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
       for (int k = 0; k < 26; ++k) {
         const char c = static_cast<char>('a' + k);
         b.bound[k] = c != 'x' && (c <= 'h' || (c >= 'i' && c <= 'n'));
-        b.value[k] = c <= 'h' ? (sign(rng) < 0 ? -1 : 1) * magnitude(rng) : integer(rng);
+        // Constants of three decimals, which the simplifier keeps exactly when it folds numbers.
+        b.value[k] = c <= 'h' ? (sign(rng) < 0 ? -1 : 1) * std::round(magnitude(rng) * 1000) / 1000 : integer(rng);
       }
       // Equalities bind their left letter.
       std::vector<Obj**> conditions;
