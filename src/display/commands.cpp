@@ -10,11 +10,15 @@
 #include "engine/apply_mode.h"
 #include "engine/calculate.h"
 #include "engine/collect.h"
+#include "engine/commute.h"
 #include "engine/expand.h"
 #include "engine/factor.h"
+#include "engine/isolate.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/simplify_commands.h"
+#include "engine/substitute.h"
+#include "engine/transform.h"
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"
 #include "foundation/knowledge.h"
@@ -395,6 +399,13 @@ void InstallCommandActions() {
       {"DoFactorNice", Call<DoFactorNice>},
       {"DoFactorOverReal", Call<DoFactorOverReal>},
       {"DoUnCalculate", Call<DoUnCalculate>},
+      {"DoTransform", Call<DoTransform>},
+      {"DoNewRule", Call<DoNewRule>},
+      {"DoIsolate", Call<DoIsolate>},
+      {"DoMoveOver", Call<DoMoveOver>},
+      {"DoCommute", Call<DoCommute>},
+      {"DoApply", Call<DoApply>},
+      {"DoSubstitute", Call<DoSubstitute>},
       {"DoRationalizeDenominator", Call<DoRationalizeDenominator>},
       {"DoRoundIt", Call<DoRoundIt>},
       {"DoRoundItDown", Call<DoRoundItDown>},
@@ -404,4 +415,5 @@ void InstallCommandActions() {
       {"DoGetComplexConjugate", Call<DoGetComplexConjugate>},
   };
   for (const Row& r : kOwn) SetCommandAction(r.name, r.action);
+  gKeyServices.ApplyCommand = ApplyCommand;
 }

@@ -2,14 +2,18 @@
 // wildcard matcher for the structural comparison.
 #include "engine/algebra_commands.h"
 
+#include "engine/apply_mode.h"
 #include "engine/collect.h"
 #include "engine/commute.h"
 #include "engine/derivative.h"
 #include "engine/expand.h"
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
+#include "engine/isolate.h"
 #include "engine/replay.h"
 #include "engine/substitute.h"
+#include "engine/take.h"
+#include "engine/transform.h"
 #include "engine/user_rules.h"
 #include "engine/wildcards.h"
 
@@ -20,6 +24,10 @@ void InitAlgebraCommands() {
   InitCommute();
   InitSubstitute();
   InitUserRules();
+  InitIsolate();
+  InitApply();
+  InitTransform();
+  InitTake();
   const struct {
     int32_t id;
     ManipWorker worker;

@@ -1,15 +1,41 @@
-// Apply mode's switches as the manipulation framework sees them: a manipulation pauses the mode
-// and resumes (or ends) it afterwards.
-//
-// Stand-in until Apply to both sides is built: only the two flags; no step is recorded.
+// Apply to both sides: what the user types goes into both sides of a relation (or into a pair of
+// cancelling boxes) and is recorded as one step, replayed when the premise changes; a manipulation
+// pauses the mode and resumes it afterwards.
 #pragma once
 
-extern bool ApplyMode;
-extern bool ApplyModeInterrupted;
+#include <cstdint>
 
-// Ends Apply mode; ApplyModeInterrupted is cleared in every case.
+struct Obj;
+
+enum : short {
+  // Apply needs one selected relation statement, sum, product, negation or quotient.
+  kErrApplyNothing = 13262,
+};
+
+// Start words of a recorded Apply step.
+enum : int32_t { kApplyBegun = 0x8001, kApplyResumed = 0x8002 };
+
+extern bool ApplyMode;
+extern bool ReApplyingMode;
+extern bool ApplyModeInterrupted;
+// The conclusion receiving the step, and the object selected when Apply began.
+extern Obj** ApplyProp;
+extern Obj** OrigEq;
+
+// The command: ends Apply mode when it is on, else begins it on the selection.
+void DoApply();
+// Selects both places that typing will change (both sides, or two new cancelling boxes).
+void BeginApply(Obj** obj);
+// Ends Apply mode, closing its step (a beep; an inequality is queued for its sign check).
+// ApplyModeInterrupted is cleared in every case.
 void StopApplying();
-// Pauses Apply mode for a manipulation.
+// Pauses Apply mode for a manipulation, closing its step.
 void InterruptApplying();
-// Resumes a paused Apply mode; ApplyModeInterrupted is cleared in every case.
+// Resumes a paused Apply mode on the conclusion now selected, opening a new step.
 void ResumeApplying();
+// The dispatcher's look at each command code: some end the mode, typing codes are recorded.
+void ApplyCommand(int code);
+// True for the typing and editing codes an Apply step may hold.
+bool IsApplyTypingCode(int code);
+// Registers the replay of step 13.
+void InitApply();

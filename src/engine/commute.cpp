@@ -4,9 +4,18 @@
 #include <vector>
 
 #include "engine/algebraic_class.h"
+#include "engine/apply_mode.h"
+#include "engine/drag_manipulate.h"
+#include "engine/drag_services.h"
+#include "engine/host_services.h"
 #include "engine/manipulate.h"
 #include "engine/replay.h"
+#include "engine/steps.h"
+#include "foundation/declaration_services.h"
 #include "foundation/errors.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/selection.h"
 #include "foundation/obj.h"
 #include "foundation/predefined_table.h"
 #include "foundation/tree.h"
@@ -27,7 +36,100 @@ bool BlocksCommute(Obj** node, int a0, int a1, int b0, int b1) {
   return true;
 }
 
+// What a drag of the selection moves: operands [start, end) of the node `climb` levels above the
+// selected object.
+struct Stretch {
+  Obj** node = nullptr;
+  int start = 0, end = 0, climb = 0;
+};
+
+bool FindStretch(const Sel& e, Stretch* out) {
+  Obj** x = e.object;
+  if (!x || IsProp(x)) return false;
+  if (IsCommutable(x) && e.position != kSelWhole && e.position != kSelWholeParens) {
+    const int n = (*x)->count;
+    const int a = GetSelStart(&e, n), b = GetSelEnd(&e, n);
+    if (a > 0 || b < n) {
+      *out = {x, a, b, 0};
+      return a < b;
+    }
+  }
+  Obj** p = (*x)->parent;
+  if (!p || IsProp(p)) return false;
+  *out = {p, (*x)->index, (*x)->index + 1, 1};
+  if ((*p)->type == '-' && (*p)->parent && !IsProp((*p)->parent)) *out = {(*p)->parent, (*p)->index, (*p)->index + 1, 2};
+  return IsCommutable(out->node);
+}
+
+oZone ZoneOf(Obj** h) {
+  oZone z{};
+  gDragServices.AbsoluteZone(h, &z);
+  return z;
+}
+
+// The destination whose drop strip holds pt, or -1; the strip in *strip.
+int Destination(const Stretch& s, const oPoint& pt, oZone* strip) {
+  const int32_t icon = gDragServices.IconSize ? gDragServices.IconSize() : 16;
+  const oZone node = ZoneOf(s.node);
+  const oZone wide{node.left - icon, node.top, node.right + icon, node.bottom, node.axis, node.baseline};
+  if (pt.x < wide.left || pt.x >= wide.right || pt.y < wide.top || pt.y >= wide.bottom) return -1;
+  TheoryScope theory;
+  if (Obj** t = GetObjTheory(s.node); t && KnowledgeOf(t)) SetTheory(t);
+  const int n = (*s.node)->count;
+  for (int d = 0; d <= n; ++d) {
+    if (!CanCommute(s.node, s.start, s.end, d)) continue;
+    const int32_t left = d == 0 ? wide.left : ZoneOf(SubObj(s.node, d - 1)).right - 3;
+    const int32_t right = d == n ? wide.right : ZoneOf(SubObj(s.node, d)).left + 3;
+    if (pt.x >= left && pt.x < right) {
+      *strip = {left, wide.top, right, wide.bottom, wide.axis, wide.baseline};
+      return d;
+    }
+  }
+  return -1;
+}
+
+void CommuteDrop(const Stretch& found, int d) {
+  StopApplying();
+  HiliteSel(false);
+  CheckReCompile();
+  Sel saved[kSelArraySize];
+  SaveSel(saved);
+  MakeConclusions(saved, nullptr, 0, false);
+  if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
+  Obj** node = saved[0].object;
+  for (int k = 0; k < found.climb; ++k) node = (*node)->parent;
+  if (!IsCommutable(node)) oAssertionFailure("Commute");
+  Obj** statement = GetObjProp(node);
+  MoveAStretch(node, found.start, found.end, d);
+  RememberStepSelection(statement, node, SelRange(found.start, found.end));
+  const int32_t word = d;
+  RememberAdditionalStepData(&word, 1);
+  RememberStep(1035, statement);
+  ZeroTheSel();
+  const int at = d > found.start ? d - (found.end - found.start) : d;
+  if (found.end - found.start == 1) Select(SubObj(node, at), kSelWhole);
+  else SelectStr(node, at, at + found.end - found.start);
+  DeSizeNDraw(node);
+  if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
+  HiliteSel(true);
+}
+
 }  // namespace
+
+bool TryCommute(oPoint* pt, bool drop) {
+  if (!gDragServices.AbsoluteZone || SelCount(TheSelection) != 1) return false;
+  Stretch found;
+  if (!FindStretch(TheSelection[0], &found)) return false;
+  oZone strip{};
+  const int d = Destination(found, *pt, &strip);
+  if (d < 0) return false;
+  if (!drop) {
+    if (gDragServices.NewRegion) SetManHiliteRegion(gDragServices.NewRegion(&strip));
+    return true;
+  }
+  CommuteDrop(found, d);
+  return true;
+}
 
 bool CanCommute(Obj** node, int start, int end, int dest) {
   const int n = (*node)->count;
@@ -75,6 +177,7 @@ void ReCommute(Obj** node, int start, int end, const int32_t* data, int n) {
 }
 
 void InitCommute() {
+  gDragHandlers[kDragCommute] = TryCommute;
   RegisterReplayWorker(11, CommuteManip);
   RegisterReplayEntry(1035, [](Obj** conc, const int32_t* data, int n) {
     Sel place{};

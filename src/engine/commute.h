@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Obj;
+struct oPoint;
 
 enum : short {
   kErrCommuteNotSumOrProduct = 13252,
@@ -20,6 +21,9 @@ void MoveAStretch(Obj** node, int start, int end, int dest);
 Obj** CommuteManip(Obj** expr);
 // The Commute command.
 void DoCommute();
+// The drag: a selected operand or range moved among its siblings (drop false tests the point and
+// highlights the drop strip).
+bool TryCommute(oPoint* pt, bool drop);
 // Replays a Commute drag on the recorded node: data is the destination index.
 void ReCommute(Obj** node, int start, int end, const int32_t* data, int n);
 // Registers the step worker and the replay of the drag (step 1035: the node's path with the range

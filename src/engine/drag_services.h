@@ -11,6 +11,7 @@
 #include "foundation/zone.h"
 
 struct oRegion;
+struct Obj;
 
 using DragTrackProc = void (*)(oPoint* pt);
 
@@ -33,6 +34,13 @@ struct oDragServices {
   // release once at the end, ghost when the feedback must be shown again; returns after the
   // release (null hook: the drag ends at once without a drop).
   void (*TrackMouse)(DragTrackProc drag, DragTrackProc release, DragTrackProc ghost) = nullptr;
+
+  // The absolute zone of an object in the active view (null hook: the drop zones are unknown).
+  void (*AbsoluteZone)(Obj** h, oZone* out) = nullptr;
+  // The width of a statement's icon (null hook: 16).
+  int32_t (*IconSize)() = nullptr;
+  // Exclusive-or of z's rectangle into r (null hook: r unchanged).
+  void (*XorZone)(oRegion* r, const oZone* z) = nullptr;
 
   // True when the click being handled is a double-click (null hook: false).
   bool (*IsDoubleClick)() = nullptr;

@@ -12,6 +12,9 @@ struct Obj;
 struct oManipHostServices {
   // The display's command dispatcher: performs a command code on the selection (null: nothing).
   void (*tUserCommand)(int code, int argument) = nullptr;
+  // The type character of the operator the typing code last typed ('*' also when a factor was
+  // attached by multiplication), read by the Apply replay (null: '*', so a sign check always runs).
+  int (*CurrentOperator)() = nullptr;
   // The automatic re-manipulation and live-updating switches of the active notebook's
   // preferences; both must be on for an edit to queue its dependants (null: on).
   bool (*AutoReManipulate)() = nullptr;

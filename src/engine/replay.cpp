@@ -88,18 +88,21 @@ bool HasUnknown(Obj** h) {
   return false;
 }
 
-// Puts the worker's result in place of the selected part of the recorded place.
-void ReplayWorkerStep(Obj** conc, ManipWorker worker, const int32_t* data, int n) {
+std::map<int32_t, PartReplay>& Parts() {
+  static std::map<int32_t, PartReplay> parts;
+  return parts;
+}
+
+// Puts what fn makes of the selected part (with the data words after the path) in its place.
+template <class Fn>
+void ReplayOnPart(Obj** conc, const int32_t* data, int n, Fn&& fn) {
   Sel place{};
-  GetStepSelection(conc, data, n, &place);
+  const int used = GetStepSelection(conc, data, n, &place);
   if (!place.object) ErrorNObj(kErrPlaceNotFound, conc);
   Obj** part = ExtrSel(place.object, place.position, false);
   if (!part) ErrorNObj(kErrPlaceNotFound, place.object);
-  if (!worker) {
-    DisposeObj(part);
-    return;
-  }
-  Obj** r = worker(part);
+  Obj** r = fn(part, data + used, n - used);
+  if (!r) return;
   Obj** x = place.object;
   Obj** parent = (*x)->parent;
   const int index = (*x)->index;
@@ -107,6 +110,14 @@ void ReplayWorkerStep(Obj** conc, ManipWorker worker, const int32_t* data, int n
   Obj** y = InsertSel(x, place.position, r);
   SetObj(parent, index, y);
   (*y)->flags |= kObjCollapseWhenLarge;
+}
+
+void ReplayWorkerStep(Obj** conc, ManipWorker worker, const int32_t* data, int n) {
+  ReplayOnPart(conc, data, n, [&](Obj** part, const int32_t*, int) -> Obj** {
+    if (worker) return worker(part);
+    DisposeObj(part);
+    return nullptr;
+  });
 }
 
 void ReplayCopyStep(Obj** conc, const int32_t* data, int n, int32_t id) {
@@ -119,7 +130,9 @@ void ReplayCopyStep(Obj** conc, const int32_t* data, int n, int32_t id) {
     SetObj(own, 1, nMinus(DupObj(SubObj(e, 0)), DupObj(SubObj(e, 1))));
     return;
   }
-  SetObj(conc, 0, IsRelational(e) ? DupObj(e) : nEqual(DupObj(e), DupObj(e)));
+  // A conclusion that kept its premise whole (Take) is no relation and stays a copy.
+  const bool whole = IsRelational(e) || (id == kStepCopy && SubObj(conc, 0) && !IsRelational(SubObj(conc, 0)));
+  SetObj(conc, 0, whole ? DupObj(e) : nEqual(DupObj(e), DupObj(e)));
 }
 
 void ReplayStep(Obj** conc, const ManipStep& step) {
@@ -150,6 +163,10 @@ void ReplayStep(Obj** conc, const ManipStep& step) {
     }
     ~StepScope() { SetTheConclusion(nullptr); }
   } scope(conc);
+  if (auto part = Parts().find(step.id); part != Parts().end()) {
+    ReplayOnPart(conc, data, n, [&](Obj** p, const int32_t* rest, int m) { return part->second(p, rest, m, conc); });
+    return;
+  }
   auto worker = Workers().find(step.id);
   ReplayWorkerStep(conc, worker == Workers().end() ? nullptr : worker->second, data, n);
 }
@@ -189,6 +206,7 @@ void MarkCircular(const std::vector<Obj**>& cycle) {
 
 void RegisterReplayWorker(int32_t id, ManipWorker worker) { Workers()[id] = worker; }
 void RegisterReplayEntry(int32_t id, ReplayEntry entry) { Entries()[id] = entry; }
+void RegisterReplayPart(int32_t id, PartReplay replay) { Parts()[id] = replay; }
 
 int GetStepSelection(Obj** conc, const int32_t* words, int n, Sel* out) {
   fuzziness = 0;

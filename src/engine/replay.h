@@ -49,3 +49,7 @@ using ReplayEntry = void (*)(Obj** conc, const int32_t* data, int n);
 // The commands built in other files register their step workers and replay entries here.
 void RegisterReplayWorker(int32_t id, ManipWorker worker);
 void RegisterReplayEntry(int32_t id, ReplayEntry entry);
+// Replay of a step on its selected part that reads data words after the path: it takes the part,
+// the words after the path and the conclusion, and returns the part's replacement.
+using PartReplay = Obj** (*)(Obj** part, const int32_t* data, int n, Obj** conc);
+void RegisterReplayPart(int32_t id, PartReplay replay);

@@ -2,8 +2,13 @@
 // parts, recording the equations used.
 #include "engine/substitute.h"
 
+#include <algorithm>
+
 #include "engine/apply_mode.h"
 #include "engine/conclusions.h"
+#include "engine/drag_manipulate.h"
+#include "engine/drag_services.h"
+#include "engine/drop_targets.h"
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
 #include "engine/host_services.h"
@@ -20,6 +25,7 @@
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/theories.h"
+#include "foundation/undo.h"
 
 SubstituteState gSubstitute;
 
@@ -117,7 +123,182 @@ void ReSubstitute(Obj** conc, const int32_t* data, int n) {
   ErrorNObj(kErrPlaceNotFound, conc);
 }
 
+// ---- The drag ----
+
+constexpr int kShownMatches = 256;
+constexpr int kMaxCountedMatches = 16383;
+
+Obj** Unparen(Obj** h) {
+  while (Type(h) == '(' && (*h)->count > 0) h = SubObj(h, 0);
+  return h;
+}
+
+// The outermost part of expr under pt that an equation matches; its index in *which.
+Obj** MatchUnder(Obj** expr, const oPoint& pt, int* which) {
+  for (Obj** h = expr; h && ZoneHolds(h, pt);) {
+    if ((*which = MatchOne(h)) >= 0) return h;
+    Obj** next = nullptr;
+    if (!IsLeaf(h))
+      for (int i = FirstSubObj(h); i < (*h)->count && !next; ++i)
+        if (ZoneHolds(SubObj(h, i), pt)) next = SubObj(h, i);
+    h = next;
+  }
+  return nullptr;
+}
+
+// Calls each(match) for every outermost match in expr, in the order of the replacement search,
+// until each returns false.
+template <class Each>
+bool ForEachMatch(Obj** expr, Each&& each) {
+  if (MatchOne(expr) >= 0) return each(expr);
+  if (IsLeaf(expr) || verbottenDefiniteIntegral(expr) || ((*expr)->flags & kObjHidden)) return true;
+  for (int k = FirstSubObj(expr); k < (*expr)->count; ++k)
+    if (SubObj(expr, k) && !ForEachMatch(SubObj(expr, k), each)) return false;
+  return true;
+}
+
+bool HasMatch(Obj** expr) {
+  return !ForEachMatch(expr, [](Obj**) { return false; });
+}
+
+void XorZoneOf(oRegion* region, Obj** h) {
+  if (!gDragServices.XorZone || !gDragServices.AbsoluteZone) return;
+  oZone z{};
+  gDragServices.AbsoluteZone(h, &z);
+  gDragServices.XorZone(region, &z);
+}
+
+// The outline of frame with every match shown: the first 256 each, then a widening sample and the
+// union of the rest.
+void MultiHilite(Obj** frame, Obj** expr) {
+  if (!gDragServices.NewRegion || !gDragServices.AbsoluteZone) return;
+  oZone outer{};
+  gDragServices.AbsoluteZone(frame, &outer);
+  oRegion* region = gDragServices.NewRegion(&outer);
+  const int32_t inset = IsProp(frame) ? (gDragServices.IconSize ? gDragServices.IconSize() : 16) : 1;
+  const oZone inner{outer.left + inset, outer.top + 1, outer.right - 1, outer.bottom - 1, 0, 0};
+  if (gDragServices.XorZone) gDragServices.XorZone(region, &inner);
+  int howmany = 0, scatterI = 0, scatterN = 0;
+  oZone rest{};
+  bool anyRest = false;
+  ForEachMatch(expr, [&](Obj** m) {
+    ++howmany;
+    if (howmany <= kShownMatches) {
+      XorZoneOf(region, m);
+    } else {
+      oZone z{};
+      gDragServices.AbsoluteZone(m, &z);
+      rest = anyRest ? oZone{std::min(rest.left, z.left), std::min(rest.top, z.top), std::max(rest.right, z.right),
+                             std::max(rest.bottom, z.bottom), 0, 0}
+                     : z;
+      anyRest = true;
+      if (scatterI == 0) XorZoneOf(region, m);
+      if (++scatterI >= scatterN) {
+        ++scatterN;
+        scatterI = 0;
+      }
+    }
+    return howmany <= kMaxCountedMatches;
+  });
+  if (anyRest && gDragServices.XorZone) gDragServices.XorZone(region, &rest);
+  SetManHiliteRegion(region);
+}
+
+// Makes the conclusion of a drop on part, with the equations' statements as premises.
+Obj** DropConclusion(Obj** part, const std::vector<Obj**>& premises) {
+  StopApplying();
+  CheckReCompile();
+  HiliteSel(false);
+  ZeroTheSel();
+  Sel targets[2] = {{part, kSelWhole}, {nullptr, 0}};
+  MakeConclusions(targets, premises.data(), static_cast<int>(premises.size()), false);
+  Obj** statement = GetObjProp(targets[0].object);
+  Select(statement, kSelWhole);
+  HiliteSel(true);
+  if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
+  SingleUndoSave(statement);
+  return targets[0].object;
+}
+
+// Every occurrence in expr replaced (a drop beside the matches).
+void MultiDoIt(Obj** expr) {
+  std::vector<Obj**> premises;
+  for (const auto& e : gSubstitute.equations) premises.push_back(e.node);
+  Obj** part = DropConclusion(Unparen(expr), premises);
+  Obj** statement = GetObjProp(part);
+  RememberStepSelection(statement, part, kSelWhole);
+  Obj** r = DoSubOnSel(part, kSelWhole);
+  RememberSubs(statement);
+  RememberStep(1040, statement);
+  autosimplify(statement, r);
+  DeSizeNDraw(statement);
+}
+
+// The one match under the point replaced (forwards, or backwards by the equation's right side).
+bool TryOneMatch(const oPoint& pt, bool drop) {
+  Obj** s = MainTheory ? DropStatement(MainTheory, pt) : nullptr;
+  if (!s) return false;
+  for (const auto& e : gSubstitute.equations)
+    if (SubObj(s, 0) == e.node) return false;
+  int which = -1;
+  Obj** found = MatchUnder(SubObj(s, 0), pt, &which);
+  if (!found) return false;
+  if (!drop) {
+    HighlightObject(found);
+    return true;
+  }
+  const auto eq = gSubstitute.equations[which];
+  Obj** part = DropConclusion(Unparen(found), {eq.node});
+  Obj** statement = GetObjProp(part);
+  MatchOne(part);
+  Obj** replacement = PlugInWildcards(DupObj(Replacement(eq)));
+  RememberStepSelection(statement, part, kSelWhole);
+  SetMe(part, replacement);
+  DeSizeObj(replacement);
+  RememberStepContingent(statement, GetObjProp(eq.node));
+  const int32_t flags = (gSubstitute.backwards ? kFlagBackwards : 0) | kFlagLast;
+  RememberAdditionalStepData(&flags, 1);
+  RememberStep(1040, statement);
+  autosimplify(statement, replacement);
+  DeSizeNDraw(statement);
+  return true;
+}
+
+// Every match in the side under the point, else in the whole statement.
+bool TryMultiTheory(const oPoint& pt, bool drop) {
+  Obj** s = MainTheory ? DropStatement(MainTheory, pt) : nullptr;
+  if (!s) return false;
+  Obj** e = SubObj(s, 0);
+  for (const auto& eq : gSubstitute.equations)
+    if (e == eq.node) return false;
+  if (Type(e) == '=') {
+    for (int k = 0; k < 2; ++k) {
+      Obj** side = SubObj(e, k);
+      if (!ZoneHolds(side, pt) || !HasMatch(side)) continue;
+      if (drop) MultiDoIt(side);
+      else MultiHilite(side, side);
+      return true;
+    }
+  }
+  if (!HasMatch(e)) return false;
+  if (drop) MultiDoIt(e);
+  else MultiHilite(s, e);
+  return true;
+}
+
 }  // namespace
+
+bool TrySubstitute(oPoint* pt, bool drop) {
+  if (!ActiveNotebook || !gDragServices.AbsoluteZone) return false;
+  if (!PrepSubstitute(TheSelection) || gSubstitute.equations.empty()) return false;
+  TheoryScope scope;
+  for (bool backwards : {false, true}) {
+    gSubstitute.backwards = backwards;
+    if (TryOneMatch(*pt, drop)) return true;
+  }
+  gSubstitute.backwards = false;
+  return TryMultiTheory(*pt, drop);
+}
 
 void AddSubstituteEquation(Obj** s) {
   Obj** e = s && (*s)->count > 0 ? SubObj(s, 0) : nullptr;
@@ -219,6 +400,7 @@ void DoSubstitute() {
 }
 
 void InitSubstitute() {
+  gDragHandlers[kDragSubstitute] = TrySubstitute;
   RegisterReplayEntry(16, ReSubstitute);
   RegisterReplayEntry(1040, ReSubstitute);
 }

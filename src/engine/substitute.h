@@ -7,6 +7,8 @@
 
 #include "foundation/selection.h"
 
+struct oPoint;
+
 enum : short {
   // The selection holds no equation statement or no target.
   kErrSubstituteNothing = 13255,
@@ -38,6 +40,9 @@ int MatchOne(Obj** expr);
 Obj** ReplaceMatches(Obj** expr);
 // Substitutes in the selected part of object in place; returns what took the part's place.
 Obj** DoSubOnSel(Obj** object, uint32_t position);
+// The drag of selected equations onto another statement: the match under the point (forwards, then
+// backwards), else every match in the side under the point. Drop false only highlights.
+bool TrySubstitute(oPoint* pt, bool drop);
 // The Substitute command.
 void DoSubstitute();
 // Registers the replay of steps 16 and 1040.

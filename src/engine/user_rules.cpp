@@ -1,6 +1,8 @@
 // Lookup of user rules for the simplifier, Expand and Collect.
 #include "engine/user_rules.h"
 
+#include <new>
+
 #include "engine/conclusions.h"
 #include "engine/forward_calls.h"
 #include "engine/wildcards.h"
@@ -23,6 +25,22 @@ Obj** TryThisRule(Obj** expr, Obj** rule, int direction) {
 }
 
 }  // namespace
+
+Obj** NewRuleStatement(int kind, Obj** pattern, Obj** replacement) {
+  Obj** rule = NewObj('H', kRuleSlots * kObjSlotSize + static_cast<long>(sizeof(popm)));
+  (*rule)->count = kRuleSlots;
+  SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
+  popm& popup = *new (&(*rule)->slots()[kRuleSlots]) popm{};
+  popup.menu = kRuleKindMenu;
+  popup.value = kind;
+  popup.code = (kRuleKindMenu << 8) | kind;
+  SetObj0(rule, pattern);
+  SetObj1(rule, replacement);
+  return rule;
+}
+
+Obj** NewRule(Obj** pattern, Obj** replacement) { return NewRuleStatement(kRuleTransform, pattern, replacement); }
+Obj** NewSimplifyRule(Obj** pattern, Obj** replacement) { return NewRuleStatement(kRuleSimplify, pattern, replacement); }
 
 int RuleKindOf(Obj** rule) {
   if (!rule || (*rule)->type != 'H' || (*rule)->count < kRuleSlots) return 0;

@@ -2,8 +2,8 @@
 #include "notebook/statements.h"
 
 #include <algorithm>
-#include <new>
 
+#include "engine/user_rules.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_record.h"
 #include "foundation/tree.h"
@@ -18,19 +18,7 @@ popm& RulePopup(Obj** rule) {
 
 }  // namespace
 
-Obj** NewRule(int kind) {
-  kind = std::clamp(kind, 1, 4);
-  Obj** rule = NewObj('H', kRuleOperands * kObjSlotSize + static_cast<long>(sizeof(popm)));
-  (*rule)->count = kRuleOperands;
-  SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
-  popm& popup = *new (&RulePopup(rule)) popm{};
-  popup.menu = kRuleKindMenu;
-  popup.value = kind;
-  popup.code = (kRuleKindMenu << 8) | kind;
-  SetObj0(rule, NewUnk());
-  SetObj1(rule, NewUnk());
-  return rule;
-}
+Obj** NewRule(int kind) { return NewRuleStatement(std::clamp(kind, 1, 4), NewUnk(), NewUnk()); }
 
 int RuleKind(Obj** rule) { return std::clamp<int>(RulePopup(rule).value, 1, 4); }
 

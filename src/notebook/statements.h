@@ -3,8 +3,9 @@
 
 #include "foundation/obj.h"
 
+#include "engine/user_rules.h"
+
 // Rule kinds (pop-up menu 181): 1 's', 2 'e', 3 't', 4 any other.
-constexpr int kRuleKindMenu = 181;
 
 // A rule 'H' of the kind with two placeholder operands.
 Obj** NewRule(int kind);
