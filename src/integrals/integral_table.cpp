@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/owned_obj.h"
+#include "engine/user_rules.h"
 #include "engine/wildcards.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
@@ -130,7 +131,7 @@ void CollectFactors(Obj** p, Obj** flat) {
 
 }  // namespace
 
-Obj** RemoveParensObj(Obj** h) {
+Obj** FlattenIntegrand(Obj** h) {
   if (Type(h) != '*') return h;
   OwnedObj owned{h};
   OwnedObj flat{NewNary('*', 0)};
@@ -148,7 +149,7 @@ void LoadIntegralTables() {
     if ((*rule)->count < 2 || Type(rule) != 'H') continue;
     Obj** pattern = SubObj(rule, 0);
     if (Type(pattern) != 'j' || (*pattern)->count < 1 || !SubObj(pattern, 0)) continue;
-    Obj** flat = NewUn('j', RemoveParensObj(TakeObj(pattern, 0)));
+    Obj** flat = NewUn('j', FlattenIntegrand(TakeObj(pattern, 0)));
     OwnedObj flatOwned{flat};
     Obj** rebuilt = NewSimplifyRule(flatOwned.release(), TakeObj(rule, 1));
     DisposeObj(rule);

@@ -11,6 +11,7 @@
 #include "foundation/predefined.h"
 #include "foundation/tree.h"
 #include "engine/owned_obj.h"
+#include "engine/user_rules.h"
 #include "integrals/rule_rows.h"
 
 namespace {
@@ -46,19 +47,6 @@ Obj** Build(const RuleExpr& e, int k) {
 
 }  // namespace
 
-Obj** NewSimplifyRule(Obj** pattern, Obj** result) {
-  OwnedObj p{pattern}, r{result};
-  Obj** rule = NewObj('H', kRuleOperands * kObjSlotSize + static_cast<long>(sizeof(popm)));
-  (*rule)->count = kRuleOperands;
-  SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
-  popm& popup = *new (&(*rule)->slots()[kRuleOperands]) popm{};
-  popup.menu = kRuleKindMenu181;
-  popup.value = 1;
-  popup.code = (kRuleKindMenu181 << 8) | 1;
-  SetObj0(rule, p.release());
-  SetObj1(rule, r.release());
-  return rule;
-}
 
 Obj** BuildRuleExpr(const RuleExpr& e) { return Build(e, e.root); }
 

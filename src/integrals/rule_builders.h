@@ -13,9 +13,7 @@ constexpr int kRuleSlots = 1400;
 // The kind pop-up of a simplify rule: menu 181, item 1.
 constexpr int kRuleKindMenu181 = 181;
 
-// A rule statement 'H': slot 0 the pattern, slot 1 the result (both taken over), kind pop-up on
-// menu 181 item 1 (a simplify rule). No parent.
-Obj** NewSimplifyRule(Obj** pattern, Obj** result);
+// Rule statements are made by the engine's NewSimplifyRule (engine/user_rules.h): menu 181, item 1.
 
 // The tree a parsed expression stands for, every node new.
 Obj** BuildRuleExpr(const RuleExpr& e);

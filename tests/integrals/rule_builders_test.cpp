@@ -92,7 +92,7 @@ TEST_F(RuleBuilders, LoadedPatternsAreFlatProducts) {
     std::string error;
     EXPECT_TRUE(ParseRuleLine(text, MinusReading::FirstFactor, &line, &error)) << error;
     Obj** pattern = BuildRuleExpr(line.pattern);
-    SetObj(pattern, 0, RemoveParensObj(TakeObj(pattern, 0)));
+    SetObj(pattern, 0, FlattenIntegrand(TakeObj(pattern, 0)));
     return pattern;
   };
   Obj** a = flat("- 1: ∫ (p*q)*sin(x) dx -> C");

@@ -119,7 +119,7 @@ void InnerIntegrals(Obj** h, std::vector<Obj**>& out) {
 
 // The integrand of an integral over f1*...*fk*d*x (not consumed): a new product of f1..fk.
 Obj** IntegrandOf(Obj** j) {
-  OwnedObj p{RemoveParensObj(DupObj(SubObj(j, 0)))};
+  OwnedObj p{FlattenIntegrand(DupObj(SubObj(j, 0)))};
   if ((*p.h)->type != '*' || (*p.h)->count < 3) return p.release();
   return SmoothObj(ExtrObj(p.h, 0, (*p.h)->count - 2));
 }

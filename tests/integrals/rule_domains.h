@@ -20,6 +20,8 @@ inline constexpr RuleDomain kRuleDomains[] = {
     // Signs: the arctan row of 301 and 302 needs b > 0, the logarithm row c > 0; c = -b is free.
     {301, "b + c >= 0"}, {302, "b + 1 >= 0"},
     {352, "b > 0"}, {354, "b > 0"}, {356, "b > 0"}, {357, "b > 0"}, {359, "b > 0"},
+    // 1307 takes sqrt(a) of the a in a - x^2.
+    {1307, "a > 0"},
 };
 
 }  // namespace integraltest

@@ -14,7 +14,7 @@ class TableScan : public IntegralTest {
     std::string error;
     EXPECT_TRUE(ParseRuleExpr(text, MinusReading::FirstFactor, &e, &error)) << text << ": " << error;
     Obj** h = LocalizeLetters(BuildRuleExpr(e));
-    SetObj(h, 0, RemoveParensObj(TakeObj(h, 0)));
+    SetObj(h, 0, FlattenIntegrand(TakeObj(h, 0)));
     return Rebind(h, [](Obj** k) -> Obj** {
       return (*k)->type == '`' && ObjWild(k) == 'x' ? enginetest::AlgebraTest::X() : nullptr;
     });
