@@ -88,7 +88,7 @@ Obj** IntegralOf(const char* text) {
   RuleLine line;
   ParseRuleLine(std::string("- 1: ∫ ") + text + " dx -> C", MinusReading::FirstFactor, &line, nullptr);
   Obj** j = LocalizeLetters(BuildRuleExpr(line.pattern));
-  SetObj(j, 0, FlattenIntegrand(TakeObj(j, 0)));
+  SetObj(j, 0, RemoveParensObj(TakeObj(j, 0)));
   Obj** xref = MakeVarRef(Nb().x);
   j = SubstAll(j, NewWild('x'), xref);
   DisposeObj(xref);

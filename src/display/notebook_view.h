@@ -17,6 +17,8 @@ constexpr int32_t kNotebookMargin = 8;
 // The display preferences of a notebook, made from its preference record (fonts are made again
 // when its family or sizes changed).
 oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb);
+// Drops the display preferences kept for a notebook that goes away.
+void ForgetNotebookDisplay(const Notebook* nb);
 // Lays the main theory out against port; zone := the laid-out notebook.
 void SizeNotebookTheory(Obj** main, oGraphPort* port, oZone* zone);
 // Draws what of the main theory meets visible into port, then the highlight of the selection.

@@ -5,6 +5,7 @@
 
 #include "engine/conclusions.h"
 #include "engine/forward_calls.h"
+#include "engine/owned_obj.h"
 #include "engine/wildcards.h"
 #include "foundation/knowledge.h"
 #include "foundation/popup_record.h"
@@ -27,15 +28,17 @@ Obj** TryThisRule(Obj** expr, Obj** rule, int direction) {
 }  // namespace
 
 Obj** NewRuleStatement(int kind, Obj** pattern, Obj** replacement) {
-  Obj** rule = NewObj('H', kRuleSlots * kObjSlotSize + static_cast<long>(sizeof(popm)));
+  OwnedObj p{pattern}, r{replacement};
+  // After the pop-up: two words of layout that the notebook display owns.
+  Obj** rule = NewObj('H', kRuleSlots * kObjSlotSize + static_cast<long>(sizeof(popm) + 2 * sizeof(int32_t)));
   (*rule)->count = kRuleSlots;
   SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
   popm& popup = *new (&(*rule)->slots()[kRuleSlots]) popm{};
   popup.menu = kRuleKindMenu;
   popup.value = kind;
   popup.code = (kRuleKindMenu << 8) | kind;
-  SetObj0(rule, pattern);
-  SetObj1(rule, replacement);
+  SetObj0(rule, p.release());
+  SetObj1(rule, r.release());
   return rule;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/owned_obj.h"
+#include "engine/transform.h"
 #include "engine/user_rules.h"
 #include "engine/wildcards.h"
 #include "foundation/constructors.h"
@@ -119,25 +120,7 @@ struct ScratchTable {
 
 namespace {
 
-void CollectFactors(Obj** p, Obj** flat) {
-  for (int i = 0; i < (*p)->count; ++i) {
-    Obj** f = SubObj(p, i);
-    if (Type(f) == '*')
-      CollectFactors(f, flat);
-    else
-      InsertObj(flat, (*flat)->count, SmoothObj2(DupObj(f)));
-  }
-}
-
 }  // namespace
-
-Obj** FlattenIntegrand(Obj** h) {
-  if (Type(h) != '*') return h;
-  OwnedObj owned{h};
-  OwnedObj flat{NewNary('*', 0)};
-  CollectFactors(h, flat.h);
-  return flat.release();
-}
 
 void LoadIntegralTables() {
   ScratchTable scratch;
@@ -149,7 +132,7 @@ void LoadIntegralTables() {
     if ((*rule)->count < 2 || Type(rule) != 'H') continue;
     Obj** pattern = SubObj(rule, 0);
     if (Type(pattern) != 'j' || (*pattern)->count < 1 || !SubObj(pattern, 0)) continue;
-    Obj** flat = NewUn('j', FlattenIntegrand(TakeObj(pattern, 0)));
+    Obj** flat = NewUn('j', RemoveParensObj(TakeObj(pattern, 0)));
     OwnedObj flatOwned{flat};
     Obj** rebuilt = NewSimplifyRule(flatOwned.release(), TakeObj(rule, 1));
     DisposeObj(rule);

@@ -25,8 +25,6 @@ void BuildWorkingCopy();
 Obj** LocalizeLetters(Obj** h);
 // Whether the working copy refers to live declarations of the current theory.
 bool WorkingCopyValid();
-// The flat product of a pattern's integrand (consumed): nested products opened, each factor tidied.
-Obj** FlattenIntegrand(Obj** h);
 // The answer of the first rule (1..1354) whose pattern matches integral (not consumed), or null;
 // *which (may be null) gets the rule's number.
 Obj** MatchIntegralTable(Obj** integral, int* which = nullptr);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kRuleOperands = 2;
 
 Obj** Build(const RuleExpr& e, int k) {
   const RuleNode& n = e.nodes[k];
@@ -46,7 +45,6 @@ Obj** Build(const RuleExpr& e, int k) {
 }
 
 }  // namespace
-
 
 Obj** BuildRuleExpr(const RuleExpr& e) { return Build(e, e.root); }
 

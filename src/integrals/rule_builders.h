@@ -10,11 +10,6 @@ struct Obj;
 constexpr int kLastRule = 1354;
 constexpr int kEndMarker = 1355;
 constexpr int kRuleSlots = 1400;
-// The kind pop-up of a simplify rule: menu 181, item 1.
-constexpr int kRuleKindMenu181 = 181;
-
-// Rule statements are made by the engine's NewSimplifyRule (engine/user_rules.h): menu 181, item 1.
-
 // The tree a parsed expression stands for, every node new.
 Obj** BuildRuleExpr(const RuleExpr& e);
 

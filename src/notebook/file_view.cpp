@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "foundation/declaration_services.h"
 #include "foundation/dialog_runner.h"
@@ -10,6 +11,7 @@
 #include "foundation/streams.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_commands.h"
 #include "notebook/notebook_services.h"
 #include "notebook/outline_view.h"
 #include "notebook/record_fields.h"
@@ -18,6 +20,7 @@
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
 #include "shell/main_loop.h"
+#include "shell/menus.h"
 #include "shell/window.h"
 
 namespace {
@@ -46,6 +49,30 @@ int RunQuestion(short id, short textItem, const std::string& text) {
   mCloseDialog();
   oCheck(code);
   return answer;
+}
+
+// The windows list of the Window menu: one item per notebook window, which brings it forward.
+constexpr long kWindowsMenu = 137;
+std::vector<FileView*> gWindowItems;
+
+void FocusWindow(void* data, long) { static_cast<FileView*>(data)->focus(); }
+
+void AddWindowItem(FileView* view, const std::string& title) {
+  if (!mGetPopupHandle(kWindowsMenu)) return;
+  oNewMenuItemUnicode(kWindowsMenu, 0, title, FocusWindow, view);
+  gWindowItems.push_back(view);
+}
+
+void RemoveWindowItem(FileView* view) {
+  auto it = std::find(gWindowItems.begin(), gWindowItems.end(), view);
+  if (it == gWindowItems.end()) return;
+  gWindowItems.erase(it);
+  oDeleteMenuItem(kWindowsMenu, view);
+}
+
+void CheckWindowItem(FileView* view, bool on) {
+  if (std::find(gWindowItems.begin(), gWindowItems.end(), view) != gWindowItems.end())
+    oSetCheckMenuItem(kWindowsMenu, FocusWindow, view, on ? 1 : 0);
 }
 
 oZone DefaultFrame() {
@@ -83,11 +110,11 @@ FileView::FileView(Notebook* nb, const std::string& title, const oZone* z) : not
   initScrollPane(title, z, kDocumentWindowFlags);
   next = FileViewList;
   FileViewList = this;
-  if (gNotebookHostServices.AddWindowItem) gNotebookHostServices.AddWindowItem(this, title);
+  AddWindowItem(this, title);
 }
 
 FileView::~FileView() {
-  if (gNotebookHostServices.RemoveWindowItem) gNotebookHostServices.RemoveWindowItem(this);
+  RemoveWindowItem(this);
   if (heldFile) std::fclose(heldFile);
   if (ActiveFileView == this) ActiveFileView = nullptr;
   if (ActiveView == this) ActiveView = nullptr;
@@ -100,7 +127,11 @@ FileView::~FileView() {
   notebook->divorce(this);
 }
 
-long FileView::keystroke(int) { return 0; }
+long FileView::keystroke(int key) {
+  AutoSaveUserAction(0);
+  if (!gNotebookDisplayServices.Keystroke) return 0;
+  return gNotebookDisplayServices.Keystroke(notebook, key) ? 1 : 0;
+}
 
 void FileView::click(oPoint* p) {
   notebook->idleCount = 0;
@@ -147,12 +178,14 @@ void FileView::resize(const oPoint* d) {
 
 void FileView::activate() {
   ActiveFileView = this;
+  CheckWindowItem(this, true);
   notebook->activate(this);
   if (gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
   notebook->idleCount = 0;
 }
 
 void FileView::deactivate() {
+  CheckWindowItem(this, false);
   notebook->idleCount = 0;
   ActiveFileView = nullptr;
   notebook->deactivate(this);
@@ -312,6 +345,7 @@ void ScrollToCurrentSel() {
 
 void ReLabelWindowsMenu(const std::string& title) {
   if (!ActiveFileView) return;
-  if (gNotebookHostServices.RemoveWindowItem) gNotebookHostServices.RemoveWindowItem(ActiveFileView);
-  if (gNotebookHostServices.AddWindowItem) gNotebookHostServices.AddWindowItem(ActiveFileView, title);
+  RemoveWindowItem(ActiveFileView);
+  AddWindowItem(ActiveFileView, title);
+  CheckWindowItem(ActiveFileView, true);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/undo.h"
 #include "engine/apply_mode.h"
 #include "engine/modes.h"
 #include "engine/replay.h"
@@ -48,6 +49,7 @@ Notebook::~Notebook() {
   if (ActiveNotebook == this) ResetActiveNotebook();
   // The undo journal points into this notebook's statements: it goes with them.
   if (modnotebook == this) ResetUndo();
+  eForgetUndoOf(nullptr, this);
   ResetTheory();
   ForgetReplayQueue(this);
   DisposeObjSilently(mainTheory);
@@ -130,11 +132,16 @@ void Notebook::paint(const oZone* zone, oGraphPort* port) {
   if (graphToRotate) graphToRotate = nullptr;
 }
 
-// Nothing is hit until the display resolves clicks, so every click lands on empty space: with
-// nothing selected, conclusions are replayed (unless clicks are quiet), then the views repaint.
-void Notebook::click(oPoint*) {
+// The display resolves a click into a selection; a click on empty space empties the selection
+// (unless Shift is held): with nothing selected, conclusions are replayed (unless clicks are
+// quiet), then the views repaint.
+void Notebook::click(oPoint* p) {
   if (!ActiveNotebook && viewCount > 0) activate(views[0]);
   StopApplying();
+  oGraphPort* view = ActiveFileView && ActiveFileView->notebook == this ? static_cast<oPane*>(ActiveFileView)
+                     : viewCount > 0                                         ? views[0]
+                                                                             : nullptr;
+  if (gNotebookDisplayServices.Click && gNotebookDisplayServices.Click(this, view, p)) return;
   if (!mShiftModifier) {
     HiliteSel(false);
     ZeroTheSel();

@@ -10,6 +10,7 @@
 
 struct Obj;
 struct oZone;
+struct oPoint;
 class oGraphPort;
 class FileView;
 class Notebook;
@@ -39,13 +40,15 @@ struct oNotebookDisplayServices {
   void (*DeSizeNotebook)(Obj** main) = nullptr;
   // The caret of the notebook's selection blinks.
   void (*Blink)(Notebook* nb) = nullptr;
+  // A key code typed in one of the notebook's views; false when no command is bound to it.
+  bool (*Keystroke)(Notebook* nb, int key) = nullptr;
+  // A press at p (view coordinates) in view: selects what lies under the mouse while it is held;
+  // false when nothing was hit.
+  bool (*Click)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
 };
 
 // The application around the windows.
 struct oNotebookHostServices {
-  // Window-menu items of the notebook windows.
-  void (*AddWindowItem)(FileView* view, const std::string& title) = nullptr;
-  void (*RemoveWindowItem)(FileView* view) = nullptr;
   // The Save As dialog: the chosen path (false: cancelled).
   bool (*ChooseSavePath)(const std::string& proposed, std::string* path) = nullptr;
   // A message shown while reading or writing goes on (null: the error dialog).

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/equivalence.h"
+#include "engine/transform.h"
 #include "foundation/popup_record.h"
 #include "integral_fixture.h"
 #include "integrals/rule_builders.h"
@@ -92,7 +93,7 @@ TEST_F(RuleBuilders, LoadedPatternsAreFlatProducts) {
     std::string error;
     EXPECT_TRUE(ParseRuleLine(text, MinusReading::FirstFactor, &line, &error)) << error;
     Obj** pattern = BuildRuleExpr(line.pattern);
-    SetObj(pattern, 0, FlattenIntegrand(TakeObj(pattern, 0)));
+    SetObj(pattern, 0, RemoveParensObj(TakeObj(pattern, 0)));
     return pattern;
   };
   Obj** a = flat("- 1: ∫ (p*q)*sin(x) dx -> C");

@@ -8,6 +8,7 @@
 
 #include "engine/derivative.h"
 #include "engine/owned_obj.h"
+#include "engine/transform.h"
 #include "foundation/errors.h"
 #include "numeric/evaluator.h"
 #include "rule_domains.h"
@@ -119,7 +120,7 @@ void InnerIntegrals(Obj** h, std::vector<Obj**>& out) {
 
 // The integrand of an integral over f1*...*fk*d*x (not consumed): a new product of f1..fk.
 Obj** IntegrandOf(Obj** j) {
-  OwnedObj p{FlattenIntegrand(DupObj(SubObj(j, 0)))};
+  OwnedObj p{RemoveParensObj(DupObj(SubObj(j, 0)))};
   if ((*p.h)->type != '*' || (*p.h)->count < 3) return p.release();
   return SmoothObj(ExtrObj(p.h, 0, (*p.h)->count - 2));
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/owned_obj.h"
+#include "engine/transform.h"
 #include "rule_checker.h"
 #include "rule_shadows.h"
 
@@ -84,7 +85,7 @@ TEST_F(RuleChecker, ChecksOnlyInsideTheDomain) {
   std::string error;
   ASSERT_TRUE(ParseRuleLine("- 1: ∫ x/abs(x) dx -> x + C", MinusReading::FirstFactor, &line, &error)) << error;
   OwnedObj pattern{LocalizeLetters(BuildRuleExpr(line.pattern))};
-  SetObj(pattern.h, 0, FlattenIntegrand(TakeObj(pattern.h, 0)));
+  SetObj(pattern.h, 0, RemoveParensObj(TakeObj(pattern.h, 0)));
   OwnedObj result{LocalizeLetters(BuildRuleExpr(line.result))};
   const RuleDomain positive{1, "x > 0"}, never{1, "x > 0; x < 0"};
   EXPECT_EQ(Check(pattern.h, result.h, &positive), "");
@@ -110,7 +111,7 @@ TEST_F(RuleChecker, CatchesWrongRules) {
     std::string error;
     ASSERT_TRUE(ParseRuleLine(text, MinusReading::FirstFactor, &line, &error)) << error;
     OwnedObj pattern{LocalizeLetters(BuildRuleExpr(line.pattern))};
-    SetObj(pattern.h, 0, FlattenIntegrand(TakeObj(pattern.h, 0)));
+    SetObj(pattern.h, 0, RemoveParensObj(TakeObj(pattern.h, 0)));
     OwnedObj result{LocalizeLetters(BuildRuleExpr(line.result))};
     EXPECT_NE(Check(pattern.h, result.h, nullptr), "") << text;
   }

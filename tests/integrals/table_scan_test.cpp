@@ -1,6 +1,7 @@
 // The first-match scan over rules 1 to 400: which rule takes an everyday integrand, and that its
 // answer has a row that holds.
 #include "engine/owned_obj.h"
+#include "engine/transform.h"
 #include "rule_checker.h"
 
 namespace integraltest {
@@ -14,7 +15,7 @@ class TableScan : public IntegralTest {
     std::string error;
     EXPECT_TRUE(ParseRuleExpr(text, MinusReading::FirstFactor, &e, &error)) << text << ": " << error;
     Obj** h = LocalizeLetters(BuildRuleExpr(e));
-    SetObj(h, 0, FlattenIntegrand(TakeObj(h, 0)));
+    SetObj(h, 0, RemoveParensObj(TakeObj(h, 0)));
     return Rebind(h, [](Obj** k) -> Obj** {
       return (*k)->type == '`' && ObjWild(k) == 'x' ? enginetest::AlgebraTest::X() : nullptr;
     });

@@ -1,0 +1,38 @@
+// Hit-testing: a press and the point the mouse is at now become one selection entry by
+// descending the laid-out tree, through the per-type click handlers; and the push-button tracker.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/obj.h"
+#include "foundation/zone.h"
+
+struct Sel;
+class Notebook;
+class oGraphPort;
+class oPane;
+
+// The per-type click handlers (tWhere holds the object's absolute zone while one runs).
+extern ObjMsgTable<void(Obj**, oPoint*, oPoint*, Sel*)> ClickMsg;
+
+// From root (zones relative to an origin of 0, 0): true when the click landed in root; result's
+// object is null when the click was taken without selecting anything.
+bool ClickSel(Obj** root, oPoint* press, oPoint* now, Sel* result);
+bool ClickIsIn(Obj** obj, oPoint* press, oPoint* now, Sel* result);
+// Part boundaries: width(obj, i) is boundary i's distance from the object's left edge.
+void CAllStrTypes(int32_t origin, int n, Obj** obj, oPoint* press, oPoint* now, Sel* result,
+                  int32_t (*width)(Obj**, int), bool descend);
+// The boundary before part i of a laid-out object (operand or character); the full width at and
+// beyond its end. The highlight uses the same boundaries.
+int32_t PartWidth(Obj** obj, int i);
+
+// A press in a notebook's view: the selection follows the mouse until the release. False when
+// nothing was hit.
+bool NotebookClick(Notebook* nb, oGraphPort* view, oPoint* p);
+// Off in tests that resolve a press without a mouse to follow.
+extern bool gNotebookClickTracking;
+
+// Push-button behaviour: proc runs only when the button comes up inside zone.
+void TrackRectButton(const oZone* zone, oPane* pane, void (*proc)(unsigned char*, oPane*), unsigned char* arg);
+
+void InstallHitTesting();

@@ -1,0 +1,450 @@
+// The per-type key handlers (what a key does to a statement, an operator, a sum, a matrix, a
+// name, a number or a placeholder), statement deletion, the keystroke table and the typing
+// interpreter's installation.
+#include "display/keys.h"
+
+#include <cstring>
+
+#include "display/char_maps.h"
+#include "display/commands.h"
+#include "display/invalidation.h"
+#include "display/size_draw.h"
+#include "display/typing.h"
+#include "engine/propagation.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/declaration_services.h"
+#include "foundation/declarations.h"
+#include "foundation/numbers.h"
+#include "foundation/shell_services.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "foundation/undo.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_commands.h"
+#include "notebook/notebook_services.h"
+#include "notebook/outline.h"
+#include "notebook/prefs.h"
+#include "shell/main_loop.h"
+#include "shell/neighbours.h"
+
+int32_t KeystrokeCommands[2048] = {};
+constinit ObjMsgTable<void(Sel*)> KeyMsg("UnKey");
+
+namespace {
+
+constexpr unsigned char kExponentChar = 0x90;
+
+bool IsDeleteCode(int code) { return code == 0x6602 || code == 0x6116 || code == 0x6113; }
+bool IsWhole(uint32_t pos) { return pos == kSelWhole || pos == kSelWholeParens; }
+
+void kOther(Sel* e) {
+  if (!IsDeleteCode(thechar)) return DoSomethingElse(e);
+  if (!WentAway(e)) ReplaceByUnk(e->object);
+}
+
+void kNary(Sel* e) {
+  if (!IsDeleteCode(thechar)) return DoSomethingElse(e);
+  if (WentAway(e)) return;
+  Obj** node = e->object;
+  const int n = (*node)->count;
+  int start = GetSelStart(e, n), end = GetSelEnd(e, n);
+  if (start == end && start > 0) --start;
+  const bool front = start == 0;
+  if (front && end >= n) return ReplaceByUnk(node);
+  if (end < 1) return Select(node, kSelWhole);
+  if (n - (end - start) > 1) {
+    ForeModify(node);
+    DeleteObj(node, start, end);
+    CleanseSelection();
+    Select(node, SelRange(start, start));
+    return KChangeObj(node);
+  }
+  KeepOnly(node, SubObj(node, start > 0 ? 0 : end), front ? kSelLeftParen : kSelRightParen);
+}
+
+void kUnk(Sel* e);
+
+// A typed character on a selected statement.
+void kProp(Sel* e) {
+  Obj** s = e->object;
+  const int code = thechar;
+  switch (code) {
+    case 0x6302: return SelAll(s);
+    case 0x6300: case 0x6303: return SelIn(e, code == 0x6303);
+    case 0x6301: return SelOut(e);
+    case 0x6631: return IndentLeft(e);
+    case 0x6632: return IndentRight(e);
+    default: break;
+  }
+  if (IsDeleteCode(code)) return DelProp(e);
+  if (DoControlChar(code, s, e->position)) return;
+  if (IsEquation(s) && code != ' ') {
+    Obj** expr = SubObj(s, 0);
+    if (TypeOfObj(expr) != '?') {
+      InsAssume(s, true);
+      expr = TheSelection[SelCount(TheSelection) - 1].object;
+      Unselect(expr);
+    }
+    Sel at{expr, kSelWhole};
+    return kUnk(&at);
+  }
+  Select(s, e->position);
+}
+
+void kMatrix(Sel* e) {
+  Obj** m = e->object;
+  int rows = 0, cols = 0;
+  GetDimensions(m, &rows, &cols);
+  const SelBlock b = GetSelMat(m, e->position);
+  const bool all = b.left == 0 && b.top == 0 && b.right == cols && b.bottom == rows;
+  if (!IsDeleteCode(thechar)) {
+    if (IsSpecialPosition(e->position) || all) return kOther(e);
+    if (!MatrixKey(e)) DoSomethingElse(e);
+    return;
+  }
+  if (WentAway(e)) return;
+  if (all) return ReplaceByUnk(m);
+  const bool columns = b.top == 0 && b.bottom == rows, rowsSel = b.left == 0 && b.right == cols;
+  if (columns || rowsSel) {
+    int from = columns ? b.left : b.top, to = columns ? b.right : b.bottom;
+    if (from == to) {
+      if (from == 0) return Select(m, kSelWhole);
+      --from;
+    }
+    const int keepRows = columns ? rows : rows - (to - from), keepCols = columns ? cols - (to - from) : cols;
+    if (keepRows == 0 || keepCols == 0) return ReplaceByUnk(m);
+    ForeModify(m);
+    if (keepRows == 1 && keepCols == 1) {
+      for (int k = 0; k < rows * cols; ++k) {
+        const int r = k / cols, c = k % cols;
+        if (columns ? (c < from || c >= to) : (r < from || r >= to)) return KeepOnly(m, SubObj(m, k), kSelWhole);
+      }
+    }
+    Obj** smaller = NewMatrix(keepRows, keepCols);
+    for (int k = 0, j = 0; k < rows * cols; ++k) {
+      const int r = k / cols, c = k % cols;
+      if (columns ? (c < from || c >= to) : (r < from || r >= to)) SetObj(smaller, j++, TakeObj(m, k));
+    }
+    SetMe(m, smaller);
+    CleanseSelection();
+    Select(smaller, columns ? (static_cast<uint32_t>(from) << 16 | static_cast<uint32_t>(keepRows) << 8 | from)
+                            : (static_cast<uint32_t>(from) << 24 | static_cast<uint32_t>(from) << 8 | keepCols));
+    return KChangeObj(smaller);
+  }
+  ForeModify(m);
+  for (int r = b.top; r < b.bottom; ++r)
+    for (int c = b.left; c < b.right; ++c) SetObj(m, r * cols + c, NewUnk());
+  Select(m, e->position);
+  KChangeObj(m);
+}
+
+void kUnk(Sel* e) {
+  Obj** ph = e->object;
+  const int code = thechar;
+  if (IsDeleteCode(code) || code == 8) return BSUnk(e);
+  if (e->position == kSelWhole && code < 0x100 && SecondCharacter(e, code)) return;
+  if (code == '.') {
+    ForeModify(ph);
+    Obj** number = NewNum("0.");
+    SetMe(ph, number);
+    Select(number, SelRange(2, 2));
+    return KChangeObj(number);
+  }
+  if (code == '?') return Select(ph, SelRange(0, 1));
+  if (e->position == SelRange(0, 1)) {
+    if (code >= 'a' && code <= 'z') {
+      ForeModify(ph);
+      Obj** wild = NewWild(static_cast<char>(code));
+      SetMe(ph, wild);
+      Select(wild, SelRange(1, 1));
+      return KChangeObj(wild);
+    }
+    e->position = kSelRightParen;
+  }
+  DoSomethingElse(e);
+}
+
+void BuildOpFunction(Sel* e, const OpFunction& f) {
+  Obj** name = e->object;
+  Obj** node;
+  if (f.type == 'l') {
+    node = NewTypedNode('l', f.count - 1);
+    const char sixth = f.name[5];
+    SlotWord(node, f.count - 1) = sixth == 'P' ? '+' : sixth == 'N' ? '-' : sixth;
+  } else if (f.type == 'p') {
+    const bool fraction = std::strcmp(f.name, "DOverDx") == 0 || std::strcmp(f.name, "POverPx") == 0;
+    node = NewTypedNode('p', fraction ? 2 : 1);
+    const char style = fraction ? (f.name[0] == 'D' ? 'u' : 'v') : std::strcmp(f.name, "Derivative") == 0 ? 'd' : 'p';
+    for (int i = (*node)->count; i < 3; ++i) SlotWord(node, i) = style;
+    if (fraction) SetObj1(node, NewParens(NewUnk()));
+  } else {
+    node = NewTypedNode(static_cast<unsigned char>(f.type), f.count);
+  }
+  FillPlaceholders(node);
+  Obj** first = NewUnk();
+  SetObj0(node, NewParens(first));
+  ForeModify(name);
+  SetMe(name, node);
+  Select(first, kSelWhole);
+  KChangeObj(node);
+}
+
+void kSym(Sel* e) {
+  Obj** obj = e->object;
+  const int code = thechar;
+  const uint32_t pos = e->position;
+  // After an apostrophe a letter (from a file also a Symbol-font character) is an escape.
+  if (!IsSpecialPosition(pos) && !(pos & kSelClosed) && code != '\'' && code < 0x100 &&
+      (IsSymbolicChar(code) || FromFile)) {
+    const int start = static_cast<int>(pos >> 16), end = static_cast<int>(pos & 0x7FFF);
+    const char* text = ObjText(obj);
+    const unsigned char v = ApostropheToVand(static_cast<unsigned char>(code));
+    if (v && start > 0 && start <= static_cast<int>(std::strlen(text)) && text[start - 1] == '\'') {
+      e->position = SelRange(start - 1, end);
+      thechar = v;
+      return InsStr(e);
+    }
+  }
+  if (IsSymbolicChar(code)) return InsStr(e);
+  if (IsDeleteCode(code)) {
+    if (!WentAway(e)) BSStr(e);
+    return;
+  }
+  if (code == ' ') return ExitStr(e);
+  const int length = StringLikeLength(obj);
+  const bool atEnd = pos == kSelRightParen || (!IsSpecialPosition(pos) && !(pos & kSelClosed) &&
+                                               static_cast<int>(pos >> 16) == length && static_cast<int>(pos & 0x7FFF) == length);
+  if ((code == '(' || code == '[' || code == '{') && atEnd) {
+    Obj** decl = NameLookup(GetObjTheory(obj), ObjText(obj));
+    if (decl && DeclKind(decl) == 5 && Parent(obj)) {
+      ForeModify(obj);
+      Obj** parent = Parent(obj);
+      const int index = IndexIn(obj);
+      Obj** ph = NewUnk();
+      Obj** call = NewBin(';', TakeObj(parent, index), NewParens(ph));
+      SetObj(parent, index, call);
+      Select(ph, kSelWhole);
+      return KChangeObj(call);
+    }
+    if (const OpFunction* f = FindOpFunction(ObjText(obj)); f && Parent(obj)) return BuildOpFunction(e, *f);
+  }
+  DoSomethingElse(e);
+}
+
+void kVarRef(Sel* e) {
+  Obj** ref = e->object;
+  Obj** decl = ObjDecl(ref);
+  Obj** name = decl ? SubObj(decl, 0) : nullptr;
+  if (!name || TypeOfObj(name) != '\'') {
+    if (decl) {
+      if (ActiveNotebook) ExposeThis(decl);
+      Select(decl, kSelWhole);
+    }
+    ErrorNObj(kErrNoPlainName, decl ? decl : ref);
+  }
+  DecodeVar(ref);
+  kSym(e);
+}
+
+void kWild(Sel* e) {
+  if (IsDeleteCode(thechar)) {
+    if (!WentAway(e)) ReplaceByUnk(e->object);
+    return;
+  }
+  if (thechar == ' ') return ExitStr(e);
+  DoSomethingElse(e);
+}
+
+void kNum(Sel* e) {
+  Obj** obj = e->object;
+  const int code = thechar;
+  const uint32_t pos = e->position;
+  const char* text = ObjText(obj);
+  if (IsNumericChar(code)) return InsStr(e);
+  if (IsDeleteCode(code)) {
+    if (WentAway(e)) return;
+    Obj** parent = Parent(obj);
+    const int index = IndexIn(obj);
+    BSStr(e);
+    Obj** now = parent ? SubObj(parent, index) : nullptr;
+    if (TypeOfObj(now) == 'n' && static_cast<unsigned char>(ObjText(now)[0]) == kExponentChar &&
+        std::strlen(ObjText(now)) < kObjTextSize - 1) {
+      std::memmove(ObjText(now) + 1, ObjText(now), std::strlen(ObjText(now)) + 1);
+      ObjText(now)[0] = '1';
+    }
+    return;
+  }
+  if (code == '.' && !std::strchr(text, '.')) return InsStr(e);
+  const bool closed = !IsSpecialPosition(pos) && (pos & 0xC000) == kSelClosed;
+  if (!closed && !IsWhole(pos) && !IsSpecialPosition(pos)) {
+    const bool hasExponent = std::strchr(text, static_cast<char>(kExponentChar)) != nullptr;
+    if ((code == 'E' || code == 'e') && !hasExponent) {
+      thechar = kExponentChar;
+      return InsStr(e);
+    }
+    const int start = static_cast<int>(pos >> 16);
+    if ((code == '+' || code == '-') && start > 0 && static_cast<unsigned char>(text[start - 1]) == kExponentChar)
+      return InsStr(e);
+  }
+  if (code == ' ') return ExitStr(e);
+  DoSomethingElse(e);
+}
+
+void kInt(Sel* e) {
+  DecodeInt(e->object);
+  kNum(e);
+}
+
+void kReal(Sel* e) {
+  const int code = thechar;
+  if (IsNumericChar(code) || IsDeleteCode(code) || code == '.' || code == 'e' || code == 'E') {
+    PreserveConclusion(e->object);
+    DecodeReal(e->object, &e->position);
+    DisplayDeSizeObj(e->object);
+    return kNum(e);
+  }
+  DoSomethingElse(e);
+}
+
+}  // namespace
+
+int32_t TranslateChar(int key) { return key >= 0 && key < 2048 ? KeystrokeCommands[key] : 0; }
+
+void InitKeystrokeTable(const int32_t bindings[4]) {
+  for (int32_t& k : KeystrokeCommands) k = 0;
+  for (int c = 32; c < 256; ++c) KeystrokeCommands[c] = 0x0F00 | c;
+  KeystrokeCommands[0x7F] = 0;
+  // The keypad types its characters.
+  for (const char c : std::string("0123456789.+-*/=")) KeystrokeCommands[0x100 + c] = 0x0F00 | c;
+  KeystrokeCommands[0x108] = 0x6602;  // Backspace
+  KeystrokeCommands[0x109] = 0x6304;  // Tab
+  KeystrokeCommands[0x11B] = 0x6305;  // Escape
+  KeystrokeCommands[0x15B] = 0x6305;  // Shift-Escape
+  for (int i = 0; i < 4; ++i) KeystrokeCommands[0x11C + i] = 0x6310 + i;  // arrows
+  KeystrokeCommands[0x17F] = 0x6116;  // forward delete clears
+  KeystrokeCommands[0x100] = 0x6116;  // Clear
+  const int32_t* b = bindings ? bindings : kDefaultKeyBindings;
+  KeystrokeCommands[0x10D] = b[0];
+  KeystrokeCommands[0x103] = b[1];
+  KeystrokeCommands[0x14D] = b[2];
+  KeystrokeCommands[0x143] = b[3];
+}
+
+void DeleteGuard() {
+  const int n = SelCount(TheSelection);
+  for (int i = 0; i < n; ++i) {
+    Obj** a = TheSelection[i].object;
+    if (TypeOfObj(a) != '?') continue;
+    for (int j = i + 1; j < n; ++j) {
+      Obj** b = TheSelection[j].object;
+      if (TypeOfObj(b) == '?' && Parent(a) && Parent(a) == Parent(b)) ErrorNObj(kErrTwoPlaceholders, Parent(a));
+    }
+  }
+}
+
+void DelProp(Sel* e) {
+  if (WentAway(e)) return;
+  Obj** s = e->object;
+  Obj** container = Parent(s);
+  if (!container) return;
+  const int first = IndexIn(s), end = PropAndKids(container, first);
+  bool declaration = false;
+  for (int k = end - 1; k >= first; --k) {
+    Obj** gone = SubObj(container, k);
+    oTakeABreath();
+    if (FromKeyboard) UndoSavePropDel(gone);
+    PropFuneral(gone);
+    LiteDeSize(gone);
+    Unselect(gone);
+    declaration |= TypeOfObj(gone) == 'V';
+    DeleteObj(container, k, k + 1);
+    oTakeABreath();
+  }
+  if (ActiveNotebook) DeDrawNotebook(ActiveNotebook);
+  if (declaration && gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
+  CleanseSelection();
+  const int props = FirstProp(container);
+  for (int k = first - 1; k >= props; --k)
+    if (!((*SubObj(container, k))->flags & kObjHidden)) return Select(SubObj(container, k), kSelWhole);
+  if ((*container)->count > props) return Select(SubObj(container, props), kSelWhole);
+  if (TypeOfObj(container) != 'M') Select(container, kSelWhole);
+}
+
+bool NotebookKeystroke(Notebook* nb, int key) {
+  // Return, Enter and their Shift forms do what the notebook's preferences say.
+  if (nb) {
+    static constexpr int kBound[4] = {0x10D, 0x103, 0x14D, 0x143};
+    for (int i = 0; i < 4; ++i) KeystrokeCommands[kBound[i]] = nb->prefs.keyBindings[i];
+  }
+  const int32_t code = TranslateChar(key);
+  if (!code) return false;
+  tUserCommand(code, 1);
+  return true;
+}
+
+namespace {
+struct TypingState {
+  bool fromFile, fromKeyboard, fortranish;
+};
+TypingState gSaved[8];
+int gDepth = 0;
+}  // namespace
+
+void BeginTextTyping() {
+  if (gDepth == 0) ForgetReadParens();
+  if (gDepth < 8) gSaved[gDepth] = {FromFile, FromKeyboard, Fortranish};
+  ++gDepth;
+  FromFile = true;
+  FromKeyboard = false;
+  Fortranish = true;
+}
+
+void EndTextTyping() {
+  if (gDepth == 0) return;
+  --gDepth;
+  if (gDepth == 0) {
+    const short code = oCatchError([] { UnwrapReadParens(MainTheory); });
+    ForgetReadParens();
+    (void)code;
+  }
+  if (gDepth < 8) {
+    FromFile = gSaved[gDepth].fromFile;
+    FromKeyboard = gSaved[gDepth].fromKeyboard;
+    Fortranish = gSaved[gDepth].fortranish;
+  }
+}
+
+void InstallTyping() {
+  KeyMsg.Register("ABCDFGHILMNOPQRSTVXYZ", kProp);
+  KeyMsg.Register("!#$%&()-/:;<=>[\\]^_acdfjlpsx{|", kOther);
+  KeyMsg.Register("*+,", kNary);
+  KeyMsg.Register('\'', kSym);
+  KeyMsg.Register('v', kVarRef);
+  KeyMsg.Register('?', kUnk);
+  KeyMsg.Register('`', kWild);
+  KeyMsg.Register('m', kMatrix);
+  KeyMsg.Register('n', kNum);
+  KeyMsg.Register('i', kInt);
+  KeyMsg.Register('r', kReal);
+
+  gKeyServices.KeyMsg = [](Sel* entry) { KeyMsg[(*entry->object)->type](entry); };
+  gKeyServices.DoControlChar = [](int code) { return DoControlChar(code, nullptr, 0); };
+  gKeyServices.DeleteGuard = DeleteGuard;
+  gKeyServices.Symbol2Vand = [](int ch) { return static_cast<int>(SymbolToVand(static_cast<unsigned char>(ch))); };
+  SetCommandAction("InsAssume", [](long, long) { InsAssume(nullptr, true); });
+
+  gTypingServices.BeginTextTyping = BeginTextTyping;
+  gTypingServices.EndTextTyping = EndTextTyping;
+  gTypingServices.NotebookChar = [](int ch) { NotebookChar(ch); };
+  gTypingServices.NeedsParens = NeedsParens;
+  gTypingServices.VandToSymbol = VandToSymbol;
+  gNotebookServices.IsSymbolicChar = [](unsigned char c) { return IsSymbolicChar(c); };
+  gNotebookServices.VandToApostrophe = [](unsigned char c) { return static_cast<char>(VandToApostrophe(c)); };
+  gNotebookServices.ApostropheToVand = [](char c) { return ApostropheToVand(static_cast<unsigned char>(c)); };
+  gNotebookDisplayServices.Keystroke = NotebookKeystroke;
+  gNeighbours.oSnoopKeystrokes = oSnoopKeystrokes;
+  gNeighbours.oSnoopMouse = oSnoopMouse;
+  gNeighbours.InitRandomSeed = InitRandomSeed;
+  InitKeystrokeTable(nullptr);
+}
