@@ -41,6 +41,11 @@ constexpr const char* kIntegrands[] = {
     "1/(x^3 + 2)", "x/(x^3 + 2)", "1/((x^3 + 2)*x)", "1/((x^3 + 2)*x^2)", "1/(x^3 + 2)^2",
     "x/(x^3 + 2)^2", "x^2/(x^3 + 2)^2", "x^3/(x^2 - 2)^2", "x^2/(x^2 - 2)", "x^3/(x^2 - 2)",
     "e^(2*x)*sinh(3*x)", "e^(2*x)*cosh(3*x)",
+    // One or more of each family of rules 1 to 400.
+    "1/(3 + 5*e^(2*x))", "e^(-x^2)*x", "ln(x)^4/x", "x^2*sinh(2*x)", "1/(cosh(2*x) + 1)", "sinh(2*x)*cosh(2*x)",
+    "1/(2*x^2 + 3*x + 5)", "x/(2*x^2 + 3*x + 5)", "1/(x*(x^2 + 3*x + 5))", "1/sqrt(2*x^2 + 3*x + 5)", "1/(x^4 + 2)",
+    "x^2/sqrt(2 - x^2)", "1/(1 + sin(x))", "1/(3 + 5*cos(2*x))", "1/(sin(2*x)*cos(2*x))", "sin(5*x)*cos(3*x)",
+    "1/(3 + 5*tan(2*x))",
     // Rules 401 to 900, one or more per family.
     "cos(5*x)^2/(3*sin(5*x)^2 + 2)", "x*arcsin(x/2)", "x^2*arctan(x/2)", "sin(x)/(sin(x) + 1)",
     "x*csc(x)^2", "x*sqrt(2*x + 3)", "arccos(x)/x^2", "1/(x*sqrt(x + 3))", "e^(2*x)*sin(3*x)",

@@ -74,7 +74,7 @@ TEST_F(RuleChecker, ConditionalResultsKeepTheirRows) {
   EXPECT_EQ((*SubObj(rows, 3))->type, '>');
 }
 
-class TableScan : public RuleChecker {
+class FamilyScan : public RuleChecker {
  protected:
   // The rule the scan picks for ∫ text dx, its letters a-h numbers and x the variable.
   int Picks(const char* text) {
@@ -93,7 +93,7 @@ class TableScan : public RuleChecker {
   }
 };
 
-TEST_F(TableScan, PicksTheEarliestRuleOfAFamily) {
+TEST_F(FamilyScan, PicksTheEarliestRuleOfAFamily) {
   Load();
   const struct {
     const char* integral;

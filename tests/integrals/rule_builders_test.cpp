@@ -43,6 +43,8 @@ TEST_F(RuleBuilders, NumbersOutsideABlockOrWithoutARuleGiveZero) {
       {GimmeRule5, 400},    {GimmeRule5, 501},   {GimmeRule14, 1300}, {GimmeRule14, 0},    {GimmeRule14, -1},
       {GimmeRule14, -5},    {GimmeRule14, 1306}, {GimmeRule14, 1322}, {GimmeRule14, 1334}, {GimmeRule15, 1355},
       {GimmeRule15, 1401},  {GimmeRule15, 1500}, {GimmeRule14, 1356}, {GimmeRule14, 1400}, {GimmeRule13, 1301},
+      {GimmeRule1, -1},     {GimmeRule2, 0},     {GimmeRule3, 200},   {GimmeRule3, 301},   {GimmeRule4, 300},
+      {GimmeRule4, 401},
   };
   for (const auto& c : cases) EXPECT_TRUE(GivesZero(c.builder, c.n)) << c.n;
   for (int n = 1356; n <= 1400; ++n) EXPECT_TRUE(GivesZero(GimmeRule14, n)) << n;

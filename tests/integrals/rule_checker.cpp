@@ -140,6 +140,37 @@ Obj** Without(Obj** r, int k) {
   return Rebind(copy, pick);
 }
 
+struct Row {
+  OwnedObj value{nullptr};
+  std::deque<OwnedObj> conditions;
+};
+
+// value (consumed) split at its first conditional into one row per closed row of it, recursively.
+void ExpandRows(Obj** value, const std::vector<Obj**>& conditions, std::deque<Row>& rows) {
+  OwnedObj whole{value};
+  Obj** conditional = FirstConditional(value);
+  if (!conditional) {
+    rows.emplace_back();
+    rows.back().value.h = whole.release();
+    for (Obj** c : conditions) rows.back().conditions.emplace_back(DupObj(c));
+    return;
+  }
+  Obj** m = SubObj(conditional, 0);
+  for (int r = 0; r < 2; ++r) {
+    if ((*SubObj(m, 2 * r))->type == '?') continue;
+    bool done = false;
+    auto take = [&](Obj** h) -> Obj** {
+      if (done || (*h)->type != '{') return nullptr;
+      done = true;
+      return DupObj(SubObj(SubObj(h, 0), 2 * r));
+    };
+    std::vector<Obj**> more = conditions;
+    // A condition over a placeholder is open: its row is checked wherever the domain holds.
+    if (!HasPlaceholder(SubObj(m, 2 * r + 1))) more.push_back(SubObj(m, 2 * r + 1));
+    ExpandRows(Rebind(DupObj(value), take), more, rows);
+  }
+}
+
 }  // namespace
 
 bool HoldsAt(Obj** r, Obj** xref, double x0) { return Holds(r, xref, x0); }
@@ -156,31 +187,15 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
   Obj** xref = V("x");
   OwnedObj xOwner{xref};
   OwnedObj integrand{IntegrandOf(pattern)};
-  // The rows: the result itself, or each closed row of its conditional with its condition.
-  struct Row {
-    OwnedObj value{nullptr}, condition{nullptr};
-  };
+  // The rows: the result itself, or each closed row of its conditionals with their conditions; a
+  // row whose value is itself a conditional splits further.
   std::deque<Row> rows;
-  Obj** conditional = FirstConditional(result);
-  if (!conditional) {
-    rows.emplace_back();
-    rows.back().value.h = DupObj(result);
-  } else {
-    Obj** m = SubObj(conditional, 0);
-    for (int r = 0; r < 2; ++r) {
-      if ((*SubObj(m, 2 * r))->type == '?') continue;
-      rows.emplace_back();
-      bool done = false;
-      auto take = [&](Obj** h) -> Obj** {
-        if (done || (*h)->type != '{') return nullptr;
-        done = true;
-        return DupObj(SubObj(SubObj(h, 0), 2 * r));
-      };
-      rows.back().value.h = Rebind(DupObj(result), take);
-      // A condition over a placeholder is open: its row is checked wherever the domain holds.
-      if (!HasPlaceholder(SubObj(m, 2 * r + 1))) rows.back().condition.h = DupObj(SubObj(m, 2 * r + 1));
-    }
-  }
+  ExpandRows(DupObj(result), {}, rows);
+  auto ShowConditions = [](const Row& row) {
+    std::string out;
+    for (const OwnedObj& c : row.conditions) out += (out.empty() ? "" : ", ") + ShowWild(c.h);
+    return out.empty() ? std::string("-") : out;
+  };
   std::deque<OwnedObj> domainConditions;
   if (domain && *domain->conditions) {
     std::string text = domain->conditions;
@@ -207,17 +222,23 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
       for (int k = 0; k < 26; ++k) {
         const char c = static_cast<char>('a' + k);
         b.bound[k] = c != 'x' && (c <= 'h' || (c >= 'i' && c <= 'n'));
-        b.value[k] = c <= 'h' ? (sign(rng) < 0 ? -1 : 1) * magnitude(rng) : integer(rng);
+        // Constants of three decimals, which the simplifier keeps exactly when it folds numbers.
+        b.value[k] = c <= 'h' ? (sign(rng) < 0 ? -1 : 1) * std::round(magnitude(rng) * 1000) / 1000 : integer(rng);
       }
       // Equalities bind their left letter.
       std::vector<Obj**> conditions;
       for (OwnedObj& c : domainConditions) conditions.push_back(c.h);
-      if (row.condition.h) conditions.push_back(row.condition.h);
+      for (OwnedObj& c : row.conditions) conditions.push_back(c.h);
       for (Obj** c : conditions) {
-        if ((*c)->type != '=' || !IsLetter(SubObj(c, 0))) continue;
+        if ((*c)->type != '=') continue;
+        // u = v binds the letter u; u^2 = v binds u to either square root of v.
+        Obj** left = SubObj(c, 0);
+        const bool square = (*left)->type == '^' && IsLetter(SubObj(left, 0)) && IsTwo(SubObj(left, 1));
+        if (!IsLetter(left) && !square) continue;
         OwnedObj rhs{Bind(DupObj(SubObj(c, 1)), b, xref)};
         const cx v = ValueAtX(rhs.h, xref, 1);
-        b.value[ObjWild(SubObj(c, 0)) - 'a'] = v.re;
+        const int k = ObjWild(square ? SubObj(left, 0) : left) - 'a';
+        b.value[k] = square ? (sign(rng) < 0 ? -1 : 1) * std::sqrt(std::fabs(v.re)) : v.re;
       }
       const double x0 = (sign(rng) < 0 ? -1 : 1) * xs(rng);
       bool inside = true;
@@ -229,7 +250,7 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
       OwnedObj f{Bind(DupObj(integrand.h), b, xref)};
       if (HasLetter(f.h)) return "the integrand holds a letter the checker cannot bind: " + ShowWild(f.h);
       const cx fv = ValueAtX(f.h, xref, x0);
-      if (!Finite(fv) || std::fabs(fv.im) > 1e-9 * (1 + std::fabs(fv.re)) || Abs(fv) > 1e6) continue;
+      if (!Finite(fv) || std::fabs(fv.im) > 1e-9 * (1 + std::fabs(fv.re)) || Abs(fv) > 1e4) continue;  // near a pole the difference quotient is too rough
       OwnedObj r{Bind(DupObj(row.value.h), b, xref)};
       std::vector<Obj**> inner;
       InnerIntegrals(r.h, inner);
@@ -268,13 +289,13 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
         for (char c : {'a', 'b', 'c', 'd', 'm', 'n'}) failures << ", " << c << " = " << b.value[c - 'a'];
         failures << ": integrand " << fv.re << "+" << fv.im << "i, our derivative " << ours.re << "+" << ours.im
                  << "i, difference quotient " << difference.re << "+" << difference.im << "i (row "
-                 << (row.condition.h ? ShowWild(row.condition.h) : std::string("-")) << "); ";
+                 << ShowConditions(row) << "); ";
         break;
       }
     }
     if (accepted < kPointsWanted && failures.str().empty())
       failures << "only " << accepted << " points inside the domain"
-               << (row.condition.h ? " of row " + ShowWild(row.condition.h) : std::string()) << "; ";
+               << (row.conditions.empty() ? std::string() : " of row " + ShowConditions(row)) << "; ";
   }
   return failures.str();
 }
