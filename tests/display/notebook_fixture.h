@@ -2,6 +2,7 @@
 // empty notebook around the test's main theory, everything put back afterwards.
 #pragma once
 
+#include "display/display_prefs.h"
 #include "display/display_services.h"
 #include "display/display_state.h"
 #include "display/notebook_view.h"
@@ -39,10 +40,12 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
     ForgetReplayQueue(nb);
     SlotWord(main, kMainTheoryNotebookSlot) = 0;
     nb->mainTheory = NewMainTheory(nullptr);
+    ForgetNotebookDisplay(nb);
     delete nb;
     MainTheory = main;
     SetSizePort(nullptr);
     SetDrawPort(nullptr);
+    SetUpdatePrefs(DefaultDisplayPrefs());
     gManipHostServices = {};
     gDisplayHostServices = {};
     gNotebookDisplayServices = {};

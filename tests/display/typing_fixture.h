@@ -28,6 +28,7 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_services.h"
 #include "platform/pixel_map.h"
+#include "notebook_fixture.h"
 #include "platform/qt_test_app.h"
 
 namespace typingtest {
@@ -86,47 +87,20 @@ inline std::string Position(uint32_t p) {
   return (p & 0x8000) ? s + "c" : s;
 }
 
-class TypingTest : public enginetest::SimplifyTest {
+class TypingTest : public ActiveNotebookTest {
  protected:
-  Notebook* nb = nullptr;
-  Obj** main = nullptr;
   std::unique_ptr<oPixMap> screen;
 
   void SetUp() override {
-    mEnsureTestApp();
-    SimplifyTest::SetUp();
-    InstallDisplay();
-    InstallNotebookDisplay();
-    nb = new Notebook;
-    DisposeObj(nb->mainTheory);
-    main = MainTheory;
-    nb->mainTheory = main;
-    SlotWord(main, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(nb);
-    SetActiveNotebook(nb);
-    ZeroTheSel();
+    ActiveNotebookTest::SetUp();
     gNotebookClickTracking = false;
     gMinusSubtracts = false;
     const oZone zone{0, 0, 900, 900, 0, 0};
     screen.reset(oNewPixMap(&zone, 16, kPixMap32));
   }
   void TearDown() override {
-    HiliteSelection(false);
-    ZeroTheSel();
-    ResetActiveNotebook();
-    ForgetReplayQueue(nb);
-    SlotWord(main, kMainTheoryNotebookSlot) = 0;
-    nb->mainTheory = NewMainTheory(nullptr);
-    ForgetNotebookDisplay(nb);
-    delete nb;
-    MainTheory = main;
-    SetSizePort(nullptr);
-    SetDrawPort(nullptr);
-    SetUpdatePrefs(DefaultDisplayPrefs());
-    gManipHostServices = {};
-    gDisplayHostServices = {};
-    gNotebookDisplayServices = {};
     gNotebookClickTracking = true;
-    SimplifyTest::TearDown();
+    ActiveNotebookTest::TearDown();
   }
 
   // Types a script: characters as they are; {esc} {tab} {bs} {clr} {ret} {L} {R} {U} {D} are
