@@ -8,9 +8,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND ORVANTA_WARNINGS $<$<CONFIG:Release>:-Wno-error=restrict> $<$<CONFIG:Release>:-Wno-error=stringop-overflow>)
 endif()
 
-# orvanta_layer(name [DEPS layer...] [EXTRA_SOURCES file...] [LIBS lib...])
+# Test sources are compiled at -O1 with line tables only: the code under test is the optimised
+# library, and test files are most of the build (CI runs on two cores).
+# GCC 12 at -O1 reports out-of-bounds copies and overflows inside std::string concatenation that
+# cannot happen.
+set(ORVANTA_TEST_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds> $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>)
+
+# orvanta_layer(name [DEPS layer...] [EXTRA_SOURCES file...] [LIBS lib...] [PCH header...])
+# PCH: heavy outside headers (Qt) parsed once per library instead of once per file.
 function(orvanta_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES;LIBS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(orvanta_${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(orvanta_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -21,14 +29,19 @@ function(orvanta_layer name)
   if(ARG_LIBS)
     target_link_libraries(orvanta_${name} PUBLIC ${ARG_LIBS})
   endif()
+  if(ARG_PCH)
+    target_precompile_headers(orvanta_${name} PRIVATE ${ARG_PCH})
+  endif()
 endfunction()
 
-# orvanta_tests(layer [LIBS lib...]): tests/<layer>/*_test.cpp into one GoogleTest executable.
+# orvanta_tests(layer [LIBS lib...] [PCH header...]): tests/<layer>/*.cpp into one GoogleTest
+# executable; GoogleTest's header (and PCH's) are precompiled once for the executable.
 function(orvanta_tests layer)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PCH" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${layer} ${sources})
-  target_compile_options(test_${layer} PRIVATE ${ORVANTA_WARNINGS})
+  target_compile_options(test_${layer} PRIVATE ${ORVANTA_WARNINGS} ${ORVANTA_TEST_FLAGS})
+  target_precompile_headers(test_${layer} PRIVATE <gtest/gtest.h> <string> <vector> ${ARG_PCH})
   target_include_directories(test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${layer} PRIVATE orvanta_${layer} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
