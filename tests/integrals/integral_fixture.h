@@ -12,12 +12,14 @@ namespace integraltest {
 
 class IntegralTest : public enginetest::AlgebraTest {
  protected:
+  // The predefined functions the rule table names.
+  static constexpr int kTableFunctions[] = {32,  307, 257, 258, 260, 261, 262, 273, 274, 275, 276, 277,
+                                            278, 288, 289, 290, 292, 293, 294, 304, 305, 306, 309, 310};
+
   void SetUp() override {
     AlgebraTest::SetUp();
     InstallIntegrator();
-    for (int id : {32, 307, 257, 258, 260, 261, 262, 273, 274, 275, 276, 277, 278, 288, 289, 290, 292, 293, 294,
-                   304, 305, 306, 309, 310})
-      GeneratePreDef(MainTheory, id);
+    for (int id : kTableFunctions) GeneratePreDef(MainTheory, id);
     for (const char* name : {"h", "r"}) DeclareIn(MainTheory, name, kKindConstant);
     Compile(MainTheory);
     gNotebookServices.ArbitraryConstantPrefs = [] {

@@ -109,7 +109,9 @@ TEST_F(Integrator, WorkingCopyOfAClosedNotebookIsRebuiltOnConsent) {
   // Another notebook takes the place of the first: the copy's declarations are gone.
   DisposeObj(MainTheory);
   MainTheory = NewMainTheory(ActiveNotebook);
-  for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefD, 274, 288, 289, 307}) GeneratePreDef(MainTheory, id);
+  // sin and arcsin come with the engine's own set-up in the first notebook.
+  for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefD, 256, 272}) GeneratePreDef(MainTheory, id);
+  for (int id : kTableFunctions) GeneratePreDef(MainTheory, id);
   for (const char* name : {"x"}) DeclareIn(MainTheory, name, kKindVariable);
   Compile(MainTheory);
   SetTheory(MainTheory);

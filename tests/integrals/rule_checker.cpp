@@ -2,6 +2,7 @@
 #include "rule_checker.h"
 
 #include <cmath>
+#include <utility>
 #include <sstream>
 #include <deque>
 #include <vector>
@@ -54,6 +55,22 @@ Obj** Bind(Obj** h, const Bindings& b, Obj** xref) {
   return h;
 }
 
+// h (consumed) with each bound letter that has a variable in vars replaced by it, and x by the
+// by the variable. Differentiated with numbers in place of the letters, the engine would put exact
+// forms in place of constant parts that lie near a simple fraction or root, and round them.
+Obj** BindToVariables(Obj** h, const Bindings& b, Obj** xref, Obj** const* vars) {
+  if (IsLetter(h) && vars[ObjWild(h) - 'a'] && b.bound[ObjWild(h) - 'a']) {
+    const int k = ObjWild(h) - 'a';
+    DisposeObj(h);
+    return DupObj(vars[k]);
+  }
+  if (IsLetter(h)) return Bind(h, b, xref);
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, BindToVariables(TakeObj(h, i), b, xref, vars));
+  return h;
+}
+
 bool HasLetter(Obj** h) {
   if (IsLetter(h)) return true;
   if (IsLeaf(h)) return false;
@@ -72,6 +89,25 @@ cx ValueAtX(Obj** h, Obj** xref, double x0) {
     ResetErrorNObj();
   }
   ResetTempValue(xref);
+  return v;
+}
+
+// The value of h (not consumed) at x = x0 with the constant variables at their bound values.
+cx ValueWithVariables(Obj** h, Obj** xref, double x0, const Bindings& b, Obj** const* vars) {
+  cx v{NAN, NAN};
+  int set = 0;
+  const short err = oCatchError([&] {
+    for (; set < 26; ++set)
+      if (vars[set]) SetTempValue(vars[set], b.value[set]);
+  });
+  if (err) {
+    oDropError();
+    ResetErrorNObj();
+  } else {
+    v = ValueAtX(h, xref, x0);
+  }
+  for (int k = 0; k < set; ++k)
+    if (vars[k] && oCatchError([&] { ResetTempValue(vars[k]); })) ResetErrorNObj();
   return v;
 }
 
@@ -147,6 +183,11 @@ bool HoldsAt(Obj** r, Obj** xref, double x0) { return Holds(r, xref, x0); }
 std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* domain) {
   Obj** xref = V("x");
   OwnedObj xOwner{xref};
+  std::deque<OwnedObj> varOwners;
+  Obj** vars[26] = {};
+  // The fixture's variables stand for the constant letters a, b, c, d, f, p and q.
+  for (const auto& [letter, name] : {std::pair{'a', "a"}, {'b', "b"}, {'c', "c"}, {'d', "y"}, {'f', "f"}, {'p', "z"}, {'q', "g"}})
+    vars[letter - 'a'] = varOwners.emplace_back(V(name)).h;
   OwnedObj integrand{IntegrandOf(pattern)};
   // The rows: the result itself, or each closed row of its conditional with its condition.
   struct Row {
@@ -197,8 +238,10 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
       Bindings b;
       for (int k = 0; k < 26; ++k) {
         const char c = static_cast<char>('a' + k);
-        b.bound[k] = c != 'x' && (c <= 'h' || (c >= 'i' && c <= 'n'));
-        b.value[k] = c <= 'h' ? (sign(rng) < 0 ? -1 : 1) * magnitude(rng) : integer(rng);
+        // p and q ("anything") stand for constants as a-h do.
+        const bool constant = c <= 'h' || c == 'p' || c == 'q';
+        b.bound[k] = c != 'x' && (constant || (c >= 'i' && c <= 'n'));
+        b.value[k] = constant ? (sign(rng) < 0 ? -1 : 1) * magnitude(rng) : integer(rng);
       }
       // Equalities bind their left letter.
       std::vector<Obj**> conditions;
@@ -241,14 +284,16 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
       if (!ok || !Finite(up) || !Finite(down)) continue;
       const cx difference = Add(Scale(Sub(up, down), 1 / (2 * h)), innerPart);
       Obj** derivative = nullptr;
-      const short err = oCatchError([&] { derivative = DoAutoSimplify(nTimes(NewUn('p', DupObj(xref)), DupObj(r0.h))); });
+      OwnedObj symbolic{BindToVariables(DupObj(row.value.h), b, xref, vars)};
+      OwnedObj s0{Without(symbolic.h, -1)};
+      const short err = oCatchError([&] { derivative = DoAutoSimplify(nTimes(NewUn('p', DupObj(xref)), DupObj(s0.h))); });
       if (err) {
         ResetErrorNObj();
         failures << "our derivative failed with error " << err << "; ";
         break;
       }
       OwnedObj dOwner{derivative};
-      const cx ours = Add(ValueAtX(derivative, xref, x0), innerPart);
+      const cx ours = Add(ValueWithVariables(derivative, xref, x0, b, vars), innerPart);
       if (!Finite(ours)) continue;
       ++accepted;
       const double scale = 1 + Abs(fv);
