@@ -139,7 +139,7 @@ BENCHMARK(BM_GinacFactorQuadratics)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_OursExpandSum4", "BM_GinacExpandSum4", "Expand / GiNaC, (x+y+z+1)^15");

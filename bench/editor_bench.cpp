@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
   mInitGraphics();
-  benchmark::Initialize(&argc, argv);
+  InitializeRepeated(&argc, argv);
   Scene s;
   scene = &s;
   std::printf("tree of %ld nodes, deepest slot at level %d\n", nodes, deepestLevel);

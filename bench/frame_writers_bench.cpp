@@ -115,7 +115,7 @@ unsigned long paletteChecksum() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeRepeated(&argc, argv);
   std::printf("palette checksum: %016lx\n", paletteChecksum());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -197,7 +197,7 @@ void PrintIntegralDifference() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 #ifdef ORVANTA_HAVE_GSL

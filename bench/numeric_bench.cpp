@@ -1,9 +1,12 @@
-// The evaluator on a degree-30 polynomial of user-function calls at 100,000 points against muParser,
-// and a 50 x 50 real matrix inverse on the value stack against a plain Gauss-Jordan elimination.
+// The evaluator at 100,000 points against muParser, on a degree-30 polynomial of user-function calls
+// and on the same polynomial in plain powers, and a 50 x 50 real matrix inverse on the value stack
+// against an in-place Gauss-Jordan elimination. Each result is checked after the timed loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/active_notebook.h"
@@ -51,10 +54,12 @@ Obj** Assume(Obj** expr, bool definition) {
   return a;
 }
 
-// A notebook with f(u, n) = u^n and the expression sum of c_k f(x, k), k = 0 .. 30.
+// A notebook with f(u, n) = u^n, the expression sum of c_k f(x, k), k = 0 .. 30, and the same sum
+// of c_k x^k.
 struct PolynomialNotebook {
   Obj** x;
   Obj** expr;
+  Obj** plain;
   PolynomialNotebook() {
     InitPredefTable();
     MainTheory = NewMainTheory(nullptr);
@@ -67,6 +72,10 @@ struct PolynomialNotebook {
     for (int k = 0; k <= kDegree; ++k)
       SetObj(sum, k, nTimes(NewReal(Coefficient(k)), nFFcall(MakeVarRef(f), nList(MakeVarRef(xDecl), NewInt(k)))));
     expr = SubObj(Assume(sum, false), 0);
+    Obj** powers = NewNary('+', kDegree + 1);
+    for (int k = 0; k <= kDegree; ++k)
+      SetObj(powers, k, nTimes(NewReal(Coefficient(k)), nPower(MakeVarRef(xDecl), NewInt(k))));
+    plain = SubObj(Assume(powers, false), 0);
     x = SubObj(Assume(MakeVarRef(xDecl), false), 0);
     Compile(MainTheory);
   }
@@ -79,25 +88,46 @@ struct PolynomialNotebook {
   }
 };
 
-void BM_EvaluatorPolynomial(benchmark::State& state) {
+// The sum over the points of the polynomial, in plain C++, for checking.
+double ExpectedTotal() {
+  double total = 0;
+  for (int i = 0; i < kPoints; ++i) {
+    double y = 0;
+    for (int k = 0; k <= kDegree; ++k) y += Coefficient(k) * std::pow(Point(i), k);
+    total += y;
+  }
+  return total;
+}
+
+void CheckTotal(benchmark::State& state, double total) {
+  static const double expected = ExpectedTotal();
+  if (!(std::fabs(total - expected) <= 1e-9 * std::fabs(expected))) state.SkipWithError("wrong polynomial values");
+}
+
+void RunEvaluator(benchmark::State& state, bool userFunctions) {
   PolynomialNotebook notebook;
+  Obj** expr = userFunctions ? notebook.expr : notebook.plain;
   double total = 0;
   short error = 0;
   for (auto _ : state) {
+    total = 0;
     error = oCatchError([&] {
       StartCalc(true);
-      for (int i = 0; i < kPoints; ++i) total += CalcAtOneToReal(notebook.x, Point(i), notebook.expr);
+      for (int i = 0; i < kPoints; ++i) total += CalcAtOneToReal(notebook.x, Point(i), expr);
     });
   }
   if (error) state.SkipWithError("the evaluation raised an error");
-  benchmark::DoNotOptimize(total);
+  CheckTotal(state, total);
 }
+void BM_EvaluatorPolynomial(benchmark::State& state) { RunEvaluator(state, true); }
+void BM_EvaluatorPlainPowers(benchmark::State& state) { RunEvaluator(state, false); }
 BENCHMARK(BM_EvaluatorPolynomial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluatorPlainPowers)->Unit(benchmark::kMillisecond);
 
 #ifdef ORVANTA_HAVE_MUPARSER
 double PowerCall(double u, double n) { return std::pow(u, n); }
 
-void BM_MuParserPolynomial(benchmark::State& state) {
+void RunMuParser(benchmark::State& state, bool userFunctions) {
   mu::Parser parser;
   double x = 0;
   parser.DefineVar("x", &x);
@@ -105,94 +135,116 @@ void BM_MuParserPolynomial(benchmark::State& state) {
   std::string text;
   for (int k = 0; k <= kDegree; ++k) {
     char term[64];
-    std::snprintf(term, sizeof term, "%s%.17g*f(x,%d)", k ? "+" : "", Coefficient(k), k);
+    std::snprintf(term, sizeof term, userFunctions ? "%s%.17g*f(x,%d)" : "%s%.17g*x^%d", k ? "+" : "", Coefficient(k), k);
     text += term;
   }
   parser.SetExpr(text);
   double total = 0;
   for (auto _ : state) {
+    total = 0;
     for (int i = 0; i < kPoints; ++i) {
       x = Point(i);
       total += parser.Eval();
     }
   }
-  benchmark::DoNotOptimize(total);
+  CheckTotal(state, total);
 }
+void BM_MuParserPolynomial(benchmark::State& state) { RunMuParser(state, true); }
+void BM_MuParserPlainPowers(benchmark::State& state) { RunMuParser(state, false); }
 BENCHMARK(BM_MuParserPolynomial)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuParserPlainPowers)->Unit(benchmark::kMillisecond);
 #endif
 
 // A well-conditioned test matrix: diagonally dominant with varied off-diagonal elements.
 double MatrixElement(int i, int j) { return i == j ? kMatrixSize + 1.0 : std::sin(i * 7.0 + j * 3.0); }
 
-void BM_StackMatrixInverse(benchmark::State& state) {
-  InitNumStack();
+std::vector<double> TestMatrix() {
   std::vector<double> m;
   for (int i = 0; i < kMatrixSize; ++i)
     for (int j = 0; j < kMatrixSize; ++j) m.push_back(MatrixElement(i, j));
-  double total = 0;
+  return m;
+}
+
+// Skips with an error unless inverse x matrix is the identity to 1e-12.
+void CheckInverse(benchmark::State& state, const std::vector<double>& inverse) {
+  const std::vector<double> m = TestMatrix();
+  const int n = kMatrixSize;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double s = 0;
+      for (int k = 0; k < n; ++k) s += inverse[i * n + k] * m[k * n + j];
+      if (!(std::fabs(s - (i == j)) < 1e-12)) return state.SkipWithError("wrong inverse");
+    }
+}
+
+void BM_StackMatrixInverse(benchmark::State& state) {
+  InitNumStack();
+  const std::vector<double> m = TestMatrix();
+  std::vector<double> inverse(m.size());
+  short error = 0;
   for (auto _ : state) {
-    oCatchError([&] {
+    error = oCatchError([&] {
       StartCalc(true);
       PushMatrixEntry(kStackReal, kMatrixSize, kMatrixSize, m.data());
       RecipStack();
-      total += ReadReal(EntryElement(GetEntry(0), 0));
+      std::memcpy(inverse.data(), EntryElement(GetEntry(0), 0), inverse.size() * sizeof(double));
       PopBytes();
     });
   }
-  benchmark::DoNotOptimize(total);
   FreeNumStack();
+  if (error) return state.SkipWithError("the inverse raised an error");
+  CheckInverse(state, inverse);
 }
 BENCHMARK(BM_StackMatrixInverse)->Unit(benchmark::kMicrosecond);
 
-// Gauss-Jordan elimination with partial pivoting on [A | I].
-std::vector<double> PlainInverse(std::vector<double> a, int n) {
-  std::vector<double> inv(static_cast<size_t>(n) * n, 0);
-  for (int i = 0; i < n; ++i) inv[i * n + i] = 1;
+// In-place Gauss-Jordan inversion with partial pivoting: the row swaps are undone on the columns.
+void PlainInverse(std::vector<double>& a, int n) {
+  std::vector<int> pivots(static_cast<size_t>(n));
   for (int c = 0; c < n; ++c) {
     int p = c;
     for (int r = c + 1; r < n; ++r)
       if (std::fabs(a[r * n + c]) > std::fabs(a[p * n + c])) p = r;
-    for (int k = 0; k < n; ++k) {
-      std::swap(a[c * n + k], a[p * n + k]);
-      std::swap(inv[c * n + k], inv[p * n + k]);
-    }
+    pivots[c] = p;
+    if (p != c)
+      for (int k = 0; k < n; ++k) std::swap(a[c * n + k], a[p * n + k]);
     const double d = 1 / a[c * n + c];
-    for (int k = 0; k < n; ++k) {
-      a[c * n + k] *= d;
-      inv[c * n + k] *= d;
-    }
+    a[c * n + c] = 1;
+    for (int k = 0; k < n; ++k) a[c * n + k] *= d;
     for (int r = 0; r < n; ++r) {
       if (r == c) continue;
       const double f = a[r * n + c];
-      for (int k = 0; k < n; ++k) {
-        a[r * n + k] -= f * a[c * n + k];
-        inv[r * n + k] -= f * inv[c * n + k];
-      }
+      a[r * n + c] = 0;
+      for (int k = 0; k < n; ++k) a[r * n + k] -= f * a[c * n + k];
     }
   }
-  return inv;
+  for (int c = n - 1; c >= 0; --c)
+    if (pivots[c] != c)
+      for (int r = 0; r < n; ++r) std::swap(a[r * n + c], a[r * n + pivots[c]]);
 }
 
 void BM_PlainMatrixInverse(benchmark::State& state) {
-  std::vector<double> m;
-  for (int i = 0; i < kMatrixSize; ++i)
-    for (int j = 0; j < kMatrixSize; ++j) m.push_back(MatrixElement(i, j));
-  double total = 0;
-  for (auto _ : state) total += PlainInverse(m, kMatrixSize)[0];
-  benchmark::DoNotOptimize(total);
+  const std::vector<double> m = TestMatrix();
+  std::vector<double> a;
+  for (auto _ : state) {
+    a = m;
+    PlainInverse(a, kMatrixSize);
+  }
+  CheckInverse(state, a);
 }
 BENCHMARK(BM_PlainMatrixInverse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_EvaluatorPolynomial", "BM_MuParserPolynomial",
-             "Evaluator / muParser, degree-30 polynomial of user-function calls at 100,000 points");
+             "Evaluator / muParser, degree-30 polynomial of user-function calls at 100,000 points", 2.0);
+  PrintRatio(reporter, "BM_EvaluatorPlainPowers", "BM_MuParserPlainPowers",
+             "Evaluator / muParser, degree-30 polynomial of plain powers at 100,000 points", 1.5);
   PrintRatio(reporter, "BM_StackMatrixInverse", "BM_PlainMatrixInverse",
-             "Value-stack LU inverse / plain Gauss-Jordan, 50 x 50 real matrix");
+             "Value-stack LU inverse / in-place Gauss-Jordan, 50 x 50 real matrix", 1.5);
   benchmark::Shutdown();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,19 +107,30 @@ Obj** NestedFractions(const Notebook& nb) {
   return sum;
 }
 
+// The number of distinct monomials: the terms of the simplified sum (no coefficient cancels).
+int DistinctMonomials(const std::vector<Monomial>& monomials) {
+  std::set<std::vector<int>> seen;
+  for (const Monomial& m : monomials) seen.insert(std::vector<int>(m.exponents, m.exponents + kVariables));
+  return static_cast<int>(seen.size());
+}
+
+// Runs the simplifier on what build makes; terms, when not 0, is the count of terms of the result.
 template <class Build>
-void RunOurs(benchmark::State& state, Build build) {
+void RunOurs(benchmark::State& state, Build build, int terms = 0) {
   Notebook nb;
+  int count = -1;
   for (auto _ : state) {
     Obj** r = nullptr;
     if (oCatchError([&] { r = DoAutoSimplify(build(nb)); })) state.SkipWithError("the simplifier raised an error");
+    count = r ? (*r)->count : -1;
     DisposeObj(r);
   }
+  if (count < 0 || (terms && count != terms)) state.SkipWithError("wrong simplified result");
 }
 
 void BM_OursMonomialSum(benchmark::State& state) {
   const std::vector<Monomial> monomials = Monomials();
-  RunOurs(state, [&](const Notebook& nb) { return MonomialSum(nb, monomials); });
+  RunOurs(state, [&](const Notebook& nb) { return MonomialSum(nb, monomials); }, DistinctMonomials(monomials));
 }
 void BM_OursPowerQuotient(benchmark::State& state) { RunOurs(state, PowerQuotient); }
 void BM_OursNestedFractions(benchmark::State& state) { RunOurs(state, NestedFractions); }
@@ -133,34 +145,43 @@ const GiNaC::symbol& Var(int i) {
   return vars[i];
 }
 
+// Each product is built in one step, as the simplifier gets it.
 void BM_GinacMonomialSum(benchmark::State& state) {
   const std::vector<Monomial> monomials = Monomials();
+  size_t terms = 0;
   for (auto _ : state) {
-    GiNaC::exvector terms;
-    terms.reserve(kMonomials);
+    GiNaC::exvector sumTerms;
+    sumTerms.reserve(kMonomials);
     for (const Monomial& m : monomials) {
-      GiNaC::ex p = m.coefficient;
-      for (int v = 0; v < kVariables; ++v) p *= GiNaC::pow(Var(v), m.exponents[v]);
-      terms.push_back(p);
+      GiNaC::exvector factors;
+      factors.reserve(kVariables + 1);
+      factors.push_back(m.coefficient);
+      for (int v = 0; v < kVariables; ++v) factors.push_back(GiNaC::pow(Var(v), m.exponents[v]));
+      sumTerms.push_back(GiNaC::mul(factors));
     }
-    GiNaC::ex sum = GiNaC::add(terms);
-    benchmark::DoNotOptimize(sum.nops());
+    GiNaC::ex sum = GiNaC::add(sumTerms);
+    terms = sum.nops();
   }
+  if (terms != static_cast<size_t>(DistinctMonomials(monomials))) state.SkipWithError("wrong GiNaC sum");
 }
 void BM_GinacPowerQuotient(benchmark::State& state) {
+  size_t terms = 0;
   for (auto _ : state) {
     GiNaC::ex e = (GiNaC::pow(Var(0) + 1, 10) - 1) / Var(0);
-    benchmark::DoNotOptimize(e.nops());
+    terms = e.nops();
   }
+  if (terms == 0) state.SkipWithError("wrong GiNaC quotient");
 }
 void BM_GinacNestedFractions(benchmark::State& state) {
+  size_t terms = 0;
   for (auto _ : state) {
-    GiNaC::exvector terms;
+    GiNaC::exvector sumTerms;
     for (int k = 1; k <= kFractions; ++k)
-      terms.push_back(1 / (k + 1 / (Var(0) + GiNaC::numeric(k, k + 1))));
-    GiNaC::ex sum = GiNaC::add(terms);
-    benchmark::DoNotOptimize(sum.nops());
+      sumTerms.push_back(1 / (k + 1 / (Var(0) + GiNaC::numeric(k, k + 1))));
+    GiNaC::ex sum = GiNaC::add(sumTerms);
+    terms = sum.nops();
   }
+  if (terms == 0) state.SkipWithError("wrong GiNaC sum");
 }
 BENCHMARK(BM_GinacMonomialSum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacPowerQuotient)->Unit(benchmark::kMicrosecond);
@@ -170,11 +191,11 @@ BENCHMARK(BM_GinacNestedFractions)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "BM_OursMonomialSum", "BM_GinacMonomialSum", "Simplifier / GiNaC, 2,000 monomials in 5 variables");
-  PrintRatio(reporter, "BM_OursPowerQuotient", "BM_GinacPowerQuotient", "Simplifier / GiNaC, ((x+1)^10 - 1)/x");
-  PrintRatio(reporter, "BM_OursNestedFractions", "BM_GinacNestedFractions", "Simplifier / GiNaC, 200 nested fractions");
+  PrintRatio(reporter, "BM_OursMonomialSum", "BM_GinacMonomialSum", "Simplifier / GiNaC, 2,000 monomials in 5 variables", 1.0);
+  PrintRatio(reporter, "BM_OursPowerQuotient", "BM_GinacPowerQuotient", "Simplifier / GiNaC, ((x+1)^10 - 1)/x", 1.0);
+  PrintRatio(reporter, "BM_OursNestedFractions", "BM_GinacNestedFractions", "Simplifier / GiNaC, 200 nested fractions", 1.0);
   return 0;
 }

@@ -102,7 +102,7 @@ BENCHMARK(BM_PlainNewAndDelete)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double objs = reporter.Time("BM_DupAndDisposeObj");

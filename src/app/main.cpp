@@ -11,6 +11,7 @@
 #include "display/display_services.h"
 #include "display/menu_commands.h"
 #include "display/notebook_view.h"
+#include "display/print_notebook.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
 #include "graphics/ps_services.h"
@@ -38,6 +39,15 @@ constexpr short kErrNoDisplayFound = 13089;
 
 // A notebook file in a window of its own; a file that cannot be read raises its error.
 void openNotebook(const std::string& path, char) { OpenFileView(oFilename::fromPath(path), false); }
+
+// A notebook file opened in its window and printed (the print dialog asks where to).
+void printNotebook(const std::string& path, char) {
+  FileView* view = OpenFileView(oFilename::fromPath(path), false);
+  if (!view) return;
+  // The window is not active yet: print its notebook as the active one.
+  ActiveNotebookScope active(view->notebook);
+  PrintNotebook();
+}
 
 void openDefaultFiles() {
   OpenDefaultFiles();
@@ -89,6 +99,7 @@ int main(int argc, char** argv) {
   gNeighbours.genMenu = genMenu;
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
   gNeighbours.oOpenFile = openNotebook;
+  gNeighbours.oPrintFile = printNotebook;
   InstallNotebookServices();
 
   std::vector<std::string> documents(argv + 1, argv + argc);

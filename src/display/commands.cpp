@@ -30,6 +30,7 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
+#include "numeric/numeric_commands.h"
 #include "foundation/shell_services.h"
 #include "shell/main_loop.h"
 
@@ -413,6 +414,10 @@ void InstallCommandActions() {
       {"DoGetRealPart", Call<DoGetRealPart>},
       {"DoGetImagPart", Call<DoGetImagPart>},
       {"DoGetComplexConjugate", Call<DoGetComplexConjugate>},
+      {"DoFFT", Call<DoFFT>},
+      {"DoInverseFFT", Call<DoInverseFFT>},
+      {"DoODE", Call<DoODE>},
+      {"DoFindRoot", Call<DoFindRoot>},
   };
   for (const Row& r : kOwn) SetCommandAction(r.name, r.action);
   gKeyServices.ApplyCommand = ApplyCommand;

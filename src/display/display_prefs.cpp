@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/paragraph.h"
 #include "editor/type_style.h"
 #include "graphics/fonts.h"
 
@@ -36,7 +37,7 @@ const int* dWild = gDefaults.wild;
 const int* dSymbol = gDefaults.symbol;
 int dMainFont = -1, dSmallFont = -1, dTinyFont = -1;
 bool dShowIcons = true, gShowIcons = true;
-int32_t MetricSystem = 0;
+// MetricSystem is kept by the editor (comment rulers and tab stops use it).
 
 oDisplayPrefs* DefaultDisplayPrefs() { return &gDefaults; }
 

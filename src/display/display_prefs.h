@@ -13,6 +13,7 @@ struct oDisplayPrefs {
   int32_t iconMode = 3;  // 0, 1 none; 2 statement icons; 3 both; 4 and up graph icons only
   unsigned char collapseLarge = 0;
   unsigned char digitsDescend = 1;  // the digits of the text font reach below the baseline
+  unsigned char showSteps = 1;      // conclusions show the names of their steps
   int32_t metricUnits = 0;
   // Font indices per size level, made by PrecalcDisplayFonts.
   int plain[3] = {-1, -1, -1};

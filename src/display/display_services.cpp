@@ -1,4 +1,5 @@
 // The display's installation: handler tables and the hooks of the layers below.
+#include "display/print_notebook.h"
 #include "display/display_services.h"
 
 #include <vector>
@@ -11,11 +12,14 @@
 #include "display/keys.h"
 #include "display/invalidation.h"
 #include "display/leaves.h"
+#include "display/statement_icons.h"
 #include "display/statements.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
 #include "display/two_dim.h"
+#include "editor/editor_services.h"
 #include "engine/host_services.h"
+#include "foundation/active_notebook.h"
 #include "foundation/declaration_services.h"
 #include "foundation/object_services.h"
 #include "graphics/regions.h"
@@ -55,7 +59,7 @@ void InstallDisplay() {
     void (*size)(Obj**);
     void (*draw)(Obj**);
   };
-  static constexpr Handlers kOwn[] = {{"MT", sTheory, dTheory}, {"(", sParen, dParen}, {"m", sMatrix, dMatrix}};
+  static constexpr Handlers kOwn[] = {{"(", sParen, dParen}, {"m", sMatrix, dMatrix}};
   for (const Handlers& h : kOwn) {
     SizeMsg.Register(h.types, h.size);
     DrawMsg.Register(h.types, h.draw);
@@ -64,9 +68,11 @@ void InstallDisplay() {
   InstallInfixHandlers();
   InstallTwoDimHandlers();
   InstallStatementHandlers();
+  InstallDialogWidgets();
   InstallCommandActions();
   InstallTyping();
   InstallHitTesting();
+  InstallNotebookPrinting();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
 
   gNotebookServices.SizeObj = SizeObj;
@@ -81,4 +87,8 @@ void InstallDisplay() {
   gManipHostServices.DeSizeNDraw = DisplayDeSizeNDraw;
   gNotebookServices.LiteDeSize = LiteDeSize;
   gGraphServices.DePxCache = DePxCache;
+  // The equation editor converts math objects with the display's parenthesis rule, and its undo
+  // snapshot remembers the notebook it was taken in.
+  gEditorServices.needsParens = NeedsParens;
+  gEditorServices.activeNotebook = [] { return static_cast<const void*>(ActiveNotebook); };
 }

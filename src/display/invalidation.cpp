@@ -60,15 +60,6 @@ oDisplayPrefs* PrefsOf(Notebook* nb) {
 
 void ClearFlags(Obj** h, uint16_t bits) { (*h)->flags &= static_cast<uint16_t>(~bits); }
 
-// The absolute zone of obj without disturbing tWhere.
-oZone AbsoluteZone(Obj** obj) {
-  const oZone saved = tWhere;
-  SettWhere(obj);
-  const oZone z = tWhere;
-  tWhere = saved;
-  return z;
-}
-
 void ForgetNames(Obj** h) {
   ClearFlags(h, kObjSizeValid | kObjDrawn);
   if ((*h)->type == 'V') VarFields(h).sizesValid = 0;
@@ -90,6 +81,15 @@ struct Remembered {
 };
 
 }  // namespace
+
+// The absolute zone of obj without disturbing tWhere.
+oZone AbsoluteZone(Obj** obj) {
+  const oZone saved = tWhere;
+  SettWhere(obj);
+  const oZone z = tWhere;
+  tWhere = saved;
+  return z;
+}
 
 void DisplayDeDrawObj(Obj** obj) {
   if (!obj) return;

@@ -9,6 +9,8 @@ class Notebook;
 // Objects remembered on the way up; a deeper chain repaints the whole notebook.
 constexpr int kMaxInvalChain = 30;
 
+// The absolute zone of obj without disturbing tWhere.
+oZone AbsoluteZone(Obj** obj);
 void DisplayDeSizeObj(Obj** obj);
 void DisplayDeDrawObj(Obj** obj);
 void DisplayDeSizeNDraw(Obj** obj);

@@ -11,6 +11,7 @@
 #include "display/size_draw.h"
 #include "foundation/declarations.h"
 #include "foundation/numbers.h"
+#include "foundation/tree.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
 
@@ -324,11 +325,19 @@ void DrawWildCard(const char* text, const oZone* zone, int level) {
 void MeasureDeclName(Obj** name, int level, int* height, int* width, int* axis) {
   oDisplayStateGuard guard;
   if (!SizePort) return;
-  SizeTree(name, level);
-  *height = ZoneHeight(name);
-  *width = ZoneWidth(name);
-  *axis = (*name)->zone.axis;
+  // A copy is measured: the name itself keeps its place in its declaration's sentence.
+  Obj** copy = DupObj(name);
+  struct Disposer {
+    Obj** h;
+    ~Disposer() { DisposeObjSilently(h); }
+  } disposer{copy};
+  SizeTree(copy, level);
+  *height = ZoneHeight(copy);
+  *width = ZoneWidth(copy);
+  *axis = (*copy)->zone.axis;
 }
+
+std::string LeafNumberText(Obj** number) { return NumberText(number); }
 
 void InstallLeafHandlers() {
   struct Handlers {

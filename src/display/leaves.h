@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/obj.h"
 #include "foundation/zone.h"
@@ -16,6 +17,8 @@ void sNumIntReal(const char* text);
 void dNumIntReal(const char* text);
 void DrawWildCard(const char* text, const oZone* zone, int level);
 void InstallLeafHandlers();
+// The text a number leaf shows ('n' its text, 'i' and 'r' formatted).
+std::string LeafNumberText(Obj** number);
 // Lays a declaration's name out at a level into height, width and axis (the name-size cache),
 // without disturbing a layout in progress.
 void MeasureDeclName(Obj** name, int level, int* height, int* width, int* axis);

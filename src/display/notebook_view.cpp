@@ -9,6 +9,7 @@
 #include "display/display_prefs.h"
 #include "display/display_services.h"
 #include "display/display_state.h"
+#include "display/highlight_zones.h"
 #include "display/invalidation.h"
 #include "display/size_draw.h"
 #include "foundation/active_notebook.h"
@@ -69,14 +70,20 @@ void PlaceMain(Obj** main) {
   OffsetObj(main, kNotebookMargin - z.left, kNotebookMargin - z.top);
 }
 
+// Partial ranges are measured, so each view's zones are found with that view as the size port.
 void InvalidateSelection() {
-  if (!ActiveNotebook) return;
-  for (int i = 0; TheSelection && TheSelection[i].object; ++i) {
-    oZone z{};
-    if (!SelEntryZone(&TheSelection[i], &z)) continue;
-    z.left -= 2;
-    z.right += 2;
-    for (int v = 0; v < ActiveNotebook->viewCount; ++v) ActiveNotebook->views[v]->invalidate(&z);
+  if (!ActiveNotebook || !TheSelection) return;
+  for (int v = 0; v < ActiveNotebook->viewCount; ++v) {
+    oPane* view = ActiveNotebook->views[v];
+    oDisplayStateGuard guard;
+    SetSizePort(view);
+    for (int i = 0; TheSelection[i].object; ++i) {
+      oZone z{};
+      if (!SelEntryZone(&TheSelection[i], &z)) continue;
+      z.left -= 2;
+      z.right += 2;
+      view->invalidate(&z);
+    }
   }
 }
 
@@ -157,50 +164,13 @@ void DrawNotebookTheory(Obj** main, oGraphPort* port, const oZone* visible) {
 
 bool SelEntryZone(const Sel* entry, oZone* zone) {
   Obj** x = entry->object;
-  if (!x || !((*x)->flags & kObjSizeValid)) return false;
+  if (!x || !(*x)->parent || (*x)->type <= 32 || !((*x)->flags & kObjSizeValid)) return false;
   const oZone saved = tWhere;
   SettWhere(x);
-  oZone z = tWhere;
+  const bool laidOut = tWhere.right >= tWhere.left;
+  if (laidOut) OneSelZone(x, entry->position, zone);
   tWhere = saved;
-  if (z.right < z.left) return false;
-  const int32_t parens = ExtraParens((*x)->parent, x);
-  switch (static_cast<int32_t>(entry->position)) {
-    case -1: z.left += parens; z.right -= parens; break;
-    case -2: break;
-    case -3: z.right = z.left; break;
-    case -4: z.left = z.right; break;
-    default: {
-      const uint32_t p = entry->position;
-      if (IsNary(x) && !IsSpecialPosition(p) && (*x)->count > 0) {
-        const int n = (*x)->count;
-        const int start = std::clamp<int>(static_cast<int>(p >> 16), 0, n), end = std::clamp<int>(p & 0x7FFF, 0, n);
-        if (start < end) {
-          oZone u{};
-          bool any = false;
-          for (int i = start; i < end; ++i) {
-            Obj** c = SubObj(x, i);
-            if (!c) continue;
-            oZone cz = (*c)->zone;
-            oOffsetZone(&cz, z.left, z.top);
-            u = any ? oZone{std::min(u.left, cz.left), std::min(u.top, cz.top), std::max(u.right, cz.right),
-                            std::max(u.bottom, cz.bottom), 0, 0}
-                    : cz;
-            any = true;
-          }
-          if (any) z = u;
-        } else if (start < n && SubObj(x, start)) {
-          z.left = z.right = z.left + (*SubObj(x, start))->zone.left;  // a caret before operand start
-        }
-      } else if (!IsSpecialPosition(p) && std::strchr("'nirv`", (*x)->type)) {
-        // Characters start to end - 1 of a name or number; a caret between two of them.
-        const int32_t left = z.left;
-        z.left = left + PartWidth(x, static_cast<int>(p >> 16));
-        z.right = std::max(z.left, left + PartWidth(x, static_cast<int>(p & 0x7FFF)));
-      }
-    }
-  }
-  *zone = z;
-  return true;
+  return laidOut;
 }
 
 void HiliteSelection(bool on) {

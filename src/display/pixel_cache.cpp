@@ -9,7 +9,6 @@
 
 oCacheEntry* TheCache = nullptr;
 uint32_t CacheTime = 0;
-bool oDoingPrinting = false;
 
 namespace {
 

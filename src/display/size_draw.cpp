@@ -419,18 +419,6 @@ void dMatrix(Obj** obj) {
     if (Obj** c = SubObj(obj, i)) DrawObj(c);
 }
 
-// ---- Containers ----
-
-void sTheory(Obj** obj) {
-  oZone z{};
-  SizeTheory(obj, &z);
-  tWidth = z.right - z.left;
-  tHeight = z.bottom - z.top;
-  tMath = z.axis;
-}
-
-void dTheory(Obj** obj) { DrawTheory(obj); }
-
 void DrawMainTheory(Obj** mainTheory, const oPoint* origin) {
   oDisplayStateGuard guard;  // a paint never disturbs a layout it interrupts
   SizeTree(mainTheory, 0);

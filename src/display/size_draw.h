@@ -42,8 +42,6 @@ void sParen(Obj** obj);
 void dParen(Obj** obj);
 void sMatrix(Obj** obj);
 void dMatrix(Obj** obj);
-void sTheory(Obj** obj);
-void dTheory(Obj** obj);
 
 // Counts handler runs of the size pass (statistics for tests and benchmarks).
 extern long SizeHandlerRuns;

@@ -1,5 +1,6 @@
-// Statement rows: size and draw handlers of assumptions, conclusions, page breaks and the main
-// theory, the icons of the statement kinds and the trailing row decoration.
+// Statement rows: containers, assumptions and conclusions with their icon, error message, steps
+// and hatching, page breaks, comments, tables, graphs and the wordy statements drawn as
+// sentences, the width they wrap at, and the trailing row decoration.
 #include "display/statements.h"
 
 #include <algorithm>
@@ -10,12 +11,24 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/math_text.h"
+#include "display/pixel_cache.h"
+#include "display/sentences.h"
 #include "display/size_draw.h"
+#include "display/statement_icons.h"
+#include "display/statement_services.h"
+#include "engine/steps.h"
+#include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "graphics/colors.h"
 #include "graphics/ports.h"
+#include "graphics/zone_ops.h"
+#include "notebook/notebook.h"
+#include "notebook/prefs.h"
+#include "notebook/statements.h"
+
+oStatementBodyServices gStatementBodyServices;
 
 namespace {
 
@@ -24,30 +37,65 @@ constexpr oColor kDarkRed{0x70, 0x00, 0x20, 0xFF};
 constexpr int kErrorColumnUnits = 30;
 constexpr long kErrorPrefixString = 168;
 
-struct IconRow {
-  char type;
-  int32_t ids[3];  // 8, 16 and 32 pixels
-  char letter;     // what the drawn icon shows
-};
-// Assumption, conclusion, and both as definitions first (the acicons rows), then the others.
-constexpr IconRow kIcons[] = {
-    {'A', {13216, 13200, 13184}, 'A'}, {'C', {13264, 13248, 13232}, 'C'}, {'a', {13312, 13296, 13280}, 'D'},
-    {'c', {13360, 13344, 13328}, 'D'}, {'T', {13600, 13584, 13568}, 'T'}, {'Q', {13696, 13680, 13664}, 'Q'},
-    {'B', {13744, 13728, 13712}, 'B'}, {'V', {13504, 13488, 13472}, 'V'}, {'I', {13552, 13536, 13520}, 'I'},
-    {'H', {13648, 13632, 13616}, 'R'}, {'L', {13888, 13872, 13856}, 'L'}, {'X', {14032, 14016, 14000}, 'X'},
-    {'Y', {14080, 14064, 14048}, 'Y'}, {'R', {14128, 14112, 14096}, 'G'}, {'O', {14224, 14208, 14192}, 'O'},
-    {'D', {14176, 14160, 14144}, 'S'}, {'S', {13936, 13920, 13904}, 'P'}, {'F', {13984, 13968, 13952}, 'F'},
-};
-
-const IconRow* IconOf(Obj** s) {
-  char key = static_cast<char>((*s)->type);
-  if ((key == 'A' || key == 'C') && (*s)->count >= kConclusionSlots &&
-      (StateOf(s).flags & kConclusionDefinition))
-    key = static_cast<char>(key - 'A' + 'a');
-  for (const IconRow& row : kIcons)
-    if (row.type == key) return &row;
-  return nullptr;
+void DrawStatementIcon(Obj** s, int32_t left, int32_t top) {
+  const int32_t* ids = StatementIcons(s);
+  if (!ids) return;
+  oZone z{left, top, 0, 0, 0, 0};
+  SizePropIcon(&z);
+  DrawPropIcon(ids[0], ids[1], ids[2], &z);
 }
+
+// ---- Containers ----
+
+void sTheory(Obj** t) {
+  oZone z{dFour + dOne, dFour, 0, 0, 0, 0};
+  SizeTheory(t, &z);
+  tWidth = z.right;
+  tHeight = std::max(z.bottom, dIconSize) + dFour;
+  tMath = dFour + z.axis;
+}
+
+void dTheory(Obj** t) {
+  DrawTheory(t);
+  oZone area{};
+  if (oSectZone(&tWhere, &VisDrawArea, &area)) EraseTheory(&area, t);
+  const int32_t l = tWhere.left + dOne, tp = tWhere.top + dOne, r = tWhere.right - dTwo, b = tWhere.bottom - dTwo;
+  const bool icons = dShowIcons || gShowIcons;
+  const int32_t notch = dIconSize + dTwo;
+  DrawPort->startDeluxeLine(dHalf, &DrawPort->fore, 0, kModeOr);
+  DrawPort->moveTo(r, b);
+  DrawPort->lineTo(l, b);
+  if (!icons) {
+    DrawPort->lineTo(l, tp);
+  } else {
+    DrawPort->lineTo(l, tp + notch);
+    DrawPort->lineTo(l + notch, tp + notch);
+    DrawPort->lineTo(l + notch, tp);
+  }
+  DrawPort->lineTo(r, tp);
+  DrawPort->lineTo(r, b);
+  DrawPort->endLine();
+  if (icons) {
+    const int32_t* ids = StatementIcons(t);
+    oZone z{tWhere.left + dOne, tWhere.top + dOne, 0, 0, 0, 0};
+    SizePropIcon(&z);
+    if (dShowIcons) DrawPropIcon(ids[0], ids[1], ids[2], &z);
+    else DrawGraphIcon(ids[0], ids[1], ids[2], &z);
+  }
+  dPropDots(t, 0);
+}
+
+void sMTheory(Obj** m) {
+  oZone z{};
+  SizeTheory(m, &z);
+  tWidth = z.right;
+  tHeight = z.bottom;
+  tMath = z.axis;
+}
+
+void dMTheory(Obj** m) { DrawTheory(m); }
+
+// ---- Assumptions and conclusions ----
 
 Obj** ExpressionOf(Obj** s) { return (*s)->count > 0 ? SubObj(s, 0) : nullptr; }
 
@@ -80,8 +128,18 @@ std::vector<std::string> WrapWords(const std::string& text, int32_t width, int l
 std::string ErrorText(short error) {
   std::string prefix = oGetString(kErrorPrefixString);
   if (prefix.empty()) prefix = "Cannot recompute:";
-  return prefix + " " + oErrorString(error);
+  std::string text = prefix + " " + oErrorString(error);
+  if (const char* aux = oGetErrorAuxString(); aux && *aux) text += std::string(" -- ") + aux;
+  return text;
 }
+
+// The names of a conclusion's steps when the notebook shows them ("" otherwise).
+std::string StepsText(Obj** s) {
+  if (!UpdatePrefs || !UpdatePrefs->showSteps || !HasState(s)) return "";
+  return GetStepsDepiction(s);
+}
+
+int StepsFont() { return dItalic[kTinyLevel]; }
 
 void sAssumConclude(Obj** s, bool conclusion) {
   Obj** e = ExpressionOf(s);
@@ -99,11 +157,14 @@ void sAssumConclude(Obj** s, bool conclusion) {
   tWidth = ew + dIconSize + dSixteen;
   tHeight = above + below;
   tMath = above;
-  if (conclusion && HasState(s) && StateOf(s).errorNumber) {
+  if (!conclusion || !HasState(s)) return;
+  if (StateOf(s).errorNumber) {
     tWidth += kErrorColumnUnits * dSmallSize;
     const int32_t lines =
         static_cast<int32_t>(WrapWords(ErrorText(StateOf(s).errorNumber), kErrorColumnUnits * dSmallSize, 1).size());
     tHeight = std::max(tHeight, std::max<int32_t>(4, lines + 1) * dSize[kSmallLevel]);
+  } else if (const std::string steps = StepsText(s); !steps.empty()) {
+    tWidth += SizePort->stringWidth(steps.c_str(), StepsFont()) + dOne;
   }
 }
 
@@ -118,6 +179,13 @@ void DrawErrorColumn(short error) {
   }
 }
 
+void DrawSteps(Obj** s) {
+  const std::string steps = StepsText(s);
+  if (steps.empty()) return;
+  const int32_t w = DrawPort->stringWidth(steps.c_str(), StepsFont());
+  DrawPort->drawString(steps.c_str(), StepsFont(), tWhere.right - w - dOne, tWhere.top + tWhere.axis);
+}
+
 void dAssumConclude(Obj** s, bool conclusion) {
   const short error = conclusion && HasState(s) ? static_cast<short>(StateOf(s).errorNumber) : 0;
   const oColor savedFore = DrawPort->fore, savedBack = DrawPort->back;
@@ -127,13 +195,16 @@ void dAssumConclude(Obj** s, bool conclusion) {
     ~Back() { DrawPort->setColors(&f, &b); }
   } back{savedFore, savedBack};
   if (Obj** e = ExpressionOf(s)) DrawObj(e);
-  DrawPropIcon(s, tWhere.left + dOne, tWhere.top + tWhere.axis - dIconHalf);
+  DrawStatementIcon(s, tWhere.left + dOne, tWhere.top + tWhere.axis - dIconHalf);
   dPropDots(s, 0);
   if (error) DrawErrorColumn(error);
+  else if (conclusion) DrawSteps(s);
   if (HasState(s) && (StateOf(s).flags & kConclusionPending)) {
     if (Obj** e = ExpressionOf(s)) {
+      const oZone saved = tWhere;
       SettWhere(e);
       const oZone z = tWhere;
+      tWhere = saved;
       CrossHatchZone(&z);
     }
   }
@@ -144,67 +215,252 @@ void dAssum(Obj** s) { dAssumConclude(s, false); }
 void sConc(Obj** s) { sAssumConclude(s, true); }
 void dConc(Obj** s) { dAssumConclude(s, true); }
 
+// ---- Page breaks ----
+
 void sPageBreak(Obj**) {
   tWidth = tHeight = dIconSize + dTwo;
   tMath = tHeight / 2;
 }
 
 void dPageBreak(Obj** s) {
-  DrawPropIcon(s, tWhere.left + dOne, tWhere.top + dOne);
+  DrawStatementIcon(s, tWhere.left + dOne, tWhere.top + dOne);
   dPropDots(s, 0);
   DrawPort->frameZone(&tWhere, dOne, &oWhite, 0, kModeCopy);
 }
 
-// Wordy statements on one line: the icon, their words in the small font, then their first operand.
-struct Wordy {
-  char type;
-  const char* words;
+// ---- Bodies owned by other layers ----
+
+// A body whose layer has not filled its entry: an empty framed row with the statement's icon.
+void sNoBody(Obj**) {
+  tWidth = dIconSize + 6 * dSixteen;
+  tHeight = dIconSize + dTwo;
+  tMath = tHeight / 2;
+}
+
+void dNoBody(Obj** s) {
+  DrawStatementIcon(s, tWhere.left + dOne, tWhere.top + dOne);
+  oZone z = tWhere;
+  z.left += dIconSize + dTwo;
+  DrawPort->frameZone(&z, std::max<int32_t>(dHalf, 1), &oGray, 0, kModeCopy);
+  dPropDots(s, 0);
+}
+
+void sTable(Obj** s) {
+  if (!gStatementBodyServices.SizeTable) return sNoBody(s);
+  gStatementBodyServices.SizeTable(s);
+  tWidth = RoundedBlockWidth(tWidth);
+}
+
+void dTable(Obj** s) {
+  if (!gStatementBodyServices.DrawTable) return dNoBody(s);
+  gStatementBodyServices.DrawTable(s);
+}
+
+void sGraph(Obj** s) {
+  if (!gStatementBodyServices.SizeGraph) return sNoBody(s);
+  gStatementBodyServices.SizeGraph(s);
+  tWidth = RoundedBlockWidth(tWidth);
+}
+
+void dGraph(Obj** s) {
+  if (!gStatementBodyServices.DrawGraph) return dNoBody(s);
+  gStatementBodyServices.DrawGraph(s);
+  dPropDots(s, 0);
+}
+
+void sComm(Obj** s) {
+  if (!gStatementBodyServices.SizeComment) return sNoBody(s);
+  gStatementBodyServices.SizeComment(s);
+}
+
+void dComm(Obj** s) {
+  if (!gStatementBodyServices.DrawComment) return dNoBody(s);
+  const oZone where = tWhere;
+  gStatementBodyServices.DrawComment(s);
+  tWhere = where;
+  oZone column = tWhere;
+  column.right = column.left + dIconSize + dIconHalf;
+  DrawPort->eraseZone(&column);
+  const char style = gStatementBodyServices.CommentStyle ? gStatementBodyServices.CommentStyle(s) : 'c';
+  DrawPort->setColors(&oBlack, &oWhite);
+  if (style == 'c') DrawStatementIcon(s, tWhere.left + dOne, tWhere.top + dOne);
+}
+
+// ---- Wordy statements ----
+
+// An argument after the icons: a slot of the statement or one of its pop-ups (from 1).
+struct WordyArg {
+  char kind;  // 's' slot, 'p' pop-up
+  int8_t n;
 };
-constexpr Wordy kWordy[] = {{'V', "Declare"}, {'I', "Independent:"}, {'H', "Rule"}};
+struct Sentence {
+  long number;
+  int lines;
+  WordyArg args[9];
+  int count;
+};
+struct WordyRow {
+  char type;
+  Sentence first;
+};
+constexpr WordyRow kWordy[] = {
+    {'V', {300, 3, {{'p', 1}, {'s', 0}, {'p', 2}}, 3}},
+    {'I', {301, 2, {{'s', 0}, {'p', 1}}, 2}},
+    {'H', {302, 2, {{'p', 1}, {'s', 0}, {'s', 1}}, 3}},
+    {'L', {303, 6, {{'s', 1}, {'s', 2}, {'p', 1}, {'p', 2}}, 4}},
+    {'X', {305, 6, {{'s', 1}, {'s', 2}, {'s', 3}, {'p', 1}, {'p', 2}}, 5}},
+    {'R', {307, 6, {{'s', 1}, {'s', 2}, {'s', 3}, {'s', 4}, {'p', 1}}, 5}},
+    {'O', {310, 8, {{'s', 1}, {'s', 2}, {'s', 3}, {'p', 1}, {'s', 4}, {'p', 4}, {'p', 3}, {'p', 2}, {'p', 5}}, 9}},
+    {'S', {321, 6, {{'s', 1}, {'s', 2}, {'s', 3}, {'p', 1}, {'p', 2}}, 5}},
+    {'F', {322, 8, {{'s', 1}, {'s', 2}, {'s', 3}, {'p', 1}, {'p', 2}, {'p', 3}, {'p', 4}, {'p', 5}}, 8}},
+    {'D', {311, 6, {{'s', 1}, {'s', 2}, {'s', 3}, {'p', 1}, {'p', 2}, {'p', 3}}, 6}},
+    {'Y', {319, 3, {{'p', 1}, {'s', 1}, {'p', 2}}, 3}},
+};
+// The second sentence of a surface plot by the value of its pop-up 3, and of a tag whose pop-up
+// 2 is 1.
+struct SecondRow {
+  char type;
+  int popup, value;
+  Sentence second;
+};
+constexpr SecondRow kSecond[] = {
+    {'D', 3, 1, {314, 4, {{'p', 4}}, 1}},
+    {'D', 3, 2, {315, 4, {{'s', 4}, {'p', 4}, {'p', 5}}, 3}},
+    {'D', 3, 3, {316, 4, {{'s', 4}, {'p', 4}}, 2}},
+    {'D', 3, 5, {317, 4, {{'s', 4}}, 1}},
+    {'D', 3, 6, {318, 4, {{'s', 4}, {'p', 4}}, 2}},
+    {'Y', 2, 1, {320, 2, {{'s', 2}, {'p', 3}}, 2}},
+};
 
-const char* WordsOf(Obj** s) {
-  for (const Wordy& w : kWordy)
-    if (w.type == (*s)->type) return w.words;
-  return "";
+const WordyRow* WordyOf(Obj** s) {
+  for (const WordyRow& row : kWordy)
+    if (row.type == (*s)->type) return &row;
+  return nullptr;
 }
 
-int32_t WordsRight(Obj** s) {
-  const char* words = WordsOf(s);
-  return dIconSize + dFour + TxtWidth(kSmallLevel, dPlain, words, static_cast<int>(std::strlen(words))) + dFour;
+popm* PopupOf(Obj** s, int k) {
+  switch ((*s)->type) {
+    case 'V': return k == 1 ? &VarFields(s).kind : k == 2 ? &VarFields(s).behavior : nullptr;
+    case 'I': return k == 1 ? &IndepFieldsOf(s).kind : nullptr;
+    case 'H': return k == 1 ? &RulePopup(s) : nullptr;
+    default: return gStatementBodyServices.PlotPopup ? gStatementBodyServices.PlotPopup(s, k) : nullptr;
+  }
 }
 
-// The operand after the words; its zone is also set by name measuring elsewhere, so it is placed
-// again whenever the row is laid out or drawn.
-void PlaceOperand(Obj** e, int32_t left, int32_t axis) {
-  OffsetObj(e, left - (*e)->zone.left, axis - (*e)->zone.axis - (*e)->zone.top);
+const Sentence* SecondOf(Obj** s) {
+  for (const SecondRow& row : kSecond) {
+    if (row.type != (*s)->type) continue;
+    const popm* p = PopupOf(s, row.popup);
+    if (p && p->value == row.value) return &row.second;
+  }
+  return nullptr;
+}
+
+// The line starts a statement keeps: words of its own record for declarations, independence and
+// rules, the plot layer's arrays for plots. Copied in and out, never aliased.
+struct LineWords {
+  void* at;
+  size_t bytes;
+};
+
+LineWords LineStorage(Obj** s, int sentence) {
+  switch ((*s)->type) {
+    case 'V': return {VarFields(s).layout, sizeof VarFields(s).layout};
+    case 'I': return {IndepFieldsOf(s).layout, sizeof IndepFieldsOf(s).layout};
+    case 'H': return {RuleLayout(s), 2 * sizeof(int32_t)};
+    default: {
+      LineStart* lines = gStatementBodyServices.PlotLines ? gStatementBodyServices.PlotLines(s, sentence) : nullptr;
+      return {lines, lines ? kSentenceMaxLines * sizeof(LineStart) : 0};
+    }
+  }
+}
+
+void StoreLines(Obj** s, int sentence, const LineStart* lines, int n) {
+  const LineWords w = LineStorage(s, sentence);
+  if (w.at) std::memcpy(w.at, lines, std::min(w.bytes, n * sizeof(LineStart)));
+}
+
+void LoadLines(Obj** s, int sentence, LineStart* lines, int n) {
+  for (int i = 0; i < n; ++i) lines[i] = {-1, 0};
+  const LineWords w = LineStorage(s, sentence);
+  if (w.at) std::memcpy(lines, w.at, std::min(w.bytes, n * sizeof(LineStart)));
+}
+
+// The arguments of a sentence (the statement's icons first); false when the statement lacks one.
+bool ArgsOf(Obj** s, const Sentence& sentence, const void** args, size_t* count) {
+  args[0] = StatementIcons(s);
+  for (int i = 0; i < sentence.count; ++i) {
+    const WordyArg a = sentence.args[i];
+    const void* p = nullptr;
+    if (a.kind == 'p') p = PopupOf(s, a.n);
+    else if (a.n < (*s)->count) p = SubObj(s, a.n);
+    if (!p) return false;
+    args[i + 1] = p;
+  }
+  *count = static_cast<size_t>(sentence.count) + 1;
+  return LineStorage(s, 0).at != nullptr;
+}
+
+void SizeSentence(Obj** s, int32_t top, const Sentence& sentence, int index, const void** args, size_t n) {
+  LineStart lines[kSentenceMaxLines];
+  dwSize(top, sentence.number, TargetWidth(s), sentence.lines, lines, SentenceArgs(args, n));
+  StoreLines(s, index, lines, sentence.lines);
 }
 
 void sWordy(Obj** s) {
-  int32_t above = dIconHalf + dOne, below = dIconHalf + dOne, width = WordsRight(s);
-  Obj** e = (*s)->count > 0 ? SubObj(s, 0) : nullptr;
-  if (e) {
-    SizeTree(e, kMainLevel);
-    above = std::max(above, (*e)->zone.axis + dOne);
-    below = std::max(below, ZoneHeight(e) - (*e)->zone.axis + dOne);
-    PlaceOperand(e, width, above);
-    width += ZoneWidth(e);
+  const WordyRow* row = WordyOf(s);
+  const void* args[kSentenceMaxArgs];
+  size_t n = 0;
+  if (!row || !ArgsOf(s, row->first, args, &n)) return sNoBody(s);
+  if ((*s)->type == 'V' && !VarFields(s).sizesValid) SetVarSizes(s);
+  SizeSentence(s, dOne, row->first, 0, args, n);
+  const Sentence* second = SecondOf(s);
+  if (!second) {
+    if ((*s)->type == 'D' || (*s)->type == 'Y') {
+      const LineStart none[1] = {{-1, 0}};
+      StoreLines(s, 1, none, 1);
+    }
+    return;
   }
-  tWidth = width + dEight;
-  tHeight = above + below;
-  tMath = above;
+  const int32_t width = tWidth, math = tMath;
+  size_t n2 = 0;
+  if (!ArgsOf(s, *second, args, &n2)) return;
+  SizeSentence(s, tHeight, *second, 1, args, n2);
+  tWidth = std::max(width, tWidth);
+  tMath = math;
+}
+
+void DrawSentence(Obj** s, const Sentence& sentence, int index, bool cached) {
+  const void* args[kSentenceMaxArgs];
+  size_t n = 0;
+  if (!ArgsOf(s, sentence, args, &n)) return;
+  LineStart lines[kSentenceMaxLines];
+  LoadLines(s, index, lines, sentence.lines);
+  if (cached) dwDraw(s, sentence.number, sentence.lines, lines, SentenceArgs(args, n));
+  else dwDrawUncached(s, sentence.number, sentence.lines, lines, SentenceArgs(args, n));
 }
 
 void dWordy(Obj** s) {
-  DrawPropIcon(s, tWhere.left + dOne, tWhere.top + tWhere.axis - dIconHalf);
-  const char* words = WordsOf(s);
-  oZone z{tWhere.left + dIconSize + dFour, tWhere.top, tWhere.right, tWhere.bottom, tWhere.axis, 0};
-  DrawTxt(kSmallLevel, dPlain, words, &z);
-  if (Obj** e = (*s)->count > 0 ? SubObj(s, 0) : nullptr) {
-    SizeTree(e, kMainLevel);
-    PlaceOperand(e, WordsRight(s), tWhere.axis);
-    DrawObj(e);
-  }
+  const WordyRow* row = WordyOf(s);
+  const void* args[kSentenceMaxArgs];
+  size_t n = 0;
+  if (!row || !ArgsOf(s, row->first, args, &n)) return dNoBody(s);
+  if ((*s)->type != 'D' && (*s)->type != 'Y') return DrawSentence(s, row->first, 0, true);
+  // Two sentences share one cached picture.
+  const oZone zone = tWhere;
+  oCachedDrawing cache(s, &zone, 0);
+  if (!cache.mustDraw()) return;
+  DrawSentence(s, row->first, 0, false);
+  if (const Sentence* second = SecondOf(s)) DrawSentence(s, *second, 1, false);
   dPropDots(s, 0);
+  cache.finish();
+}
+
+int32_t PageWidthScreenUnits(Obj** s) {
+  const Notebook* nb = GetObjNotebook(s);
+  const int32_t points = nb ? nb->prefs.pageWidth : kDefaultPageWidth;
+  const int32_t scale = SizePort ? SizePort->scale : 16;
+  return points * scale / 16;
 }
 
 }  // namespace
@@ -212,6 +468,15 @@ void dWordy(Obj** s) {
 const oColor& ConclusionErrorColor(short error) { return error == kErrDarkRedConclusion ? kDarkRed : kBrightRed; }
 
 int32_t RoundedBlockWidth(int32_t width) { return (width + 34) / 32 * 32; }
+
+int32_t TargetWidth(Obj** s) {
+  for (Obj** p = s; p; p = (*p)->parent) {
+    if (!IsGraph(p) || !gStatementBodyServices.GraphFrameWidth) continue;
+    const int32_t scale = SizePort ? SizePort->scale : 16;
+    return gStatementBodyServices.GraphFrameWidth(p) * scale / 16 - dIconSize - dEight;
+  }
+  return PageWidthScreenUnits(s);
+}
 
 int CollapsedDots(Obj** s) {
   Obj** container = (*s)->parent;
@@ -267,34 +532,17 @@ void dPropDots(Obj** s, unsigned char rule) {
 
 void CrossHatchZone(const oZone* zone) {
   if (!DrawPort) return;
-  const int32_t l = zone->left + dTwo, t = zone->top + dTwo, r = zone->right - dTwo, b = zone->bottom - dTwo;
-  if (r <= l || b <= t) return;
-  DrawPort->startDeluxeLine(dHalf, &oDkGray, 0, kModeCopy);
-  // Lines rising to the right, every dSixteen from dEight, clipped to the inset zone.
-  const int32_t w = r - l, h = b - t;
-  for (int32_t c = dEight; c < w + h; c += std::max<int32_t>(dSixteen, 1)) {
-    const int32_t from = std::max<int32_t>(0, c - h), to = std::min(c, w);
-    DrawPort->moveTo(l + from, b - (c - from));
-    DrawPort->lineTo(l + to, b - (c - to));
+  oZone z = *zone;
+  oInsetZone(&z, dTwo, dTwo);
+  const int32_t w = z.right - z.left, h = z.bottom - z.top;
+  DrawPort->startDeluxeLine(dHalf, &oDkGray, 0, kModeOr);
+  for (int32_t d = dEight; d < w + h; d += std::max<int32_t>(dSixteen, 1)) {
+    if (d < h) DrawPort->moveTo(z.left, z.top + d);
+    else DrawPort->moveTo(z.left + d - h, z.bottom);
+    if (d > w) DrawPort->lineTo(z.right, z.top + d - w);
+    else DrawPort->lineTo(z.left + d, z.top);
   }
   DrawPort->endLine();
-}
-
-int32_t StatementIconId(Obj** s) {
-  const IconRow* row = IconOf(s);
-  return row ? row->ids[std::clamp<int32_t>(dIconIndex, 0, 2)] : 0;
-}
-
-void DrawPropIcon(Obj** s, int32_t left, int32_t top) {
-  if (!DrawPort || !dShowIcons) return;
-  const IconRow* row = IconOf(s);
-  if (!row) return;
-  const oZone box{left, top, left + dIconSize, top + dIconSize, dIconHalf, 0};
-  DrawPort->frameZone(&box, std::max<int32_t>(dHalf, 1), &oGray, 0, kModeCopy);
-  const char text[2] = {row->letter, 0};
-  const int32_t w = TxtWidth(kTinyLevel, dPlain, text, 1);
-  oZone z{left + (dIconSize - w) / 2, top, left + dIconSize, top + dIconSize, dIconHalf, 0};
-  DrawTxt(kTinyLevel, dPlain, text, &z);
 }
 
 void InstallStatementHandlers() {
@@ -304,7 +552,9 @@ void InstallStatementHandlers() {
     void (*draw)(Obj**);
   };
   static constexpr Handlers kOwn[] = {
-      {"A", sAssum, dAssum}, {"C", sConc, dConc}, {"B", sPageBreak, dPageBreak}, {"VIH", sWordy, dWordy}};
+      {"T", sTheory, dTheory},         {"M", sMTheory, dMTheory}, {"A", sAssum, dAssum},
+      {"C", sConc, dConc},             {"B", sPageBreak, dPageBreak}, {"N", sTable, dTable},
+      {"GZ", sGraph, dGraph},          {"Q", sComm, dComm},       {"VIHLXRODSFY", sWordy, dWordy}};
   for (const Handlers& h : kOwn) {
     SizeMsg.Register(h.types, h.size);
     DrawMsg.Register(h.types, h.draw);

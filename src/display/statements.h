@@ -1,5 +1,6 @@
-// Statement rows of a notebook: assumptions and conclusions with their icon, error message and
-// hatching, page breaks, the main theory, and the row decoration after a statement's icon.
+// Statement rows of a notebook: containers, assumptions and conclusions with their icon, error
+// message, steps and hatching, page breaks, comments, tables, graphs and wordy statements, and the
+// row decoration after a statement's icon.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,9 @@ int CollapsedDots(Obj** statement);
 void dPropDots(Obj** statement, unsigned char rule);
 // 45-degree hatching of a zone (marks a conclusion waiting to be recomputed).
 void CrossHatchZone(const oZone* zone);
-// The statement icon of a type (18 kinds, id0 of the 8/16/32-pixel triple), 0 when none.
-int32_t StatementIconId(Obj** statement);
-// Draws a statement's icon in the square of side dIconSize at left, top.
-void DrawPropIcon(Obj** statement, int32_t left, int32_t top);
+// The width a statement's sentence wraps at: inside a graph its frame width less an icon and
+// eight points, else the notebook's page width.
+int32_t TargetWidth(Obj** statement);
 
 // Registers the statement handlers.
 void InstallStatementHandlers();

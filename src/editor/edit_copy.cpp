@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "editor/commands.h"
 #include "editor/edit_hooks.h"
 #include "editor/editor_services.h"
 #include "editor/expr.h"
@@ -10,6 +11,7 @@
 #include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/ufo.h"
+#include "editor/word.h"
 #include "foundation/clipboard.h"
 #include "foundation/errors.h"
 #include "graphics/fonts.h"
@@ -87,12 +89,12 @@ void eInsertText(const char* text, long length) {
       // A lead byte at the very end has no partner: it is dropped.
       if (i + 1 >= length) break;
       const auto trail = static_cast<unsigned char>(text[++i]);
-      if (gEditorServices.asianKeystroke)
-        gEditorServices.asianKeystroke(static_cast<unsigned short>(byte << 8 | trail));
+      (gEditorServices.asianKeystroke ? gEditorServices.asianKeystroke
+                                      : ProcessAsianKeystroke)(static_cast<unsigned short>(byte << 8 | trail));
       continue;
     }
     const int code = gEditorServices.translateChar ? gEditorServices.translateChar(byte) : byte;
-    if (gEditorServices.userCommand) gEditorServices.userCommand(code, 0);
+    (gEditorServices.userCommand ? gEditorServices.userCommand : eUserCommand)(code, 0);
   }
 }
 

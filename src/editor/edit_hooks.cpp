@@ -7,6 +7,7 @@
 #include "editor/highlight.h"
 #include "editor/layout.h"
 #include "editor/selection.h"
+#include "editor/undo.h"
 #include "graphics/ports.h"
 
 eHostHooks gEditorHostHooks;
@@ -69,7 +70,7 @@ void redrawLeaf(eExpr* node) {
 
 void PrePreModify(int undoKind) {
   if (kBulkMode) return;
-  if (gEditorServices.undoSave) gEditorServices.undoSave(undoKind);
+  (gEditorServices.undoSave ? gEditorServices.undoSave : eUndoSave)(undoKind);
   eChanges = 0;
   eHiliteToggle();
   if (TheExprContext && eSelectionCount(TheExprContext) >= 4)

@@ -9,6 +9,7 @@
 #include "foundation/zone.h"
 
 class eExpr;
+struct Obj;
 class oGraphPort;
 
 // The modifier keys and click count of the mouse press being handled.
@@ -20,13 +21,14 @@ struct eMouseState {
 constexpr short kErrEditorNotAvailable = 13373;
 
 struct eEditorServices {
-  // Undo snapshot before a command (kind as the command gives it).
+  // Undo snapshot before a command (null: the editor's own eUndoSave).
   void (*undoSave)(int kind) = nullptr;
   // The host after a command: shows the highlight, resizes and scrolls.
   void (*postPostModify)() = nullptr;
   // Whether the user is typing ahead.
   bool (*userAnxious)() = nullptr;
-  // The command code of a key, and the editor's command entry.
+  // The command code of a key, and the editor's command entry (null: eUserCommand and
+  // ProcessAsianKeystroke).
   int (*translateChar)(int key) = nullptr;
   void (*userCommand)(int code, int typed) = nullptr;
   void (*asianKeystroke)(unsigned short code) = nullptr;
@@ -50,6 +52,36 @@ struct eEditorServices {
                      int32_t* baseline, int32_t* axis, int32_t* fontSize) = nullptr;
   void (*setClipboardUFO)(void* object, unsigned char cut, int withEncoding) = nullptr;
   void (*disposeUFO)(void* object) = nullptr;
+
+  // The comment statement being edited and the active notebook (undo remembers both).
+  const void* (*editedComment)() = nullptr;
+  const void* (*activeNotebook)() = nullptr;
+  // Hands a restored tree to the edited comment; starts editing another comment; the comment
+  // was changed by an Undo (lay it out again and scroll to its selection).
+  void (*installComment)(eExpr* root) = nullptr;
+  void (*selectInComment)(const void* comment) = nullptr;
+  void (*commentUndone)(const void* comment) = nullptr;
+
+  // The notebook's side of the command dispatcher: paste into the comment, a notebook command
+  // (tUserCommand), the ruler mode, selecting the whole comment, splitting it at the selection.
+  void (*doPaste)() = nullptr;
+  void (*notebookCommand)(int code, int arg) = nullptr;
+  void (*flipRulerMode)() = nullptr;
+  void (*selectWholeComment)() = nullptr;
+  void (*splitComment)(int code) = nullptr;
+  // A palette macro's expression (owned by the caller), null when there is none.
+  eExpr* (*macroExpr)(int code) = nullptr;
+  // The name of names-palette entry nn, and whether it is a function name.
+  std::string (*nameFromKey)(int key, bool* isFunction) = nullptr;
+  // Converting math objects: the parenthesis rule of the display, the Symbol-font character of
+  // a name character (0 when none), the prefs' copy-digits switch, and the picture of a whole
+  // statement (the display draws it with its outline block and leaves the notebook unchanged).
+  bool (*needsParens)(Obj** parent, Obj** obj) = nullptr;
+  unsigned char (*vandToSymbol)(unsigned char ch) = nullptr;
+  bool (*copyDigits)() = nullptr;
+  void* (*statementPicture)(Obj** statement) = nullptr;
+  // The index dialog: start index text, nesting depth and layout choice (false: cancelled).
+  bool (*insertIJDialog)(std::string* start, int* depth, int* layout) = nullptr;
 };
 
 extern eEditorServices gEditorServices;

@@ -99,7 +99,6 @@ void eExpr::insertIntoString(esel* sel, eString* row) {
   InsertedSel = esel{result, sel->a, sel->a + 1, 0, 0};
 }
 
-void eExpr::insertIntoMatrix(esel*, eMatrix*) {}
 
 void eExpr::traverseSel(esel*, unsigned char, unsigned char, eNodeProc, eCharProc, eEmptyProc) {
   oAssertionFailure("eExpr::traverseSel");
@@ -115,8 +114,6 @@ void eExpr::traverseExpr(unsigned char modify, unsigned char deep, eNodeProc nod
 
 void eExpr::keystroke() { oAssertionFailure("eExpr::keystroke"); }
 void eExpr::backspace(int) {}
-void eExpr::newLine(int) {}
-void eExpr::newField(int) {}
 void eExpr::change() {}
 bool eExpr::isWord() const { return false; }
 bool eExpr::isSpace() const { return false; }

@@ -218,6 +218,8 @@ void ShrinkExpr(eExpr* root, int32_t from, int32_t to) {
   root->shrink();
 }
 
+int32_t eShrinkLength(int32_t length) { return rescale(length); }
+
 void ShrinkNode(eExpr* node) {
   // eWhere carries the parent's origin: unconverted in left/top, converted in right/bottom.
   const oZone parentOrigins = eWhere;

@@ -48,6 +48,8 @@ void eInvalOver(eExpr* node);
 
 // Converts a tree laid out at resolution `from` (PostScript) to resolution `to` (picture).
 void ShrinkExpr(eExpr* root, int32_t from, int32_t to);
+// A length converted by the ShrinkExpr in progress (rounded to the nearest unit).
+int32_t eShrinkLength(int32_t length);
 // The default `shrink` of a node: converts its zone and then its children's.
 void ShrinkNode(eExpr* node);
 

@@ -1,6 +1,7 @@
 // eMatrix: cells by row and column, and the plain matrix with its inline cell array.
 #include "editor/matrix.h"
 
+#include "editor/char.h"
 #include "editor/row.h"
 #include "foundation/errors.h"
 
@@ -9,20 +10,12 @@ bool eMatrix::isMatrix() const { return true; }
 eString* eMatrix::getMat(int row, int column) { return static_cast<eString*>(get(row * columns + column)); }
 eString* eMatrix::takeMat(int row, int column) { return static_cast<eString*>(take(row * columns + column)); }
 void eMatrix::setMat(int, int, eString*) { oAssertionFailure("MatSM"); }
-void eMatrix::sizeGalley(int32_t) {}
-void eMatrix::sizeNormal(int32_t, int32_t, int32_t, int32_t) {}
-int32_t eMatrix::leftOffset(int) { return 0; }
-int32_t eMatrix::topOffset(int) { return 0; }
-void eMatrix::replaceRow(int, int, int) {}
-void eMatrix::replaceCol(int, int, int) {}
 
 eExpr** eSimpMatrix::slotArray() const {
   return reinterpret_cast<eExpr**>(reinterpret_cast<char*>(const_cast<eSimpMatrix*>(this)) + tailOffset);
 }
 
 oObject* eSimpMatrix::dupBytes() const { return oDupBytes(*this); }
-oObject* eDxMatrix::dupBytes() const { return oDupBytes(*this); }
-bool eDxMatrix::isDxMatrix() const { return true; }
 
 void eSimpMatrix::init(int n) {
   eExpr::init(n);
@@ -55,6 +48,6 @@ eSimpMatrix* eNewFilledMatrix(int rows, int columns) {
   eOwned owned(eNewMatrix(rows, columns));
   auto* m = static_cast<eSimpMatrix*>(owned.get());
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) m->setMat(r, c, eNewBlank());
+    for (int c = 0; c < columns; ++c) m->setMat(r, c, eNewQuest(0, 1));
   return static_cast<eSimpMatrix*>(owned.release());
 }

@@ -37,6 +37,10 @@ class eString : public eExpr {
   void keystroke() override;
   void backspace(int dir) override;
   void firstPosBackspace(int child) override;
+  void newLine(int from) override;
+  void newField(int from) override;
+  void insertIntoMatrix(esel* sel, eMatrix* matrix) override;
+  void asianKeystroke(unsigned short code) override;
   bool isString() const override;
   void selectIn(esel* sel) override;
   void selectOut(esel* sel) override;

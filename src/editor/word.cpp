@@ -53,6 +53,16 @@ eWord* eNewWordLike(const eWord* model, const char* text, int capacity) {
   return word;
 }
 
+eAsian* eNewAsian(const char* bytes, int capacity, const tsts* style, unsigned char colour) {
+  const size_t length = std::strlen(bytes);
+  if (length > kMaxWordLength) oAssertionFailure("eNewAsian");
+  const int n = static_cast<int>(length);
+  eAsian* word = allocateWord<eAsian>(bytes, n, capacityFor(capacity, n));
+  word->colour = colour;
+  PackTypeStyle(style ? style : &TheZeroTypeStyle, &word->style);
+  return word;
+}
+
 int eCharClass(char ch, const char* family) {
   if (std::strcmp(family, "*") == 0) family = TheTypeStyles[0].family;
   return oGetCharType(ch, family);

@@ -40,6 +40,9 @@ class eWord : public eChar {
   void arrowFromRight(esel* sel) override;
   void keystroke() override;
   void backspace(int dir) override;
+  void newLine(int from) override;
+  void newField(int from) override;
+  void asianKeystroke(unsigned short code) override;
   bool isWord() const override;
   void click(oPoint* press, oPoint* release, esel* sel) override;
   bool isPunctuation() const override;
@@ -60,12 +63,30 @@ class eWord : public eChar {
 
 };
 
-// A double-byte word (its typing and layout come with two-byte words).
+// A word of two-byte characters (high byte first); positions count bytes and stay even.
 class eAsian : public eWord {
  public:
   oObject* dupBytes() const override;
   bool isAsian() const override;
+  void draw() override;
+  eWord* replace(int start, int end, const char* bytes) override;
+  eExpr* extract(esel* sel) override;
+  void click(oPoint* press, oPoint* release, esel* sel) override;
+  void keystroke() override;
+  void backspace(int dir) override;
+  void arrowLeft(esel* sel) override;
+  void arrowRight(esel* sel) override;
+  void asianKeystroke(unsigned short code) override;
 };
+
+// Two-byte characters typed into one word: at most this many bytes.
+constexpr int kAsianTypingLimit = 250;
+// A two-byte word of the zero-terminated bytes (capacity at least their length + 1, at most 255).
+eAsian* eNewAsian(const char* bytes, int capacity, const tsts* style, unsigned char colour);
+// A one-character two-byte word in the command font (the system font unless it maps to 'f').
+eAsian* TheAsianWord(unsigned short code);
+// A two-byte character from the keyboard typed at every selection (undo kind 1).
+void ProcessAsianKeystroke(unsigned short code);
 
 // A new word holding text (at most kMaxWordLength characters); capacity is at least length + 1.
 eWord* eNewWord(const char* text, int capacity, const tsts* style, unsigned char colour);

@@ -3,6 +3,7 @@
 
 #include "engine/algebraic_class.h"
 #include "engine/equivalence.h"
+#include "engine/expand.h"
 #include "engine/forward_calls.h"
 #include "engine/owned_obj.h"
 #include "engine/products.h"
@@ -366,9 +367,19 @@ void EvPartial(Obj** product, int i, Obj** partial) {
   DivStack();
 }
 
+Obj** DerivativeBy(Obj** f, Obj** x) {
+  Obj** result = nullptr;
+  if (oCatchError([&] { result = Simplify(ExpandFully(Simplify(DoDerivative(nTimes(NewUn('p', DupObj(x)), DupObj(f)))))); })) {
+    ResetErrorNObj();
+    return nullptr;
+  }
+  return result;
+}
+
 void InitDerivatives() {
   RegisterHandlers();
   gEngineForward.sDerivative = DoDerivative;
   gEngineServices.sDerivative = DoDerivative;
   gNumericServices.EvPartial = EvPartial;
+  gNumericServices.DerivativeBy = DerivativeBy;
 }

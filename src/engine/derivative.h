@@ -17,5 +17,8 @@ Obj** DoDerivative(Obj** product);
 // Pushes (f(x0 + h/2) - f(x0 - h/2)) / h for the operands after i of product, where operand i is
 // the 'p' node partial of variable x; x's own temporary value is left as it was.
 void EvPartial(Obj** product, int i, Obj** partial);
+// A new tree: the simplified derivative of f with respect to the variable x; null when it cannot
+// be formed (Newton's method then takes a difference).
+Obj** DerivativeBy(Obj** f, Obj** x);
 // Enters DoDerivative and EvPartial into the forward-call and service tables.
 void InitDerivatives();

@@ -29,7 +29,8 @@ Obj** TryThisRule(Obj** expr, Obj** rule, int direction) {
 
 Obj** NewRuleStatement(int kind, Obj** pattern, Obj** replacement) {
   OwnedObj p{pattern}, r{replacement};
-  Obj** rule = NewObj('H', kRuleSlots * kObjSlotSize + static_cast<long>(sizeof(popm)));
+  // After the pop-up: two words of layout that the notebook display owns.
+  Obj** rule = NewObj('H', kRuleSlots * kObjSlotSize + static_cast<long>(sizeof(popm) + 2 * sizeof(int32_t)));
   (*rule)->count = kRuleSlots;
   SubObj(rule, 0) = SubObj(rule, 1) = nullptr;
   popm& popup = *new (&(*rule)->slots()[kRuleSlots]) popm{};

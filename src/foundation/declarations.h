@@ -25,6 +25,7 @@ struct VarDefFields {
 // Raw fields of an independence declaration 'I', after its one child slot.
 struct IndepFields {
   popm kind;  // menu 180: 1 the listed variables are independent of each other, 2 of everything
+  int32_t layout[2];  // owned by the notebook display
 };
 
 constexpr int32_t kUncompiled = -9999;

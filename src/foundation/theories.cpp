@@ -53,18 +53,19 @@ void RecordDeletionOnce(Obj** m) {
   undoodlist.push_back(m);
 }
 
-Obj** NewEmptyAssumption() {
-  Obj** box = NewUnk();
-  if (gEngineServices.NewAssum) return gEngineServices.NewAssum(box);
+Obj** NewEmptyAssumption() { return NewAssumptionOf(NewUnk()); }
+
+}  // namespace
+
+Obj** NewAssumptionOf(Obj** expr) {
+  if (gEngineServices.NewAssum) return gEngineServices.NewAssum(expr);
   // An assumption keeps its contingency list and steps in raw words after its expression.
   Obj** a = NewObj('A', kConclusionSlots * kObjSlotSize);
   (*a)->count = 1;
   for (int i = 0; i < kConclusionSlots; ++i) Slot(a, i).ptr = nullptr;
-  SetObj0(a, box);
+  SetObj0(a, expr);
   return a;
 }
-
-}  // namespace
 
 int ClampOutlineLevel(int level) {
   if (level == kInlineLevel) return level;

@@ -20,6 +20,8 @@ int FirstProp(Obj** container);
 // Of two containers: a when b is a or inside a, b when a is inside b, null otherwise.
 Obj** LCTheory(Obj** a, Obj** b);
 Obj** NewTheory();
+// A new assumption 'A' holding expr (the engine's when it is installed).
+Obj** NewAssumptionOf(Obj** expr);
 Obj** NewMainTheory(Notebook* notebook);
 
 // ---- Outline helpers ----

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "foundation/declaration_services.h"
 #include "foundation/dialog_runner.h"
@@ -19,6 +20,7 @@
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
 #include "shell/main_loop.h"
+#include "shell/menus.h"
 #include "shell/window.h"
 
 namespace {
@@ -47,6 +49,30 @@ int RunQuestion(short id, short textItem, const std::string& text) {
   mCloseDialog();
   oCheck(code);
   return answer;
+}
+
+// The windows list of the Window menu: one item per notebook window, which brings it forward.
+constexpr long kWindowsMenu = 137;
+std::vector<FileView*> gWindowItems;
+
+void FocusWindow(void* data, long) { static_cast<FileView*>(data)->focus(); }
+
+void AddWindowItem(FileView* view, const std::string& title) {
+  if (!mGetPopupHandle(kWindowsMenu)) return;
+  oNewMenuItemUnicode(kWindowsMenu, 0, title, FocusWindow, view);
+  gWindowItems.push_back(view);
+}
+
+void RemoveWindowItem(FileView* view) {
+  auto it = std::find(gWindowItems.begin(), gWindowItems.end(), view);
+  if (it == gWindowItems.end()) return;
+  gWindowItems.erase(it);
+  oDeleteMenuItem(kWindowsMenu, view);
+}
+
+void CheckWindowItem(FileView* view, bool on) {
+  if (std::find(gWindowItems.begin(), gWindowItems.end(), view) != gWindowItems.end())
+    oSetCheckMenuItem(kWindowsMenu, FocusWindow, view, on ? 1 : 0);
 }
 
 oZone DefaultFrame() {
@@ -84,11 +110,11 @@ FileView::FileView(Notebook* nb, const std::string& title, const oZone* z) : not
   initScrollPane(title, z, kDocumentWindowFlags);
   next = FileViewList;
   FileViewList = this;
-  if (gNotebookHostServices.AddWindowItem) gNotebookHostServices.AddWindowItem(this, title);
+  AddWindowItem(this, title);
 }
 
 FileView::~FileView() {
-  if (gNotebookHostServices.RemoveWindowItem) gNotebookHostServices.RemoveWindowItem(this);
+  RemoveWindowItem(this);
   if (heldFile) std::fclose(heldFile);
   if (ActiveFileView == this) ActiveFileView = nullptr;
   if (ActiveView == this) ActiveView = nullptr;
@@ -152,12 +178,14 @@ void FileView::resize(const oPoint* d) {
 
 void FileView::activate() {
   ActiveFileView = this;
+  CheckWindowItem(this, true);
   notebook->activate(this);
   if (gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
   notebook->idleCount = 0;
 }
 
 void FileView::deactivate() {
+  CheckWindowItem(this, false);
   notebook->idleCount = 0;
   ActiveFileView = nullptr;
   notebook->deactivate(this);
@@ -317,6 +345,7 @@ void ScrollToCurrentSel() {
 
 void ReLabelWindowsMenu(const std::string& title) {
   if (!ActiveFileView) return;
-  if (gNotebookHostServices.RemoveWindowItem) gNotebookHostServices.RemoveWindowItem(ActiveFileView);
-  if (gNotebookHostServices.AddWindowItem) gNotebookHostServices.AddWindowItem(ActiveFileView, title);
+  RemoveWindowItem(ActiveFileView);
+  AddWindowItem(ActiveFileView, title);
+  CheckWindowItem(ActiveFileView, true);
 }

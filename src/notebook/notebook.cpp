@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/undo.h"
 #include "engine/apply_mode.h"
 #include "engine/modes.h"
 #include "engine/replay.h"
@@ -48,6 +49,7 @@ Notebook::~Notebook() {
   if (ActiveNotebook == this) ResetActiveNotebook();
   // The undo journal points into this notebook's statements: it goes with them.
   if (modnotebook == this) ResetUndo();
+  eForgetUndoOf(nullptr, this);
   ResetTheory();
   ForgetReplayQueue(this);
   DisposeObjSilently(mainTheory);

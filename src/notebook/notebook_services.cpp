@@ -1,13 +1,19 @@
 // The notebook's hook records, their fallbacks, and the hooks of lower layers this layer fills.
 #include "notebook/notebook_services.h"
 
+#include "engine/drag_manipulate.h"
+#include "engine/drag_services.h"
 #include "engine/host_services.h"
 #include "foundation/declaration_services.h"
 #include "foundation/selection.h"
 #include "notebook/file_view.h"
 #include "notebook/install.h"
 #include "notebook/notebook.h"
+#include "notebook/outline.h"
 #include "notebook/plain_typing.h"
+#include "notebook/prefs.h"
+#include "numeric/evaluator.h"
+#include "numeric/integrate.h"
 #include "shell/events.h"
 
 oTypingServices gTypingServices;
@@ -41,6 +47,16 @@ void InstallNotebookServices() {
       visit(&TheSelection[i].object, &position);
       TheSelection[i].position = static_cast<uint32_t>(position);
     }
+  };
+  gDragHandlers[kDragOutline] = TryOutline;
+  gDragServices.DoOutline = [](oPoint*) { DoOutline(); };
+  gNumericServices.IntegrationPreferences = [](IntegrationSettings* settings) {
+    if (!ThePrefs) return;
+    settings->maxDepth = ThePrefs->numeric1;
+    settings->minDepth = ThePrefs->numeric2;
+    settings->tolerance[0] = ThePrefs->numeric3;
+    settings->tolerance[1] = ThePrefs->numeric4;
+    settings->tolerance[2] = ThePrefs->numeric5;
   };
   gManipHostServices.AutoCasingPreference = [] { return ThePrefs ? ThePrefs->autoCasing != 0 : false; };
   gManipHostServices.CommandAndOption = [] { return mCommandModifier && mOptionModifier; };

@@ -49,9 +49,6 @@ struct oNotebookDisplayServices {
 
 // The application around the windows.
 struct oNotebookHostServices {
-  // Window-menu items of the notebook windows.
-  void (*AddWindowItem)(FileView* view, const std::string& title) = nullptr;
-  void (*RemoveWindowItem)(FileView* view) = nullptr;
   // The Save As dialog: the chosen path (false: cancelled).
   bool (*ChooseSavePath)(const std::string& proposed, std::string* path) = nullptr;
   // A message shown while reading or writing goes on (null: the error dialog).

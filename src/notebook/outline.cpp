@@ -1,8 +1,10 @@
 // Outline commands: collapsing, exposing, locks, indenting and moving statements with their blocks.
 #include "notebook/outline.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "foundation/declaration_services.h"
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
@@ -72,12 +74,57 @@ void CollapseObj(Obj** obj) {
   if (!ignoreExprs) SetBit(obj, kObjCollapsed, collapseThem);
 }
 
+namespace {
+
+// The collapsed n-ary node an entry lies in, with the entry's operand range [start, end); null
+// when the entry is not a range of operands or an operand of such a node.
+Obj** CollapsedNaryOf(const Sel& entry, int* start, int* end) {
+  Obj** x = entry.object;
+  const auto collapsedNary = [](Obj** h) { return h && !IsProp(h) && IsNary(h) && Has(h, kObjCollapsed); };
+  if (collapsedNary(x) && !IsSpecialPosition(entry.position)) {
+    *start = GetSelStart(&entry, (*x)->count);
+    *end = GetSelEnd(&entry, (*x)->count);
+    return x;
+  }
+  Obj** parent = (*x)->parent;
+  if (!collapsedNary(parent)) return nullptr;
+  *start = (*x)->index;
+  *end = *start + 1;
+  return parent;
+}
+
+// Expand on a collapsed n-ary node shows one more operand when the selection lies beyond the
+// visible ones, and one fewer when it lies within them; the node stays collapsed. False when the
+// entry is not of that kind.
+bool StepCollapsedNary(Sel& entry) {
+  int start = 0, end = 0;
+  Obj** node = CollapsedNaryOf(entry, &start, &end);
+  if (!node) return false;
+  const int n = (*node)->count;
+  int k = std::min<int>((*node)->level, n);
+  if (end > k && start >= k) {
+    if (k < n - 1) {
+      entry = {node, SelRange(k, k + 1)};
+      ++k;
+    }
+  } else if (end <= k && k > 0) {
+    --k;
+    entry = k == 0 ? Sel{node, kSelWhole} : Sel{node, SelRange(k - 1, k)};
+  }
+  (*node)->level = static_cast<uint8_t>(k);
+  return true;
+}
+
+}  // namespace
+
 void DoCollapse(bool collapse) {
   if (SelCount(TheSelection) == 0) oError(kErrCollapseNothing);
   collapseThem = collapse;
   ignoreExprs = false;
-  for (int i = 0; TheSelection[i].object; ++i) CollapseObj(TheSelection[i].object);
+  for (int i = 0; TheSelection[i].object; ++i)
+    if (collapse || !StepCollapsedNary(TheSelection[i])) CollapseObj(TheSelection[i].object);
   Changed();
+  if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
 }
 
 void DoCollapseAll(bool collapse) {

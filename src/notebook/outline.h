@@ -43,3 +43,7 @@ void IndentRight(Sel* entry);
 void IndentLeft(Sel* entry);
 // The indent step without selection, resizing and change bookkeeping.
 void IndentRightRecurse(Sel* entry);
+// The outline drag of the selected statements (all of one theory): with release false, shows the
+// drop zone under pt (after a statement's block, as its child, on its row); with release true,
+// moves the statements there and selects them. False when pt is over no drop zone.
+bool TryOutline(oPoint* pt, bool release);

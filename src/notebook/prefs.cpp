@@ -14,6 +14,7 @@
 #include "notebook/notebook_services.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
+#include "shell/language.h"
 
 Prefs* ThePrefs = nullptr;
 
@@ -186,6 +187,12 @@ void DefaultPrefs(Prefs* p) {
 }
 
 void PrecalcFonts(Prefs* p) {
+  // Outside the English-like languages a font that reads its characters differently from the
+  // system's default font gives way to that font.
+  if (oGetLanguageCategory() != 'r') {
+    const std::string system = DefaultFontName();
+    if (oGetFontMapping(p->fontName) != oGetFontMapping(system.c_str())) CopyText(p->fontName, sizeof p->fontName, system);
+  }
   const int32_t sizes[3] = {p->largeSize, p->normalSize, p->smallSize};
   for (int set = 0; set < 4; ++set) {
     oFontSpec spec{};

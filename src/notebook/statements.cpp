@@ -11,12 +11,17 @@
 namespace {
 
 constexpr int kRuleOperands = 2;
-
-popm& RulePopup(Obj** rule) {
-  return *reinterpret_cast<popm*>(&(*rule)->slots()[kRuleOperands]);
-}
+constexpr long kRuleLayoutBytes = 2 * sizeof(int32_t);
 
 }  // namespace
+
+popm& RulePopup(Obj** rule) { return *reinterpret_cast<popm*>(&(*rule)->slots()[kRuleOperands]); }
+
+int32_t* RuleLayout(Obj** rule) {
+  const long end = kObjHeaderSize + kRuleOperands * kObjSlotSize + static_cast<long>(sizeof(popm)) + kRuleLayoutBytes;
+  if (_GetObjHandleSize(rule) < end) return nullptr;
+  return reinterpret_cast<int32_t*>(&RulePopup(rule) + 1);
+}
 
 Obj** NewRule(int kind) { return NewRuleStatement(std::clamp(kind, 1, 4), NewUnk(), NewUnk()); }
 

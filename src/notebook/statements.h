@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/obj.h"
+#include "foundation/popup_record.h"
 
 #include "engine/user_rules.h"
 
@@ -10,5 +11,8 @@
 // A rule 'H' of the kind with two placeholder operands.
 Obj** NewRule(int kind);
 int RuleKind(Obj** rule);
+// The rule's kind pop-up, and two words of layout that the notebook display owns.
+popm& RulePopup(Obj** rule);
+int32_t* RuleLayout(Obj** rule);
 // A page break 'B' (no operands).
 Obj** NewPageBreak();

@@ -15,7 +15,9 @@
 #include "foundation/real_utils.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "numeric/compiled_calc.h"
 #include "numeric/eval_guards.h"
+#include "numeric/numeric_commands.h"
 #include "numeric/stack_arith.h"
 #include "numeric/value_stack.h"
 
@@ -143,6 +145,7 @@ void StartCalc(bool thruVars) {
   ThruVars = thruVars;
   cStackLevel = cStackEnd;
   std::fill(std::begin(CurrentArgs), std::end(CurrentArgs), nullptr);
+  ForgetCompiledCalcs();
 }
 
 void EndCalc() {
@@ -206,6 +209,8 @@ void CalcAtOne(Obj** var, Obj** valueExpr, Obj** expr) {
 }
 
 double CalcAtOneToReal(Obj** var, double x, Obj** expr) {
+  double y;
+  if (CompiledCalcAt(var, x, expr, &y)) return y;
   SetTempValue(var, x);
   CalcAtValue(var, expr);
   return PopReal();
@@ -287,6 +292,7 @@ bool NotRecursive(Obj** var, char rel) {
 void InitNumeric() {
   InitNumStack();
   RegisterCalcHandlers();
+  InstallNumericDialogHooks();
   gEngineServices.CalcObj = CalcObj;
   gEngineServices.PushReal = PushReal;
   gEngineServices.NotRecursive = NotRecursive;
@@ -298,6 +304,7 @@ void InitNumeric() {
 }
 
 void ExitNumeric() {
+  ForgetCompiledCalcs();
   gEngineServices.CalcObj = nullptr;
   gEngineServices.PushReal = nullptr;
   gEngineServices.NotRecursive = nullptr;

@@ -37,6 +37,9 @@ struct oNumericServices {
   void (*CalcTabulation)(Obj** argument, Obj** table) = nullptr;
   // Fills the integration settings of the active notebook (notebook; null: the defaults).
   void (*IntegrationPreferences)(struct IntegrationSettings* settings) = nullptr;
+  // A new tree: the simplified derivative of f with respect to var; null when it cannot be formed
+  // (engine; null hook: Newton's method takes a central difference).
+  Obj** (*DerivativeBy)(Obj** f, Obj** var) = nullptr;
 };
 extern oNumericServices gNumericServices;
 

@@ -150,7 +150,14 @@ class FlagScope {
   bool& flag_;
 };
 
-// x - f(x) / f'(x) for n steps; the derivative by central differences.
+// f'(x): the symbolic derivative when there is one, else a central difference.
+double Slope(Obj** f, Obj** derivative, Obj** var, double x) {
+  if (derivative) return CalcAtOneToReal(var, x, derivative);
+  const double h = 6.0554544523933395e-06 * std::max(1.0, std::fabs(x));  // cube root of epsilon
+  return (CalcAtOneToReal(var, x + h, f) - CalcAtOneToReal(var, x - h, f)) / (2 * h);
+}
+
+// x - f(x) / f'(x) for n steps.
 void Newton(Obj** call) {
   if (gInSolveNewton) return PushReal(1.0);
   const FlagScope busy(gInSolveNewton);
@@ -163,11 +170,10 @@ void Newton(Obj** call) {
   double x = CalcToReal(SubObj(list, 1));
   const int32_t n = CalcToInt(SubObj(list, 2));
   if (n > kMaxNewtonSteps) ErrorNObj(kErrIntRange, SubObj(list, 2));
+  Obj** derivative = gNumericServices.DerivativeBy ? gNumericServices.DerivativeBy(f, var) : nullptr;
+  const DisposeScope free(derivative);
   for (int32_t k = 0; k < n; ++k) {
-    const double h = 6.0554544523933395e-06 * std::max(1.0, std::fabs(x));  // cube root of epsilon
-    const double fx = CalcAtOneToReal(var, x, f);
-    const double slope = (CalcAtOneToReal(var, x + h, f) - CalcAtOneToReal(var, x - h, f)) / (2 * h);
-    x -= fx / slope;
+    x -= CalcAtOneToReal(var, x, f) / Slope(f, derivative, var, x);
     oTakeABreath();
   }
   PushReal(x);

@@ -6,6 +6,7 @@
 
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
+#include "numeric/compiled_calc.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
 #include "numeric/range_loop.h"
@@ -78,6 +79,8 @@ int FindBracketedRoot(double a, double x0, double b, const RealFunction& f, doub
 int FindBracketedRoot(double a, double x0, double b, Obj** var, Obj** fn, double* root, double* froot) {
   const TempValueScope clear(var);
   const RealFunction f = [&](double x) {
+    double y;
+    if ((*fn)->type != '=' && CompiledCalcAt(var, x, fn, &y)) return y;
     SetTempValue(var, x);
     return SidesDifference(fn);
   };

@@ -76,31 +76,50 @@ double RationalPower(double b, Fraction f) {
   return r;
 }
 
-void PowReal() {
-  const double e = PopReal();
-  double b = PopReal();
+unsigned char Result(unsigned char type, double x, cx* r) {
+  *r = {x, 0};
+  return type;
+}
+
+}  // namespace
+
+unsigned char RealPower(double b, double e, cx* r) {
   int sign = 1;
   Fraction f = {0, 0};
   if (b < 0) {
-    if (std::isinf(e)) return PushReal(b > -1 ? 0.0 : oInfinity);
-    if (std::isnan(e) || std::fabs(e) > 1e9) return PushReal(oNAN);
-    if (e == 0) return PushInt(1);
+    if (std::isinf(e)) return Result(kStackReal, b > -1 ? 0.0 : oInfinity, r);
+    if (std::isnan(e) || std::fabs(e) > 1e9) return Result(kStackReal, oNAN, r);
+    if (e == 0) return Result(kStackInt, 1, r);
     f = ExponentFraction(e);
-    if (f.q == 0) return PushReal(oNAN);
+    if (f.q == 0) return Result(kStackReal, oNAN, r);
     sign = f.p % 2 == 0 ? 1 : f.q % 2 != 0 ? -1 : 0;
     b = -b;
   }
   errno = 0;
   const double v = f.q > 0 ? RationalPower(b, f) : std::pow(b, e);
   if (errno == ERANGE) {
-    if (std::isnan(b) || std::isnan(e)) return PushReal(oNAN);
-    if ((e > 0) == (b > 1)) return PushReal(oInfinity);
-    return PushInt(0);
+    if (std::isnan(b) || std::isnan(e)) return Result(kStackReal, oNAN, r);
+    if ((e > 0) == (b > 1)) return Result(kStackReal, oInfinity, r);
+    return Result(kStackInt, 0, r);
   }
-  if (errno) return PushReal(oNAN);
-  if (sign == 1) return PushReal(v);
-  if (sign == -1) return PushReal(-v);
-  PushComplex({v * std::cos(e * oPi), v * std::sin(e * oPi)});
+  if (errno) return Result(kStackReal, oNAN, r);
+  if (sign == 1) return Result(kStackReal, v, r);
+  if (sign == -1) return Result(kStackReal, -v, r);
+  *r = {v * std::cos(e * oPi), v * std::sin(e * oPi)};
+  return kStackComplex;
+}
+
+
+namespace {
+
+void PowReal() {
+  const double e = PopReal();
+  const double b = PopReal();
+  cx r;
+  const unsigned char type = RealPower(b, e, &r);
+  if (type == kStackInt) return PushInt(static_cast<int32_t>(r.re));
+  if (type == kStackReal) return PushReal(r.re);
+  PushComplex(r);
 }
 
 // A scalar entry's value: its kind and the number, an integer held exactly in re.

@@ -5,6 +5,8 @@
 // complex is done in complex arithmetic; vectors and matrices go to the matrix operations.
 #pragma once
 
+#include "foundation/cx.h"
+
 enum : short {
   kErrAddShape = 13240,
 };
@@ -19,6 +21,9 @@ void MultStack();
 void DivStack();
 // base (second) ^ exponent (top).
 void PowStack();
+// b ^ e of two reals as PowStack computes it: the kind of the result ('1' for the exact 0 and 1
+// it gives, '2', or '3' for a complex power of a negative base) and its value in r.
+unsigned char RealPower(double b, double e, cx* r);
 void NegStack();
 // 1 / x; a square matrix's inverse (13234 when not square, 13236 when singular).
 void RecipStack();

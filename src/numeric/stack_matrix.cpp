@@ -1,9 +1,12 @@
 // Vectors and matrices on the value stack: views, assembly, transposes, products, indexing and LU.
 #include "numeric/stack_matrix.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "foundation/real_utils.h"
@@ -36,41 +39,54 @@ template <class T> T Zero() { return FromReal<T>(0); }
 void PushScalar(double x) { PushReal(x); }
 void PushScalar(cx z) { PushComplex(z); }
 
-// Square matrix elements addressed in place.
+// A square matrix of an entry copied into aligned, row-major elements, so that the loops below
+// read it directly; Save writes it back.
 template <class T>
-struct SquareView {
-  unsigned char* data;
+struct SquareCopy {
+  SquareCopy(const unsigned char* data, int n) : n(n), e(static_cast<size_t>(n) * n) {
+    for (size_t k = 0; k < e.size(); ++k) e[k] = Load(static_cast<T*>(nullptr), data + k * sizeof(T));
+  }
+  T& operator()(int i, int j) { return e[static_cast<size_t>(i) * n + j]; }
+  const T* row(int i) const { return e.data() + static_cast<size_t>(i) * n; }
+  void Save(unsigned char* data) const {
+    for (size_t k = 0; k < e.size(); ++k) Store(data + k * sizeof(T), e[k]);
+  }
   int n;
-  T get(int i, int j) const { return Load(static_cast<T*>(nullptr), data + (long{i} * n + j) * sizeof(T)); }
-  void set(int i, int j, T x) const { Store(data + (long{i} * n + j) * sizeof(T), x); }
+  std::vector<T> e;
 };
 
+// sum - row[0] col[0] - ... - row[m-1] col[m-1], in that order.
+template <class T>
+T SubtractProducts(T sum, const T* row, const T* col, int m) {
+  for (int k = 0; k < m; ++k) sum = Sub(sum, Mul(row[k], col[k]));
+  return sum;
+}
+
+// Crout's decomposition with implicit pivoting. Column j is worked on in a contiguous copy; the
+// operations and their order are those of the textbook loops over the matrix itself.
 template <class T>
 bool Decompose(unsigned char* entry, unsigned char* indx, bool wantDet) {
   const int n = entry[1];
-  const SquareView<T> a{entry + 4, n};
+  SquareCopy<T> a(entry + 4, n);
   std::array<double, kMaxStackDimension + 1> scale{};
   std::array<double, kMaxStackDimension + 1> colMax{};
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
-      const double v = Magnitude(a.get(i, j));
+      const double v = Magnitude(a(i, j));
       if (v > scale[i]) scale[i] = v;
       if (v > colMax[j]) colMax[j] = v;
     }
+  std::vector<T> col(static_cast<size_t>(n));
   bool singular = false;
   double sign = 1;
   for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < j; ++i) {
-      T sum = a.get(i, j);
-      for (int k = 0; k < i; ++k) sum = Sub(sum, Mul(a.get(i, k), a.get(k, j)));
-      a.set(i, j, sum);
-    }
+    for (int i = 0; i < n; ++i) col[i] = a(i, j);
+    for (int i = 0; i < j; ++i) col[i] = SubtractProducts(col[i], a.row(i), col.data(), i);
     int pivot = j;
     double best = -1;
     for (int i = j; i < n; ++i) {
-      T sum = a.get(i, j);
-      for (int k = 0; k < j; ++k) sum = Sub(sum, Mul(a.get(i, k), a.get(k, j)));
-      a.set(i, j, sum);
+      const T sum = SubtractProducts(col[i], a.row(i), col.data(), j);
+      col[i] = sum;
       // Implicit pivoting: the candidate measured against the largest element of its row (an
       // infinite candidate in a row whose largest element is infinite measures 1).
       double measure = scale[i] > 0 ? Magnitude(sum) / scale[i] : 0;
@@ -80,12 +96,9 @@ bool Decompose(unsigned char* entry, unsigned char* indx, bool wantDet) {
         pivot = i;
       }
     }
+    for (int i = 0; i < n; ++i) a(i, j) = col[i];
     if (pivot != j) {
-      for (int k = 0; k < n; ++k) {
-        const T t = a.get(pivot, k);
-        a.set(pivot, k, a.get(j, k));
-        a.set(j, k, t);
-      }
+      for (int k = 0; k < n; ++k) std::swap(a(pivot, k), a(j, k));
       sign = -sign;
       scale[pivot] = scale[j];
     }
@@ -93,17 +106,18 @@ bool Decompose(unsigned char* entry, unsigned char* indx, bool wantDet) {
     // A pivot lost in the rounding of its column's own magnitude is a zero pivot (a column
     // holding an infinity has no such measure: only an exact 0 is lost there).
     const double lost = n * DBL_EPSILON * colMax[j];
-    const double pivotSize = Magnitude(a.get(j, j));
+    const double pivotSize = Magnitude(a(j, j));
     if (pivotSize == 0 || (std::isfinite(lost) && pivotSize <= lost)) singular = true;
     if (singular) continue;
-    const T r = Recip(a.get(j, j));
-    for (int i = j + 1; i < n; ++i) a.set(i, j, Mul(a.get(i, j), r));
+    const T r = Recip(a(j, j));
+    for (int i = j + 1; i < n; ++i) a(i, j) = Mul(a(i, j), r);
     oTakeABreath();
   }
+  a.Save(entry + 4);
   if (!wantDet) return !singular;
   T det = One<T>();
   if (!singular) {
-    for (int i = 0; i < n; ++i) det = Mul(det, a.get(i, i));
+    for (int i = 0; i < n; ++i) det = Mul(det, a(i, i));
     det = Mul(det, FromReal<T>(sign));
   } else {
     det = Zero<T>();
@@ -113,25 +127,50 @@ bool Decompose(unsigned char* entry, unsigned char* indx, bool wantDet) {
   return !singular;
 }
 
+// Columns of the inverse solved together: each column's sums in the order of the textbook
+// substitution, the columns side by side so that their independent chains overlap.
+constexpr int kColumnBlock = 4;
+
+// Forward and back substitution for columns c .. c + width - 1; x holds row i of the block at
+// x[i * kColumnBlock].
+template <class T>
+void SubstituteColumns(SquareCopy<T>& a, const unsigned char* indx, int c, int width, T* x) {
+  const int n = a.n;
+  for (int i = 0; i < n; ++i)
+    for (int w = 0; w < kColumnBlock; ++w) x[i * kColumnBlock + w] = i == c + w && w < width ? One<T>() : Zero<T>();
+  for (int i = 0; i < n; ++i) {
+    const int p = indx[i];
+    T sum[kColumnBlock];
+    for (int w = 0; w < kColumnBlock; ++w) {
+      sum[w] = x[p * kColumnBlock + w];
+      x[p * kColumnBlock + w] = x[i * kColumnBlock + w];
+    }
+    const T* row = a.row(i);
+    for (int k = 0; k < i; ++k)
+      for (int w = 0; w < kColumnBlock; ++w) sum[w] = Sub(sum[w], Mul(row[k], x[k * kColumnBlock + w]));
+    for (int w = 0; w < kColumnBlock; ++w) x[i * kColumnBlock + w] = sum[w];
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    T sum[kColumnBlock];
+    for (int w = 0; w < kColumnBlock; ++w) sum[w] = x[i * kColumnBlock + w];
+    const T* row = a.row(i);
+    for (int k = i + 1; k < n; ++k)
+      for (int w = 0; w < kColumnBlock; ++w) sum[w] = Sub(sum[w], Mul(row[k], x[k * kColumnBlock + w]));
+    const T r = Recip(a(i, i));
+    for (int w = 0; w < kColumnBlock; ++w) x[i * kColumnBlock + w] = Mul(sum[w], r);
+  }
+}
+
 template <class T>
 void BackSubstitute(const unsigned char* lu, unsigned char* inverse, const unsigned char* indx) {
   const int n = lu[1];
-  const SquareView<T> a{const_cast<unsigned char*>(lu) + 4, n};
-  const SquareView<T> x{inverse + 4, n};
-  for (int c = 0; c < n; ++c) {
-    for (int i = 0; i < n; ++i) x.set(i, c, i == c ? One<T>() : Zero<T>());
-    for (int i = 0; i < n; ++i) {
-      const int p = indx[i];
-      T sum = x.get(p, c);
-      x.set(p, c, x.get(i, c));
-      for (int k = 0; k < i; ++k) sum = Sub(sum, Mul(a.get(i, k), x.get(k, c)));
-      x.set(i, c, sum);
-    }
-    for (int i = n - 1; i >= 0; --i) {
-      T sum = x.get(i, c);
-      for (int k = i + 1; k < n; ++k) sum = Sub(sum, Mul(a.get(i, k), x.get(k, c)));
-      x.set(i, c, Mul(sum, Recip(a.get(i, i))));
-    }
+  SquareCopy<T> a(lu + 4, n);
+  std::vector<T> x(static_cast<size_t>(n) * kColumnBlock);
+  for (int c = 0; c < n; c += kColumnBlock) {
+    const int width = std::min(kColumnBlock, n - c);
+    SubstituteColumns(a, indx, c, width, x.data());
+    for (int i = 0; i < n; ++i)
+      for (int w = 0; w < width; ++w) Store(inverse + 4 + (static_cast<size_t>(i) * n + c + w) * sizeof(T), x[i * kColumnBlock + w]);
     oTakeABreath();
   }
 }

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "graphics/ufo.h"
+#include "platform/qt_print.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/patterns.h"
@@ -61,6 +63,8 @@ void FixColorDepth() {
 void mInitGraphics() {
   gRaster.newSurface = []() -> oRasterSurface* { return new mSurface; };
   gRaster.newWorld = mNewGWorld;
+  mInstallPrinting();
+  InstallPictures();
   mColorQuickdraw = true;
   watchScreens();
   FixColorDepth();

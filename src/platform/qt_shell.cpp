@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
@@ -26,16 +27,19 @@
 #include "foundation/dialog_layouts.h"
 #include "graphics/font_engine.h"
 #include "graphics/fonts.h"
+#include "editor/type_style.h"
 #include "graphics/text_encodings.h"
 #include "platform/native_port.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_menus.h"
 #include "platform/qt_modal_guard.h"
+#include "platform/two_byte_text.h"
 #include "shell/cursor_resources.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/image_resources.h"
+#include "shell/key_codes.h"
 #include "shell/menu_resources.h"
 #include "shell/scroll_pane.h"
 #include "shell/start_tables.h"
@@ -201,6 +205,7 @@ mQtContentWidget::mQtContentWidget(mQtWindow* owner, QWidget* parent) : QWidget(
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 void mQtContentWidget::paintEvent(QPaintEvent*) {
@@ -242,6 +247,25 @@ void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
   for (int i = 0; i < n; ++i) {
     typed[i].window = owner_;
     post(typed[i]);
+  }
+}
+
+void mQtContentWidget::inputMethodEvent(QInputMethodEvent* e) {
+  // Committed input-method text arrives in the script's two-byte encoding: a two-byte character
+  // as its lead byte (marked by its virtual key) and then its trail byte.
+  const QString text = e->commitString();
+  if (text.isEmpty()) return;
+  const std::u16string u(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+  for (unsigned short code : mUnicodeToTwoByte(u, oCurrentTextEncoding)) {
+    mEvent ev;
+    ev.what = kKeyDown;
+    ev.window = owner_;
+    if (code > 0xFF) {
+      ev.message = (code >> 8) | (kTwoByteLeadKey << 8);
+      post(ev);
+    }
+    ev.message = code & 0xFF;
+    post(ev);
   }
 }
 

@@ -361,7 +361,8 @@ void mKeyboardEvent(oWindow* active, long message, unsigned short modifiers) {
     if (active) active->asianKeystroke(both);
     return;
   }
-  const bool firstOfTwo = gFirstOfTwoBytes ? gFirstOfTwoBytes(byte) : oFirstAsianByte(static_cast<char>(byte));
+  const bool firstOfTwo = ((message >> 8) & 0xFF) == kTwoByteLeadKey ||
+                          (gFirstOfTwoBytes ? gFirstOfTwoBytes(byte) : oFirstAsianByte(static_cast<char>(byte)));
   if (firstOfTwo) {
     gPendingFirstByte = byte;
     return;

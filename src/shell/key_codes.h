@@ -71,6 +71,9 @@ const std::string& mTypingDescription(unsigned char ch);
 // The current key event (mTheEvent) for the active window: the first byte of a two-byte character
 // waits for the second; then one asianKeystroke, or the key code to keystroke.
 void mKeyboardEvent(oWindow* active, long message, unsigned short modifiers);
+// The virtual key of a key event that carries the lead byte of a two-byte character from an
+// input method (no key of the keyboard has it).
+constexpr int kTwoByteLeadKey = 0x7F;
 // Which bytes begin a two-byte character (null: the fonts' answer); for other scripts and tests.
 void mSetTwoByteClassifier(bool (*firstOfTwo)(unsigned char));
 // Forgets a pending first byte.

@@ -27,13 +27,13 @@ xdotool windowfocus "$win" 2>/dev/null
 sleep 0.5
 xdotool type --delay 60 'x^2 + 2*x*x = 9'
 sleep 0.7
-xdotool mousemove 121 301 click --repeat 2 --delay 120 1
+xdotool mousemove 121 337 click --repeat 2 --delay 120 1
 sleep 0.7
 xdotool mousemove 335 93 click 1
 sleep 0.7
 xdotool mousemove 350 137 click 1
 sleep 1.5
-xdotool mousemove 178 301 click 1
+xdotool mousemove 177 337 click 1
 sleep 0.5
 xdotool type --delay 80 '1'
 sleep 0.7

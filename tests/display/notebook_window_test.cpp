@@ -26,50 +26,23 @@
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
 #include "engine/simplify_fixture.h"
+#include "notebook_fixture.h"
 
 namespace {
 
 using enginetest::Show;
 using enginetest::Sum;
 
-class NotebookOnScreen : public enginetest::SimplifyTest {
+class NotebookOnScreen : public ActiveNotebookTest {
  protected:
-  Notebook* nb = nullptr;
-  Obj** main = nullptr;
   std::unique_ptr<oPixMap> screen;
   mGWorld* world = nullptr;
 
   void SetUp() override {
-    mEnsureTestApp();
-    SimplifyTest::SetUp();
-    InstallDisplay();
-    InstallNotebookDisplay();
-    nb = new Notebook;
-    DisposeObj(nb->mainTheory);
-    main = MainTheory;
-    nb->mainTheory = main;
-    SlotWord(main, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(nb);
-    SetActiveNotebook(nb);
-    ZeroTheSel();
+    ActiveNotebookTest::SetUp();
     const oZone zone{0, 0, 900, 900, 0, 0};
     screen.reset(oNewPixMap(&zone, 16, kPixMap32));
     world = static_cast<mGWorld*>(screen.get());
-  }
-  void TearDown() override {
-    HiliteSelection(false);
-    ZeroTheSel();
-    ResetActiveNotebook();
-    ForgetReplayQueue(nb);
-    SlotWord(main, kMainTheoryNotebookSlot) = 0;
-    nb->mainTheory = NewMainTheory(nullptr);
-    delete nb;
-    MainTheory = main;
-    SetSizePort(nullptr);
-    SetDrawPort(nullptr);
-    gManipHostServices = {};
-    gDisplayHostServices = {};
-    gNotebookDisplayServices = {};
-    SimplifyTest::TearDown();
   }
 
   // Lays out and paints the whole notebook; the number of dark pixels inside statement s.

@@ -104,3 +104,9 @@ inline eString* Row(std::initializer_list<eExpr*> nodes) {
   for (eExpr* n : nodes) r->set(i++, n);
   return r;
 }
+// A matrix whose cells are empty rows.
+inline eSimpMatrix* EmptyMatrix(int rows, int columns) {
+  eSimpMatrix* m = eNewMatrix(rows, columns);
+  for (int i = 0; i < rows * columns; ++i) m->set(i, eNewBlank());
+  return m;
+}

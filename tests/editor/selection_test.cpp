@@ -143,7 +143,7 @@ TEST_F(SelectionTest, TabEscapeAndStructuralMoves) {
 }
 
 TEST_F(SelectionTest, MatrixNavigation) {
-  eSimpMatrix* m = eNewFilledMatrix(2, 3);
+  eSimpMatrix* m = EmptyMatrix(2, 3);
   build({Word("a"), m});
   struct Case {
     const char* name;

@@ -131,5 +131,25 @@ TEST_F(Derivatives, NumericPartialUsesDifferentialAndKeepsTheVariable) {
   DisposeObj(x);
 }
 
+TEST_F(Derivatives, NewtonsMethodStepsWithTheSymbolicDerivative) {
+  // x^3 - 2 from 1: two exact Newton steps give 4/3, then 91/72.
+  GeneratePreDef(MainTheory, 169);
+  Compile(MainTheory);
+  Obj** f = Sum({Xp(3), Neg(I(2))});
+  Obj** x = X();
+  Obj** df = DerivativeBy(f, x);
+  ASSERT_NE(df, nullptr);
+  EXPECT_EQ(ValueAt(df, 2.0).re, 12.0);
+  Obj** newton = nFcall(169, nList(f, I(1), I(2)));
+  double v = 0;
+  ASSERT_EQ(oCatchError([&] { v = CalcToReal(newton); }), 0);
+  EXPECT_NEAR(v, 91.0 / 72, 1e-15);
+  EXPECT_EQ(oCatchError([&] { CalcToReal(x); }), kErrNoVariableValue);  // no trial value is left
+  ResetErrorNObj();
+  DisposeObj(newton);
+  DisposeObj(df);
+  DisposeObj(x);
+}
+
 }  // namespace
 }  // namespace enginetest

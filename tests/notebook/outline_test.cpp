@@ -112,4 +112,98 @@ TEST_F(Outline, MovesCarryTheBlock) {
   EXPECT_EQ(shape(), "d:0 c:0 a:1 b:2");
 }
 
+TEST_F(Outline, ExpandStepsThroughACollapsedSum) {
+  // x1 + ... + x5 collapsed with two operands showing.
+  Obj** sum = NewNary('+', 5);
+  for (int i = 0; i < 5; ++i) SetObj(sum, i, NewSym(("x" + std::to_string(i + 1)).c_str()));
+  AppendProp(NewAssum(sum), MainTheory);
+  (*sum)->flags |= kObjCollapsed;
+  (*sum)->level = 2;
+  // A selection in the hidden part shows one more operand and moves onto it.
+  Select(sum, SelRange(3, 4));
+  DoCollapse(false);
+  EXPECT_EQ((*sum)->level, 3);
+  EXPECT_TRUE((*sum)->flags & kObjCollapsed);
+  EXPECT_EQ(TheSelection[0].object, sum);
+  EXPECT_EQ(TheSelection[0].position, SelRange(2, 3));
+  // Only the last operand hidden: nothing more is shown.
+  (*sum)->level = 4;
+  ZeroTheSel();
+  Select(SubObj(sum, 4), kSelWhole);
+  DoCollapse(false);
+  EXPECT_EQ((*sum)->level, 4);
+  // A selection within the visible part hides one; at none the whole sum is selected.
+  (*sum)->level = 1;
+  ZeroTheSel();
+  Select(SubObj(sum, 0), kSelWhole);
+  DoCollapse(false);
+  EXPECT_EQ((*sum)->level, 0);
+  EXPECT_TRUE((*sum)->flags & kObjCollapsed);
+  EXPECT_EQ(TheSelection[0].object, sum);
+  EXPECT_EQ(TheSelection[0].position, kSelWhole);
+  // The whole collapsed sum selected: Expand opens it.
+  DoCollapse(false);
+  EXPECT_FALSE((*sum)->flags & kObjCollapsed);
+}
+
+class OutlineDrag : public Outline {
+ protected:
+  // Rows 20 units high from the top, each statement 100 wide, indented 20 per level.
+  void layOut() {
+    (*MainTheory)->zone = {0, 0, 400, 20 * statements(), 0, 0};
+    int row = -1, x = 0;
+    for (int i = 0; i < statements(); ++i) {
+      Obj** s = statement(i);
+      if ((*s)->level != 255) {
+        ++row;
+        x = 20 * (*s)->level;
+      } else {
+        x += 110;
+      }
+      (*s)->zone = {x, 20 * row, x + 100, 20 * row + 16, 0, 0};
+    }
+  }
+  bool drag(int selected, oPoint p, bool release) {
+    ZeroTheSel();
+    Select(statement(selected), kSelWhole);
+    return TryOutline(&p, release);
+  }
+};
+
+TEST_F(OutlineDrag, TheThreeDropZonesMoveTheStatement) {
+  build({{"a", 0}, {"b", 1}, {"c", 0}, {"d", 0}});
+  layOut();
+  // After a's block: at a's left, around the top of c's row.
+  EXPECT_TRUE(drag(3, {2, 40}, true));
+  EXPECT_EQ(shape(), "a:0 b:1 d:0 c:0");
+  EXPECT_EQ(TheSelection[0].object, statement(2));
+  layOut();
+  // As c's child: right of the icon, around c's bottom.
+  EXPECT_TRUE(drag(0, {20, 76}, true));
+  EXPECT_EQ(shape(), "d:0 c:0 a:1 b:2");
+  layOut();
+  // On d's row: just right of d.
+  EXPECT_TRUE(drag(3, {110, 8}, true));
+  EXPECT_EQ(shape(), "d:0 b:i c:0 a:1");
+  // Nowhere: false and nothing moves.
+  layOut();
+  EXPECT_FALSE(drag(3, {300, 300}, true));
+  EXPECT_EQ(shape(), "d:0 b:i c:0 a:1");
+}
+
+TEST_F(OutlineDrag, NoDropIntoTheDraggedBlockOrAcrossTheories) {
+  build({{"a", 0}, {"b", 1}, {"c", 1}, {"d", 0}});
+  layOut();
+  // b's child zone lies in a's block, which moves with a.
+  EXPECT_FALSE(drag(0, {40, 36}, false));
+  // Tracking only highlights: nothing moves.
+  EXPECT_TRUE(drag(1, {2, 60}, false));
+  EXPECT_EQ(shape(), "a:0 b:1 c:1 d:0");
+  // An expression in the selection is no outline drag.
+  ZeroTheSel();
+  Select(SubObj(statement(0), 0), kSelWhole);
+  oPoint p{2, 60};
+  EXPECT_FALSE(TryOutline(&p, true));
+}
+
 }  // namespace

@@ -3,7 +3,15 @@
 
 #include <cstring>
 
+#include "engine/drag_manipulate.h"
+#include "engine/drag_services.h"
+#include "engine/host_services.h"
+#include "foundation/declaration_services.h"
+#include "notebook/install.h"
 #include "notebook/prefs.h"
+#include "numeric/evaluator.h"
+#include "numeric/integrate.h"
+#include "shell/language.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {
@@ -116,4 +124,51 @@ TEST_F(PrefsRecord, FieldReadersHonourRangesAndTheEndOfInput) {
 }
 
 }  // namespace
+TEST_F(PrefsRecord, OutsideEnglishAFontReadDifferentlyGivesWayToTheSystemFont) {
+  EXPECT_EQ(LanguageCategoryOf("en"), 'r');
+  EXPECT_EQ(LanguageCategoryOf("de"), 'w');
+  EXPECT_EQ(LanguageCategoryOf("ja"), 'j');
+  EXPECT_EQ(LanguageCategoryOf("zh"), 'a');
+  EXPECT_EQ(LanguageCategoryOf("ru"), 'x');
+  EXPECT_EQ(LanguageCategoryOf("sv"), 'w');
+  Prefs p{};
+  DefaultPrefs(&p);
+  const std::string system = p.fontName;
+  std::strcpy(p.fontName, "Symbol");
+  oSetLanguageCategory('r');
+  PrecalcFonts(&p);
+  EXPECT_STREQ(p.fontName, "Symbol");
+  oSetLanguageCategory('j');
+  PrecalcFonts(&p);
+  EXPECT_EQ(std::string(p.fontName), system);
+  oSetLanguageCategory(0);
+}
+
+TEST_F(PrefsRecord, NumericIntegrationTakesItsSettingsFromTheActiveNotebook) {
+  // The records the notebook fills are put back afterwards, for the tests that follow.
+  const oNotebookServices notebookServices = gNotebookServices;
+  const oManipHostServices manipServices = gManipHostServices;
+  const oDragServices dragServices = gDragServices;
+  const oNumericServices numericServices = gNumericServices;
+  const DragHandler outlineDrag = gDragHandlers[kDragOutline];
+  InstallNotebookServices();
+  ASSERT_NE(gNumericServices.IntegrationPreferences, nullptr);
+  ThePrefs->numeric1 = 20;
+  ThePrefs->numeric2 = 3;
+  ThePrefs->numeric3 = 1e-6;
+  ThePrefs->numeric5 = 0.5;
+  IntegrationSettings settings;
+  gNumericServices.IntegrationPreferences(&settings);
+  EXPECT_EQ(settings.maxDepth, 20);
+  EXPECT_EQ(settings.minDepth, 3);
+  EXPECT_EQ(settings.tolerance[0], 1e-6);
+  EXPECT_EQ(settings.tolerance[1], 1e-4);
+  EXPECT_EQ(settings.tolerance[2], 0.5);
+  gNotebookServices = notebookServices;
+  gManipHostServices = manipServices;
+  gDragServices = dragServices;
+  gNumericServices = numericServices;
+  gDragHandlers[kDragOutline] = outlineDrag;
+}
+
 }  // namespace nbtest

@@ -14,6 +14,8 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_services.h"
 #include "shell/fake_platform.h"
+#include "shell/menus.h"
+#include "shell/window.h"
 #include "engine/conclusions.h"
 #include "engine/engine_services.h"
 #include "engine/modes.h"
@@ -220,6 +222,33 @@ TEST_F(NotebookWindows, RecoveryNamesStayInTheirFolder) {
   EXPECT_EQ(RecoveryName("/a/b/short.vdr"), "/a/b/short.vdr rec");
   EXPECT_EQ(RecoveryName("Untitled"), "Untitled rec");
   EXPECT_EQ(RecoveryName("/x/123456789012345678901234567890"), "/x/123456789012345678901234567 rec");
+}
+
+TEST_F(NotebookWindows, TheWindowMenuListsEachWindowAndBringsItForward) {
+  const auto items = [] {
+    std::vector<std::string> texts;
+    for (const mMenuItem& item : mGetPopupHandle(137)->items)
+      if (item.adHoc) texts.push_back(item.text + (item.checked ? "*" : ""));
+    return texts;
+  };
+  const size_t before = items().size();
+  FileView* a = onFile("alpha.vdr");
+  FileView* b = onFile("beta.vdr");
+  ASSERT_EQ(items().size(), before + 2);
+  EXPECT_EQ(items()[before], "alpha.vdr");
+  // Choosing an item brings its window to the front.
+  b->parent->focus();
+  EXPECT_TRUE(mDoAdHocMenu(137, static_cast<short>(before + 1)));
+  EXPECT_EQ(fake.front.front(), static_cast<oWindow*>(a->parent)->platformWindow());
+  // The active window's item is checked; a new title replaces the item.
+  a->parent->activate();
+  EXPECT_EQ(items()[before], "alpha.vdr*");
+  ReLabelWindowsMenu("gamma.vdr");
+  EXPECT_EQ(items()[before + 1], "gamma.vdr*");
+  closeWindow(b);
+  EXPECT_EQ(items(), (std::vector<std::string>{"gamma.vdr*"}));
+  closeWindow(a);
+  EXPECT_EQ(items().size(), before);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// Printing a notebook of 2,000 statements to PDF (pages drawn natively at 300 dpi) and by the
+// PostScript path to a file; prints the time per page of each.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "display/display_services.h"
+#include "display/notebook_view.h"
+#include "display/print_notebook.h"
+#include "engine/conclusions.h"
+#include "engine/engine_services.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/numbers.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "graphics/print_session.h"
+#include "notebook/notebook.h"
+#include "platform/native_port.h"
+#include "platform/qt_print.h"
+
+namespace {
+
+constexpr int kStatements = 2000;
+
+// Seconds per page of printing the active notebook to file.
+double PerPage(const std::string& file) {
+  mSetPrintToFile(file);
+  const auto start = std::chrono::steady_clock::now();
+  PrintNotebook();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int pages = NotebookPages().totalPages;
+  return pages ? seconds / pages : 0;
+}
+
+void BM_PrintToPdf(benchmark::State& state) {
+  for (auto _ : state) state.counters["s/page"] = PerPage("/tmp/orvanta-print-bench.pdf");
+}
+BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PrintPostScript(benchmark::State& state) {
+  for (auto _ : state) state.counters["s/page"] = PerPage("/tmp/orvanta-print-bench.ps");
+}
+BENCHMARK(BM_PrintPostScript)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  mInitGraphics();
+  InstallEngineServices();
+  InstallDisplay();
+  InstallNotebookDisplay();
+  auto* nb = new Notebook;
+  SetActiveNotebook(nb);
+  for (int i = 0; i < kStatements; ++i) {
+    Obj** a = NewAssum(nEqual(NewSym("y"), nPlus(nTimes(NewInt(i), NewSym("x")), NewSym("z"))));
+    InsertObj(nb->mainTheory, (*nb->mainTheory)->count, a);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("time per page: PDF %.2f ms, PostScript %.2f ms\n", PerPage("/tmp/orvanta-print-bench.pdf") * 1e3,
+              PerPage("/tmp/orvanta-print-bench.ps") * 1e3);
+  return 0;
+}

@@ -1,0 +1,94 @@
+// Print sessions: the process-wide print state, the page-setup and print dialogs, the printer's
+// page and resolution, and the page loop that hands each page to a drawing callback (a native
+// printer port, or a PostScript port whose text goes into the job).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/font_data.h"
+#include "graphics/native_port.h"
+
+class oRasterSurface;
+class PrinterPort;
+class oPostScriptPort;
+
+// What an accepted print dialog chose.
+struct oPrintChoice {
+  int32_t firstPage = 1;
+  int32_t lastPage = 9999;  // below 100: a chosen last page; all pages otherwise
+  int destination = 1;      // 1 a printer, 2 a file, 4 a preview
+  std::string format;       // the destination's document format ("application/pdf", ...)
+};
+
+// The printing system, filled by the platform (tests fill a fake). Codes: 0 or an error.
+struct oPrintBackend {
+  int (*createSession)() = nullptr;
+  int (*pageSetupDialog)() = nullptr;
+  bool (*printDialog)(oPrintChoice* choice) = nullptr;
+  // The imageable page and the paper in points, both relative to the page's top-left.
+  void (*pageRects)(mPMRect* page, mPMRect* paper) = nullptr;
+  int32_t (*maxResolution)() = nullptr;
+  // Sets the resolution of native pages; returns the one in force.
+  int32_t (*setResolution)(int32_t dpi) = nullptr;
+  std::vector<std::string> (*documentFormats)() = nullptr;
+  int (*setDocumentFormat)(const std::string& format) = nullptr;
+  int (*beginDocument)(const std::string& title) = nullptr;
+  // The pixels of one page at the job's resolution, the page's top-left at (0, 0); null: none.
+  oRasterSurface* (*beginPage)() = nullptr;
+  int (*endPage)() = nullptr;
+  int (*endDocument)() = nullptr;
+  // PostScript text of the current page, and the bracket around native drawing between fragments.
+  int (*postScriptData)(const char* bytes, size_t n) = nullptr;
+  void (*postScriptBegin)() = nullptr;
+  void (*postScriptEnd)() = nullptr;
+  // The progress dialog: page 0 shows it, -1 hides it, any other is the page being printed.
+  void (*progress)(int32_t page, int32_t count) = nullptr;
+};
+extern oPrintBackend gPrintBackend;
+
+// ---- Process-wide print state ----
+extern bool hPrint;              // there is a print session
+extern mPMRect adjPage;          // page rectangle at currentQDres {top, left, bottom, right}
+extern mPMRect adjPaper;         // paper rectangle at currentQDres
+extern int32_t HiResRes;         // the printer's highest resolution (72 without a session)
+extern int32_t currentQDres;     // the resolution native pages are drawn at
+extern bool IsPostScriptPrinter;
+extern bool noPSForPreviewYet;   // PostScript must not be used for this job
+extern bool doingPostScript;
+extern bool doinghires;
+extern int printDestination;
+extern bool readyForPrint;
+// macFontMagicByPass (graphics/font_data.h): no PostScript while set (the quick-reference card).
+extern bool oDoingPrinting;      // a page callback is running
+extern int lasterror;
+extern int gPrintError;          // the print session's error
+extern oPrintChoice gPrintChoice;
+extern PrinterPort* printerport;
+extern oPostScriptPort* postscriptport;
+
+constexpr int kErrNoPrinter = 13122;
+constexpr int kErrPrintCallback = -30870;
+constexpr int kErrPrintingHandOff = 13130;
+
+using oPrintProc = void (*)(oGraphPort* port, int32_t page);
+
+void InithPrint(bool silent);
+void CheckCurrentPrinter();
+// True when the job goes out as PostScript; sets the document format.
+bool IncludePostScriptInSpoolFile();
+void SetRes(bool high);
+void UpdatePageSize();
+// Shows the session error once (-43 as 13122) and returns it.
+int PrWarnError();
+
+// Drops the session and every setting (tests start from nothing).
+void oResetPrinting();
+
+int oDoPageSetup();
+bool oDoPrintingDialog(bool high, const char* title);
+void oGetPrinterInfo(bool high, oPoint* pageSize, int32_t* resolution, oZone* paper,
+                     bool* postscript, bool* known);
+// Prints pages 1..count, or the chosen range, through callback; returns the session error.
+int oPrintPages(bool high, const char* title, int32_t count, oPrintProc callback);

@@ -1,0 +1,21 @@
+// Compiled evaluation: an expression met again at another point runs as a flat program over doubles.
+//
+// CalcAtOneToReal remembers the expressions it evaluates since the last StartCalc. The second time
+// it meets one, it translates it into a postfix program with variables resolved to knowledge
+// elements and plain user functions inlined, and runs that for every later point. The program
+// keeps the evaluator's integer and real kinds, so each result is the tree walk's bit for bit;
+// anything it cannot do exactly (complex values, matrices, errors, tables, sums...) makes that
+// evaluation fall back to the tree walk.
+#pragma once
+
+#include "foundation/obj.h"
+
+// False turns the compiled path off (the tree walk evaluates everything).
+extern bool gCompiledCalc;
+// Evaluations the compiled path has answered, for tests and profiles.
+extern long gCompiledCalcRuns;
+
+// Forgets every remembered and compiled expression.
+void ForgetCompiledCalcs();
+// expr at var = x through a compiled program into *y; false when the tree walk must evaluate it.
+bool CompiledCalcAt(Obj** var, double x, Obj** expr, double* y);

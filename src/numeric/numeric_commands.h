@@ -1,0 +1,46 @@
+// The numeric commands of the menus: FFT and Inverse FFT of table statements, Solve ODE, and
+// Find Root on the plots of a graph.
+//
+// Table and graph statements belong to layers above this one; what the commands need of them is
+// a record of hooks those layers fill at start-up (tests fill it with fakes). A hook the command
+// needs that is not filled raises 13373.
+#pragma once
+
+#include <vector>
+
+#include "foundation/cx.h"
+
+struct Obj;
+
+enum : short {
+  kErrNotATable = 13354,          // an FFT selection entry outside a table statement
+  kErrCommandNotAvailable = 13373,
+};
+
+struct oNumericCommandServices {
+  // Of a one-dimensional table statement: the step between abscissae, the complex flag and the
+  // values; false when the statement is not one.
+  bool (*ReadTable)(Obj** table, double* step, bool* isComplex, std::vector<cx>* values) = nullptr;
+  // A new one-dimensional table statement (NewR1Table: the real parts; NewC1Table: complex
+  // values); its first operand is the empty placeholder of its heading.
+  Obj** (*NewTable)(double start, double step, const std::vector<cx>& values, bool isComplex) = nullptr;
+  // The graph statement nearest to the selection, null when there is none.
+  Obj** (*GetNearestGraph)() = nullptr;
+  // Sets up the graph's window and gives its vertical ends (SetLimits).
+  void (*SetLimits)(Obj** graph, double* vmin, double* vmax) = nullptr;
+  // Redraws the whole active notebook (null: nothing).
+  void (*DeDrawNotebook)() = nullptr;
+};
+extern oNumericCommandServices gNumericCommandServices;
+
+// Menu 152 items 4 and 5: every selected table gets its transform as a new table after it.
+void DoFFT();
+void DoInverseFFT();
+// Menu 152 item 3 and code 0x7521: the selected equations dy/dx = f solved into tables y(x).
+void DoODE();
+// Menu 149 item 3: a root of the curve, or a common root of two contour plots, of the nearest
+// graph, as a new theory of assumptions after the graph.
+void DoFindRoot();
+
+// Fills the dialog hooks of the ODE dialog (its edit-change recalculations).
+void InstallNumericDialogHooks();

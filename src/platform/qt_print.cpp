@@ -1,0 +1,183 @@
+// The Qt print backend: QPrinter, QPrintDialog and QPageSetupDialog; native pages painted from a
+// buffer at the job's resolution; PostScript pages through a DSC spool to a file or a CUPS queue.
+#include "platform/qt_print.h"
+
+#include <cups/cups.h>
+
+#include <QImage>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <memory>
+
+#include "graphics/print_session.h"
+#include "graphics/ps_spool.h"
+#include "platform/surface.h"
+
+namespace {
+
+struct Job {
+  std::unique_ptr<QPrinter> printer;
+  std::string scriptedFile;     // answered dialogs print here
+  std::string targetFile;       // the chosen file, or empty for a queue
+  std::string queue;
+  std::string title;
+  bool postscript = false;
+  int32_t resolution = 72;
+  std::unique_ptr<QPainter> painter;
+  std::unique_ptr<oPSSpool> spool;
+  QImage page;
+  std::unique_ptr<mSurface> surface;
+  int pages = 0;
+} gJob;
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const std::string t(tail);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+int CreateSession() {
+  if (!gJob.printer) gJob.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return 0;
+}
+
+int PageSetupDialog() {
+  QPageSetupDialog dialog(gJob.printer.get());
+  dialog.exec();
+  return 0;
+}
+
+bool PrintDialog(oPrintChoice* choice) {
+  if (!gJob.scriptedFile.empty()) {
+    gJob.targetFile = gJob.scriptedFile;
+    gJob.queue.clear();
+  } else {
+    QPrintDialog dialog(gJob.printer.get());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (gJob.printer->fromPage() > 0) {
+      choice->firstPage = gJob.printer->fromPage();
+      choice->lastPage = gJob.printer->toPage();
+    }
+    gJob.targetFile = gJob.printer->outputFileName().toStdString();
+    gJob.queue = gJob.targetFile.empty() ? gJob.printer->printerName().toStdString() : "";
+  }
+  const bool ps = EndsWith(gJob.targetFile, ".ps");
+  choice->destination = gJob.targetFile.empty() ? 1 : 2;
+  choice->format = gJob.targetFile.empty() || ps ? "application/postscript" : "application/pdf";
+  return true;
+}
+
+void PageRects(mPMRect* page, mPMRect* paper) {
+  const QPageLayout layout = gJob.printer->pageLayout();
+  const QRectF full = layout.fullRectPoints(), paint = layout.paintRectPoints();
+  *page = {0, 0, paint.height(), paint.width()};
+  *paper = {-paint.top(), -paint.left(), full.height() - paint.top(), full.width() - paint.left()};
+}
+
+std::vector<std::string> DocumentFormats() {
+  const std::string& file = gJob.scriptedFile.empty() ? gJob.targetFile : gJob.scriptedFile;
+  if (EndsWith(file, ".pdf")) return {"application/pdf"};
+  if (EndsWith(file, ".ps")) return {"application/postscript", "application/pdf"};
+  // A CUPS queue takes PostScript whatever the printer speaks: its filters convert it.
+  if (!file.empty() || !QPrinterInfo::defaultPrinter().isNull() || !gJob.queue.empty())
+    return {"application/postscript", "application/pdf"};
+  return {"application/pdf"};
+}
+
+int SetDocumentFormat(const std::string& format) {
+  gJob.postscript = format == "application/postscript";
+  return 0;
+}
+
+int BeginDocument(const std::string& title) {
+  gJob.title = title;
+  gJob.pages = 0;
+  if (gJob.postscript) {
+    gJob.spool = std::make_unique<oPSSpool>(gJob.targetFile.empty() ? "" : FolderOf(gJob.targetFile));
+    if (!gJob.spool->ok()) return kErrNoPrinter;
+    const QRectF full = gJob.printer->pageLayout().fullRectPoints();
+    gJob.spool->beginDocument(title, full.width(), full.height());
+    return 0;
+  }
+  gJob.printer->setDocName(QString::fromStdString(title));
+  gJob.printer->setResolution(gJob.resolution);
+  if (!gJob.targetFile.empty()) {
+    gJob.printer->setOutputFormat(QPrinter::PdfFormat);
+    gJob.printer->setOutputFileName(QString::fromStdString(gJob.targetFile));
+  }
+  gJob.painter = std::make_unique<QPainter>();
+  return gJob.painter->begin(gJob.printer.get()) ? 0 : kErrNoPrinter;
+}
+
+oRasterSurface* BeginPage() {
+  if (gJob.postscript) {
+    gJob.spool->beginPage();
+    return nullptr;
+  }
+  if (gJob.pages++ > 0) gJob.printer->newPage();
+  const QRectF paint = gJob.printer->pageLayout().paintRectPoints();
+  const double k = gJob.resolution / 72.0;
+  gJob.page = QImage(int(paint.width() * k), int(paint.height() * k), QImage::Format_RGB32);
+  gJob.page.fill(Qt::white);
+  gJob.surface = std::make_unique<mSurface>(&gJob.page);
+  return gJob.surface.get();
+}
+
+int EndPage() {
+  if (gJob.postscript) {
+    gJob.spool->endPage();
+    return 0;
+  }
+  gJob.surface.reset();
+  const QRect target = gJob.printer->pageLayout().paintRectPixels(gJob.printer->resolution());
+  gJob.painter->drawImage(QRect(0, 0, target.width(), target.height()), gJob.page);
+  return 0;
+}
+
+int EndDocument() {
+  if (!gJob.postscript) {
+    const bool ok = gJob.painter && gJob.painter->end();
+    gJob.painter.reset();
+    return ok ? 0 : kErrNoPrinter;
+  }
+  std::unique_ptr<oPSSpool> spool = std::move(gJob.spool);
+  const std::string path = spool->endDocument();
+  if (path.empty()) return kErrNoPrinter;
+  if (!gJob.targetFile.empty()) return spool->moveTo(gJob.targetFile) ? 0 : kErrNoPrinter;
+  // The queue, the file and the title go to CUPS as arguments of its API, never through a shell.
+  const int job = cupsPrintFile(gJob.queue.c_str(), path.c_str(), gJob.title.c_str(), 0, nullptr);
+  return job > 0 ? 0 : kErrNoPrinter;
+}
+
+int PostScriptData(const char* bytes, size_t n) {
+  if (gJob.spool) gJob.spool->data(bytes, n);
+  return 0;
+}
+
+}  // namespace
+
+void mSetPrintToFile(const std::string& path) { gJob.scriptedFile = path; }
+
+void mInstallPrinting() {
+  gPrintBackend.createSession = CreateSession;
+  gPrintBackend.pageSetupDialog = PageSetupDialog;
+  gPrintBackend.printDialog = PrintDialog;
+  gPrintBackend.pageRects = PageRects;
+  gPrintBackend.maxResolution = [] { return int32_t(300); };
+  gPrintBackend.setResolution = [](int32_t dpi) { return gJob.resolution = std::clamp<int32_t>(dpi, 72, 300); };
+  gPrintBackend.documentFormats = DocumentFormats;
+  gPrintBackend.setDocumentFormat = SetDocumentFormat;
+  gPrintBackend.beginDocument = BeginDocument;
+  gPrintBackend.beginPage = BeginPage;
+  gPrintBackend.endPage = EndPage;
+  gPrintBackend.endDocument = EndDocument;
+  gPrintBackend.postScriptData = PostScriptData;
+}

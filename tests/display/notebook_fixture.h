@@ -1,0 +1,51 @@
+// A notebook made active for display tests: the display and its notebook wiring installed, an
+// empty notebook around the test's main theory, everything put back afterwards.
+#pragma once
+
+#include "display/display_services.h"
+#include "display/display_state.h"
+#include "display/notebook_view.h"
+#include "engine/host_services.h"
+#include "engine/replay.h"
+#include "engine/simplify_fixture.h"
+#include "foundation/active_notebook.h"
+#include "foundation/selection.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_services.h"
+#include "platform/qt_test_app.h"
+
+class ActiveNotebookTest : public enginetest::SimplifyTest {
+ protected:
+  Notebook* nb = nullptr;
+  Obj** main = nullptr;
+
+  void SetUp() override {
+    mEnsureTestApp();
+    SimplifyTest::SetUp();
+    InstallDisplay();
+    InstallNotebookDisplay();
+    nb = new Notebook;
+    DisposeObj(nb->mainTheory);
+    main = MainTheory;
+    nb->mainTheory = main;
+    SlotWord(main, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(nb);
+    SetActiveNotebook(nb);
+    ZeroTheSel();
+  }
+  void TearDown() override {
+    HiliteSelection(false);
+    ZeroTheSel();
+    ResetActiveNotebook();
+    ForgetReplayQueue(nb);
+    SlotWord(main, kMainTheoryNotebookSlot) = 0;
+    nb->mainTheory = NewMainTheory(nullptr);
+    delete nb;
+    MainTheory = main;
+    SetSizePort(nullptr);
+    SetDrawPort(nullptr);
+    gManipHostServices = {};
+    gDisplayHostServices = {};
+    gNotebookDisplayServices = {};
+    SimplifyTest::TearDown();
+  }
+};

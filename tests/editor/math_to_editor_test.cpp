@@ -1,0 +1,97 @@
+// Math objects to editor trees: a table of converted expressions, fence kinds, and the failures.
+#include "editor/math_to_editor.h"
+
+#include <functional>
+
+#include "editor/converter_builders.h"
+#include "editor_fixture.h"
+#include "foundation/constructors.h"
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/obj.h"
+#include "foundation/tree.h"
+
+namespace {
+
+struct OwnedObj {
+  Obj** h;
+  ~OwnedObj() { DisposeObjSilently(h); }
+};
+
+std::string Converted(Obj** h) {
+  eOwned row(VandToExpr(h));
+  return Describe(row.get());
+}
+
+Obj** Range(int a, int b) { return NewBin(':', NewInt(a), NewInt(b)); }
+
+TEST_F(EditorFixture, ConvertersBuildTheirEditorConstructs) {
+  struct Case {
+    const char* name;
+    std::function<Obj**()> make;
+    const char* tree;
+  } cases[] = {
+      {"integer", [] { return NewInt(42); }, "[42]"},
+      {"placeholder", [] { return NewUnk(); }, "[?]"},
+      {"sum with a negated term", [] { return nPlus(NewInt(1), nNegate(NewInt(2))); }, "[1 _ - _ 2]"},
+      {"product spaces its factors", [] { return nTimes(NewInt(2), NewInt(3)); }, "[2 _ 3]"},
+      {"no space after a class-4 factor", [] { return nTimes(Range(1, 2), NewInt(3)); },
+       "[1 _ ... _ 2 3]"},
+      {"quotient is a fraction", [] { return nDiv(NewInt(1), NewInt(2)); }, "[frac([1] [2])]"},
+      {"power is a superscript", [] { return nPower(NewInt(2), NewInt(5)); }, "[T([2] [] [5])]"},
+      {"relation with a Symbol character", [] { return NewBin('[', NewInt(1), NewInt(2)); },
+       "[1 _ \xA3 _ 2]"},
+      {"factorial", [] { return NewUn('!', NewInt(4)); }, "[4 !]"},
+      {"one-row matrix is a list in a fence", [] {
+         Obj** m = NewMatrix(1, 2);
+         SubObj(m, 0) = NewInt(1);
+         SubObj(m, 1) = NewInt(2);
+         (*SubObj(m, 0))->parent = m;
+         (*SubObj(m, 1))->parent = m;
+         (*SubObj(m, 1))->index = 1;
+         (*SubObj(m, 0))->index = 0;
+         return m;
+       }, "[T([1 , _ 2])]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedObj h{c.make()};
+    EXPECT_EQ(Converted(h.h), c.tree);
+  }
+}
+
+TEST_F(EditorFixture, TwoRowMatrixIsAMatrixNodeInAFence) {
+  Obj** m = NewMatrix(2, 1);
+  for (int i = 0; i < 2; ++i) {
+    SubObj(m, i) = NewInt(i + 1);
+    (*SubObj(m, i))->parent = m;
+    (*SubObj(m, i))->index = i;
+  }
+  OwnedObj h{m};
+  eOwned row(VandToExpr(m));
+  EXPECT_EQ(Describe(row.get()), "[T([M([1] [2])])]");
+}
+
+TEST_F(EditorFixture, NestedCallsCycleThreeFenceKinds) {
+  Obj** e = NewInt(1);
+  for (int i = 0; i < 4; ++i) e = NewBin(';', NewSym("f"), e);
+  OwnedObj h{e};
+  eOwned row(VandToExpr(e));
+  std::vector<int> kinds;  // outermost first
+  for (eExpr* n = row.get(); n;) {
+    eExpr* fence = n->count > 1 ? n->get(1) : nullptr;
+    if (!fence) break;
+    kinds.push_back(static_cast<eFence*>(fence)->closingKind());
+    n = fence->get(0);
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{2, 1, 7, 2}));
+}
+
+TEST_F(EditorFixture, StatementsAndUnknownTypesHaveNoEditorForm) {
+  OwnedObj statement{NewUn('A', NewInt(1))};
+  EXPECT_EQ(oCatchError([&] { eOwned row(VandToExpr(statement.h)); }), 13155);
+  OwnedObj odd{NewUn('f', NewInt(1))};
+  EXPECT_EQ(Converted(odd.h), "[?]");
+}
+
+}  // namespace
