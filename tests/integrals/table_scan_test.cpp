@@ -70,6 +70,15 @@ TEST_F(TableScan, EverydayIntegrandsFindTheirRuleAndATrueRow) {
       {"∫ 1/(1 + cos(2*x)) dx", 302, 0.7},
       {"∫ sin(5*x)*cos(3*x) dx", 397, 0.7},  // a > b
       {"∫ sinh(3*x)*sinh(3*x) dx", 44, 0.7},
+      {"∫ 1/(cos(x) + 1) dx", 1061, 0.7},     // |a| = 1 rows
+      {"∫ 1/(cos(x) + (-1)) dx", 1061, 0.7},
+      {"∫ 1/(-cos(x) + 1) dx", 1063, 0.7},
+      {"∫ 1/(-cos(x) + (-1)) dx", 1063, 0.7},
+      {"∫ 1/(-sin(x) + 1) dx", 1071, 0.7},
+      {"∫ 1/(-sin(x) + (-1)) dx", 1071, 0.7},
+      // A negative radicand b*p - q takes the arctan row.
+      {"∫ sqrt(x + 1)/(2*x + 3) dx", 1250, 0.7},
+      {"∫ 1/((2*x + 3)*sqrt(x + 1)) dx", 1259, 0.7},
   };
   for (const auto& c : cases) {
     bool answers = false;
