@@ -79,6 +79,10 @@ TEST_F(TableScan, EverydayIntegrandsFindTheirRuleAndATrueRow) {
       {"∫ 1/(1 + cos(2*x)) dx", 302, 0.7},
       {"∫ sin(5*x)*cos(3*x) dx", 397, 0.7},  // a > b
       {"∫ sinh(3*x)*sinh(3*x) dx", 44, 0.7},
+      {"∫ 1/(1 + cosh(2*x))^2 dx", 93, 0.7},  // ahead of 102's b^2 = 1 rows
+      {"∫ 1/((-1) + cosh(2*x))^2 dx", 95, 0.7},
+      {"∫ 1/(3 + (-3)*sin(2*x))^2 dx", 286, 0.7},  // b = -c
+      {"∫ cosh(2*x)*cosh(2*x) dx", 75, 0.7},
       {"∫ 1/(cos(x) + 1) dx", 1061, 0.7},     // |a| = 1 rows
       {"∫ 1/(cos(x) + (-1)) dx", 1061, 0.7},
       {"∫ 1/(-cos(x) + 1) dx", 1063, 0.7},
