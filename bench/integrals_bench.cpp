@@ -54,6 +54,12 @@ constexpr const char* kIntegrands[] = {
     "e^x*sin(x)^3", "x*sinh(3*x)", "sinh(2*x + 3)*sinh(2*x + 5)", "x^2*sinh(x)^2", "(2 + 3*x)*cosh(5*x)",
     "sinh(2*x + 3)*cosh(5*x + 7)", "1/(3*sinh(x) + 2)", "1/(2*cosh(x) + 3*sinh(x))", "x*artanh(x/2)",
     "x^2*sqrt(x + 3)", "sqrt(2*x^2 + 5)", "x*arctan(2*x)",
+    // Rules 901 to 1300.
+    "sqrt(x^2 - 3*x)", "x*sqrt(x^2 + 2)", "1/sqrt(2 + 3*x^2)", "(2 + 3*x)^(3/2)*x",
+    "ln(x^2 + 2)", "ln(x)^3", "x*ln(x + 2)", "sqrt(sqrt(x) + 5)",
+    "x^2*ln(x)", "tan(x)^4", "1/(cos(x) + 2)", "x/(2*x + 3)",
+    "1/(sqrt(3*x^2 - 2)*x)", "sec(x)^2*tan(x)^4", "sin(sqrt(x))/sqrt(x)", "1/((2*x + 3)^2*x)",
+    "1/((x + 1)*(x + 2))", "sqrt(2*x + 3)/(x + 5)", "x^2/(x^2 + 2)^2",
 };
 
 struct Notebook {

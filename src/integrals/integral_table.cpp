@@ -174,6 +174,19 @@ Obj** LocalizeLetters(Obj** h) {
   return Localize(owned.release(), letters.refs);
 }
 
+Obj** DelocalizeLetters(Obj** h) {
+  if (const int id = IsLeaf(h) ? PredefID(h) : 0)
+    for (const LetterId& l : kLetterIds)
+      if (l.id == id) {
+        DisposeObj(h);
+        return NewWild(l.letter);
+      }
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, DelocalizeLetters(TakeObj(h, i)));
+  return h;
+}
+
 bool WorkingCopyValid() {
   if (copyDecls.empty() || !irule[kEndMarker]) return false;
   for (const auto& [decl, id] : copyDecls)

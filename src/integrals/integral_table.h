@@ -23,11 +23,17 @@ void BuildWorkingCopy();
 // h (consumed) with its function and constant letters replaced by references to the notebook's
 // declarations, as the working copy has them.
 Obj** LocalizeLetters(Obj** h);
+// h (consumed) with every reference to a predefined that a letter stands for replaced by the
+// letter, as the loaded table has them.
+Obj** DelocalizeLetters(Obj** h);
 // Whether the working copy refers to live declarations of the current theory.
 bool WorkingCopyValid();
 // The answer of the first rule (1..1354) whose pattern matches integral (not consumed), or null;
 // *which (may be null) gets the rule's number.
 Obj** MatchIntegralTable(Obj** integral, int* which = nullptr);
+// The second scan, for an integral the first missed: the answer of the first rule whose pattern
+// matches integral (not consumed) regrouped into the form the rules are written in, or null.
+Obj** MatchIntegralTableAsWritten(Obj** integral, int* which = nullptr);
 // Asks to load or rebuild the tables as needed; whether the working copy may be used.
 bool IntegralTablesReady();
 // Frees both tables (tests; leaving the program).

@@ -64,8 +64,10 @@ Obj** Integrate(Obj** var, Obj** f) {
     IntegralMsg[Type(f)](v.release(), g.release(), &result);
   if (Type(result) != 'j' || result == lastUntried) return result;
   OwnedObj unevaluated{result};
-  if (IntegralTablesReady())
+  if (IntegralTablesReady()) {
     if (Obj** answer = MatchIntegralTable(result)) return answer;
+    if (Obj** answer = MatchIntegralTableAsWritten(result)) return answer;
+  }
   lastUntried = result;
   return unevaluated.release();
 }

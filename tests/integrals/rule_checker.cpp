@@ -2,6 +2,7 @@
 #include "rule_checker.h"
 
 #include <cmath>
+#include <utility>
 #include <sstream>
 #include <deque>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/derivative.h"
 #include "engine/owned_obj.h"
 #include "engine/transform.h"
+#include "foundation/constructors.h"
 #include "foundation/errors.h"
 #include "numeric/evaluator.h"
 #include "rule_domains.h"
@@ -54,6 +56,24 @@ Obj** Bind(Obj** h, const Bindings& b, Obj** xref) {
   return h;
 }
 
+// h (consumed) with each bound letter that has a variable in vars replaced by it (negated when the
+// letter's value is negative), and x by the variable. Differentiated with numbers in place of the
+// letters, the engine would put exact forms in place of constant parts that lie near a simple
+// fraction or root, and round them. The variables themselves take the magnitudes: the simplifier
+// treats a variable as positive where that decides a form (abs, roots of products and quotients).
+Obj** BindToVariables(Obj** h, const Bindings& b, Obj** xref, Obj** const* vars) {
+  if (IsLetter(h) && vars[ObjWild(h) - 'a'] && b.bound[ObjWild(h) - 'a']) {
+    const int k = ObjWild(h) - 'a';
+    DisposeObj(h);
+    return b.value[k] < 0 ? nNegate(DupObj(vars[k])) : DupObj(vars[k]);
+  }
+  if (IsLetter(h)) return Bind(h, b, xref);
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, BindToVariables(TakeObj(h, i), b, xref, vars));
+  return h;
+}
+
 bool HasLetter(Obj** h) {
   if (IsLetter(h)) return true;
   if (IsLeaf(h)) return false;
@@ -72,6 +92,26 @@ cx ValueAtX(Obj** h, Obj** xref, double x0) {
     ResetErrorNObj();
   }
   ResetTempValue(xref);
+  return v;
+}
+
+// The value of h (not consumed) at x = x0 with the constant variables at the magnitudes of their
+// letters' values.
+cx ValueWithVariables(Obj** h, Obj** xref, double x0, const Bindings& b, Obj** const* vars) {
+  cx v{NAN, NAN};
+  int set = 0;
+  const short err = oCatchError([&] {
+    for (; set < 26; ++set)
+      if (vars[set]) SetTempValue(vars[set], std::fabs(b.value[set]));
+  });
+  if (err) {
+    oDropError();
+    ResetErrorNObj();
+  } else {
+    v = ValueAtX(h, xref, x0);
+  }
+  for (int k = 0; k < set; ++k)
+    if (vars[k] && oCatchError([&] { ResetTempValue(vars[k]); })) ResetErrorNObj();
   return v;
 }
 
@@ -186,6 +226,11 @@ bool HasPlaceholder(Obj** h) {
 std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* domain) {
   Obj** xref = V("x");
   OwnedObj xOwner{xref};
+  std::deque<OwnedObj> varOwners;
+  Obj** vars[26] = {};
+  // The fixture's variables stand for the constant letters a, b, c, d, f, p and q.
+  for (const auto& [letter, name] : {std::pair{'a', "a"}, {'b', "b"}, {'c', "c"}, {'d', "y"}, {'f', "f"}, {'p', "z"}, {'q', "g"}})
+    vars[letter - 'a'] = varOwners.emplace_back(V(name)).h;
   OwnedObj integrand{IntegrandOf(pattern)};
   // The rows: the result itself, or each closed row of its conditionals with their conditions; a
   // row whose value is itself a conditional splits further.
@@ -221,9 +266,11 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
       Bindings b;
       for (int k = 0; k < 26; ++k) {
         const char c = static_cast<char>('a' + k);
-        b.bound[k] = c != 'x' && (c <= 'h' || (c >= 'i' && c <= 'n'));
-        // Constants of three decimals, which the simplifier keeps exactly when it folds numbers.
-        b.value[k] = c <= 'h' ? (sign(rng) < 0 ? -1 : 1) * std::round(magnitude(rng) * 1000) / 1000 : integer(rng);
+        // p and q ("anything") stand for constants as a-h do; constants have three decimals, which
+        // the simplifier keeps exactly when it folds numbers.
+        const bool constant = c <= 'h' || c == 'p' || c == 'q';
+        b.bound[k] = c != 'x' && (constant || (c >= 'i' && c <= 'n'));
+        b.value[k] = constant ? (sign(rng) < 0 ? -1 : 1) * std::round(magnitude(rng) * 1000) / 1000 : integer(rng);
       }
       // Equalities bind their left letter.
       std::vector<Obj**> conditions;
@@ -266,19 +313,25 @@ std::string RuleChecker::Check(Obj** pattern, Obj** result, const RuleDomain* do
         ok = ok && Finite(coef) && Finite(gv);
         innerPart = Add(innerPart, Mul(coef, gv));
       }
-      const double h = 1e-5 * std::max(1.0, std::fabs(x0));
+      // Central differences at steps h and h/2, extrapolated (error of order h^4). A large integrand
+      // means a pole nearby, at a distance of about 1/|f|: the step stays well inside it.
+      const double h = 1e-4 * std::max(1.0, std::fabs(x0)) / (1 + Abs(fv));
       const cx up = ValueAtX(r0.h, xref, x0 + h), down = ValueAtX(r0.h, xref, x0 - h);
-      if (!ok || !Finite(up) || !Finite(down)) continue;
-      const cx difference = Add(Scale(Sub(up, down), 1 / (2 * h)), innerPart);
+      const cx up2 = ValueAtX(r0.h, xref, x0 + h / 2), down2 = ValueAtX(r0.h, xref, x0 - h / 2);
+      if (!ok || !Finite(up) || !Finite(down) || !Finite(up2) || !Finite(down2)) continue;
+      const cx wide = Scale(Sub(up, down), 1 / (2 * h)), narrow = Scale(Sub(up2, down2), 1 / h);
+      const cx difference = Add(Scale(Sub(Scale(narrow, 4), wide), 1.0 / 3), innerPart);
       Obj** derivative = nullptr;
-      const short err = oCatchError([&] { derivative = DoAutoSimplify(nTimes(NewUn('p', DupObj(xref)), DupObj(r0.h))); });
+      OwnedObj symbolic{BindToVariables(DupObj(row.value.h), b, xref, vars)};
+      OwnedObj s0{Without(symbolic.h, -1)};
+      const short err = oCatchError([&] { derivative = DoAutoSimplify(nTimes(NewUn('p', DupObj(xref)), DupObj(s0.h))); });
       if (err) {
         ResetErrorNObj();
         failures << "our derivative failed with error " << err << "; ";
         break;
       }
       OwnedObj dOwner{derivative};
-      const cx ours = Add(ValueAtX(derivative, xref, x0), innerPart);
+      const cx ours = Add(ValueWithVariables(derivative, xref, x0, b, vars), innerPart);
       if (!Finite(ours)) continue;
       ++accepted;
       const double scale = 1 + Abs(fv);

@@ -1,7 +1,7 @@
 // The derivative checker: proves a rule by differentiating its result at random points inside the
 // rule's conditions and comparing with its integrand.
 //
-// Letters are bound at random by class (a-h constants in ±[0.2, 2.5], i-n integers 2..6, x the
+// Letters are bound at random by class (a-h, p and q constants in ±[0.2, 2.5], i-n integers 2..6, x the
 // variable in ±[0.05, 3]). An inner ∫ g dx counts as a function whose derivative is g, C and ∫ 0 dx
 // as 0. Each row of a conditional is checked alone where its condition holds (an equality binds
 // its left letter); open rows are skipped. Our derivative of the result must equal the integrand;
@@ -48,7 +48,11 @@ class RuleChecker : public IntegralTest {
   // enough points inside the domain; else what went wrong.
   std::string Check(Obj** pattern, Obj** result, const RuleDomain* domain);
   // Check on rule n of the working copy.
-  std::string CheckRule(int n) { return Check(SubObj(irule[n], 0), SubObj(irule[n], 1), FindRuleDomain(n)); }
+  // Seeded by n, so a rule's points do not depend on the rules checked before it.
+  std::string CheckRule(int n) {
+    rng.seed(20261214u + static_cast<unsigned>(n));
+    return Check(SubObj(irule[n], 0), SubObj(irule[n], 1), FindRuleDomain(n));
+  }
 
   std::mt19937 rng{20261214};
 };

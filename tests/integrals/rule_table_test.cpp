@@ -33,6 +33,8 @@ Obj** OwnIntegrand(int n, Obj** xref) {
         case 'd': return NewInt(7);
         case 'm': return NewInt(5);
         case 'n': return NewInt(4);
+        case 'p': return NewInt(11);
+        case 'q': return NewInt(13);
         case 'x': return DupObj(xref);
         default: return nullptr;
       }

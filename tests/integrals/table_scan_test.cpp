@@ -1,6 +1,7 @@
 // The first-match scan over rules 1 to 400: which rule takes an everyday integrand, and that its
 // answer has a row that holds.
 #include "engine/owned_obj.h"
+#include "engine/simplify.h"
 #include "engine/transform.h"
 #include "rule_checker.h"
 
@@ -34,6 +35,14 @@ class TableScan : public IntegralTest {
     for (int i = FirstSubObj(h); i < (*h)->count; ++i)
       if (SubObj(h, i) && !Answers(SubObj(h, i), xref, x0)) return false;
     return true;
+  }
+  // Whether h (not consumed) holds an integral other than the constant of integration.
+  static bool HasIntegral(Obj** h) {
+    if ((*h)->type == 'j' && !((*h)->count == 1 && IsZero(SubObj(h, 0)))) return true;
+    if (IsLeaf(h)) return false;
+    for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+      if (SubObj(h, i) && HasIntegral(SubObj(h, i))) return true;
+    return false;
   }
   // The rule that takes text, and whether its answer holds a true row at x0 (0 when none takes it).
   static int Scan(const char* text, bool* answers = nullptr, double x0 = 0.7) {
@@ -70,6 +79,19 @@ TEST_F(TableScan, EverydayIntegrandsFindTheirRuleAndATrueRow) {
       {"∫ 1/(1 + cos(2*x)) dx", 302, 0.7},
       {"∫ sin(5*x)*cos(3*x) dx", 397, 0.7},  // a > b
       {"∫ sinh(3*x)*sinh(3*x) dx", 44, 0.7},
+      {"∫ 1/(1 + cosh(2*x))^2 dx", 93, 0.7},  // ahead of 102's b^2 = 1 rows
+      {"∫ 1/((-1) + cosh(2*x))^2 dx", 95, 0.7},
+      {"∫ 1/(3 + (-3)*sin(2*x))^2 dx", 286, 0.7},  // b = -c
+      {"∫ cosh(2*x)*cosh(2*x) dx", 75, 0.7},
+      {"∫ 1/(cos(x) + 1) dx", 1061, 0.7},     // |a| = 1 rows
+      {"∫ 1/(cos(x) + (-1)) dx", 1061, 0.7},
+      {"∫ 1/(-cos(x) + 1) dx", 1063, 0.7},
+      {"∫ 1/(-cos(x) + (-1)) dx", 1063, 0.7},
+      {"∫ 1/(-sin(x) + 1) dx", 1071, 0.7},
+      {"∫ 1/(-sin(x) + (-1)) dx", 1071, 0.7},
+      // A negative radicand b*p - q takes the arctan row.
+      {"∫ sqrt(x + 1)/(2*x + 3) dx", 1250, 0.7},
+      {"∫ 1/((2*x + 3)*sqrt(x + 1)) dx", 1259, 0.7},
   };
   for (const auto& c : cases) {
     bool answers = false;
@@ -83,6 +105,26 @@ TEST_F(TableScan, RepeatedLetterMatchesOnlyEqualValues) {
   Load();
   EXPECT_NE(Scan("∫ 1/(3 + 5*sin(x)) dx"), 245);
   EXPECT_NE(Scan("∫ 1/(3 - 5*sin(x)) dx"), 246);
+}
+
+// Through Integrate: integrands the simplifier leaves in another form than the rules' (flat sums,
+// a root as a power, (1/2)*x, e^(-x) that the loader tidied as a letter's power) still reach their
+// rules, and each answer differentiates back to the integrand.
+TEST_F(TableScan, IntegrateReachesRulesWrittenInAnotherForm) {
+  Load();
+  OwnedObj xref{X()};
+  for (const char* text : {"∫ 1/(2*x^2 + 3*x + 5) dx", "∫ x/(2*x^2 + 3*x + 5) dx", "∫ 1/(x*(x^2 + 3*x + 5)) dx",
+                           "∫ 1/sqrt(2*x^2 + 3*x + 5) dx", "∫ 1/(x^2 + x + 1) dx", "∫ sqrt(-e^(-x) + 2)*e^(-x) dx",
+                           "∫ x^2*arctan(x/2) dx"}) {
+    OwnedObj integral{Written(text)};
+    OwnedObj answer{DoAutoSimplify(DupObj(integral.h))};
+    EXPECT_FALSE(HasIntegral(answer.h)) << text << " gave " << enginetest::Show(answer.h);
+    Obj** integrand = DupObj(SubObj(integral.h, 0));
+    DeleteObj(integrand, (*integrand)->count - 2, (*integrand)->count);
+    OwnedObj derivative{DoAutoSimplify(nTimes(NewUn('p', DupObj(xref.h)), DupObj(answer.h)))};
+    OwnedObj same{nEqual(DupObj(derivative.h), SmoothObj(integrand))};
+    EXPECT_TRUE(HoldsAt(same.h, xref.h, 0.7)) << text << ": " << enginetest::Show(same.h);
+  }
 }
 
 }  // namespace

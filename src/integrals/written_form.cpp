@@ -1,0 +1,84 @@
+// The second scan: an integral the table missed, regrouped into the form its rules are written in.
+//
+// The simplifier leaves an integrand in a form the rule lines do not use: sums and products of
+// three or more operands flat where the rules nest them to the right, x/2 as (1/2)*x, and a root
+// as a power with the exponent 1/2. The rules' own patterns were tidied by the loader (each factor
+// through SmoothObj2); the regrouped integrand gets the same tidying before it is matched.
+#include "engine/equivalence.h"
+#include "engine/owned_obj.h"
+#include "engine/transform.h"
+#include "foundation/constructors.h"
+#include "foundation/numbers.h"
+#include "foundation/tree.h"
+#include "integrals/integral_table.h"
+#include "integrals/node_type.h"
+
+namespace {
+
+bool IsHalf(Obj** h) { return Type(h) == '/' && IsOne(SubObj(h, 0)) && IsTwo(SubObj(h, 1)); }
+
+// The reciprocal's denominator k of a factor 1/k (k a whole number), or null.
+Obj** ReciprocalOf(Obj** h) {
+  return Type(h) == '/' && IsOne(SubObj(h, 0)) && IsInteger(SubObj(h, 1)) ? SubObj(h, 1) : nullptr;
+}
+
+// n (consumed), an n-ary sum or product, nested to the right: a + (b + c).
+Obj** NestRight(Obj** n) {
+  OwnedObj owned{n};
+  const unsigned char op = Type(n);
+  int i = (*n)->count - 1;
+  Obj** nested = TakeObj(n, i);
+  while (i-- > 0) nested = NewBin(op, TakeObj(n, i), nested);
+  return nested;
+}
+
+Obj** AsWritten(Obj** h);
+
+// A product (consumed) without a factor 1/k; with one, the rest over k.
+Obj** ProductAsWritten(Obj** p) {
+  int at = -1;
+  for (int i = 0; i < (*p)->count && at < 0; ++i)
+    if (ReciprocalOf(SubObj(p, i))) at = i;
+  if (at < 0 || (*p)->count < 2) return (*p)->count > 2 ? NestRight(p) : p;
+  OwnedObj reciprocal{TakeObj(p, at)};
+  DeleteObj(p, at, at + 1);
+  Obj** rest = (*p)->count == 1 ? TakeObj(p, 0) : p;
+  if (rest != p) DisposeObj(p);
+  else if ((*rest)->count > 2) rest = NestRight(rest);
+  return nDiv(rest, TakeObj(reciprocal.h, 1));
+}
+
+// h (consumed) in the written form, operands first.
+Obj** AsWritten(Obj** h) {
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, AsWritten(TakeObj(h, i)));
+  switch (Type(h)) {
+    case '+': return (*h)->count > 2 ? NestRight(h) : h;
+    case '*': return ProductAsWritten(h);
+    case '^':
+      if (IsHalf(SubObj(h, 1))) {
+        OwnedObj power{h};
+        return nSqrt(TakeObj(h, 0));
+      }
+      return h;
+    default: return h;
+  }
+}
+
+}  // namespace
+
+Obj** MatchIntegralTableAsWritten(Obj** integral, int* which) {
+  if (Type(integral) != 'j' || (*integral)->count != 1 || Type(SubObj(integral, 0)) != '*') return nullptr;
+  Obj** given = SubObj(integral, 0);
+  const int n = (*given)->count;
+  if (n < 3) return nullptr;
+  // The factors are tidied as the loader tidied the patterns: with letters in place of the
+  // variable and of the predefined functions and constants (the simplifier writes E^(-x) as
+  // 1/E^x, where it keeps e^(-x)).
+  OwnedObj var{DupObj(SubObj(given, n - 1))}, letter{NewWild('x')}, integrand{DupObj(given)};
+  for (int i = 0; i < n - 2; ++i) SetObj(integrand.h, i, AsWritten(TakeObj(integrand.h, i)));
+  OwnedObj tidied{RemoveParensObj(DelocalizeLetters(SubstAll(integrand.release(), var.h, letter.h)))};
+  OwnedObj written{NewUn('j', SubstAll(LocalizeLetters(tidied.release()), letter.h, var.h))};
+  return MatchIntegralTable(written.h, which);
+}
