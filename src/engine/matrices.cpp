@@ -335,9 +335,12 @@ Obj** InvertMatrix(Obj** m) {
   OwnedObj owned{m};
   const int n = ShapeOf(m).rows;
   const bool eliminate = OptionHeld() || n > kMaxCofactorSize;
-  Obj** det = Simplify(eliminate ? UpperTriangulateDeterminant(DupObj(m)) : CofactorDeterminant(DupObj(m)));
+  Obj** det = eliminate ? UpperTriangulateDeterminant(DupObj(m)) : CofactorDeterminant(DupObj(m));
   OwnedObj od{det};
-  if (IsZero(det)) ErrorNObj(kErrMatrixSingular, m);
+  Obj** simplified = Simplify(DupObj(det));
+  const bool singular = IsZero(simplified);
+  DisposeObj(simplified);
+  if (singular) ErrorNObj(kErrMatrixSingular, m);
   Obj** adj = Adjugate(m, eliminate);
   return nTimes(nRecip(od.release()), adj);
 }
