@@ -119,6 +119,12 @@ void DoReduceRoot() {
 }
 
 void DoCompleteSquare() {
+  // A selection without a quadratic is refused before anything is concluded.
+  if (Obj** x = FirstSelected()) {
+    CompleteSquareDone = 0;
+    DisposeObj(CompleteSquare(DupObj(x)));
+  }
+  if (CompleteSquareDone != 1) oError(kErrCompleteSquare);
   CompleteSquareDone = 0;
   SingleManipulate(CompleteSquare, kStepCompleteSquare);
   if (CompleteSquareDone != 1) oError(kErrCompleteSquare);
