@@ -131,7 +131,7 @@ int32_t SimplifiedInteger(Obj** e) {
 Obj** PairOf(Obj** part, int32_t d) {
   OwnedObj owned{part};
   const int32_t n = SimplifiedInteger(part);
-  if (d <= 0) d = n;
+  if (d <= 1) d = n;
   return nTimes(NewInt(d), Simplify(nDiv(NewInt(n), NewInt(d))));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/host_services.h"
 #include "engine/multi_step.h"
 #include "engine/replay.h"
+#include "engine/steps.h"
 #include "foundation/tree.h"
 
 namespace enginetest {
@@ -107,6 +108,22 @@ TEST_F(MultiStep, FactorPairsStandAtOneLevelAndReplayTheirDivisor) {
   Obj** b = Premise(I(7));
   ASSERT_EQ(Run(DoFactorPairs), 0);
   EXPECT_EQ(After(IndexOf(b)), std::vector<std::string>{"y = 7*1"});
+
+  // A step saved without its divisor replays as it always did: the number times 1.
+  Obj** c = Premise(I(10));
+  whichfactorpairnow = 5;
+  SingleManipulate(FactorPairs, kStepFactorPairs);
+  whichfactorpairnow = 1;
+  Obj** made = Last();
+  EXPECT_EQ(Show(SubObj(made, 0)), "y = 5*2");
+  ManipStep* step = FirstStep(made);
+  while (step->next) step = step->next;
+  ASSERT_EQ(step->id, kStepFactorPairs);
+  step->data.pop_back();
+  Edit(c, I(14));
+  ReplayAll();
+  EXPECT_EQ(StateOf(made).errorNumber, 0);
+  EXPECT_EQ(Show(SubObj(made, 0)), "y = 14*1");
 }
 
 TEST_F(MultiStep, FactorPairsRefuseWhatIsNotAPositiveInteger) {
