@@ -7,6 +7,7 @@
 #include "engine/graph_command_services.h"
 #include "engine/host_services.h"
 #include "engine/multi_step.h"
+#include "numeric/numeric_commands.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
 #include "foundation/tree.h"
@@ -280,6 +281,29 @@ TEST_F(MultiStep, GraphCommandsHandTheirGrabsToTheGraphBuilder) {
   ZeroTheSel();
   Select(SubObj(a, 0), kSelWhole);
   EXPECT_EQ(Run(DoGraph2DInequality), kErrInequalityGraph);
+}
+
+TEST_F(MultiStep, TableBecomesAListAssumptionAfterIt) {
+  // A fake table: an 'N' statement headed T, whose values the table layer would read.
+  Obj** t = NewObj('N', kObjSlotSize);
+  (*t)->count = 1;
+  Slot(t, 0).ptr = nullptr;
+  SetObj(t, 0, NewSym("T"));
+  InsertObj(MainTheory, (*MainTheory)->count, t);
+  Select(SubObj(t, 0), kSelWhole);
+  const int before = Statements();
+  EXPECT_EQ(Run(DoConvertTableToList), kErrNotAvailable);
+  EXPECT_EQ(Statements(), before);
+  gNumericCommandServices.ReadTable = [](Obj**, double* step, bool* complex, std::vector<cx>* values) {
+    *step = 1;
+    *complex = false;
+    *values = {{1.5, 0}, {-2, 0}};
+    return true;
+  };
+  EXPECT_EQ(Run(DoConvertTableToList), 0);
+  gNumericCommandServices.ReadTable = nullptr;
+  ASSERT_EQ(Statements(), before + 1);
+  EXPECT_EQ(Show(SubObj(Stmt(IndexOf(t) + 1), 0)), "T = [1.5,-2]");
 }
 
 TEST_F(MultiStep, CommandsRefuseTheWrongSelection) {
