@@ -237,6 +237,10 @@ TEST_F(MultiStep, Limits) {
   Edit(c, Limit(Xp(3), I(2)));
   ReplayAll();
   EXPECT_EQ(Show(SubObj(Last(), 0)), "y = 2^3");
+  // Factoring cancels the vanishing factor before the point goes in.
+  Premise(Limit(Div(Sum({Xp(2), Neg(I(1))}), Lin(-1)), I(1)));
+  ASSERT_EQ(Run(DoLimitViaFactor), 0);
+  EXPECT_EQ(Show(SubObj(Last(), 0)), "y = 2");
   Premise(Xp(2));
   EXPECT_EQ(Run(DoLimitViaLHopital), kErrNeedsALimit);
   (void)a;
