@@ -313,7 +313,7 @@ Obj** exDiv(Obj** e) {
 
 // The inverse of a power of a matrix, multiplied out; anything else stays a power of -1.
 Obj** InverseOf(Obj** power) {
-  if (!IsMatrix(power) || Rows(power) != Cols(power)) return nPower(power, nMOne());
+  if (!IsMatrix(power) || Rows(power) != Cols(power) || !WorthExpanding(power)) return nPower(power, nMOne());
   Obj** inverse = InvertMatrix(power);
   OwnedObj owned{inverse};
   return SimplifiedInAuto(ExpMatrix(TakeObj(inverse, 0), TakeObj(inverse, 1)));
@@ -451,7 +451,7 @@ Obj** exAbs(Obj** e) {
   x = SubObj(e, 0);
   if (!IsMatrix(x)) return owned.release();
   const int rows = Rows(x), cols = Cols(x);
-  if (rows == cols) return Determinant(TakeObj(e, 0));
+  if (rows == cols) return WorthExpanding(x) ? Determinant(TakeObj(e, 0)) : owned.release();
   if (rows == 1 || cols == 1) return VectorNorm(TakeObj(e, 0));
   ErrorNObj(kErrNotSquare, e);
 }

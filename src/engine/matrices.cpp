@@ -320,6 +320,14 @@ Obj** UpperTriangulateDeterminant(Obj** m) {
   return exchanges % 2 ? nNegate(d) : d;
 }
 
+bool WorthExpanding(Obj** m) {
+  const Shape s = ShapeOf(m);
+  if (s.rows <= kMaxCofactorSize) return true;
+  for (int i = 0; i < (*m)->count; ++i)
+    if (!SubObj(m, i) || !IsCoefficient(SubObj(m, i))) return false;
+  return true;
+}
+
 Obj** Determinant(Obj** m) {
   const Shape s = ShapeOf(m);
   if (s.rows != s.cols) {

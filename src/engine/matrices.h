@@ -51,6 +51,9 @@ Obj** VectorNorm(Obj** v);
 // matrix is larger than cofactor expansion can handle); simplified once in automatic mode.
 // 13234 for a matrix that is not square.
 Obj** Determinant(Obj** m);
+// True when expansion may work out m's determinant or inverse: small enough for cofactors, or
+// every element a number (elimination of symbolic elements grows fast with the size).
+bool WorthExpanding(Obj** m);
 // The two methods on their own (the benchmarks and tests compare them).
 Obj** CofactorDeterminant(Obj** m);
 Obj** UpperTriangulateDeterminant(Obj** m);
