@@ -14,6 +14,7 @@
 #include "engine/expand.h"
 #include "engine/factor.h"
 #include "engine/isolate.h"
+#include "engine/multi_step.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/simplify_commands.h"
@@ -418,6 +419,21 @@ void InstallCommandActions() {
       {"DoInverseFFT", Call<DoInverseFFT>},
       {"DoODE", Call<DoODE>},
       {"DoFindRoot", Call<DoFindRoot>},
+      {"DoReduceRoot", Call<DoReduceRoot>},
+      {"DoCompleteSquare", Call<DoCompleteSquare>},
+      {"DoSolveByFactoring", Call<DoSolveByFactoring>},
+      {"DoSolveByNewton", Call<DoSolveByNewton>},
+      {"DoFactorPairs", Call<DoFactorPairs>},
+      {"DoSimpleLimitViaFactor", Call<DoSimpleLimitViaFactor>},
+      {"DoLimitViaFactor", Call<DoLimitViaFactor>},
+      {"DoLimitViaLHopital", Call<DoLimitViaLHopital>},
+      {"DoUnionList", Call<DoUnionList>},
+      {"DoSortList", Call<DoSortList>},
+      {"DoConvertTableToList", Call<DoConvertTableToList>},
+      {"DoGraph2DIntersection", Call<DoGraph2DIntersection>},
+      {"DoGraph1DInequality", Call<DoGraph1DInequality>},
+      {"DoGraph2DInequality", Call<DoGraph2DInequality>},
+      {"DoGraphDouble2DInequality", Call<DoGraphDouble2DInequality>},
   };
   for (const Row& r : kOwn) SetCommandAction(r.name, r.action);
   gKeyServices.ApplyCommand = ApplyCommand;

@@ -10,7 +10,10 @@
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
 #include "engine/isolate.h"
+#include "engine/matrices.h"
+#include "engine/multi_step.h"
 #include "engine/replay.h"
+#include "engine/steps.h"
 #include "engine/substitute.h"
 #include "engine/take.h"
 #include "engine/transform.h"
@@ -28,10 +31,12 @@ void InitAlgebraCommands() {
   InitApply();
   InitTransform();
   InitTake();
+  InitMultiStep();
   const struct {
     int32_t id;
     ManipWorker worker;
   } steps[] = {{2, ExpandFully}, {5, ExpandShallow}, {6, Collect}, {7, Factor},
-               {18, FactorNice}, {19, FactorInsideRoot}, {21, FactorOverReal}};
+               {18, FactorNice}, {19, FactorInsideRoot}, {21, FactorOverReal},
+               {kRowReduceStep, RowReduceManip}};
   for (const auto& s : steps) RegisterReplayWorker(s.id, s.worker);
 }

@@ -41,10 +41,6 @@ void CalculateOperands(Obj** obj) {
   }
 }
 
-void IssueCommand(int code) {
-  if (gManipHostServices.tUserCommand) gManipHostServices.tUserCommand(code, 0);
-}
-
 }  // namespace
 
 Obj** Calculate(Obj** obj) {

@@ -8,6 +8,7 @@
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
 #include "engine/manipulate.h"
+#include "engine/matrices.h"
 #include "engine/modes.h"
 #include "engine/owned_obj.h"
 #include "engine/polynomials.h"
@@ -33,8 +34,6 @@ constexpr int kMaxSumPower = 199;
 constexpr int kMaxMatrixPower = 99;
 constexpr int kMaxConstantPower = 9999;
 constexpr int kBigExpansion = 75;
-// Largest matrix whose determinant or inverse is written out by cofactors.
-constexpr int kMaxCofactorSize = 6;
 
 enum : short {
   kErrDotShape = 13218,
@@ -90,33 +89,6 @@ int Cols(Obj** m) {
   int r, c;
   GetDimensions(m, &r, &c);
   return c;
-}
-
-// Matrix product, or a scalar times a matrix (either side); f and a consumed.
-Obj** ExpMatrix(Obj** f, Obj** a) {
-  OwnedObj of{f}, oa{a};
-  if (IsMatrix(f) && IsMatrix(a)) {
-    const int n = Rows(f), k = Cols(f), m = Cols(a);
-    if (k != Rows(a)) return nTimes(of.release(), oa.release());
-    Obj** r = NewMatrix(n, m);
-    OwnedObj result{r};
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < m; ++j) {
-        Obj** sum = NewNary('+', k);
-        for (int t = 0; t < k; ++t) SetObj(sum, t, nTimes(DupObj(SubObj(f, i * k + t)), DupObj(SubObj(a, t * m + j))));
-        SetObj(r, i * m + j, SimplifiedInAuto(SmoothObj(sum)));
-      }
-    return result.release();
-  }
-  Obj** matrix = IsMatrix(f) ? f : a;
-  Obj** scalar = IsMatrix(f) ? a : f;
-  const bool scalarLeft = !IsMatrix(f);
-  for (int i = 0; i < Rows(matrix) * Cols(matrix); ++i) {
-    Obj** el = TakeObj(matrix, i);
-    SetObj(matrix, i, SimplifiedInAuto(scalarLeft ? nTimes(DupObj(scalar), el) : nTimes(el, DupObj(scalar))));
-  }
-  if (scalarLeft) return oa.release();
-  return of.release();
 }
 
 // Multiplies the accumulator a (consumed) on the left by f (consumed).
@@ -339,7 +311,13 @@ Obj** exDiv(Obj** e) {
   return owned.release();
 }
 
-Obj** InvertMatrix(Obj** m);
+// The inverse of a power of a matrix, multiplied out; anything else stays a power of -1.
+Obj** InverseOf(Obj** power) {
+  if (!IsMatrix(power) || Rows(power) != Cols(power) || !WorthExpanding(power)) return nPower(power, nMOne());
+  Obj** inverse = InvertMatrix(power);
+  OwnedObj owned{inverse};
+  return SimplifiedInAuto(ExpMatrix(TakeObj(inverse, 0), TakeObj(inverse, 1)));
+}
 
 // The product of n copies of b (each a copy).
 Obj** Copies(Obj** b, int n) {
@@ -424,7 +402,7 @@ Obj** exPow(Obj** e) {
     const int m = IntLiteral(SubObj(ex, 0));
     if (m >= 1 && m <= kMaxMatrixPower) {
       Obj** power = m == 1 ? DupObj(b) : UnravelPower(e, b, m);
-      return IsMatrix(power) ? InvertMatrix(power) : nPower(power, nMOne());
+      return InverseOf(power);
     }
   }
   return owned.release();
@@ -439,46 +417,6 @@ Obj** exRootLike(Obj** e) {
     if (Type(e) == '%') return SimpOne(nPower(TakeObj(e, 0), nDiv(nOne(), nTwo())));
   }
   return e;
-}
-
-// The determinant of the square sub-matrix of m (n columns) on the given rows and columns, by
-// cofactors along its first row.
-Obj** Determinant(Obj** m, int n, const std::vector<int>& rows, const std::vector<int>& cols) {
-  if (cols.size() == 1) return DupObj(SubObj(m, rows[0] * n + cols[0]));
-  const std::vector<int> lower(rows.begin() + 1, rows.end());
-  Obj** sum = NewNary('+', static_cast<int32_t>(cols.size()));
-  OwnedObj owned{sum};
-  for (size_t k = 0; k < cols.size(); ++k) {
-    std::vector<int> rest = cols;
-    rest.erase(rest.begin() + static_cast<long>(k));
-    Obj** term = nTimes(DupObj(SubObj(m, rows[0] * n + cols[k])), Determinant(m, n, lower, rest));
-    SetObj(sum, static_cast<int>(k), k % 2 ? nNegate(term) : term);
-  }
-  return owned.release();
-}
-
-// The inverse of a square matrix (consumed) as its adjugate over its determinant; other matrices
-// and large ones come back as the power m^(-1).
-Obj** InvertMatrix(Obj** m) {
-  const int n = Rows(m);
-  if (n != Cols(m) || n > kMaxCofactorSize) return nPower(m, nMOne());
-  OwnedObj owned{m};
-  std::vector<int> all(n);
-  for (int k = 0; k < n; ++k) all[k] = k;
-  Obj** det = Simplify(Determinant(m, n, all, all));
-  OwnedObj d{det};
-  Obj** inverse = NewMatrix(n, n);
-  OwnedObj result{inverse};
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      std::vector<int> rows = all, cols = all;
-      rows.erase(rows.begin() + j);
-      cols.erase(cols.begin() + i);
-      Obj** cofactor = n == 1 ? nOne() : Determinant(m, n, rows, cols);
-      if ((i + j) % 2) cofactor = nNegate(cofactor);
-      SetObj(inverse, i * n + j, SimplifiedInAuto(nDiv(cofactor, DupObj(det))));
-    }
-  return result.release();
 }
 
 Obj** exAbs(Obj** e) {
@@ -513,17 +451,8 @@ Obj** exAbs(Obj** e) {
   x = SubObj(e, 0);
   if (!IsMatrix(x)) return owned.release();
   const int rows = Rows(x), cols = Cols(x);
-  if (rows == cols) {
-    if (rows > kMaxCofactorSize) return owned.release();
-    std::vector<int> all(rows);
-    for (int k = 0; k < rows; ++k) all[k] = k;
-    return SimplifiedInAuto(Determinant(x, cols, all, all));
-  }
-  if (rows == 1 || cols == 1) {
-    Obj** sum = NewNary('+', rows * cols);
-    for (int i = 0; i < rows * cols; ++i) SetObj(sum, i, nSquare(nAbs(DupObj(SubObj(x, i)))));
-    return nSqrt(sum);
-  }
+  if (rows == cols) return WorthExpanding(x) ? Determinant(TakeObj(e, 0)) : owned.release();
+  if (rows == 1 || cols == 1) return VectorNorm(TakeObj(e, 0));
   ErrorNObj(kErrNotSquare, e);
 }
 

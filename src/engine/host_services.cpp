@@ -5,6 +5,10 @@
 
 oManipHostServices gManipHostServices;
 
+void IssueCommand(int code) {
+  if (gManipHostServices.tUserCommand) gManipHostServices.tUserCommand(code, 0);
+}
+
 bool AutoQueueingOn() {
   const bool remanipulate = !gManipHostServices.AutoReManipulate || gManipHostServices.AutoReManipulate();
   const bool live = !gManipHostServices.LiveUpdating || gManipHostServices.LiveUpdating();

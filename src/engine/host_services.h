@@ -23,6 +23,8 @@ struct oManipHostServices {
   bool (*AutoCasingPreference)() = nullptr;
   // True when Command and Option (Ctrl and Alt) were both held at the last event (null: false).
   bool (*CommandAndOption)() = nullptr;
+  // True when Option (Alt) was held at the last event (null: false).
+  bool (*OptionHeld)() = nullptr;
   // h changed: its layout and its ancestors' are invalidated (null: nothing).
   void (*DeSizeObj)(Obj** h) = nullptr;
   // DeSizeObj and an immediate redraw of the enclosing statement (null: DeSizeObj).
@@ -45,6 +47,8 @@ struct oManipHostServices {
 extern oManipHostServices gManipHostServices;
 
 // The hooks with their fallbacks.
+// Performs a command code on the selection through the display's dispatcher.
+void IssueCommand(int code);
 bool AutoQueueingOn();
 void DeSizeObj(Obj** h);
 void DeSizeNDraw(Obj** h);

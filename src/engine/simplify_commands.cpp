@@ -15,10 +15,6 @@ bool FirstEntryIsIntegral() {
   return SelCount(TheSelection) > 0 && TheSelection[0].object && (*TheSelection[0].object)->type == 'j';
 }
 
-void IssueCommand(int code) {
-  if (gManipHostServices.tUserCommand) gManipHostServices.tUserCommand(code, 0);
-}
-
 }  // namespace
 
 void DoSimplify() {

@@ -60,4 +60,5 @@ void InstallNotebookServices() {
   };
   gManipHostServices.AutoCasingPreference = [] { return ThePrefs ? ThePrefs->autoCasing != 0 : false; };
   gManipHostServices.CommandAndOption = [] { return mCommandModifier && mOptionModifier; };
+  gManipHostServices.OptionHeld = [] { return mOptionModifier != 0; };
 }

@@ -1,0 +1,138 @@
+// Determinants and inverses of n x n symbolic matrices (n = 4 to 7), by cofactors and by
+// elimination, beside GiNaC's determinant and inverse of the same matrices.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/algebra_commands.h"
+#include "engine/host_services.h"
+#include "engine/matrices.h"
+#include "engine/modes.h"
+#include "engine/simplify.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/declarations.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/predefined_table.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "numeric/evaluator.h"
+#include "ratio_reporter.h"
+
+#ifdef ORVANTA_HAVE_GINAC
+#include <ginac/ginac.h>
+#endif
+
+namespace {
+
+// Element (i, j): p·x + q·y + r with small integers that make every minor non-zero.
+int P(int i, int j) { return (i * 3 + j * 5) % 7 + 1; }
+int Q(int i, int j) { return (i * 2 + j * j) % 5 - 2; }
+int R(int i, int j) { return (i == j ? 9 : (i + 2 * j) % 4); }
+
+struct Notebook {
+  Obj** vars[2];
+  Notebook() {
+    InitPredefTable();
+    MainTheory = NewMainTheory(nullptr);
+    InitNumeric();
+    InitSimplifier();
+    InitAlgebraCommands();
+    const char* names[2] = {"x", "y"};
+    for (int i = 0; i < 2; ++i) {
+      vars[i] = NewVarDef(NewSym(names[i]), kKindVariable);
+      InsertObj(MainTheory, FirstProp(MainTheory), vars[i]);
+    }
+    Compile(MainTheory);
+    SetTheory(MainTheory);
+    AutoSimplifyMode = 1;
+  }
+  ~Notebook() {
+    ResetTheory();
+    DisposeObj(MainTheory);
+    MainTheory = nullptr;
+    ExitNumeric();
+    FreePredefTable();
+  }
+  Obj** Matrix(int n) const {
+    Obj** m = NewMatrix(n, n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        SetObj(m, i * n + j,
+               nPlus(nTimes(NewInt(P(i, j)), MakeVarRef(vars[0])), nTimes(NewInt(Q(i, j)), MakeVarRef(vars[1])),
+                     NewInt(R(i, j))));
+    return m;
+  }
+};
+
+// The Option key, held for the elimination method.
+bool gOption = false;
+
+void Run(benchmark::State& state, bool elimination, bool inverse) {
+  Notebook nb;
+  gOption = elimination;
+  gManipHostServices.OptionHeld = [] { return gOption; };
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = inverse ? InvertMatrix(nb.Matrix(n)) : Determinant(nb.Matrix(n)); });
+    if (err) state.SkipWithError(("error " + std::to_string(err)).c_str());
+    DisposeObj(r);
+  }
+  gManipHostServices.OptionHeld = nullptr;
+}
+
+#ifdef ORVANTA_HAVE_GINAC
+const GiNaC::symbol gx("x"), gy("y");
+GiNaC::matrix GinacMatrix(int n) {
+  GiNaC::matrix m(n, n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) m(i, j) = P(i, j) * gx + Q(i, j) * gy + R(i, j);
+  return m;
+}
+void GinacRun(benchmark::State& s, bool inverse) {
+  const int n = static_cast<int>(s.range(0));
+  for (auto _ : s) benchmark::DoNotOptimize((inverse ? GinacMatrix(n).inverse() : GinacMatrix(n).determinant()).nops());
+}
+#endif
+
+// Each size is a benchmark of its own name, so that the reporter keeps its time.
+std::string Name(const char* what, int n) { return std::string(what) + "_" + std::to_string(n); }
+
+void Register() {
+  for (int n = 4; n <= 7; ++n) {
+    const auto add = [n](const char* what, auto fn) {
+      benchmark::RegisterBenchmark(Name(what, n).c_str(), fn)->Arg(n)->Unit(benchmark::kMillisecond);
+    };
+    add("Det_Cofactors", [](benchmark::State& s) { Run(s, false, false); });
+    // Elimination simplifies and collects every element at every step: seconds from 4 x 4 on.
+    if (n <= 5) add("Det_Elimination", [](benchmark::State& s) { Run(s, true, false); });
+    add("Inv_Cofactors", [](benchmark::State& s) { Run(s, false, true); });
+    if (n <= 4) add("Inv_Elimination", [](benchmark::State& s) { Run(s, true, true); });
+#ifdef ORVANTA_HAVE_GINAC
+    add("Det_Ginac", [](benchmark::State& s) { GinacRun(s, false); });
+    add("Inv_Ginac", [](benchmark::State& s) { GinacRun(s, true); });
+#endif
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InitializeRepeated(&argc, argv);
+  Register();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (int n = 4; n <= 7; ++n) {
+    const std::string size = ", " + std::to_string(n) + " x " + std::to_string(n);
+    for (const char* what : {"Det_Cofactors", "Det_Elimination", "Inv_Cofactors", "Inv_Elimination"}) {
+      const std::string peer = std::string(what).substr(0, 4) + "Ginac";
+      PrintRatio(reporter, Name(what, n).c_str(), Name(peer.c_str(), n).c_str(),
+                 (std::string(what) + " / GiNaC" + size).c_str());
+    }
+  }
+  return 0;
+}
