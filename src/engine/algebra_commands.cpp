@@ -9,9 +9,11 @@
 #include "engine/expand.h"
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
+#include "engine/integration_techniques.h"
 #include "engine/isolate.h"
 #include "engine/replay.h"
 #include "engine/substitute.h"
+#include "engine/taylor.h"
 #include "engine/take.h"
 #include "engine/transform.h"
 #include "engine/user_rules.h"
@@ -28,6 +30,8 @@ void InitAlgebraCommands() {
   InitApply();
   InitTransform();
   InitTake();
+  InitTaylor();
+  InitIntegrationTechniques();
   const struct {
     int32_t id;
     ManipWorker worker;
