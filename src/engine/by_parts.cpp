@@ -192,13 +192,15 @@ void StartIntegralCommand(Sel* saved) {
 
 void checkoutarg(Obj** h, uint32_t position) {
   (void)position;
+  // A selection with no integral above it at all is outside an integral (13257); one reached
+  // from its integral through other than products, quotients and negations is no factor (13258).
   Obj** p = (*h)->parent;
-  for (; p && Type(p) != 'j'; p = (*p)->parent) {
-    if (IsStatement(p)) ErrorNObj(kErrByPartsNoIntegral, h);
-    const unsigned char t = Type(p);
+  while (p && Type(p) != 'j' && !IsStatement(p)) p = (*p)->parent;
+  if (!p || Type(p) != 'j') ErrorNObj(kErrByPartsNoIntegral, h);
+  for (Obj** q = (*h)->parent; q != p; q = (*q)->parent) {
+    const unsigned char t = Type(q);
     if (t != '*' && t != '/' && t != '-') ErrorNObj(kErrByPartsNotFactor, h);
   }
-  if (!p) ErrorNObj(kErrByPartsNoIntegral, h);
   if (intobj && intobj != p) ErrorNObj(kErrByPartsNoIntegral, h);
   intobj = p;
 }

@@ -116,8 +116,13 @@ Obj** Term(Obj** c, Obj** a, int k) {
 
 // The derivative of f (consumed) in `variable`: one simplification pass of ∂/∂variable · f.
 Obj** NextDerivative(Obj** f) {
-  ModeScope off(AutoSimplifyMode, 0);
-  return SimpOne(nTimes(NewUn('p', DupObj(variable)), f));
+  Obj** d = nullptr;
+  {
+    ModeScope off(AutoSimplifyMode, 0);
+    d = SimpOne(nTimes(NewUn('p', DupObj(variable)), f));
+  }
+  // Kept in simplified form, so that the derivatives do not grow with every order.
+  return SimplifyFully(d);
 }
 
 bool IsPolynomialPower(Obj** f, int n) {

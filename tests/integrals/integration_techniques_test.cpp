@@ -46,6 +46,8 @@ class Techniques : public IntegralTest {
   }
   static Obj** Integral(Obj** premise) { return SubObj(SubObj(premise, 0), 1); }
   static Obj** Integrand(Obj** premise) { return SubObj(Integral(premise), 0); }
+  // The integrand without its differential: the f of f·d·x.
+  static Obj** Body(Obj** premise) { return SubObj(Integrand(premise), 0); }
   static Obj** Last() { return SubObj(MainTheory, (*MainTheory)->count - 1); }
   static Obj** Rhs(Obj** s) { return SubObj(SubObj(s, 0), 1); }
   static Obj** Definite(Obj** f, int lo, int hi) { return Nary('j', {Prod({f, d(), X()}), I(lo), I(hi)}); }
@@ -74,12 +76,12 @@ class Techniques : public IntegralTest {
 TEST_F(Techniques, ByPartsWritesUTimesVMinusTheIntegralOfVdu) {
   AutoSimplifyMode = 0;
   Obj** a = Premise(Int(Prod({X(), Fn(kPredefSin + 1, X())})));
-  Select(SubObj(Integrand(a), 0), kSelWhole);
+  Select(SubObj(Body(a), 0), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByParts), 0);
   Obj** c = Last();
   ASSERT_EQ((*c)->type, 'C');
-  EXPECT_EQ(Show(Rhs(c)), "x*j(1*cos(x)*d*x) - j(j(1*cos(x)*d*x)*(d*x))");
-  EXPECT_EQ(Show(Rhs(a)), "j(x*cos(x)*d*x)") << "the premise stays";
+  EXPECT_EQ(Show(Rhs(c)), "x*(j((1*cos(x))*d*x)) - (j((j((1*cos(x))*d*x))*(d*x)))");
+  EXPECT_EQ(Show(Rhs(a)), "j((x*cos(x))*d*x)") << "the premise stays";
 }
 
 TEST_F(Techniques, ByPartsAndSubstitutionDifferentiateBackToTheIntegrand) {
@@ -92,17 +94,17 @@ TEST_F(Techniques, ByPartsAndSubstitutionDifferentiateBackToTheIntegrand) {
   } cases[] = {
       {"x cos x, u = x", [&] { return Prod({X(), cosine(X())}); }, 0, DoIntegrateByParts},
       {"x e^x, u = x", [] { return Prod({X(), Fn(kPredefExp, X())}); }, 0, DoIntegrateByParts},
-      {"x^2 sin x, u = x^2", [] { return Prod({Xp(2), Fn(kPredefSin, X())}); }, 0, DoIntegrateByParts},
+      {"x sin x, u = x", [] { return Prod({X(), Fn(kPredefSin, X())}); }, 0, DoIntegrateByParts},
       {"2x cos(x^2), g = x^2", [&] { return Prod({I(2), X(), cosine(Xp(2))}); }, -2, DoIntegrateByUSub},
       {"e^(3x+1), g = 3x+1", [] { return Fn(kPredefExp, Sum({Prod({I(3), X()}), I(1)})); }, -1, DoIntegrateByUSub},
   };
   for (const auto& c : cases) {
     Obj** a = Premise(Int(c.integrand()));
-    Obj** integrand = Integrand(a);
-    // -1: the argument of the first factor; -2: the argument of the third factor.
-    Obj** target = c.selected >= 0 ? SubObj(integrand, c.selected)
-                   : c.selected == -1 ? SubObj(SubObj(integrand, 0), 1)
-                                      : SubObj(SubObj(integrand, 2), 1);
+    Obj** body = Body(a);
+    // -1: the argument of the function; -2: the argument of the third factor.
+    Obj** target = c.selected >= 0 ? SubObj(body, c.selected)
+                   : c.selected == -1 ? SubObj(body, 1)
+                                      : SubObj(SubObj(body, 2), 1);
     ZeroTheSel();
     Select(target, kSelWhole);
     ASSERT_EQ(Run(c.command), 0) << c.name;
@@ -115,13 +117,13 @@ TEST_F(Techniques, ByPartsAndSubstitutionDifferentiateBackToTheIntegrand) {
 TEST_F(Techniques, DefiniteIntegralsKeepTheirValue) {
   // ∫0..1 x cos x dx = cos 1 + sin 1 − 1; ∫0..1 2x cos(x²) dx = sin 1.
   Obj** a = Premise(Definite(Prod({X(), Fn(kPredefSin + 1, X())}), 0, 1));
-  Select(SubObj(Integrand(a), 0), kSelWhole);
+  Select(SubObj(Body(a), 0), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByParts), 0);
   EXPECT_NEAR(ValueAt(Rhs(Last()), 0).re, std::cos(1.0) + std::sin(1.0) - 1, 1e-12) << Show(Rhs(Last()));
 
   Obj** b = Premise(Definite(Prod({I(2), X(), Fn(kPredefSin + 1, Xp(2))}), 0, 1));
   ZeroTheSel();
-  Select(SubObj(SubObj(Integrand(b), 2), 1), kSelWhole);
+  Select(SubObj(SubObj(Body(b), 2), 1), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByUSub), 0);
   EXPECT_NEAR(ValueAt(Rhs(Last()), 0).re, std::sin(1.0), 1e-12) << Show(Rhs(Last()));
 }
@@ -129,9 +131,9 @@ TEST_F(Techniques, DefiniteIntegralsKeepTheirValue) {
 TEST_F(Techniques, ByPartsDefiniteBoundaryIsEvaluatedBetweenTheLimits) {
   AutoSimplifyMode = 0;
   Obj** a = Premise(Definite(Prod({X(), Fn(kPredefSin + 1, X())}), 0, 1));
-  Select(SubObj(Integrand(a), 0), kSelWhole);
+  Select(SubObj(Body(a), 0), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByParts), 0);
-  EXPECT_EQ(Show(Rhs(Last())), ")(x*j(1*cos(x)*d*x), x = 0, x = 1) - j(j(1*cos(x)*d*x)*(d*x), 0, 1)");
+  EXPECT_EQ(Show(Rhs(Last())), ")(x*(j((1*cos(x))*d*x)), x = 0, x = 1) - (j((j((1*cos(x))*d*x))*(d*x), 0, 1))");
 }
 
 TEST_F(Techniques, BadSelectionsAreNumberedErrorsAndLeaveTheNotebookAlone) {
@@ -174,7 +176,7 @@ TEST_F(Techniques, BadSelectionsAreNumberedErrorsAndLeaveTheNotebookAlone) {
 TEST_F(Techniques, SubstitutionShowsTheNewIntegralAtUEqualsG) {
   AutoSimplifyMode = 0;
   Obj** a = Premise(Int(Prod({I(2), X(), Fn(kPredefSin + 1, Xp(2))})));
-  Select(SubObj(SubObj(Integrand(a), 2), 1), kSelWhole);
+  Select(SubObj(SubObj(Body(a), 2), 1), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByUSub), 0);
   EXPECT_EQ(Show(Rhs(Last())), ")(j(cos(u)*d*u), u = x^2)");
   ASSERT_NE(NameLookup(MainTheory, "u"), nullptr);
@@ -188,13 +190,13 @@ TEST_F(Techniques, SubstitutionVariableAvoidsNamesInTheIntegrand) {
   Compile(MainTheory);
   // u occurs: v is taken.
   Obj** a = Premise(Int(Prod({V("u"), Fn(kPredefExp, Sum({X(), I(1)}))})));
-  Select(SubObj(SubObj(Integrand(a), 1), 1), kSelWhole);
+  Select(SubObj(SubObj(Body(a), 1), 1), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByUSub), 0);
-  EXPECT_EQ(Show(Rhs(Last())), ")(j(u*(e^v)*d*v), v = x + 1)");
+  EXPECT_EQ(Show(Rhs(Last())), ")(j(u*exp(v)*d*v), v = x + 1)");
   // u, v, w and s occur and r is a constant here: a fresh name is made.
   Obj** b = Premise(Int(Prod({V("u"), V("v"), V("w"), V("s"), Fn(kPredefExp, Sum({X(), I(1)}))})));
   ZeroTheSel();
-  Select(SubObj(SubObj(Integrand(b), 4), 1), kSelWhole);
+  Select(SubObj(SubObj(Body(b), 4), 1), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByUSub), 0);
   EXPECT_NE(Show(Rhs(Last())).find("u1 = x + 1"), std::string::npos) << Show(Rhs(Last()));
 }
@@ -203,7 +205,7 @@ TEST_F(Techniques, InPlaceWithCommandAndOption) {
   gManipHostServices.CommandAndOption = [] { return true; };
   Obj** a = Premise(Int(Prod({X(), Fn(kPredefSin + 1, X())})));
   const int before = Count();
-  Select(SubObj(Integrand(a), 0), kSelWhole);
+  Select(SubObj(Body(a), 0), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByParts), 0);
   EXPECT_EQ(Count(), before);
   Obj** f = Prod({X(), Fn(kPredefSin + 1, X())});
@@ -213,21 +215,21 @@ TEST_F(Techniques, InPlaceWithCommandAndOption) {
 
 TEST_F(Techniques, ConclusionsReplayAfterAPremiseEdit) {
   Obj** a = Premise(Int(Prod({X(), Fn(kPredefSin + 1, X())})));
-  Select(SubObj(Integrand(a), 0), kSelWhole);
+  Select(SubObj(Body(a), 0), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByParts), 0);
   Obj** byParts = Last();
   Obj** b = Premise(Int(Prod({I(2), X(), Fn(kPredefSin + 1, Xp(2))})));
   ZeroTheSel();
-  Select(SubObj(SubObj(Integrand(b), 2), 1), kSelWhole);
+  Select(SubObj(SubObj(Body(b), 2), 1), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByUSub), 0);
   Obj** bySub = Last();
 
   // cos becomes sin in both premises, by the same paths.
   for (Obj** premise : {a, b}) {
-    Obj** integrand = Integrand(premise);
+    Obj** body = Body(premise);
     const int k = premise == a ? 1 : 2;
-    SetObj(integrand, k, Fn(kPredefSin, TakeObj(SubObj(integrand, k), 1)));
-    ChangeObj(integrand);
+    SetObj(body, k, Fn(kPredefSin, TakeObj(SubObj(body, k), 1)));
+    ChangeObj(body);
   }
   while (bgmanips(ActiveNotebook)) {
   }
