@@ -13,12 +13,14 @@
 #include "engine/commute.h"
 #include "engine/expand.h"
 #include "engine/factor.h"
+#include "engine/integration_techniques.h"
 #include "engine/isolate.h"
 #include "engine/multi_step.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/simplify_commands.h"
 #include "engine/substitute.h"
+#include "engine/taylor.h"
 #include "engine/transform.h"
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"
@@ -408,6 +410,9 @@ void InstallCommandActions() {
       {"DoCommute", Call<DoCommute>},
       {"DoApply", Call<DoApply>},
       {"DoSubstitute", Call<DoSubstitute>},
+      {"DoTaylor", Call<DoTaylor>},
+      {"DoIntegrateByParts", Call<DoIntegrateByParts>},
+      {"DoIntegrateByUSub", Call<DoIntegrateByUSub>},
       {"DoRationalizeDenominator", Call<DoRationalizeDenominator>},
       {"DoRoundIt", Call<DoRoundIt>},
       {"DoRoundItDown", Call<DoRoundItDown>},

@@ -9,12 +9,14 @@
 #include "engine/expand.h"
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
+#include "engine/integration_techniques.h"
 #include "engine/isolate.h"
 #include "engine/matrices.h"
 #include "engine/multi_step.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
 #include "engine/substitute.h"
+#include "engine/taylor.h"
 #include "engine/take.h"
 #include "engine/transform.h"
 #include "engine/user_rules.h"
@@ -32,6 +34,8 @@ void InitAlgebraCommands() {
   InitTransform();
   InitTake();
   InitMultiStep();
+  InitTaylor();
+  InitIntegrationTechniques();
   const struct {
     int32_t id;
     ManipWorker worker;

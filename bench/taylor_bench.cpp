@@ -1,0 +1,144 @@
+// Taylor polynomials about 0 beside GiNaC's series: e^(sin x) to order 20; tan x and
+// 1/(1 − x − x²), whose repeated derivatives grow quickly, to orders 12 and 7 (order 20 of these
+// does not finish in reasonable time). Each iteration builds its expression; the results are
+// checked outside the loop.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "engine/algebra_commands.h"
+#include "engine/calculate.h"
+#include "engine/modes.h"
+#include "engine/simplify.h"
+#include "engine/taylor.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/declarations.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
+#include "foundation/predefined.h"
+#include "foundation/predefined_table.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "numeric/evaluator.h"
+#include "ratio_reporter.h"
+
+#ifdef ORVANTA_HAVE_GINAC
+#include <ginac/ginac.h>
+#endif
+
+namespace {
+
+constexpr int kExpSinOrder = 20, kTanOrder = 12, kFibonacciOrder = 7;
+constexpr int kTan = kPredefSin + 2;
+
+struct Notebook {
+  Obj** x;
+  Notebook() {
+    InitPredefTable();
+    MainTheory = NewMainTheory(nullptr);
+    InitNumeric();
+    InitSimplifier();
+    InitAlgebraCommands();
+    for (int id : {kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kPredefExp})
+      GeneratePreDef(MainTheory, id);
+    x = NewVarDef(NewSym("x"), kKindVariable);
+    InsertObj(MainTheory, FirstProp(MainTheory), x);
+    Compile(MainTheory);
+    SetTheory(MainTheory);
+    AutoSimplifyMode = 1;
+  }
+  ~Notebook() {
+    ResetTheory();
+    DisposeObj(MainTheory);
+    MainTheory = nullptr;
+    ExitNumeric();
+    FreePredefTable();
+  }
+  Obj** X() const { return MakeVarRef(x); }
+};
+
+using Builder = Obj** (*)(const Notebook&);
+Obj** ExpSin(const Notebook& nb) { return nFcall(kPredefExp, nFcall(kPredefSin, nb.X())); }
+Obj** Tan(const Notebook& nb) { return nFcall(kTan, nb.X()); }
+Obj** Fibonacci(const Notebook& nb) {
+  return nDiv(NewInt(1), nMinus(nMinus(NewInt(1), nb.X()), nPower(nb.X(), NewInt(2))));
+}
+
+// The series of an order about 0, simplified as the command simplifies it.
+Obj** Series(const Notebook& nb, Builder build, int order) {
+  variable = nb.X();
+  exppnt = NewInt(0);
+  Obj** r = nullptr;
+  const short err = oCatchError([&] { r = DoAutoSimplify(DeriveTaylor(build(nb), order + 1, 0)); });
+  DisposeObj(variable);
+  DisposeObj(exppnt);
+  variable = exppnt = nullptr;
+  return err ? nullptr : r;
+}
+
+// The series's value at x = 0.01 against the function's (both computed by the evaluator).
+bool Agrees(const Notebook& nb, Obj** series, Builder build) {
+  Obj** ref = nb.X();
+  SetTempValue(ref, 0.01);
+  Obj** f = build(nb);
+  const cx a = CalcToComplex(series), b = CalcToComplex(f);
+  ResetTempValue(ref);
+  DisposeObj(ref);
+  DisposeObj(f);
+  return std::fabs(a.re - b.re) < 1e-10;
+}
+
+void RunOurs(benchmark::State& state, Builder build, int order) {
+  Notebook nb;
+  Obj** check = Series(nb, build, order);
+  if (!check || !Agrees(nb, check, build)) state.SkipWithError("series does not agree with the function");
+  DisposeObjSilently(check);
+  for (auto _ : state) {
+    Obj** r = Series(nb, build, order);
+    if (!r) state.SkipWithError("error");
+    DisposeObjSilently(r);
+  }
+}
+
+void BM_OursExpSin(benchmark::State& s) { RunOurs(s, ExpSin, kExpSinOrder); }
+void BM_OursTan(benchmark::State& s) { RunOurs(s, Tan, kTanOrder); }
+void BM_OursFibonacci(benchmark::State& s) { RunOurs(s, Fibonacci, kFibonacciOrder); }
+BENCHMARK(BM_OursExpSin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursTan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursFibonacci)->Unit(benchmark::kMillisecond);
+
+#ifdef ORVANTA_HAVE_GINAC
+const GiNaC::symbol gx("x");
+void RunGinac(benchmark::State& state, const std::function<GiNaC::ex()>& build, int order) {
+  for (auto _ : state) benchmark::DoNotOptimize(build().series(gx == 0, order + 1).nops());
+}
+void BM_GinacExpSin(benchmark::State& s) {
+  RunGinac(s, [] { return GiNaC::exp(GiNaC::sin(gx)); }, kExpSinOrder);
+}
+void BM_GinacTan(benchmark::State& s) {
+  RunGinac(s, [] { return GiNaC::tan(gx); }, kTanOrder);
+}
+void BM_GinacFibonacci(benchmark::State& s) {
+  RunGinac(s, [] { return 1 / (1 - gx - GiNaC::pow(gx, 2)); }, kFibonacciOrder);
+}
+BENCHMARK(BM_GinacExpSin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GinacTan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GinacFibonacci)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InitializeRepeated(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio(reporter, "BM_OursExpSin", "BM_GinacExpSin", "Taylor / GiNaC series, e^(sin x) to order 20");
+  PrintRatio(reporter, "BM_OursTan", "BM_GinacTan", "Taylor / GiNaC series, tan x to order 12");
+  PrintRatio(reporter, "BM_OursFibonacci", "BM_GinacFibonacci", "Taylor / GiNaC series, 1/(1 - x - x^2) to order 7");
+  return 0;
+}

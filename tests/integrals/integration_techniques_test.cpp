@@ -1,0 +1,255 @@
+// Integration by parts and by u-substitution by command: the rewritten integral, definite
+// integrals, the errors that leave the notebook as it was, the substitution variable, working in
+// place, replay after a premise edit, and results that differentiate back to the integrand.
+#include <cmath>
+#include <functional>
+
+#include "engine/conclusions.h"
+#include "engine/host_services.h"
+#include "engine/integration_techniques.h"
+#include "engine/propagation.h"
+#include "engine/replay.h"
+#include "engine/replay_queue.h"
+#include "foundation/active_notebook.h"
+#include "foundation/errors.h"
+#include "integral_fixture.h"
+
+namespace integraltest {
+namespace {
+
+using namespace enginetest;
+
+class Techniques : public IntegralTest {
+ protected:
+  void SetUp() override {
+    IntegralTest::SetUp();
+    for (int id : {kPredefExp}) GeneratePreDef(MainTheory, id);
+    Compile(MainTheory);
+    ActiveNotebook = reinterpret_cast<Notebook*>(&token_);
+    SlotWord(MainTheory, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(ActiveNotebook);
+    ZeroTheSel();
+  }
+  void TearDown() override {
+    ZeroTheSel();
+    ForgetReplayQueue(ActiveNotebook);
+    SlotWord(MainTheory, kMainTheoryNotebookSlot) = 0;
+    ActiveNotebook = nullptr;
+    gManipHostServices.CommandAndOption = nullptr;
+    IntegralTest::TearDown();
+  }
+
+  // The premise y = j; returns it.
+  static Obj** Premise(Obj** j) {
+    Obj** a = NewAssum(nEqual(V("y"), j));
+    InsertObj(MainTheory, (*MainTheory)->count, a);
+    return a;
+  }
+  static Obj** Integral(Obj** premise) { return SubObj(SubObj(premise, 0), 1); }
+  static Obj** Integrand(Obj** premise) { return SubObj(Integral(premise), 0); }
+  // The integrand without its differential: the f of f·d·x.
+  static Obj** Body(Obj** premise) { return SubObj(Integrand(premise), 0); }
+  static Obj** Last() { return SubObj(MainTheory, (*MainTheory)->count - 1); }
+  static Obj** Rhs(Obj** s) { return SubObj(SubObj(s, 0), 1); }
+  static Obj** Definite(Obj** f, int lo, int hi) { return Nary('j', {Prod({f, d(), X()}), I(lo), I(hi)}); }
+  static int Count() { return (*MainTheory)->count; }
+  static short Run(void (*command)()) {
+    const short err = oCatchError(command);
+    ResetErrorNObj();
+    return err;
+  }
+
+  // F′ = f at a few points, by a central difference of F (neither consumed).
+  static void ExpectAntiderivative(Obj** F, Obj** f, const std::string& what) {
+    for (double x : {-0.83, 0.41, 1.27, 2.3}) {
+      const double h = 1e-5;
+      const double slope = (ValueAt(F, x + h).re - ValueAt(F, x - h).re) / (2 * h);
+      const double want = ValueAt(f, x).re;
+      EXPECT_NEAR(slope, want, 1e-5 * (1 + std::fabs(want))) << what << " at " << x << ": " << Show(F);
+    }
+  }
+
+  int token_ = 0;
+};
+
+// ---- By parts ----
+
+TEST_F(Techniques, ByPartsWritesUTimesVMinusTheIntegralOfVdu) {
+  AutoSimplifyMode = 0;
+  Obj** a = Premise(Int(Prod({X(), Fn(kPredefSin + 1, X())})));
+  Select(SubObj(Body(a), 0), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByParts), 0);
+  Obj** c = Last();
+  ASSERT_EQ((*c)->type, 'C');
+  EXPECT_EQ(Show(Rhs(c)), "x*(j((1*cos(x))*d*x)) - (j((j((1*cos(x))*d*x))*(d*x)))");
+  EXPECT_EQ(Show(Rhs(a)), "j((x*cos(x))*d*x)") << "the premise stays";
+}
+
+TEST_F(Techniques, ByPartsAndSubstitutionDifferentiateBackToTheIntegrand) {
+  const auto cosine = [](Obj** u) { return Fn(kPredefSin + 1, u); };
+  const struct {
+    const char* name;
+    std::function<Obj**()> integrand;
+    int selected;  // the factor of the integrand selected
+    void (*command)();
+  } cases[] = {
+      {"x cos x, u = x", [&] { return Prod({X(), cosine(X())}); }, 0, DoIntegrateByParts},
+      {"x e^x, u = x", [] { return Prod({X(), Fn(kPredefExp, X())}); }, 0, DoIntegrateByParts},
+      {"x sin x, u = x", [] { return Prod({X(), Fn(kPredefSin, X())}); }, 0, DoIntegrateByParts},
+      {"2x cos(x^2), g = x^2", [&] { return Prod({I(2), X(), cosine(Xp(2))}); }, -2, DoIntegrateByUSub},
+      {"e^(3x+1), g = 3x+1", [] { return Fn(kPredefExp, Sum({Prod({I(3), X()}), I(1)})); }, -1, DoIntegrateByUSub},
+  };
+  for (const auto& c : cases) {
+    Obj** a = Premise(Int(c.integrand()));
+    Obj** body = Body(a);
+    // -1: the argument of the function; -2: the argument of the third factor.
+    Obj** target = c.selected >= 0 ? SubObj(body, c.selected)
+                   : c.selected == -1 ? SubObj(body, 1)
+                                      : SubObj(SubObj(body, 2), 1);
+    ZeroTheSel();
+    Select(target, kSelWhole);
+    ASSERT_EQ(Run(c.command), 0) << c.name;
+    Obj** f = c.integrand();
+    ExpectAntiderivative(Rhs(Last()), f, c.name);
+    DisposeObj(f);
+  }
+}
+
+TEST_F(Techniques, DefiniteIntegralsKeepTheirValue) {
+  // ∫0..1 x cos x dx = cos 1 + sin 1 − 1; ∫0..1 2x cos(x²) dx = sin 1.
+  Obj** a = Premise(Definite(Prod({X(), Fn(kPredefSin + 1, X())}), 0, 1));
+  Select(SubObj(Body(a), 0), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByParts), 0);
+  EXPECT_NEAR(ValueAt(Rhs(Last()), 0).re, std::cos(1.0) + std::sin(1.0) - 1, 1e-12) << Show(Rhs(Last()));
+
+  Obj** b = Premise(Definite(Prod({I(2), X(), Fn(kPredefSin + 1, Xp(2))}), 0, 1));
+  ZeroTheSel();
+  Select(SubObj(SubObj(Body(b), 2), 1), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByUSub), 0);
+  EXPECT_NEAR(ValueAt(Rhs(Last()), 0).re, std::sin(1.0), 1e-12) << Show(Rhs(Last()));
+}
+
+TEST_F(Techniques, ByPartsDefiniteBoundaryIsEvaluatedBetweenTheLimits) {
+  AutoSimplifyMode = 0;
+  Obj** a = Premise(Definite(Prod({X(), Fn(kPredefSin + 1, X())}), 0, 1));
+  Select(SubObj(Body(a), 0), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByParts), 0);
+  EXPECT_EQ(Show(Rhs(Last())), ")(x*(j((1*cos(x))*d*x)), x = 0, x = 1) - (j((j((1*cos(x))*d*x))*(d*x), 0, 1))");
+}
+
+TEST_F(Techniques, BadSelectionsAreNumberedErrorsAndLeaveTheNotebookAlone) {
+  const struct {
+    const char* name;
+    std::function<void()> select;
+    void (*command)();
+    short error;
+  } cases[] = {
+      {"by parts: part of a sum", [] { Select(SubObj(SubObj(Integrand(Premise(Int(Sum({X(), Fn(kPredefSin, X())})))), 0), 0), kSelWhole); },
+       DoIntegrateByParts, kErrByPartsNotFactor},
+      {"by parts: outside an integral", [] { Select(SubObj(SubObj(Premise(Int(X())), 0), 0), kSelWhole); }, DoIntegrateByParts,
+       kErrByPartsNoIntegral},
+      {"by parts: two integrals",
+       [] {
+         Obj** a = Premise(Sum({Int(Prod({X(), Fn(kPredefSin, X())})), Int(Prod({X(), Fn(kPredefExp, X())}))}));
+         Select(SubObj(SubObj(SubObj(Rhs(a), 0), 0), 0), kSelWhole);
+         Select(SubObj(SubObj(SubObj(Rhs(a), 1), 0), 0), kSelWhole);
+       },
+       DoIntegrateByParts, kErrByPartsNoIntegral},
+      {"substitution leaves x: cos(x^2)", [] { Select(SubObj(SubObj(Integrand(Premise(Int(Fn(kPredefSin + 1, Xp(2))))), 0), 1), kSelWhole); },
+       DoIntegrateByUSub, kErrSubstitutionFails},
+      {"substitution outside an integral", [] { Select(SubObj(SubObj(Premise(Int(X())), 0), 0), kSelWhole); }, DoIntegrateByUSub,
+       kErrSubstitutionFails},
+  };
+  for (const auto& c : cases) {
+    ZeroTheSel();
+    c.select();
+    const int before = Count();
+    Obj** last = Last();
+    std::string text = Show(SubObj(last, 0));
+    EXPECT_EQ(Run(c.command), c.error) << c.name;
+    EXPECT_EQ(Count(), before) << c.name;
+    EXPECT_EQ(Show(SubObj(Last(), 0)), text) << c.name;
+  }
+  // The failed substitution declared nothing.
+  EXPECT_EQ(NameLookup(MainTheory, "u"), nullptr);
+}
+
+TEST_F(Techniques, SubstitutionShowsTheNewIntegralAtUEqualsG) {
+  AutoSimplifyMode = 0;
+  Obj** a = Premise(Int(Prod({I(2), X(), Fn(kPredefSin + 1, Xp(2))})));
+  Select(SubObj(SubObj(Body(a), 2), 1), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByUSub), 0);
+  EXPECT_EQ(Show(Rhs(Last())), ")(j(cos(u)*d*u), u = x^2)");
+  ASSERT_NE(NameLookup(MainTheory, "u"), nullptr);
+  // v is not declared: only the name chosen is.
+  EXPECT_EQ(NameLookup(MainTheory, "v"), nullptr);
+}
+
+TEST_F(Techniques, SubstitutionVariableAvoidsNamesInTheIntegrand) {
+  AutoSimplifyMode = 0;
+  for (const char* name : {"u", "v", "w", "s"}) DeclareIn(MainTheory, name, kKindVariable);
+  Compile(MainTheory);
+  // u occurs: v is taken.
+  Obj** a = Premise(Int(Prod({V("u"), Fn(kPredefExp, Sum({X(), I(1)}))})));
+  Select(SubObj(SubObj(Body(a), 1), 1), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByUSub), 0);
+  EXPECT_EQ(Show(Rhs(Last())), ")(j(u*exp(v)*d*v), v = x + 1)");
+  // u, v, w and s occur and r is a constant here: a fresh name is made.
+  Obj** b = Premise(Int(Prod({V("u"), V("v"), V("w"), V("s"), Fn(kPredefExp, Sum({X(), I(1)}))})));
+  ZeroTheSel();
+  Select(SubObj(SubObj(Body(b), 4), 1), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByUSub), 0);
+  EXPECT_NE(Show(Rhs(Last())).find("u1 = x + 1"), std::string::npos) << Show(Rhs(Last()));
+}
+
+TEST_F(Techniques, InPlaceWithCommandAndOption) {
+  gManipHostServices.CommandAndOption = [] { return true; };
+  Obj** a = Premise(Int(Prod({X(), Fn(kPredefSin + 1, X())})));
+  const int before = Count();
+  Select(SubObj(Body(a), 0), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByParts), 0);
+  EXPECT_EQ(Count(), before);
+  Obj** f = Prod({X(), Fn(kPredefSin + 1, X())});
+  ExpectAntiderivative(Rhs(a), f, "in place");
+  DisposeObj(f);
+}
+
+TEST_F(Techniques, ConclusionsReplayAfterAPremiseEdit) {
+  Obj** a = Premise(Int(Prod({X(), Fn(kPredefSin + 1, X())})));
+  Select(SubObj(Body(a), 0), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByParts), 0);
+  Obj** byParts = Last();
+  Obj** b = Premise(Int(Prod({I(2), X(), Fn(kPredefSin + 1, Xp(2))})));
+  ZeroTheSel();
+  Select(SubObj(SubObj(Body(b), 2), 1), kSelWhole);
+  ASSERT_EQ(Run(DoIntegrateByUSub), 0);
+  Obj** bySub = Last();
+
+  // cos becomes sin in both premises, by the same paths.
+  for (Obj** premise : {a, b}) {
+    Obj** body = Body(premise);
+    const int k = premise == a ? 1 : 2;
+    SetObj(body, k, Fn(kPredefSin, TakeObj(SubObj(body, k), 1)));
+    ChangeObj(body);
+  }
+  while (bgmanips(ActiveNotebook)) {
+  }
+  EXPECT_EQ(StateOf(byParts).errorNumber, 0);
+  EXPECT_EQ(StateOf(bySub).errorNumber, 0);
+  Obj** f = Prod({X(), Fn(kPredefSin, X())});
+  ExpectAntiderivative(Rhs(byParts), f, "replayed by parts");
+  DisposeObj(f);
+  Obj** g = Prod({I(2), X(), Fn(kPredefSin, Xp(2))});
+  ExpectAntiderivative(Rhs(bySub), g, "replayed substitution");
+  DisposeObj(g);
+
+  // A premise that no longer holds an integral there: the replay ends in an error on the
+  // conclusion, nothing raised.
+  SetObj(SubObj(a, 0), 1, Prod({X(), X()}));
+  ChangeObj(SubObj(a, 0));
+  while (bgmanips(ActiveNotebook)) {
+  }
+  EXPECT_NE(StateOf(byParts).errorNumber, 0);
+}
+
+}  // namespace
+}  // namespace integraltest
