@@ -258,7 +258,7 @@ bool ReadHexEscape(Sel* e) {
   if (!FromFile) return h.digits = -1, false;
   if (h.digits >= 0 && h.name == e->object && h.position == e->position && HexDigit(code) >= 0) {
     h.value = h.value * 16 + HexDigit(code);
-    if (++h.digits < 2) return true;
+    if (++h.digits < 2) return Select(e->object, e->position), true;
     h.digits = -1;
     if (h.value == 0) {  // a NUL cannot stand in a name: the apostrophe goes
       thechar = 0x6602;
@@ -274,6 +274,7 @@ bool ReadHexEscape(Sel* e) {
   h.digits = -1;
   if (code != kHexNameEscape || !AfterApostrophe(e->object, e->position)) return false;
   h = {e->object, e->position, 0, 0};
+  Select(e->object, e->position);
   return true;
 }
 

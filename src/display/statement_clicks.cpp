@@ -289,7 +289,10 @@ void GetMenuColor(popm* p, oColor* colour) {
                      static_cast<uint8_t>(rgb[2] >> 8), 0xFF};
     return;
   }
+  // Back on the item it had; it stays where it is drawn.
+  const oZone zone = p->zone;
   oInitPopup(p, kColorMenu, savemenuid);
+  p->zone = zone;
 }
 
 void InstallStatementClicks() {

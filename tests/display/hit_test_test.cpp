@@ -238,6 +238,7 @@ TEST_F(PopupClicks, TheOtherColourItemAlwaysAsksForAColourAndCancelPutsThePopupB
   EXPECT_EQ(fp.ink.g, 0x80);
   // From red to the other colour, cancelled: back on red, the colour unchanged.
   oInitPopup(&fp.colour, 210, 210 << 8 | 6);
+  fp.colour.zone = oZone{10, 5, 60, 25, 0, 0};
   fp.accept = false;
   choose(210, 19);
   pressOn(plot, fp.colour);
@@ -263,11 +264,11 @@ TEST_F(PopupClicks, ABehaviourOnAnEmptyDeclarationNamesItAfterThePredefinedFunct
   f.behavior.zone = oZone{60, 5, 140, 25, 0, 0};
   f.kind.zone = oZone{150, 5, 200, 25, 0, 0};
   int32_t value = 0;
-  ASSERT_TRUE(mMenuTableValue(215, 1, &value));  // the first trigonometric function
-  choose(215, 1);
+  ASSERT_TRUE(mMenuTableValue(215, 2, &value));  // cos, not declared in this notebook yet
+  choose(215, 2);
   EXPECT_EQ(pressOn(decl, f.behavior).object, nullptr);
   EXPECT_EQ(f.behavior.value, value);
-  EXPECT_EQ((*SubObj(decl, 0))->type, '\'');
+  EXPECT_EQ(Dump(SubObj(decl, 0)), "cos");
 }
 
 struct FakeGraph {
@@ -277,7 +278,10 @@ struct FakeGraph {
 FakeGraph* gGraph = nullptr;
 
 TEST_F(PopupClicks, ACroppingChangeRedrawsTheGraphAsTheUsersAndPutsTheSwitchesBack) {
-  Obj** g = NewObj('G', 0);
+  Obj** g = NewObj('G', 2 * kObjSlotSize);
+  (*g)->count = 2;
+  Slot(g, 0).ptr = nullptr;
+  Slot(g, 1).ptr = nullptr;
   AppendProp(g, main);
   FakeGraph fg;
   gGraph = &fg;

@@ -428,7 +428,7 @@ TEST_F(TypingTest, NewtonCodesDeclareTheirNamesAndAddStatementsOneLevelDeeper) {
   point = SubObj(main, (*main)->count - 3);
   Obj** y1 = SubObj(main, (*main)->count - 2);
   Obj** y2 = SubObj(main, (*main)->count - 1);
-  EXPECT_EQ((*main)->count, before + 3);  // the declaration and the two conclusions
+  EXPECT_EQ((*main)->count, before + 2);  // the two conclusions; y was declared already
   EXPECT_EQ(Dump(SubObj(y1, 0)), "=[_[y,1],3]");
   EXPECT_EQ(Dump(SubObj(y2, 0)), "=[_[y,2],4]");
   EXPECT_EQ((*y1)->type, 'C');
@@ -490,7 +490,7 @@ TEST_F(TypingTest, TheCellIndexComesFromTheDialogsAnswers) {
     *layout = 1;  // along the columns
     return accept;
   };
-  keys("a,b;c,d");
+  keys("a,b;c,d{W}");
   tUserCommand(0x5401, 1);
   EXPECT_EQ(tree(), "m2x2[a,b,c,6]");
   accept = false;
@@ -498,9 +498,10 @@ TEST_F(TypingTest, TheCellIndexComesFromTheDialogsAnswers) {
   tUserCommand(0x5401, 1);
   EXPECT_EQ(tree(), "m2x2[a,b,c,6]");
   // Outside a matrix: refused with 13170, nothing changed.
-  accept = true;
   keys("{ret}x{W}");
-  tUserCommand(0x5401, 1);
+  Sel entry = TheSelection[0];
+  EXPECT_EQ(oCatchError([&] { DoInsertIJ(&entry); }), kErrNoCellMatrix);
+  ResetErrorNObj();
   EXPECT_EQ(tree(), "x");
   gEditorServices.insertIJDialog = saved;
 }
