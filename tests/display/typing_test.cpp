@@ -338,7 +338,6 @@ TEST_F(TypingTest, ArrowsMoveThroughTheCellsOfAMatrix) {
     EXPECT_EQ(to.position, r.to) << std::hex << r.from << " " << r.key;
   }
   // From a caret beside the matrix the arrow enters its first cell, or the last of its first row.
-  Obj** m = SubObj(lastStatement(), 0);
   Obj** wide = NewMatrix(2, 3);
   for (int k = 0; k < 6; ++k) SetObj(wide, k, NewInt(k + 1));
   AppendProp(NewAssum(wide), main);
@@ -348,7 +347,6 @@ TEST_F(TypingTest, ArrowsMoveThroughTheCellsOfAMatrix) {
   EXPECT_EQ(Dump(to.object) + "@" + Position(to.position), "1@0:0");
   ASSERT_TRUE(ArrowTarget(0x6310, &after, &to));
   EXPECT_EQ(Dump(to.object) + "@" + Position(to.position), "3@1:1");
-  (void)m;
 }
 
 TEST_F(TypingTest, ArrowsStepFromCellToCellAndLeaveAtTheEdges) {
