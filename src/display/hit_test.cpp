@@ -13,6 +13,8 @@
 #include "display/math_text.h"
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
+#include "display/statement_clicks.h"
+#include "display/statement_services.h"
 #include "display/typing.h"
 #include "engine/replay_queue.h"
 #include "foundation/declarations.h"
@@ -206,26 +208,16 @@ void cComment(Obj** s, oPoint* press, oPoint* now, Sel* result) {
   if (press->x < tWhere.left + dIconSize) return cAllProps(s, press, now, result, true);
   gClickTaken = true;
   *result = {nullptr, 0};
-}
-
-// Statements whose operands are tried before their own area (their pop-ups are the statement
-// layout's).
-template <int First, int Last>
-void cStatement(Obj** s, oPoint* press, oPoint* now, Sel* result) {
-  for (int i = First; i <= Last; ++i)
-    if (TryChild(s, i, press, now, result)) return;
-  cAllProps(s, press, now, result, true);
+  if (gStatementBodyServices.ClickComment) gStatementBodyServices.ClickComment(s, press);
 }
 
 void cTable(Obj** s, oPoint* press, oPoint* now, Sel* result) {
   if (TryChild(s, FirstSubObj(s), press, now, result)) return;
+  if (gStatementBodyServices.ClickTable && gStatementBodyServices.ClickTable(s, press, now, result)) {
+    gClickTaken = !result->object;
+    return;
+  }
   cAllProps(s, press, now, result, true);
-}
-
-void cGraph(Obj** g, oPoint* press, oPoint* now, Sel* result) {
-  if (press->x < tWhere.left + dIconSize && press->y < tWhere.top + dIconSize) return cAllProps(g, press, now, result, true);
-  gClickTaken = true;
-  *result = {nullptr, 0};
 }
 
 // ---- Tracking a press in a notebook ----
@@ -380,6 +372,17 @@ void TrackRectButton(const oZone* zone, oPane* pane, void (*proc)(unsigned char*
   pane->track(drag, release, nullptr, 0);
 }
 
+bool ClickChild(Obj** obj, int i, oPoint* press, oPoint* now, Sel* result) { return TryChild(obj, i, press, now, result); }
+
+void ClickStatementArea(Obj** s, oPoint* press, oPoint* now, Sel* result, bool anywhere) {
+  cAllProps(s, press, now, result, anywhere);
+}
+
+void TakeClick(Sel* result) {
+  gClickTaken = true;
+  *result = {nullptr, 0};
+}
+
 void InstallHitTesting() {
   ClickMsg.Register("!#$%()/:;<=>?[\\]^_acdfjlpsx{|`", cExpr);
   ClickMsg.Register('-', cNegate);
@@ -391,11 +394,6 @@ void InstallHitTesting() {
   ClickMsg.Register("MT", cTheory);
   ClickMsg.Register('N', cTable);
   ClickMsg.Register('Q', cComment);
-  ClickMsg.Register("VI", cStatement<0, 0>);
-  ClickMsg.Register('H', cStatement<0, 1>);
-  ClickMsg.Register("LY", cStatement<1, 2>);
-  ClickMsg.Register("XSF", cStatement<1, 3>);
-  ClickMsg.Register("ROD", cStatement<1, 4>);
-  ClickMsg.Register("GZ", cGraph);
+  InstallStatementClicks();
   gNotebookDisplayServices.Click = NotebookClick;
 }

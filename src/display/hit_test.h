@@ -35,4 +35,10 @@ extern bool gNotebookClickTracking;
 // Push-button behaviour: proc runs only when the button comes up inside zone.
 void TrackRectButton(const oZone* zone, oPane* pane, void (*proc)(unsigned char*, oPane*), unsigned char* arg);
 
+// For the click handlers of other files: operand i of obj tried; the statement's own area (the
+// icon column, or anywhere); a click taken without selecting anything.
+bool ClickChild(Obj** obj, int i, oPoint* press, oPoint* now, Sel* result);
+void ClickStatementArea(Obj** s, oPoint* press, oPoint* now, Sel* result, bool anywhere);
+void TakeClick(Sel* result);
+
 void InstallHitTesting();

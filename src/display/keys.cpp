@@ -3,18 +3,26 @@
 // interpreter's installation.
 #include "display/keys.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "display/char_maps.h"
 #include "display/commands.h"
 #include "display/invalidation.h"
+#include "display/keystroke_defaults.h"
 #include "display/size_draw.h"
+#include "display/statement_services.h"
 #include "display/typing.h"
+#include "editor/commands.h"
+#include "editor/editor_services.h"
 #include "engine/propagation.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
 #include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
+#include "foundation/dialog_drivers.h"
 #include "foundation/numbers.h"
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
@@ -25,6 +33,7 @@
 #include "notebook/notebook_services.h"
 #include "notebook/outline.h"
 #include "notebook/prefs.h"
+#include "notebook/text_writer.h"
 #include "shell/main_loop.h"
 #include "shell/neighbours.h"
 
@@ -89,6 +98,11 @@ void kProp(Sel* e) {
     Sel at{expr, kSelWhole};
     return kUnk(&at);
   }
+  // Typing on a selected comment replaces its text.
+  if (TypeOfObj(s) == 'Q' && FromKeyboard && gStatementBodyServices.SelectInComment && gKeyServices.KeyComment) {
+    gStatementBodyServices.SelectInComment(s);
+    return gKeyServices.KeyComment(code);
+  }
   Select(s, e->position);
 }
 
@@ -139,6 +153,27 @@ void kMatrix(Sel* e) {
   KChangeObj(m);
 }
 
+// The derivative key on the placeholder under an empty d/dx: (d ?)/(?) typed before it gives
+// way to the placeholder, so the key builds the derivative there instead of inside the quotient.
+constexpr int kDerivativeKey = 0xA4;
+
+void DropEmptyDerivativeQuotient(Sel* e) {
+  Obj** ph = e->object;
+  Obj** parens = Parent(ph);
+  if (TypeOfObj(parens) != '(') return;
+  Obj** quotient = Parent(parens);
+  if (TypeOfObj(quotient) != '/' || IndexIn(parens) != FirstSubObj(quotient) + 1) return;
+  Obj** numerator = SubObj(quotient, FirstSubObj(quotient));
+  Obj** derivative = TypeOfObj(numerator) == '(' ? SubObj(numerator, 0) : nullptr;
+  if (TypeOfObj(derivative) != 'p') return;
+  Obj** operand = SubObj(derivative, FirstSubObj(derivative));
+  if (operand && TypeOfObj(operand) != '?') return;
+  ForeModify(quotient);
+  SetMe(quotient, ph);
+  CleanseSelection();
+  KChangeObj(ph);
+}
+
 void kUnk(Sel* e) {
   Obj** ph = e->object;
   const int code = thechar;
@@ -162,6 +197,7 @@ void kUnk(Sel* e) {
     }
     e->position = kSelRightParen;
   }
+  if (code == kDerivativeKey) DropEmptyDerivativeQuotient(e);
   DoSomethingElse(e);
 }
 
@@ -190,17 +226,71 @@ void BuildOpFunction(Sel* e, const OpFunction& f) {
   KChangeObj(node);
 }
 
+// A hexadecimal name escape being read from a file: the apostrophe stands in the name before the
+// caret while the mark and the two digits arrive; the text itself never holds them, so a name
+// near the length limit still reads.
+struct HexEscape {
+  Obj** name = nullptr;
+  uint32_t position = 0;
+  int digits = -1;  // -1 none; 0, 1 digits read after the mark
+  int value = 0;
+};
+HexEscape gHexEscape;
+
+int HexDigit(int code) {
+  if (code >= '0' && code <= '9') return code - '0';
+  if (code >= 'A' && code <= 'F') return code - 'A' + 10;
+  if (code >= 'a' && code <= 'f') return code - 'a' + 10;
+  return -1;
+}
+
+bool AfterApostrophe(Obj** obj, uint32_t pos) {
+  if (IsSpecialPosition(pos) || (pos & kSelClosed)) return false;
+  const int start = static_cast<int>(pos >> 16);
+  const char* text = ObjText(obj);
+  return start > 0 && start <= static_cast<int>(std::strlen(text)) && text[start - 1] == '\'';
+}
+
+// Takes the mark and the digits of a file's hexadecimal escape; true when the code was part of one.
+bool ReadHexEscape(Sel* e) {
+  const int code = thechar;
+  HexEscape& h = gHexEscape;
+  if (!FromFile) return h.digits = -1, false;
+  if (h.digits >= 0 && h.name == e->object && h.position == e->position && HexDigit(code) >= 0) {
+    h.value = h.value * 16 + HexDigit(code);
+    if (++h.digits < 2) return Select(e->object, e->position), true;
+    h.digits = -1;
+    if (h.value == 0) {  // a NUL cannot stand in a name: the apostrophe goes
+      thechar = 0x6602;
+      BSStr(e);
+      return true;
+    }
+    const int start = static_cast<int>(e->position >> 16);
+    e->position = SelRange(start - 1, start);
+    thechar = h.value;
+    InsStr(e);
+    return true;
+  }
+  h.digits = -1;
+  if (code != kHexNameEscape || !AfterApostrophe(e->object, e->position)) return false;
+  h = {e->object, e->position, 0, 0};
+  Select(e->object, e->position);
+  return true;
+}
+
 void kSym(Sel* e) {
   Obj** obj = e->object;
+  if (ReadHexEscape(e)) return;
   const int code = thechar;
   const uint32_t pos = e->position;
-  // After an apostrophe a letter (from a file also a Symbol-font character) is an escape.
-  if (!IsSpecialPosition(pos) && !(pos & kSelClosed) && code != '\'' && code < 0x100 &&
-      (IsSymbolicChar(code) || FromFile)) {
+  // After an apostrophe a letter is an escape; from a file also a Symbol-font character, which the
+  // writer uses for the characters that have no escape letter.
+  if (code != '\'' && code < 0x100 && (IsSymbolicChar(code) || FromFile) && AfterApostrophe(obj, pos)) {
     const int start = static_cast<int>(pos >> 16), end = static_cast<int>(pos & 0x7FFF);
-    const char* text = ObjText(obj);
-    const unsigned char v = ApostropheToVand(static_cast<unsigned char>(code));
-    if (v && start > 0 && start <= static_cast<int>(std::strlen(text)) && text[start - 1] == '\'') {
+    const unsigned char c = static_cast<unsigned char>(code);
+    unsigned char v = ApostropheToVand(c);
+    if (!v && FromFile && c >= 0x80) v = SymbolToVand(c);
+    if (v) {
       e->position = SelRange(start - 1, end);
       thechar = v;
       return InsStr(e);
@@ -256,6 +346,9 @@ void kWild(Sel* e) {
   DoSomethingElse(e);
 }
 
+// The value cell of a table statement: its slot 1.
+bool IsTableValue(Obj** obj) { return TypeOfObj(Parent(obj)) == 'N' && IndexIn(obj) == 1; }
+
 void kNum(Sel* e) {
   Obj** obj = e->object;
   const int code = thechar;
@@ -287,6 +380,7 @@ void kNum(Sel* e) {
     if ((code == '+' || code == '-') && start > 0 && static_cast<unsigned char>(text[start - 1]) == kExponentChar)
       return InsStr(e);
   }
+  if (IsTableValue(obj) && gStatementBodyServices.TableKeystroke) return gStatementBodyServices.TableKeystroke(e);
   if (code == ' ') return ExitStr(e);
   DoSomethingElse(e);
 }
@@ -415,6 +509,33 @@ void EndTextTyping() {
   }
 }
 
+namespace {
+
+// The cell-numbering question of 0x5401: the index dialog, then its answers as the options of the
+// insertion at the selection.
+bool AskInsertIJ(std::string* start, int* depth, int* layout) {
+  InsertIJAnswers a{};
+  a.radio3 = *layout;
+  a.popup9 = *depth;
+  std::snprintf(a.text11, sizeof a.text11, "%s", start->c_str());
+  if (DoInsertIJDialog(&a) != 1) return false;
+  *layout = a.radio3 < 0 ? 0 : a.radio3;
+  *depth = a.popup9 < 0 ? 0 : a.popup9;
+  *start = a.text11;
+  return true;
+}
+
+bool PrepCellIndex() {
+  if (!PrepInsertIJ()) return false;
+  gInsertIJ.start = static_cast<int>(std::strtol(gIndexSettings.start.c_str(), nullptr, 10));
+  gInsertIJ.rowFactor = gIndexSettings.rowFactor;
+  gInsertIJ.colFactor = gIndexSettings.columnFactor;
+  gInsertIJ.depth = gIndexSettings.depth;
+  return true;
+}
+
+}  // namespace
+
 void InstallTyping() {
   KeyMsg.Register("ABCDFGHILMNOPQRSTVXYZ", kProp);
   KeyMsg.Register("!#$%&()-/:;<=>[\\]^_acdfjlpsx{|", kOther);
@@ -446,5 +567,8 @@ void InstallTyping() {
   gNeighbours.oSnoopKeystrokes = oSnoopKeystrokes;
   gNeighbours.oSnoopMouse = oSnoopMouse;
   gNeighbours.InitRandomSeed = InitRandomSeed;
+  gNeighbours.MassagePrefs = [] { MassageKeystrokes(KeystrokeCommands, oGetLanguageCategory()); };
+  gKeyServices.PrepInsertIJ = PrepCellIndex;
+  if (!gEditorServices.insertIJDialog) gEditorServices.insertIJDialog = AskInsertIJ;
   InitKeystrokeTable(nullptr);
 }

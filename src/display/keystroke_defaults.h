@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// The category of the interface language's script: 'r' Roman (ours, always), 'w', 'j', 'a', 'x'.
-char oGetLanguageCategory();
+#include "shell/language.h"
+
 // Unless category is 'r', every character code 32..255 of commands (256 entries) types itself
 // (0xF00 | code).
 void MassageKeystrokes(int32_t* commands, char category);

@@ -1,6 +1,7 @@
 // The keys that move the selection or make statements: line feed and the new-statement codes,
 // colon, Select In and Out, Escape to the enclosing stop level, Tab to the next placeholder, and
 // the four arrows.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "display/size_draw.h"
 #include "display/typing.h"
 #include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "notebook/file_format.h"
@@ -123,6 +125,83 @@ bool HandleArrowPlusMult(bool left, Obj** obj, int at, Sel* target) {
   return false;
 }
 
+// ---- Matrices ----
+
+uint32_t Block(int top, int left, int bottom, int right) {
+  return static_cast<uint32_t>(top) << 24 | static_cast<uint32_t>(left) << 16 | static_cast<uint32_t>(bottom) << 8 |
+         static_cast<uint32_t>(right);
+}
+
+// Arrows on a matrix's cell block or on a caret between its rows or columns, and into a matrix
+// from a caret beside it. False when the move leaves the matrix to the general rules.
+bool HandleMatrixArrow(int code, Obj** m, uint32_t pos, Sel* target) {
+  if (TypeOfObj(m) == '{' && TypeOfObj(Operand(m, 0)) == 'm' && !IsSpecialPosition(pos)) m = Operand(m, 0);
+  if (TypeOfObj(m) != 'm' || (*m)->count < 1) return false;
+  const bool left = code == 0x6310, right = code == 0x6311, up = code == 0x6312;
+  if (pos == kSelLeftParen || pos == kSelRightParen) {
+    int rows = 0, cols = 0;
+    GetDimensions(m, &rows, &cols);
+    if (pos == kSelLeftParen && right) return SelectLeftEdge(SubObj(m, 0), &target->object, &target->position);
+    if (pos == kSelRightParen && left) return SelectRightEdge(SubObj(m, cols - 1), &target->object, &target->position);
+    return false;
+  }
+  if (IsSpecialPosition(pos)) return false;
+  int R = 0, C = 0;
+  GetDimensions(m, &R, &C);
+  const SelBlock b = GetSelMat(m, pos);
+  if (b.left == b.right) {  // a caret between columns
+    if (left || right) {
+      const int c = b.left + (left ? -1 : 1);
+      if (c < 0) return *target = {m, kSelLeftParen}, true;
+      if (c > C) return *target = {m, kSelRightParen}, true;
+      return *target = {m, Block(0, c, R, c)}, true;
+    }
+    int r = up ? b.left : R - b.left;
+    if (up && r > R) r = 0;
+    if (!up && r < 0) r = R;
+    return *target = {m, Block(r, 0, r, C)}, true;
+  }
+  if (b.top == b.bottom) {  // a caret between rows
+    if (left || right) {
+      // Kept within the matrix's columns: with more rows than columns the turn could pass C.
+      const int c = std::clamp(left ? R - b.top : C - (R - b.top), 0, C);
+      return *target = {m, Block(0, c, R, c)}, true;
+    }
+    const int r = b.top + (up ? -1 : 1);
+    if (r < 0 || r > R) return false;
+    return *target = {m, Block(r, b.left, r, b.right)}, true;
+  }
+  if (left || right) {
+    int c = left ? b.left - 1 : b.right;
+    if (c < 0) c = C - 1;
+    if (c >= C) c = 0;
+    return *target = {m, Block(b.top, c, b.bottom, c + 1)}, true;
+  }
+  int r = up ? b.top - 1 : b.bottom;
+  if (r < 0) r = R - 1;
+  if (r >= R) r = 0;
+  return *target = {m, Block(r, b.left, r + 1, b.right)}, true;
+}
+
+// The geometric search's move between the cells of a matrix it climbs through from cell from:
+// the neighbour, or null; at the edge *leave is set when left and right leave the matrix.
+Obj** NeighbourCell(int code, Obj** m, Obj** from, bool* leave) {
+  int R = 0, C = 0;
+  GetDimensions(m, &R, &C);
+  const int k = IndexIn(from) - FirstSubObj(m), r = k / C, c = k % C;
+  int nr = r, nc = c;
+  switch (code) {
+    case 0x6310: --nc; break;
+    case 0x6311: ++nc; break;
+    case 0x6312: --nr; break;
+    default: ++nr; break;
+  }
+  *leave = false;
+  if (nr >= 0 && nr < R && nc >= 0 && nc < C) return Operand(m, nr * C + nc);
+  *leave = (code == 0x6310 || code == 0x6311) && TypeOfObj(Parent(m)) != 'm';
+  return nullptr;
+}
+
 struct Centre {
   long x, y;
 };
@@ -151,7 +230,13 @@ bool GeometricSearch(int code, Obj** selected, Sel* target) {
     Obj** best = nullptr;
     long bestDx = 0, bestDy = 0;
     const bool inMain = TypeOfObj(level) == 'M';
-    for (int i = FirstSubObj(level); i < (*level)->count && !IsLeaf(level); ++i) {
+    const bool cells = TypeOfObj(level) == 'm' && from && Parent(from) == level;
+    if (cells) {
+      bool leave = false;
+      best = NeighbourCell(code, level, from, &leave);
+      if (leave) return *target = {level, code == 0x6310 ? kSelLeftParen : kSelRightParen}, true;
+    }
+    for (int i = FirstSubObj(level); !cells && i < (*level)->count && !IsLeaf(level); ++i) {
       Obj** c = SubObj(level, i);
       if (!Candidate(c, from, selected) || !((*c)->flags & kObjSizeValid)) continue;
       const Centre cc = CentreOf(c);
@@ -179,6 +264,11 @@ bool GeometricSearch(int code, Obj** selected, Sel* target) {
       return true;
     }
     const unsigned char t = TypeOfObj(level);
+    if (cells) {
+      from = level;
+      level = Parent(level);
+      continue;
+    }
     if (horizontal && (t == '(' || t == '|')) return *target = {level, sign < 0 ? kSelLeftParen : kSelRightParen}, true;
     if (code == 0x6310 && t == 'j') return *target = {level, kSelLeftParen}, true;
     from = level;
@@ -235,7 +325,7 @@ bool ArrowTarget(int code, const Sel* entry, Sel* target) {
   if (pos == kSelRightParen && left && EnterFromCaret(obj, false, target)) return true;
   // 2. Ranges and text.
   int at = pos == kSelLeftParen ? 0 : -1;
-  if (!IsSpecialPosition(pos) && TypeOfObj(obj) != 'm') {
+  if (!IsSpecialPosition(pos) && TypeOfObj(obj) != 'm' && TypeOfObj(obj) != '{') {
     const int n = IsSumOrProduct(obj) ? (*obj)->count : StringLikeLength(obj);
     const int start = static_cast<int>(pos >> 16), end = static_cast<int>(pos & 0x7FFF);
     if (start != end) {
@@ -251,6 +341,8 @@ bool ArrowTarget(int code, const Sel* entry, Sel* target) {
     if (IsTextLike(obj)) at = at <= 0 ? 0 : n;
   }
   if (pos == kSelRightParen) at = IsSumOrProduct(obj) ? (*obj)->count : 1;
+  // 3. Matrices and conditionals.
+  if (HandleMatrixArrow(code, obj, pos, target)) return true;
   // 4. Sums and products.
   if (horizontal) {
     const bool atLeftEdge = at == 0 || pos == kSelLeftParen;

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 #include "foundation/obj.h"
+#include "foundation/zone.h"
 
 struct popm;
 struct LineStart;
+struct Sel;
+struct oColor;
 
 struct oStatementBodyServices {
   // Layouts set tWidth, tHeight and tMath; drawing draws at tWhere (the statement's zone).
@@ -26,6 +29,27 @@ struct oStatementBodyServices {
   // The line starts of a plot statement's sentence (0 the first, 1 the second), enough entries
   // for its template's lines.
   LineStart* (*PlotLines)(Obj** plot, int sentence) = nullptr;
+  // The colour a plot statement keeps beside its colour pop-up k (from 1); null when none.
+  oColor* (*PlotColor)(Obj** plot, int k) = nullptr;
+  // Graphs: a graph's own resolution; one step of re-resolving a surface-like plot (-1 lower, 1
+  // higher); the graph drawn again.
+  int (*GraphResolution)(Obj** graph) = nullptr;
+  void (*ResolveSurfacePlot)(Obj** plot, int step) = nullptr;
+  void (*RedrawGraph)(Obj** graph) = nullptr;
+  // A graph's pop-up of that menu while its row (details panel, animation row) is shown, else
+  // null; the animation's parameters fixed after its end changed; a press in the graph's area
+  // (buttons, grow box, zoom, scroll, rotation).
+  popm* (*GraphPopup)(Obj** graph, int menu) = nullptr;
+  void (*FixAnimation)(Obj** graph) = nullptr;
+  void (*ClickGraph)(Obj** graph, oPoint* press) = nullptr;
+  // Comments: opened for editing with all their text selected; a press handed to the editor.
+  void (*SelectInComment)(Obj** comment) = nullptr;
+  void (*ClickComment)(Obj** comment, oPoint* press) = nullptr;
+  // Tables: a key in the value cell (the entry is the cell's number); the value cell emptied by
+  // Backspace (length: the characters it had); a press on the buttons or fields (true: taken).
+  void (*TableKeystroke)(Sel* entry) = nullptr;
+  void (*TableBS)(Obj** table, int length) = nullptr;
+  bool (*ClickTable)(Obj** table, oPoint* press, oPoint* now, Sel* result) = nullptr;
 };
 
 extern oStatementBodyServices gStatementBodyServices;

@@ -9,6 +9,7 @@
 #include "display/char_maps.h"
 #include "display/commands.h"
 #include "display/invalidation.h"
+#include "display/statement_services.h"
 #include "display/typing.h"
 #include "engine/calculate.h"
 #include "engine/conclusions.h"
@@ -234,6 +235,56 @@ void PredefinedAssumption(Sel* entry, int id) {
   DoCalculate();
 }
 
+// Clarify rebuilds the notebook's derived state; it runs when the preference commands are there.
+void Clarify() {
+  if (GetCommandAction("DoClarify")) RunCommandAction("DoClarify");
+}
+
+void DeclareVariable(const char* name, Obj** theory) {
+  if (!theory || NameLookup(theory, name)) return;
+  Declare(name, 2, theory);
+  Clarify();
+}
+
+// A statement after anchor, one outline level deeper when deeper (else at anchor's level); a
+// conclusion of source when there is one; never a definition.
+Obj** NewKid(Obj** expr, Obj** anchor, Obj** source, bool deeper) {
+  Obj** s = NewAssum(expr);
+  if (deeper) InsertGraphProp(s, anchor);
+  else InsertProp(s, anchor);
+  if (source) TxConclusion(s, source);
+  StateOf(s).flags &= static_cast<uint16_t>(~kConclusionDefinition);
+  Select(s, kSelWhole);
+  return s;
+}
+
+Obj** PartOperand(Obj** part, int i) {
+  if (!part || IsLeaf(part) || (*part)->count - FirstSubObj(part) <= i) return NewUnk();
+  return DupObj(SubObj(part, FirstSubObj(part) + i));
+}
+
+// 0x8007: the seed of a Newton iteration; 0x8008: the two coordinates of the selected point.
+void NewtonStatements(Sel* entry, int code) {
+  Obj** statement = GetObjProp(entry->object);
+  if (!statement) oError(kErrNoParent);
+  Obj** theory = GetObjTheory(statement);
+  if (code == 0x8007) {
+    DeclareVariable("NewtonSeed", theory);
+    DeclareVariable("NewtonVar", theory);
+    NewKid(nEqual(NewSym("NewtonSeed"), NewInt(1)), statement, nullptr, true);
+    return Clarify();
+  }
+  DeclareVariable("y", theory);
+  Obj** part = ExtrSel(entry->object, entry->position, false);
+  if (!part) part = DupObj(entry->object);
+  Obj** first = nEqual(NewBin('_', NewSym("y"), NewInt(1)), PartOperand(part, 0));
+  Obj** second = nEqual(NewBin('_', NewSym("y"), NewInt(2)), PartOperand(part, 1));
+  DisposeObj(part);
+  Obj** c1 = NewKid(first, statement, statement, true);
+  NewKid(second, c1, c1, false);
+  Clarify();
+}
+
 bool RunEditCode(Sel* entry, int code) {
   switch (code) {
     case 0x6300: SelIn(entry, false); return true;
@@ -247,6 +298,7 @@ bool RunEditCode(Sel* entry, int code) {
     case 0x6632: IndentRight(entry); return true;
     case 0x5401: DoInsertIJ(entry); return true;
     case 0x8000: DoInsertRandom(entry); return true;
+    case 0x8007: case 0x8008: NewtonStatements(entry, code); return true;
     default: break;
   }
   static constexpr int kIds[] = {38, 37, 36, 33, 34, 42};
@@ -376,7 +428,12 @@ void BSStr(Sel* entry) {
     else return Select(obj, pos);
   }
   if (start < 0 || end > length) return Select(obj, kSelWhole);
-  if (start == 0 && end >= length) return ReplaceByUnk(obj);
+  if (start == 0 && end >= length) {
+    Obj** parent = Parent(obj);
+    if (TypeOfObj(parent) == 'N' && IndexIn(obj) == 1 && gStatementBodyServices.TableBS)
+      return gStatementBodyServices.TableBS(parent, length);
+    return ReplaceByUnk(obj);
+  }
   ForeModify(obj);
   text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
   SetText(obj, text);
@@ -460,6 +517,7 @@ void SelIn(Sel* entry, bool firstOnly) {
   Obj** obj = entry->object;
   const uint32_t pos = entry->position;
   if (ActiveNotebook && FromKeyboard) ExposeThis(obj);
+  if (TypeOfObj(obj) == 'Q' && gStatementBodyServices.SelectInComment) return gStatementBodyServices.SelectInComment(obj);
   if (IsLeaf(obj) || (*obj)->count <= FirstSubObj(obj)) return Select(obj, pos);
   int from = FirstSubObj(obj), to = (*obj)->count;
   std::vector<int> cells;

@@ -22,8 +22,9 @@ extern bool SavingGraphCaches;
 
 constexpr short kErrPathNotFormed = 13319;
 // A name character with neither an apostrophe escape nor a Symbol character is written as an
-// apostrophe, this mark and its two hexadecimal digits, so that it reads back.
-constexpr char kHexNameEscape = '#';
+// apostrophe, this mark and its two hexadecimal digits, so that it reads back. The mark is no
+// escape letter and no name character ('#' is the escape of one of the math font's characters).
+constexpr char kHexNameEscape = '&';
 
 // Per-type writers, indexed by type character; types without one stop with "UnText".
 extern ObjMsgTable<void(Obj**)> TextMsg;

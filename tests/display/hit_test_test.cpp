@@ -2,9 +2,19 @@
 // icon column; and a press resolved into the notebook's selection.
 #include "typing_fixture.h"
 
+#include <vector>
+
+#include "../shell/fake_platform.h"
+#include "display/statement_clicks.h"
+#include "display/statement_services.h"
 #include "foundation/constructors.h"
+#include "foundation/declarations.h"
 #include "foundation/numbers.h"
+#include "graphics/colors.h"
 #include "shell/events.h"
+#include "shell/file_types.h"
+#include "shell/menus.h"
+#include "shell/pane.h"
 
 namespace typingtest {
 namespace {
@@ -140,6 +150,195 @@ TEST_F(Clicks, APressInTheNotebookSelectsAndTypingGoesThere) {
   Obj** hit = TheSelection[0].object;
   while (hit && hit != SubObj(lhs, 0)) hit = Parent(hit);
   EXPECT_EQ(hit, SubObj(lhs, 0));
+}
+
+// ---- Pop-ups inside statements ----
+
+// Menus answered by a scripted platform; pop-up zones placed by hand, relative to the statement.
+class PopupClicks : public Clicks {
+ protected:
+  FakePlatform fake;
+  mPlatform* previous = nullptr;
+  void SetUp() override {
+    Clicks::SetUp();
+    previous = &mThePlatform();
+    gFake = &fake;
+    mInstallPlatform(&fake);
+  }
+  void TearDown() override {
+    mInstallPlatform(previous);
+    gFake = nullptr;
+    gStatementBodyServices.PlotPopup = nullptr;
+    gStatementBodyServices.PlotColor = nullptr;
+    gFileDialogServices.colorWheel = nullptr;
+    Clicks::TearDown();
+  }
+  // A press at the middle of pop-up p of statement s, tried through the statement's handler.
+  Sel pressOn(Obj** s, const popm& p) {
+    tWhere = oZone{100, 200, 500, 260, 0, 0};
+    oPoint at{100 + (p.zone.left + p.zone.right) / 2, 200 + (p.zone.top + p.zone.bottom) / 2};
+    Sel r{s, kSelWhole};
+    ClickMsg[(*s)->type](s, &at, &at, &r);
+    return r;
+  }
+  void choose(short menu, short item) { fake.popupChoice = {menu, item}; }
+};
+
+TEST_F(PopupClicks, AnIndependencePopupChangesItsKindAndAnUnchangedOneSelectsNothing) {
+  Obj** s = NewIndep(NewSym("t"), 1);
+  AppendProp(s, main);
+  popm& kind = IndepFieldsOf(s).kind;
+  kind.zone = oZone{40, 10, 120, 30, 0, 0};
+  choose(180, 2);
+  EXPECT_EQ(pressOn(s, kind).object, nullptr);
+  EXPECT_EQ(kind.value, 2);
+  EXPECT_EQ(kind.code, 180 << 8 | 2);
+  ASSERT_EQ(fake.popups.size(), 1u);
+  EXPECT_EQ(fake.popups[0].under, 1);  // shown at the item current before the click
+  choose(180, 2);
+  EXPECT_EQ(pressOn(s, kind).object, nullptr);
+  EXPECT_EQ(kind.value, 2);
+  // A press beside the pop-up selects the statement.
+  kind.zone = oZone{};
+  choose(180, 1);
+  EXPECT_EQ(pressOn(s, kind).object, s);
+  EXPECT_EQ(kind.value, 2);
+}
+
+struct FakePlot {
+  popm colour, style;
+  oColor ink{0, 0, 0, 0xFF};
+  int asked = 0;
+  bool accept = true;
+};
+FakePlot* gPlot = nullptr;
+
+TEST_F(PopupClicks, TheOtherColourItemAlwaysAsksForAColourAndCancelPutsThePopupBack) {
+  Obj** plot = NewObj('L', 3 * kObjSlotSize);
+  (*plot)->count = 3;
+  for (int i = 0; i < 3; ++i) Slot(plot, i).ptr = nullptr;
+  AppendProp(plot, main);
+  FakePlot fp;
+  gPlot = &fp;
+  oInitPopup(&fp.colour, 210, 210 << 8 | 19);
+  fp.colour.zone = oZone{10, 5, 60, 25, 0, 0};
+  gStatementBodyServices.PlotPopup = [](Obj**, int k) { return k == 1 ? &gPlot->colour : nullptr; };
+  gStatementBodyServices.PlotColor = [](Obj**, int k) { return k == 1 ? &gPlot->ink : nullptr; };
+  gFileDialogServices.colorWheel = [](const std::string& prompt, uint16_t rgb[3]) {
+    ++gPlot->asked;
+    EXPECT_FALSE(prompt.empty());
+    rgb[0] = 0xFFFF, rgb[1] = 0x8000, rgb[2] = 0;
+    return gPlot->accept;
+  };
+  // Chosen again while it is already current: still asks.
+  choose(210, 19);
+  EXPECT_EQ(pressOn(plot, fp.colour).object, nullptr);
+  EXPECT_EQ(fp.asked, 1);
+  EXPECT_EQ(fp.ink.r, 0xFF);
+  EXPECT_EQ(fp.ink.g, 0x80);
+  // From red to the other colour, cancelled: back on red, the colour unchanged.
+  oInitPopup(&fp.colour, 210, 210 << 8 | 6);
+  fp.colour.zone = oZone{10, 5, 60, 25, 0, 0};
+  fp.accept = false;
+  choose(210, 19);
+  pressOn(plot, fp.colour);
+  EXPECT_EQ(fp.asked, 2);
+  EXPECT_EQ(fp.colour.code, 210 << 8 | 6);
+  EXPECT_EQ(fp.ink.r, 0xFF);
+  // An ordinary colour takes the item's value; nothing chosen changes nothing.
+  choose(210, 11);
+  pressOn(plot, fp.colour);
+  EXPECT_EQ(fp.ink.r, 0);
+  EXPECT_EQ(fp.ink.b, 0xFF);
+  choose(0, 0);
+  pressOn(plot, fp.colour);
+  EXPECT_EQ(fp.colour.code, 210 << 8 | 11);
+  EXPECT_EQ(fp.asked, 2);
+  gPlot = nullptr;
+}
+
+TEST_F(PopupClicks, ABehaviourOnAnEmptyDeclarationNamesItAfterThePredefinedFunction) {
+  Obj** decl = NewVarDef(NewUnk(), 5);
+  AppendProp(decl, main);
+  VarDefFields& f = VarFields(decl);
+  f.behavior.zone = oZone{60, 5, 140, 25, 0, 0};
+  f.kind.zone = oZone{150, 5, 200, 25, 0, 0};
+  int32_t value = 0;
+  ASSERT_TRUE(mMenuTableValue(215, 2, &value));  // cos, not declared in this notebook yet
+  choose(215, 2);
+  EXPECT_EQ(pressOn(decl, f.behavior).object, nullptr);
+  EXPECT_EQ(f.behavior.value, value);
+  EXPECT_EQ(Dump(SubObj(decl, 0)), "cos");
+}
+
+struct FakeGraph {
+  popm aspect, cropping;
+  bool redrawnAsUser = false;
+};
+FakeGraph* gGraph = nullptr;
+
+TEST_F(PopupClicks, ACroppingChangeRedrawsTheGraphAsTheUsersAndPutsTheSwitchesBack) {
+  Obj** g = NewObj('G', 2 * kObjSlotSize);
+  (*g)->count = 2;
+  Slot(g, 0).ptr = nullptr;
+  Slot(g, 1).ptr = nullptr;
+  AppendProp(g, main);
+  FakeGraph fg;
+  gGraph = &fg;
+  oInitPopup(&fg.aspect, 184, 184 << 8 | 1);
+  oInitPopup(&fg.cropping, 183, 183 << 8 | 1);
+  fg.aspect.zone = oZone{10, 40, 60, 60, 0, 0};
+  fg.cropping.zone = oZone{70, 40, 120, 60, 0, 0};
+  gStatementBodyServices.GraphPopup = [](Obj**, int menu) {
+    return menu == 184 ? &gGraph->aspect : menu == 183 ? &gGraph->cropping : nullptr;
+  };
+  gStatementBodyServices.RedrawGraph = [](Obj**) { gGraph->redrawnAsUser = FromKeyboard && !FromFile; };
+  FromFile = true;
+  FromKeyboard = false;
+  choose(183, 2);
+  EXPECT_EQ(pressOn(g, fg.cropping).object, nullptr);
+  EXPECT_EQ(fg.cropping.code, 183 << 8 | 2);
+  EXPECT_TRUE(fg.redrawnAsUser);
+  EXPECT_TRUE(FromFile);
+  EXPECT_FALSE(FromKeyboard);
+  FromFile = false;
+  gStatementBodyServices.GraphPopup = nullptr;
+  gStatementBodyServices.RedrawGraph = nullptr;
+  gGraph = nullptr;
+}
+
+// A pane whose mouse passes the given points and comes up at the last one.
+class ScriptedPane : public oPane {
+ public:
+  std::vector<oPoint> path;
+  mutable FakeWindow window{oZone{0, 0, 400, 300, 0, 0}};
+  oPlatformWindow* hostWindow() const override { return &window; }
+  void track(const oTrackProc& drag, const oTrackProc& release, const oTrackProc&, unsigned char) override {
+    for (oPoint p : path) drag(&p);
+    oPoint last = path.back();
+    release(&last);
+  }
+};
+
+int gPressed = 0;
+
+TEST(RectButton, TheProcedureRunsOnlyWhenTheButtonComesUpInside) {
+  ScriptedPane pane;
+  const oZone button{10, 10, 50, 30, 0, 0};
+  unsigned char arg = 7;
+  auto proc = [](unsigned char* a, oPane*) { gPressed += *a; };
+  // In, out and back in: pressed, released, pressed, then up inside.
+  pane.path = {{20, 20}, {80, 80}, {30, 15}};
+  TrackRectButton(&button, &pane, proc, &arg);
+  EXPECT_EQ(gPressed, 7);
+  EXPECT_EQ(pane.window.feedback.size(), 4u);
+  // Up outside: the button looks released and its procedure never runs.
+  gPressed = 0;
+  pane.window.feedback.clear();
+  pane.path = {{20, 20}, {80, 80}};
+  TrackRectButton(&button, &pane, proc, &arg);
+  EXPECT_EQ(gPressed, 0);
+  EXPECT_EQ(pane.window.feedback.size(), 2u);
 }
 
 }  // namespace

@@ -257,12 +257,14 @@ TEST_F(StatementLayoutTest, AStatementsHighlightTakesInItsVisibleKids) {
 TEST(KeystrokeDefaults, OnlyNonRomanInterfacesTypeEveryCharacter) {
   int32_t table[256] = {};
   table[65] = 0x1234;
+  oSetLanguageCategory('r');
   MassageKeystrokes(table, oGetLanguageCategory());
   EXPECT_EQ(table[65], 0x1234);
   MassageKeystrokes(table, 'j');
   EXPECT_EQ(table[31], 0);
   EXPECT_EQ(table[32], 0xF20);
   EXPECT_EQ(table[255], 0xFFF);
+  oSetLanguageCategory(0);
 }
 
 }  // namespace

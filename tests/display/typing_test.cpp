@@ -4,8 +4,14 @@
 
 #include <cstring>
 
+#include <vector>
+
 #include "display/char_maps.h"
 #include "display/keys.h"
+#include "display/keystroke_defaults.h"
+#include "display/statement_services.h"
+#include "editor/editor_services.h"
+#include "shell/neighbours.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
@@ -287,6 +293,229 @@ TEST_F(TypingTest, RandomInsertionsTakeTheValueAtTheIndexAndMoveItOn) {
   EXPECT_DOUBLE_EQ(ObjReal(SubObj(lastStatement(), 0)), next - std::floor(next));
 }
 
+// Arrows on a matrix's cell block and on carets between its rows and columns.
+TEST_F(TypingTest, ArrowsMoveThroughTheCellsOfAMatrix) {
+  auto block = [](int top, int left, int bottom, int right) {
+    return static_cast<uint32_t>(top) << 24 | static_cast<uint32_t>(left) << 16 | static_cast<uint32_t>(bottom) << 8 |
+           static_cast<uint32_t>(right);
+  };
+  struct Row {
+    int rows, cols;
+    uint32_t from;
+    int key;
+    uint32_t to;
+  };
+  const Row rows[] = {
+      // A cell moves to the next column or row, wrapping at the edges.
+      {2, 3, block(0, 0, 1, 1), 0x6310, block(0, 2, 1, 3)},
+      {2, 3, block(0, 0, 1, 1), 0x6311, block(0, 1, 1, 2)},
+      {2, 3, block(0, 0, 1, 1), 0x6312, block(1, 0, 2, 1)},
+      {2, 3, block(1, 1, 2, 3), 0x6313, block(0, 1, 1, 3)},
+      // A caret between columns moves by a column, leaves at the edges, and turns for up and down.
+      {2, 3, block(0, 1, 2, 1), 0x6310, block(0, 0, 2, 0)},
+      {2, 3, block(0, 1, 2, 1), 0x6311, block(0, 2, 2, 2)},
+      {2, 3, block(0, 0, 2, 0), 0x6310, kSelLeftParen},
+      {2, 3, block(0, 3, 2, 3), 0x6311, kSelRightParen},
+      {2, 3, block(0, 1, 2, 1), 0x6312, block(1, 0, 1, 3)},
+      {2, 3, block(0, 3, 2, 3), 0x6312, block(0, 0, 0, 3)},
+      {2, 3, block(0, 3, 2, 3), 0x6313, block(2, 0, 2, 3)},
+      // A caret between rows moves by a row and turns for left and right.
+      {2, 3, block(1, 0, 1, 3), 0x6312, block(0, 0, 0, 3)},
+      {2, 3, block(1, 0, 1, 3), 0x6313, block(2, 0, 2, 3)},
+      {2, 3, block(1, 0, 1, 3), 0x6310, block(0, 1, 2, 1)},
+      {2, 3, block(1, 0, 1, 3), 0x6311, block(0, 2, 2, 2)},
+      // More rows than columns: the left turn stays within the columns.
+      {3, 1, block(0, 0, 0, 1), 0x6310, block(0, 1, 3, 1)},
+  };
+  for (const Row& r : rows) {
+    Obj** m = NewMatrix(r.rows, r.cols);
+    for (int k = 0; k < r.rows * r.cols; ++k) SetObj(m, k, NewInt(k + 1));
+    AppendProp(NewAssum(m), main);
+    const Sel from{m, r.from};
+    Sel to{};
+    ASSERT_TRUE(ArrowTarget(r.key, &from, &to)) << std::hex << r.from << " " << r.key;
+    EXPECT_EQ(to.object, m);
+    EXPECT_EQ(to.position, r.to) << std::hex << r.from << " " << r.key;
+  }
+  // From a caret beside the matrix the arrow enters its first cell, or the last of its first row.
+  Obj** wide = NewMatrix(2, 3);
+  for (int k = 0; k < 6; ++k) SetObj(wide, k, NewInt(k + 1));
+  AppendProp(NewAssum(wide), main);
+  Sel to{};
+  const Sel before{wide, kSelLeftParen}, after{wide, kSelRightParen};
+  ASSERT_TRUE(ArrowTarget(0x6311, &before, &to));
+  EXPECT_EQ(Dump(to.object) + "@" + Position(to.position), "1@0:0");
+  ASSERT_TRUE(ArrowTarget(0x6310, &after, &to));
+  EXPECT_EQ(Dump(to.object) + "@" + Position(to.position), "3@1:1");
+}
+
+TEST_F(TypingTest, ArrowsStepFromCellToCellAndLeaveAtTheEdges) {
+  nb->prefs.notation = 0;
+  struct Case {
+    const char* keys;
+    const char* sel;
+  };
+  for (const Case& c : {Case{"{L}{L}", "3@1:1"}, Case{"{L}{U}", "2@0:0"}, Case{"{R}", "m2x2[1,2,3,4]@A"},
+                        Case{"{L}{L}{L}{L}", "m2x2[1,2,3,4]@B"}}) {
+    HiliteSelection(false);
+    ZeroTheSel();
+    keys("1,2;3,4");
+    layout();
+    keys(c.keys);
+    EXPECT_EQ(sel(), c.sel) << c.keys;
+  }
+}
+
+// Names read from a file: the hexadecimal escape's mark and digits never reach the name.
+TEST_F(TypingTest, FileTextWithHexadecimalEscapesTypesTheCharacters) {
+  nb->prefs.notation = 3;
+  struct Case {
+    const char* text;
+    const char* tree;
+  };
+  for (const Case& c : {Case{"a'&87z", "a\\x87z"}, Case{"'&A7", "\\xA7"}, Case{"'\xDB", "\\x83"},
+                        Case{"x'#", "x\\xC7"}, Case{"a'&00b", "ab"}, Case{"a'&8+b", "+[a',b]"}}) {
+    keys("{ret}");
+    BeginTextTyping();
+    for (const char* p = c.text; *p; ++p) NotebookChar(static_cast<unsigned char>(*p));
+    EndTextTyping();
+    EXPECT_EQ(tree(), c.tree) << c.text;
+  }
+}
+
+TEST_F(TypingTest, TheDerivativeKeyOnAnEmptyDOverDxReplacesTheQuotient) {
+  nb->prefs.notation = 0;
+  Obj** d = NewTypedNode('p', 1);
+  SetObj0(d, NewUnk());
+  SlotWord(d, 1) = SlotWord(d, 2) = 'u';
+  Obj** denominator = NewUnk();
+  Obj** quotient = NewBin('/', NewParens(d), NewParens(denominator));
+  AppendProp(NewAssum(quotient), main);
+  Select(denominator, kSelWhole);
+  tUserCommand(0x0FA4, 1);
+  const std::string after = tree();
+  EXPECT_EQ(after.find('/'), std::string::npos) << after;
+  EXPECT_EQ(after[0], 'p') << after;
+  // Anywhere else the key leaves what is there.
+  keys("{ret}a/b");
+  tUserCommand(0x0FA4, 1);
+  EXPECT_EQ(tree().substr(0, 2), "/[") << tree();
+}
+
+TEST_F(TypingTest, NewtonCodesDeclareTheirNamesAndAddStatementsOneLevelDeeper) {
+  nb->prefs.notation = 3;
+  keys("x^2=2");
+  Obj** s = lastStatement();
+  tUserCommand(0x8007, 1);
+  EXPECT_NE(NameLookup(main, "NewtonSeed"), nullptr);
+  EXPECT_NE(NameLookup(main, "NewtonVar"), nullptr);
+  Obj** seed = SubObj(main, IndexIn(s) + 1);
+  EXPECT_EQ(Dump(SubObj(seed, 0)), "=[NewtonSeed,1]");
+  EXPECT_EQ((*seed)->level, (*s)->level + 1);
+  EXPECT_FALSE(StateOf(seed).flags & kConclusionDefinition);
+
+  keys("{ret}");
+  tUserCommand(0x5212, 1);
+  keys("3{tab}4");
+  Obj** point = lastStatement();
+  ZeroTheSel();
+  Select(SubObj(point, 0), kSelWhole);
+  const int before = (*main)->count;
+  tUserCommand(0x8008, 1);
+  EXPECT_NE(NameLookup(main, "y"), nullptr);
+  point = SubObj(main, (*main)->count - 3);
+  Obj** y1 = SubObj(main, (*main)->count - 2);
+  Obj** y2 = SubObj(main, (*main)->count - 1);
+  EXPECT_EQ((*main)->count, before + 2);  // the two conclusions; y was declared already
+  EXPECT_EQ(Dump(SubObj(y1, 0)), "=[_[y,1],3]");
+  EXPECT_EQ(Dump(SubObj(y2, 0)), "=[_[y,2],4]");
+  EXPECT_EQ((*y1)->type, 'C');
+  EXPECT_EQ((*y2)->type, 'C');
+  EXPECT_EQ((*y1)->level, (*point)->level + 1);
+  EXPECT_EQ((*y2)->level, (*y1)->level);
+}
+
+// Comments and tables belong to the notebook's bodies; fakes stand for them here.
+struct BodyCalls {
+  std::vector<std::string> calls;
+};
+BodyCalls* gBody = nullptr;
+
+TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
+  BodyCalls body;
+  gBody = &body;
+  gStatementBodyServices.SelectInComment = [](Obj**) { gBody->calls.push_back("open"); };
+  gStatementBodyServices.TableKeystroke = [](Sel* e) { gBody->calls.push_back("key " + Dump(e->object)); };
+  gStatementBodyServices.TableBS = [](Obj**, int n) { gBody->calls.push_back("bs " + std::to_string(n)); };
+  const auto savedKeyComment = gKeyServices.KeyComment;
+  gKeyServices.KeyComment = [](int code) { gBody->calls.push_back("comment " + std::to_string(code & 0xFF)); };
+
+  Obj** comment = NewObj('Q', 0);
+  AppendProp(comment, main);
+  Select(comment, kSelWhole);
+  keys("h");
+  Obj** table = NewObj('N', 2 * kObjSlotSize);
+  (*table)->count = 2;
+  Slot(table, 0).ptr = nullptr;
+  Slot(table, 1).ptr = nullptr;
+  SetObj(table, 0, NewSym("t"));
+  SetObj(table, 1, NewNum("12"));
+  AppendProp(table, main);
+  ZeroTheSel();
+  Select(SubObj(table, 1), SelRange(2, 2));
+  keys("3");  // a digit types into the value
+  EXPECT_EQ(Dump(SubObj(table, 1)), "123");
+  keys("x");
+  ZeroTheSel();
+  Select(SubObj(table, 1), SelRange(0, 3));
+  keys("{bs}");
+  EXPECT_EQ(body.calls, (std::vector<std::string>{"open", "comment 104", "key 123", "bs 3"}));
+
+  gKeyServices.KeyComment = savedKeyComment;
+  gStatementBodyServices.SelectInComment = nullptr;
+  gStatementBodyServices.TableKeystroke = nullptr;
+  gStatementBodyServices.TableBS = nullptr;
+  gBody = nullptr;
+}
+
+TEST_F(TypingTest, TheCellIndexComesFromTheDialogsAnswers) {
+  nb->prefs.notation = 0;
+  const auto saved = gEditorServices.insertIJDialog;
+  static bool accept = true;
+  gEditorServices.insertIJDialog = [](std::string* start, int* depth, int* layout) {
+    *start = "5";
+    *depth = 0;
+    *layout = 1;  // along the columns
+    return accept;
+  };
+  keys("a,b;c,d{W}");
+  tUserCommand(0x5401, 1);
+  EXPECT_EQ(tree(), "m2x2[a,b,c,6]");
+  accept = false;
+  keys("{W}");
+  tUserCommand(0x5401, 1);
+  EXPECT_EQ(tree(), "m2x2[a,b,c,6]");
+  // Outside a matrix: refused with 13170, nothing changed.
+  keys("{ret}x{W}");
+  Sel entry = TheSelection[0];
+  EXPECT_EQ(oCatchError([&] { DoInsertIJ(&entry); }), kErrNoCellMatrix);
+  ResetErrorNObj();
+  EXPECT_EQ(tree(), "x");
+  gEditorServices.insertIJDialog = saved;
+}
+
+TEST_F(TypingTest, ANonRomanInterfaceTypesEveryCharacter) {
+  ASSERT_NE(gNeighbours.MassagePrefs, nullptr);
+  oSetLanguageCategory('j');
+  gNeighbours.MassagePrefs();
+  EXPECT_EQ(TranslateChar(0x7F), 0xF7F);
+  oSetLanguageCategory('r');
+  InitKeystrokeTable(nullptr);
+  gNeighbours.MassagePrefs();
+  EXPECT_EQ(TranslateChar(0x7F), 0);
+  oSetLanguageCategory(0);
+}
+
 TEST(CharMaps, TablesHoldTheirEntries) {
   int counts[6] = {};
   for (int c = 0; c < 256; ++c) ++counts[keycharmap[c]];
@@ -421,6 +650,12 @@ TEST_F(TypingTest, WrittenExpressionsReadBackToTheSameTree) {
       Node('+', {S("a"), Node('*', {U('-', I(3)), S("b")})}),
       S("abc"),
       S("\x8C\xB9"),
+      // Characters without an escape letter: a Symbol-font character, a hexadecimal escape (also
+      // at the length limit, and after the math-font character whose escape is '#').
+      S("\x83x"),
+      S("a\x87z"),
+      S("\xC7" "be"),
+      S("kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\x87"),
   };
   for (Obj** e : corpus) AppendProp(NewAssum(e), main);
   auto out = oNewOMemoryStream(512);

@@ -52,7 +52,7 @@ TEST_F(FileFormat, NumberTextGetsALeadingZeroAndAnAsciiExponent) {
 
 TEST_F(FileFormat, ANameCharacterWithoutAWrittenFormGetsAHexEscape) {
   Obj** name = Sym("a\xA7z");
-  EXPECT_EQ(ObjectAsText(name), "a'#A7z");
+  EXPECT_EQ(ObjectAsText(name), "a'&A7z");
   DisposeObj(name);
 }
 
@@ -97,7 +97,7 @@ TEST_F(FileFormat, AWrittenNotebookReadsBackToTheSameNotebook) {
   EXPECT_NE(text.find(std::string("~H\0(p):(?)~p0\n0 ", 16)), std::string::npos);
   EXPECT_NE(text.find("~A(x+1=2*y)~p0\n0 "), std::string::npos);
   EXPECT_NE(text.find("~c1\n7 -1 0 -1 "), std::string::npos);
-  EXPECT_NE(text.find("~A(a'#A7z^(-0.5))"), std::string::npos);
+  EXPECT_NE(text.find("~A(a'&A7z^(-0.5))"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 3), "~e\n");
 
   Notebook* copy = nullptr;

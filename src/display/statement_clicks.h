@@ -1,0 +1,17 @@
+// Pop-ups inside statements: running one at a click, the colour picker of a colour pop-up, and the
+// click handlers of the statements that draw pop-ups.
+#pragma once
+
+#include "foundation/popup_record.h"
+#include "foundation/zone.h"
+
+struct oColor;
+
+// Runs p (its zone relative to tWhere's top-left) for a click at at; true when the click was in
+// it. changed: another item was chosen, or the other-colour item of a colour pop-up was chosen.
+bool ClickPropPopup(popm* p, oPoint* at, bool* changed);
+// The colour a colour pop-up now names; its other-colour item asks with the colour picker, and a
+// cancelled picker puts the pop-up back on the item it had before the click.
+void GetMenuColor(popm* p, oColor* colour);
+// Registers the click handlers of declarations, independence declarations, rules and plots.
+void InstallStatementClicks();
