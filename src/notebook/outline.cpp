@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/host_services.h"
 #include "foundation/declaration_services.h"
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
@@ -229,6 +230,8 @@ void MovePropWithKids(Obj** theory, int from, int to, bool afterBlock, bool asCh
     if (inlineMode && !asChild && (*s)->level == kInlineLevel) SetBit(s, kObjCollapsed, false);
     InsertObj(theory, at + static_cast<int>(k), s);
   }
+  // The rows moved and changed level: the theory is laid out again.
+  DeSizeObj(theory);
   Changed();
 }
 
@@ -264,7 +267,10 @@ void IndentRightRecurse(Sel* entry) {
 
 void IndentRight(Sel* entry) {
   IndentRightRecurse(entry);
-  if (Obj** s = StatementOf(entry->object)) Reselect(s);
+  if (Obj** s = StatementOf(entry->object)) {
+    Reselect(s);
+    if ((*s)->parent) DeSizeObj((*s)->parent);
+  }
   Changed();
 }
 
@@ -294,5 +300,6 @@ void IndentLeft(Sel* entry) {
     }
   }
   Reselect(s);
+  DeSizeObj(theory);
   Changed();
 }

@@ -197,6 +197,9 @@ TEST_F(Drags, StatementsMoveInTheOutlineByDraggingThem) {
   EXPECT_EQ((*c)->index, (*a)->index + 1);
   EXPECT_EQ((*c)->level, (*a)->level + 1);
   EXPECT_EQ(TheSelection[0].object, c);
+  layout();
+  EXPECT_GT(zoneOf(c).top, zoneOf(a).top) << "laid out again in its new place";
+  EXPECT_GT(zoneOf(c).left, zoneOf(a).left) << "one level deeper";
   // On a's row: just right of a; c becomes inline after a.
   layout();
   const oZone again = zoneOf(a);

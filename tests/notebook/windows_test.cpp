@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "foundation/constructors.h"
 #include "foundation/predefined_table.h"
 #include "foundation/scripted_dialog_host.h"
 #include "notebook/file_format.h"
@@ -278,8 +279,8 @@ TEST_F(NotebookWindows, StepsThroughACollapsedSumScrollTheViewAQuarterOfItsWidth
   } cases[] = {
       {640, SelRange(3, 4), 80},  // a quarter is 160 units, 10 steps, three times to the right
       {640, SelRange(0, 1), 50},  // and back when an operand is hidden again
-      {100, SelRange(3, 4), 53},  // 25 units round to one step
-      {20, SelRange(3, 4), 53},   // a quarter under half a step does not scroll
+      {100, SelRange(3, 4), 56},  // 25 units round to two steps of 16
+      {20, SelRange(3, 4), 56},   // a quarter under half a step does not scroll
   };
   for (const Case& c : cases) {
     (*sum)->zone = {0, 0, c.width, 20, 0, 0};
