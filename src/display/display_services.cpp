@@ -6,6 +6,7 @@
 
 #include "display/display_prefs.h"
 #include "display/display_state.h"
+#include "display/drag_tracking.h"
 #include "display/commands.h"
 #include "display/hit_test.h"
 #include "display/infix.h"
@@ -17,6 +18,7 @@
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
 #include "display/two_dim.h"
+#include "display/typing.h"
 #include "editor/editor_services.h"
 #include "engine/host_services.h"
 #include "foundation/active_notebook.h"
@@ -72,8 +74,11 @@ void InstallDisplay() {
   InstallCommandActions();
   InstallTyping();
   InstallHitTesting();
+  InstallDragTracking();
   InstallNotebookPrinting();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
+  // The operator the typing code typed last, read by the Apply replay's sign check.
+  gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
 
   gNotebookServices.SizeObj = SizeObj;
   gNotebookServices.DrawObj = DrawObj;

@@ -132,15 +132,18 @@ void Notebook::paint(const oZone* zone, oGraphPort* port) {
   if (graphToRotate) graphToRotate = nullptr;
 }
 
-// The display resolves a click into a selection; a click on empty space empties the selection
+// A Command-press inside the selection drags it (the display runs the drag); otherwise the
+// display resolves a click into a selection; a click on empty space empties the selection
 // (unless Shift is held): with nothing selected, conclusions are replayed (unless clicks are
 // quiet), then the views repaint.
 void Notebook::click(oPoint* p) {
   if (!ActiveNotebook && viewCount > 0) activate(views[0]);
-  StopApplying();
   oGraphPort* view = ActiveFileView && ActiveFileView->notebook == this ? static_cast<oPane*>(ActiveFileView)
                      : viewCount > 0                                         ? views[0]
                                                                              : nullptr;
+  // A drag manipulation pauses Apply mode instead of ending it.
+  if (gNotebookDisplayServices.Manipulate && gNotebookDisplayServices.Manipulate(this, view, p)) return;
+  StopApplying();
   if (gNotebookDisplayServices.Click && gNotebookDisplayServices.Click(this, view, p)) return;
   if (!mShiftModifier) {
     HiliteSel(false);

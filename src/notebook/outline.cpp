@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/host_services.h"
 #include "foundation/declaration_services.h"
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
@@ -93,25 +94,39 @@ Obj** CollapsedNaryOf(const Sel& entry, int* start, int* end) {
   return parent;
 }
 
+// The view follows a step of a collapsed node: three scrolls, each a quarter of the node's width
+// (in whole scroll steps), towards the operand that appeared (+1) or went (-1).
+void ScrollTowardsStep(Obj** node, int direction) {
+  FileView* view = ActiveFileView;
+  if (!view || !view->horizontalBar || direction == 0) return;
+  const int32_t quarter = ((*node)->zone.right - (*node)->zone.left) / 4;
+  const long steps = (quarter + kScrollStep / 2) / kScrollStep;
+  for (int i = 0; i < 3 && steps > 0; ++i) view->horizontalBar->scrollTo(view->horizontalBar->value + direction * steps);
+}
+
 // Expand on a collapsed n-ary node shows one more operand when the selection lies beyond the
-// visible ones, and one fewer when it lies within them; the node stays collapsed. False when the
-// entry is not of that kind.
+// visible ones, and one fewer when it lies within them; the node stays collapsed and the view
+// scrolls towards the change. False when the entry is not of that kind.
 bool StepCollapsedNary(Sel& entry) {
   int start = 0, end = 0;
   Obj** node = CollapsedNaryOf(entry, &start, &end);
   if (!node) return false;
   const int n = (*node)->count;
   int k = std::min<int>((*node)->level, n);
+  int direction = 0;
   if (end > k && start >= k) {
     if (k < n - 1) {
       entry = {node, SelRange(k, k + 1)};
       ++k;
+      direction = 1;
     }
   } else if (end <= k && k > 0) {
     --k;
     entry = k == 0 ? Sel{node, kSelWhole} : Sel{node, SelRange(k - 1, k)};
+    direction = -1;
   }
   (*node)->level = static_cast<uint8_t>(k);
+  ScrollTowardsStep(node, direction);
   return true;
 }
 
@@ -215,6 +230,8 @@ void MovePropWithKids(Obj** theory, int from, int to, bool afterBlock, bool asCh
     if (inlineMode && !asChild && (*s)->level == kInlineLevel) SetBit(s, kObjCollapsed, false);
     InsertObj(theory, at + static_cast<int>(k), s);
   }
+  // The rows moved and changed level: the theory is laid out again.
+  DeSizeObj(theory);
   Changed();
 }
 
@@ -250,7 +267,10 @@ void IndentRightRecurse(Sel* entry) {
 
 void IndentRight(Sel* entry) {
   IndentRightRecurse(entry);
-  if (Obj** s = StatementOf(entry->object)) Reselect(s);
+  if (Obj** s = StatementOf(entry->object)) {
+    Reselect(s);
+    if ((*s)->parent) DeSizeObj((*s)->parent);
+  }
   Changed();
 }
 
@@ -280,5 +300,6 @@ void IndentLeft(Sel* entry) {
     }
   }
   Reselect(s);
+  DeSizeObj(theory);
   Changed();
 }

@@ -7,12 +7,14 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "foundation/constructors.h"
 #include "foundation/predefined_table.h"
 #include "foundation/scripted_dialog_host.h"
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_services.h"
+#include "notebook/outline.h"
 #include "shell/fake_platform.h"
 #include "shell/menus.h"
 #include "shell/window.h"
@@ -249,6 +251,45 @@ TEST_F(NotebookWindows, TheWindowMenuListsEachWindowAndBringsItForward) {
   EXPECT_EQ(items(), (std::vector<std::string>{"gamma.vdr*"}));
   closeWindow(a);
   EXPECT_EQ(items().size(), before);
+}
+
+// A view whose panorama is always 5000 units wide, so the view can scroll sideways.
+struct WideView : FileView {
+  using FileView::FileView;
+  void resizeNotebook(Obj**, uint32_t, const oZone*) override { setPanorama(5000, 400, nullptr); }
+};
+
+TEST_F(NotebookWindows, StepsThroughACollapsedSumScrollTheViewAQuarterOfItsWidthThreeTimes) {
+  FileView* first = untitled();
+  const oZone z{10, 10, 300, 300, 0, 0};
+  auto* wide = new WideView(first->notebook, "wide", &z);
+  wide->parent->activate();
+  ASSERT_EQ(ActiveFileView, wide);
+  Obj** sum = NewNary('+', 5);
+  for (int i = 0; i < 5; ++i) SetObj(sum, i, NewSym("x"));
+  AppendProp(NewAssum(sum), wide->notebook->mainTheory);
+  (*sum)->flags |= kObjCollapsed;
+  (*sum)->level = 2;
+  wide->resizeNotebook(nullptr, kSelWhole, nullptr);
+  wide->horizontalBar->scrollTo(50);
+  struct Case {
+    int32_t width;
+    uint32_t selection;  // beyond the visible operands: one more shows; within: one fewer
+    long value;
+  } cases[] = {
+      {640, SelRange(3, 4), 80},  // a quarter is 160 units, 10 steps, three times to the right
+      {640, SelRange(0, 1), 50},  // and back when an operand is hidden again
+      {100, SelRange(3, 4), 56},  // 25 units round to two steps of 16
+      {20, SelRange(3, 4), 56},   // a quarter under half a step does not scroll
+  };
+  for (const Case& c : cases) {
+    (*sum)->zone = {0, 0, c.width, 20, 0, 0};
+    ZeroTheSel();
+    Select(sum, c.selection);
+    DoCollapse(false);
+    EXPECT_TRUE((*sum)->flags & kObjCollapsed);
+    EXPECT_EQ(wide->horizontalBar->value, c.value) << c.width;
+  }
 }
 
 }  // namespace
