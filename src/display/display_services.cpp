@@ -13,6 +13,7 @@
 #include "display/invalidation.h"
 #include "display/leaves.h"
 #include "display/statement_icons.h"
+#include "display/statement_picture.h"
 #include "display/statements.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
@@ -73,6 +74,7 @@ void InstallDisplay() {
   InstallTyping();
   InstallHitTesting();
   InstallNotebookPrinting();
+  InstallStatementPictures();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
 
   gNotebookServices.SizeObj = SizeObj;

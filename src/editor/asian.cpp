@@ -1,6 +1,7 @@
 // Two-byte words: typing two-byte characters, replacing bytes in pairs, Backspace, arrows, clicks.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"
+#include "graphics/zone_ops.h"
 
 namespace {
 
@@ -44,8 +46,17 @@ std::vector<unsigned short> codesOf(const eAsian* word, int n) {
   return codes;
 }
 
-// The width of the word's first n bytes in its font on the measuring port.
-int32_t widthOf(const eAsian* word, int n) { return SizePort->asianStringWidth(codesOf(word, n).data(), word->font); }
+// The width of the word's first n bytes in its font on the measuring port (at screen scale
+// outside a layout).
+int32_t widthOf(const eAsian* word, int n) {
+  std::unique_ptr<oMeasurePort> scratch;
+  oMeasurePort* port = SizePort;
+  if (!port) {
+    scratch.reset(oNewMeasurePort(oScreenSixteenPoints, 1));
+    port = scratch.get();
+  }
+  return port->asianStringWidth(codesOf(word, n).data(), word->font);
+}
 
 }  // namespace
 
@@ -157,7 +168,7 @@ eExpr* eAsian::extract(esel* sel) {
 
 void eAsian::click(oPoint* press, oPoint* release, esel* sel) {
   eWord::click(press, release, sel);
-  if (sel->expr != this || font == kNoFont || !SizePort) return;
+  if (sel->expr != this || font == kNoFont) return;
   // Positions by the characters' own widths: a point inside a character stands at its start.
   const int32_t from = eWhere.left + drawOffset;
   auto offsetAt = [&](int32_t x) {
@@ -175,7 +186,7 @@ void eAsian::click(oPoint* press, oPoint* release, esel* sel) {
 
 void eAsian::size() {
   eWord::size();
-  if (font == kNoFont || !SizePort) return;
+  if (font == kNoFont) return;
   drawOffset = 0;
   zone.right = zone.left + widthOf(this, length);
 }
@@ -232,5 +243,5 @@ void eAsian::arrowRight(esel* sel) {
 void eAsian::draw() {
   if (font == kNoFont) return;
   DrawPort->drawAsianString(codesOf(this, length).data(), font, eWhere.left + drawOffset,
-                            eWhere.top + zone.baseline, &DrawPort->fore, kModeCopy, 0);
+                            eWhere.top + zone.baseline, &DrawPort->fore, kModeOr, 0);
 }

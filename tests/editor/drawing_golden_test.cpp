@@ -154,7 +154,7 @@ TEST_F(DrawingGoldenTest, EveryTemplate) {
 }
 
 // A comment paragraph in ruler mode: the ruler with a stop of every kind and the margin, words
-// set at the stops, and a matrix among the words, in a column of 300 points.
+// set at the stops, and a matrix among the words, in a column of 320 points.
 TEST_F(DrawingGoldenTest, CommentParagraphWithRulerAndMatrix) {
   mEnsureTestApp();
   std::unique_ptr<oPixMap> canvas = NewCanvas(420, 130);
@@ -163,14 +163,15 @@ TEST_F(DrawingGoldenTest, CommentParagraphWithRulerAndMatrix) {
   eSimpMatrix* m = eNewMatrix(2, 2);
   const char* cells[] = {"a", "b", "c", "d"};
   for (int i = 0; i < 4; ++i) m->set(i, Row({Word(cells[i])}));
-  const std::vector<eExpr*> items = {Word("Left"), tab(), Word("mid"), tab(), Word("right"), tab(),
+  // Each word after a tab takes the next stop: left, centred, right, decimal point, relation.
+  const std::vector<eExpr*> items = {tab(), Word("Left"), tab(), Word("mid"), tab(), Word("right"), tab(),
                                      Word("12.5"), tab(), Word("x=1"), space(), Word("then"), space(),
                                      m, space(), Word("wraps"), space(), Word("onto"), space(), Word("more.")};
   eDxString* p = eNewDxString(nullptr, static_cast<int>(items.size()));
   for (size_t i = 0; i < items.size(); ++i) p->set(static_cast<int>(i), items[i]);
-  p->columnWidth = 300;
+  p->columnWidth = 320;
   const int kinds[] = {kTabLeft, kTabCentre, kTabRight, kTabDecimal, kTabRelation};
-  const int positions[] = {60, 110, 170, 200, 250};
+  const int positions[] = {40, 100, 160, 210, 280};
   for (int k = 0; k < 10; ++k) p->tabs[k] = k < 5 ? eTabStop(kinds[k], positions[k]) : eTabStop(kTabLeft, kTabUnset);
   build({p});
   SizeExpr(root, canvas.get(), 0, 0, 1);

@@ -136,8 +136,11 @@ TEST_F(EditorFixture, PreferencesChooseDigitsAndTheNameStyle) {
   EXPECT_EQ(style.italic, kFlagOn);
   EXPECT_EQ(style.variation(), kVariationItalic);
   eOwned plain(VandToExpr(name.h));
-  UnpackTypeStyle(&style, &static_cast<eWord*>(plain->get(0))->style);
-  EXPECT_EQ(style.italic, kFlagUnspec);
+  eStyle zero{};
+  PackTypeStyle(&TheZeroTypeStyle, &zero);
+  const eStyle& written = static_cast<eWord*>(plain->get(0))->style;
+  EXPECT_EQ(written.packed, zero.packed) << "without the style choice the name takes the plain style";
+  EXPECT_NE(static_cast<eWord*>(row->get(0))->style.packed, zero.packed);
 }
 
 TEST_F(EditorFixture, StatementsAndUnknownTypesHaveNoEditorForm) {
