@@ -296,7 +296,7 @@ namespace {
 unsigned char drawingModes() { return static_cast<unsigned char>((GuideMode ? 1 : 0) | (MagnifyMode ? 2 : 0) | (RulerMode ? 4 : 0)); }
 bool sameColour(const oColor& a, const oColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.set == b.set; }
 
-// The paragraph drawing into its own picture: drawing inside it goes straight to the picture.
+// The paragraph drawing into its own picture, if any.
 const eDxString* drawingIntoPicture = nullptr;
 
 // Pictures are kept only for screen drawing: never while printing, for a picture or PostScript.
@@ -320,7 +320,8 @@ void eDxString::drawRaw(oGraphPort* port) {
 
 void eDxString::draw() {
   oGraphPort* port = DrawPort;
-  if (drawingIntoPicture == this || !mayCache(port)) return drawRaw(port);
+  // Inside a paragraph's picture (this one's or an enclosing one's) drawing goes straight in.
+  if (drawingIntoPicture || !mayCache(port)) return drawRaw(port);
   eParagraphPicture& pic = picture;
   const bool current = pic.map && !pic.map->isPurged() && pic.generation == eParagraphPictureGeneration &&
                        pic.modes == drawingModes() && sameColour(pic.fore, port->fore) &&
