@@ -1,5 +1,6 @@
 // Typing 200 characters at the end of a 10,000-word comment paragraph through eUserCommand, with
-// the layout after each keystroke: the time per keystroke and the shares of undo and line breaking.
+// the layout after each keystroke done as the notebook does it (after the command, before the
+// highlight): the time per keystroke and the shares of undo and of layout with line breaking.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "editor/commands.h"
+#include "editor/highlight.h"
 #include "editor/editor_services.h"
 #include "editor/layout.h"
 #include "editor/paragraph.h"
@@ -23,7 +25,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Undo and layout times while keys are typed (not while the typing is taken back).
 double undoSeconds = 0, layoutSeconds = 0;
+bool typing = false;
+
+struct Scene;
+Scene* scene = nullptr;
 
 struct Scene {
   std::unique_ptr<oPixMap> canvas;
@@ -44,40 +51,47 @@ struct Scene {
     gEditorServices.undoSave = [](int kind) {
       const auto t0 = Clock::now();
       eUndoSave(kind);
-      undoSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+      if (typing) undoSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    // The host after each command: the comment laid out again, then its highlight shown.
+    gEditorServices.postPostModify = [] {
+      scene->layOut();
+      eHiliteToggle();
     };
     layOut();
   }
   ~Scene() {
+    gEditorServices = eEditorServices{};
     eResetUndo();
     eMakeCurrent(nullptr, nullptr);
     delete ctx.root;
     eDisposeContext(&ctx);
   }
-  void layOut() {
-    const auto t0 = Clock::now();
-    SizeExpr(ctx.root, canvas.get(), 0, 0, 0);
-    layoutSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-  }
+  void layOut();
 };
 
-Scene* scene = nullptr;
+void Scene::layOut() {
+  const auto t0 = Clock::now();
+  SizeExpr(ctx.root, canvas.get(), 0, 0, 0);
+  if (typing) layoutSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double typingSeconds = 0;
+long typedKeys = 0;
 
 void BM_TypeAtTheEnd(benchmark::State& state) {
-  long keys = 0;
   for (auto _ : state) {
-    for (int i = 0; i < 200; ++i) {
-      eUserCommand(0x0F00 | ('a' + i % 26), 1);
-      scene->layOut();
-      ++keys;
-    }
+    typing = true;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 200; ++i) eUserCommand(0x0F00 | ('a' + i % 26), 1);
+    typingSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    typedKeys += 200;
+    typing = false;
     state.PauseTiming();
     for (int i = 0; i < 200; ++i) eUserCommand(0x6602, 0);
-    scene->layOut();
     state.ResumeTiming();
   }
-  state.counters["per_key_ms"] = benchmark::Counter(static_cast<double>(keys) / 1000.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_key_ms"] = 1000 * typingSeconds / static_cast<double>(typedKeys);
 }
 BENCHMARK(BM_TypeAtTheEnd)->Unit(benchmark::kMillisecond);
 
@@ -90,12 +104,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Scene s;
   scene = &s;
-  undoSeconds = layoutSeconds = 0;
-  const auto t0 = Clock::now();
+  // The paragraph's words are all laid out before timing starts.
+  typing = false;
+  s.layOut();
   benchmark::RunSpecifiedBenchmarks();
-  const double total = std::chrono::duration<double>(Clock::now() - t0).count();
-  std::printf("share of undo %.1f%%, share of line breaking and layout %.1f%% (aim: under 16 ms a key)\n",
-              100 * undoSeconds / total, 100 * layoutSeconds / total);
+  // The typed text is checked outside the timed loop: taken back, the paragraph is as it was.
+  const eExpr* p = s.ctx.root->get(0);
+  if (!p || !p->isDxString() || p->count != 20000) std::printf("unexpected paragraph after typing\n");
+  std::printf("per key %.2f ms (aim: under 16 ms); share of undo %.1f%%, of layout and line breaking %.1f%%\n",
+              1000 * typingSeconds / static_cast<double>(typedKeys ? typedKeys : 1),
+              100 * undoSeconds / typingSeconds, 100 * layoutSeconds / typingSeconds);
   scene = nullptr;
   return 0;
 }

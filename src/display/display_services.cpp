@@ -14,6 +14,7 @@
 #include "display/invalidation.h"
 #include "display/leaves.h"
 #include "display/statement_icons.h"
+#include "display/statement_picture.h"
 #include "display/statements.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
@@ -76,6 +77,7 @@ void InstallDisplay() {
   InstallHitTesting();
   InstallDragTracking();
   InstallNotebookPrinting();
+  InstallStatementPictures();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };

@@ -1,6 +1,7 @@
 // Two-byte words: typing two-byte characters, replacing bytes in pairs, Backspace, arrows, clicks.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"
+#include "graphics/zone_ops.h"
 
 namespace {
 
@@ -34,6 +36,27 @@ std::string pair(unsigned short code) {
 }
 
 int even(int n) { return n & ~1; }
+
+// The character codes of the first n bytes of a two-byte word, zero-terminated.
+std::vector<unsigned short> codesOf(const eAsian* word, int n) {
+  std::vector<unsigned short> codes;
+  const auto* t = reinterpret_cast<const unsigned char*>(word->text());
+  for (int i = 0; i + 1 < n; i += 2) codes.push_back(static_cast<unsigned short>(t[i] << 8 | t[i + 1]));
+  codes.push_back(0);
+  return codes;
+}
+
+// The width of the word's first n bytes in its font on the measuring port (at screen scale
+// outside a layout).
+int32_t widthOf(const eAsian* word, int n) {
+  std::unique_ptr<oMeasurePort> scratch;
+  oMeasurePort* port = SizePort;
+  if (!port) {
+    scratch.reset(oNewMeasurePort(oScreenSixteenPoints, 1));
+    port = scratch.get();
+  }
+  return port->asianStringWidth(codesOf(word, n).data(), word->font);
+}
 
 }  // namespace
 
@@ -145,10 +168,33 @@ eExpr* eAsian::extract(esel* sel) {
 
 void eAsian::click(oPoint* press, oPoint* release, esel* sel) {
   eWord::click(press, release, sel);
-  if (sel->expr != this) return;
-  const int a = std::min(sel->a, sel->b), b = std::max(sel->a, sel->b);
+  if (sel->expr != this || font == kNoFont) return;
+  // Positions by the characters' own widths: a point inside a character stands at its start.
+  const int32_t from = eWhere.left + drawOffset;
+  auto offsetAt = [&](int32_t x) {
+    int at = 0;
+    for (int k = 2; k <= length; k += 2)
+      if (widthOf(this, k) <= x - from) at = k;
+    return at;
+  };
+  const int32_t lo = std::min(press->x, release->x), hi = std::max(press->x, release->x);
+  if (sel->a == 0 && sel->b == length && lo != hi) return;  // a double click keeps the whole word
+  const int a = offsetAt(lo), b = offsetAt(hi);
   sel->a = even(a);
-  sel->b = std::min<int>(even(b + 1), length);
+  sel->b = std::max(sel->a, std::min<int>(even(b + 1), length));
+}
+
+void eAsian::size() {
+  eWord::size();
+  if (font == kNoFont) return;
+  drawOffset = 0;
+  zone.right = zone.left + widthOf(this, length);
+}
+
+int32_t eAsian::getCaret(int i) {
+  if (i <= 0) return eWhere.left;
+  if (i >= length) return eWhere.right;
+  return eWhere.left + drawOffset + widthOf(this, even(i));
 }
 
 void eAsian::keystroke() { DoInsertion(TheCommandWord(), 0); }
@@ -196,11 +242,6 @@ void eAsian::arrowRight(esel* sel) {
 
 void eAsian::draw() {
   if (font == kNoFont) return;
-  std::vector<unsigned short> codes;
-  for (int i = 0; i + 1 < length; i += 2)
-    codes.push_back(static_cast<unsigned short>(static_cast<unsigned char>(text()[i]) << 8 |
-                                                static_cast<unsigned char>(text()[i + 1])));
-  codes.push_back(0);
-  DrawPort->drawAsianString(codes.data(), font, eWhere.left + drawOffset, eWhere.top + zone.baseline,
-                            &DrawPort->fore, kModeCopy, 0);
+  DrawPort->drawAsianString(codesOf(this, length).data(), font, eWhere.left + drawOffset,
+                            eWhere.top + zone.baseline, &DrawPort->fore, kModeOr, 0);
 }

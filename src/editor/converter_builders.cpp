@@ -36,6 +36,7 @@ void ecExpr(eExpr* node) {
 
 void ecString(const char* text) { appendWords(text, &TheZeroTypeStyle); }
 void ecSymbol(const char* text) { appendWords(text, &TheTypeStyles[2]); }
+void ecStyledString(const char* text, const tsts* style) { appendWords(text, style); }
 void ecSpace() { ecExpr(ecNewSpace()); }
 ePseudo* ecNewSpace() { return eNewPseudo('s', &TheZeroTypeStyle, ecColorByte); }
 

@@ -4,6 +4,7 @@
 class eExpr;
 class eString;
 class ePseudo;
+struct tsts;
 
 extern eString* ecCurrentString;
 extern unsigned char ecColorByte;
@@ -14,8 +15,9 @@ extern int ecParenType;
 void ecExpr(eExpr* node);
 // Appends a word (several when the text is longer than a word holds) in the zero style.
 void ecString(const char* text);
-// The same in the symbol style (standard style 2).
+// The same in the symbol style (standard style 2), or in the given style.
 void ecSymbol(const char* text);
+void ecStyledString(const char* text, const tsts* style);
 void ecSpace();
 ePseudo* ecNewSpace();
 // Appends a fence around row whose opening and closing kinds are the next of 2, 7, 1.

@@ -74,11 +74,13 @@ struct eEditorServices {
   // The name of names-palette entry nn, and whether it is a function name.
   std::string (*nameFromKey)(int key, bool* isFunction) = nullptr;
   // Converting math objects: the parenthesis rule of the display, the Symbol-font character of
-  // a name character (0 when none), the prefs' copy-digits switch, and the picture of a whole
-  // statement (the display draws it with its outline block and leaves the notebook unchanged).
+  // a name character (0 when none), the prefs' copy-digits switch and style choice (names are
+  // written italic when it is set), and the picture of a whole statement (the display draws it
+  // with its outline block and leaves the notebook unchanged).
   bool (*needsParens)(Obj** parent, Obj** obj) = nullptr;
   unsigned char (*vandToSymbol)(unsigned char ch) = nullptr;
   bool (*copyDigits)() = nullptr;
+  int (*styleChoice)() = nullptr;
   void* (*statementPicture)(Obj** statement) = nullptr;
   // The index dialog: start index text, nesting depth and layout choice (false: cancelled).
   bool (*insertIJDialog)(std::string* start, int* depth, int* layout) = nullptr;

@@ -19,6 +19,7 @@ int32_t Guide1 = 0, Guide2 = 0, Guide3 = 0;
 int32_t Magnify2 = 1;
 unsigned char LastColorByte = 0;
 unsigned char PrimeHack = 0;
+unsigned char ePrintDrawing = 0;
 oPoint eUpperLeftExclusion{}, eLowerRightExclusion{};
 
 namespace {

@@ -26,6 +26,8 @@ extern int32_t Guide1, Guide2, Guide3;
 extern int32_t Magnify2;
 extern unsigned char LastColorByte;
 extern unsigned char PrimeHack;
+// Set while the editor draws for print or a picture: paragraphs draw straight, never from a cache.
+extern unsigned char ePrintDrawing;
 // Exclusion points of a highlight area (comment paragraphs set them).
 extern oPoint eUpperLeftExclusion, eLowerRightExclusion;
 

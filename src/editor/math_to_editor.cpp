@@ -68,10 +68,26 @@ void between(Obj** h, const char* text, unsigned char symbol) {
   exGenMaybe(op(h, 1));
 }
 
+// The style of a name's last run: italic (variation 1) when the prefs' style choice is set.
+tsts nameStyle() {
+  tsts style = TheZeroTypeStyle;
+  if (gEditorServices.styleChoice && gEditorServices.styleChoice() != 0) {
+    style.italic = kFlagOn;
+    style.setVariation(kVariationItalic);
+  }
+  return style;
+}
+
 void cxName(const char* name) {
   std::string run;
-  auto flush = [&] {
-    if (!run.empty()) ecString(run.c_str());
+  auto flush = [&](bool last) {
+    if (run.empty()) return;
+    if (last) {
+      const tsts style = nameStyle();
+      ecStyledString(run.c_str(), &style);
+    } else {
+      ecString(run.c_str());
+    }
     run.clear();
   };
   for (const char* p = name; *p; ++p) {
@@ -80,7 +96,7 @@ void cxName(const char* name) {
       run += static_cast<char>(ch);
       continue;
     }
-    flush();
+    flush(false);
     if (ch == 0xEE) {
       ecExpr(eNewPseudo('h', &TheZeroTypeStyle, ecColorByte));
       continue;
@@ -90,10 +106,10 @@ void cxName(const char* name) {
       symbolChar(symbol);
     } else {
       run += static_cast<char>(ch);  // no Symbol form: the character stays as it is
-      flush();
+      flush(false);
     }
   }
-  flush();
+  flush(true);
 }
 
 void cxSymbol(Obj** h) { cxName(ObjText(h)); }
@@ -261,10 +277,22 @@ void cxLimit(Obj** h) {
   }));
   ecExpr(block.release());
 }
-void cxDerivative(Obj** h) {
-  eString* top = into([] { ecString("d"); });
-  eString* bottom = into([h] {
+// The derivative's style letter is its raw word 2 (after room for two operands).
+char derivativeStyle(Obj** h) {
+  return _GetObjHandleSize(h) >= kObjHeaderSize + 3 * kObjSlotSize ? static_cast<char>(SlotWord(h, 2)) : 0;
+}
+// "d" for the styles 'd' and 'u', the partial sign for every other.
+void derivativeSign(char style) {
+  if (style == 'd' || style == 'u')
     ecString("d");
+  else
+    symbolChar(0xB6);
+}
+void cxDerivative(Obj** h) {
+  const char style = derivativeStyle(h);
+  eString* top = into([style] { derivativeSign(style); });
+  eString* bottom = into([h, style] {
+    derivativeSign(style);
     exGenMaybe(op(h, 0));
   });
   ecExpr(eNewFraction(top, bottom));

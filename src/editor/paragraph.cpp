@@ -6,11 +6,27 @@
 #include "editor/clicks.h"
 #include "editor/editor_services.h"
 #include "editor/layout.h"
+#include "editor/ruler.h"
 #include "editor/selection.h"
 #include "foundation/errors.h"
+#include "graphics/output_port.h"
+#include "graphics/pixel_map.h"
 #include "graphics/ports.h"
+#include "graphics/print_session.h"
+#include "graphics/zone_ops.h"
 
 int32_t MetricSystem = 0;
+uint32_t eParagraphPictureGeneration = 0;
+
+void eDropParagraphPictures() { ++eParagraphPictureGeneration; }
+
+eParagraphPicture::eParagraphPicture() = default;
+eParagraphPicture::eParagraphPicture(const eParagraphPicture&) {}
+eParagraphPicture& eParagraphPicture::operator=(const eParagraphPicture&) {
+  map.reset();
+  return *this;
+}
+eParagraphPicture::~eParagraphPicture() = default;
 
 oObject* eDxString::dupBytes() const { return oDupBytes(*this); }
 bool eDxString::isDxString() const { return true; }
@@ -270,6 +286,80 @@ void eDxString::size() {
   flags |= kLayoutValid | kLaidOutOnce;
 }
 
+void eDxString::desize() {
+  picture.map.reset();
+  eString::desize();
+}
+
+namespace {
+
+unsigned char drawingModes() { return static_cast<unsigned char>((GuideMode ? 1 : 0) | (MagnifyMode ? 2 : 0) | (RulerMode ? 4 : 0)); }
+bool sameColour(const oColor& a, const oColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.set == b.set; }
+
+// The paragraph drawing into its own picture, if any.
+const eDxString* drawingIntoPicture = nullptr;
+
+// Pictures are kept only for screen drawing: never while printing, for a picture or PostScript.
+bool mayCache(const oGraphPort* port) {
+  return !ePrintDrawing && !oDoingPrinting && port->scale == oScreenSixteenPoints &&
+         !dynamic_cast<const oOutputPort*>(port) && dynamic_cast<const oNativePort*>(port);
+}
+
+}  // namespace
+
+void eDxString::drawRaw(oGraphPort* port) {
+  oGraphPort* saved = DrawPort;
+  DrawPort = port;
+  struct Restore {
+    oGraphPort* port;
+    ~Restore() { DrawPort = port; }
+  } restore{saved};
+  eString::draw();
+  if (RulerMode && !rulerInherited) drawRuler(this);
+}
+
+void eDxString::draw() {
+  oGraphPort* port = DrawPort;
+  // Inside a paragraph's picture (this one's or an enclosing one's) drawing goes straight in.
+  if (drawingIntoPicture || !mayCache(port)) return drawRaw(port);
+  eParagraphPicture& pic = picture;
+  const bool current = pic.map && !pic.map->isPurged() && pic.generation == eParagraphPictureGeneration &&
+                       pic.modes == drawingModes() && sameColour(pic.fore, port->fore) &&
+                       sameColour(pic.back, port->back) && pic.map->width == eWhere.right - eWhere.left &&
+                       pic.map->height == eWhere.bottom - eWhere.top;
+  if (current) {
+    pic.map->setOrigin(eWhere.left, eWhere.top);
+    port->restorePix(eWhere.left, eWhere.top, pic.map.get());
+    pic.map->purgeable();
+    return;
+  }
+  pic.map.reset(oTryPixMap(&eWhere));
+  if (!pic.map) return drawRaw(port);
+  oPixMap* map = pic.map.get();
+  map->setOrigin(eWhere.left, eWhere.top);
+  map->setColors(&port->fore, &port->back);
+  map->eraseZone(&map->zone);
+  {
+    struct Inside {
+      const eDxString* saved = drawingIntoPicture;
+      unsigned char colour = LastColorByte;
+      ~Inside() {
+        drawingIntoPicture = saved;
+        LastColorByte = colour;
+      }
+    } inside;
+    drawingIntoPicture = this;
+    drawRaw(map);
+  }
+  mSetThePort(port);
+  port->restorePix(eWhere.left, eWhere.top, map);
+  pic.fore = port->fore;
+  pic.back = port->back;
+  pic.modes = drawingModes();
+  pic.generation = eParagraphPictureGeneration;
+  map->purgeable();
+}
+
 void eDxString::shrink() {
   for (auto& line : lines) line.top = eShrinkLength(line.top);
   ShrinkNode(this);
@@ -284,6 +374,13 @@ int eDxString::lineOf(int k) const {
 
 void eDxString::click(oPoint* press, oPoint* release, esel* sel) {
   if (lines.empty()) oAssertionFailure("dxsInfoNull");
+  const bool ruler = TheExprContext ? TheExprContext->ruler : RulerMode;
+  if (ruler && !rulerInherited && press->y < eWhere.top + lines[0].top) {
+    // The ruler handles the press itself; the click selects nothing further.
+    if (press->x == release->x && press->y == release->y) DoRulerClick(this, press);
+    *sel = esel{};
+    return;
+  }
   for (int i = 0; i < count; ++i)
     if (eExpr* child = get(i); child && eLocateClick(child, press, release, sel)) return;
   const bool twice = gEditorServices.mouse && gEditorServices.mouse().doubleClick;

@@ -5,9 +5,14 @@
 // paragraph may take its ruler (justification, width and stops) from the paragraph enclosing it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "editor/row.h"
+#include "graphics/colors.h"
+
+class oPixMap;
+class oGraphPort;
 
 // A tab stop: kind in bits 13-15, position in points in bits 0-12 (kTabUnset when unset).
 constexpr uint16_t kTabUnset = 8191;
@@ -23,6 +28,20 @@ struct eDxStringLine {
   int32_t first, top;
 };
 
+// The paragraph's last drawing, kept off-screen with what it was drawn with; a copy of a
+// paragraph starts without one.
+struct eParagraphPicture {
+  std::unique_ptr<oPixMap> map;
+  oColor fore{}, back{};
+  unsigned char modes = 0;  // guide, magnify and ruler modes, one bit each
+  uint32_t generation = 0;  // eParagraphPictureGeneration when drawn
+
+  eParagraphPicture();
+  eParagraphPicture(const eParagraphPicture&);
+  eParagraphPicture& operator=(const eParagraphPicture&);
+  ~eParagraphPicture();
+};
+
 class eDxString : public eString {
  public:
   unsigned char verticalAlign = 3;  // 0 tops, 1 middles, 2 bottoms, 3 axes, 4 baselines
@@ -31,11 +50,14 @@ class eDxString : public eString {
   int32_t columnWidth = 300;  // points at magnification 1
   uint16_t tabs[10] = {};
   std::vector<eDxStringLine> lines;  // the line table of the last layout
+  eParagraphPicture picture;         // dropped whenever the layout is
 
   oObject* dupBytes() const override;
   void init(int n) override;
   void size() override;
   void shrink() override;
+  void draw() override;
+  void desize() override;
   void getHiliteArea(esel* sel) override;
   void click(oPoint* press, oPoint* release, esel* sel) override;
   eExpr* extract(esel* sel) override;
@@ -43,6 +65,8 @@ class eDxString : public eString {
 
   // The line holding child k (the last line for k == count).
   int lineOf(int k) const;
+  // Draws the children and, in ruler mode unless it is inherited, the ruler, straight into port.
+  void drawRaw(oGraphPort* port);
 
  protected:
   eString* newOfKind(int n) const override;
@@ -57,3 +81,6 @@ class eDxString : public eString {
 eDxString* eNewDxString(const eExpr* model, int n);
 // The unit preference of the ruler: 0 inches, 1 centimetres, 2 and 3 points.
 extern int32_t MetricSystem;
+// Raised when the screen's depth changes: every paragraph's cached picture is then drawn again.
+extern uint32_t eParagraphPictureGeneration;
+void eDropParagraphPictures();

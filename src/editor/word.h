@@ -68,7 +68,9 @@ class eAsian : public eWord {
  public:
   oObject* dupBytes() const override;
   bool isAsian() const override;
+  void size() override;
   void draw() override;
+  int32_t getCaret(int i) override;
   eWord* replace(int start, int end, const char* bytes) override;
   eExpr* extract(esel* sel) override;
   void click(oPoint* press, oPoint* release, esel* sel) override;

@@ -36,6 +36,9 @@ class oFontEngine {
   virtual bool hasOutlineFonts() = 0;
   // Class of a byte above 127 in the named family.
   virtual int charClass(int16_t family, unsigned char c) = 0;
+  // Advance width of n two-byte character codes (high byte first; a code below 256 is one
+  // byte). Without the script's glyphs: a square per two-byte code and half of one per byte.
+  virtual int32_t twoByteWidth(const oTextSettings& text, const unsigned short* codes, size_t n);
 };
 
 // Advances of size / 2 per byte, no outline metrics, the standard families only.

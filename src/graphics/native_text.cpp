@@ -46,6 +46,17 @@ void oNativePort::drawRotatedString(const char* s, int font, int32_t x, int32_t 
 
 void oNativePort::drawAsianString(const unsigned short* s, int font, int32_t x, int32_t y,
                                   const oColor* colour, unsigned char mode, int angle) {
+  if (angle == 0) {
+    mSetThePort(this);
+    mSetFontIX(font, scale);
+    oRasterSurface* surf = surface();
+    const oColor ink = mColorQuickdraw && surf->colour ? *colour : oBlack;
+    size_t n = 0;
+    while (s[n]) ++n;
+    surf->drawTwoByteText(toPlatform(x, y), mTextSettings, s, n, ink, mode != kModeOr);
+    return;
+  }
+  // Turned: the bytes through the one-bit map of turned strings.
   std::string bytes;
   for (const unsigned short* c = s; *c; ++c) {
     bytes.push_back(static_cast<char>(*c >> 8));

@@ -40,6 +40,8 @@ class oMeasurePort {
   virtual void getAccentLoc(const char* s, int font, int32_t* left, int32_t* right, int32_t* shift);
   virtual void unsetPort();
   virtual void setPort();
+  // The width of a zero-terminated string of two-byte character codes in the font.
+  int32_t asianStringWidth(const unsigned short* s, int font);
 
   oPlatformPort* nativePort = nullptr;
   int32_t scale = 16;

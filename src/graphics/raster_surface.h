@@ -56,6 +56,10 @@ class oRasterSurface : public oPlatformPort {
   // behind the glyphs with the background.
   virtual void drawText(oPoint at, const oTextSettings& text, const char* s, size_t n,
                         const oColor& colour, bool opaque) = 0;
+  // n two-byte character codes of the interface script (high byte first) as drawText draws
+  // text; a surface that cannot decode them draws their bytes.
+  virtual void drawTwoByteText(oPoint at, const oTextSettings& text, const unsigned short* codes,
+                               size_t n, const oColor& colour, bool opaque);
 
   // Copies the pixels of src into pm's pixels at its top left.
   virtual void readPixels(const oPixelRect& src, oPixMap* pm) = 0;

@@ -99,6 +99,14 @@ int32_t oMeasurePort::stringWidth(const char* s, int font) {
   return gFontEngine->textWidth(mTextSettings, s, std::strlen(s));
 }
 
+int32_t oMeasurePort::asianStringWidth(const unsigned short* s, int font) {
+  mSetAPortLikeThis(this);
+  mSetFontIX(font, scale);
+  size_t n = 0;
+  while (s[n]) ++n;
+  return gFontEngine->twoByteWidth(mTextSettings, s, n);
+}
+
 void oMeasurePort::stringZone(const char* s, int font, oZone* z) {
   mSetAPortLikeThis(this);
   mSetFontIX(font, scale);

@@ -9,6 +9,7 @@
 
 #include "graphics/fonts.h"
 #include "graphics/text_encodings.h"
+#include "platform/two_byte_text.h"
 
 namespace {
 
@@ -92,6 +93,13 @@ int32_t mQtFontEngine::textWidth(const oTextSettings& text, const char* s, size_
   if (n == 0) return 0;
   return static_cast<int32_t>(
       std::lround(metricsOf(text).horizontalAdvance(mToUnicode(text.family, s, n))));
+}
+
+int32_t mQtFontEngine::twoByteWidth(const oTextSettings& text, const unsigned short* codes, size_t n) {
+  if (n == 0) return 0;
+  const std::u16string u = mInterfaceTwoByteText(codes, n);
+  return static_cast<int32_t>(std::lround(metricsOf(text).horizontalAdvance(
+      QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size())))));
 }
 
 bool mQtFontEngine::glyphBoxes(const oTextSettings& text, const char* s, size_t n,

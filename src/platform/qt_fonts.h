@@ -14,6 +14,7 @@ class mQtFontEngine : public oFontEngine {
  public:
   bool hasFamily(const std::string& name) override;
   int32_t textWidth(const oTextSettings& text, const char* s, size_t n) override;
+  int32_t twoByteWidth(const oTextSettings& text, const unsigned short* codes, size_t n) override;
   bool glyphBoxes(const oTextSettings& text, const char* s, size_t n, oGlyphBox* out) override;
   bool hasItalicFace(int16_t family) override;
   bool hasOutlineFonts() override { return true; }

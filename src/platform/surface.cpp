@@ -18,6 +18,7 @@
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_fonts.h"
+#include "platform/two_byte_text.h"
 
 namespace {
 
@@ -290,6 +291,17 @@ void mSurface::strokeThin(const std::vector<oPoint>& pointList, bool closed, con
 
 void mSurface::drawText(oPoint at, const oTextSettings& text, const char* s, size_t n,
                         const oColor& colour, bool opaque) {
+  drawQString(at, text, mToUnicode(text.family, s, n), colour, opaque);
+}
+
+void mSurface::drawTwoByteText(oPoint at, const oTextSettings& text, const unsigned short* codes,
+                               size_t n, const oColor& colour, bool opaque) {
+  const std::u16string u = mInterfaceTwoByteText(codes, n);
+  drawQString(at, text, QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size())), colour, opaque);
+}
+
+void mSurface::drawQString(oPoint at, const oTextSettings& text, const QString& s,
+                           const oColor& colour, bool opaque) {
   QPainter& p = painter();
   const QFont& qfont = mQFont(text, this->colour);
   if (painterFont != &qfont) {
@@ -301,7 +313,7 @@ void mSurface::drawText(oPoint at, const oTextSettings& text, const char* s, siz
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(mQColor(background));
   }
-  p.drawText(QPoint(at.x, at.y), mToUnicode(text.family, s, n));
+  p.drawText(QPoint(at.x, at.y), s);
   p.setBackgroundMode(Qt::TransparentMode);
   p.setPen(Qt::NoPen);
 }

@@ -43,6 +43,8 @@ class mSurface : public oRasterSurface {
   void strokeThin(const std::vector<oPoint>& points, bool closed, const oInk& ink) override;
   void drawText(oPoint at, const oTextSettings& text, const char* s, size_t n, const oColor& colour,
                 bool opaque) override;
+  void drawTwoByteText(oPoint at, const oTextSettings& text, const unsigned short* codes, size_t n,
+                       const oColor& colour, bool opaque) override;
   void readPixels(const oPixelRect& src, oPixMap* pm) override;
   void drawPixMap(const oPixelRect& dest, oPixMap* pm) override;
   void drawPixMapColorized(const oPixelRect& dest, oPixMap* pm, const oColor& fore,
@@ -63,6 +65,9 @@ class mSurface : public oRasterSurface {
     unsigned char mode;
   };
   static Ink qtInk(const oInk& ink);
+  // Unicode text in the settings' font, the left end of the baseline at `at`.
+  void drawQString(oPoint at, const oTextSettings& text, const QString& s, const oColor& colour,
+                   bool opaque);
   void fillPath(const QPainterPath& path, const Ink& ink);
   template <class Draw>
   void fill(const QRect& bounds, const Ink& ink, Draw draw);

@@ -3,6 +3,8 @@
 
 #include <iconv.h>
 
+#include "editor/type_style.h"
+
 namespace {
 
 // An iconv descriptor that closes itself.
@@ -72,4 +74,10 @@ std::u16string mTwoByteToUnicode(const unsigned short* codes, int32_t script) {
       out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
   }
   return out;
+}
+
+std::u16string mInterfaceTwoByteText(const unsigned short* codes, size_t n) {
+  std::vector<unsigned short> z(codes, codes + n);
+  z.push_back(0);
+  return mTwoByteToUnicode(z.data(), oCurrentTextEncoding);
 }

@@ -14,3 +14,5 @@ const char* mTwoByteEncoding(int32_t script);
 std::vector<unsigned short> mUnicodeToTwoByte(const std::u16string& text, int32_t script);
 // The Unicode text of zero-terminated two-byte codes; an undecodable code becomes U+FFFD.
 std::u16string mTwoByteToUnicode(const unsigned short* codes, int32_t script);
+// n codes of the interface script (oCurrentTextEncoding) in Unicode, for drawing and measuring.
+std::u16string mInterfaceTwoByteText(const unsigned short* codes, size_t n);

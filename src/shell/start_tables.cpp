@@ -1,6 +1,7 @@
 // Palette and macro start-up from the compiled-in tables; dropping cached images.
 #include "shell/start_tables.h"
 
+#include "editor/paragraph.h"
 #include "shell/neighbours.h"
 
 const oBuiltInMacro MacroData[] = {{0, nullptr, nullptr}};
@@ -12,6 +13,7 @@ void ReadPrefs() {
 }
 
 void oInvalidatePixMaps() {
+  eDropParagraphPictures();
   if (gNeighbours.InvalidatePalette) gNeighbours.InvalidatePalette();
   if (gNeighbours.DropNotebookImages) gNeighbours.DropNotebookImages();
 }

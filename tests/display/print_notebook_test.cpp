@@ -13,6 +13,9 @@
 #include "display/display_state.h"
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
+#include "display/statement_picture.h"
+#include "editor/math_to_editor.h"
+#include "graphics/ufo.h"
 #include "engine/host_services.h"
 #include "engine/replay.h"
 #include "engine/simplify_fixture.h"
@@ -107,6 +110,27 @@ TEST_F(NotebookPrinting, PrintsToPdfAndByThePostScriptPathWithHeadersAndBreaks) 
     // The page break leaves the bottom of the first page empty.
     EXPECT_EQ(Ink(file, 1, 0.5, 1.0), 0) << name;
   }
+}
+
+// Copy as Picture of a whole statement: drawn with its outline block, the notebook left as it was.
+TEST_F(NotebookPrinting, StatementPicturesHoldTheOutlineBlockAndLeaveTheNotebook) {
+  Obj** parent = Assume(MainTheory, NewBin('=', V("y"), V("x")));
+  Assume(MainTheory, NewBin('=', V("z"), Sum({V("x"), V("x")})), 1);
+  Obj** alone = Assume(MainTheory, NewBin('=', V("w"), V("x")));
+  std::vector<Obj**> before;
+  for (int i = 0; i < (*MainTheory)->count; ++i) before.push_back(SubObj(MainTheory, i));
+  auto height = [](Obj** statement) {
+    std::unique_ptr<mUFO> ufo(static_cast<mUFO*>(QuilletPict(statement, -1)));
+    EXPECT_TRUE(ufo) << "a picture";
+    return ufo ? ufo->bottom - ufo->top : 0;
+  };
+  const int single = height(alone), block = height(parent);
+  EXPECT_GT(single, 0);
+  EXPECT_GT(block, single) << "the outline kid is in the picture";
+  std::vector<Obj**> after;
+  for (int i = 0; i < (*MainTheory)->count; ++i) after.push_back(SubObj(MainTheory, i));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(oCatchError([] { StatementPicture(nullptr); }), 13136);
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "editor/clicks.h"
+#include "editor/editor_services.h"
 #include "editor/highlight.h"
 #include "editor/layout.h"
+#include "editor/paragraph.h"
+#include "editor/ruler.h"
 #include "editor_fixture.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
@@ -147,6 +151,175 @@ TEST_F(DrawingGoldenTest, EveryTemplate) {
   InitTypeStyles();
   RecalcFontSizes();
   ExpectGolden("every_template");
+}
+
+// A comment paragraph in ruler mode: the ruler with a stop of every kind and the margin, words
+// set at the stops, and a matrix among the words, in a column of 320 points.
+TEST_F(DrawingGoldenTest, CommentParagraphWithRulerAndMatrix) {
+  mEnsureTestApp();
+  std::unique_ptr<oPixMap> canvas = NewCanvas(420, 130);
+  auto tab = [] { return eNewPseudo('T', &TheZeroTypeStyle, 0); };
+  auto space = [] { return eNewPseudo('s', &TheZeroTypeStyle, 0); };
+  eSimpMatrix* m = eNewMatrix(2, 2);
+  const char* cells[] = {"a", "b", "c", "d"};
+  for (int i = 0; i < 4; ++i) m->set(i, Row({Word(cells[i])}));
+  // Each word after a tab takes the next stop: left, centred, right, decimal point, relation.
+  const std::vector<eExpr*> items = {tab(), Word("Left"), tab(), Word("mid"), tab(), Word("right"), tab(),
+                                     Word("12.5"), tab(), Word("x=1"), space(), Word("then"), space(),
+                                     m, space(), Word("wraps"), space(), Word("onto"), space(), Word("more.")};
+  eDxString* p = eNewDxString(nullptr, static_cast<int>(items.size()));
+  for (size_t i = 0; i < items.size(); ++i) p->set(static_cast<int>(i), items[i]);
+  p->columnWidth = 320;
+  const int kinds[] = {kTabLeft, kTabCentre, kTabRight, kTabDecimal, kTabRelation};
+  const int positions[] = {40, 100, 160, 210, 280};
+  for (int k = 0; k < 10; ++k) p->tabs[k] = k < 5 ? eTabStop(kinds[k], positions[k]) : eTabStop(kTabLeft, kTabUnset);
+  build({p});
+  SizeExpr(root, canvas.get(), 0, 0, 1);
+  DrawExpr(root, canvas.get(), 0, 0, 1, 4, 4);
+  ExpectGolden("comment_with_ruler");
+}
+
+// Drawing a paragraph keeps its picture, and later drawings show that picture until the
+// paragraph changes, the screen's depth changes, or the drawing is for print.
+TEST_F(DrawingGoldenTest, ParagraphsDrawFromTheirPictureUntilTheyChange) {
+  mEnsureTestApp();
+  std::unique_ptr<oPixMap> canvas = NewCanvas(160, 40);
+  eDxString* p = eNewDxString(nullptr, 1);
+  p->set(0, Word("cached"));
+  build({p});
+  auto drawn = [&] {
+    gCanvas->image.fill(Qt::white);
+    SizeExpr(root, canvas.get(), 0, 0, 0);
+    DrawExpr(root, canvas.get(), 0, 0, 0, 4, 4);
+    return gCanvas->image.copy();
+  };
+  auto mark = [&] {
+    oZone z = p->picture.map->zone;
+    z.right = z.left + 3;
+    p->picture.map->paintZone(&z, &oRed);
+  };
+  const QImage plain = drawn();
+  ASSERT_TRUE(p->picture.map);
+  mark();
+  EXPECT_NE(drawn(), plain) << "the kept picture is what shows";
+  eInvalAbove(p->get(0));
+  EXPECT_FALSE(p->picture.map) << "an edit drops the picture";
+  EXPECT_EQ(drawn(), plain);
+  mark();
+  eDropParagraphPictures();
+  EXPECT_EQ(drawn(), plain) << "a new screen depth draws again";
+  p->picture.map.reset();
+  ePrintDrawing = 1;
+  EXPECT_EQ(drawn(), plain);
+  ePrintDrawing = 0;
+  EXPECT_FALSE(p->picture.map) << "drawing for print keeps no picture";
+}
+
+// The mouse path of a ruler drag: moved to `gDragTo` and released there.
+oPoint gDragTo{};
+void FakeTrack(oGraphPort*, void (*drag)(oPoint*), void (*release)(oPoint*), void (*)(oPoint*)) {
+  oPoint at = gDragTo;
+  drag(&at);
+  release(&at);
+}
+
+std::string Stops(const eDxString* p) {
+  std::string out;
+  for (uint16_t t : p->tabs) {
+    if (eTabPosition(t) == kTabUnset) continue;
+    if (!out.empty()) out += ' ';
+    out += std::to_string(eTabPosition(t)) + "LCRDE"[eTabKind(t)];
+  }
+  return out;
+}
+
+TEST_F(DrawingGoldenTest, RulerClicksAndDrags) {
+  mEnsureTestApp();
+  struct Case {
+    const char* name;
+    // Press and release from the ruler's geometry.
+    std::function<oPoint(const eRulerGeometry&)> press, to;
+    const char* stops;
+    int32_t width;
+    int justification;
+  } cases[] = {
+      {"a stop dragged along the strip moves there",
+       [](const eRulerGeometry& g) { return oPoint{g.left + 72, g.base + 3}; },
+       [](const eRulerGeometry& g) { return oPoint{g.left + 200, g.base + 3}; }, "144L 200L", 300, 0},
+      {"a stop dragged off the strip is removed",
+       [](const eRulerGeometry& g) { return oPoint{g.left + 144, g.base + 3}; },
+       [](const eRulerGeometry& g) { return oPoint{g.left + 144, g.strip.bottom + 20}; }, "72L", 300, 0},
+      {"a stop dragged left of the lines stops at 0",
+       [](const eRulerGeometry& g) { return oPoint{g.left + 144, g.base + 3}; },
+       [](const eRulerGeometry& g) { return oPoint{g.strip.left, g.base + 3}; }, "0L 72L", 300, 0},
+      {"a stop dragged past the margin is removed",
+       [](const eRulerGeometry& g) { return oPoint{g.left + 144, g.base + 3}; },
+       [](const eRulerGeometry& g) { return oPoint{g.margin + 40, g.base + 3}; }, "72L", 300, 0},
+      {"both stops dragged off leave one at 36", nullptr, nullptr, "36L", 300, 0},
+      {"a new right stop from the icon row",
+       [](const eRulerGeometry& g) { return oPoint{g.strip.left + 3 * g.m.iconSeparation + 6, g.iconTop() + 2}; },
+       [](const eRulerGeometry& g) { return oPoint{g.left + 100, g.base + 3}; }, "72L 100R 144L", 300, 0},
+      {"the margin dragged in narrows the column",
+       [](const eRulerGeometry& g) { return oPoint{g.margin - 2, g.base + 4}; },
+       [](const eRulerGeometry& g) { return oPoint{g.left + 198, g.base + 4}; }, "72L 144L", 200, 0},
+      {"the margin dragged before the lines keeps a column",
+       [](const eRulerGeometry& g) { return oPoint{g.margin - 2, g.base + 4}; },
+       [](const eRulerGeometry& g) { return oPoint{g.strip.left - 50, g.base + 4}; }, "72L 144L", 1, 0},
+      {"a justification icon",
+       [](const eRulerGeometry& g) { return oPoint{g.strip.left + 11 * g.m.iconSeparation + 3, g.iconTop() + 2}; },
+       nullptr, "72L 144L", 300, 1},
+  };
+  std::unique_ptr<oPixMap> canvas = NewCanvas(480, 80);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eDxString* p = eNewDxString(nullptr, 1);
+    p->set(0, Word("text"));
+    for (int k = 0; k < 10; ++k) p->tabs[k] = eTabStop(kTabLeft, k < 2 ? 72 * (k + 1) : kTabUnset);
+    build({p});
+    ctx.ruler = 1;
+    eOrigin = oPoint{10, 5};
+    SizeExpr(root, canvas.get(), 0, 0, 1);
+    DrawExpr(root, canvas.get(), 0, 0, 1, eOrigin.x, eOrigin.y);
+    eMakeCurrent(&ctx, canvas.get());
+    gEditorServices.track = FakeTrack;
+    auto dragOnce = [&](const std::function<oPoint(const eRulerGeometry&)>& press,
+                        const std::function<oPoint(const eRulerGeometry&)>& to) {
+      eSetWhere(p);
+      const eRulerGeometry g = eRulerAt(p, eWhere, 16, 1);
+      oPoint at = press(g);
+      gDragTo = to ? to(g) : at;
+      ExprClick(&at);
+    };
+    if (c.press) {
+      dragOnce(c.press, c.to);
+    } else {
+      auto first = [](const eRulerGeometry& g) { return oPoint{g.left + 72, g.base + 3}; };
+      auto away = [](const eRulerGeometry& g) { return oPoint{g.left, g.strip.bottom + 30}; };
+      dragOnce(first, away);
+      dragOnce([](const eRulerGeometry& g) { return oPoint{g.left + 144, g.base + 3}; }, away);
+    }
+    gEditorServices.track = nullptr;
+    EXPECT_EQ(Stops(p), c.stops);
+    EXPECT_EQ(p->columnWidth, c.width);
+    EXPECT_EQ(p->justification, c.justification);
+    EXPECT_EQ(selections(), "[text] 0 0");
+    eMakeCurrent(&ctx, nullptr);
+  }
+  eOrigin = oPoint{0, 0};
+}
+
+// With every stop set inside the column there is no stop left for a new one: nothing changes.
+TEST_F(DrawingGoldenTest, RulerHasNoRoomForAnEleventhStop) {
+  eDxString* p = eNewDxString(nullptr, 0);
+  for (int k = 0; k < 10; ++k) p->tabs[k] = eTabStop(kTabLeft, 20 * (k + 1));
+  build({p});
+  SetGuideVars(0, 0, 1);
+  const eRulerGeometry g = eRulerAt(p, oZone{0, 0, 400, 100, 0, 0}, 16, 1);
+  const oPoint icon{g.strip.left + 2 * g.m.iconSeparation + 1, g.iconTop() + 1};
+  EXPECT_EQ(eRulerHitTest(p, g, icon).kind, eRulerHit::kNoRoom);
+  // Right-justified text shows no stops to take hold of.
+  p->justification = 2;
+  EXPECT_EQ(eRulerHitTest(p, g, oPoint{g.left + 20, g.base + 3}).kind, eRulerHit::kNothing);
 }
 
 }  // namespace

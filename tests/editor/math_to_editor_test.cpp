@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "editor/converter_builders.h"
+#include "editor/editor_services.h"
 #include "editor_fixture.h"
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
@@ -85,6 +86,61 @@ TEST_F(EditorFixture, NestedCallsCycleThreeFenceKinds) {
     n = fence->get(0);
   }
   EXPECT_EQ(kinds, (std::vector<int>{2, 1, 7, 2}));
+}
+
+// A derivative node as the display builds it: room for two operands and the style in raw word 2.
+Obj** Derivative(char style, Obj** variable, Obj** expression) {
+  Obj** d = NewNary('p', 3);
+  SlotWord(d, 2) = style;
+  (*d)->count = expression ? 2 : 1;
+  SetObj0(d, variable);
+  if (expression) SetObj1(d, expression);
+  return d;
+}
+
+TEST_F(EditorFixture, DerivativeSignsFollowTheStyle) {
+  struct Case {
+    char style;
+    const char* tree;
+  } cases[] = {
+      {'d', "[frac([d] [d x])]"},
+      {'u', "[frac([d] [d x]) y]"},
+      {'v', "[frac([\xB6] [\xB6 x]) y]"},
+      {'p', "[frac([\xB6] [\xB6 x])]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const bool operand = c.style == 'u' || c.style == 'v';
+    OwnedObj h{Derivative(c.style, NewSym("x"), operand ? NewSym("y") : nullptr)};
+    EXPECT_EQ(Converted(h.h), c.tree);
+  }
+}
+
+TEST_F(EditorFixture, PreferencesChooseDigitsAndTheNameStyle) {
+  // Copy digits on: the display precision (mode 0); off: 14 digits for editing (mode 2).
+  gDisplayPrecision = 4;
+  OwnedObj real{NewReal(3.14159265358)};
+  gEditorServices.copyDigits = [] { return true; };
+  EXPECT_EQ(Converted(real.h), "[3.142]");
+  gEditorServices.copyDigits = [] { return false; };
+  EXPECT_EQ(Converted(real.h).substr(0, 14), "[3.14159265358");
+  gEditorServices.copyDigits = nullptr;
+
+  // Style choice set: a name's last run is italic (variation 1); a Symbol run before it is not.
+  OwnedObj name{NewSym("ab")};
+  gEditorServices.styleChoice = [] { return 1; };
+  eOwned row(VandToExpr(name.h));
+  gEditorServices.styleChoice = nullptr;
+  tsts style;
+  UnpackTypeStyle(&style, &static_cast<eWord*>(row->get(0))->style);
+  EXPECT_EQ(style.italic, kFlagOn);
+  EXPECT_EQ(style.variation(), kVariationItalic);
+  eOwned plain(VandToExpr(name.h));
+  eStyle zero{};
+  PackTypeStyle(&TheZeroTypeStyle, &zero);
+  const eStyle& written = static_cast<eWord*>(plain->get(0))->style;
+  EXPECT_EQ(written.packed, zero.packed) << "without the style choice the name takes the plain style";
+  EXPECT_NE(static_cast<eWord*>(row->get(0))->style.packed, zero.packed);
 }
 
 TEST_F(EditorFixture, StatementsAndUnknownTypesHaveNoEditorForm) {
