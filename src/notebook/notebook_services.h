@@ -45,6 +45,8 @@ struct oNotebookDisplayServices {
   // A press at p (view coordinates) in view: selects what lies under the mouse while it is held;
   // false when nothing was hit.
   bool (*Click)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
+  // Draws, or takes away again, the page-width markers along the top and bottom of a view.
+  void (*PageMarkers)(FileView* view, int phase) = nullptr;
 };
 
 // The application around the windows.
