@@ -162,6 +162,39 @@ TEST_F(NotebookPrinting, ASectionTallerThanAPagePrintsEveryStatementOnceAndWhole
   }
 }
 
+// Pages show statement icons when bit 0 of the icon mode is set; the screen keeps its own rule.
+// The fonts of comments, in sections too, are asked for.
+TEST_F(NotebookPrinting, IconsFollowThePrintRuleAndCommentsInSectionsGiveTheirFonts) {
+  static std::vector<Obj**> asked;
+  static std::vector<bool> icons;
+  asked.clear();
+  gDisplayHostServices.CommentText = [](Obj** c) -> eExpr* {
+    asked.push_back(c);
+    return nullptr;
+  };
+  Obj** top = NewObj('Q', 0);
+  AppendProp(top, MainTheory);
+  Obj** section = NewTheory();
+  AppendProp(section, MainTheory);
+  Obj** inner = NewObj('Q', 0);
+  AppendProp(inner, section);
+  PageTexts texts;
+  FakePrinterScope printer(&texts);
+  gPrintBackend.endPage = [] {
+    icons.push_back(dShowIcons);
+    return 0;
+  };
+  for (int32_t mode : {2, 3}) {
+    NotebookDisplayPrefs(nb)->iconMode = mode;
+    SetUpdatePrefs(NotebookDisplayPrefs(nb));
+    icons.clear();
+    PrintNotebook();
+    EXPECT_EQ(icons, std::vector<bool>{mode == 3}) << mode;
+    EXPECT_TRUE(dShowIcons) << mode;  // both modes show them on screen
+  }
+  EXPECT_EQ(asked, (std::vector<Obj**>{top, inner, top, inner}));
+}
+
 TEST_F(NotebookPrinting, PrintsToPdfAndByThePostScriptPathWithHeadersAndBreaks) {
   Fill(40, 2);
   for (const char* name : {"notebook.pdf", "notebook.ps"}) {
