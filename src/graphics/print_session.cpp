@@ -320,15 +320,13 @@ int oPrintPages(bool high, const char* title, int32_t count, oPrintProc callback
       oDoingPrinting = false;
       mThePlatformPort = saved;
       if (err) {
+        // The abort key stops the job as Cancel does; any other error is shown and ends it.
+        const bool abort = err == kErrUserAbort;
+        if (!abort) oErrorDialog(err);
         oDropError();
         if (port->postscript) port->closePostScriptPort();
         postscriptport = nullptr;
-        if (err == kErrUserAbort) {
-          SetError(kErrPrintCancelled);
-        } else {
-          oErrorDialog(err);
-          SetError(kErrPrintCallback);
-        }
+        SetError(abort ? kErrPrintCancelled : kErrPrintCallback);
       }
       if (gPrintBackend.endPage) SetError(gPrintBackend.endPage());
       port->nativePort = nullptr;
