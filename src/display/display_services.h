@@ -5,6 +5,7 @@
 #include "foundation/obj.h"
 
 class Notebook;
+class eExpr;
 class oGraphPort;
 struct oDisplayPrefs;
 
@@ -22,6 +23,8 @@ struct oDisplayHostServices {
   void (*ViewZone)(oGraphPort* view, oZone* zone) = nullptr;
   // Drops a comment's text layout.
   void (*DeSizeComment)(Obj** comment) = nullptr;
+  // The text of a comment as laid out (null: none).
+  eExpr* (*CommentText)(Obj** comment) = nullptr;
 };
 
 extern oDisplayHostServices gDisplayHostServices;

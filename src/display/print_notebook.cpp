@@ -10,10 +10,12 @@
 #include "display/quick_ref_card.h"
 #include "display/commands.h"
 #include "display/display_prefs.h"
+#include "display/display_services.h"
 #include "display/display_state.h"
 #include "display/invalidation.h"
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
+#include "editor/doc_fonts.h"
 #include "foundation/active_notebook.h"
 #include "foundation/declaration_services.h"
 #include "foundation/dialog_drivers.h"
@@ -28,8 +30,10 @@
 #include "graphics/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_services.h"
 #include "notebook/outline.h"
 #include "notebook/statements.h"
+#include "shell/neighbours.h"
 #include "shell/widget.h"
 
 namespace {
@@ -50,7 +54,7 @@ std::string NameOf(Notebook* nb) {
   return title;
 }
 
-bool Shown(Obj** s) { return !((*s)->flags & kObjHidden); }
+bool Shown(Obj** s) { return !((*s)->flags & kObjHidden) && ((*s)->flags & kObjSizeValid); }
 
 // Statements of the main theory, in rows.
 template <class F>
@@ -60,6 +64,80 @@ void ForEachRow(Obj** main, F&& f) {
     const int next = std::max(i + 1, NextPropRow(main, i));
     f(i, next);
     i = next;
+  }
+}
+
+// Statement icons on paper when bit 0 of the notebook's icon mode is set, graph icons when bit 2 is.
+void PrintIcons(const oDisplayPrefs* prefs) {
+  dShowIcons = (prefs->iconMode & 1) != 0;
+  gShowIcons = (prefs->iconMode & 4) != 0;
+}
+
+// The tops of the rows inside the sections of s, at every depth: a page may end there without
+// cutting a statement.
+void SectionCuts(Obj** s, std::vector<int32_t>* cuts) {
+  if ((*s)->type != 'T') return;
+  ForEachRow(s, [&](int first, int end) {
+    bool any = false;
+    int32_t top = 0;
+    for (int i = first; i < end; ++i) {
+      Obj** c = SubObj(s, i);
+      if (!Shown(c)) continue;
+      const int32_t t = AbsoluteZone(c).top;
+      top = any ? std::min(top, t) : t;
+      any = true;
+      SectionCuts(c, cuts);
+    }
+    if (any) cuts->push_back(top);
+  });
+}
+
+// The fonts of every comment, in the sections too, become fonts of the PostScript job.
+void IncludeCommentFonts(Obj** theory) {
+  for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
+    Obj** s = SubObj(theory, i);
+    const unsigned char type = (*s)->type;
+    if (type == 'Q' && gDisplayHostServices.CommentText) CollectDocFonts(gDisplayHostServices.CommentText(s));
+    else if (type == 'T' || type == 'G' || type == 'Z') IncludeCommentFonts(s);
+  }
+}
+
+// The page width in screen units, a page of 600 when the printer gives none that makes sense.
+int32_t MarkerWidth() {
+  const int32_t w = PageWidthScreenUnits;
+  return w <= 99 || w > 25000 ? 600 : w;
+}
+
+// A short mark down from the top and up from the bottom of the view at every page boundary right
+// of the notebook's left edge, drawn by exclusive-or: drawn twice, they are gone.
+void DrawPageMarkers(oWidget* view, int32_t w) {
+  auto* file = dynamic_cast<FileView*>(view);
+  Obj** main = file && file->notebook ? file->notebook->mainTheory : MainTheory;
+  if (!main) return;
+  oDisplayStateGuard guard;
+  SetSizePort(view);  // the metrics of the view's own scale
+  const int32_t left = (*main)->zone.left;
+  const oZone z = view->zone;
+  int64_t k = std::max<int64_t>(1, (int64_t(-left) + w - 1) / w);
+  view->startGhostLine(dQuarter);
+  for (int64_t x = left + k * w; x < z.right; x = left + ++k * w) {
+    view->moveTo(int32_t(x), z.top);
+    view->line(0, dFour);
+    view->moveTo(int32_t(x), z.bottom);
+    view->line(0, -dFour);
+  }
+  view->endLine();
+}
+
+// Phase 0 takes away the markers shown, with the width they were drawn with; phase 1 draws them
+// at the current page width. So a page setup between the two never leaves stray marks.
+void PageMarkers(FileView* view, int phase) {
+  if (phase == 0) {
+    if (view->markerWidth) DrawPageMarkers(view, view->markerWidth);
+    view->markerWidth = 0;
+  } else if (!view->markerWidth) {
+    view->markerWidth = MarkerWidth();
+    DrawPageMarkers(view, view->markerWidth);
   }
 }
 
@@ -98,8 +176,10 @@ std::vector<oPrintRow> PrintRowsOf(Obj** main) {
       const oZone z = AbsoluteZone(s);
       row.bottom = std::max(row.bottom, z.bottom);
       row.right = std::max(row.right, z.right);
+      SectionCuts(s, &row.cuts);
     }
-    rows.push_back(row);
+    std::sort(row.cuts.begin(), row.cuts.end());
+    rows.push_back(std::move(row));
   });
   return rows;
 }
@@ -115,6 +195,7 @@ int PaginateNotebook(Obj** main) {
   {
     oDisplayStateGuard guard;
     SetUpdatePrefs(NotebookDisplayPrefs(nb));
+    PrintIcons(NotebookDisplayPrefs(nb));
     SetSizePort(measure.get());
     SizeTree(main, kMainLevel);
     const oZone z = (*main)->zone;
@@ -137,6 +218,9 @@ int PaginateNotebook(Obj** main) {
   opsIncludeDocFont(prefs->plain[0]);
   opsIncludeDocFont(prefs->italic[0]);
   if (oUseTessark) opsIncludeDocFont(prefs->symbol[0]);
+  IncludeDocFontHook = opsIncludeDocFont;
+  IncludeCommentFonts(main);
+  IncludeDocFontHook = nullptr;
   gHeaderFont = prefs->plain[0];
   return err;
 }
@@ -162,6 +246,7 @@ void DrawOnePage(oGraphPort* port, int32_t page) {
   {
     oDisplayStateGuard guard;
     SetUpdatePrefs(NotebookDisplayPrefs(gPrinting));
+    PrintIcons(NotebookDisplayPrefs(gPrinting));
     SetDrawPort(port);
     VisDrawArea = area;
     port->clipToZone(&area);
@@ -178,9 +263,13 @@ void PrintNotebook() {
   HiliteSelection(false);
   gPrintName = NameOf(nb);
   if (!oDoPrintingDialog(true, gPrintName.c_str())) return;
+  // The screen's icons, sizes and drawing come back however printing ends.
   struct Restore {
     Notebook* nb;
+    bool icons = dShowIcons, graphIcons = gShowIcons;
     ~Restore() {
+      dShowIcons = icons;
+      gShowIcons = graphIcons;
       gPrinting = nullptr;
       DeSizeNotebook(nb);
       for (int i = 0; i < nb->viewCount; ++i) nb->views[i]->invalidate(nullptr);
@@ -199,21 +288,7 @@ void PrintNotebook() {
 }
 
 void HilitePageMarkers(oWidget* view, int /*flag*/) {
-  int32_t w = PageWidthScreenUnits;
-  if (w <= 99 || w > 25000) w = 600;
-  Obj** main = MainTheory;
-  if (!view || !main) return;
-  const int32_t left = (*main)->zone.left;
-  const oZone& z = view->zone;
-  int64_t k = std::max<int64_t>(1, (int64_t(-left) + w - 1) / w);
-  view->startGhostLine(dQuarter);
-  for (int64_t x = left + k * w; x < z.right; x = left + ++k * w) {
-    view->moveTo(int32_t(x), z.top);
-    view->line(0, dFour);
-    view->moveTo(int32_t(x), z.bottom);
-    view->line(0, -dFour);
-  }
-  view->endLine();
+  if (view) DrawPageMarkers(view, MarkerWidth());
 }
 
 void InitPrintWide() {
@@ -251,4 +326,6 @@ void InstallNotebookPrinting() {
   SetCommandAction("DoNewPageBreak", [](long, long) { DoNewPageBreak(); });
   SetCommandAction("DoPrintQuickRefCard", [](long, long) { DoPrintQuickRefCard(); });
   gDialogHooks.InitPrintWide = InitPrintWide;
+  gNotebookDisplayServices.PageMarkers = PageMarkers;
+  gNeighbours.PrecalcPrinting = [] { PrecalcPrinting(); };
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,67 @@ long oRunDriver(const oDriverRow& row, void* answers, oPoint* dialogpos) {
   mCloseDialog();
   oCheck(code);
   return oDialogStatus;
+}
+
+namespace {
+
+// The one modeless driver that is up: its run and the dialog it opened.
+struct Modeless {
+  const oDriverRow* row = nullptr;
+  std::unique_ptr<Run> run;
+  oOpenDialog* dialog = nullptr;
+  // Still the dialog on screen (another dialog closes it when it opens).
+  bool up() const { return dialog && mTheDialog == dialog && mTheDialog->id() == row->id; }
+  void end(bool close) {
+    if (run) run->release();
+    if (close && up()) mCloseDialog();
+    run.reset();
+    dialog = nullptr;
+    row = nullptr;
+  }
+} gModeless;
+
+}  // namespace
+
+void oShowDriver(const oDriverRow& row, void* answers, oPoint* dialogpos) {
+  if (gModeless.row) gModeless.end(true);
+  for (int i = 0; i < row.count; ++i)
+    if (!hooksFilled(row.steps[i])) oError(kNotAvailableYet);
+  mOpenDialog(row.id, row.ok, row.cancel, -1, answers, dialogpos);
+  gModeless.row = &row;
+  gModeless.run = std::make_unique<Run>(row, answers);
+  gModeless.dialog = mTheDialog;
+  const short code = oCatchError([&] {
+    gModeless.run->setUp();
+    mPrepareDialog();
+  });
+  if (code) gModeless.end(true);
+  oCheck(code);
+}
+
+long oPollDriver(const oDriverRow& row) {
+  if (gModeless.row != &row) return -1;
+  if (!gModeless.up()) {
+    gModeless.end(false);
+    return -1;
+  }
+  oDialogHost* host = oGetDialogHost();
+  if (!host) return -1;
+  oDialogStatus = -1;
+  short code = oCatchError([&] {
+    for (short item; oDialogStatus < 0 && gModeless.up() && (item = host->pendingItemHit(*mTheDialog)) != 0;)
+      gModeless.run->hit(item);
+  });
+  const long status = oDialogStatus;
+  if (!code && status < 0) return -1;
+  if (!code && gModeless.up()) code = oCatchError([&] { gModeless.run->readBack(); });
+  gModeless.end(true);
+  oCheck(code);
+  return status;
+}
+
+void oCloseDriver(const oDriverRow& row) {
+  if (gModeless.row == &row) gModeless.end(true);
 }
 
 void oRepaintDriverItem(const oDriverRow& row, short item) {

@@ -89,6 +89,13 @@ const oDriverRow* oFindDriverRow(short id);
 
 // The driver routine: runs the row's dialog over the answers record and returns the status.
 long oRunDriver(const oDriverRow& row, void* answers, oPoint* dialogpos);
+// Modeless drivers: the row's dialog opened, filled and left up while the caller works (one at a
+// time). Poll lets the user act on it without waiting: -1 while nothing ended it (or another dialog
+// took its place), else the status it ended with, its answers read back and the dialog closed.
+// Close closes it when it is still up.
+void oShowDriver(const oDriverRow& row, void* answers, oPoint* dialogpos);
+long oPollDriver(const oDriverRow& row);
+void oCloseDriver(const oDriverRow& row);
 // Draws one user item of the running dialog of that row.
 void oRepaintDriverItem(const oDriverRow& row, short item);
 

@@ -45,6 +45,9 @@ class oDialogHost {
   virtual void opened(oOpenDialog& dialog) {}
   // Runs until one item is hit and returns its number (the host may edit texts and values first).
   virtual short nextItemHit(oOpenDialog& dialog) = 0;
+  // For a dialog left up while the program works: lets the window system run without waiting and
+  // returns an item hit that waits, or 0 when none does.
+  virtual short pendingItemHit(oOpenDialog& dialog) { return 0; }
   virtual void itemChanged(oOpenDialog& dialog, short item) {}
   // Shows a button chosen by a key: highlighted for 10 ticks, then as before.
   virtual void flashItem(oOpenDialog& dialog, short item) {}

@@ -6,6 +6,19 @@ ScriptedDialogHost& ScriptedDialogHost::answer(short dialogId, short item, std::
   return *this;
 }
 
+ScriptedDialogHost& ScriptedDialogHost::answerOnPoll(short dialogId, short item, int polls) {
+  script_.push_back({dialogId, item, {}, polls > 0 ? polls : 1});
+  return *this;
+}
+
+short ScriptedDialogHost::pendingItemHit(oOpenDialog& dialog) {
+  if (script_.empty() || script_.front().polls == 0 || script_.front().dialogId != dialog.id()) return 0;
+  if (--script_.front().polls > 0) return 0;
+  const short item = script_.front().item;
+  script_.pop_front();
+  return item;
+}
+
 void ScriptedDialogHost::opened(oOpenDialog& dialog) { shown.push_back(dialog.id()); }
 
 short ScriptedDialogHost::nextItemHit(oOpenDialog& dialog) {

@@ -17,6 +17,9 @@ class ScriptedDialogHost : public oDialogHost {
 
   // The next dialog must be `dialogId`; the host applies the edits, then hits `item`.
   ScriptedDialogHost& answer(short dialogId, short item, std::vector<Edit> edits = {});
+  // A dialog left up while the program works (`dialogId` must be that one) is hit at `item` on
+  // its polls-th poll; the polls before answer nothing.
+  ScriptedDialogHost& answerOnPoll(short dialogId, short item, int polls);
 
   // Ids of the dialogs opened, in order.
   std::vector<short> shown;
@@ -26,12 +29,14 @@ class ScriptedDialogHost : public oDialogHost {
 
   void opened(oOpenDialog& dialog) override;
   short nextItemHit(oOpenDialog& dialog) override;
+  short pendingItemHit(oOpenDialog& dialog) override;
 
  private:
   struct Step {
     short dialogId;
     short item;
     std::vector<Edit> edits;
+    int polls = 0;  // for a poll answer: the polls left until it hits
   };
   std::deque<Step> script_;
 };

@@ -46,7 +46,6 @@ class oGifEncoder : public oAnimator {
   int writeDelay();
   void closeGif();
 
-  long errorCode_ = 0;
   std::unique_ptr<CQuantizer> quantizer_;
   float rate_ = 0;
   long targetColors_ = 256;

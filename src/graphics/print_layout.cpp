@@ -13,6 +13,22 @@ namespace {
 
 constexpr size_t kHeaderLimit = 256;
 
+// Where a page of a tall band that starts at offset ends: at the last top of a later row of the
+// band, or cut inside one, that fits on the page; a full page when none does.
+int32_t ChunkOf(const std::vector<oPrintRow>& rows, size_t first, size_t end, int32_t offset,
+                int32_t pageHeight) {
+  const int64_t limit = int64_t(offset) + pageHeight;
+  int64_t best = offset;
+  auto consider = [&](int32_t y) {
+    if (y > best && y <= limit) best = y;
+  };
+  for (size_t i = first; i < end; ++i) {
+    if (i > first) consider(rows[i].top);
+    for (int32_t c : rows[i].cuts) consider(c);
+  }
+  return best > offset ? int32_t(best - offset) : pageHeight;
+}
+
 }  // namespace
 
 int oPaginate(const std::vector<oPrintRow>& rows, int32_t theoryBottom, int32_t pageWidth,
@@ -43,8 +59,8 @@ int oPaginate(const std::vector<oPrintRow>& rows, int32_t theoryBottom, int32_t 
     }
     // The band starts at its own top, so gaps between bands are never cut off.
     offset = std::max(offset, top);
-    for (int64_t h = int64_t(bottom) - top; h > 0;) {
-      const int32_t chunk = int32_t(std::min<int64_t>(h, pageHeight));
+    for (int64_t h = int64_t(bottom) - offset; h > 0;) {
+      const int32_t chunk = h > pageHeight ? ChunkOf(rows, r, k, offset, pageHeight) : int32_t(h);
       out->bands.push_back({int32_t(r), page, offset});
       int32_t across = 1;
       for (int64_t hor = 0; right > pageWidth + hor && across < 100000; hor += pageWidth) ++across;

@@ -17,12 +17,14 @@ constexpr int kErrInlinePageBreak = 13341;
 constexpr int kErrPageTooSmall = 13342;
 
 // One row of statements side by side, in absolute units: its top, the greatest bottom and right
-// of its shown statements, whether its first statement is a page break, and whether it holds an
-// inline one (outline level 255).
+// of its shown statements, whether its first statement is a page break, whether it holds an
+// inline one (outline level 255), and where a page may end inside it without cutting a statement
+// (the tops of the rows of its sections).
 struct oPrintRow {
   int32_t top = 0, bottom = 0, right = 0;
   bool pageBreak = false;
   bool inlineBreak = false;
+  std::vector<int32_t> cuts;
 };
 
 // A vertical page band: its first row, its first page number (from 0) and its vertical offset.
@@ -36,8 +38,9 @@ struct oPagination {
   int32_t breakRow = -1;         // the row holding an inline page break (error 13341)
 };
 
-// Cuts rows into bands of at most pageHeight; 0, 13341 for an inline page break, or 13342 for
-// a page of no width or height.
+// Cuts rows into bands of at most pageHeight; a band taller than a page goes on over further
+// pages, each ending at the last row top or cut that fits (or a full page when none does). 0,
+// 13341 for an inline page break, or 13342 for a page of no width or height.
 int oPaginate(const std::vector<oPrintRow>& rows, int32_t theoryBottom, int32_t pageWidth,
               int32_t pageHeight, oPagination* out);
 // The band of a page (pages from 1): the last band whose first page is at most page - 1.

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/dialog_drivers.h"
+#include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
+#include "foundation/shell_services.h"
 #include "graphics/output_port.h"
 #include "graphics/ps_port.h"
 #include "graphics/raster_surface.h"
@@ -33,6 +36,7 @@ oPostScriptPort* postscriptport = nullptr;
 namespace {
 
 constexpr mPMRect kDefaultPage{72, 72, 720, 540};
+constexpr short kPrintProgressDialog = 800;
 
 bool Lower(const std::string& a, const char* b) {
   std::string s = a;
@@ -145,7 +149,7 @@ void UpdatePageSize() {
 int PrWarnError() {
   int err = gPrintError;
   if (err == kErrFileNotFound) err = kErrNoPrinter;
-  if (err && err != lasterror) oErrorDialog(short(err));
+  if (err && err != lasterror && err != kErrPrintCancelled) oErrorDialog(short(err));
   lasterror = err;
   return err;
 }
@@ -218,6 +222,38 @@ void oGetPrinterInfo(bool high, oPoint* pageSize, int32_t* resolution, oZone* pa
 
 namespace {
 
+// The progress dialog, up while the pages print: it names the page and stops the job on Cancel.
+class Progress {
+ public:
+  explicit Progress(int32_t count) : count_(count) {
+    PrintProgressAnswers answers{};
+    ShowPrintProgressDialog(&answers);
+    if (up()) line_ = oGetDText(kPageLine);
+  }
+  ~Progress() { close(); }
+  // Shows the page about to print and lets the user stop; true when the job is to stop.
+  bool stopped(int32_t page) {
+    if (up()) oSetDText(kPageLine, PageLine(page).c_str());
+    if (PollPrintProgressDialog() < 0) return false;
+    SetError(kErrPrintCancelled);
+    return true;
+  }
+  void close() { ClosePrintProgressDialog(); }
+
+ private:
+  static constexpr long kPageLine = 3;
+  static bool up() { return mTheDialog && mTheDialog->id() == kPrintProgressDialog; }
+  // The item's own text with its first "%d" the page and the second the count.
+  std::string PageLine(int32_t page) const {
+    std::string text = line_;
+    for (int32_t n : {page, count_})
+      if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(n));
+    return text;
+  }
+  int32_t count_;
+  std::string line_;
+};
+
 void PrintOnePage(bool high, int32_t i, oPrintProc callback) {
   const bool viaPostScript = IsPostScriptPrinter && !noPSForPreviewYet;
   if (!viaPostScript) {
@@ -249,7 +285,7 @@ void PrintOnePage(bool high, int32_t i, oPrintProc callback) {
 int oPrintPages(bool high, const char* title, int32_t count, oPrintProc callback) {
   if (!readyForPrint) oAssertionFailure("oPrintPages");
   readyForPrint = false;
-  if (gPrintBackend.progress) gPrintBackend.progress(0, count);
+  Progress progress(count);
   IncludePostScriptInSpoolFile();
   if (gPrintBackend.beginDocument) SetError(gPrintBackend.beginDocument(title ? title : ""));
   std::unique_ptr<PrinterPort> port(new PrinterPort);
@@ -269,32 +305,39 @@ int oPrintPages(bool high, const char* title, int32_t count, oPrintProc callback
     const int32_t first = std::max(0, gPrintChoice.firstPage - 1);
     const int32_t last = std::min(count, gPrintChoice.lastPage);
     for (int32_t i = first; i < last && !gPrintError; ++i) {
-      if (gPrintBackend.progress) gPrintBackend.progress(i + 1, count);
+      if (progress.stopped(i + 1)) break;
       oRasterSurface* pixels = gPrintBackend.beginPage ? gPrintBackend.beginPage() : nullptr;
       port->nativePort = pixels ? pixels : &gNoPixels;
       // The page's pixels start at the page's top-left.
       port->originX = port->originY = 0;
       oPlatformPort* saved = mThePlatformPort;
       oDoingPrinting = true;
-      const short err = oCatchError([&] { PrintOnePage(high, i, callback); });
+      const short err = oCatchError([&] {
+        oTakeABreath();
+        PrintOnePage(high, i, callback);
+      });
       mResetThePort();
       oDoingPrinting = false;
       mThePlatformPort = saved;
       if (err) {
-        oErrorDialog(err);
+        // The abort key stops the job as Cancel does; any other error is shown and ends it.
+        const bool abort = err == kErrUserAbort;
+        if (!abort) oErrorDialog(err);
         oDropError();
         if (port->postscript) port->closePostScriptPort();
         postscriptport = nullptr;
-        SetError(kErrPrintCallback);
+        SetError(abort ? kErrPrintCancelled : kErrPrintCallback);
       }
       if (gPrintBackend.endPage) SetError(gPrintBackend.endPage());
       port->nativePort = nullptr;
     }
   }
   UpdatePageSize();
-  if (gPrintBackend.endDocument) SetError(gPrintBackend.endDocument());
+  const bool cancelled = gPrintError == kErrPrintCancelled;
+  if (cancelled && gPrintBackend.abortDocument) gPrintBackend.abortDocument();
+  else if (gPrintBackend.endDocument) SetError(gPrintBackend.endDocument());
   port.reset();
   printerport = nullptr;
-  if (gPrintBackend.progress) gPrintBackend.progress(-1, count);
+  progress.close();
   return PrWarnError();
 }

@@ -39,12 +39,12 @@ struct oPrintBackend {
   oRasterSurface* (*beginPage)() = nullptr;
   int (*endPage)() = nullptr;
   int (*endDocument)() = nullptr;
+  // Ends a job the user stopped: nothing more of it is printed or kept (null: endDocument).
+  int (*abortDocument)() = nullptr;
   // PostScript text of the current page, and the bracket around native drawing between fragments.
   int (*postScriptData)(const char* bytes, size_t n) = nullptr;
   void (*postScriptBegin)() = nullptr;
   void (*postScriptEnd)() = nullptr;
-  // The progress dialog: page 0 shows it, -1 hides it, any other is the page being printed.
-  void (*progress)(int32_t page, int32_t count) = nullptr;
 };
 extern oPrintBackend gPrintBackend;
 
@@ -70,6 +70,8 @@ extern oPostScriptPort* postscriptport;
 
 constexpr int kErrNoPrinter = 13122;
 constexpr int kErrPrintCallback = -30870;
+// The user stopped the job (the progress dialog's Cancel, or the abort key): never shown.
+constexpr int kErrPrintCancelled = 128;
 constexpr int kErrPrintingHandOff = 13130;
 
 using oPrintProc = void (*)(oGraphPort* port, int32_t page);
@@ -90,5 +92,6 @@ int oDoPageSetup();
 bool oDoPrintingDialog(bool high, const char* title);
 void oGetPrinterInfo(bool high, oPoint* pageSize, int32_t* resolution, oZone* paper,
                      bool* postscript, bool* known);
-// Prints pages 1..count, or the chosen range, through callback; returns the session error.
+// Prints pages 1..count, or the chosen range, through callback, with the progress dialog up;
+// returns the session error (kErrPrintCancelled when the user stopped it).
 int oPrintPages(bool high, const char* title, int32_t count, oPrintProc callback);

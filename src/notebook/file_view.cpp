@@ -171,9 +171,15 @@ long FileView::confirmClose() {
 }
 
 void FileView::resize(const oPoint* d) {
+  repaintFrameGhost(0);  // the markers stand at the old edges; the repaint after draws them anew
   oScrollPane::resize(d);
   resizeNotebook(nullptr, kSelWhole, nullptr);
   notebook->idleCount = 0;
+}
+
+void FileView::repaintFrameGhost(unsigned char phase) {
+  oScrollPane::repaintFrameGhost(phase);
+  if (gNotebookDisplayServices.PageMarkers) gNotebookDisplayServices.PageMarkers(this, phase);
 }
 
 void FileView::activate() {

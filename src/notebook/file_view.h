@@ -27,6 +27,8 @@ class FileView : public oScrollPane {
   // True lets the window close: asks to save a changed notebook when this is its last window.
   long confirmClose() override;
   void resize(const oPoint* d) override;
+  // Phase 0 takes the page markers away before the view is drawn or moved, phase 1 draws them again.
+  void repaintFrameGhost(unsigned char phase) override;
   void activate() override;
   void deactivate() override;
   long background() override;
@@ -52,6 +54,8 @@ class FileView : public oScrollPane {
   std::FILE* heldFile = nullptr;
   uint8_t untitled = 0;
   uint8_t builtFromDefaults = 0;
+  // The page width the page markers on screen were drawn with (0: none shown).
+  int32_t markerWidth = 0;
 };
 
 // A window on a new notebook (or on the given one): untitled with a generated name, else on file.

@@ -48,6 +48,8 @@ struct oNotebookDisplayServices {
   // A press at p that starts a drag manipulation (Command held inside the selection) and runs it
   // to the drop; false when the press is an ordinary click.
   bool (*Manipulate)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
+  // Draws, or takes away again, the page-width markers along the top and bottom of a view.
+  void (*PageMarkers)(FileView* view, int phase) = nullptr;
 };
 
 // The application around the windows.

@@ -278,6 +278,19 @@ short mQtDialogHost::nextItemHit(oOpenDialog& d) {
   return item;
 }
 
+short mQtDialogHost::pendingItemHit(oOpenDialog& d) {
+  if (&d != dialog_) opened(d);
+  show();
+  drawUserItems();
+  // Only what waits now: the program's other windows keep their updates until the work is done.
+  if (hits_.empty()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (hits_.empty() || dialog_ != &d) return 0;
+  rememberPosition();
+  const short item = hits_.front();
+  hits_.pop_front();
+  return item;
+}
+
 void mQtDialogHost::hit(short item) {
   hits_.push_back(item);
   if (loop_) loop_->quit();

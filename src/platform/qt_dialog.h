@@ -60,6 +60,7 @@ class mQtDialogHost : public oDialogHost {
 
   void opened(oOpenDialog& dialog) override;
   short nextItemHit(oOpenDialog& dialog) override;
+  short pendingItemHit(oOpenDialog& dialog) override;
   void itemChanged(oOpenDialog& dialog, short item) override;
   void flashItem(oOpenDialog& dialog, short item) override;
   void closed(oOpenDialog& dialog) override;

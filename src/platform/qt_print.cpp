@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "graphics/print_session.h"
@@ -157,6 +158,21 @@ int EndDocument() {
   return job > 0 ? 0 : kErrNoPrinter;
 }
 
+// A stopped job: the PostScript spool is dropped before it reaches a queue or a file; a PDF file
+// holds only whole jobs, so the pages made before the stop go with it.
+int AbortDocument() {
+  if (gJob.postscript) {
+    gJob.spool.reset();
+    return 0;
+  }
+  gJob.surface.reset();
+  gJob.printer->abort();
+  if (gJob.painter && gJob.painter->isActive()) gJob.painter->end();
+  gJob.painter.reset();
+  if (!gJob.targetFile.empty()) std::remove(gJob.targetFile.c_str());
+  return 0;
+}
+
 int PostScriptData(const char* bytes, size_t n) {
   if (gJob.spool) gJob.spool->data(bytes, n);
   return 0;
@@ -179,5 +195,6 @@ void mInstallPrinting() {
   gPrintBackend.beginPage = BeginPage;
   gPrintBackend.endPage = EndPage;
   gPrintBackend.endDocument = EndDocument;
+  gPrintBackend.abortDocument = AbortDocument;
   gPrintBackend.postScriptData = PostScriptData;
 }

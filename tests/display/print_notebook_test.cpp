@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "display/display_services.h"
 #include "display/display_state.h"
+#include "display/invalidation.h"
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
 #include "display/statement_picture.h"
@@ -26,8 +28,11 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_services.h"
 #include "notebook/statements.h"
+#include "graphics/raster_surface.h"
+#include "notebook/file_view.h"
 #include "platform/qt_print.h"
 #include "platform/qt_test_app.h"
+#include "shell/fake_platform.h"
 #include "notebook_fixture.h"
 
 namespace {
@@ -91,6 +96,108 @@ TEST_F(NotebookPrinting, PageBreaksEndTheirBandAndRowsFillPages) {
   readyForPrint = false;
 }
 
+// A printer that keeps the text drawn on each page.
+struct PageTexts : oNullSurface {
+  std::vector<std::vector<std::string>> pages;
+  void drawText(oPoint, const oTextSettings&, const char* s, size_t n, const oColor&, bool) override {
+    pages.back().emplace_back(s, n);
+  }
+};
+PageTexts* gPageTexts = nullptr;
+
+class FakePrinterScope {
+ public:
+  explicit FakePrinterScope(PageTexts* texts) : saved_(gPrintBackend) {
+    gPageTexts = texts;
+    gPrintBackend = {};
+    gPrintBackend.createSession = [] { return 0; };
+    gPrintBackend.printDialog = [](oPrintChoice*) { return true; };
+    gPrintBackend.pageRects = [](mPMRect* page, mPMRect* paper) {
+      *page = {0, 0, 720, 540};
+      *paper = {-36, -36, 756, 576};
+    };
+    gPrintBackend.maxResolution = [] { return int32_t(300); };
+    gPrintBackend.setResolution = [](int32_t dpi) { return dpi; };
+    gPrintBackend.documentFormats = [] { return std::vector<std::string>{"application/pdf"}; };
+    gPrintBackend.setDocumentFormat = [](const std::string&) { return 0; };
+    gPrintBackend.beginDocument = [](const std::string&) { return 0; };
+    gPrintBackend.beginPage = []() -> oRasterSurface* {
+      gPageTexts->pages.emplace_back();
+      return gPageTexts;
+    };
+    gPrintBackend.endPage = [] { return 0; };
+    gPrintBackend.endDocument = [] { return 0; };
+  }
+  ~FakePrinterScope() { gPrintBackend = saved_; }
+
+ private:
+  oPrintBackend saved_;
+};
+
+// "aa", "ab", ... : names that are drawn as one string each.
+std::string NameOf(int i) { return {char('a' + i / 26), char('a' + i % 26)}; }
+
+TEST_F(NotebookPrinting, ASectionTallerThanAPagePrintsEveryStatementOnceAndWhole) {
+  Assume(MainTheory, NewBin('=', V("y"), V("x")));
+  Obj** section = NewTheory();
+  AppendProp(section, MainTheory);
+  constexpr int kStatements = 150;
+  for (int i = 0; i < kStatements; ++i) Assume(section, NewBin('=', NewSym(NameOf(i).c_str()), Sum({V("x"), V("z")})));
+  PageTexts texts;
+  FakePrinterScope printer(&texts);
+  PrintNotebook();
+  EXPECT_EQ(gPrintError, 0);
+  ASSERT_GE(texts.pages.size(), 3u);
+  EXPECT_EQ(int32_t(texts.pages.size()), NotebookPages().totalPages);
+  for (int i = 0; i < kStatements; ++i) {
+    int pages = 0;
+    for (const std::vector<std::string>& page : texts.pages)
+      pages += std::count(page.begin(), page.end(), NameOf(i)) > 0;
+    EXPECT_EQ(pages, 1) << NameOf(i);
+  }
+  // The pages of the section each end between two of its statements.
+  for (size_t b = 1; b + 1 < NotebookPages().bands.size(); ++b) {
+    const int32_t cut = NotebookPages().bands[b].offset;
+    for (int i = FirstProp(section); i < (*section)->count; ++i) {
+      const oZone z = AbsoluteZone(SubObj(section, i));
+      EXPECT_FALSE(z.top < cut && z.bottom > cut) << "statement " << i << " cut at " << cut;
+    }
+  }
+}
+
+// Pages show statement icons when bit 0 of the icon mode is set; the screen keeps its own rule.
+// The fonts of comments, in sections too, are asked for.
+TEST_F(NotebookPrinting, IconsFollowThePrintRuleAndCommentsInSectionsGiveTheirFonts) {
+  static std::vector<Obj**> asked;
+  static std::vector<bool> icons;
+  asked.clear();
+  gDisplayHostServices.CommentText = [](Obj** c) -> eExpr* {
+    asked.push_back(c);
+    return nullptr;
+  };
+  Obj** top = NewObj('Q', 0);
+  AppendProp(top, MainTheory);
+  Obj** section = NewTheory();
+  AppendProp(section, MainTheory);
+  Obj** inner = NewObj('Q', 0);
+  AppendProp(inner, section);
+  PageTexts texts;
+  FakePrinterScope printer(&texts);
+  gPrintBackend.endPage = [] {
+    icons.push_back(dShowIcons);
+    return 0;
+  };
+  for (int32_t mode : {2, 3}) {
+    NotebookDisplayPrefs(nb)->iconMode = mode;
+    SetUpdatePrefs(NotebookDisplayPrefs(nb));
+    icons.clear();
+    PrintNotebook();
+    EXPECT_EQ(icons, std::vector<bool>{mode == 3}) << mode;
+    EXPECT_TRUE(dShowIcons) << mode;  // both modes show them on screen
+  }
+  EXPECT_EQ(asked, (std::vector<Obj**>{top, inner, top, inner}));
+}
+
 TEST_F(NotebookPrinting, PrintsToPdfAndByThePostScriptPathWithHeadersAndBreaks) {
   Fill(40, 2);
   for (const char* name : {"notebook.pdf", "notebook.ps"}) {
@@ -131,6 +238,52 @@ TEST_F(NotebookPrinting, StatementPicturesHoldTheOutlineBlockAndLeaveTheNotebook
   for (int i = 0; i < (*MainTheory)->count; ++i) after.push_back(SubObj(MainTheory, i));
   EXPECT_EQ(after, before);
   EXPECT_EQ(oCatchError([] { StatementPicture(nullptr); }), 13136);
+}
+
+// Markers at each page width from the notebook's left edge, along the top and bottom of a view.
+TEST_F(NotebookPrinting, PageMarkersStandAtEachPageWidthAndGoAwayAsTheyWereDrawn) {
+  mPlatform* saved = &mThePlatform();
+  FakePlatform fake;
+  gFake = &fake;
+  mInstallPlatform(&fake);
+  oInitWindows();
+  const int32_t savedWidth = PageWidthScreenUnits;
+  {
+    const oZone frame{40, 60, 740, 460, 0, 0};
+    auto* other = new Notebook;
+    (*other->mainTheory)->zone = oZone{8, 8, 100, 100, 0, 0};
+    FileView* view = new FileView(other, "markers", &frame);
+    auto* window = static_cast<FakeWindow*>(fake.front.front());
+    auto lines = [&] {
+      std::vector<std::pair<int32_t, int32_t>> xs;  // (x, y of the line's start), view coordinates
+      for (const FakeWindow::Feedback& f : window->feedback)
+        if (f.what == "line") xs.push_back({f.from.x - view->originX, f.from.y - view->originY});
+      window->feedback.clear();
+      return xs;
+    };
+    const oZone z = view->zone;
+    ASSERT_GT(z.right, 8 + 3 * 200);
+    PageWidthScreenUnits = 200;
+    view->repaintFrameGhost(1);
+    std::vector<std::pair<int32_t, int32_t>> want;
+    for (int32_t x = 208; x < z.right; x += 200) {
+      want.push_back({x, z.top});
+      want.push_back({x, z.bottom});
+    }
+    EXPECT_EQ(lines(), want);
+    view->repaintFrameGhost(1);  // already shown: drawn once only
+    EXPECT_TRUE(lines().empty());
+    // A new page width before they are taken away: they go with the width they were drawn with.
+    PageWidthScreenUnits = 50;  // no sensible width: a page of 600
+    view->repaintFrameGhost(0);
+    EXPECT_EQ(lines(), want);
+    view->repaintFrameGhost(1);
+    EXPECT_EQ(lines(), (std::vector<std::pair<int32_t, int32_t>>{{608, z.top}, {608, z.bottom}}));
+    oFreeWindows();
+  }
+  PageWidthScreenUnits = savedWidth;
+  mInstallPlatform(saved);
+  gFake = nullptr;
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ struct AnyAnswers {
 };
 
 TEST_F(DialogDrivers, EveryRowEndsWithTheStatusOfEachEndingItem) {
-  const std::set<int> ids = {802, 803, 804, 805, 808, 809, 810, 813, 814, 815, 816, 817, 818, 819, 820, 821, 822,
+  const std::set<int> ids = {800, 802, 803, 804, 805, 808, 809, 810, 813, 814, 815, 816, 817, 818, 819, 820, 821, 822,
                              823, 824, 825, 826, 827, 828, 829, 830, 831, 832, 833, 834, 835, 836, 837, 838, 839,
                              840, 842, 843, 844, 845, 846, 848, 849, 850, 851, 852, 853, 854, 855, 1048};
   std::set<int> seen;
@@ -122,6 +122,29 @@ TEST_F(DialogDrivers, EveryRowEndsWithTheStatusOfEachEndingItem) {
   EXPECT_EQ(seen, ids);
   EXPECT_EQ(gListsMade, gListsDisposed);
   EXPECT_EQ(gWidgetsMade, gWidgetsDisposed);
+  EXPECT_EQ(host.problems, "");
+}
+
+TEST_F(DialogDrivers, AModelessDialogStaysUpUntilAPollFindsItsEnd) {
+  PrintProgressAnswers answers{};
+  ShowPrintProgressDialog(&answers);
+  ASSERT_NE(mTheDialog, nullptr);
+  EXPECT_EQ(mTheDialog->id(), 800);
+  host.answerOnPoll(800, 1, 3);
+  EXPECT_EQ(PollPrintProgressDialog(), -1);
+  EXPECT_EQ(PollPrintProgressDialog(), -1);
+  EXPECT_EQ(PollPrintProgressDialog(), 0);  // Cancel on the third poll
+  EXPECT_EQ(mTheDialog, nullptr);
+  EXPECT_EQ(PollPrintProgressDialog(), -1);
+  // A dialog that opens takes its place: polls find nothing and closing leaves that one alone.
+  ShowPrintProgressDialog(&answers);
+  mOpenDialog(846, 1, 2, -1, nullptr);
+  EXPECT_EQ(PollPrintProgressDialog(), -1);
+  ClosePrintProgressDialog();
+  ASSERT_NE(mTheDialog, nullptr);
+  EXPECT_EQ(mTheDialog->id(), 846);
+  mCloseDialog();
+  EXPECT_EQ(host.shown, (std::vector<short>{800, 800, 846}));
   EXPECT_EQ(host.problems, "");
 }
 

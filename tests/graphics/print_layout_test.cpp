@@ -8,8 +8,9 @@
 
 namespace {
 
-oPrintRow Row(int32_t top, int32_t bottom, int32_t right = 100, bool pageBreak = false) {
-  return {top, bottom, right, pageBreak, false};
+oPrintRow Row(int32_t top, int32_t bottom, int32_t right = 100, bool pageBreak = false,
+             std::vector<int32_t> cuts = {}) {
+  return {top, bottom, right, pageBreak, false, std::move(cuts)};
 }
 
 TEST(Pagination, RowsFillBandsAndBreaksEndThem) {
@@ -54,6 +55,26 @@ TEST(Pagination, TallRowsMoveDownAPageAtATimeAndPagesFindTheirBand) {
   EXPECT_EQ(oBandOfPage(p, 2), 0u);
   EXPECT_EQ(oBandOfPage(p, 3), 1u);
   EXPECT_EQ(oBandOfPage(p, 6), 2u);
+}
+
+TEST(Pagination, TallSectionsEndTheirPagesBetweenStatements) {
+  struct Case {
+    const char* name;
+    oPrintRow row;
+    std::vector<int32_t> offsets;
+  } cases[] = {
+      {"at the last row top that fits", Row(0, 250, 100, false, {40, 90, 160, 210}), {0, 90, 160, 250}},
+      {"a full page where no row top fits", Row(0, 250, 100, false, {150}), {0, 100, 150, 250}},
+      {"a cut at the page's very foot", Row(0, 200, 100, false, {100}), {0, 100, 200}},
+  };
+  for (const Case& c : cases) {
+    oPagination p;
+    ASSERT_EQ(oPaginate({c.row}, c.row.bottom, 200, 100, &p), 0) << c.name;
+    std::vector<int32_t> offsets;
+    for (const oPageBand& b : p.bands) offsets.push_back(b.offset);
+    EXPECT_EQ(offsets, c.offsets) << c.name;
+    EXPECT_EQ(p.totalPages, int32_t(c.offsets.size()) - 1) << c.name;
+  }
 }
 
 TEST(Pagination, InlineBreaksAndEmptyPagesAreErrors) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
+#include "foundation/scripted_dialog_host.h"
 #include "graphics/output_port.h"
 #include "graphics/print_session.h"
 #include "graphics/ps_port.h"
@@ -25,6 +27,7 @@ struct Fake {
   std::string psText;
   int beginPages = 0, endPages = 0, documents = 0;
   int failOnPage = 0;
+  short failCode = kErrBadInput;
 } gFake;
 
 oNullSurface gPixels;
@@ -55,7 +58,7 @@ void Record(oGraphPort* port, int32_t page) {
   gFake.pages.push_back(page);
   gFake.scales.push_back(port->scale);
   gFake.zones.push_back(port->zone);
-  if (page == gFake.failOnPage) oError(13091);
+  if (page == gFake.failOnPage) oError(gFake.failCode);
   const oZone z{10, 10, 50, 50, 0, 0};
   port->paintZone(&z, &oBlack);
 }
@@ -144,6 +147,42 @@ TEST_F(PrintSession, ACallbackErrorStopsThePagesOnceWithMinus30870) {
   EXPECT_FALSE(oDoingPrinting);
   EXPECT_EQ(lasterror, kErrPrintCallback);
   (void)shown;
+}
+
+// Cancel in the progress dialog, or the abort key while a page draws, stops the job: no further
+// page, nothing of the job kept, and no message.
+TEST_F(PrintSession, CancelAndTheAbortKeyStopTheJobWithoutAMessage) {
+  struct Watch : ScriptedDialogHost {
+    std::vector<std::string> lines;
+    short pendingItemHit(oOpenDialog& d) override {
+      lines.push_back(d.item(3)->text);
+      return ScriptedDialogHost::pendingItemHit(d);
+    }
+  };
+  static int aborted, ended;
+  gPrintBackend.abortDocument = [] { ++aborted; return 0; };
+  gPrintBackend.endDocument = [] { ++ended; return 0; };
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "abort key" : "Cancel");
+    Watch host;
+    DialogHostScope scope(&host);
+    aborted = ended = 0;
+    gFake.pages.clear();
+    gFake.failOnPage = byKey ? 2 : 0;
+    gFake.failCode = kErrUserAbort;
+    if (!byKey) host.answerOnPoll(800, 1, 3);  // as page 3 is about to print
+    EXPECT_EQ(Print(5), kErrPrintCancelled);
+    EXPECT_EQ(gFake.pages, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(aborted, 1);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(gFake.beginPages, gFake.endPages);
+    if (!byKey) {
+      EXPECT_EQ(host.lines, (std::vector<std::string>{"Page 1 of 5", "Page 2 of 5", "Page 3 of 5"}));
+    }
+    EXPECT_EQ(host.shown, std::vector<short>{800});
+    EXPECT_EQ(mTheDialog, nullptr);
+    EXPECT_EQ(host.problems, "");
+  }
 }
 
 TEST_F(PrintSession, WithoutASessionThePageIsLetterWithInchMargins) {

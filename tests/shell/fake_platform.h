@@ -26,14 +26,16 @@ class FakeWindow : public oPlatformWindow {
   void show() override { shown = true; }
   void select() override;
   void scrollPixels(const oZone& z, int32_t dh, int32_t dv) override { ++scrolls; }
-  void feedbackFill(const oZone&, const oFeedbackInk& ink) override { feedback.push_back({"fill", ink}); }
+  void feedbackFill(const oZone&, const oFeedbackInk& ink) override { feedback.push_back({"fill", ink, {}, {}}); }
   void feedbackFrame(const oZone&, int32_t, bool grey, const oFeedbackInk& ink) override {
-    feedback.push_back({grey ? "grey frame" : "frame", ink});
+    feedback.push_back({grey ? "grey frame" : "frame", ink, {}, {}});
   }
-  void feedbackLine(oPoint, oPoint, int32_t, const oFeedbackInk& ink) override { feedback.push_back({"line", ink}); }
-  void feedbackPolygon(int, const oPoint*, const oFeedbackInk& ink) override { feedback.push_back({"polygon", ink}); }
+  void feedbackLine(oPoint from, oPoint to, int32_t, const oFeedbackInk& ink) override {
+    feedback.push_back({"line", ink, from, to});
+  }
+  void feedbackPolygon(int, const oPoint*, const oFeedbackInk& ink) override { feedback.push_back({"polygon", ink, {}, {}}); }
   void feedbackString(const char*, int, int32_t, oPoint, const oFeedbackInk& ink) override {
-    feedback.push_back({"string", ink});
+    feedback.push_back({"string", ink, {}, {}});
   }
   void zoom(bool toStandard, const oZone& standard) override {
     zoomedTo = toStandard ? standard : oZone{0, 0, 0, 0, 0, 0};
@@ -46,6 +48,7 @@ class FakeWindow : public oPlatformWindow {
   struct Feedback {
     std::string what;
     oFeedbackInk ink;
+    oPoint from{0, 0}, to{0, 0};  // a line's ends (window coordinates)
   };
   std::vector<Feedback> feedback;  // feedback drawing asked for, in order  // the standard rectangle of the last zoom out (empty: zoomed in)
   std::string title_;

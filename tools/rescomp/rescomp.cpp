@@ -19,6 +19,8 @@
 //   end ITEM=STATUS...  | after ITEM HOOK [A [B]] | pick ITEM K ENABLE | double ITEM STATUS
 //   listcheck ITEM CHECK | listradio ITEM FIRST LAST INDEX | listcall ITEM HOOK A B
 //   keepon ITEM | clearlist ITEM LIST | negative ITEM STATUS  what hits do, in order
+//   modeless                     left up while the caller works: Show<Name>Dialog(answers),
+//                                Poll<Name>Dialog() and Close<Name>Dialog() in place of Do<Name>Dialog
 //
 // rescomp --menus OUT.cpp FILES...: menus and the menu bar:
 //   menubar 128 129 130 -16490       the menus of the bar, in order
@@ -432,6 +434,7 @@ struct DriverStep {
 };
 struct Driver {
   int id = 0, ok = -1, cancel = -1;
+  bool modeless = false;
   std::string name, where;
   std::vector<DriverStep> fields, setup, hits;
 };
@@ -543,6 +546,9 @@ void readDrivers(const std::string& path, Drivers& drivers) {
       s.c = readInt(w, where);
     } else if (first == "keepon") {
       s.op = "KeepOn", s.item = readInt(w, where);
+    } else if (first == "modeless") {
+      d->modeless = true;
+      return;
     } else {
       fail(where, "unknown line " + first);
     }
@@ -637,7 +643,13 @@ void writeDriverHeader(const std::string& path, const Drivers& drivers) {
       else out << "  void* " << f << ";\n";
     }
     out << "};\n";
-    out << "long Do" << d.name << "Dialog(" << answersOf(d) << "* answers);\n";
+    if (d.modeless) {
+      out << "void Show" << d.name << "Dialog(" << answersOf(d) << "* answers);\n";
+      out << "long Poll" << d.name << "Dialog();\n";
+      out << "void Close" << d.name << "Dialog();\n";
+    } else {
+      out << "long Do" << d.name << "Dialog(" << answersOf(d) << "* answers);\n";
+    }
     out << "void Repaint" << d.name << "Dialog(short item);\n";
   }
 }
@@ -676,10 +688,19 @@ void writeDriverCode(const std::string& path, const Drivers& drivers) {
   out << "};\nconst int kDriverRowCount = " << drivers.rows.size() << ";\n\n";
   for (size_t i = 0; i < drivers.rows.size(); ++i) {
     const Driver& d = drivers.rows[i];
-    out << "long Do" << d.name << "Dialog(" << answersOf(d) << "* answers) {\n"
-        << "  static oPoint dialogpos{0, 0};\n"
-        << "  return oRunDriver(kDriverRows[" << i << "], answers, &dialogpos);\n}\n";
-    out << "void Repaint" << d.name << "Dialog(short item) { oRepaintDriverItem(kDriverRows[" << i << "], item); }\n";
+    const std::string row = "kDriverRows[" + std::to_string(i) + "]";
+    if (d.modeless) {
+      out << "void Show" << d.name << "Dialog(" << answersOf(d) << "* answers) {\n"
+          << "  static oPoint dialogpos{0, 0};\n"
+          << "  oShowDriver(" << row << ", answers, &dialogpos);\n}\n";
+      out << "long Poll" << d.name << "Dialog() { return oPollDriver(" << row << "); }\n";
+      out << "void Close" << d.name << "Dialog() { oCloseDriver(" << row << "); }\n";
+    } else {
+      out << "long Do" << d.name << "Dialog(" << answersOf(d) << "* answers) {\n"
+          << "  static oPoint dialogpos{0, 0};\n"
+          << "  return oRunDriver(" << row << ", answers, &dialogpos);\n}\n";
+    }
+    out << "void Repaint" << d.name << "Dialog(short item) { oRepaintDriverItem(" << row << ", item); }\n";
   }
 }
 
