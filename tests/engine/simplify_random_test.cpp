@@ -1,6 +1,7 @@
 // Random sums, products, quotients and powers from fixed seeds, simplified until stable: the results
 // are pinned, so any change to sorting, combining or rebuilding that alters a result shows here.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/simplify_fixture.h"
@@ -195,6 +196,29 @@ TEST_F(SimplifyRandom, MonomialSumsKeepTheirResults) {
     RandomExpressions gen(c.seed);
     EXPECT_EQ(Simp(gen.Monomials(40)), c.expected) << "seed " << c.seed;
   }
+}
+
+// Many more seeds, pinned by one digest of all their texts (FNV-1a): deeper expressions and larger
+// monomial sums, where sorting, combining and the allocator's reuse of blocks meet most cases. A
+// changed digest is narrowed down by the tables above or by printing the texts.
+uint64_t Digest(uint64_t h, const std::string& text) {
+  for (unsigned char c : text + "\n") h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+TEST_F(SimplifyRandom, ManySeedsKeepTheirDigest) {
+  uint64_t expressions = 14695981039346656037ull;
+  for (uint32_t seed = 61; seed <= 1560; ++seed) {
+    RandomExpressions gen(seed);
+    expressions = Digest(expressions, Simp(gen.Expr(seed % 2 ? 4 : 5)));
+  }
+  uint64_t monomials = 14695981039346656037ull;
+  for (uint32_t seed = 9; seed <= 40; ++seed) {
+    RandomExpressions gen(seed);
+    monomials = Digest(monomials, Simp(gen.Monomials(300)));
+  }
+  EXPECT_EQ(expressions, 5907874744409256357u);
+  EXPECT_EQ(monomials, 99457044008636191u);
 }
 
 // The shapes of the simplifier benchmark at a small size: nested fractions and a power quotient.
