@@ -221,6 +221,19 @@ TEST_F(SimplifyRandom, ManySeedsKeepTheirDigest) {
   EXPECT_EQ(monomials, 99457044008636191u);
 }
 
+// Like monomials whose coefficients add up beyond the exact weights, and like monomials beside one
+// that is not a monomial: the terms are combined as one by one in sorted order.
+TEST_F(SimplifyRandom, LargeCoefficientsAndMixedSums) {
+  auto monomials = [](int n, int32_t coefficient, Obj** extra) {
+    Obj** sum = NewNary('+', n + (extra ? 1 : 0));
+    for (int i = 0; i < n; ++i) SetObj(sum, i, Prod({I(coefficient), Var(i % 2 ? "x" : "y"), Pow(Var("z"), I(2))}));
+    if (extra) SetObj(sum, n, extra);
+    return sum;
+  };
+  EXPECT_EQ(Simp(monomials(20, 2000000000, nullptr)), "20000000000.0*x*(z^2) + 20000000000.0*y*(z^2)");
+  EXPECT_EQ(Simp(monomials(20, 3, Sqrt(Var("x")))), "sqrt(x) + 30*x*(z^2) + 30*y*(z^2)");
+}
+
 // The shapes of the simplifier benchmark at a small size: nested fractions and a power quotient.
 TEST_F(SimplifyRandom, BenchmarkShapesKeepTheirResults) {
   Obj** fractions = NewNary('+', 12);
