@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 
 #include "engine/algebraic_class.h"
+#include "engine/canonical_order.h"
 #include "engine/equivalence.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
@@ -181,6 +184,55 @@ void QuickSort(std::vector<TermEntry>& e, int from, int to, ClassedOrder cmp, Cl
     QuickSort(e, from, lo, cmp, memo);
     from = lo + 1;
   }
+}
+
+// ---- Identical terms ----
+
+// Monomials: a variable, a variable to an integer power, or a product of these. Their canonical
+// order is a strict order in which only identical monomials tie, so sorting the distinct ones
+// gives the order the full list would have. A sum with any other term is never gathered.
+bool IsPowerOfVariable(Obj** h) {
+  if (Type(h) == 'v') return true;
+  return Type(h) == '^' && (*h)->count == 2 && Type(SubObj(h, 0)) == 'v' && IsIntLeaf(SubObj(h, 1));
+}
+
+// The flag the simplifier sets on every result it hands back: no part of what a term is.
+constexpr uint16_t kIdentityFlags = static_cast<uint16_t>(~kObjCollapseWhenLarge);
+
+// A hash of a monomial, or 0 for any other term.
+uint64_t MonomialHash(Obj** h) {
+  auto mix = [](uint64_t x, uint64_t v) { return (x ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; };
+  auto factor = [&](Obj** f) {
+    uint64_t x = mix(Type(f), (*f)->flags & kIdentityFlags);
+    Obj** v = Type(f) == 'v' ? f : SubObj(f, 0);
+    x = mix(x, reinterpret_cast<uintptr_t>(ObjDecl(v)));
+    x = mix(x, (*v)->flags & kIdentityFlags);
+    if (Type(f) == '^') x = mix(mix(x, ObjInt(SubObj(f, 1))), (*SubObj(f, 1))->flags & kIdentityFlags);
+    return x;
+  };
+  if (IsPowerOfVariable(h)) return factor(h) | 1;
+  if (Type(h) != '*' || (*h)->count < 1) return 0;
+  uint64_t x = mix('*', (*h)->count + (static_cast<uint64_t>((*h)->flags & kIdentityFlags) << 32));
+  for (int i = 0; i < (*h)->count; ++i) {
+    Obj** f = SubObj(h, i);
+    if (!f || !IsPowerOfVariable(f)) return 0;
+    x = mix(x, factor(f));
+  }
+  return x | 1;
+}
+
+// Two monomials that are the same record for record (the layout box included).
+bool Identical(Obj** a, Obj** b) {
+  const Obj& x = **a;
+  const Obj& y = **b;
+  if (x.type != y.type || x.count != y.count || ((x.flags ^ y.flags) & kIdentityFlags) || x.level != y.level ||
+      std::memcmp(&x.zone, &y.zone, sizeof x.zone) != 0)
+    return false;
+  if (x.type == 'v') return ObjDecl(a) == ObjDecl(b);
+  if (x.type == 'i') return ObjInt(a) == ObjInt(b);
+  for (int i = 0; i < x.count; ++i)
+    if (!Identical(SubObj(a, i), SubObj(b, i))) return false;
+  return true;
 }
 
 // The operands of a product from index `from` on, as one expression (the product itself emptied
@@ -389,6 +441,81 @@ void TermSort(TermList* list, int from, int to, ClassedOrder cmp) {
   // The terms stay as they are while they are sorted, so their subtrees' classes are remembered.
   ClassMemo memo;
   QuickSort(list->entries, from, to, cmp, memo);
+}
+
+IdenticalTerms::~IdenticalTerms() {
+  for (Obj** t : duplicates) DisposeObjSilently(t);
+}
+
+bool GatherIdenticalTerms(TermList* list, IdenticalTerms* gathered) {
+  // Few terms sort quickly as they are.
+  constexpr int kFewTerms = 16;
+  const int n = list->count();
+  if (n < kFewTerms) return false;
+  struct Group {
+    int first;       // index of the entry that keeps the group
+    int64_t sum;     // summed weight
+    int64_t sumAbs;  // summed magnitudes: any order of adding stays below it
+    int members;
+  };
+  std::vector<Group> groups;
+  std::vector<int> groupOf(static_cast<size_t>(n), -1);
+  std::unordered_multimap<uint64_t, int> byHash;
+  byHash.reserve(static_cast<size_t>(n));
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    const TermEntry& e = list->entries[i];
+    const uint64_t h = MonomialHash(e.term);
+    if (h == 0 || e.q != 1 || e.p == 0) return false;
+    int g = -1;
+    auto [from, to] = byHash.equal_range(h);
+    for (auto it = from; it != to && g < 0; ++it)
+      if (Identical(list->entries[groups[it->second].first].term, e.term)) g = it->second;
+    if (g < 0) {
+      g = static_cast<int>(groups.size());
+      groups.push_back({i, 0, 0, 0});
+      byHash.emplace(h, g);
+    } else {
+      any = true;
+    }
+    groups[g].sum += e.p;
+    groups[g].sumAbs += e.p < 0 ? -int64_t{e.p} : e.p;
+    ++groups[g].members;
+    groupOf[i] = g;
+  }
+  if (!any) return false;
+  // A group whose sums could leave the exact weights stays as separate entries.
+  for (Group& g : groups)
+    if (g.sumAbs >= INT32_MAX) g.members = 1;
+  gathered->before = list->entries;
+  std::vector<TermEntry> kept;
+  kept.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    TermEntry& e = list->entries[i];
+    const int g = groupOf[i];
+    if (g < 0 || groups[g].members == 1) {
+      kept.push_back(e);
+    } else if (groups[g].first == i) {
+      kept.push_back({static_cast<int32_t>(groups[g].sum), 1, e.term});
+    } else {
+      gathered->duplicates.push_back(e.term);
+    }
+  }
+  list->entries.swap(kept);
+  return true;
+}
+
+bool HasTies(TermList* list, int from, int to, ClassedOrder cmp) {
+  ClassMemo memo;
+  for (int k = from + 1; k < to; ++k)
+    if (Order(memo, cmp, list->entries[k - 1], list->entries[k]) == kOrderTie) return true;
+  return false;
+}
+
+void UngatherTerms(TermList* list, IdenticalTerms* gathered) {
+  list->entries.swap(gathered->before);
+  gathered->before.clear();
+  gathered->duplicates.clear();
 }
 
 void TermCombine(TermList* list, unsigned char op) {

@@ -59,6 +59,27 @@ using ClassedOrder = int (*)(Obj** a, int classA, Obj** b, int classB);
 void SetTermClasses(TermList* list);
 // Sorts entries [from, to) by cmp, reading each entry's class from its cls field.
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp);
+// Identical terms of a sum of monomials (variables, their integer powers and products of these)
+// gathered before it is sorted: each run of identical monomials with integer weights becomes one
+// entry carrying the summed weight, so the sort and the merge see each distinct monomial once.
+// The entries as they were are kept, so that the list can be put back when the reduced sort meets
+// a tie (the full sort could then order the tied terms otherwise).
+struct IdenticalTerms {
+  IdenticalTerms() = default;
+  IdenticalTerms(const IdenticalTerms&) = delete;
+  IdenticalTerms& operator=(const IdenticalTerms&) = delete;
+  // Frees the duplicates still held.
+  ~IdenticalTerms();
+  std::vector<TermEntry> before;  // the entries before gathering (empty: nothing was gathered)
+  std::vector<Obj**> duplicates;  // terms folded into another entry, owned here
+};
+// Gathers identical terms of a sum list of monomials; false (and the list unchanged) when some
+// term is not a monomial or no two are identical.
+bool GatherIdenticalTerms(TermList* list, IdenticalTerms* gathered);
+// True when two neighbours of the sorted entries [from, to) tie under cmp.
+bool HasTies(TermList* list, int from, int to, ClassedOrder cmp);
+// Puts the entries back as they were before gathering; the duplicates go back to the list.
+void UngatherTerms(TermList* list, IdenticalTerms* gathered);
 // Merges adjacent equal terms; in a sum also terms differing only by a real leading factor, in a
 // product factors with a common base or exponent.
 void TermCombine(TermList* list, unsigned char op);

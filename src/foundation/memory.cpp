@@ -192,6 +192,9 @@ struct ObjChunk {
   long bytesInUse;
   long blocks;
   long blocksInUse;
+  // The smallest request a full scan of this chunk has failed to serve since a block of it was
+  // last freed: larger requests fail there too, so they skip it (kNoFailedNeed: none failed).
+  long failedNeed;
   ObjChunk* next;
   ObjBlockHeader* rover;  // where the next search in this chunk starts: after the last block taken
 };
@@ -203,6 +206,8 @@ ObjChunk* LatestChunk = nullptr;
 std::vector<ObjChunk*> ChunksByAddress;
 // The raw block the next ordinary chunk is made from.
 unsigned char* reserve = nullptr;
+
+constexpr long kNoFailedNeed = kMaxRawAlloc;
 
 long RoundUp(long n) { return (n + kObjBlockAlign - 1) & ~(kObjBlockAlign - 1); }
 
@@ -240,6 +245,7 @@ void NewChunk(long need) {
   c->bytesInUse = 0;
   c->blocks = 1;
   c->blocksInUse = 0;
+  c->failedNeed = kNoFailedNeed;
   ObjBlockHeader* first = FirstBlock(c);
   *first = {0, static_cast<int32_t>(c->capacity)};
   *NextBlock(first) = {0, 0};
@@ -265,11 +271,8 @@ void* TakeBlock(ObjChunk* c, ObjBlockHeader* b, long need) {
   return b + 1;
 }
 
-// First fit in one chunk, starting where the last search succeeded and wrapping round once;
-// each too-small free block is merged with the free blocks after it. Starting at the rover keeps
-// a run of allocations from rescanning the blocks it has just filled.
-void* AllocInChunk(ObjChunk* c, long need) {
-  if (FreeRoom(c) < need) return nullptr;
+// The search of AllocInChunk once the chunk may hold the request.
+void* ScanChunk(ObjChunk* c, long need) {
   ObjBlockHeader* end = EndBlock(c);
   ObjBlockHeader* start = c->rover == end ? FirstBlock(c) : c->rover;
   ObjBlockHeader* b = start;
@@ -299,6 +302,15 @@ void* AllocInChunk(ObjChunk* c, long need) {
   }
 }
 
+// First fit in one chunk, starting where the last search succeeded and wrapping round once;
+// each too-small free block is merged with the free blocks after it. Starting at the rover keeps
+// a run of allocations from rescanning the blocks it has just filled.
+void* AllocInChunk(ObjChunk* c, long need) {
+  if (FreeRoom(c) < need || need >= c->failedNeed) return nullptr;
+  void* p = ScanChunk(c, need);
+  if (!p) c->failedNeed = need;
+  return p;
+}
 }  // namespace
 
 void oInitObjects() {
@@ -346,6 +358,10 @@ void oDisposeObjBlock(void* p) {
   b->use = 0;
   c->bytesInUse -= b->size;
   --c->blocksInUse;
+  c->failedNeed = kNoFailedNeed;
+  // The next search in this chunk starts at the freed block: blocks freed together mostly lie
+  // together, so the search finds room there at once instead of walking blocks in use.
+  c->rover = b;
 }
 
 long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }

@@ -1,6 +1,7 @@
 // Random sums, products, quotients and powers from fixed seeds, simplified until stable: the results
 // are pinned, so any change to sorting, combining or rebuilding that alters a result shows here.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/simplify_fixture.h"
@@ -195,6 +196,42 @@ TEST_F(SimplifyRandom, MonomialSumsKeepTheirResults) {
     RandomExpressions gen(c.seed);
     EXPECT_EQ(Simp(gen.Monomials(40)), c.expected) << "seed " << c.seed;
   }
+}
+
+// Many more seeds, pinned by one digest of all their texts (FNV-1a): deeper expressions and larger
+// monomial sums, where sorting, combining and the allocator's reuse of blocks meet most cases. A
+// changed digest is narrowed down by the tables above or by printing the texts.
+uint64_t Digest(uint64_t h, const std::string& text) {
+  for (unsigned char c : text + "\n") h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+TEST_F(SimplifyRandom, ManySeedsKeepTheirDigest) {
+  uint64_t expressions = 14695981039346656037ull;
+  for (uint32_t seed = 61; seed <= 1560; ++seed) {
+    RandomExpressions gen(seed);
+    expressions = Digest(expressions, Simp(gen.Expr(seed % 2 ? 4 : 5)));
+  }
+  uint64_t monomials = 14695981039346656037ull;
+  for (uint32_t seed = 9; seed <= 40; ++seed) {
+    RandomExpressions gen(seed);
+    monomials = Digest(monomials, Simp(gen.Monomials(300)));
+  }
+  EXPECT_EQ(expressions, 5907874744409256357u);
+  EXPECT_EQ(monomials, 99457044008636191u);
+}
+
+// Like monomials whose coefficients add up beyond the exact weights, and like monomials beside one
+// that is not a monomial: the terms are combined as one by one in sorted order.
+TEST_F(SimplifyRandom, LargeCoefficientsAndMixedSums) {
+  auto monomials = [](int n, int32_t coefficient, Obj** extra) {
+    Obj** sum = NewNary('+', n + (extra ? 1 : 0));
+    for (int i = 0; i < n; ++i) SetObj(sum, i, Prod({I(coefficient), Var(i % 2 ? "x" : "y"), Pow(Var("z"), I(2))}));
+    if (extra) SetObj(sum, n, extra);
+    return sum;
+  };
+  EXPECT_EQ(Simp(monomials(20, 2000000000, nullptr)), "20000000000.0*x*(z^2) + 20000000000.0*y*(z^2)");
+  EXPECT_EQ(Simp(monomials(20, 3, Sqrt(Var("x")))), "sqrt(x) + 30*x*(z^2) + 30*y*(z^2)");
 }
 
 // The shapes of the simplifier benchmark at a small size: nested fractions and a power quotient.
