@@ -1,6 +1,8 @@
 // Self-test mode: the access code typed in a notebook and the numbered tests it unlocks.
 #include "display/self_test.h"
 
+#include <cstdlib>
+
 #include "engine/take.h"
 #include "foundation/shell_services.h"
 
@@ -8,15 +10,23 @@ unsigned char testmode = 0;
 
 namespace {
 
-// Not a secret: it only keeps the developer tests out of the way of ordinary typing.
-constexpr char kAccessCode[] = "quorbenix";
-const char* passptr = kAccessCode;
+// The code keeps the developer tests out of the way of ordinary typing. It is a setting
+// (ORVANTA_SELF_TEST_CODE) rather than a fixed word, with the customary word when unset.
+const char* AccessCode() {
+  static const char* code = [] {
+    const char* set = std::getenv("ORVANTA_SELF_TEST_CODE");
+    return set && *set ? set : "quorbenix";
+  }();
+  return code;
+}
+
+const char* passptr = nullptr;
 
 }  // namespace
 
 void ResetTestMode() {
   testmode = 0;
-  passptr = kAccessCode;
+  passptr = AccessCode();
 }
 
 void RunTest(int n) {
@@ -35,12 +45,13 @@ bool TestKeystrokeFilter(int key) {
     RunTest(key - 0x180);
     return true;
   }
+  if (!passptr) passptr = AccessCode();
   if (key != static_cast<unsigned char>(*passptr)) {
-    passptr = kAccessCode;
+    passptr = AccessCode();
     return false;
   }
   if (*++passptr == 0) {
-    passptr = kAccessCode;
+    passptr = AccessCode();
     oBeep();
     oBeep();
     testmode = 1;
