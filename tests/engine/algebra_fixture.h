@@ -79,11 +79,12 @@ class AlgebraTest : public SimplifyTest {
   DialogHostScope scope{&host};
 };
 
-// A notebook made active for commands, with premises added to the main theory.
-class AlgebraCommandTest : public AlgebraTest {
+// Base's set-up with a notebook made active for commands (selection cleared before and after).
+template <class Base>
+class ActiveNotebookOn : public Base {
  protected:
   void SetUp() override {
-    AlgebraTest::SetUp();
+    Base::SetUp();
     ActiveNotebook = reinterpret_cast<Notebook*>(&token_);
     SlotWord(MainTheory, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(ActiveNotebook);
     ZeroTheSel();
@@ -93,8 +94,15 @@ class AlgebraCommandTest : public AlgebraTest {
     ForgetReplayQueue(ActiveNotebook);
     SlotWord(MainTheory, kMainTheoryNotebookSlot) = 0;
     ActiveNotebook = nullptr;
-    AlgebraTest::TearDown();
+    Base::TearDown();
   }
+
+  int token_ = 0;
+};
+
+// A notebook made active for commands, with premises added to the main theory.
+class AlgebraCommandTest : public ActiveNotebookOn<AlgebraTest> {
+ protected:
   // y = rhs as a premise whose right side is selected.
   static Obj** SelectedPremise(Obj** rhs) {
     Obj** a = NewAssum(nEqual(V("y"), rhs));
@@ -107,8 +115,6 @@ class AlgebraCommandTest : public AlgebraTest {
     SetObj(SubObj(premise, 0), 1, rhs);
     ChangeObj(SubObj(premise, 0));
   }
-
-  int token_ = 0;
 };
 
 }  // namespace enginetest

@@ -19,23 +19,16 @@ namespace {
 
 using namespace enginetest;
 
-class Techniques : public IntegralTest {
+class Techniques : public ActiveNotebookOn<IntegralTest> {
  protected:
   void SetUp() override {
-    IntegralTest::SetUp();
-    for (int id : {kPredefExp}) GeneratePreDef(MainTheory, id);
+    ActiveNotebookOn::SetUp();
+    GeneratePreDef(MainTheory, kPredefExp);
     Compile(MainTheory);
-    ActiveNotebook = reinterpret_cast<Notebook*>(&token_);
-    SlotWord(MainTheory, kMainTheoryNotebookSlot) = reinterpret_cast<intptr_t>(ActiveNotebook);
-    ZeroTheSel();
   }
   void TearDown() override {
-    ZeroTheSel();
-    ForgetReplayQueue(ActiveNotebook);
-    SlotWord(MainTheory, kMainTheoryNotebookSlot) = 0;
-    ActiveNotebook = nullptr;
     gManipHostServices.CommandAndOption = nullptr;
-    IntegralTest::TearDown();
+    ActiveNotebookOn::TearDown();
   }
 
   // The premise y = j; returns it.
@@ -67,8 +60,6 @@ class Techniques : public IntegralTest {
       EXPECT_NEAR(slope, want, 1e-5 * (1 + std::fabs(want))) << what << " at " << x << ": " << Show(F);
     }
   }
-
-  int token_ = 0;
 };
 
 // ---- By parts ----
