@@ -44,7 +44,7 @@ struct Notebook {
     InitNumeric();
     InitSimplifier();
     InitAlgebraCommands();
-    for (int id : {kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kPredefExp})
+    for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kPredefExp})
       GeneratePreDef(MainTheory, id);
     x = NewVarDef(NewSym("x"), kKindVariable);
     InsertObj(MainTheory, FirstProp(MainTheory), x);
