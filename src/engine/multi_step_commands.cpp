@@ -13,6 +13,7 @@
 #include "engine/isolate.h"
 #include "engine/manipulate.h"
 #include "engine/modes.h"
+#include "engine/mode_scope.h"
 #include "engine/multi_step.h"
 #include "engine/owned_obj.h"
 #include "engine/polynomials.h"
@@ -69,24 +70,6 @@ bool IsInequality(Obj** h) {
   return t == '<' || t == '>' || t == '[' || t == ']';
 }
 
-// Sets the two automatic modes for a scope and puts the user's back, also on an error.
-class ModesScope {
- public:
-  ModesScope(uint8_t simplify, uint8_t casing) : simplify_(AutoSimplifyMode), casing_(AutoCasingMode) {
-    AutoSimplifyMode = simplify;
-    AutoCasingMode = casing;
-  }
-  ~ModesScope() {
-    AutoSimplifyMode = simplify_;
-    AutoCasingMode = casing_;
-  }
-  ModesScope(const ModesScope&) = delete;
-  ModesScope& operator=(const ModesScope&) = delete;
-
- private:
-  uint8_t simplify_, casing_;
-};
-
 void Simplify1() { SingleManipulate(SimplifyManip, 1); }
 
 // A fresh grab subscript: the notebook's counter, increased.
@@ -141,7 +124,7 @@ void DoCompleteSquare() {
 
 void DoSolveByFactoring() {
   // The chain simplifies automatically and never splits into cases; the user's modes come back.
-  ModesScope modes(1, 0);
+  ModeScope simplify(AutoSimplifyMode, 1), casing(AutoCasingMode, 0);
   Obj** eq = FirstSelected();
   {
     PolynomialVarScope scope;
