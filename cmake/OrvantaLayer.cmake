@@ -49,5 +49,18 @@ function(orvanta_tests layer)
   endif()
   target_include_directories(test_${layer} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${layer} PRIVATE orvanta_${layer} ${ARG_LIBS} GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  orvanta_test_shards(test_${layer} ${layer})
+endfunction()
+
+# The executable runs as ORVANTA_TEST_SHARDS tests of CTest, each one process running its share of
+# the GoogleTest cases: one process per case spent most of the test time starting processes (Qt,
+# fonts, the sanitizer runtime). Run the executable itself to pick cases with --gtest_filter.
+set(ORVANTA_TEST_SHARDS 4 CACHE STRING "CTest shards per GoogleTest executable")
+function(orvanta_test_shards target prefix)
+  math(EXPR last "${ORVANTA_TEST_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${prefix}.shard${index} COMMAND ${target})
+    set_tests_properties(${prefix}.shard${index} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ORVANTA_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()

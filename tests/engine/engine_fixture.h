@@ -44,6 +44,8 @@ class EngineTest : public ::testing::Test {
     MainTheory = nullptr;
     ActiveNotebook = nullptr;
     ExitManips();
+    // Later tests of other fixtures see no host stand-in of this one.
+    gManipHostServices = {};
     gKnowledgeServices = {};
   }
 
