@@ -103,6 +103,23 @@ TEST_F(EncodingWriterTest, BytesOtherThanLettersAndDigitsTravelAsPairs) {
   }
 }
 
+TEST_F(EncodingWriterTest, StyleWordsHoldEveryWrittenField) {
+  tsts bold = TheTypeStyles[0];
+  bold.bold = kFlagOn;
+  bold.extend = kFlagUnspec;
+  bold.setVariation(kVariationNonFunctionLettersItalic);
+  bold.setInkBox(3);
+  for (const tsts& t : {TheZeroTypeStyle, TheTypeStyles[0], bold}) {
+    tsts back = TheAmbigTypeStyle;
+    EncApplyStyleWord(&back, EncStyleWord(t));
+    EXPECT_EQ(EncStyleWord(back), EncStyleWord(t));
+    EXPECT_EQ(back.variation(), t.variation());
+    EXPECT_EQ(back.inkBox(), t.inkBox());
+    EXPECT_EQ(back.extend, t.extend);
+  }
+  EXPECT_EQ(EncStyleWord(bold), 1 | 4 << 2 | 2 << 13 | 3 << 15);
+}
+
 TEST_F(EncodingWriterTest, ColourAndTweakPrefixesAreWrittenOnlyWhenTheyChange) {
   eWord* a = Coloured(Word("a"), 5);
   eWord* b = Coloured(Word("b"), 5);
