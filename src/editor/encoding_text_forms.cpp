@@ -20,13 +20,18 @@ struct Entity {
 constexpr Entity kEntities[] = {{"&gt;", '>'}, {"&lt;", '<'}, {"&amp;", '&'}, {"&quot;", '"'}};
 
 // The text from the start marker on with the HTML entities decoded and CR, LF and '\' dropped;
-// any other '&' sequence ends it.
+// any other '&' sequence ends it. A doubled backslash stands for one, so that an encoding whose
+// text holds a backslash (an escaped '<' is ",\") survives when its embedder escaped it.
 std::string fromHTML(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\r' || c == '\n' || c == '\\') continue;
+    if (c == '\r' || c == '\n') continue;
+    if (c == '\\') {
+      if (i + 1 < text.size() && text[i + 1] == '\\') out += text[++i];
+      continue;
+    }
     if (c != '&') {
       out += c;
       continue;
