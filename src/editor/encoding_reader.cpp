@@ -1,9 +1,9 @@
 // The expression encoding reader: a recursive-descent parse of the node grammar, by leading
 // character, over one input stream.
 //
-// Partial trees are owned (eOwned, vectors of them) until they are handed to their parent, so an
-// error anywhere frees everything read so far. Every count taken from the input is checked before
-// it sizes anything, and the nesting of nodes is bounded.
+// Partial trees are owned (eOwned, and one buffer for the lists being read) until they are
+// handed to their parent, so an error anywhere frees everything read so far. Every count taken
+// from the input is checked before it sizes anything, and the nesting of nodes is bounded.
 #include "editor/encoding_reader.h"
 
 #include <algorithm>
@@ -41,6 +41,9 @@ struct ReaderState {
   char mapping = '?';
   int depth = 0;
   int32_t variantHigh = 0;  // from a 96 'v' record, for the next template
+  // Nodes read and not yet handed to their parent, the innermost list last (one buffer for all
+  // lists, so reading a row allocates only the row).
+  std::vector<eOwned> pending;
 };
 ReaderState R;
 
@@ -85,6 +88,21 @@ eOwned stamped(eOwned node, const Stamp& s) {
 
 eOwned decNode(bool inList, bool single);
 
+// The nodes of one list on top of the pending buffer; what was not taken is freed with it.
+class Pending {
+ public:
+  Pending() : base_(R.pending.size()) {}
+  ~Pending() { R.pending.resize(base_); }
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
+  void push(eOwned node) { R.pending.push_back(std::move(node)); }
+  int32_t size() const { return static_cast<int32_t>(R.pending.size() - base_); }
+  eExpr* take(int32_t i) { return R.pending[base_ + static_cast<size_t>(i)].release(); }
+
+ private:
+  size_t base_;
+};
+
 // A node that must not be null where a node is expected.
 eOwned requiredNode(bool single = false) { return decNode(false, single); }
 
@@ -93,10 +111,8 @@ eOwned asRow(eOwned node) {
   if (node->isString()) return node;
   return eOwned(eNewStr1(node.release()));
 }
-std::vector<eOwned> readRows(int32_t n) {
-  std::vector<eOwned> rows;
-  for (int32_t i = 0; i < n; ++i) rows.push_back(asRow(requiredNode()));
-  return rows;
+void readRows(Pending* rows, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) rows->push(asRow(requiredNode()));
 }
 
 // ---- Leaves ----
@@ -284,16 +300,16 @@ eString* newRow(bool paragraph, int32_t n) {
 // Nodes of a list: up to '}' when closed (at most maximum, then '}' must follow), else exactly
 // maximum nodes.
 eOwned readList(bool paragraph, int32_t maximum, bool closed) {
-  std::vector<eOwned> kids;
+  Pending kids;
   for (;;) {
-    if (!closed && static_cast<int32_t>(kids.size()) == maximum) break;
+    if (!closed && kids.size() == maximum) break;
     eOwned kid = decNode(true, false);
     if (!kid) break;
-    if (kid->isString() || static_cast<int32_t>(kids.size()) == maximum) malformed();
-    kids.push_back(std::move(kid));
+    if (kid->isString() || kids.size() == maximum) malformed();
+    kids.push(std::move(kid));
   }
-  eOwned row(newRow(paragraph, static_cast<int32_t>(kids.size())));
-  for (size_t i = 0; i < kids.size(); ++i) row->set(static_cast<int>(i), kids[i].release());
+  eOwned row(newRow(paragraph, kids.size()));
+  for (int32_t i = 0; i < kids.size(); ++i) row->set(i, kids.take(i));
   return row;
 }
 
@@ -350,12 +366,12 @@ void endOfStructure(char oldEnd) {
 }
 
 // A matrix of the cells (rows in row order), of the display kind when display is set.
-eOwned matrixOf(bool display, int32_t rows, int32_t columns, std::vector<eOwned>& cells) {
+eOwned matrixOf(bool display, int32_t rows, int32_t columns, Pending& cells) {
   eMatrix* m = display ? static_cast<eMatrix*>(eNewDxMatrix(rows, columns, nullptr))
                        : static_cast<eMatrix*>(eNewMatrix(rows, columns));
   eOwned owned(m);
   for (int32_t i = 0; i < rows * columns; ++i)
-    m->setMat(i / columns, i % columns, static_cast<eString*>(cells[static_cast<size_t>(i)].release()));
+    m->setMat(i / columns, i % columns, static_cast<eString*>(cells.take(i)));
   return owned;
 }
 
@@ -368,7 +384,8 @@ void checkShape(int32_t rows, int32_t columns) {
 eOwned readTemplate(int32_t variantHigh) {
   const int32_t code = nextInt();
   const int32_t count = code & 15;
-  std::vector<eOwned> kids = readRows(count);
+  Pending kids;
+  readRows(&kids, count);
   endOfStructure(kEncOldTemplateEnd);
   eOwned made(eNewTemplate(code));
   if (!made) {
@@ -377,14 +394,15 @@ eOwned readTemplate(int32_t variantHigh) {
   }
   auto* t = static_cast<eTemplate*>(made.get());
   t->variant |= static_cast<int32_t>(static_cast<uint32_t>(variantHigh) << 8);
-  for (int32_t i = 0; i < count; ++i) t->set(i, kids[static_cast<size_t>(i)].release());
+  for (int32_t i = 0; i < count; ++i) t->set(i, kids.take(i));
   return made;
 }
 
 // '$': base, subscript and superscript of a script block.
 eOwned readScriptBlock() {
-  std::vector<eOwned> kids = readRows(3);
-  return eOwned(eNewSSScript(kids[0].release(), kids[1].release(), kids[2].release(), 3));
+  Pending kids;
+  readRows(&kids, 3);
+  return eOwned(eNewSSScript(kids.take(0), kids.take(1), kids.take(2), 3));
 }
 
 void readDisplaySettings(eDxMatrix* m) {
@@ -404,7 +422,8 @@ eOwned readMatrix() {
   const int32_t rows = nextInt(), columns = nextInt();
   const int32_t kind = R.oldGrammar ? kEncPlainMatrix : nextInt();
   checkShape(rows, columns);
-  std::vector<eOwned> cells = readRows(rows * columns);
+  Pending cells;
+  readRows(&cells, rows * columns);
   const bool display = kind == kEncDisplayMatrix;
   eOwned m = matrixOf(display, rows, columns, cells);
   if (display) readDisplaySettings(static_cast<eDxMatrix*>(m.get()));
@@ -418,7 +437,8 @@ eOwned readColumn() {
   const int32_t n = nextInt();
   const int32_t kind = R.oldGrammar ? 1 : nextInt();
   checkShape(n, 1);
-  std::vector<eOwned> cells = readRows(n);
+  Pending cells;
+  readRows(&cells, n);
   endOfStructure(kEncListEnd);
   eOwned m = matrixOf(kind != 1, n, 1, cells);
   if (kind != 1) static_cast<eDxMatrix*>(m.get())->columnAlign = static_cast<unsigned char>(kind);
