@@ -16,7 +16,9 @@
 #include "editor/template.h"
 #include "editor/ufo.h"
 #include "editor/word.h"
+#include "base64_text.h"
 #include "editor_fixture.h"
+#include "fake_embedded_objects.h"
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
 #include "foundation/object_services.h"
@@ -69,6 +71,9 @@ TEST_F(EncodingReaderTest, OldGrammarReadsOneCharacterWordsAndExactCounts) {
   tree = Read(Enc("(" + Int(2) + "<" + Int(0x7001) + "^x>" + "[" + Int(1) + Int(2) + "^1^2]", false));
   EXPECT_EQ(Describe(tree.get()), "[T([x]) M([1] [2])]");
   EXPECT_EQ(ErrorOf(Enc("(" + Int(1) + "<" + Int(0x7001) + "^x}", false)), kErrBadInput);
+  // A newer version than the reader knows is read after a note.
+  const std::string newer = std::string(kEncStartMarker) + "#" + Int(kEncNewestReadable + 1) + "^x" + kEncEndMarker;
+  EXPECT_EQ(Describe(Read(newer).get()), "[x]");
 }
 
 TEST_F(EncodingReaderTest, RunsOfLettersAndDigitsSplitByClassAndLength) {
@@ -336,21 +341,6 @@ TEST_F(EncodingReaderTest, DamagedEncodingsRaise13136) {
 
 // ---- Text forms ----
 
-std::string ToBase64(const std::string& in, char sixtyThree) {
-  const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-  std::string out;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    uint32_t v = 0;
-    const size_t n = std::min<size_t>(3, in.size() - i);
-    for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(in[i + k]) : 0);
-    for (size_t k = 0; k < 4; ++k) {
-      const uint32_t d = (v >> (18 - 6 * k)) & 63;
-      out += k <= n ? (d == 63 ? sixtyThree : digits[d]) : '=';
-    }
-  }
-  return out;
-}
-
 TEST_F(EncodingReaderTest, TextFormsFindTheEncoding) {
   const std::string encoding = Enc(Row("ab"));
   EXPECT_EQ(Describe(FromText("some text before " + encoding + " and after").get()), "[ab]");
@@ -372,10 +362,10 @@ TEST_F(EncodingReaderTest, Base64FormReadsSlashAndAtAs63AndSkipsLineWrapping) {
   std::string encoding, standard;
   for (int pad = 0; pad < 3 && standard.find('/') == std::string::npos; ++pad) {
     encoding = Enc("(" + Int(1) + "|" + std::string(pad, ' ') + "|?}x}");
-    standard = ToBase64(encoding, '/');
+    standard = Base64Of(encoding, '/');
   }
   ASSERT_NE(standard.find('/'), std::string::npos);
-  const std::string at = ToBase64(encoding, '@');
+  const std::string at = Base64Of(encoding, '@');
   for (const std::string& payload : {standard, at}) {
     EXPECT_EQ(Describe(FromText(std::string(kEncStartMarker) + "B64" + payload + kEncEndMarker).get()), "[x]");
   }
@@ -383,48 +373,17 @@ TEST_F(EncodingReaderTest, Base64FormReadsSlashAndAtAs63AndSkipsLineWrapping) {
   for (size_t i = 0; i < at.size(); i += 8) wrapped += at.substr(i, 8) + "\r\n ";
   EXPECT_EQ(Describe(FromText(std::string(kEncStartMarker) + "B64" + wrapped + kEncEndMarker).get()), "[x]");
   // Damage inside the payload gives null.
-  EXPECT_EQ(FromText(std::string(kEncStartMarker) + "B64" + ToBase64(Enc("}"), '@') + kEncEndMarker).get(),
+  EXPECT_EQ(FromText(std::string(kEncStartMarker) + "B64" + Base64Of(Enc("}"), '@') + kEncEndMarker).get(),
             nullptr);
 }
 
 // ---- Embedded objects ----
 
-std::string PayloadOf(mUFO* ufo) { return *reinterpret_cast<std::string*>(ufo); }
-
 class EncodingReaderObjectsTest : public EncodingReaderTest {
  protected:
-  static inline int live = 0;
-  oUFOTextServices savedText;
-  oUFOServices savedObjects;
-  eUFOServices savedNodes;
+  FakeEmbeddedObjects objects;
 
-  static mUFO* make(const std::string& payload) {
-    ++live;
-    return reinterpret_cast<mUFO*>(new std::string(payload));
-  }
-  static void dispose(mUFO* ufo) {
-    --live;
-    delete reinterpret_cast<std::string*>(ufo);
-  }
-
-  void SetUp() override {
-    EncodingReaderTest::SetUp();
-    savedText = gUFOTextServices;
-    savedObjects = gUFOServices;
-    savedNodes = gEmbeddedObjectServices;
-    live = 0;
-    gUFOTextServices.readPicture = [](mUFO** object, const unsigned char* p, long n) {
-      if (!*object) *object = make(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
-    };
-    gUFOServices.oDisposeUFO = dispose;
-    gEmbeddedObjectServices.dispose = [](void* o) { dispose(static_cast<mUFO*>(o)); };
-  }
-  void TearDown() override {
-    gUFOTextServices = savedText;
-    gUFOServices = savedObjects;
-    gEmbeddedObjectServices = savedNodes;
-    EXPECT_EQ(live, 0);
-  }
+  void TearDown() override { EXPECT_EQ(FakeEmbeddedObjects::live, 0); }
 
   static std::string objectText(const std::string& payload) {
     auto s = oNewOMemoryStream(64);
@@ -440,7 +399,7 @@ TEST_F(EncodingReaderObjectsTest, EmbeddedObjectRecordMakesANodeOfItsOwnStyle) {
                          "}x}"));
   ASSERT_TRUE(tree->get(0)->isUFO());
   auto* node = static_cast<eUFO*>(tree->get(0));
-  EXPECT_EQ(PayloadOf(static_cast<mUFO*>(node->object)), "pixels");
+  EXPECT_EQ(FakeEmbeddedObjects::payloadOf(node->object), "pixels");
   EXPECT_EQ(node->colour, 255);
   EXPECT_EQ(node->tweakX, 0);
   EXPECT_EQ(tree->get(1)->colour, 3);

@@ -26,21 +26,10 @@
 #include "foundation/object_services.h"
 #include "foundation/streams.h"
 #include "graphics/colors.h"
+#include "base64_text.h"
+#include "fake_embedded_objects.h"
 
 namespace {
-
-// ---- Embedded objects: a payload string, copied into and out of a "p" component ----
-
-int gLiveObjects = 0;
-mUFO* makeObject(const std::string& payload) {
-  ++gLiveObjects;
-  return reinterpret_cast<mUFO*>(new std::string(payload));
-}
-void disposeObject(mUFO* object) {
-  --gLiveObjects;
-  delete reinterpret_cast<std::string*>(object);
-}
-const std::string& payloadOf(const void* object) { return *static_cast<const std::string*>(object); }
 
 // ---- Generated trees ----
 
@@ -129,7 +118,7 @@ class TreeMaker {
       std::string payload(static_cast<size_t>(pick(40)), 0);
       for (char& c : payload) c = static_cast<char>(pick(256));
       --budget_;
-      return eOwned(eNewUFO(makeObject(payload), nullptr, 255));
+      return eOwned(eNewUFO(FakeEmbeddedObjects::make(payload), nullptr, 255));
     }
     return eOwned();  // a structure instead
   }
@@ -230,7 +219,7 @@ void dump(const eExpr* n, std::ostringstream& o) {
     for (int i = 0; i < w->length; ++i) o << int(static_cast<unsigned char>(w->text()[i])) << ":";
   }
   if (const auto* p = dynamic_cast<const ePseudo*>(n)) o << " code" << int(p->code);
-  if (const auto* u = dynamic_cast<const eUFO*>(n)) o << " ufo" << payloadOf(u->object).size() << payloadOf(u->object);
+  if (const auto* u = dynamic_cast<const eUFO*>(n)) o << " ufo" << FakeEmbeddedObjects::payloadOf(u->object);
   if (const auto* t = dynamic_cast<const eTemplate*>(n)) o << " v" << t->variant;
   if (const auto* m = dynamic_cast<const eMatrix*>(n)) o << " " << m->rows << "x" << m->columns;
   if (const auto* d = dynamic_cast<const eDxMatrix*>(n)) {
@@ -291,49 +280,12 @@ std::string HTMLOf(const std::string& text) {
   return out + "\">";
 }
 
-std::string Base64Of(const std::string& in) {
-  const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+@";
-  std::string out;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    uint32_t v = 0;
-    const size_t n = std::min<size_t>(3, in.size() - i);
-    for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(in[i + k]) : 0);
-    for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
-    if (i % 57 == 54) out += "\n";  // wrapped at 76 columns
-  }
-  return out;
-}
-
 class EncodingRoundTripTest : public ::testing::Test {
  protected:
-  oUFOTextServices savedText;
-  oUFOServices savedObjects;
-  eUFOServices savedNodes;
+  FakeEmbeddedObjects objects;
 
-  void SetUp() override {
-    InitTypeStyles();
-    savedText = gUFOTextServices;
-    savedObjects = gUFOServices;
-    savedNodes = gEmbeddedObjectServices;
-    gLiveObjects = 0;
-    gUFOTextServices.writeComponents = [](oOStream* s, const char* separator, mUFO* ufo) {
-      const std::string& p = payloadOf(ufo);
-      oWriteUFOBinary(s, separator, 'p', reinterpret_cast<const unsigned char*>(p.data()),
-                      static_cast<long>(p.size()));
-    };
-    gUFOTextServices.getInfo = [](mUFO*, int32_t* w, int32_t* h) { *w = *h = 10; };
-    gUFOTextServices.readPicture = [](mUFO** object, const unsigned char* p, long n) {
-      if (!*object) *object = makeObject(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
-    };
-    gUFOServices.oDisposeUFO = disposeObject;
-    gEmbeddedObjectServices.dispose = [](void* o) { disposeObject(static_cast<mUFO*>(o)); };
-  }
-  void TearDown() override {
-    gUFOTextServices = savedText;
-    gUFOServices = savedObjects;
-    gEmbeddedObjectServices = savedNodes;
-    EXPECT_EQ(gLiveObjects, 0);
-  }
+  void SetUp() override { InitTypeStyles(); }
+  void TearDown() override { EXPECT_EQ(FakeEmbeddedObjects::live, 0); }
 };
 
 TEST_F(EncodingRoundTripTest, GeneratedTreesReadBackIdentical) {
@@ -350,7 +302,7 @@ TEST_F(EncodingRoundTripTest, GeneratedTreesReadBackIdentical) {
     EXPECT_EQ(DecodedBackColor[0], transparent ? 255 : background.r);
     // The same text pasted among other text, inside HTML attribute text, and wrapped in Base64.
     for (const std::string& pasted : {"Pasted:\n" + text + "\nend", HTMLOf(text),
-                                      std::string(kEncStartMarker) + "B64" + Base64Of(text) + kEncEndMarker}) {
+                                      std::string(kEncStartMarker) + "B64" + Base64Of(text, '@', true) + kEncEndMarker}) {
       eOwned found(TextToTree(pasted.data(), static_cast<long>(pasted.size())));
       ASSERT_EQ(Dump(found.get()), expected) << "seed " << seed << "\n" << pasted;
     }
