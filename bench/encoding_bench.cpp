@@ -37,7 +37,7 @@ eString* rowOf(std::initializer_list<eExpr*> kids) {
   return row;
 }
 
-// One unit of 18 nodes: a fraction of a row (word, space, number, boxed word) over a 2 x 2
+// One unit of 17 nodes: a fraction of a row (word, space, number, boxed word) over a 2 x 2
 // matrix whose rows are cohort rings.
 eExpr* unit(int k) {
   ++nodes;
@@ -69,7 +69,7 @@ Tree& tree() {
     styles[1].size = 14;
     styles[1].bold = 1;
     Tree made;
-    const long units = (kNodes - 1) / 18;
+    const long units = (kNodes - 1) / 17;
     eString* root = eNewString(static_cast<int>(units));
     nodes = 1;
     for (long k = 0; k < units; ++k) root->set(static_cast<int>(k), unit(static_cast<int>(k)));
