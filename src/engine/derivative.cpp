@@ -30,7 +30,7 @@ void dvOther(OwnedObj& D, OwnedObj& f, Obj*** result);
 
 constinit ObjMsgTable<void(OwnedObj&, OwnedObj&, Obj***)> DerivativeMsg("UnDeriv", dvOther);
 
-constexpr int kBesselJ = 48, kBesselY = 49, kBesselI = 50, kBesselK = 51;
+constexpr int kBesselJ = 48, kBesselY = 49, kBesselK = 51;  // BesselI (50) lies between them
 
 unsigned char Type(Obj** h) { return (*h)->type; }
 
