@@ -71,6 +71,7 @@ class eSimpString : public eString {
  public:
   oObject* dupBytes() const override;
   void size() override;
+  void putText() override;
 };
 
 eString* eNewString(int n);
