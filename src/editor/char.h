@@ -12,6 +12,8 @@ class eChar : public eExpr {
   unsigned char font = kNoFont;  // font index set by layout
   unsigned char inkBox = 0;      // 1 when laid out on the ink box of the glyphs
 
+  // The node prefixes, then the style prefix; each class adds its own part.
+  void encodeText() override;
   void size() override;  // the layout prologue every leaf class starts with
   void draw() override;
   void getHiliteArea(esel* sel) override;

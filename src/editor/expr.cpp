@@ -43,7 +43,6 @@ eExpr* eExpr::copyWithChildren() const {
 
 eExpr* eExpr::dupExpr() const { return copyWithChildren(); }
 
-void eExpr::encodeText() {}
 eExpr* eExpr::get(int) const { return nullptr; }
 eExpr* eExpr::take(int) { oAssertionFailure("ExT"); }
 void eExpr::set(int, eExpr*) { oAssertionFailure("ExS"); }

@@ -69,6 +69,7 @@ class eSimpMatrix : public eMatrix {
   oObject* dupBytes() const override;
   void init(int n) override;
   ~eSimpMatrix() override;
+  void encodeText() override;
   eExpr* get(int i) const override;
   eExpr* take(int i) override;
   void set(int i, eExpr* node) override;
@@ -97,6 +98,7 @@ class eDxMatrix : public eSimpMatrix {
   uint16_t hRules[8] = {}, vRules[8] = {};        // two bits per column (boundary) of row r
 
   oObject* dupBytes() const override;
+  void encodeText() override;
   bool isDxMatrix() const override;
   void size() override;
   void shrink() override;

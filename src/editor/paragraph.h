@@ -54,6 +54,7 @@ class eDxString : public eString {
 
   oObject* dupBytes() const override;
   void init(int n) override;
+  void encodeText() override;
   void size() override;
   void shrink() override;
   void draw() override;

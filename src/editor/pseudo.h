@@ -9,6 +9,7 @@ class ePseudo : public eChar {
   char code = 's';
 
   oObject* dupBytes() const override;
+  void encodeText() override;
   void size() override;
   void draw() override;
   void getAccentLoc(int32_t* left, int32_t* right, int32_t* shift) override;

@@ -16,6 +16,7 @@ class eString : public eExpr {
   void init(int n) override;
   ~eString() override;
   eExpr* dupExpr() const override;
+  void encodeText() override;
   eExpr* get(int i) const override;
   eExpr* take(int i) override;
   void set(int i, eExpr* node) override;

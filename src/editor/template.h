@@ -22,6 +22,7 @@ class eTemplate : public eExpr {
 
   void init(int n) override;
   ~eTemplate() override;
+  void encodeText() override;
   eExpr* get(int i) const override;
   eExpr* take(int i) override;
   void set(int i, eExpr* node) override;

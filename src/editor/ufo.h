@@ -28,6 +28,7 @@ class eUFO : public eChar {
   oObject* dupBytes() const override;
   ~eUFO() override;
   eExpr* dupExpr() const override;
+  void encodeText() override;
   void size() override;
   void draw() override;
   void click(oPoint* press, oPoint* release, esel* sel) override;

@@ -22,6 +22,7 @@ class eWord : public eChar {
 
   oObject* dupBytes() const override;
   ~eWord() override;
+  void encodeText() override;
   void size() override;
   void draw() override;
   void getHiliteArea(esel* sel) override;
@@ -68,6 +69,7 @@ class eWord : public eChar {
 class eAsian : public eWord {
  public:
   oObject* dupBytes() const override;
+  void encodeText() override;
   bool isAsian() const override;
   void size() override;
   void draw() override;
