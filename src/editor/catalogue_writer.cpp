@@ -13,7 +13,6 @@
 #include "foundation/errors.h"
 #include "foundation/streams.h"
 
-oOStream* textstr = nullptr;
 tsts curtypestyle{};
 int fontno = 1;
 oColor txbackcolor = oWhite;
@@ -197,10 +196,7 @@ void FormatAsText(eExpr* tree, const oColor* background, unsigned char transpare
   fontno = bandOfFamily(curtypestyle.family);
   typestylestack.clear();
   auto out = oNewOMemoryStream(256);
-  struct Restore {
-    oOStream* saved = textstr;
-    ~Restore() { textstr = saved; }
-  } restore;
+  CatOutputScope keep;
   textstr = out.get();
   WriteBandString(0, 127, TTTFU, tree);
   *text = out->finish();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "editor/encoding_writer.h"
 #include "editor/type_style.h"
 #include "graphics/colors.h"
 
@@ -20,8 +21,7 @@ constexpr short kErrStyleStackEmpty = 13169;
 // Room for band 0 string 119, the line-break string of the encoding ("?b", "?d").
 constexpr size_t kLineBreakRoom = 256;
 
-// The output of the text being written (the encoding writer writes there too).
-extern oOStream* textstr;
+// textstr (encoding_writer.h) is the output of the text being written.
 // The style of the text written so far, and the band of the family of the last character.
 extern tsts curtypestyle;
 extern int fontno;
@@ -49,12 +49,17 @@ void WriteWordText(eExpr* word, int k);   // the word's characters through band 
 void WriteDim(eExpr* matrix, int k);      // rows for 'a', columns otherwise
 void TTTFU(eExpr* tree, int k);           // the top callout of band 0 string 127
 
-// The expression encoding writer the top callout uses for "?b" and "?d"; while it is null they
-// raise 13373.
-extern void (*gCatalogueWriteEncoding)(oOStream* out, eExpr* tree, const char* lineBreak,
-                                       const oColor* background, unsigned char transparent,
-                                       unsigned char writePNG, unsigned char writeNative,
-                                       unsigned char explicitDefaults);
+// Keeps textstr for its lifetime: restores it when it ends, on errors too.
+class CatOutputScope {
+ public:
+  CatOutputScope() : saved_(textstr) {}
+  ~CatOutputScope() { textstr = saved_; }
+  CatOutputScope(const CatOutputScope&) = delete;
+  CatOutputScope& operator=(const CatOutputScope&) = delete;
+
+ private:
+  oOStream* saved_;
+};
 
 // Writes raw bytes and one byte to textstr.
 void CatPutBytes(const char* bytes, size_t n);

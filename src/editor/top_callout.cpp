@@ -6,6 +6,7 @@
 #include "editor/catalogue_writer.h"
 #include "editor/doc_fonts.h"
 #include "editor/editor_services.h"
+#include "editor/encoding_writer.h"
 #include "editor/expr.h"
 #include "editor/layout.h"
 #include "editor/selection.h"
@@ -38,12 +39,13 @@ void layOut(eExpr* tree, int32_t scale, unsigned char measureOnly) {
   RetroSizeExpr(tree, port.get());
 }
 
-// The encoding of the tree, its line breaks band 0 string 119.
+// The encoding of the tree, its line breaks band 0 string 119. The encoding writer takes the
+// stream it is given as textstr; the text's own output is put back afterwards.
 void writeEncoding(oOStream* out, eExpr* tree, unsigned char explicitDefaults) {
   char lineBreak[kLineBreakRoom];
   RecopyBandString(0, 119, lineBreak, sizeof lineBreak);
-  if (!gCatalogueWriteEncoding) oError(kErrEditorNotAvailable);
-  gCatalogueWriteEncoding(out, tree, lineBreak, &txbackcolor, txbacktransparent, 1, 0, explicitDefaults);
+  CatOutputScope keep;
+  WriteEncoding(out, tree, lineBreak, &txbackcolor, txbacktransparent, 1, 0, explicitDefaults);
 }
 
 // "?d": the encoding with explicit defaults, escaped for an HTML attribute.
@@ -102,11 +104,6 @@ void writeEmbeddingLine(eExpr* tree) {
 }
 
 }  // namespace
-
-void (*gCatalogueWriteEncoding)(oOStream* out, eExpr* tree, const char* lineBreak,
-                                const oColor* background, unsigned char transparent,
-                                unsigned char writePNG, unsigned char writeNative,
-                                unsigned char explicitDefaults) = nullptr;
 
 void TTTFU(eExpr* tree, int k) {
   switch (k) {

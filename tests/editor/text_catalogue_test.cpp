@@ -12,6 +12,7 @@
 #include "editor_fixture.h"
 #include "foundation/errors.h"
 #include "foundation/streams.h"
+#include "platform/qt_test_app.h"
 
 namespace {
 
@@ -89,6 +90,55 @@ TEST_F(TextCatalogueTest, DefaultBandsWriteCharactersAsThemselves) {
   EXPECT_EQ(cat.bands[1].offsets[kCatStrings], cat.bands[1].used);
   ASSERT_TRUE(cat.pattern && cat.pattern->isMatrix());
   EXPECT_EQ(Describe(cat.pattern.get()), "M([?] [?])");
+}
+
+// The encoding the default catalogue appends: no line breaks, white, PNG previews only.
+std::string Encoding(eExpr* row, unsigned char explicitDefaults) {
+  auto out = oNewOMemoryStream(256);
+  WriteEncoding(out.get(), row, "", &oWhite, 0, 1, 0, explicitDefaults);
+  return out->finish();
+}
+
+TEST_F(TextCatalogueTest, DefaultCatalogueWritesTheTextThenTheEncoding) {
+  eOwned row(Row({Word("ab")}));
+  const std::string encoding = Encoding(row.get(), 0);
+  ASSERT_FALSE(encoding.empty());
+  const std::string text = Text(row.get());
+  EXPECT_EQ(text, "ab" + encoding);
+  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+}
+
+TEST_F(TextCatalogueTest, TopCalloutForms) {
+  mEnsureTestApp();
+  eOwned row(Row({Word("a"), eNewFraction(Row({Word("x")}), Row({Word("y")}))}));
+  const std::string raw = Encoding(row.get(), 1);
+  ASSERT_NE(raw.find_first_of("<\""), std::string::npos);  // a template and a family
+  std::string escaped;
+  for (char c : raw) {
+    if (c == '<') escaped += "&lt;";
+    else if (c == '>') escaped += "&gt;";
+    else if (c == '&') escaped += "&amp;";
+    else if (c == '"') escaped += "&quot;";
+    else escaped += c;
+  }
+  Templates({{127, "?d"}});
+  EXPECT_EQ(Text(row.get()), escaped);
+  EXPECT_EQ(escaped.find('<'), std::string::npos);
+
+  Templates({{127, "?e"}});
+  const std::string embedding = Text(row.get());
+  EXPECT_EQ(embedding.rfind("\rMadeWith=\"Glyphor ", 0), 0u) << embedding;
+  const std::string size = "\rwidth=" + std::to_string(row->zone.right) + " height=" +
+                           std::to_string(2 * (row->zone.axis + row->fontSize / 4)) +
+                           " align=center bgcolor=#FFFFFF ";
+  EXPECT_NE(embedding.find(size), std::string::npos) << embedding;
+  EXPECT_GT(row->zone.right, 0);
+
+  Templates({{127, "?c?q"}});
+  const std::string postscript = Text(row.get());
+  EXPECT_EQ(postscript.rfind("%!PS", 0), 0u) << postscript.substr(0, 40);
+  EXPECT_NE(postscript.find("%%Trailer"), std::string::npos);
+  EXPECT_EQ(postscript.substr(postscript.size() - 2), "?q");
 }
 
 TEST_F(TextCatalogueTest, HighCharacterComesBackThroughItsDecimalEscape) {
