@@ -1,6 +1,7 @@
 // putText of every node class: each chooses band strings of the catalogue in use and expands them
 // with a callout into its children.
 #include <algorithm>
+#include <cstring>
 
 #include "editor/catalogue_writer.h"
 #include "editor/matrix.h"
@@ -174,10 +175,7 @@ void eWord::putText() {
 
 void eAsian::putText() {
   WriteStyleChanges(this);
-  const char* bytes = text();
-  size_t n = 0;
-  while (bytes[n]) ++n;
-  CatPutBytes(bytes, n);
+  CatPutBytes(text(), std::strlen(text()));
 }
 
 void ePseudo::putText() {

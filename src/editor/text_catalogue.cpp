@@ -202,6 +202,7 @@ void readPattern(oIStream* s) {
 }  // namespace
 
 void loadCATFile(oIStream* stream) {
+  if (!CurrentCAT) eInitTextCatalogue();
   CatDescription fresh(*CurrentCAT, CatDescription::Blank{});
   gReading = CatReader{};
   gReading.target = &fresh;

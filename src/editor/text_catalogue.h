@@ -40,7 +40,8 @@ struct Band {
 // Recomputes the offsets and the used length by walking 256 strings from the start of the area;
 // 13136 when the area holds fewer.
 void CalcBand(Band* band);
-// A string with every byte outside 32..126 written as '?' and its code in three digits.
+// A string with every byte outside 32..126 written as '?' and its code in three digits; out has
+// room for four bytes per byte of in and the NUL.
 void CATRectify(char* out, const char* in);
 
 class CatDescription {
