@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "editor/char.h"
-#include "editor/text_catalogue.h"
 #include "editor/matrix.h"
+#include "editor/text_catalogue.h"
 #include "editor/word.h"
 #include "foundation/errors.h"
 #include "foundation/streams.h"
@@ -82,12 +82,17 @@ void writeQuestionAnd(unsigned char letter) {
   CatPutByte(letter);
 }
 
+// Whether catalogue style k names the family (a style without a family names none).
+bool styleNames(int k, const char* family) {
+  const char* name = CurrentCAT ? CurrentCAT->styles[k].family : "";
+  return name[0] && std::strcmp(name, family) == 0;
+}
+
 // The band of a family: 2 + k for the first catalogue style k naming it, else band 1. Styles
 // from 17 on would name bands beyond the last; their characters use band 1 too.
 int bandOfFamily(const char* family) {
-  if (!CurrentCAT) return 1;
   for (int k = 0; k < kCatStyles; ++k) {
-    if (std::strcmp(CurrentCAT->styles[k].family, family) == 0) return k + 2 < kCatBands ? k + 2 : 1;
+    if (styleNames(k, family)) return k + 2 < kCatBands ? k + 2 : 1;
   }
   return 1;
 }
@@ -153,11 +158,8 @@ void WriteStyleChanges(const eExpr* character) {
   tsts resolved = TheTypeStyles[0];
   ImposeTypeStyle(&resolved, &own);
   if (std::strcmp(resolved.family, curtypestyle.family) != 0) {
-    const tsts* styles = CurrentCAT ? CurrentCAT->styles : nullptr;
-    int index = 96;
-    if (styles && std::strcmp(resolved.family, styles[0].family) == 0) index = 98;
-    else if (styles && std::strcmp(resolved.family, styles[1].family) == 0) index = 99;
-    WriteBandString(0, index, nullptr, nullptr);
+    WriteBandString(0, styleNames(0, resolved.family) ? 98 : styleNames(1, resolved.family) ? 99 : 96,
+                    nullptr, nullptr);
   }
   writeFlagChange(curtypestyle.bold, resolved.bold, 104);
   writeFlagChange(curtypestyle.italic, resolved.italic, 106);
