@@ -1,6 +1,6 @@
 // Fuzz target: a text catalogue read from arbitrary bytes either loads, leaving every band with
-// 256 strings inside its block, or ends in 13136 (13373 for a pattern record while the encoding
-// reader is missing) with the catalogue in use untouched.
+// 256 strings inside its block, or ends in 13136 (13160 for a pattern with too many families)
+// with the catalogue in use untouched.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t before = CurrentCAT->bands[0].used;
   auto in = oNewIMemoryStream(reinterpret_cast<const char*>(data), static_cast<long>(size));
   const short code = oCatchError([&] { loadCATFile(in.get()); });
-  if (code != 0 && code != kErrBadInput && code != 13373) std::abort();
+  if (code != 0 && code != kErrBadInput && code != 13160) std::abort();
   if (code != 0 && CurrentCAT->bands[0].used != before) std::abort();
   for (const Band& band : CurrentCAT->bands) {
     if (!bandIsSound(band)) std::abort();

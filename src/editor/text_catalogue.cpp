@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "editor/char.h"
+#include "editor/encoding_reader.h"
 #include "editor/matrix.h"
 #include "editor/row.h"
 #include "foundation/errors.h"
@@ -13,7 +14,6 @@
 
 CatDescription* DefaultCAT = nullptr;
 CatDescription* CurrentCAT = nullptr;
-eExpr* (*gCatalogueReadEncoding)(oIStream* stream) = nullptr;
 
 void Band::append(const char* text, int32_t length) {
   const int64_t end = int64_t(kBandHeader) + int64_t(area.size()) + length + 1;
@@ -192,8 +192,7 @@ void readStyle(oIStream* s) {
 
 // "Cp" encoding: the first child of the decoded root becomes the pattern.
 void readPattern(oIStream* s) {
-  if (!gCatalogueReadEncoding) oError(13373);
-  eOwned root(gCatalogueReadEncoding(s));
+  eOwned root(ReadEncoding(s));
   if (!root || root->count < 1 || !root->get(0)) oError(kErrBadInput);
   gReading.target->pattern.reset(root->take(0));
   skipRestOfLine(s);

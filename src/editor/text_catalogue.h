@@ -74,7 +74,3 @@ void eExitTextCatalogue();
 // Reads a catalogue file into CurrentCAT and closes the stream. Bands the file does not define keep
 // their strings. A damaged file raises 13136 and leaves CurrentCAT as it was.
 void loadCATFile(oIStream* stream);
-
-// How "Cp" records read an expression encoding (the encoding reader); while it is null such a
-// record raises 13373.
-extern eExpr* (*gCatalogueReadEncoding)(oIStream* stream);

@@ -330,10 +330,17 @@ TEST_F(TextCatalogueTest, DamagedFilesLeaveThePreviousCatalogue) {
   }
 }
 
-TEST_F(TextCatalogueTest, PatternRecordNeedsTheEncodingReader) {
-  gCatalogueReadEncoding = nullptr;
-  EXPECT_EQ(Load("Cp[x]\n"), 13373);
-  EXPECT_NE(CurrentCAT->pattern, nullptr);
+TEST_F(TextCatalogueTest, PatternRecordReplacesThePattern) {
+  eOwned row(Row({EmptyMatrix(2, 3)}));
+  ASSERT_EQ(Load("Cp" + Encoding(row.get(), 0) + " rest of the line\n" + BandRecord(0, {{127, "p"}})), 0);
+  ASSERT_TRUE(CurrentCAT->pattern && CurrentCAT->pattern->isMatrix());
+  EXPECT_EQ(CurrentCAT->pattern->parent, nullptr);
+  EXPECT_EQ(static_cast<eMatrix*>(CurrentCAT->pattern.get())->columns, 3);
+  EXPECT_STREQ(CurrentCAT->bands[0].string(127), "p");  // the line after it was read as usual
+
+  eOwned other(Row({EmptyMatrix(1, 1)}));
+  EXPECT_EQ(Load("Cp" + Encoding(other.get(), 0).substr(0, 4) + "\n"), kErrBadInput);
+  EXPECT_EQ(static_cast<eMatrix*>(CurrentCAT->pattern.get())->columns, 3);
 }
 
 }  // namespace
