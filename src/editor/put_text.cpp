@@ -234,8 +234,7 @@ void eTreeNode::putText() {
 }
 
 void eMatrix::putText() {
-  eString* first = rows > 0 && columns > 0 ? getMat(0, 0) : nullptr;
-  if (columns == 1 && first && first->isDxString()) {
+  if (isGalley()) {
     for (int r = 0; r < rows; ++r) {
       if (r) CatPutByte('\n');
       if (eString* cell = getMat(r, 0)) cell->putText();
