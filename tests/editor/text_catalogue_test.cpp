@@ -121,8 +121,8 @@ TEST_F(TextCatalogueTest, TopCalloutForms) {
     else if (c == '"') escaped += "&quot;";
     else escaped += c;
   }
-  Templates({{127, "?d"}});
-  EXPECT_EQ(Text(row.get()), escaped);
+  Templates({{127, "?d|"}});  // text after the encoding still reaches the output
+  EXPECT_EQ(Text(row.get()), escaped + "|");
   EXPECT_EQ(escaped.find('<'), std::string::npos);
 
   Templates({{127, "?e"}});
