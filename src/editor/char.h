@@ -38,6 +38,7 @@ class eChar : public eExpr {
   void selectIn(esel* sel) override;
   void selectOut(esel* sel) override;
   void selectFirst(esel* sel) override;
+  void putText() override;
 
   virtual bool alphabetic();
   virtual bool funcname();

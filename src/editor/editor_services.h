@@ -84,6 +84,8 @@ struct eEditorServices {
   void* (*statementPicture)(Obj** statement) = nullptr;
   // The index dialog: start index text, nesting depth and layout choice (false: cancelled).
   bool (*insertIJDialog)(std::string* start, int* depth, int* layout) = nullptr;
+  // The resolution PostScript is measured at (the picture settings); null: 300.
+  int32_t (*postScriptResolution)() = nullptr;
 };
 
 extern eEditorServices gEditorServices;

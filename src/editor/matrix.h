@@ -40,6 +40,7 @@ class eMatrix : public eExpr {
   bool isMatrix() const override;
   void selectIn(esel* sel) override;
   void selectFirst(esel* sel) override;
+  void putText() override;
 
   virtual eString* getMat(int row, int column);
   virtual eString* takeMat(int row, int column);

@@ -63,6 +63,7 @@ class eDxString : public eString {
   void click(oPoint* press, oPoint* release, esel* sel) override;
   eExpr* extract(esel* sel) override;
   bool isDxString() const override;
+  void putText() override;
 
   // The line holding child k (the last line for k == count).
   int lineOf(int k) const;

@@ -17,6 +17,7 @@ class ePseudo : public eChar {
   int32_t whereChar(char ch) override;
   bool isTab() const override;
   bool alphabetic() override;
+  void putText() override;
 
  private:
   // The letter an h-bar or script ell is measured as ("h" or "l"), else null.

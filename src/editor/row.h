@@ -72,6 +72,7 @@ class eSimpString : public eString {
  public:
   oObject* dupBytes() const override;
   void size() override;
+  void putText() override;
 };
 
 eString* eNewString(int n);

@@ -16,13 +16,10 @@ int32_t offSub(const eKids& k, int b) {
   return std::max(k.where[b].baseline, k.height[b] - k.size[b] / 4) - (k.size[b] >> 4);
 }
 
-// The slots of a script block by role; -1 when absent.
-struct ScriptRoles {
-  int trailing = -1, base = -1, sub = -1, super = -1, under = -1, over = -1, preSub = -1, preSuper = -1;
-};
+}  // namespace
 
-ScriptRoles rolesOf(int32_t variant, int count) {
-  ScriptRoles r;
+eScriptRoles eScriptRolesOf(int32_t variant, int count) {
+  eScriptRoles r;
   int next = 0;
   auto take = [&]() { return next < count ? next++ : (next++, -1); };
   auto pair = [&](int& first, int& second) {
@@ -38,11 +35,9 @@ ScriptRoles rolesOf(int32_t variant, int count) {
   return r;
 }
 
-}  // namespace
-
 void eSSScript::size() {
   const eKids k = layOutKids();
-  const ScriptRoles r = rolesOf(variant, std::min<int>(count, eKids::kMax));
+  const eScriptRoles r = eScriptRolesOf(variant, std::min<int>(count, eKids::kMax));
   const int b = std::max(r.base, 0);
   const int32_t f = r.trailing >= 0 ? k.size[r.trailing] : k.size[b];
   fontSize = f;
@@ -113,7 +108,7 @@ int32_t eSSScript::rightOf(int k, int32_t otherwise) const {
 }
 
 void eSSScript::draw() {
-  const ScriptRoles r = rolesOf(variant, std::min<int>(count, eKids::kMax));
+  const eScriptRoles r = eScriptRolesOf(variant, std::min<int>(count, eKids::kMax));
   for (int i : {r.trailing, r.base, r.sub, r.super, r.under, r.over, r.preSub, r.preSuper})
     if (eExpr* child = i >= 0 ? get(i) : nullptr) DrawSubExpr(child);
 }

@@ -62,6 +62,7 @@ class eHeader : public eTemplate {
 class eRoot : public eTemplate {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void draw() override;
   int getSizeIndex(int child) override;
@@ -71,6 +72,7 @@ class eRoot : public eTemplate {
 class eFraction : public eTemplate {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void draw() override;
   int getSizeIndex(int child) override;
@@ -82,6 +84,7 @@ class eFraction : public eTemplate {
 class eLongDivision : public eTemplate {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void draw() override;
   void getTCode(int* code) override;
@@ -91,6 +94,7 @@ class eLongDivision : public eTemplate {
 class eMark : public eTemplate {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void draw() override;
   void getAccentLoc(int32_t* left, int32_t* right, int32_t* shift) override;
@@ -101,6 +105,7 @@ class eMark : public eTemplate {
 class eFence : public eTemplate {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void draw() override;
   void getTCode(int* code) override;
@@ -112,6 +117,7 @@ class eFence : public eTemplate {
 class eIntegral : public eTemplate {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void draw() override;
   int getSizeIndex(int child) override;
@@ -125,6 +131,7 @@ class eSSScript : public eTemplate {
   void size() override;
   // Draws the children the variant places (others are absent).
   void draw() override;
+  void putText() override;
 
  private:
   // The right edge of child k where it was placed; otherwise when the slot is empty.
@@ -133,10 +140,17 @@ class eSSScript : public eTemplate {
   void getTCode(int* code) override;
 };
 
+// The slots of a script block by role; -1 when absent (a pair is present only as a whole).
+struct eScriptRoles {
+  int trailing = -1, base = -1, sub = -1, super = -1, under = -1, over = -1, preSub = -1, preSuper = -1;
+};
+eScriptRoles eScriptRolesOf(int32_t variant, int count);
+
 // variant: bits 0-3 the line weight index, 0x10 shadow, 0x20 shadow left, 0x40 and 0x80 whole cells.
 class eBox : public eTemplate {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void draw() override;
   void getTCode(int* code) override;
@@ -145,6 +159,7 @@ class eBox : public eTemplate {
 class eOverstrike : public eTemplate {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void getAccentLoc(int32_t* left, int32_t* right, int32_t* shift) override;
   void getTCode(int* code) override;
@@ -169,6 +184,7 @@ class eExpandable : public eTemplate {
 class eTensor : public eExpandable {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   int getSizeIndex(int child) override;
   void getTCode(int* code) override;
@@ -179,6 +195,7 @@ class eTensor : public eExpandable {
 class eTreeNode : public eExpandable {
  public:
   oObject* dupBytes() const override;
+  void putText() override;
   void size() override;
   void draw() override;
   void getTCode(int* code) override;

@@ -34,6 +34,7 @@ class eUFO : public eChar {
   void click(oPoint* press, oPoint* release, esel* sel) override;
   bool isUFO() const override;
   int32_t whereChar(char ch) override;
+  void putText() override;
 };
 
 // An eUFO owning object; a null style means the zero type style.

@@ -53,6 +53,7 @@ class eWord : public eChar {
   void selectFirst(esel* sel) override;
   bool alphabetic() override;
   bool funcname() override;
+  void putText() override;
 
   virtual int32_t getCaret(int i);
   // Replaces characters [start, end) by text; returns the word that holds the characters from start.
@@ -81,6 +82,7 @@ class eAsian : public eWord {
   void arrowLeft(esel* sel) override;
   void arrowRight(esel* sel) override;
   void asianKeystroke(unsigned short code) override;
+  void putText() override;
 };
 
 // Two-byte characters typed into one word: at most this many bytes.
