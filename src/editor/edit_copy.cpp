@@ -1,12 +1,14 @@
 // Extraction, selection colours, typing a text and the editor's copy commands.
 #include "editor/edit_copy.h"
 
+#include <memory>
 #include <string>
 
 #include "editor/commands.h"
 #include "editor/edit_hooks.h"
 #include "editor/editor_services.h"
 #include "editor/expr.h"
+#include "editor/expr_picture.h"
 #include "editor/layout.h"
 #include "editor/row.h"
 #include "editor/selection.h"
@@ -15,6 +17,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/errors.h"
 #include "graphics/fonts.h"
+#include "graphics/ufo.h"
 
 int32_t oClipUFObase = 0, oClipUFOmath = 0, oClipUFOfontsize = 0;
 
@@ -135,16 +138,15 @@ void copyAsText(eExpr* row, int withEncoding) {
 
 void copyAsPicture(eExpr* row, unsigned char cut, int withEncoding) {
   const ExprContext* ctx = TheExprContext;
-  if (!gEditorServices.exprToUFO || !gEditorServices.setClipboardUFO) oError(kErrEditorNotAvailable);
-  void* picture = gEditorServices.exprToUFO(row, ctx->background, ctx->noBackground, &oClipUFObase,
-                                            &oClipUFOmath, &oClipUFOfontsize);
-  struct Free {
-    void* p;
-    ~Free() {
-      if (p && gEditorServices.disposeUFO) gEditorServices.disposeUFO(p);
-    }
-  } free{picture};
-  gEditorServices.setClipboardUFO(picture, cut, withEncoding);
+  if (!gEditorServices.setClipboardUFO) oError(kErrEditorNotAvailable);
+  const oColor background{ctx->background[0], ctx->background[1], ctx->background[2], 0xFF};
+  ExprPictureMetrics metrics;
+  const std::unique_ptr<mUFO, void (*)(mUFO*)> picture(
+      ExprToUFO(row, background, ctx->noBackground != 0, &metrics), oDisposeUFO);
+  oClipUFObase = metrics.baseline;
+  oClipUFOmath = metrics.frame.axis;
+  oClipUFOfontsize = metrics.fontSize;
+  gEditorServices.setClipboardUFO(picture.get(), cut, withEncoding);
 }
 
 }  // namespace

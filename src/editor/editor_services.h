@@ -43,13 +43,10 @@ struct eEditorServices {
   void (*setKbdFont)(const char* family) = nullptr;
   // The family name of a row of the font-family list of dialog 809.
   std::string (*familyOfRow)(int row) = nullptr;
-  // Copy flavours: the expression encoding, the plain text, and the picture of an expression.
+  // Copy flavours: the expression encoding, the plain text, and putting a picture on the clipboard.
   void (*writeEncoding)(eExpr* row, std::string* out, const unsigned char background[3],
                         unsigned char noBackground) = nullptr;
   void (*formatAsText)(eExpr* row, std::string* out) = nullptr;
-  // A picture of the row (owned by the caller) with its baseline, axis and font size.
-  void* (*exprToUFO)(eExpr* row, const unsigned char background[3], unsigned char noBackground,
-                     int32_t* baseline, int32_t* axis, int32_t* fontSize) = nullptr;
   void (*setClipboardUFO)(void* object, unsigned char cut, int withEncoding) = nullptr;
   void (*disposeUFO)(void* object) = nullptr;
 

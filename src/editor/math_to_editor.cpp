@@ -7,6 +7,7 @@
 
 #include "editor/converter_builders.h"
 #include "editor/editor_services.h"
+#include "editor/expr_picture.h"
 #include "editor/matrix.h"
 #include "editor/pseudo.h"
 #include "editor/row.h"
@@ -383,14 +384,11 @@ void* QuilletPict(Obj** obj, int position) {
     if (!gEditorServices.statementPicture) oError(kErrEditorNotAvailable);
     return gEditorServices.statementPicture(obj);
   }
-  if (!gEditorServices.exprToUFO) oError(kErrEditorNotAvailable);
   struct Parens {
     unsigned char saved = t2edoparens;
     Parens() { t2edoparens = 1; }
     ~Parens() { t2edoparens = saved; }
   } parens;
   eOwned row(VandToExpr(obj));
-  const unsigned char white[3] = {255, 255, 255};
-  int32_t baseline = 0, axis = 0, size = 0;
-  return gEditorServices.exprToUFO(row.get(), white, 0, &baseline, &axis, &size);
+  return ExprToUFO(row.get(), oWhite, false);
 }

@@ -21,5 +21,5 @@ void exGenMaybe(Obj** h);
 void exGenParen(Obj** h);
 
 // The picture of a selection as an embedded object: of a whole statement (position -1, drawn by
-// the display through the editor services) or of a part (converted and drawn by exprToUFO).
+// the display through the editor services) or of a part (converted and drawn by ExprToUFO).
 void* QuilletPict(Obj** obj, int position);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "editor/expr_picture.h"
 #include "editor/undo.h"
 #include "engine/apply_mode.h"
 #include "engine/modes.h"
@@ -82,6 +83,7 @@ void SetActiveNotebook(Notebook* notebook) {
   MainTheory = notebook->mainTheory;
   AutoSimplifyMode = notebook->prefs.autoSimplify;
   AutoCasingMode = notebook->prefs.autoCasing;
+  PostScriptInPict = notebook->prefs.postScriptInPict != 0;
 }
 
 void ResetActiveNotebook() {

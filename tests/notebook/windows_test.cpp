@@ -21,6 +21,7 @@
 #include "engine/conclusions.h"
 #include "engine/engine_services.h"
 #include "engine/modes.h"
+#include "editor/expr_picture.h"
 #include "foundation/undo.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
@@ -168,15 +169,18 @@ TEST_F(NotebookWindows, ActivationInstallsTheNotebooksGlobals) {
   FileView* a = untitled();
   FileView* b = untitled();
   b->notebook->prefs.autoSimplify = 0;
+  b->notebook->prefs.postScriptInPict = 0;
   a->parent->activate();
   EXPECT_EQ(ActiveNotebook, a->notebook);
   EXPECT_EQ(MainTheory, a->notebook->mainTheory);
   EXPECT_EQ(TheSelection, a->notebook->selection);
   EXPECT_EQ(AutoSimplifyMode, 1);
+  EXPECT_TRUE(PostScriptInPict);
   b->parent->activate();
   EXPECT_EQ(ActiveFileView, b);
   EXPECT_EQ(ThePrefs, &b->notebook->prefs);
   EXPECT_EQ(AutoSimplifyMode, 0);
+  EXPECT_FALSE(PostScriptInPict);
   closeWindow(b);
   EXPECT_EQ(ActiveNotebook, nullptr);
   EXPECT_EQ(MainTheory, nullptr);
