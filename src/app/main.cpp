@@ -12,6 +12,7 @@
 #include "display/menu_commands.h"
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
+#include "editor/text_catalogue.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
 #include "graphics/ps_services.h"
@@ -31,6 +32,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
+#include "shell/text_catalogue_file.h"
 #include "shell/window.h"
 
 namespace {
@@ -96,6 +98,11 @@ int main(int argc, char** argv) {
     InstallIntegrator();
   };
   gNeighbours.ExitManips = ExitManips;
+  // The equation editor's text catalogue is made at start-up and read from the user's file on
+  // each plain-text copy.
+  gNeighbours.InitComments = eInitTextCatalogue;
+  gNeighbours.DeleteDefaultCatalogue = eExitTextCatalogue;
+  InstallTextCatalogueFile();
   gNeighbours.genMenu = genMenu;
   gNeighbours.OpenDefaultFiles = openDefaultFiles;
   gNeighbours.oOpenFile = openNotebook;

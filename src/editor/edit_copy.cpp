@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "editor/catalogue_writer.h"
 #include "editor/commands.h"
 #include "editor/edit_hooks.h"
+#include "editor/encoding_writer.h"
 #include "editor/editor_services.h"
 #include "editor/expr.h"
 #include "editor/expr_picture.h"
@@ -16,6 +18,7 @@
 #include "editor/word.h"
 #include "foundation/clipboard.h"
 #include "foundation/errors.h"
+#include "foundation/streams.h"
 #include "graphics/fonts.h"
 #include "graphics/ufo.h"
 
@@ -119,10 +122,13 @@ eExpr* collectSelections() {
 
 void copyAsText(eExpr* row, int withEncoding) {
   const ExprContext* ctx = TheExprContext;
-  if (!gEditorServices.writeEncoding || !gEditorServices.formatAsText) oError(kErrEditorNotAvailable);
-  std::string encoding, text;
-  gEditorServices.writeEncoding(row, &encoding, ctx->background, ctx->noBackground);
-  gEditorServices.formatAsText(row, &text);
+  const oColor background{ctx->background[0], ctx->background[1], ctx->background[2], 0xFF};
+  auto stream = oNewOMemoryStream(256);
+  WriteEncoding(stream.get(), row, "\n", &background, ctx->noBackground, 1, 1, 0);
+  const std::string encoding = stream->finish();
+  if (gEditorServices.loadTextCatalogue) gEditorServices.loadTextCatalogue();
+  std::string text;
+  FormatAsText(row, &background, ctx->noBackground, &text);
   if (!oStartToCopy()) return;
   if (withEncoding == 1) {
     oSetClipboardText(encoding.data(), static_cast<long>(encoding.size()), 1);

@@ -1,6 +1,6 @@
 // What the equation editor asks of the layers above it: undo, the command loop, the host's
 // redraw, the widget's mouse tracking and outlines, the keyboard, and the copy flavours. The
-// shell, the notebook and the application fill this record at start-up; tests fill it with fakes. An empty entry does nothing, except the copy flavours, which raise 13373.
+// shell, the notebook and the application fill this record at start-up; tests fill it with fakes. An empty entry does nothing, except putting a picture on the clipboard, which raises 13373.
 #pragma once
 
 #include <cstdint>
@@ -43,12 +43,11 @@ struct eEditorServices {
   void (*setKbdFont)(const char* family) = nullptr;
   // The family name of a row of the font-family list of dialog 809.
   std::string (*familyOfRow)(int row) = nullptr;
-  // Copy flavours: the expression encoding, the plain text, and putting a picture on the clipboard.
-  void (*writeEncoding)(eExpr* row, std::string* out, const unsigned char background[3],
-                        unsigned char noBackground) = nullptr;
-  void (*formatAsText)(eExpr* row, std::string* out) = nullptr;
+  // Copying: loads the user's text catalogue file into the current catalogue before the plain
+  // text is made (no file: the current one stays; a damaged file raises 13136 and the current
+  // one stays), and puts a picture on the clipboard.
+  void (*loadTextCatalogue)() = nullptr;
   void (*setClipboardUFO)(void* object, unsigned char cut, int withEncoding) = nullptr;
-  void (*disposeUFO)(void* object) = nullptr;
 
   // The comment statement being edited and the active notebook (undo remembers both).
   const void* (*editedComment)() = nullptr;
@@ -81,8 +80,6 @@ struct eEditorServices {
   void* (*statementPicture)(Obj** statement) = nullptr;
   // The index dialog: start index text, nesting depth and layout choice (false: cancelled).
   bool (*insertIJDialog)(std::string* start, int* depth, int* layout) = nullptr;
-  // The resolution PostScript is measured at (the picture settings); null: 300.
-  int32_t (*postScriptResolution)() = nullptr;
 };
 
 extern eEditorServices gEditorServices;

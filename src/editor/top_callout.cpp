@@ -5,9 +5,9 @@
 
 #include "editor/catalogue_writer.h"
 #include "editor/doc_fonts.h"
-#include "editor/editor_services.h"
 #include "editor/encoding_writer.h"
 #include "editor/expr.h"
+#include "editor/expr_picture.h"
 #include "editor/layout.h"
 #include "editor/selection.h"
 #include "foundation/errors.h"
@@ -63,9 +63,9 @@ void writeEscapedEncoding(eExpr* tree) {
   }
 }
 
-// The resolution PostScript is measured at; 300 until the picture settings are wired.
+// The resolution PostScript is measured at (the picture settings; out of range: 300).
 int32_t postScriptResolution() {
-  const int32_t r = gEditorServices.postScriptResolution ? gEditorServices.postScriptResolution() : 300;
+  const int32_t r = PostScriptResolution;
   return r < 300 || r > 2400 ? 300 : r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "editor/clicks.h"
 #include "editor/edit_copy.h"
+#include "editor/encoding_reader.h"
 #include "editor/editor_services.h"
 #include "editor/font_commands.h"
 #include "editor/highlight.h"
@@ -203,10 +204,6 @@ TEST_F(EditingTest, TheColourForNewMaterial) {
 TEST_F(EditingTest, CopyPutsTheSelectionsSideBySide) {
   eDoCopy(0, 0, 1);  // no range selected: a caret copies nothing
   EXPECT_FALSE(oTheClipboard().has(kTextFlavour));
-  gEditorServices.writeEncoding = [](eExpr* row, std::string* out, const unsigned char*, unsigned char) {
-    *out = "]|Expr|[" + Describe(row) + "]|[";
-  };
-  gEditorServices.formatAsText = [](eExpr* row, std::string* out) { *out = Describe(row); };
   eSimpMatrix* m = eNewMatrix(1, 2);
   m->setMat(0, 0, Row({Word("ab")}));
   m->setMat(0, 1, Row({Word("cd")}));
@@ -214,8 +211,13 @@ TEST_F(EditingTest, CopyPutsTheSelectionsSideBySide) {
   eSelect(m->getMat(0, 0)->get(0), 0, 1);
   eSelect(m->getMat(0, 1)->get(0), 1, 2);
   eDoCopy(0, 0, 1);
-  EXPECT_EQ(oTheClipboard().data(kTextFlavour), "[a d]");
-  EXPECT_EQ(oTheClipboard().data(kExprFlavour), "]|Expr|[[a d]]|[");
+  // The expression flavour reads back as the collected row (side-by-side words read as one);
+  // the plain text (the default catalogue) is the letters followed by the same encoding.
+  const std::string encoding = oTheClipboard().data(kExprFlavour);
+  eOwned back(TextToTree(encoding.data(), static_cast<long>(encoding.size())));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(Describe(back.get()), "[ad]");
+  EXPECT_EQ(oTheClipboard().data(kTextFlavour), "ad" + encoding);
   oTheClipboard().clear();
   eDoCopy(0, 0, 0);
   EXPECT_FALSE(oTheClipboard().has(kExprFlavour));
@@ -231,10 +233,11 @@ TEST_F(EditingTest, ALonePictureIsCopiedAsItself) {
   eDoCopy(0, 0, 1);
   EXPECT_EQ(seen.clipboardUFO, &picture);
   gEmbeddedObjectServices = eUFOServices{};
-  // without an encoder, copying text says the part is not available
+  // without a clipboard for pictures, copying as a picture says the part is not available
+  gEditorServices.setClipboardUFO = nullptr;
   eSelect(row(), 0, 1);
   ctx.list[0] = esel{row(), 0, 1, 0, 0};
-  EXPECT_EQ(oCatchError([] { eDoCopy(0, 0, 1); }), kErrEditorNotAvailable);
+  EXPECT_EQ(oCatchError([] { eDoCopy(0, 1, 0); }), kErrEditorNotAvailable);
 }
 
 // ---- Clicks and drags ----

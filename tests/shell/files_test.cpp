@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/text_catalogue.h"
 #include "foundation/errors.h"
 #include "foundation/scripted_dialog_host.h"
 #include "shell/file_names.h"
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
+#include "shell/text_catalogue_file.h"
 #include "shell/neighbours.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +167,23 @@ TEST(LaunchRequests, ADocumentThatFailsIsReportedAndTheRestStillOpen) {
   gNeighbours = saved;
   EXPECT_EQ(host.shown, (std::vector<short>{803, 803, 803}));
   EXPECT_EQ(host.problems, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Files, TheUserTextCatalogueIsReadWhenThereIsOne) {
+  eInitTextCatalogue();
+  CatDescription* before = CurrentCAT;
+  EXPECT_NO_THROW(oLoadTextCatalogue());  // no file: the current catalogue stays
+  // "Cs" outside a band: the file is refused and the catalogue in use is kept.
+  const fs::path file = root / "data" / "Orvanta" / "VandText.cat";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "Csstray\n";
+  EXPECT_EQ(oCatchError([] { oLoadTextCatalogue(); }), kErrBadInput);
+  EXPECT_EQ(CurrentCAT, before);
+  eExitTextCatalogue();
 }
 
 }  // namespace
