@@ -87,20 +87,21 @@ constinit ObjMsgTable<bool(Obj**, Obj**)> EquivalentMsg("UnEquiv", eqIdentical);
 bool eqUnk(Obj**, Obj**) { return SameThing != 0; }
 bool eqInt(Obj** a, Obj** b) { return ObjInt(a) == ObjInt(b); }
 
-bool eqReal(Obj** a, Obj** b) {
-  const double x = ObjReal(a), y = ObjReal(b);
+bool RealsEquivalent(double x, double y) {
   if (x == 0.0 && y == 0.0) return true;
   return std::fabs((x - y) / (x + y)) < 1e-13;
 }
+
+bool eqReal(Obj** a, Obj** b) { return RealsEquivalent(ObjReal(a), ObjReal(b)); }
 
 // Number text that did not encode (an infinite or not-a-number value) compares by its text.
 bool eqNumText(Obj** a, Obj** b) { return std::strncmp(ObjText(a), ObjText(b), kObjTextSize) == 0; }
 bool eqSym(Obj** a, Obj** b) { return std::strncmp(ObjText(a), ObjText(b), kObjTextSize) == 0; }
 bool eqWild(Obj** a, Obj** b) { return ObjWild(a) == ObjWild(b); }
 
-bool eqVarRef(Obj** a, Obj** b) {
-  Obj** da = ObjDecl(a);
-  Obj** db = ObjDecl(b);
+bool eqVarRef(Obj** a, Obj** b) { return DeclsEquivalent(ObjDecl(a), ObjDecl(b)); }
+
+bool DeclsEquivalent(Obj** da, Obj** db) {
   if (da == db) return true;
   if (!da || !db || (*da)->parent == (*db)->parent) return false;
   return eqVarDef(da, db);

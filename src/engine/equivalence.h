@@ -32,6 +32,11 @@ bool IsAddInverse(Obj** a, Obj** b);
 // Replaces every sub-tree of e equivalent to pattern by a copy of replacement; consumes e.
 Obj** SubstAll(Obj** e, Obj** pattern, Obj** replacement);
 
+// Two reals equal to 13 significant digits (or both zero).
+bool RealsEquivalent(double x, double y);
+// Two references' declarations: the same one, or declarations of one name and kind in different theories.
+bool DeclsEquivalent(Obj** da, Obj** db);
+
 // Handlers.
 bool eqUnk(Obj** a, Obj** b);
 bool eqInt(Obj** a, Obj** b);
