@@ -2,18 +2,25 @@
 // in same-thing mode for the types it records).
 #include "engine/same_thing_snapshot.h"
 
+#include <array>
+
 #include "engine/equivalence.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/tree.h"
 
 namespace {
 
-// Types whose comparison is slot by slot (eqOther), parentheses excepted.
-bool ComparedBySlots(unsigned char type) {
-  for (const char* t = "!$%),-/:;<=>[\\]^_acdflpsx{|*+"; *t; ++t)
-    if (static_cast<unsigned char>(*t) == type) return true;
-  return false;
+// How Record keeps a node of each type: its value (a leaf), its slots (compared slot by slot, as
+// eqOther does), or not at all.
+enum Kept : uint8_t { kNotKept, kLeaf, kSlots };
+
+constexpr std::array<Kept, 128> KeptTable() {
+  std::array<Kept, 128> t{};
+  for (const char* c = "!$%),-/:;<=>[\\]^_acdflpsx{|*+"; *c; ++c) t[static_cast<unsigned char>(*c)] = kSlots;
+  for (const char* c = "irv?"; *c; ++c) t[static_cast<unsigned char>(*c)] = kLeaf;
+  return t;
 }
+constexpr std::array<Kept, 128> kKept = KeptTable();
 
 Obj** SkipParens(Obj** h) {
   while (h && (*h)->type == '(' && (*h)->count > 0) h = SubObj(h, 0);
@@ -55,19 +62,16 @@ bool SameThingSnapshot::Record(Obj** e) {
     nodes_.push_back(Node{0, 0, {}});
     return true;
   }
-  const unsigned char type = (*e)->type;
-  Node n{type, (*e)->count, {}};
-  switch (type) {
-    case 'i': n.integer = ObjInt(e); break;
-    case 'r': n.real = ObjReal(e); break;
-    case 'v': n.decl = ObjDecl(e); break;
-    case '?': break;
-    default:
-      if (!ComparedBySlots(type)) return false;
-  }
+  const Obj& o = **e;
+  const Kept kept = o.type < kKept.size() ? kKept[o.type] : kNotKept;
+  if (kept == kNotKept) return false;
+  Node n{o.type, o.count, {}};
+  if (o.type == 'i') n.integer = ObjInt(e);
+  if (o.type == 'r') n.real = ObjReal(e);
+  if (o.type == 'v') n.decl = ObjDecl(e);
   nodes_.push_back(n);
-  if (type == 'i' || type == 'r' || type == 'v' || type == '?') return true;
-  for (int i = 0; i < (*e)->count; ++i)
+  if (kept == kLeaf) return true;
+  for (int i = 0; i < o.count; ++i)
     if (!Record(SubObj(e, i))) return false;
   return true;
 }
