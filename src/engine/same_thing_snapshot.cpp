@@ -22,36 +22,13 @@ constexpr std::array<Kept, 128> KeptTable() {
 }
 constexpr std::array<Kept, 128> kKept = KeptTable();
 
-Obj** SkipParens(Obj** h) {
-  while (h && (*h)->type == '(' && (*h)->count > 0) h = SubObj(h, 0);
-  return h;
-}
-
-// Restores the comparison modes of the caller on leaving, also on an error.
-class SameThingModes {
- public:
-  SameThingModes() : same_(SameThing), wild_(UseWild), level_(levelfromtop) {
-    SameThing = 1;
-    UseWild = 0;
-    levelfromtop = -1;
-  }
-  ~SameThingModes() {
-    SameThing = same_;
-    UseWild = wild_;
-    levelfromtop = level_;
-  }
-  SameThingModes(const SameThingModes&) = delete;
-  SameThingModes& operator=(const SameThingModes&) = delete;
-
- private:
-  uint8_t same_, wild_;
-  int32_t level_;
-};
-
 }  // namespace
 
 bool SameThingSnapshot::Take(Obj** e) {
+  // Room for a small expression at once, rather than growing one node at a time.
+  constexpr size_t kFirstRoom = 64;
   nodes_.clear();
+  nodes_.reserve(kFirstRoom);
   if (Record(e)) return true;
   nodes_.clear();
   return false;
@@ -77,7 +54,7 @@ bool SameThingSnapshot::Record(Obj** e) {
 }
 
 bool SameThingSnapshot::Matches(Obj** a) {
-  SameThingModes modes;
+  EquivModes modes(1);
   next_ = 0;
   return !nodes_.empty() && Match(a);
 }
