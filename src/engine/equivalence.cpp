@@ -24,11 +24,6 @@ namespace {
 // Types without a comparison of their own (none in use) are equal only to themselves.
 bool eqIdentical(Obj** a, Obj** b) { return a == b; }
 
-Obj** SkipParens(Obj** h) {
-  while (h && (*h)->type == '(' && (*h)->count > 0) h = SubObj(h, 0);
-  return h;
-}
-
 // Slots from `from` on, equal in order, in equally long nodes.
 bool SlotsEquivalent(Obj** a, Obj** b, int from) {
   if ((*a)->count != (*b)->count) return false;
@@ -53,27 +48,6 @@ bool AutoCasingOn() {
 // In same-thing mode an integer and a real are the same when the real is exactly its value.
 bool IntegerEqualsReal(Obj** i, Obj** r) { return static_cast<double>(ObjInt(i)) == ObjReal(r); }
 
-// Sets the mode flags for one comparison and puts the caller's back afterwards (also on an error).
-class ModeScope {
- public:
-  explicit ModeScope(uint8_t same) : same_(SameThing), wild_(UseWild), level_(levelfromtop) {
-    SameThing = same;
-    UseWild = 0;
-    levelfromtop = -1;
-  }
-  ~ModeScope() {
-    SameThing = same_;
-    UseWild = wild_;
-    levelfromtop = level_;
-  }
-  ModeScope(const ModeScope&) = delete;
-  ModeScope& operator=(const ModeScope&) = delete;
-
- private:
-  uint8_t same_, wild_;
-  int32_t level_;
-};
-
 // One level deeper for the handler of a same-type comparison.
 struct LevelScope {
   LevelScope() { ++levelfromtop; }
@@ -84,23 +58,41 @@ struct LevelScope {
 
 constinit ObjMsgTable<bool(Obj**, Obj**)> EquivalentMsg("UnEquiv", eqIdentical);
 
+EquivModes::EquivModes(uint8_t same) : same_(SameThing), wild_(UseWild), level_(levelfromtop) {
+  SameThing = same;
+  UseWild = 0;
+  levelfromtop = -1;
+}
+
+EquivModes::~EquivModes() {
+  SameThing = same_;
+  UseWild = wild_;
+  levelfromtop = level_;
+}
+
+Obj** SkipParens(Obj** h) {
+  while (h && (*h)->type == '(' && (*h)->count > 0) h = SubObj(h, 0);
+  return h;
+}
+
 bool eqUnk(Obj**, Obj**) { return SameThing != 0; }
 bool eqInt(Obj** a, Obj** b) { return ObjInt(a) == ObjInt(b); }
 
-bool eqReal(Obj** a, Obj** b) {
-  const double x = ObjReal(a), y = ObjReal(b);
+bool RealsEquivalent(double x, double y) {
   if (x == 0.0 && y == 0.0) return true;
   return std::fabs((x - y) / (x + y)) < 1e-13;
 }
+
+bool eqReal(Obj** a, Obj** b) { return RealsEquivalent(ObjReal(a), ObjReal(b)); }
 
 // Number text that did not encode (an infinite or not-a-number value) compares by its text.
 bool eqNumText(Obj** a, Obj** b) { return std::strncmp(ObjText(a), ObjText(b), kObjTextSize) == 0; }
 bool eqSym(Obj** a, Obj** b) { return std::strncmp(ObjText(a), ObjText(b), kObjTextSize) == 0; }
 bool eqWild(Obj** a, Obj** b) { return ObjWild(a) == ObjWild(b); }
 
-bool eqVarRef(Obj** a, Obj** b) {
-  Obj** da = ObjDecl(a);
-  Obj** db = ObjDecl(b);
+bool eqVarRef(Obj** a, Obj** b) { return DeclsEquivalent(ObjDecl(a), ObjDecl(b)); }
+
+bool DeclsEquivalent(Obj** da, Obj** db) {
   if (da == db) return true;
   if (!da || !db || (*da)->parent == (*db)->parent) return false;
   return eqVarDef(da, db);
@@ -163,12 +155,12 @@ bool Equiv(Obj** a, Obj** b) {
 }
 
 bool Equivalent(Obj** a, Obj** b) {
-  ModeScope modes(0);
+  EquivModes modes(0);
   return Equiv(a, b);
 }
 
 bool IsSameThing(Obj** a, Obj** b) {
-  ModeScope modes(1);
+  EquivModes modes(1);
   return Equiv(a, b);
 }
 

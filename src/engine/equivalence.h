@@ -22,6 +22,23 @@ extern bool (*gProcessWild)(Obj** a, Obj** b);
 // Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view); null: equal.
 extern bool (*gSameGraphSettings)(Obj** a, Obj** b);
 
+// Sets the mode flags for one comparison (same-thing mode or not, no wildcards) and puts the
+// caller's back afterwards, also on an error.
+class EquivModes {
+ public:
+  explicit EquivModes(uint8_t same);
+  ~EquivModes();
+  EquivModes(const EquivModes&) = delete;
+  EquivModes& operator=(const EquivModes&) = delete;
+
+ private:
+  uint8_t same_, wild_;
+  int32_t level_;
+};
+
+// h with the parentheses around it looked through.
+Obj** SkipParens(Obj** h);
+
 bool Equivalent(Obj** a, Obj** b);
 bool IsSameThing(Obj** a, Obj** b);
 // The recursion under the current mode flags.
@@ -31,6 +48,11 @@ bool Equiv(Obj** a, Obj** b);
 bool IsAddInverse(Obj** a, Obj** b);
 // Replaces every sub-tree of e equivalent to pattern by a copy of replacement; consumes e.
 Obj** SubstAll(Obj** e, Obj** pattern, Obj** replacement);
+
+// Two reals equal to 13 significant digits (or both zero).
+bool RealsEquivalent(double x, double y);
+// Two references' declarations: the same one, or declarations of one name and kind in different theories.
+bool DeclsEquivalent(Obj** da, Obj** db);
 
 // Handlers.
 bool eqUnk(Obj** a, Obj** b);

@@ -12,6 +12,7 @@
 #include "engine/numeric_calls.h"
 #include "numeric/evaluator.h"
 #include "engine/owned_obj.h"
+#include "engine/same_thing_snapshot.h"
 #include "engine/term_list.h"
 #include "foundation/constructors.h"
 #include "foundation/declaration_services.h"
@@ -209,12 +210,16 @@ Obj** Simplify(Obj** e) { return SimpOne(e); }
 
 namespace {
 
+// Passes until one changes nothing. What the expression was before a pass is kept as a flat
+// record when it can be, which costs far less than a copy of the tree.
 Obj** Repeat(Obj** e, Obj** (*pass)(Obj**)) {
   if (!AutoSimplifyMode) return e;
+  SameThingSnapshot snapshot;
   for (int i = 0; i < kMaxAutoSimplifyPasses; ++i) {
-    OwnedObj before{DupObj(e)};
+    const bool recorded = snapshot.Take(e);
+    OwnedObj before{recorded ? nullptr : DupObj(e)};
     e = pass(e);
-    if (IsSameThing(e, before.h)) break;
+    if (recorded ? snapshot.Matches(e) : IsSameThing(e, before.h)) break;
   }
   return e;
 }

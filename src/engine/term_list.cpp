@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 #include "engine/algebraic_class.h"
 #include "engine/canonical_order.h"
@@ -460,21 +459,30 @@ bool GatherIdenticalTerms(TermList* list, IdenticalTerms* gathered) {
   };
   std::vector<Group> groups;
   std::vector<int> groupOf(static_cast<size_t>(n), -1);
-  std::unordered_multimap<uint64_t, int> byHash;
-  byHash.reserve(static_cast<size_t>(n));
+  // Open addressing over at least twice as many slots as terms: each slot a hash and a group.
+  struct Slot {
+    uint64_t hash;
+    int group;
+  };
+  size_t slots = 1;
+  while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
+  std::vector<Slot> byHash(slots, Slot{0, -1});
   bool any = false;
   for (int i = 0; i < n; ++i) {
     const TermEntry& e = list->entries[i];
     const uint64_t h = MonomialHash(e.term);
     if (h == 0 || e.q != 1 || e.p == 0) return false;
     int g = -1;
-    auto [from, to] = byHash.equal_range(h);
-    for (auto it = from; it != to && g < 0; ++it)
-      if (Identical(list->entries[groups[it->second].first].term, e.term)) g = it->second;
+    size_t k = (h ^ (h >> 29)) & (slots - 1);
+    for (; byHash[k].group >= 0; k = (k + 1) & (slots - 1))
+      if (byHash[k].hash == h && Identical(list->entries[groups[byHash[k].group].first].term, e.term)) {
+        g = byHash[k].group;
+        break;
+      }
     if (g < 0) {
       g = static_cast<int>(groups.size());
       groups.push_back({i, 0, 0, 0});
-      byHash.emplace(h, g);
+      byHash[k] = {h, g};
     } else {
       any = true;
     }

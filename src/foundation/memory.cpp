@@ -1,6 +1,7 @@
 // Raw memory with free-memory checks, the pooled object-block allocator, and oObject.
 #include "foundation/memory.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -208,6 +209,10 @@ std::vector<ObjChunk*> ChunksByAddress;
 unsigned char* reserve = nullptr;
 
 constexpr long kNoFailedNeed = kMaxRawAlloc;
+// Free memory at the top of the heap that stays with the process, and the size from which a
+// raw block is mapped on its own.
+constexpr int kKeptFreeHeap = 64 << 20;
+constexpr int kMappedAbove = 16 << 20;
 
 long RoundUp(long n) { return (n + kObjBlockAlign - 1) & ~(kObjBlockAlign - 1); }
 
@@ -315,6 +320,11 @@ void* AllocInChunk(ObjChunk* c, long need) {
 
 void oInitObjects() {
   if (ChunkList) return;
+  // Work on a large expression takes and frees megabytes at a time; mapping them afresh each time
+  // (large blocks) or returning them to the system (a free top of the heap) costs a system call
+  // and page faults each time.
+  mallopt(M_MMAP_THRESHOLD, kMappedAbove);
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
   NewChunk(0);
   LatestChunk = ChunkList;
 }
