@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editor/encoding_reader.h"
 #include "editor/expr.h"
 #include "editor/layout.h"
 #include "editor/row.h"
@@ -204,7 +205,10 @@ mUFO* ExprToUFO(eExpr* expr, const oColor& background, bool transparent,
 
 eString* mPictToTree(const std::vector<uint8_t>& picture) {
   // Nothing in a picture is read as an expression; playing it only checks it. A picture too
-  // large to examine is simply kept as a picture.
+  // large to examine is simply kept as a picture. No encoding was read: the decoded background
+  // is white and transparent.
+  DecodedBackColor[0] = DecodedBackColor[1] = DecodedBackColor[2] = 255;
+  DecodedBackTransparent = 1;
   if (picture.size() <= kLargestExaminedPicture) oCheckPicture(picture.data(), picture.size());
   return eNewString(0);
 }
