@@ -31,6 +31,7 @@
 #include "shell/main_loop.h"
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
+#include "shell/ufo_click.h"
 #include "shell/window.h"
 
 namespace {
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   oResourcesFolder = ORVANTA_RESOURCE_DIR;
   InstallDisplay();
   InstallNotebookDisplay();
+  oInstallEmbeddedObjects();
   // PostScript's font cache lives in the preferences folder.
   gPSServices.prefsFolder = []() -> std::string {
     oFilename prefs;
