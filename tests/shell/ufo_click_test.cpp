@@ -7,6 +7,7 @@
 
 #include "foundation/errors.h"
 #include "graphics/picture_editing.h"
+#include "graphics/ports.h"
 #include "graphics/pict_format.h"
 #include "graphics/ufo.h"
 #include "shell/events.h"
@@ -88,10 +89,13 @@ TEST_F(PictureClicks, DoubleClickSendsTaggedPicturesElsePlaysTheMovie) {
     auto u = Object(c.tagged, c.movie);
     EXPECT_EQ(Click(u.get()), c.result) << c.name;
     EXPECT_EQ(gPlayed.count, c.played) << c.name;
+    if (c.played) {
+      // In place: the picture's frame at the click's drawing position.
+      EXPECT_EQ(gPlayed.box.left, 30);
+      EXPECT_EQ(gPlayed.box.right, 40);
+      EXPECT_EQ(gPlayed.box.bottom, 48);
+    }
   }
-  EXPECT_EQ(gPlayed.box.left, 30);
-  EXPECT_EQ(gPlayed.box.right, 40);
-  EXPECT_EQ(gPlayed.box.bottom, 48);
 }
 
 TEST_F(PictureClicks, WithoutAPlayerAMovieIsKeptButNotPlayed) {
