@@ -33,6 +33,7 @@
 #include "shell/menu_resources.h"
 #include "shell/neighbours.h"
 #include "shell/text_catalogue_file.h"
+#include "shell/ufo_click.h"
 #include "shell/window.h"
 
 namespace {
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   oResourcesFolder = ORVANTA_RESOURCE_DIR;
   InstallDisplay();
   InstallNotebookDisplay();
+  oInstallEmbeddedObjects();
   // PostScript's font cache lives in the preferences folder.
   gPSServices.prefsFolder = []() -> std::string {
     oFilename prefs;

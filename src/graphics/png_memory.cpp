@@ -155,7 +155,7 @@ bool runEncode(oPNGState* st, const unsigned char* pixels, int32_t width, int32_
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(st->write_ptr, st->write_info_ptr);
-  png_set_filler(st->write_ptr, 0, PNG_FILLER_BEFORE);
+  opngMDWriteOptions(st->write_ptr);
   st->rowPointers = static_cast<png_bytepp>(png_malloc(st->write_ptr, sizeof(png_bytep) * size_t(height)));
   for (int32_t i = 0; i < height; ++i)
     st->rowPointers[i] = const_cast<png_bytep>(pixels) + size_t(i) * size_t(rowBytes);
@@ -183,7 +183,7 @@ bool runDecode(oPNGState* st, unsigned char* pixels, int32_t width, int32_t heig
     return setDetail(st, "bit depth or color type unusable"), false;
   if (w != png_uint_32(width) || h != png_uint_32(height))
     return setDetail(st, "height or width don't conform to other clues"), false;
-  png_set_filler(st->read_ptr, 0, PNG_FILLER_BEFORE);
+  opngMDReadOptions(st->read_ptr);
   st->rowPointers = static_cast<png_bytepp>(png_malloc(st->read_ptr, sizeof(png_bytep) * size_t(height)));
   for (int32_t i = 0; i < height; ++i) st->rowPointers[i] = pixels + size_t(i) * size_t(rowBytes);
   png_read_image(st->read_ptr, st->rowPointers);
@@ -225,6 +225,9 @@ void checkLayout(const unsigned char* pixels, int32_t width, int32_t height, int
 }
 
 }  // namespace
+
+void opngMDWriteOptions(png_struct* write) { png_set_filler(write, 0, PNG_FILLER_BEFORE); }
+void opngMDReadOptions(png_struct* read) { png_set_filler(read, 0, PNG_FILLER_BEFORE); }
 
 void opngEncode(unsigned char** data, long* length, const unsigned char* pixels, int32_t width,
                 int32_t height, int32_t rowBytes, const char* text) {

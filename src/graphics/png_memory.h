@@ -17,5 +17,11 @@ void opngEncode(unsigned char** data, long* length, const unsigned char* pixels,
 void opngDecodeOLD(unsigned char* pixels, int32_t width, int32_t height, int32_t rowBytes,
                    const unsigned char* data, long length);
 
+// The pixel layout hooks of embedded-object previews: 4-byte pixels with a filler byte 0 before
+// the three colour bytes, stripped on writing and added on reading.
+typedef struct png_struct_def png_struct;
+void opngMDWriteOptions(png_struct* write);
+void opngMDReadOptions(png_struct* read);
+
 // Fills the foundation's PNG coder of embedded objects with the two functions above.
 void oInstallPNGCodec();

@@ -1,10 +1,14 @@
 // Embedded pictures and movies (mUFO): the picture bytes, an optional movie, the frame and the
-// baseline read from the picture.
+// baseline read from the picture; their native components in embedded-object text.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+class oGraphPort;
+class oOStream;
+struct oZone;
 
 class mUFO {
  public:
@@ -18,12 +22,38 @@ class mUFO {
 // Takes the picture (and movie), copies the frame and finds the baseline comment.
 mUFO* mCreateUFO(std::vector<uint8_t> picture, const std::vector<uint8_t>* movie);
 mUFO* mGetUFOFromBin(const uint8_t* bytes, size_t length);
+// The bytes become the object's movie, replacing any movie it had.
+void mAttachQuickTime(mUFO* ufo, const uint8_t* bytes, size_t length);
 mUFO* oDuplicateUFO(mUFO* ufo);
+// Frees the record; edit requests still outstanding for it are forgotten.
 void oDisposeUFO(mUFO* ufo);
 // Width, height and ascent; *notVersion1 (when asked) is true for a picture that is not version 1.
 void oGetUFOInfo(const mUFO* ufo, int32_t* width, int32_t* height, int32_t* ascent,
                  bool* notVersion1);
-// The 16-bit value after the first baseline comment (A1 0064 size '∑kvn' 0000), else 0.
+// The 16-bit value after the first baseline comment (A1 0064 size '∑kvn' 0000), else 0. The scan
+// never reads past length.
 int16_t oFindPictBaseline(const uint8_t* bytes, size_t length);
-// Fills the foundation's copy and disposal hooks of picture statements.
+
+// The native components: the picture as base-85 component 'p', then the movie (if any) as 'q'.
+void oWriteUFOComponents(oOStream* s, const char* separator, mUFO* ufo);
+// Reader of 'p': only the first picture counts. A picture shorter than its 12-byte header, or
+// whose size word differs from its length modulo 65536, raises 13136.
+void PictHandle(mUFO** target, const unsigned char* bytes, long length);
+// Reader of 'q': the bytes replace the movie of the picture read before; no picture raises 13136.
+void MovieHandle(mUFO** target, const unsigned char* bytes, long length);
+
+// Plays movies in place; filled by a platform that can (none here, see mQuickTimeCapable).
+struct oMoviePlayer {
+  // Plays the movie in box of the pane until it is done or stop() answers true; raises its errors.
+  void (*play)(const std::vector<uint8_t>& movie, oGraphPort* pane, const oZone& box,
+               bool (*stop)()) = nullptr;
+};
+// Installs the player; the capability is decided again at the next question.
+void mInstallMoviePlayer(const oMoviePlayer& player);
+const oMoviePlayer& mTheMoviePlayer();
+// 1 when movies can be played, decided once and cached.
+int mQuickTimeCapable();
+
+// Fills the foundation's copy and disposal hooks of picture statements and the embedded-object
+// text services (info, native components, drawing and making objects from pixels).
 void InstallPictures();

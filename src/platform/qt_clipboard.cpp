@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "graphics/movie_writer.h"
+#include "platform/clipboard_pictures.h"
 #include "graphics/text_encodings.h"
 #include "platform/qt_shell.h"
 
@@ -25,6 +26,14 @@ const FlavourType kFlavourTypes[] = {
 };
 
 QClipboard* clipboard() { return QGuiApplication::clipboard(); }
+
+// Another program's image: Qt's own image data, else a PNG.
+QImage foreignImage(const QMimeData* m) {
+  if (m->hasImage()) return qvariant_cast<QImage>(m->imageData());
+  return QImage::fromData(m->data("image/png"), "PNG");
+}
+
+bool hasForeignImage(const QMimeData* m) { return m->hasImage() || m->hasFormat("image/png"); }
 
 }  // namespace
 
@@ -61,7 +70,8 @@ bool mQtClipboard::has(uint32_t flavour) {
   const QMimeData* m = clipboard()->mimeData();
   if (!m) return false;
   if (flavour == kTextFlavour) return m->hasText();
-  if (flavour == kPictFlavour) return m->hasFormat("image/x-pict") || m->hasImage();
+  if (flavour == kPictFlavour) return m->hasFormat("image/x-pict") || hasForeignImage(m);
+  if (flavour == kPNGFlavour) return hasForeignImage(m);
   const QString type = mMimeTypeOf(flavour);
   return !type.isEmpty() && m->hasFormat(type);
 }
@@ -70,6 +80,9 @@ std::string mQtClipboard::data(uint32_t flavour) {
   const QMimeData* m = clipboard()->mimeData();
   if (!m) return {};
   if (flavour == kTextFlavour) return mQStringToMacText(m->text());
+  // Pictures of other programs come in as direct-bits pictures of their pixels.
+  if (flavour == kPictFlavour && !m->hasFormat("image/x-pict")) return mPictFromImage(foreignImage(m));
+  if (flavour == kPNGFlavour && !m->hasFormat("image/png")) return mPNGFromImage(foreignImage(m));
   const QByteArray bytes = m->data(mMimeTypeOf(flavour));
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }

@@ -1,16 +1,45 @@
-// The system clipboard under the program's flavours: text converted at the edge, both flavours of a copy.
+// The system clipboard under the program's flavours: text converted at the edge, both flavours of a
+// copy, pictures in and out beside a PNG.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include "foundation/clipboard.h"
+#include "foundation/embedded_objects.h"
 #include "foundation/memory.h"
+#include "graphics/ufo.h"
+#include "graphics/ufo_clipboard.h"
+#include "graphics/ufo_drawing.h"
 #include "platform/qt_clipboard.h"
 #include "qt_test_app.h"
 
 namespace {
+
+QImage Filled(int w, int h, QRgb colour) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+QByteArray PNG(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// The picture drawn at its size, as an image.
+QImage Drawn(mUFO* ufo) {
+  int32_t w, h, a;
+  oGetUFOInfo(ufo, &w, &h, &a, nullptr);
+  oRGBImage rgb(w, h);
+  oDrawUFOIntoImage(ufo, &rgb);
+  return QImage(rgb.pixels.data(), w, h, int(rgb.rowBytes), QImage::Format_RGB888).copy();
+}
 
 class QtClipboard : public ::testing::Test {
  protected:
@@ -71,4 +100,55 @@ TEST_F(QtClipboard, PicturesFromOtherProgramsCountAsPictures) {
   EXPECT_FALSE(host.has(kTextFlavour));
   host.put(kPNGFlavour, "\x89PNG");
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
+}
+
+TEST_F(QtClipboard, ForeignImagesPasteAsPicturesOfTheirPixels) {
+  struct Case {
+    const char* name;
+    void (*put)(const QImage&);
+  } cases[] = {
+      {"image/png", [](const QImage& i) {
+         auto* m = new QMimeData;
+         m->setData("image/png", PNG(i));
+         QGuiApplication::clipboard()->setMimeData(m);
+       }},
+      {"Qt image", [](const QImage& i) { QGuiApplication::clipboard()->setImage(i); }},
+  };
+  for (const Case& c : cases) {
+    c.put(Filled(5, 3, qRgb(0, 0, 255)));
+    std::unique_ptr<mUFO> u(oGetClipboardUFO());
+    ASSERT_NE(u, nullptr) << c.name;
+    int32_t w, h, a;
+    bool notVersion1 = false;
+    oGetUFOInfo(u.get(), &w, &h, &a, &notVersion1);
+    EXPECT_EQ(w, 5) << c.name;
+    EXPECT_EQ(h, 3) << c.name;
+    EXPECT_TRUE(notVersion1) << c.name;
+    EXPECT_FALSE(u->hasMovie) << c.name;
+    EXPECT_EQ(Drawn(u.get()).pixel(4, 2), qRgb(0, 0, 255)) << c.name;
+  }
+  host.clear();
+  EXPECT_EQ(oGetClipboardUFO(), nullptr);
+}
+
+TEST_F(QtClipboard, CopyPutsThePictureAndItsPNGButNotTheMovie) {
+  oRGBImage red(4, 2);
+  for (size_t i = 0; i < red.pixels.size(); i += 3) red.pixels[i + 1] = red.pixels[i + 2] = 0;
+  std::unique_ptr<mUFO> u(oMakeImageUFO(red, 16));
+  const std::vector<uint8_t> movie = {1, 2, 3};
+  mAttachQuickTime(u.get(), movie.data(), movie.size());
+  oSetClipboardUFO(u.get(), 0, 0);
+  EXPECT_EQ(oFlushCopy(), 1);
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(m, nullptr);
+  const QByteArray pict = m->data("image/x-pict");
+  EXPECT_EQ(std::vector<uint8_t>(pict.begin(), pict.end()), u->picture);
+  EXPECT_FALSE(m->hasFormat("video/quicktime"));
+  const QImage png = QImage::fromData(m->data("image/png"), "PNG");
+  ASSERT_EQ(png.size(), QSize(4, 2));
+  EXPECT_EQ(png.pixel(3, 1) & 0xFFFFFF, 0xFF0000u);
+  // Pasted back: the same picture; its movie stays behind (no player here).
+  std::unique_ptr<mUFO> back(oGetClipboardUFO());
+  EXPECT_EQ(back->picture, u->picture);
+  EXPECT_FALSE(back->hasMovie);
 }
