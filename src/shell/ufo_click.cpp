@@ -2,9 +2,11 @@
 #include "shell/ufo_click.h"
 
 #include "editor/edit_hooks.h"
+#include "editor/editor_services.h"
 #include "editor/ufo.h"
 #include "graphics/picture_editing.h"
 #include "graphics/ufo.h"
+#include "graphics/ufo_clipboard.h"
 #include "graphics/ufo_drawing.h"
 #include "shell/events.h"
 #include "shell/platform.h"
@@ -78,4 +80,8 @@ void oInstallEmbeddedObjects() {
     oDrawUFO(asUFO(object), port, left, top);
   };
   gEmbeddedObjectServices.click = clickOn;
+  // The editor's Copy of a picture, or of a selection drawn as one.
+  gEditorServices.setClipboardUFO = [](void* object, unsigned char cut, int withEncoding) {
+    oSetClipboardUFO(asUFO(object), cut, withEncoding);
+  };
 }

@@ -7,9 +7,17 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "editor/encoding_reader.h"
+#include "editor/encoding_writer.h"
+#include "editor/pseudo.h"
+#include "editor/row.h"
+#include "editor/type_style.h"
+#include "editor/word.h"
 #include "foundation/clipboard.h"
 #include "foundation/embedded_objects.h"
 #include "foundation/memory.h"
+#include "foundation/streams.h"
+#include "graphics/colors.h"
 #include "graphics/ufo.h"
 #include "graphics/ufo_clipboard.h"
 #include "graphics/ufo_drawing.h"
@@ -151,4 +159,39 @@ TEST_F(QtClipboard, CopyPutsThePictureAndItsPNGButNotTheMovie) {
   std::unique_ptr<mUFO> back(oGetClipboardUFO());
   EXPECT_EQ(back->picture, u->picture);
   EXPECT_FALSE(back->hasMovie);
+}
+
+// An expression copied from the editor goes out as the encoding (line breaks, escaped bytes) and
+// comes back byte for byte, so it reads as the same text.
+TEST_F(QtClipboard, AnExpressionEncodingComesBackAsTheSameText) {
+  InitTypeStyles();
+  auto encode = [](eExpr* row) {
+    auto stream = oNewOMemoryStream(256);
+    WriteEncoding(stream.get(), row, "\n", &oWhite, 0, 0, 0, 0);
+    return stream->finish();
+  };
+  eOwned row(eNewString(0));
+  for (int i = 0; i < 16; ++i) {  // long enough for several line breaks
+    const char text[] = {'w', static_cast<char>(0x80 + 7 * i), static_cast<char>(0xF0 + i), 0};
+    for (eExpr* node : {static_cast<eExpr*>(eNewWord(text, 4, &TheZeroTypeStyle, 0)),
+                        static_cast<eExpr*>(eNewPseudo('s', &TheZeroTypeStyle, 0))}) {
+      auto* r = static_cast<eString*>(row.release());
+      row.reset(eString::replaceString(r, r->count, r->count, node));
+    }
+  }
+  const std::string encoding = encode(row.get());
+  ASSERT_NE(encoding.find('\r'), std::string::npos);
+  oSetClipboardText(encoding.data(), static_cast<long>(encoding.size()), 1);
+  const std::string pasted = read(1);
+  EXPECT_EQ(pasted, encoding);
+  eOwned back(TextToTree(pasted.data(), static_cast<long>(pasted.size())));
+  ASSERT_NE(back.get(), nullptr);
+  // The reader may split a word at its escaped bytes; the text is what must come back.
+  auto text = [](const eExpr* row) {
+    std::string out;
+    for (int i = 0; i < row->count; ++i)
+      out += row->get(i)->isWord() ? static_cast<const eWord*>(row->get(i))->text() : "_";
+    return out;
+  };
+  EXPECT_EQ(text(back.get()), text(row.get()));
 }
