@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kExpSinOrder = 20, kTanOrder = 12, kFibonacciOrder = 7;
 constexpr int kTan = kPredefSin + 2;
+// The derivative of tan is sec²: the notebook declares sec, as it would ask the user to.
+constexpr int kSec = kPredefSin + 5;
 
 struct Notebook {
   Obj** x;
@@ -44,7 +46,8 @@ struct Notebook {
     InitNumeric();
     InitSimplifier();
     InitAlgebraCommands();
-    for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kPredefExp})
+    for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kSec,
+                                              kPredefExp})
       GeneratePreDef(MainTheory, id);
     x = NewVarDef(NewSym("x"), kKindVariable);
     InsertObj(MainTheory, FirstProp(MainTheory), x);
