@@ -246,6 +246,25 @@ TEST_F(MultiStep, Limits) {
   (void)a;
 }
 
+TEST_F(MultiStep, LHopitalDeclaresItsVariableOnceThenClarifies) {
+  static int clarified = 0;
+  clarified = 0;
+  gManipHostServices.DoClarify = [] { ++clarified; };
+  ASSERT_EQ(NameLookup(MainTheory, "LHRVar"), nullptr);
+  Obj** a = Premise(Limit(Div(Sum({Xp(2), Neg(I(1))}), Lin(-1)), I(1)));
+  ASSERT_EQ(Run(DoLimitViaLHopital), 0);
+  EXPECT_NE(NameLookup(MainTheory, "LHRVar"), nullptr);
+  EXPECT_EQ(clarified, 1);
+  // Derived through LHRVar and renamed back: the quotient is in x again.
+  const std::vector<std::string> made = After(IndexOf(a));
+  EXPECT_EQ(made.front(), "y = l(x, 1, (2*x)/1)") << ::testing::PrintToString(made);
+  EXPECT_EQ(made.back(), "y = 2");
+  // Known now: the next command declares nothing and does not clarify.
+  Premise(Limit(Div(Xp(2), Xp(2)), I(0)));
+  ASSERT_EQ(Run(DoLimitViaLHopital), 0);
+  EXPECT_EQ(clarified, 1);
+}
+
 TEST_F(MultiStep, GrabsRecordTheirSubscript) {
   Obj** a = NewAssum(nEqual(V("y"), Xp(2)));
   InsertObj(MainTheory, (*MainTheory)->count, a);
