@@ -222,7 +222,11 @@ Obj** SolveByNewton(Obj** eq) {
   if (Type(eq) != '=') return owned.release();
   Obj** x = GetAVariable(SubObj(eq, 0), nullptr, nullptr, 2, false);
   if (!x) return owned.release();
-  Obj** args = nList(DupObj(SubObj(eq, 0)), NewSym("NewtonSeed"), NewInt(kNewtonSteps));
+  // The seed bound to the declaration the set-up made, so that Calculate finds its value.
+  Obj** theory = WorkTheory();
+  Obj** seedDecl = theory ? NameLookup(theory, "NewtonSeed") : nullptr;
+  Obj** seed = seedDecl ? MakeVarRef(seedDecl) : NewSym("NewtonSeed");
+  Obj** args = nList(DupObj(SubObj(eq, 0)), seed, NewInt(kNewtonSteps));
   return nEqual(nIndex(DupObj(x), nZero()), nFcall(kPredefNewton, args));
 }
 
