@@ -140,7 +140,27 @@ bool AsQuotient(Obj** f, QuotientForm* q) {
 // multiplied out: the quotient rule would square the denominator at every order and the
 // derivatives would double in size each time. Null when a derivative cannot be formed (the
 // caller then differentiates as usual and reports what is left).
+Obj** QuotientDerivative(Obj** f);
+
+// The derivative of c1·…·(P / B^m)·…·cn with constant factors c (f not consumed); null when f is
+// no such product.
+Obj** ScaledQuotientDerivative(Obj** f) {
+  int at = -1;
+  for (int i = 0; i < (*f)->count; ++i) {
+    Obj** op = SubObj(f, i);
+    if (at < 0 && Type(op) == '/') at = i;
+    else if (!IsConstant(op, variable)) return nullptr;
+  }
+  Obj** d = at < 0 ? nullptr : QuotientDerivative(SubObj(f, at));
+  if (!d) return nullptr;
+  Obj** r = DupObj(f);
+  DisposeObj(TakeObj(r, at));
+  SetObj(r, at, d);
+  return r;
+}
+
 Obj** QuotientDerivative(Obj** f) {
+  if (Type(f) == '*') return ScaledQuotientDerivative(f);
   const bool negated = Type(f) == '-' && (*f)->count == 1;
   QuotientForm q{};
   if (!AsQuotient(negated ? SubObj(f, 0) : f, &q)) return nullptr;
