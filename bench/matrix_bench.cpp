@@ -108,10 +108,9 @@ void Register() {
       benchmark::RegisterBenchmark(Name(what, n).c_str(), fn)->Arg(n)->Unit(benchmark::kMillisecond);
     };
     add("Det_Cofactors", [](benchmark::State& s) { Run(s, false, false); });
-    // Elimination simplifies and collects every element at every step: seconds from 4 x 4 on.
-    if (n <= 5) add("Det_Elimination", [](benchmark::State& s) { Run(s, true, false); });
+    add("Det_Elimination", [](benchmark::State& s) { Run(s, true, false); });
     add("Inv_Cofactors", [](benchmark::State& s) { Run(s, false, true); });
-    if (n <= 4) add("Inv_Elimination", [](benchmark::State& s) { Run(s, true, true); });
+    add("Inv_Elimination", [](benchmark::State& s) { Run(s, true, true); });
 #ifdef ORVANTA_HAVE_GINAC
     add("Det_Ginac", [](benchmark::State& s) { GinacRun(s, false); });
     add("Inv_Ginac", [](benchmark::State& s) { GinacRun(s, true); });

@@ -1,7 +1,6 @@
-// Taylor polynomials about 0 beside GiNaC's series: e^(sin x) to order 20; tan x and
-// 1/(1 − x − x²), whose repeated derivatives grow quickly, to orders 12 and 7 (order 20 of these
-// does not finish in reasonable time). Each iteration builds its expression; the results are
-// checked outside the loop.
+// Taylor polynomials about 0 beside GiNaC's series: e^(sin x), tan x and 1/(1 − x − x²) to order
+// 20 (the last two take seconds: the derivatives of tan grow, and the quotient's coefficients pass
+// 32 bits). Each iteration builds its expression; the results are checked outside the loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -33,8 +32,10 @@
 
 namespace {
 
-constexpr int kExpSinOrder = 20, kTanOrder = 12, kFibonacciOrder = 7;
+constexpr int kExpSinOrder = 20, kTanOrder = 20, kFibonacciOrder = 20;
 constexpr int kTan = kPredefSin + 2;
+// The derivative of tan is sec²: the notebook declares sec, as it would ask the user to.
+constexpr int kSec = kPredefSin + 5;
 
 struct Notebook {
   Obj** x;
@@ -44,7 +45,8 @@ struct Notebook {
     InitNumeric();
     InitSimplifier();
     InitAlgebraCommands();
-    for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kPredefExp})
+    for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kSec,
+                                              kPredefExp})
       GeneratePreDef(MainTheory, id);
     x = NewVarDef(NewSym("x"), kKindVariable);
     InsertObj(MainTheory, FirstProp(MainTheory), x);
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_OursExpSin", "BM_GinacExpSin", "Taylor / GiNaC series, e^(sin x) to order 20");
-  PrintRatio(reporter, "BM_OursTan", "BM_GinacTan", "Taylor / GiNaC series, tan x to order 12");
-  PrintRatio(reporter, "BM_OursFibonacci", "BM_GinacFibonacci", "Taylor / GiNaC series, 1/(1 - x - x^2) to order 7");
+  PrintRatio(reporter, "BM_OursTan", "BM_GinacTan", "Taylor / GiNaC series, tan x to order 20");
+  PrintRatio(reporter, "BM_OursFibonacci", "BM_GinacFibonacci", "Taylor / GiNaC series, 1/(1 - x - x^2) to order 20");
   return 0;
 }

@@ -1,7 +1,9 @@
 // The engine's hooks into the layers above, with the fallbacks used when a layer is absent.
 #include "engine/host_services.h"
 
+#include "engine/modes.h"
 #include "foundation/declaration_services.h"
+#include "foundation/knowledge_compile.h"
 
 oManipHostServices gManipHostServices;
 
@@ -37,4 +39,9 @@ void DeDrawNotebook() {
 
 void ScrollToObj(Obj** h) {
   if (gManipHostServices.ScrollToObj) gManipHostServices.ScrollToObj(h);
+}
+
+void ClarifyAfterDeclaring() {
+  if (gManipHostServices.DoClarify && !ReManipulating) gManipHostServices.DoClarify();
+  else ForceReCompile();
 }

@@ -42,6 +42,8 @@ struct oManipHostServices {
   void (*MarkTableNumberLinked)(Obj** table) = nullptr;
   // True while the edit being reported comes from the keyboard (null: false).
   bool (*EditFromKeyboard)() = nullptr;
+  // The Clarify command, run after a command declared a name (null: the knowledge is recompiled).
+  void (*DoClarify)() = nullptr;
 };
 
 extern oManipHostServices gManipHostServices;
@@ -55,3 +57,6 @@ void DeSizeNDraw(Obj** h);
 void DeDrawObj(Obj** h);
 void DeDrawNotebook();
 void ScrollToObj(Obj** h);
+// After a name was declared: the Clarify command while a command runs; during a replay only the
+// recompilation, so that the replay neither redraws nor empties the undo journal.
+void ClarifyAfterDeclaring();

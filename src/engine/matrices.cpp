@@ -10,6 +10,7 @@
 #include "engine/forward_calls.h"
 #include "engine/host_services.h"
 #include "engine/modes.h"
+#include "engine/modular_value.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
@@ -357,6 +358,8 @@ int FindLeadingNonZeroInThisRow(Obj** w, int r, int q) {
   const Shape s = ShapeOf(w);
   for (int i = std::max(r, 0); i < s.rows; ++i) {
     oTakeABreath();
+    // A residue proof settles most entries at once; expansion decides the rest.
+    if (ProvablyNonZero(At(w, s.cols, i, q))) return i;
     Obj** e = Simplify(Expand(DupObj(At(w, s.cols, i, q))));
     const bool zero = IsZero(e);
     DisposeObj(e);

@@ -7,6 +7,7 @@
 #include "engine/equivalence.h"
 #include "engine/expand.h"
 #include "engine/forward_calls.h"
+#include "engine/host_services.h"
 #include "engine/modes.h"
 #include "engine/multi_step.h"
 #include "engine/owned_obj.h"
@@ -53,10 +54,27 @@ Obj** WorkTheory() {
   return TheTheory ? TheTheory : MainTheory;
 }
 
-// Declares name (a variable, or the given kind) in the working theory unless it is visible there.
-void DeclareIfNeeded(const char* name, int kind) {
+// Declares name (a variable, or the given kind) in the working theory unless it is visible there;
+// the declaration, or null when none was made.
+Obj** DeclareIfNeeded(const char* name, int kind) {
   Obj** theory = WorkTheory();
-  if (theory && !NameLookup(theory, name)) Declare(name, kind, theory);
+  return theory && !NameLookup(theory, name) ? Declare(name, kind, theory) : nullptr;
+}
+
+// The variable L'Hopital differentiates by, declared (then Clarify) when the notebook lacks it.
+Obj** LHopitalVariable() {
+  if (DeclareIfNeeded("LHRVar", 2)) ClarifyAfterDeclaring();
+  Obj** theory = WorkTheory();
+  Obj** decl = theory ? NameLookup(theory, "LHRVar") : nullptr;
+  return decl ? MakeVarRef(decl) : NewSym("LHRVar");
+}
+
+// The derivative of e (not consumed) by x, taken by the stand-in variable r and renamed back;
+// null when it cannot be formed.
+Obj** DerivativeThrough(Obj** e, Obj** x, Obj** r) {
+  OwnedObj inR{SubstAll(DupObj(e), x, r)};
+  Obj** byR = DerivativeBy(inR.h, r);
+  return byR ? SubstAll(byR, r, x) : nullptr;
 }
 
 // Records one word after the step's path while a command runs (never during a replay).
@@ -204,7 +222,11 @@ Obj** SolveByNewton(Obj** eq) {
   if (Type(eq) != '=') return owned.release();
   Obj** x = GetAVariable(SubObj(eq, 0), nullptr, nullptr, 2, false);
   if (!x) return owned.release();
-  Obj** args = nList(DupObj(SubObj(eq, 0)), NewSym("NewtonSeed"), NewInt(kNewtonSteps));
+  // The seed bound to the declaration the set-up made, so that Calculate finds its value.
+  Obj** theory = WorkTheory();
+  Obj** seedDecl = theory ? NameLookup(theory, "NewtonSeed") : nullptr;
+  Obj** seed = seedDecl ? MakeVarRef(seedDecl) : NewSym("NewtonSeed");
+  Obj** args = nList(DupObj(SubObj(eq, 0)), seed, NewInt(kNewtonSteps));
   return nEqual(nIndex(DupObj(x), nZero()), nFcall(kPredefNewton, args));
 }
 
@@ -228,9 +250,10 @@ Obj** LimitViaLHopital(Obj** limit) {
   Obj** va = AtPoint(v, l);
   OwnedObj ova{va};
   if (!BothZeroOrInfinite(ua, va)) return owned.release();
-  Obj** du = DerivativeBy(u, x);
+  OwnedObj rename{LHopitalVariable()};
+  Obj** du = DerivativeThrough(u, x, rename.h);
   OwnedObj odu{du};
-  Obj** dv = DerivativeBy(v, x);
+  Obj** dv = DerivativeThrough(v, x, rename.h);
   if (!du || !dv) {
     DisposeObj(dv);
     return owned.release();

@@ -9,6 +9,8 @@
 #include "engine/algebraic_class.h"
 #include "engine/calculate.h"
 #include "engine/conclusions.h"
+#include "engine/derivative.h"
+#include "engine/expand.h"
 #include "engine/equivalence.h"
 #include "engine/manipulate.h"
 #include "engine/mode_scope.h"
@@ -114,8 +116,73 @@ Obj** Term(Obj** c, Obj** a, int k) {
   return nTimes(c, nPower(NewUn('(', nMinus(DupObj(variable), DupObj(a))), NewInt(k)));
 }
 
+// A quotient P / B^m (m a positive integer; a denominator that is no such power has m = 1).
+struct QuotientForm {
+  Obj** p;
+  Obj** b;
+  int32_t m;
+};
+
+bool AsQuotient(Obj** f, QuotientForm* q) {
+  if (Type(f) != '/' || (*f)->count != 2) return false;
+  Obj** den = SubObj(f, 1);
+  q->p = SubObj(f, 0);
+  q->b = den;
+  q->m = 1;
+  if (Type(den) == '^' && Type(SubObj(den, 1)) == 'i' && ObjInt(SubObj(den, 1)) < 10000) {
+    q->b = SubObj(den, 0);
+    q->m = static_cast<int32_t>(ObjInt(SubObj(den, 1)));
+  }
+  return q->m > 0;
+}
+
+// The derivative of P / B^m (f not consumed) as (P′·B − m·P·B′) / B^(m+1) with the numerator
+// multiplied out: the quotient rule would square the denominator at every order and the
+// derivatives would double in size each time. Null when a derivative cannot be formed (the
+// caller then differentiates as usual and reports what is left).
+Obj** QuotientDerivative(Obj** f);
+
+// The derivative of c1·…·(P / B^m)·…·cn with constant factors c (f not consumed); null when f is
+// no such product.
+Obj** ScaledQuotientDerivative(Obj** f) {
+  int at = -1;
+  for (int i = 0; i < (*f)->count; ++i) {
+    Obj** op = SubObj(f, i);
+    if (at < 0 && Type(op) == '/') at = i;
+    else if (!IsConstant(op, variable)) return nullptr;
+  }
+  Obj** d = at < 0 ? nullptr : QuotientDerivative(SubObj(f, at));
+  if (!d) return nullptr;
+  Obj** r = DupObj(f);
+  DisposeObj(TakeObj(r, at));
+  SetObj(r, at, d);
+  return r;
+}
+
+Obj** QuotientDerivative(Obj** f) {
+  if (Type(f) == '*') return ScaledQuotientDerivative(f);
+  const bool negated = Type(f) == '-' && (*f)->count == 1;
+  QuotientForm q{};
+  if (!AsQuotient(negated ? SubObj(f, 0) : f, &q)) return nullptr;
+  Obj** dp = DerivativeBy(q.p, variable);
+  OwnedObj odp(dp);
+  Obj** db = dp ? DerivativeBy(q.b, variable) : nullptr;
+  if (!db || includespartial(dp, variable) || includespartial(db, variable)) {
+    DisposeObjSilently(db);
+    ResetErrorNObj();
+    return nullptr;
+  }
+  Obj** num = nPlus(nTimes(odp.release(), DupObj(q.b)), nNegate(nTimes(NewInt(q.m), DupObj(q.p), db)));
+  Obj** d = nDiv(SimplifyFully(ExpandFully(num)), nPower(DupObj(q.b), NewInt(q.m + 1)));
+  return negated ? nNegate(d) : d;
+}
+
 // The derivative of f (consumed) in `variable`: one simplification pass of ∂/∂variable · f.
 Obj** NextDerivative(Obj** f) {
+  if (Obj** d = QuotientDerivative(f)) {
+    DisposeObj(f);
+    return SimplifyFully(d);
+  }
   Obj** d = nullptr;
   {
     ModeScope off(AutoSimplifyMode, 0);

@@ -8,6 +8,7 @@
 #include "engine/derivative.h"
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
+#include "engine/host_services.h"
 #include "engine/integration_techniques.h"
 #include "engine/integration_work.h"
 #include "engine/mode_scope.h"
@@ -122,10 +123,10 @@ void SetIntSubstituteVar() {
     Obj** decl = NameLookup(theory, name.c_str());
     if (decl && DeclKind(decl) != kKindVariable) continue;
     if (!decl) {
-      // Only the name chosen is declared; the recompile makes it known where it is used.
+      // Only the name chosen is declared, then Clarify makes it known where it is used.
       decl = Declare(name.c_str(), kKindVariable, theory);
       declaredNow = decl;
-      ForceReCompile();
+      ClarifyAfterDeclaring();
     }
     usym = MakeVarRef(decl);
     return;

@@ -6,6 +6,7 @@
 #include "algebra_fixture.h"
 #include "engine/expand.h"
 #include "engine/matrices.h"
+#include "engine/modular_value.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
 #include "engine/host_services.h"
@@ -219,6 +220,18 @@ TEST_F(Matrices, RandomSymbolicMatricesKeepTheirIdentities) {
   }
 }
 
+TEST_F(Matrices, LargerEliminationsEqualCofactors) {
+  RandomMatrices random(91);
+  for (int n : {4, 5}) {
+    Obj** a = random.Square(n);
+    Obj** c = CofactorDeterminant(DupObj(a));
+    Obj** e = UpperTriangulateDeterminant(a);
+    EXPECT_TRUE(SameValue(c, e)) << n;
+    DisposeObj(c);
+    DisposeObj(e);
+  }
+}
+
 TEST_F(Matrices, ExpandUsesTheNormAndTheDeterminant) {
   EXPECT_EQ(Outcome([] { return ExpandFully(nAbs(IntMat(1, 2, {3, 4}))); }), "5");
   // Larger than cofactor expansion handles: eliminated instead of left alone.
@@ -239,6 +252,36 @@ TEST_F(MatrixCommands, RowReductionReplaysAfterAPremiseEdit) {
   EXPECT_EQ(bgmanips(ActiveNotebook), 1);
   EXPECT_EQ(StateOf(c).errorNumber, 0);
   EXPECT_EQ(Show(SubObj(c, 0)), "y = [0,1;0,0]");
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(Matrices, ResidueProofOnlyClaimsWhatHolds) {
+  const struct {
+    const char* what;
+    std::function<Obj**()> e;
+    bool nonZero;
+  } cases[] = {
+      {"x - y", [] { return Sum({X(), Neg(V("y"))}); }, true},
+      {"(2x+1)/(x^3 + y)", [] { return Div(Sum({Prod({I(2), X()}), I(1)}), Sum({Xp(3), V("y")})); }, true},
+      {"x^-2", [] { return Pow(X(), Neg(I(2))); }, true},
+      // Zero written out: no claim, so the pivot search expands it as before.
+      {"(x+1)^2 - x^2 - 2x - 1", [] { return Sum({Pow(Lin(1), I(2)), Neg(Xp(2)), Neg(Prod({I(2), X()})), Neg(I(1))}); }, false},
+      {"0", [] { return I(0); }, false},
+      // A vanishing denominator, a function and a real number are left to the caller.
+      {"1/(x - x)", [] { return Div(I(1), Sum({X(), Neg(X())})); }, false},
+      {"sin x", [] { return nFcall(kPredefSin, X()); }, false},
+      {"2.5", [] { return NewReal(2.5); }, false},
+  };
+  for (const auto& c : cases) {
+    Obj** e = c.e();
+    EXPECT_EQ(ProvablyNonZero(e), c.nonZero) << c.what;
+    DisposeObj(e);
+  }
 }
 
 }  // namespace

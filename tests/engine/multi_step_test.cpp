@@ -10,6 +10,8 @@
 #include "numeric/numeric_commands.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
 #include "foundation/tree.h"
 
 namespace enginetest {
@@ -24,7 +26,9 @@ Obj** List(std::initializer_list<Obj**> cells) {
 
 // The selection moves of the display's dispatcher, enough for the chains: in, out, all, first,
 // next and whole relation on the first entry.
+int gLastCommand = 0;
 void ScriptedSelectionCommand(int code, int) {
+  gLastCommand = code;
   Obj** x = TheSelection[0].object;
   if (!x) return;
   Obj** s = GetObjProp(x);
@@ -52,6 +56,17 @@ void ScriptedSelectionCommand(int code, int) {
       Obj** r = x;
       while (r != expr && !IsRelational(r)) r = (*r)->parent;
       return Select(r, kSelWhole);
+    }
+    case 0x8007: {
+      // Newton set-up: the two names, NewtonSeed = 1 after the statement as a definition (Calculate
+      // needs the seed's value), then Clarify (a recompile here).
+      for (const char* name : {"NewtonSeed", "NewtonVar"})
+        if (!NameLookup(MainTheory, name)) Declare(name, 2, MainTheory);
+      Obj** seed = NewAssum(nEqual(MakeVarRef(NameLookup(MainTheory, "NewtonSeed")), NewInt(1)));
+      InsertObj(MainTheory, (*s)->index + 1, seed);
+      SetDefinitionBit(seed, true);
+      Compile(MainTheory);
+      return Select(SubObj(seed, 0), kSelWhole);
     }
     default: return Select(x, kSelWhole);
   }
@@ -246,6 +261,25 @@ TEST_F(MultiStep, Limits) {
   (void)a;
 }
 
+TEST_F(MultiStep, LHopitalDeclaresItsVariableOnceThenClarifies) {
+  static int clarified = 0;
+  clarified = 0;
+  gManipHostServices.DoClarify = [] { ++clarified; };
+  ASSERT_EQ(NameLookup(MainTheory, "LHRVar"), nullptr);
+  Obj** a = Premise(Limit(Div(Sum({Xp(2), Neg(I(1))}), Lin(-1)), I(1)));
+  ASSERT_EQ(Run(DoLimitViaLHopital), 0);
+  EXPECT_NE(NameLookup(MainTheory, "LHRVar"), nullptr);
+  EXPECT_EQ(clarified, 1);
+  // Derived through LHRVar and renamed back: the quotient is in x again.
+  const std::vector<std::string> made = After(IndexOf(a));
+  EXPECT_EQ(made.front(), "y = l(x, 1, (2*x)/1)") << ::testing::PrintToString(made);
+  EXPECT_EQ(made.back(), "y = 2");
+  // Known now: the next command declares nothing and does not clarify.
+  Premise(Limit(Div(Xp(2), Xp(2)), I(0)));
+  ASSERT_EQ(Run(DoLimitViaLHopital), 0);
+  EXPECT_EQ(clarified, 1);
+}
+
 TEST_F(MultiStep, GrabsRecordTheirSubscript) {
   Obj** a = NewAssum(nEqual(V("y"), Xp(2)));
   InsertObj(MainTheory, (*MainTheory)->count, a);
@@ -308,6 +342,19 @@ TEST_F(MultiStep, TableBecomesAListAssumptionAfterIt) {
   gNumericCommandServices.ReadTable = nullptr;
   ASSERT_EQ(Statements(), before + 1);
   EXPECT_EQ(Show(SubObj(Stmt(IndexOf(t) + 1), 0)), "T = [1.5,-2]");
+}
+
+TEST_F(MultiStep, SolveByNewtonSeedsThenCalculatesTheRoot) {
+  GeneratePreDef(MainTheory, 169);  // Newton's method, as the user would name it when asked
+  Obj** a = NewAssum(nEqual(Sum({Xp(2), Neg(I(2))}), I(0)));
+  InsertObj(MainTheory, (*MainTheory)->count, a);
+  Select(SubObj(a, 0), kSelWhole);
+  ASSERT_EQ(Run(DoSolveByNewton), 0);
+  // The set-up's seed, the Newton call on it, and Calculate's root; then Make Definition.
+  EXPECT_EQ(After(IndexOf(a)), (std::vector<std::string>{"x_0 = Newton([x^2 - 2,NewtonSeed,20])",
+                                                         "x_0 = 1.4142135623730949", "NewtonSeed = 1"}));
+  EXPECT_NE(NameLookup(MainTheory, "NewtonVar"), nullptr);
+  EXPECT_EQ(gLastCommand, 0x750D);
 }
 
 TEST_F(MultiStep, CommandsRefuseTheWrongSelection) {

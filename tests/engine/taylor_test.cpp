@@ -156,6 +156,16 @@ TEST_F(TaylorTest, CoefficientsMatchTheFunctionsValues) {
   }
 }
 
+TEST_F(TaylorTest, QuotientToOrderTwelveKeepsExactCoefficients) {
+  // 1/(1 − x − x²) generates the Fibonacci numbers; its derivatives stay single quotients.
+  AutoSimplifyMode = 0;
+  Obj** series = Rhs(Expand(Div(I(1), Sum({I(1), Neg(X()), Neg(Xp(2))})), "12"));
+  ASSERT_EQ((*series)->count, 13);
+  int64_t a = 1, b = 1;
+  for (int k = 0; k <= 12; ++k, b = a + b, a = b - a)
+    EXPECT_EQ(Show(SubObj(SubObj(series, k), 0)), std::to_string(a)) << "c" << k;
+}
+
 TEST_F(TaylorTest, UnderivableFunctionStopsTheSeriesWithAnAlert) {
   AutoSimplifyMode = 0;
   Obj** c = Expand(nFFcall(V("F"), X()), "4", {803});

@@ -166,13 +166,17 @@ TEST_F(Techniques, BadSelectionsAreNumberedErrorsAndLeaveTheNotebookAlone) {
 
 TEST_F(Techniques, SubstitutionShowsTheNewIntegralAtUEqualsG) {
   AutoSimplifyMode = 0;
+  static int clarified = 0;
+  clarified = 0;
+  gManipHostServices.DoClarify = [] { ++clarified; };
   Obj** a = Premise(Int(Prod({I(2), X(), Fn(kPredefSin + 1, Xp(2))})));
   Select(SubObj(SubObj(Body(a), 2), 1), kSelWhole);
   ASSERT_EQ(Run(DoIntegrateByUSub), 0);
   EXPECT_EQ(Show(Rhs(Last())), ")(j(cos(u)*d*u), u = x^2)");
   ASSERT_NE(NameLookup(MainTheory, "u"), nullptr);
-  // v is not declared: only the name chosen is.
+  // v is not declared: only the name chosen is, followed by Clarify.
   EXPECT_EQ(NameLookup(MainTheory, "v"), nullptr);
+  EXPECT_EQ(clarified, 1);
 }
 
 TEST_F(Techniques, SubstitutionVariableAvoidsNamesInTheIntegrand) {
