@@ -81,6 +81,10 @@ void InstallDisplay() {
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
+  // Commands that declare a name of their own clarify the notebook afterwards.
+  gManipHostServices.DoClarify = [] {
+    if (GetCommandAction("DoClarify")) RunCommandAction("DoClarify");
+  };
 
   gNotebookServices.SizeObj = SizeObj;
   gNotebookServices.DrawObj = DrawObj;

@@ -37,8 +37,8 @@ namespace {
 
 unsigned char Type(Obj** h) { return h ? (*h)->type : 0; }
 
-// Dialog 823's items read here.
-constexpr short kVarListItem = 4, kPointListItem = 8, kOrderItem = 10, kTermsItem = 12;
+// Dialog 823's order and term-count items (its variable and point lists are items 4 and 8).
+constexpr short kOrderItem = 10, kTermsItem = 12;
 // The order offered by the next dialog: the last one chosen.
 int gLastTerms = 4;
 
