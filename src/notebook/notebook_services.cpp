@@ -31,6 +31,8 @@ void TypeNotebookChar(int ch) {
 
 void InstallNotebookServices() {
   gNotebookServices.ChangeNotebook = ChangeNotebook;
+  // Definitions menu, item 3: an unmarked equation x = value is made x's definition when asked.
+  gNotebookServices.AutoDefinitions = [] { return ThePrefs && ThePrefs->switch7 != 0; };
   gNotebookServices.ScrollToCurrentSel = ScrollToCurrentSel;
   gNotebookServices.SelectedObjects = [] {
     std::vector<Obj**> objects;

@@ -58,13 +58,12 @@ void ScriptedSelectionCommand(int code, int) {
       return Select(r, kSelWhole);
     }
     case 0x8007: {
-      // Newton set-up: the two names, NewtonSeed = 1 after the statement as a definition (Calculate
-      // needs the seed's value), then Clarify (a recompile here).
+      // Newton set-up, as the display does it: the two names, NewtonSeed = 1 after the statement
+      // (not marked a definition), then Clarify (a recompile here).
       for (const char* name : {"NewtonSeed", "NewtonVar"})
         if (!NameLookup(MainTheory, name)) Declare(name, 2, MainTheory);
       Obj** seed = NewAssum(nEqual(MakeVarRef(NameLookup(MainTheory, "NewtonSeed")), NewInt(1)));
       InsertObj(MainTheory, (*s)->index + 1, seed);
-      SetDefinitionBit(seed, true);
       Compile(MainTheory);
       return Select(SubObj(seed, 0), kSelWhole);
     }
@@ -346,6 +345,13 @@ TEST_F(MultiStep, TableBecomesAListAssumptionAfterIt) {
 
 TEST_F(MultiStep, SolveByNewtonSeedsThenCalculatesTheRoot) {
   GeneratePreDef(MainTheory, 169);  // Newton's method, as the user would name it when asked
+  // Calculate finds the seed's value through automatic definitions, on in new notebooks.
+  const oNotebookServices saved = gNotebookServices;
+  gNotebookServices.AutoDefinitions = [] { return true; };
+  struct Restore {
+    const oNotebookServices& saved;
+    ~Restore() { gNotebookServices = saved; }
+  } restore{saved};
   Obj** a = NewAssum(nEqual(Sum({Xp(2), Neg(I(2))}), I(0)));
   InsertObj(MainTheory, (*MainTheory)->count, a);
   Select(SubObj(a, 0), kSelWhole);

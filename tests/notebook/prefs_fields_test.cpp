@@ -144,7 +144,7 @@ TEST_F(PrefsRecord, OutsideEnglishAFontReadDifferentlyGivesWayToTheSystemFont) {
   oSetLanguageCategory(0);
 }
 
-TEST_F(PrefsRecord, NumericIntegrationTakesItsSettingsFromTheActiveNotebook) {
+TEST_F(PrefsRecord, IntegrationAndDefinitionsTakeTheirSettingsFromTheActiveNotebook) {
   // The records the notebook fills are put back afterwards, for the tests that follow.
   const oNotebookServices notebookServices = gNotebookServices;
   const oManipHostServices manipServices = gManipHostServices;
@@ -164,6 +164,12 @@ TEST_F(PrefsRecord, NumericIntegrationTakesItsSettingsFromTheActiveNotebook) {
   EXPECT_EQ(settings.tolerance[0], 1e-6);
   EXPECT_EQ(settings.tolerance[1], 1e-4);
   EXPECT_EQ(settings.tolerance[2], 0.5);
+  // Automatic definitions follow the Definitions menu's switch, on in new notebooks.
+  ASSERT_NE(gNotebookServices.AutoDefinitions, nullptr);
+  ThePrefs->switch7 = 1;
+  EXPECT_TRUE(gNotebookServices.AutoDefinitions());
+  ThePrefs->switch7 = 0;
+  EXPECT_FALSE(gNotebookServices.AutoDefinitions());
   gNotebookServices = notebookServices;
   gManipHostServices = manipServices;
   gDragServices = dragServices;
