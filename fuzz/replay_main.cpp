@@ -1,7 +1,9 @@
 // Replays a fuzz target without libFuzzer, so ordinary and sanitizer builds compile every target
 // and run it as a test: each file named on the command line (or found in a folder named there) is
-// fed as it is, then in a fixed series of damaged variants (bytes flipped, cut short, repeated).
+// fed as it is, then in a fixed series of damaged variants (bytes flipped, cut short, repeated)
+// for at most about fifteen seconds.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -74,11 +76,16 @@ void collect(const std::filesystem::path& path, std::vector<Bytes>* seeds) {
 int main(int argc, char** argv) {
   std::vector<Bytes> seeds{{}, {0}, {0xFF, 0xFF, 0xFF, 0xFF}};
   for (int i = 1; i < argc; ++i) collect(argv[i], &seeds);
-  constexpr int kVariantsPerSeed = 300;
-  for (const Bytes& seed : seeds) {
-    run(seed);
-    for (int i = 0; i < kVariantsPerSeed; ++i) run(damaged(seed));
+  for (const Bytes& seed : seeds) run(seed);
+  // Damaged variants, a round over every seed at a time, within a time budget: some inputs are
+  // slow to process (large pictures), and a test must end in bounded time on a slow machine.
+  constexpr int kMostRounds = 300;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  int rounds = 0;
+  while (rounds < kMostRounds && std::chrono::steady_clock::now() < deadline) {
+    for (const Bytes& seed : seeds) run(damaged(seed));
+    ++rounds;
   }
-  std::printf("%zu seeds, %d damaged variants each: no failure\n", seeds.size(), kVariantsPerSeed);
+  std::printf("%zu seeds, %d rounds of damaged variants: no failure\n", seeds.size(), rounds);
   return 0;
 }

@@ -326,11 +326,16 @@ void Player::bits(uint16_t op) {
       cmpCount < 1 || cmpCount > 4)
     throw Damaged{};
   if (int64_t(rb) * 8 < int64_t(w) * (pixelSize == 32 && packType == 2 ? 24 : pixelSize)) throw Damaged{};
-  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
   const bool raw = rb < 8 || packType == 1;
   const bool rgb24 = !raw && packType == 2 && pixelSize == 32;
   const bool planes = !raw && !rgb24 && pixelSize == 32 && packType == 4;
   std::vector<uint8_t> row(planes ? size_t(w) * size_t(cmpCount) : rgb24 ? size_t(w) * 3 : size_t(rb));
+  // Every row takes input (its bytes, or at least its packed byte count): bits too short for their
+  // rows are damaged, found before the pixel buffer is made (a few damaged bytes must not cost a
+  // buffer of the largest size).
+  const size_t leastPerRow = raw || rgb24 ? std::max<size_t>(row.size(), 1) : rb > 250 ? 2 : 1;
+  if (in_.left() / leastPerRow < size_t(h)) throw Damaged{};
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y) {
     if (raw || rgb24) {
       std::memcpy(row.data(), in_.bytes(row.size()), row.size());
