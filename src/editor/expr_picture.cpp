@@ -49,43 +49,14 @@ const ResolutionRule kResolutionRules[] = {
 int32_t CeilDiv(int64_t a, int64_t b) { return int32_t(a >= 0 ? (a + b - 1) / b : a / b); }
 int32_t FloorDiv(int64_t a, int64_t b) { return int32_t(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
-// The caller's layout and drawing state, put back whatever happens.
-class EditorStateScope {
- public:
-  ~EditorStateScope() {
-    SizePort = sizePort_;
-    DrawPort = drawPort_;
-    eWhere = where_;
-    eWidth = width_;
-    eHeight = height_;
-    SetGuideVars(guide_, magnify_, ruler_);
-    ePrintDrawing = printDrawing_;
-    oDoingPrinting = doingPrinting_;
-  }
-
- private:
-  oMeasurePort* sizePort_ = SizePort;
-  oGraphPort* drawPort_ = DrawPort;
-  oZone where_ = eWhere;
-  int32_t width_ = eWidth, height_ = eHeight;
-  unsigned char guide_ = GuideMode, magnify_ = MagnifyMode, ruler_ = RulerMode;
-  unsigned char printDrawing_ = ePrintDrawing;
-  bool doingPrinting_ = oDoingPrinting;
-};
-
 struct Layout {
   oZone zone;
   int32_t fontSize;
 };
 
-Layout LayOut(eExpr* expr, oMeasurePort* port) {
-  RetroSizeExpr(expr, port);
-  return {expr->zone, expr->fontSize};
-}
-
 Layout LayOutAtScale(eExpr* expr, int32_t scale, bool measureOnly) {
-  std::unique_ptr<oMeasurePort> port(oNewMeasurePort(scale, measureOnly));
-  return LayOut(expr, port.get());
+  eLayOutAtScale(expr, scale, measureOnly);
+  return {expr->zone, expr->fontSize};
 }
 
 // The expression's room as PostScript measures it, in screen units with its top-left at the
@@ -139,7 +110,7 @@ oZone FromPoints(const oZone& z, int32_t r) {
 // Lays the expression out on the picture port itself and draws it over the background.
 void DrawOnto(oPictPort* port, eExpr* expr, const oColor& background, bool transparent) {
   port->startNonPostScript();
-  LayOut(expr, port);
+  RetroSizeExpr(expr, port);
   port->setColors(&port->fore, &background);
   if (!transparent) port->eraseZone(&port->zone);
   ePrintDrawing = 1;
@@ -163,7 +134,7 @@ void SetupZones(const oZone& measured, oZone* points, oZone* device, oZone* bord
 std::vector<uint8_t> mTreeToPict(eExpr* expr, const oColor& background, bool transparent,
                                  ExprPictureMetrics* metrics) {
   CorrectPictureResolutions();
-  EditorStateScope keep;
+  eLayoutStateScope keep;
 
   // The frame in points, from the screen layout (and the PostScript one).
   const Layout screen = LayOutAtScale(expr, kScreenScale, false);

@@ -7,6 +7,7 @@
 #include "editor/selection.h"
 #include "graphics/colors.h"
 #include "graphics/ports.h"
+#include "graphics/print_session.h"
 
 oMeasurePort* SizePort = nullptr;
 oGraphPort* DrawPort = nullptr;
@@ -160,24 +161,44 @@ void SetProperColors(oGraphPort* port, const ExprContext* ctx) {
   port->setColors(&fore, &back);
 }
 
+eLayoutStateScope::eLayoutStateScope()
+    : sizePort_(SizePort),
+      drawPort_(DrawPort),
+      style_(LocalTypeStyle),
+      where_(eWhere),
+      width_(eWidth),
+      height_(eHeight),
+      guide_(GuideMode),
+      magnify_(MagnifyMode),
+      ruler_(RulerMode),
+      printDrawing_(ePrintDrawing),
+      doingPrinting_(oDoingPrinting) {}
+
+eLayoutStateScope::~eLayoutStateScope() {
+  SizePort = sizePort_;
+  DrawPort = drawPort_;
+  LocalTypeStyle = style_;
+  eWhere = where_;
+  eWidth = width_;
+  eHeight = height_;
+  SetGuideVars(guide_, magnify_, ruler_);
+  ePrintDrawing = printDrawing_;
+  oDoingPrinting = doingPrinting_;
+}
+
+void eLayOutAtScale(eExpr* root, int32_t scale, bool measureOnly) {
+  std::unique_ptr<oMeasurePort> port(oNewMeasurePort(scale, measureOnly ? 1 : 0));
+  RetroSizeExpr(root, port.get());
+}
+
 void eSetWhere(eExpr* node) {
   // Lay out the highest node on the path whose layout is not valid.
   eExpr* invalid = nullptr;
   for (eExpr* n = node; n; n = n->parent)
     if (!n->layoutValid()) invalid = n;
   if (invalid) {
-    // The layout state of whoever called us survives, also when the layout is aborted: the
-    // fresh port must never be left behind in SizePort.
-    struct KeepLayoutState {
-      oMeasurePort* port = SizePort;
-      tsts style = LocalTypeStyle;
-      unsigned char guide = GuideMode, magnify = MagnifyMode, ruler = RulerMode;
-      ~KeepLayoutState() {
-        SizePort = port;
-        LocalTypeStyle = style;
-        SetGuideVars(guide, magnify, ruler);
-      }
-    } keep;
+    // The layout state of whoever called us survives.
+    eLayoutStateScope keep;
     std::unique_ptr<oMeasurePort> port(oNewMeasurePort(16, 1));
     InvalUnder(invalid);
     eInvalOver(invalid);

@@ -31,9 +31,32 @@ extern unsigned char ePrintDrawing;
 // Exclusion points of a highlight area (comment paragraphs set them).
 extern oPoint eUpperLeftExclusion, eLowerRightExclusion;
 
+// The caller's layout and drawing globals (ports, style in force, place, guides, print flags),
+// put back when the scope ends, also when the work inside is aborted: a temporary port must never
+// be left behind in SizePort or DrawPort.
+class eLayoutStateScope {
+ public:
+  eLayoutStateScope();
+  ~eLayoutStateScope();
+  eLayoutStateScope(const eLayoutStateScope&) = delete;
+  eLayoutStateScope& operator=(const eLayoutStateScope&) = delete;
+
+ private:
+  oMeasurePort* sizePort_;
+  oGraphPort* drawPort_;
+  tsts style_;
+  oZone where_;
+  int32_t width_, height_;
+  unsigned char guide_, magnify_, ruler_, printDrawing_;
+  bool doingPrinting_;
+};
+
 void SizeExpr(eExpr* root, oMeasurePort* port, unsigned char guide, unsigned char magnify,
               unsigned char ruler);
 void RetroSizeExpr(eExpr* root, oMeasurePort* port);
+// RetroSizeExpr on a fresh measuring port of the scale, deleted afterwards (callers keep the
+// layout state with an eLayoutStateScope).
+void eLayOutAtScale(eExpr* root, int32_t scale, bool measureOnly);
 void DrawExpr(eExpr* root, oGraphPort* port, unsigned char guide, unsigned char magnify,
               unsigned char ruler, int32_t x, int32_t y);
 void SetGuideVars(unsigned char guide, unsigned char magnify, unsigned char ruler);

@@ -17,28 +17,6 @@
 
 namespace {
 
-// Restores the layout and drawing globals that a temporary port replaced.
-struct KeepLayoutState {
-  oMeasurePort* size = SizePort;
-  oGraphPort* draw = DrawPort;
-  tsts style = LocalTypeStyle;
-  unsigned char guide = GuideMode, magnify = MagnifyMode, ruler = RulerMode;
-  unsigned char print = ePrintDrawing;
-  ~KeepLayoutState() {
-    SizePort = size;
-    DrawPort = draw;
-    LocalTypeStyle = style;
-    SetGuideVars(guide, magnify, ruler);
-    ePrintDrawing = print;
-  }
-};
-
-// Lays the tree out on a fresh measuring port of the scale, which is deleted afterwards.
-void layOut(eExpr* tree, int32_t scale, unsigned char measureOnly) {
-  std::unique_ptr<oMeasurePort> port(oNewMeasurePort(scale, measureOnly));
-  RetroSizeExpr(tree, port.get());
-}
-
 // The encoding of the tree, its line breaks band 0 string 119. The encoding writer takes the
 // stream it is given as textstr; the text's own output is put back afterwards.
 void writeEncoding(oOStream* out, eExpr* tree, unsigned char explicitDefaults) {
@@ -71,9 +49,9 @@ int32_t postScriptResolution() {
 
 // "?c": the tree drawn into a PostScript document on the output.
 void writePostScript(eExpr* tree) {
-  KeepLayoutState keep;
+  eLayoutStateScope keep;
   const int32_t resolution = (2 * postScriptResolution() + 4) / 9;
-  layOut(tree, resolution, 1);
+  eLayOutAtScale(tree, resolution, true);
   opsResetDocFonts();
   CollectDocFonts(tree);
   const oZone zone = tree->zone;
@@ -89,8 +67,8 @@ void writePostScript(eExpr* tree) {
 // "?e": the attributes of an embedding: who made it, the size in points and the background.
 void writeEmbeddingLine(eExpr* tree) {
   {
-    KeepLayoutState keep;
-    layOut(tree, 16, 0);
+    eLayoutStateScope keep;
+    eLayOutAtScale(tree, 16, false);
   }
   textstr->putString("\nMadeWith=\"Glyphor https://orvanta.org/\"");
   textstr->putF("\nwidth=%d height=%d align=center ", static_cast<int>(tree->zone.right),
