@@ -22,6 +22,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
+#include "bench_notebook.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_GINAC
@@ -35,35 +36,12 @@ constexpr int kQuadratics = 10;
 constexpr int kB[kQuadratics] = {1, -2, 3, 0, 5, -1, 2, 4, -3, 1};
 constexpr int kC[kQuadratics] = {2, 3, -1, 5, 7, 1, 11, 2, 4, -6};
 
-struct Notebook {
-  Obj** vars[3];
-  Notebook() {
-    InitPredefTable();
-    MainTheory = NewMainTheory(nullptr);
-    InitNumeric();
-    InitSimplifier();
-    InitAlgebraCommands();
-    for (int id : {kPredefPi, kPredefE, kPredefI}) GeneratePreDef(MainTheory, id);
-    const char* names[3] = {"x", "y", "z"};
-    for (int i = 0; i < 3; ++i) {
-      vars[i] = NewVarDef(NewSym(names[i]), kKindVariable);
-      InsertObj(MainTheory, FirstProp(MainTheory), vars[i]);
-    }
-    Compile(MainTheory);
-    SetTheory(MainTheory);
-    AutoSimplifyMode = 1;
+struct Notebook : BenchNotebook {
+  Notebook() : BenchNotebook({"x", "y", "z"}, {kPredefPi, kPredefE, kPredefI}, true) {
     ExpandBigThings = 1;
     UseCubicFormula = UseQuarticFormula = 2;
   }
-  ~Notebook() {
-    ResetPolynomialVar();
-    ResetTheory();
-    DisposeObj(MainTheory);
-    MainTheory = nullptr;
-    ExitNumeric();
-    FreePredefTable();
-  }
-  Obj** V(int i) const { return MakeVarRef(vars[i]); }
+  ~Notebook() { ResetPolynomialVar(); }
 };
 
 Obj** Int(int n) { return NewInt(n); }

@@ -20,6 +20,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
+#include "bench_notebook.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_GINAC
@@ -33,36 +34,14 @@ int P(int i, int j) { return (i * 3 + j * 5) % 7 + 1; }
 int Q(int i, int j) { return (i * 2 + j * j) % 5 - 2; }
 int R(int i, int j) { return (i == j ? 9 : (i + 2 * j) % 4); }
 
-struct Notebook {
-  Obj** vars[2];
-  Notebook() {
-    InitPredefTable();
-    MainTheory = NewMainTheory(nullptr);
-    InitNumeric();
-    InitSimplifier();
-    InitAlgebraCommands();
-    const char* names[2] = {"x", "y"};
-    for (int i = 0; i < 2; ++i) {
-      vars[i] = NewVarDef(NewSym(names[i]), kKindVariable);
-      InsertObj(MainTheory, FirstProp(MainTheory), vars[i]);
-    }
-    Compile(MainTheory);
-    SetTheory(MainTheory);
-    AutoSimplifyMode = 1;
-  }
-  ~Notebook() {
-    ResetTheory();
-    DisposeObj(MainTheory);
-    MainTheory = nullptr;
-    ExitNumeric();
-    FreePredefTable();
-  }
+struct Notebook : BenchNotebook {
+  Notebook() : BenchNotebook({"x", "y"}, {}, true) {}
   Obj** Matrix(int n) const {
     Obj** m = NewMatrix(n, n);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
         SetObj(m, i * n + j,
-               nPlus(nTimes(NewInt(P(i, j)), MakeVarRef(vars[0])), nTimes(NewInt(Q(i, j)), MakeVarRef(vars[1])),
+               nPlus(nTimes(NewInt(P(i, j)), V(0)), nTimes(NewInt(Q(i, j)), V(1)),
                      NewInt(R(i, j))));
     return m;
   }

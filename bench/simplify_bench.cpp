@@ -21,6 +21,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
+#include "bench_notebook.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_GINAC
@@ -55,30 +56,14 @@ std::vector<Monomial> Monomials() {
 }
 
 // A notebook declaring x1 .. x5 with the simplifier started.
-struct Notebook {
-  Obj** vars[kVariables];
-  Notebook() {
-    InitPredefTable();
-    MainTheory = NewMainTheory(nullptr);
-    InitNumeric();
-    InitSimplifier();
-    for (int i = 0; i < kVariables; ++i) {
-      const std::string name = "x" + std::to_string(i + 1);
-      vars[i] = NewVarDef(NewSym(name.c_str()), kKindVariable);
-      InsertObj(MainTheory, FirstProp(MainTheory), vars[i]);
-    }
-    Compile(MainTheory);
-    SetTheory(MainTheory);
-    AutoSimplifyMode = 1;
-  }
-  ~Notebook() {
-    ResetTheory();
-    DisposeObj(MainTheory);
-    MainTheory = nullptr;
-    ExitNumeric();
-    FreePredefTable();
-  }
-  Obj** V(int i) const { return MakeVarRef(vars[i]); }
+std::vector<std::string> VariableNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < kVariables; ++i) names.push_back("x" + std::to_string(i + 1));
+  return names;
+}
+
+struct Notebook : BenchNotebook {
+  Notebook() : BenchNotebook(VariableNames(), {}, false) {}
 };
 
 Obj** MonomialSum(const Notebook& nb, const std::vector<Monomial>& monomials) {

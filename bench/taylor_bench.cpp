@@ -24,6 +24,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
+#include "bench_notebook.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_GINAC
@@ -37,31 +38,12 @@ constexpr int kTan = kPredefSin + 2;
 // The derivative of tan is sec²: the notebook declares sec, as it would ask the user to.
 constexpr int kSec = kPredefSin + 5;
 
-struct Notebook {
-  Obj** x;
-  Notebook() {
-    InitPredefTable();
-    MainTheory = NewMainTheory(nullptr);
-    InitNumeric();
-    InitSimplifier();
-    InitAlgebraCommands();
-    for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kSec,
-                                              kPredefExp})
-      GeneratePreDef(MainTheory, id);
-    x = NewVarDef(NewSym("x"), kKindVariable);
-    InsertObj(MainTheory, FirstProp(MainTheory), x);
-    Compile(MainTheory);
-    SetTheory(MainTheory);
-    AutoSimplifyMode = 1;
-  }
-  ~Notebook() {
-    ResetTheory();
-    DisposeObj(MainTheory);
-    MainTheory = nullptr;
-    ExitNumeric();
-    FreePredefTable();
-  }
-  Obj** X() const { return MakeVarRef(x); }
+struct Notebook : BenchNotebook {
+  Notebook()
+      : BenchNotebook({"x"}, {kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1, kTan, kSec,
+                              kPredefExp},
+                      true) {}
+  Obj** X() const { return V(0); }
 };
 
 using Builder = Obj** (*)(const Notebook&);

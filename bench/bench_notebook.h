@@ -1,0 +1,54 @@
+// The engine started on a main theory for the math benchmarks: the given predefined names, then
+// the variables (each inserted first), compiled and current, with automatic simplification on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/algebra_commands.h"
+#include "engine/modes.h"
+#include "engine/simplify.h"
+#include "foundation/active_notebook.h"
+#include "foundation/constructors.h"
+#include "foundation/declarations.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/predefined.h"
+#include "foundation/predefined_table.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "numeric/evaluator.h"
+
+struct BenchNotebook {
+  // withCommands also sets up the algebra commands (Expand, Factor, matrices, Taylor, ...).
+  BenchNotebook(const std::vector<std::string>& variables, const std::vector<int>& predefined,
+                bool withCommands) {
+    InitPredefTable();
+    MainTheory = NewMainTheory(nullptr);
+    InitNumeric();
+    InitSimplifier();
+    if (withCommands) InitAlgebraCommands();
+    for (int id : predefined) GeneratePreDef(MainTheory, id);
+    for (const std::string& name : variables) {
+      vars.push_back(NewVarDef(NewSym(name.c_str()), kKindVariable));
+      InsertObj(MainTheory, FirstProp(MainTheory), vars.back());
+    }
+    Compile(MainTheory);
+    SetTheory(MainTheory);
+    AutoSimplifyMode = 1;
+  }
+  ~BenchNotebook() {
+    ResetTheory();
+    DisposeObj(MainTheory);
+    MainTheory = nullptr;
+    ExitNumeric();
+    FreePredefTable();
+  }
+  BenchNotebook(const BenchNotebook&) = delete;
+  BenchNotebook& operator=(const BenchNotebook&) = delete;
+
+  // A reference to variable i.
+  Obj** V(int i) const { return MakeVarRef(vars[static_cast<size_t>(i)]); }
+
+  std::vector<Obj**> vars;
+};
