@@ -113,7 +113,7 @@ struct Bench {
     }
     damaged = false;
     const auto start = std::chrono::steady_clock::now();
-    DeSizeObj(edited);
+    DisplayDeSizeObj(edited);
     if (damaged) {
       SetDrawPort(buffer.get());
       SettWhere(SubObj(root, FirstProp(root) + kEdited));
