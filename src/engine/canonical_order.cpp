@@ -258,15 +258,38 @@ int morder(Obj** a, Obj** b) {
   return r;
 }
 
-int MultOrder(Obj** a, Obj** b) { return MultOrderOfClass(a, GetClass(a), b, GetClass(b)); }
+namespace {
+
+// A variable reference whose declaration is in place (GetVarDef accepts it).
+bool IsDeclaredRef(Obj** h) {
+  Obj** decl = ObjDecl(h);
+  return decl && (*decl)->type == 'V';
+}
+
+}  // namespace
+
+int MultOrder(Obj** a, Obj** b) {
+  // Two pairs of leaves settle without classing them: integers (both of class 1) by value, and two
+  // references to one declaration as a tie, which is what the general path below finds for them.
+  if (Type(a) == Type(b)) {
+    if (Type(a) == 'i') {
+      int r;
+      orInt(a, b, &r);
+      return r;
+    }
+    if (Type(a) == 'v' && ObjDecl(a) == ObjDecl(b) && IsDeclaredRef(a)) return kOrderTie;
+  }
+  return MultOrderOfClass(a, GetClass(a), b, GetClass(b));
+}
 
 int MultOrderOfClass(Obj** a, int ca, Obj** b, int cb) {
   if (ca != cb) return ca < cb ? kOrderFirst : kOrderSecond;
   if (Type(a) == 'v' && Type(b) == '+') return kOrderFirst;
   if (Type(a) == '+' && Type(b) == 'v') return kOrderSecond;
-  auto beforeI = [](Obj** h) { return !IsI(h) && (Type(h) == 'i' || Type(h) == 'v' || Type(h) == '%' || Type(h) == '$'); };
-  if (IsI(b) && beforeI(a)) return kOrderFirst;
-  if (IsI(a) && beforeI(b)) return kOrderSecond;
+  auto isI = [](Obj** h) { return Type(h) == 'v' && IsI(h); };
+  auto beforeI = [&](Obj** h) { return !isI(h) && (Type(h) == 'i' || Type(h) == 'v' || Type(h) == '%' || Type(h) == '$'); };
+  if (isI(b) && beforeI(a)) return kOrderFirst;
+  if (isI(a) && beforeI(b)) return kOrderSecond;
   if (Type(a) == '^' || Type(a) == '_') {
     if (!IsPowerLike(b)) {
       const int k = morder(SubObj(a, 0), b);

@@ -12,6 +12,20 @@ rt raRecip(rt a) {
   return {a.d, a.n};
 }
 
+namespace {
+
+// Greatest common divisor of two positive magnitudes (32-bit division is the cheap one).
+uint32_t Gcd(uint32_t x, uint32_t y) {
+  while (y != 0) {
+    const uint32_t rest = x % y;
+    x = y;
+    y = rest;
+  }
+  return x;
+}
+
+}  // namespace
+
 bool raNormalize(rt* r) {
   int64_t n = r->n;
   int64_t d = r->d;
@@ -23,17 +37,12 @@ bool raNormalize(rt* r) {
     n = n > 0 ? 1 : n < 0 ? -1 : 0;
   } else if (n == 0) {
     d = 1;
-  } else {
-    int64_t x = n < 0 ? -n : n;
-    int64_t y = d;
-    for (;;) {
-      int64_t rest = x % y;
-      if (rest == 0) break;
-      x = y;
-      y = rest;
-    }
-    n /= y;
-    d /= y;
+  } else if (d != 1) {
+    // Both magnitudes are at most 2^31, so they fit in 32 unsigned bits.
+    const uint32_t magnitude = static_cast<uint32_t>(n < 0 ? -n : n);
+    const uint32_t g = Gcd(magnitude, static_cast<uint32_t>(d));
+    n = n < 0 ? -int64_t{magnitude / g} : int64_t{magnitude / g};
+    d = static_cast<uint32_t>(d) / g;
   }
   // Neither part may be the most negative value: it has no positive counterpart.
   if (n <= INT32_MIN || n > INT32_MAX || d > INT32_MAX) return false;
