@@ -51,13 +51,11 @@ void siAdd(Obj** e, Obj*** result) {
   TermListPtr list = NewTermList(e, '+', '-', '*');
   IdenticalTerms gathered;
   const bool reduced = GatherIdenticalTerms(list.get(), &gathered);
-  SetTermClasses(list.get());
-  TermSort(list.get(), 0, list->count(), AddOrderOfClass);
+  SortTerms(list.get(), AddOrderOfClass);
   if (reduced && HasTies(list.get(), 0, list->count(), AddOrderOfClass)) {
     // Tied neighbours: the order the full list would give them decides, so sort it as it was.
     UngatherTerms(list.get(), &gathered);
-    SetTermClasses(list.get());
-    TermSort(list.get(), 0, list->count(), AddOrderOfClass);
+    SortTerms(list.get(), AddOrderOfClass);
   }
   TermCombine(list.get(), '+');
   Obj** sum = RecoverAdd(std::move(list));
