@@ -47,14 +47,19 @@ unsigned char Type(Obj** h) { return (*h)->type; }
 int Rank(const std::array<unsigned char, 96>& table, Obj** h) { return table[Type(h) - 32]; }
 Obj** Op(Obj** h, int i) { return i < (*h)->count ? SubObj(h, i) : nullptr; }
 
+// The OrderMsg handler of a's type.
+int Dispatch(Obj** a, Obj** b) {
+  int r = kOrderTie;
+  OrderMsg[Type(a)](a, b, &r);
+  return r;
+}
+
 // Lower rank first; a tie of ranks goes to the OrderMsg handler of a's type.
 int ByRank(const std::array<unsigned char, 96>& table, Obj** a, Obj** b) {
   const int ra = Rank(table, a);
   const int rb = Rank(table, b);
   if (ra != rb) return ra < rb ? kOrderFirst : kOrderSecond;
-  int r = kOrderTie;
-  OrderMsg[Type(a)](a, b, &r);
-  return r;
+  return Dispatch(a, b);
 }
 
 int OperandOrder(Obj** a, Obj** b) { return a && b ? MultOrder(a, b) : kOrderTie; }
@@ -253,12 +258,15 @@ int morder(Obj** a, Obj** b) {
     const bool db = IsDifferential(b);
     if (da != db) return da ? kOrderSecond : kOrderFirst;
   }
-  int r = kOrderTie;
-  OrderMsg[Type(a)](a, b, &r);
-  return r;
+  return Dispatch(a, b);
 }
 
 namespace {
+
+// The types MultOrderOfClass or morder treat apart from their OrderMsg handler.
+bool IsSpecialFactor(unsigned char type) {
+  return type == 'v' || type == '^' || type == '_' || type == '%' || type == '$' || type == '*';
+}
 
 // A variable reference whose declaration is in place (GetVarDef accepts it).
 bool IsDeclaredRef(Obj** h) {
@@ -278,6 +286,14 @@ int MultOrder(Obj** a, Obj** b) {
       return r;
     }
     if (Type(a) == 'v' && ObjDecl(a) == ObjDecl(b) && IsDeclaredRef(a)) return kOrderTie;
+    // Two nodes of one type that MultOrderOfClass has no rule for: after the classes, the handler
+    // of the type decides (morder finds their ranks equal).
+    if (!IsSpecialFactor(Type(a))) {
+      const int ca = GetClass(a);
+      const int cb = GetClass(b);
+      if (ca != cb) return ca < cb ? kOrderFirst : kOrderSecond;
+      return Dispatch(a, b);
+    }
   }
   return MultOrderOfClass(a, GetClass(a), b, GetClass(b));
 }
