@@ -1,5 +1,6 @@
 // The rank tables and comparisons of canonical order, and the number guessers.
 #include <cmath>
+#include <vector>
 
 #include "engine/algebraic_class.h"
 #include "engine/canonical_order.h"
@@ -63,6 +64,34 @@ TEST_F(OrderTest, ClassMemoAnswersOnlyWhileOn) {
   }
   EXPECT_EQ(GetClass(products[0]), 2);
   for (Obj** h : products) DisposeObj(h);
+}
+
+// MultOrder settles some pairs without the general rules (integers, one variable twice, two nodes of
+// one ordinary type); over pairs of many kinds of factor it must agree with those rules.
+TEST_F(OrderTest, MultOrderAgreesWithTheRulesOfClasses) {
+  std::vector<Obj**> factors;
+  for (int n : {0, 1, 7, -3, 2000000000}) factors.push_back(I(n));
+  for (double r : {0.5, 2.5}) factors.push_back(Rl(r));
+  for (const char* name : {"x", "y", "k", "A", "B", "F"}) factors.push_back(V(name));
+  factors.push_back(P(kPredefI));
+  factors.push_back(P(kPredefPi));
+  const int leaves = static_cast<int>(factors.size());
+  for (int i = 0; i < leaves; ++i) {
+    Obj** u = factors[i];
+    Obj** v = factors[(i * 5 + 3) % leaves];
+    for (Obj** h : {Sum({DupObj(u), DupObj(v)}), Div(DupObj(u), DupObj(v)), Pow(DupObj(u), DupObj(v)),
+                    Sqrt(DupObj(u)), Root(DupObj(u), I(3)), Neg(DupObj(u)), Prod({DupObj(v), DupObj(u)}),
+                    Par(DupObj(v)), Nary('=', {DupObj(u), DupObj(v)}), Sum({Neg(DupObj(v)), DupObj(u)})})
+      factors.push_back(h);
+  }
+  factors.push_back(Prod({P(kPredefD), V("x")}));  // a differential
+  factors.push_back(Prod({P(kPredefD), V("y")}));
+  ClassMemo memo;
+  ClassMemo::On on(memo);
+  for (Obj** a : factors)
+    for (Obj** b : factors)
+      ASSERT_EQ(MultOrder(a, b), MultOrderOfClass(a, GetClass(a), b, GetClass(b))) << Show(a) << " vs " << Show(b);
+  for (Obj** h : factors) DisposeObj(h);
 }
 
 struct GuessCase {
