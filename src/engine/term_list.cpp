@@ -431,13 +431,18 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
   AddEntry(list, s32, 1, x);
 }
 
+void SetTermClasses(TermList* list) {
+  if (list->count() < 2) return;
+  for (TermEntry& e : list->entries) e.cls = GetClass(e.term);
+}
+
 void SortTerms(TermList* list, ClassedOrder cmp) {
   // The terms stay as they are while they are classed and sorted, so the classes of their subtrees,
   // worked out while classing the terms, are remembered for the comparisons.
   ClassMemo memo;
-  if (list->count() >= 2) {
+  {
     ClassMemo::On on(memo);
-    for (TermEntry& e : list->entries) e.cls = GetClass(e.term);
+    SetTermClasses(list);
   }
   QuickSort(list->entries, 0, list->count(), cmp, memo);
 }

@@ -17,7 +17,7 @@ struct TermEntry {
   int32_t p;    // weight numerator; 0 marks a dead entry, dropped at recovery
   int32_t q;    // weight denominator, positive
   Obj** term;   // owned by the list
-  int cls = 0;  // GetClass(term) while the list is sorted (SortTerms)
+  int cls = 0;  // GetClass(term) while the list is sorted (SetTermClasses)
 };
 
 struct TermList {
@@ -54,8 +54,11 @@ void AppConstant(TermList* list, Obj** n, long sign);
 void NegateConstant(TermList* list);
 // An order of two terms given their classes (1: first argument first, 2: second first, 3: tie).
 using ClassedOrder = int (*)(Obj** a, int classA, Obj** b, int classB);
-// Records the class of every entry and sorts the whole list by cmp; a list of fewer than two
-// entries needs no comparison and keeps the classes it has.
+// Records the class of every entry for TermSort; a list of fewer than two entries needs no
+// comparison and is left alone.
+void SetTermClasses(TermList* list);
+// SetTermClasses and TermSort of the whole list, with the classes of the terms' subtrees worked out
+// while classing them remembered for the comparisons.
 void SortTerms(TermList* list, ClassedOrder cmp);
 // Sorts entries [from, to) by cmp, reading each entry's class from its cls field.
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp);
