@@ -580,7 +580,7 @@ mQtPlatform* mTheQtPlatform() { return gQt; }
 
 mQtPlatform::mQtPlatform() {
   gQt = this;
-  clock_.start();
+  startTicks_ = mCoarseTicks();
   gQueuedInFront = true;
   if (qGuiApp)
     stateWatch_ = QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, mApplicationStateChanged);
@@ -602,7 +602,7 @@ mQtPlatform::~mQtPlatform() {
   if (gQt == this) gQt = nullptr;
 }
 
-uint32_t mQtPlatform::ticks() { return static_cast<uint32_t>(clock_.elapsed() * 60 / 1000); }
+uint32_t mQtPlatform::ticks() { return mCoarseTicks() - startTicks_; }
 
 void mQtPlatform::wake() {
   if (waiting_) waiting_->quit();

@@ -2,7 +2,6 @@
 // into the program's event queue (never handled inside Qt's callbacks), the clock, cursors and screens.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
@@ -158,7 +157,7 @@ class mQtPlatform : public mPlatform {
   const std::vector<std::string>& helpItems() const { return helpItems_; }
 
  private:
-  QElapsedTimer clock_;
+  uint32_t startTicks_ = 0;  // mCoarseTicks() when the platform was made
   std::vector<mQtWindow*> order_;  // front to back
   std::unique_ptr<QWidget> splash_;
   int menuBarHeight_ = 0;  // of the menu bar, measured once

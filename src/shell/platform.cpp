@@ -1,6 +1,8 @@
 // The pending-update bookkeeping of platform windows and the headless default platform.
 #include "shell/platform.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +15,7 @@ namespace {
 // No windows and no input: what runs before the window system is installed.
 class HeadlessPlatform : public mPlatform {
  public:
-  uint32_t ticks() override {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() * 60 / 1000);
-  }
+  uint32_t ticks() override { return mCoarseTicks(); }
   void waitForEvents(uint32_t maxTicks) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(maxTicks * 1000 / 60));
   }
@@ -80,5 +79,12 @@ void mPlatform::fatalExit(short code) {
 }
 
 mPlatform& mThePlatform() { return *gPlatform; }
+
+uint32_t mCoarseTicks() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return static_cast<uint32_t>(ms * 60 / 1000);
+}
 
 void mInstallPlatform(mPlatform* platform) { gPlatform = platform ? platform : &gHeadless; }

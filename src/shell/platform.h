@@ -154,4 +154,8 @@ class mPlatform {
 
 // The installed platform; a headless default (no windows, a real clock) until one is installed.
 mPlatform& mThePlatform();
+// Ticks (1/60 s) of the system's coarse monotonic clock. The yield reads the time on every call,
+// hundreds of thousands of times in one simplification; this clock costs a few nanoseconds to
+// read where the precise one costs tens, and its millisecond steps are finer than a tick.
+uint32_t mCoarseTicks();
 void mInstallPlatform(mPlatform* platform);
