@@ -245,7 +245,9 @@ bool MergeFactors(TermList* list, int k) {
 void FactorSort(TermList* list) {
   std::vector<TermEntry>& e = list->entries;
   for (TermEntry& t : e) t.cls = GetClass(t.term);
-  std::stable_partition(e.begin(), e.end(), [](const TermEntry& t) { return t.cls == 1; });
+  const auto isConstant = [](const TermEntry& t) { return t.cls == 1; };
+  // Most products have their constants in front already; partitioning would still take a buffer.
+  if (!std::is_partitioned(e.begin(), e.end(), isConstant)) std::stable_partition(e.begin(), e.end(), isConstant);
   int start = 0;
   for (int i = 0; i <= list->count(); ++i) {
     if (i < list->count() && e[i].cls <= 2) continue;
@@ -294,14 +296,20 @@ Obj** recoverfactor(TermList* list, int from, int to) {
   return denominator ? nDiv(numerator, denominator) : numerator;
 }
 
-Obj** RecoverMult(TermListPtr list) {
+Obj** RecoverMult(TermListPtr list, int* resultClass) {
   Obj** product = NewNary('*', list->count() + 1);
   int n = 0;
   int runStart = 0;
+  // Every factor built from scalar or constant entries has the largest class among them, and so
+  // has every product, quotient and negation of such factors and plain numbers.
+  bool scalarsOnly = true;
+  int largestClass = 1;
   for (int i = 0; i < list->count(); ++i) {
     TermEntry& e = list->entries[i];
     if (e.p == 0) continue;
-    const int cls = GetClass(e.term);
+    const int cls = EntryClass(e);
+    scalarsOnly = scalarsOnly && (cls == 1 || cls == 2);
+    largestClass = std::max(largestClass, cls);
     const bool isProduct = Type(e.term) == '*';
     if (cls <= 2 && !isProduct) continue;
     if (HasLive(list.get(), runStart, i)) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, i));
@@ -326,7 +334,9 @@ Obj** RecoverMult(TermListPtr list) {
   }
 
   Constant c = RecoverConstant(list.get());
+  const bool infinite = list->exact && list->den == 0;
   list.reset();
+  if (resultClass) *resultClass = scalarsOnly && !infinite && !c.absorbing ? largestClass : 0;
   if (c.absorbing) {
     DisposeObj(product);
     DisposeObj(c.denominator);
@@ -381,8 +391,12 @@ void siMult(Obj** e, Obj*** result) {
   TermListPtr list = NewTermList(e, '*', '/', '^');
   FactorSort(list.get());
   TermCombine(list.get(), '*');
-  Obj** r = RecoverMult(std::move(list));
-  if (GetClass(r) > c0) {
+  int rc = 0;
+  Obj** r = RecoverMult(std::move(list), &rc);
+#ifndef NDEBUG
+  if (rc && rc != GetClass(r)) oAssertionFailure("RecoverMult class");
+#endif
+  if ((rc ? rc : GetClass(r)) > c0) {
     Obj** body = WithoutSign(r);
     if (Type(body) == '*') {
       InsertObj(body, (*body)->count, nOne());

@@ -6,8 +6,9 @@
 
 // Canonical order of factors: constants first, then sorted runs between non-commuting factors.
 void FactorSort(TermList* list);
-// Rebuilds the product from the list and disposes of it.
-Obj** RecoverMult(TermListPtr list);
+// Rebuilds the product from the list and disposes of it. When resultClass is given it receives
+// GetClass of the result where the entries' classes settle it, else 0.
+Obj** RecoverMult(TermListPtr list, int* resultClass = nullptr);
 // Entries [from, to) as one quotient.
 Obj** recoverfactor(TermList* list, int from, int to);
 // a / b; a when b is null; 1 stands for a null a.

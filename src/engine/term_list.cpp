@@ -18,6 +18,11 @@
 #include "foundation/shell_services.h"
 #include "foundation/tree.h"
 
+int EntryClass(TermEntry& e) {
+  if (e.cls == 0) e.cls = GetClass(e.term);
+  return e.cls;
+}
+
 TermList::~TermList() {
   for (TermEntry& e : entries) DisposeObjSilently(e.term);
 }
@@ -531,15 +536,17 @@ void TermCombine(TermList* list, unsigned char op) {
     oTakeABreath();
     TermEntry& prev = list->entries[k - 1];
     TermEntry& cur = list->entries[k];
+    bool changed = true;
     if (Equivalent(prev.term, cur.term)) {
       AddWeights(list, prev, cur, false);
     } else if (op == '*' && IsAddInverse(prev.term, cur.term)) {
       AddWeights(list, prev, cur, true);
     } else if (op == '+') {
-      MergeRealCoefficients(prev, cur);
+      changed = MergeRealCoefficients(prev, cur);
     } else {
-      MergeFactors(list, k);
+      changed = MergeFactors(list, k);
     }
+    if (changed) prev.cls = cur.cls = 0;
   }
 }
 

@@ -17,8 +17,11 @@ struct TermEntry {
   int32_t p;    // weight numerator; 0 marks a dead entry, dropped at recovery
   int32_t q;    // weight denominator, positive
   Obj** term;   // owned by the list
-  int cls = 0;  // GetClass(term) while the list is sorted (SetTermClasses)
+  int cls = 0;  // GetClass(term) once known (SetTermClasses, FactorSort); 0 while unknown
 };
+
+// The class of an entry's term, worked out once and kept with the entry.
+int EntryClass(TermEntry& e);
 
 struct TermList {
   TermList() = default;
@@ -81,7 +84,7 @@ bool HasTies(TermList* list, int from, int to, ClassedOrder cmp);
 // Puts the entries back as they were before gathering; the duplicates go back to the list.
 void UngatherTerms(TermList* list, IdenticalTerms* gathered);
 // Merges adjacent equal terms; in a sum also terms differing only by a real leading factor, in a
-// product factors with a common base or exponent.
+// product factors with a common base or exponent. Entries that change forget their class.
 void TermCombine(TermList* list, unsigned char op);
 // Rebuilds a sum from the list and disposes of it.
 Obj** RecoverAdd(TermListPtr list);
