@@ -111,9 +111,6 @@ Obj** Merge(BaseExponent& A, BaseExponent& B, Obj** termA, Obj** termB) {
 
 // ---- Rebuilding ----
 
-// True when the last run rebuilt was a product of several numerator factors.
-bool newmadeproduct = false;
-
 void Append(Obj** product, int* n, Obj** factor) { SetObj(product, (*n)++, factor); }
 
 // Appends a rebuilt factor, splicing the factors of a product made by recoverfactor. The product
@@ -268,31 +265,44 @@ Obj** FunnyDiv(Obj** a, Obj** b) {
   return nDiv(a ? a : nOne(), b);
 }
 
-Obj** recoverfactor(TermList* list, int from, int to) {
-  std::vector<Obj**> numerators, denominators;
+namespace {
+
+// Slots from n on are empty: the node ends at n (no temporary node, unlike DeleteObj).
+void EndAt(Obj** h, int n) { (*h)->count = n; }
+
+// The factors of one side of a run (numerators sign 1, denominators -1): null when none, the
+// factor itself when one, else their product.
+Obj** RunSide(TermList* list, int from, int to, int sign) {
+  int count = 0;
+  for (int i = from; i < to; ++i) count += list->entries[i].p * sign > 0;
+  if (count == 0) return nullptr;
+  Obj** product = count > 1 ? NewNary('*', count) : nullptr;
+  int n = 0;
   for (int i = from; i < to; ++i) {
     TermEntry& e = list->entries[i];
+    if (e.p * sign <= 0) continue;
     Obj** term = e.term;
     e.term = nullptr;
-    if (e.p > 0) {
-      numerators.push_back(NewRatPower(term, e.p, e.q));
-    } else if (e.p < 0) {
-      denominators.push_back(NewRatPower(term, -e.p, e.q));
-    } else {
-      DisposeObj(term);
+    Obj** factor = NewRatPower(term, sign * e.p, e.q);
+    if (!product) return factor;
+    SetObj(product, n++, factor);
+  }
+  return product;
+}
+
+}  // namespace
+
+Obj** recoverfactor(TermList* list, int from, int to) {
+  Obj** numerator = RunSide(list, from, to, 1);
+  Obj** denominator = RunSide(list, from, to, -1);
+  for (int i = from; i < to; ++i) {
+    TermEntry& e = list->entries[i];
+    if (e.p == 0) {
+      DisposeObj(e.term);
+      e.term = nullptr;
     }
   }
-  auto gather = [](std::vector<Obj**>& factors) -> Obj** {
-    if (factors.empty()) return nullptr;
-    if (factors.size() == 1) return factors[0];
-    Obj** product = NewNary('*', static_cast<int32_t>(factors.size()));
-    for (size_t i = 0; i < factors.size(); ++i) SetObj(product, static_cast<int>(i), factors[i]);
-    return product;
-  };
-  newmadeproduct = numerators.size() > 1;
-  Obj** numerator = gather(numerators);
   if (!numerator) numerator = nOne();
-  Obj** denominator = gather(denominators);
   return denominator ? nDiv(numerator, denominator) : numerator;
 }
 
@@ -323,12 +333,12 @@ Obj** RecoverMult(TermListPtr list, int* resultClass) {
     }
   }
   if (HasLive(list.get(), runStart, list->count())) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, list->count()));
-  DeleteObj(product, n, (*product)->count);
+  EndAt(product, n);
   product = SmoothObj(product);
   if (Type(product) == '*' && (*product)->count > 0 && Type(SubObj(product, (*product)->count - 1)) == '*') {
     const int last = (*product)->count - 1;
     Obj** inner = TakeObj(product, last);
-    DeleteObj(product, last, last + 1);
+    EndAt(product, last);
     for (int i = 0; i < (*inner)->count; ++i) InsertObj(product, (*product)->count, TakeObj(inner, i));
     DisposeObj(inner);
   }
