@@ -192,7 +192,22 @@ Obj** NegativeBase(Obj** b, Obj** e) {
   return nullptr;
 }
 
-Obj** GeneralPower(Obj** b, Obj** e) {
+// b^e in the emptied power node the simplifier was given, made to look as a new node does, or in
+// a new node when that one cannot serve.
+Obj** PowerNode(OwnedObj& hull, Obj** b, Obj** e) {
+  Obj* o = hull.h ? *hull.h : nullptr;
+  if (!o || o->count != 2 || o->parent || SubObj(hull.h, 0) || SubObj(hull.h, 1)) return nPower(b, e);
+  o->level = 0;
+  o->flags = 0;
+  o->zone = oZone{};
+  o->index = -1;
+  Obj** h = hull.release();
+  SetObj(h, 0, b);
+  SetObj(h, 1, e);
+  return h;
+}
+
+Obj** GeneralPower(Obj** b, Obj** e, OwnedObj& hull) {
   if (IsIntLeaf(e) && IsI(b)) {
     const uint32_t n = ObjInt(e) % 4;
     DisposeObj(b);
@@ -229,7 +244,7 @@ Obj** GeneralPower(Obj** b, Obj** e) {
       return nRecip(nPower(b, f));
     }
   }
-  return nPower(b, e);
+  return PowerNode(hull, b, e);
 }
 
 // The canonical form of X^E for a root (X, E simplified; index the root's own index for siRoot).
@@ -288,7 +303,7 @@ void FoldPowers(Obj*** x, Obj*** E) {
 void siPow(Obj** e, Obj*** result) {
   Obj** b = TakeObj(e, 0);
   Obj** ex = TakeObj(e, 1);
-  DisposeObj(e);
+  OwnedObj hull{e};
   Obj** r = nullptr;
   if (powPrecalc(b, ex, &r) == 0) {
     *result = r;
@@ -320,7 +335,7 @@ void siPow(Obj** e, Obj*** result) {
       return;
     }
   }
-  *result = GeneralPower(b, ex);
+  *result = GeneralPower(b, ex, hull);
 }
 
 void siSqrt(Obj** e, Obj*** result) {
