@@ -239,12 +239,18 @@ bool Identical(Obj** a, Obj** b) {
   return true;
 }
 
+// x without its operands before `from`, the rest moved down (no temporary node, unlike DeleteObj).
+Obj** WithoutFirst(Obj** x, int from = 1) {
+  const int n = (*x)->count;
+  for (int i = 0; i < from; ++i) DisposeObj(TakeObj(x, i));
+  for (int i = from; i < n; ++i) SetObj(x, i - from, TakeObj(x, i));
+  (*x)->count = n - from;
+  return x;
+}
+
 // The operands of a product from index `from` on, as one expression (the product itself emptied
 // of the operands before).
-Obj** RestOfProduct(Obj** x, int from) {
-  DeleteObj(x, 0, from);
-  return SmoothObj(x);
-}
+Obj** RestOfProduct(Obj** x, int from) { return SmoothObj(WithoutFirst(x, from)); }
 
 }  // namespace
 
@@ -390,8 +396,7 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
       raNormalize(&w);
       Obj** term;
       if (list->isSum()) {
-        DeleteObj(x, 0, 1);
-        term = SmoothObj(x);
+        term = SmoothObj(WithoutFirst(x));
       } else {
         term = TakeObj(x, 0);
         DisposeObj(x);
