@@ -6,6 +6,7 @@
 #include "engine/numeric_calls.h"
 #include "numeric/evaluator.h"
 #include "engine/owned_obj.h"
+#include "engine/products.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
 #include "foundation/knowledge.h"
@@ -197,11 +198,8 @@ Obj** NegativeBase(Obj** b, Obj** e) {
 Obj** PowerNode(OwnedObj& hull, Obj** b, Obj** e) {
   Obj* o = hull.h ? *hull.h : nullptr;
   if (!o || o->count != 2 || o->parent || SubObj(hull.h, 0) || SubObj(hull.h, 1)) return nPower(b, e);
-  o->level = 0;
-  o->flags = 0;
-  o->zone = oZone{};
-  o->index = -1;
   Obj** h = hull.release();
+  RenewNode(h);
   SetObj(h, 0, b);
   SetObj(h, 1, e);
   return h;

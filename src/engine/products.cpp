@@ -253,6 +253,15 @@ void FactorSort(TermList* list) {
   }
 }
 
+void RenewNode(Obj** h) {
+  Obj* o = *h;
+  o->level = 0;
+  o->flags = 0;
+  o->zone = oZone{};
+  o->parent = nullptr;
+  o->index = -1;
+}
+
 Obj** NewRatPower(Obj** x, long p, long q) {
   if (p == 1 && q == 1) return x;
   if (q == 1) return nPower(x, NewInt(static_cast<int32_t>(p)));
@@ -266,6 +275,23 @@ Obj** FunnyDiv(Obj** a, Obj** b) {
 }
 
 namespace {
+
+// NewRatPower for an entry's term, in the entry's spare power node where that can hold it.
+Obj** RebuiltPower(TermEntry& e, Obj** term, long p, long q) {
+  Obj** spare = e.spare;
+  e.spare = nullptr;
+  if (!spare || q != 1 || p < 2 || p > INT32_MAX) {
+    DisposeObj(spare);
+    return NewRatPower(term, p, q);
+  }
+  Obj** exponent = TakeObj(spare, 1);
+  RenewNode(exponent);
+  ObjInt(exponent) = static_cast<uint32_t>(p);
+  RenewNode(spare);
+  SetObj(spare, 0, term);
+  SetObj(spare, 1, exponent);
+  return spare;
+}
 
 // Slots from n on are empty: the node ends at n (no temporary node, unlike DeleteObj).
 void EndAt(Obj** h, int n) { (*h)->count = n; }
@@ -283,7 +309,7 @@ Obj** RunSide(TermList* list, int from, int to, int sign) {
     if (e.p * sign <= 0) continue;
     Obj** term = e.term;
     e.term = nullptr;
-    Obj** factor = NewRatPower(term, sign * e.p, e.q);
+    Obj** factor = RebuiltPower(e, term, sign * e.p, e.q);
     if (!product) return factor;
     SetObj(product, n++, factor);
   }
@@ -327,9 +353,9 @@ Obj** RecoverMult(TermListPtr list, int* resultClass) {
     Obj** term = e.term;
     e.term = nullptr;
     if (cls > 2 || e.p > 0) {
-      Append(product, &n, NewRatPower(term, e.p, e.q));
+      Append(product, &n, RebuiltPower(e, term, e.p, e.q));
     } else {
-      Append(product, &n, nRecip(NewRatPower(term, -e.p, e.q)));
+      Append(product, &n, nRecip(RebuiltPower(e, term, -e.p, e.q)));
     }
   }
   if (HasLive(list.get(), runStart, list->count())) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, list->count()));

@@ -24,7 +24,10 @@ int EntryClass(TermEntry& e) {
 }
 
 TermList::~TermList() {
-  for (TermEntry& e : entries) DisposeObjSilently(e.term);
+  for (TermEntry& e : entries) {
+    DisposeObjSilently(e.term);
+    DisposeObjSilently(e.spare);
+  }
 }
 
 namespace {
@@ -33,7 +36,12 @@ unsigned char Type(Obj** h) { return (*h)->type; }
 bool IsIntLeaf(Obj** h) { return h && Type(h) == 'i'; }
 int32_t IntOf(Obj** h) { return static_cast<int32_t>(ObjInt(h)); }
 
-void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term) { list->entries.push_back({p, q, term}); }
+void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term, Obj** spare = nullptr) {
+  list->entries.push_back({p, q, term, 0, spare});
+}
+
+// A power node emptied of its base that can hold the rebuilt power: its exponent an integer leaf.
+bool IsSparePower(Obj** x) { return (*x)->count == 2 && !(*x)->parent && !SubObj(x, 0) && IsIntLeaf(SubObj(x, 1)); }
 
 // An integer d, possibly negated: its value through *v.
 bool SignedInt(Obj** d, int32_t* v) {
@@ -399,12 +407,16 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
         term = SmoothObj(WithoutFirst(x));
       } else {
         term = TakeObj(x, 0);
-        DisposeObj(x);
         if (IsIntLeaf(term) && w.n < 0 && w.d > 1) {
           const int32_t k = -w.n / w.d + 1;
           w.n += w.d * k;
           for (int32_t i = 0; i < k; ++i) AppConstant(list, DupObj(term), -1);
         }
+        if (IsSparePower(x)) {
+          AddEntry(list, w.n, w.d, term, x);
+          return;
+        }
+        DisposeObj(x);
       }
       AddEntry(list, w.n, w.d, term);
       return;

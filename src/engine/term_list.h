@@ -18,6 +18,9 @@ struct TermEntry {
   int32_t q;    // weight denominator, positive
   Obj** term;   // owned by the list
   int cls = 0;  // GetClass(term) once known (SetTermClasses, FactorSort); 0 while unknown
+  // A product's factor that came as a power of an integer: that power node, emptied of its base
+  // and still holding its exponent leaf, kept so that the factor's power is rebuilt in it (owned).
+  Obj** spare = nullptr;
 };
 
 // The class of an entry's term, worked out once and kept with the entry.
