@@ -21,6 +21,10 @@ Obj** Unavailable(Obj** (*entry)(Obj**), Obj** expr) {
 Obj** LookupTransformation(Obj** expr, int kind) {
   return gEngineForward.LookupTransformation ? gEngineForward.LookupTransformation(expr, kind) : nullptr;
 }
+bool AnyTransformation(int kind) {
+  if (!gEngineForward.LookupTransformation) return false;
+  return !gEngineForward.AnyTransformation || gEngineForward.AnyTransformation(kind);
+}
 Obj** sDerivative(Obj** product) { return Unavailable(gEngineForward.sDerivative, product); }
 Obj** sIntegral(Obj** integral) { return Unavailable(gEngineForward.sIntegral, integral); }
 Obj** Expand(Obj** expr) { return Unavailable(gEngineForward.Expand, expr); }

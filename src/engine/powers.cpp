@@ -298,6 +298,20 @@ void FoldPowers(Obj*** x, Obj*** E) {
 
 }  // namespace
 
+int64_t PlainPowerOfVariable(Obj** e) {
+  if (Type(e) != '^' || (*e)->count != 2) return -1;
+  Obj** b = SubObj(e, 0);
+  Obj** k = SubObj(e, 1);
+  // A constant base is evaluated (powPrecalc) and i has powers of its own (GeneralPower).
+  if (!b || !IsIntLeaf(k) || Type(b) != 'v' || GetClass(b) == 1 || IsI(b)) return -1;
+  const int64_t n = ObjInt(k);
+  if (n >= 2 && !PredefID(b) && IsKnowable(b)) {
+    const int m = GetVarOrder(b);
+    if (m >= 0 && n >= m) return -1;
+  }
+  return n;
+}
+
 void siPow(Obj** e, Obj*** result) {
   Obj** b = TakeObj(e, 0);
   Obj** ex = TakeObj(e, 1);

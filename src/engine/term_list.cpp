@@ -8,7 +8,9 @@
 #include "engine/algebraic_class.h"
 #include "engine/canonical_order.h"
 #include "engine/equivalence.h"
+#include "engine/forward_calls.h"
 #include "engine/owned_obj.h"
+#include "engine/products.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
 #include "foundation/int_arith.h"
@@ -260,6 +262,38 @@ Obj** WithoutFirst(Obj** x, int from = 1) {
 // of the operands before).
 Obj** RestOfProduct(Obj** x, int from) { return SmoothObj(WithoutFirst(x, from)); }
 
+// SimpOne(*x) for a factor that needs none of the handlers while no simplify rule exists: a number
+// or a variable comes back as it is and a variable to an integer power as siPow would leave it,
+// each flagged as SimpOne flags its result. False when *x was the power 1 of a variable: it is
+// disposed of, since the factor 1 leaves the constant of a product as it is. *x is untouched when
+// it is of another shape.
+bool PlainFactor(Obj*** x, bool* simplified) {
+  Obj** h = *x;
+  const unsigned char type = Type(h);
+  if (type == 'i' || type == 'v') {
+    (*h)->flags |= kObjCollapseWhenLarge;
+    *simplified = true;
+    return true;
+  }
+  const int64_t n = PlainPowerOfVariable(h);
+  if (n < 0) return true;
+  *simplified = true;
+  if (n == 0) {
+    DisposeObj(h);
+    return false;
+  }
+  (*SubObj(h, 0))->flags |= kObjCollapseWhenLarge;
+  (*SubObj(h, 1))->flags |= kObjCollapseWhenLarge;
+  if (n == 1) {
+    *x = TakeObj(h, 0);
+    DisposeObj(h);
+    return true;
+  }
+  RenewNode(h);
+  (*h)->flags |= kObjCollapseWhenLarge;
+  return true;
+}
+
 }  // namespace
 
 int CountTerms(Obj** e, unsigned char op, unsigned char inv) {
@@ -274,7 +308,10 @@ TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned
   list->op = op;
   list->invop = invop;
   list->powop = powop;
-  if (op == '*') list->num = 1;
+  if (op == '*') {
+    list->num = 1;
+    list->plainFactors = !AnyTransformation(1);
+  }
   list->entries.reserve(2 * CountTerms(e, op, invop) + 16);
   if (Type(e) == '*') {
     OwnedObj product{e};
@@ -327,6 +364,7 @@ void AppAnyTerm(TermList* list, Obj** x, long sign) {
       x = numerator;
       continue;
     }
+    if (!simplified && list->plainFactors && !PlainFactor(&x, &simplified)) return;
     if (!simplified) {
       x = SimpOne(x);
       simplified = true;

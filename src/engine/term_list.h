@@ -40,6 +40,7 @@ struct TermList {
   unsigned char op = '+';      // '+' or '*'
   unsigned char invop = '-';   // '-' or '/'
   unsigned char powop = '*';   // '*' (sums carry coefficients) or '^' (products carry exponents)
+  bool plainFactors = false;   // a product's list made while no simplify rule exists (PlainFactor)
   std::vector<TermEntry> entries;
 
   int count() const { return static_cast<int>(entries.size()); }
