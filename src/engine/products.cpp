@@ -414,9 +414,71 @@ bool IsSummation(Obj** e) {
   return false;
 }
 
+namespace {
+
+// A header as RenewNode leaves it (but for the parent), with these flags.
+bool LooksNew(Obj** h, uint16_t flags) {
+  const Obj& o = **h;
+  return o.level == 0 && o.flags == flags && o.zone.left == 0 && o.zone.top == 0 &&
+         o.zone.right == 0 && o.zone.bottom == 0 && o.zone.axis == 0 && o.zone.baseline == 0;
+}
+
+// A factor a kept product may hold: a scalar variable, or its integer power of at least 2 in a
+// node as siMult would build it. The variable, or null.
+Obj** KeptFactorBase(Obj** f) {
+  Obj** v = f;
+  if (Type(f) == '^') {
+    if (!LooksNew(f, 0) || !LooksNew(SubObj(f, 1), 0)) return nullptr;
+    const int64_t n = PlainPowerOfVariable(f);
+    if (n < 2 || n > INT32_MAX) return nullptr;
+    v = SubObj(f, 0);
+  }
+  return Type(v) == 'v' && !PredefID(v) && GetClass(v) == 2 ? v : nullptr;
+}
+
+// A product in the form siMult gives it: an integer constant of at least 2 or none, then scalar
+// variables and their integer powers in strict canonical order, every node siMult would make
+// looking new. siMult would take it apart and build the same records again; it is kept as it is.
+bool IsKeptProduct(Obj** e) {
+  const int n = (*e)->count;
+  if (n < 2 || (*e)->parent || (!LooksNew(e, 0) && !LooksNew(e, kObjCollapseWhenLarge))) return false;
+  int first = 0;
+  Obj** c = SubObj(e, 0);
+  if (c && Type(c) == 'i') {
+    if (ObjInt(c) < 2 || ObjInt(c) > INT32_MAX || !LooksNew(c, 0)) return false;
+    first = 1;
+  }
+  Obj** previous = nullptr;
+  for (int i = first; i < n; ++i) {
+    Obj** f = SubObj(e, i);
+    Obj** v = f ? KeptFactorBase(f) : nullptr;
+    if (!v) return false;
+    if (previous && (MultOrderOfClass(previous, 2, v, 2) != kOrderFirst || Equivalent(previous, v) || IsAddInverse(previous, v)))
+      return false;
+    previous = v;
+  }
+  return !AnyTransformation(1);
+}
+
+// What taking a kept product in leaves on its variables.
+void FlagVariables(Obj** e) {
+  for (int i = 0; i < (*e)->count; ++i) {
+    Obj** f = SubObj(e, i);
+    if (Type(f) == '^') f = SubObj(f, 0);
+    if (Type(f) == 'v') (*f)->flags |= kObjCollapseWhenLarge;
+  }
+}
+
+}  // namespace
+
 void siMult(Obj** e, Obj*** result) {
   if (!e) {
     *result = nullptr;
+    return;
+  }
+  if (IsKeptProduct(e)) {
+    FlagVariables(e);
+    *result = e;
     return;
   }
   const int c0 = GetClass(e);
