@@ -132,6 +132,12 @@ bool HasLive(const TermList* list, int from, int to) {
   return false;
 }
 
+bool HasDenominator(const TermList* list, int from, int to) {
+  for (int i = from; i < to; ++i)
+    if (list->entries[i].p < 0) return true;
+  return false;
+}
+
 // The constant of the list as a numerator and a denominator (null where none), with its sign.
 struct Constant {
   Obj** numerator = nullptr;
@@ -318,6 +324,29 @@ Obj** RunSide(TermList* list, int from, int to, int sign) {
 
 }  // namespace
 
+namespace {
+
+// Appends the run [from, to) of live entries as recoverfactor builds it: a run with numerators
+// only goes in factor by factor, as its product would be spliced in.
+void AppendRun(Obj** product, int* n, TermList* list, int from, int to) {
+  if (HasDenominator(list, from, to)) {
+    AppendSpliced(product, n, recoverfactor(list, from, to));
+    return;
+  }
+  for (int i = from; i < to; ++i) {
+    TermEntry& e = list->entries[i];
+    Obj** term = e.term;
+    e.term = nullptr;
+    if (e.p == 0) {
+      DisposeObj(term);
+      continue;
+    }
+    Append(product, n, RebuiltPower(e, term, e.p, e.q));
+  }
+}
+
+}  // namespace
+
 Obj** recoverfactor(TermList* list, int from, int to) {
   Obj** numerator = RunSide(list, from, to, 1);
   Obj** denominator = RunSide(list, from, to, -1);
@@ -348,7 +377,7 @@ Obj** RecoverMult(TermListPtr list, int* resultClass) {
     largestClass = std::max(largestClass, cls);
     const bool isProduct = Type(e.term) == '*';
     if (cls <= 2 && !isProduct) continue;
-    if (HasLive(list.get(), runStart, i)) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, i));
+    if (HasLive(list.get(), runStart, i)) AppendRun(product, &n, list.get(), runStart, i);
     runStart = i + 1;
     Obj** term = e.term;
     e.term = nullptr;
@@ -358,7 +387,7 @@ Obj** RecoverMult(TermListPtr list, int* resultClass) {
       Append(product, &n, nRecip(RebuiltPower(e, term, -e.p, e.q)));
     }
   }
-  if (HasLive(list.get(), runStart, list->count())) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, list->count()));
+  if (HasLive(list.get(), runStart, list->count())) AppendRun(product, &n, list.get(), runStart, list->count());
   EndAt(product, n);
   product = SmoothObj(product);
   if (Type(product) == '*' && (*product)->count > 0 && Type(SubObj(product, (*product)->count - 1)) == '*') {
