@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/algebraic_class.h"
 #include "engine/canonical_order.h"
@@ -30,6 +31,40 @@ TermList::~TermList() {
     DisposeObjSilently(e.term);
     DisposeObjSilently(e.spare);
   }
+}
+
+namespace {
+
+// Lists given back, emptied, ready to be handed out again.
+std::vector<TermList*> recycledLists;
+constexpr size_t kRecycledLists = 16;
+constexpr size_t kLargestRecycledRoom = 4096;
+
+TermListPtr FreshList() {
+  if (recycledLists.empty()) return TermListPtr(new TermList);
+  TermList* list = recycledLists.back();
+  recycledLists.pop_back();
+  return TermListPtr(list);
+}
+
+}  // namespace
+
+void TermListRecycler::operator()(TermList* list) const {
+  if (recycledLists.size() >= kRecycledLists || list->entries.capacity() > kLargestRecycledRoom) {
+    delete list;
+    return;
+  }
+  for (TermEntry& e : list->entries) {
+    DisposeObjSilently(e.term);
+    DisposeObjSilently(e.spare);
+  }
+  std::vector<TermEntry> room = std::move(list->entries);
+  room.clear();
+  // Made anew with every field as a new list has it, the room kept.
+  list->~TermList();
+  new (list) TermList();
+  list->entries = std::move(room);
+  recycledLists.push_back(list);
 }
 
 namespace {
@@ -304,7 +339,7 @@ int CountTerms(Obj** e, unsigned char op, unsigned char inv) {
 }
 
 TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned char powop) {
-  auto list = std::make_unique<TermList>();
+  TermListPtr list = FreshList();
   list->op = op;
   list->invop = invop;
   list->powop = powop;
@@ -312,7 +347,7 @@ TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned
     list->num = 1;
     list->plainFactors = !AnyTransformation(1);
   }
-  list->entries.reserve(2 * CountTerms(e, op, invop) + 16);
+  if (list->entries.capacity() < 2 * static_cast<size_t>((*e)->count) + 16) list->entries.reserve(2 * CountTerms(e, op, invop) + 16);
   if (Type(e) == '*') {
     OwnedObj product{e};
     for (int i = 0; i < (*e)->count; ++i) AppAnyTerm(list.get(), TakeObj(e, i), 1);

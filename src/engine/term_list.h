@@ -47,7 +47,12 @@ struct TermList {
   bool isSum() const { return op == '+'; }
 };
 
-using TermListPtr = std::unique_ptr<TermList>;
+// Lists are used once for every sum and product simplified: a few that are given back keep their
+// room for the next ones.
+struct TermListRecycler {
+  void operator()(TermList* list) const;
+};
+using TermListPtr = std::unique_ptr<TermList, TermListRecycler>;
 
 // A list of e (consumed): the factors of a product one by one, anything else as one term.
 TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned char powop);
