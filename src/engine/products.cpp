@@ -146,7 +146,7 @@ struct Constant {
   bool absorbing = false;  // 0 or '?': it is the whole result
 };
 
-Constant RecoverConstant(const TermList* list) {
+Constant RecoverConstant(TermList* list) {
   Constant c;
   if (list->exact) {
     int32_t num = list->num;
@@ -161,7 +161,7 @@ Constant RecoverConstant(const TermList* list) {
         c.absorbing = true;
       }
     } else {
-      if (num != 1) c.numerator = NewInt(num);
+      if (num != 1) c.numerator = IntLeafFrom(list, num);
       if (list->den != 1) c.denominator = NewInt(list->den);
       c.absorbing = num == 0;
     }
@@ -362,7 +362,7 @@ Obj** recoverfactor(TermList* list, int from, int to) {
 }
 
 Obj** RecoverMult(TermListPtr list, int* resultClass) {
-  Obj** product = NewNary('*', list->count() + 1);
+  Obj** product = ProductNodeFrom(list.get(), list->count() + 1);
   int n = 0;
   int runStart = 0;
   // Every factor built from scalar or constant entries has the largest class among them, and so

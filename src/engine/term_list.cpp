@@ -26,11 +26,36 @@ int EntryClass(TermEntry& e) {
   return e.cls;
 }
 
-TermList::~TermList() {
+TermList::~TermList() { DisposeHeld(); }
+
+void TermList::DisposeHeld() {
   for (TermEntry& e : entries) {
     DisposeObjSilently(e.term);
     DisposeObjSilently(e.spare);
+    e.term = e.spare = nullptr;
   }
+  DisposeObjSilently(hull);
+  DisposeObjSilently(spareInt);
+  hull = spareInt = nullptr;
+}
+
+Obj** ProductNodeFrom(TermList* list, int n) {
+  Obj** h = list->hull;
+  if (!h || _GetObjHandleSize(h) < kObjHeaderSize + n * kObjSlotSize) return NewNary('*', n);
+  list->hull = nullptr;
+  RenewNode(h);
+  (*h)->count = n;
+  for (int i = 0; i < n; ++i) SubObj(h, i) = nullptr;
+  return h;
+}
+
+Obj** IntLeafFrom(TermList* list, int32_t v) {
+  Obj** h = list->spareInt;
+  if (!h || v < 0) return NewInt(v);
+  list->spareInt = nullptr;
+  RenewNode(h);
+  ObjInt(h) = static_cast<uint32_t>(v);
+  return h;
 }
 
 namespace {
@@ -54,10 +79,7 @@ void TermListRecycler::operator()(TermList* list) const {
     delete list;
     return;
   }
-  for (TermEntry& e : list->entries) {
-    DisposeObjSilently(e.term);
-    DisposeObjSilently(e.spare);
-  }
+  list->DisposeHeld();
   std::vector<TermEntry> room = std::move(list->entries);
   room.clear();
   // Made anew with every field as a new list has it, the room kept.
@@ -351,6 +373,7 @@ TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned
   if (Type(e) == '*') {
     OwnedObj product{e};
     for (int i = 0; i < (*e)->count; ++i) AppAnyTerm(list.get(), TakeObj(e, i), 1);
+    if (op == '*' && !(*e)->parent) list->hull = product.release();
   } else {
     AppAnyTerm(list.get(), e, 1);
   }
@@ -441,7 +464,11 @@ void AppConstant(TermList* list, Obj** n, long sign) {
     if (ok) {
       list->num = r.n;
       list->den = r.d;
-      DisposeObj(n);
+      if (!list->isSum() && !list->spareInt && !(*n)->parent) {
+        list->spareInt = n;
+      } else {
+        DisposeObj(n);
+      }
       return;
     }
   }

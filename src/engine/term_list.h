@@ -32,6 +32,7 @@ struct TermList {
   TermList& operator=(const TermList&) = delete;
   // Frees the terms still held (a list abandoned by an error).
   ~TermList();
+  void DisposeHeld();
 
   int32_t num = 0;       // the exact constant num/den
   int32_t den = 1;
@@ -42,6 +43,10 @@ struct TermList {
   unsigned char powop = '*';   // '*' (sums carry coefficients) or '^' (products carry exponents)
   bool plainFactors = false;   // a product's list made while no simplify rule exists (PlainFactor)
   std::vector<TermEntry> entries;
+  // Nodes of a product's own that the rebuilt product can be made in (owned): the emptied product
+  // the list was made from, and an integer leaf folded into the constant.
+  Obj** hull = nullptr;
+  Obj** spareInt = nullptr;
 
   int count() const { return static_cast<int>(entries.size()); }
   bool isSum() const { return op == '+'; }
@@ -56,6 +61,10 @@ using TermListPtr = std::unique_ptr<TermList, TermListRecycler>;
 
 // A list of e (consumed): the factors of a product one by one, anything else as one term.
 TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned char powop);
+// The product's emptied node with n empty slots, made to look new, or a new node.
+Obj** ProductNodeFrom(TermList* list, int n);
+// The integer leaf v >= 0, in the list's spare leaf where it has one.
+Obj** IntLeafFrom(TermList* list, int32_t v);
 // Appends any expression, flattening, simplifying and folding numbers (consumes x).
 void AppAnyTerm(TermList* list, Obj** x, long sign);
 // Appends a simplified non-numeric term, taking out an integer or rational weight (consumes x).
