@@ -245,6 +245,19 @@ bool MergeFactors(TermList* list, int k) {
   return true;
 }
 
+namespace {
+
+// Entries [from, to) all variables already in strict canonical order: sorting would keep them so.
+bool VariablesInOrder(const std::vector<TermEntry>& e, int from, int to) {
+  for (int k = from; k < to; ++k) {
+    if (Type(e[k].term) != 'v') return false;
+    if (k > from && MultOrderOfClass(e[k - 1].term, e[k - 1].cls, e[k].term, e[k].cls) != kOrderFirst) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void FactorSort(TermList* list) {
   std::vector<TermEntry>& e = list->entries;
   for (TermEntry& t : e) t.cls = GetClass(t.term);
@@ -254,7 +267,7 @@ void FactorSort(TermList* list) {
   int start = 0;
   for (int i = 0; i <= list->count(); ++i) {
     if (i < list->count() && e[i].cls <= 2) continue;
-    TermSort(list, start, i, MultOrderOfClass);
+    if (!VariablesInOrder(e, start, i)) TermSort(list, start, i, MultOrderOfClass);
     start = i + 1;
   }
 }
