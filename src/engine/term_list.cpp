@@ -1,6 +1,7 @@
 // Building, sorting and combining term lists, shared by sums and products.
 #include "engine/term_list.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,22 +61,21 @@ Obj** IntLeafFrom(TermList* list, int32_t v) {
 
 namespace {
 
-// Lists given back, emptied, ready to be handed out again.
-std::vector<TermList*> recycledLists;
+// Lists given back, emptied, ready to be handed out again (no room taken to keep them).
 constexpr size_t kRecycledLists = 16;
 constexpr size_t kLargestRecycledRoom = 4096;
+std::array<std::unique_ptr<TermList>, kRecycledLists> recycledLists;
+size_t recycledCount = 0;
 
 TermListPtr FreshList() {
-  if (recycledLists.empty()) return TermListPtr(new TermList);
-  TermList* list = recycledLists.back();
-  recycledLists.pop_back();
-  return TermListPtr(list);
+  if (recycledCount == 0) return TermListPtr(new TermList);
+  return TermListPtr(recycledLists[--recycledCount].release());
 }
 
 }  // namespace
 
 void TermListRecycler::operator()(TermList* list) const {
-  if (recycledLists.size() >= kRecycledLists || list->entries.capacity() > kLargestRecycledRoom) {
+  if (recycledCount >= kRecycledLists || list->entries.capacity() > kLargestRecycledRoom) {
     delete list;
     return;
   }
@@ -86,7 +86,7 @@ void TermListRecycler::operator()(TermList* list) const {
   list->~TermList();
   new (list) TermList();
   list->entries = std::move(room);
-  recycledLists.push_back(list);
+  recycledLists[recycledCount++].reset(list);
 }
 
 namespace {
