@@ -2,6 +2,7 @@
 #include "engine/forward_calls.h"
 
 #include "engine/algebraic_class.h"
+#include "engine/user_rules.h"
 #include "foundation/declaration_services.h"
 #include "foundation/predefined.h"
 #include "foundation/tree.h"
@@ -23,7 +24,8 @@ Obj** LookupTransformation(Obj** expr, int kind) {
 }
 bool AnyTransformation(int kind) {
   if (!gEngineForward.LookupTransformation) return false;
-  return !gEngineForward.AnyTransformation || gEngineForward.AnyTransformation(kind);
+  // Only the user rules' lookup can tell beforehand that it has nothing to try.
+  return gEngineForward.LookupTransformation != LookupUserRule || AnyUserRule(kind);
 }
 Obj** sDerivative(Obj** product) { return Unavailable(gEngineForward.sDerivative, product); }
 Obj** sIntegral(Obj** integral) { return Unavailable(gEngineForward.sIntegral, integral); }

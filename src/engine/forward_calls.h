@@ -16,8 +16,6 @@ struct oEngineForward {
   // The first user rule of kind |kind| (reversed below 0) that rewrites expr; null when none
   // matched (expr untouched), else expr is consumed.
   Obj** (*LookupTransformation)(Obj** expr, int kind) = nullptr;
-  // Whether LookupTransformation has any rule of kind |kind| to try.
-  bool (*AnyTransformation)(int kind) = nullptr;
   // The derivative of the two-factor product D·f; consumes it.
   Obj** (*sDerivative)(Obj** product) = nullptr;
   // The simplification of an integral node 'j'; consumes it.
@@ -31,7 +29,8 @@ struct oEngineForward {
 extern oEngineForward gEngineForward;
 
 Obj** LookupTransformation(Obj** expr, int kind);
-// False when LookupTransformation(expr, kind) is null for every expr.
+// False when LookupTransformation(expr, kind) is known to be null for every expr: no lookup is
+// installed, or the user rules' lookup has no rule of the kind.
 bool AnyTransformation(int kind);
 Obj** sDerivative(Obj** product);
 Obj** sIntegral(Obj** integral);

@@ -335,10 +335,6 @@ Obj** RunSide(TermList* list, int from, int to, int sign) {
   return product;
 }
 
-}  // namespace
-
-namespace {
-
 // Appends the run [from, to) of live entries as recoverfactor builds it: a run with numerators
 // only goes in factor by factor, as its product would be spliced in.
 void AppendRun(Obj** product, int* n, TermList* list, int from, int to) {

@@ -85,7 +85,4 @@ bool AnyUserRule(int kind) {
   return FirstRule(kind < 0 ? -kind : kind, [](Obj** rule) { return rule; }) != nullptr;
 }
 
-void InitUserRules() {
-  gEngineForward.LookupTransformation = LookupUserRule;
-  gEngineForward.AnyTransformation = AnyUserRule;
-}
+void InitUserRules() { gEngineForward.LookupTransformation = LookupUserRule; }
