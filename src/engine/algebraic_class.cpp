@@ -16,11 +16,20 @@
 
 namespace {
 
-int Cls(Obj** h) { return h ? GetClass(h) : 1; }
+// Numbers and variables, the most common operands, are classed here without a call.
+int Cls(Obj** h) {
+  if (!h) return 1;
+  switch ((*h)->type) {
+    case 'i': case 'r': return 1;
+    case 'v': return DeclKind(GetVarDef(h));
+    default: return GetClass(h);
+  }
+}
 
+// Expression nodes keep no raw words before their operands, so operands start at slot 0.
 int MaxOperandClass(Obj** h, int atLeast) {
   int c = atLeast;
-  for (int i = FirstSubObj(h); i < (*h)->count; ++i) c = std::max(c, Cls(SubObj(h, i)));
+  for (int i = 0; i < (*h)->count; ++i) c = std::max(c, Cls(SubObj(h, i)));
   return c;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/forward_calls.h"
 
 #include "engine/algebraic_class.h"
+#include "engine/user_rules.h"
 #include "foundation/declaration_services.h"
 #include "foundation/predefined.h"
 #include "foundation/tree.h"
@@ -20,6 +21,11 @@ Obj** Unavailable(Obj** (*entry)(Obj**), Obj** expr) {
 
 Obj** LookupTransformation(Obj** expr, int kind) {
   return gEngineForward.LookupTransformation ? gEngineForward.LookupTransformation(expr, kind) : nullptr;
+}
+bool AnyTransformation(int kind) {
+  if (!gEngineForward.LookupTransformation) return false;
+  // Only the user rules' lookup can tell beforehand that it has nothing to try.
+  return gEngineForward.LookupTransformation != LookupUserRule || AnyUserRule(kind);
 }
 Obj** sDerivative(Obj** product) { return Unavailable(gEngineForward.sDerivative, product); }
 Obj** sIntegral(Obj** integral) { return Unavailable(gEngineForward.sIntegral, integral); }

@@ -29,6 +29,9 @@ struct oEngineForward {
 extern oEngineForward gEngineForward;
 
 Obj** LookupTransformation(Obj** expr, int kind);
+// False when LookupTransformation(expr, kind) is known to be null for every expr: no lookup is
+// installed, or the user rules' lookup has no rule of the kind.
+bool AnyTransformation(int kind);
 Obj** sDerivative(Obj** product);
 Obj** sIntegral(Obj** integral);
 Obj** Expand(Obj** expr);

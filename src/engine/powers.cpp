@@ -6,6 +6,7 @@
 #include "engine/numeric_calls.h"
 #include "numeric/evaluator.h"
 #include "engine/owned_obj.h"
+#include "engine/products.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
 #include "foundation/knowledge.h"
@@ -192,7 +193,19 @@ Obj** NegativeBase(Obj** b, Obj** e) {
   return nullptr;
 }
 
-Obj** GeneralPower(Obj** b, Obj** e) {
+// b^e in the emptied power node the simplifier was given, made to look as a new node does, or in
+// a new node when that one cannot serve.
+Obj** PowerNode(OwnedObj& hull, Obj** b, Obj** e) {
+  Obj* o = hull.h ? *hull.h : nullptr;
+  if (!o || o->count != 2 || o->parent || SubObj(hull.h, 0) || SubObj(hull.h, 1)) return nPower(b, e);
+  Obj** h = hull.release();
+  RenewNode(h);
+  SetObj(h, 0, b);
+  SetObj(h, 1, e);
+  return h;
+}
+
+Obj** GeneralPower(Obj** b, Obj** e, OwnedObj& hull) {
   if (IsIntLeaf(e) && IsI(b)) {
     const uint32_t n = ObjInt(e) % 4;
     DisposeObj(b);
@@ -229,7 +242,7 @@ Obj** GeneralPower(Obj** b, Obj** e) {
       return nRecip(nPower(b, f));
     }
   }
-  return nPower(b, e);
+  return PowerNode(hull, b, e);
 }
 
 // The canonical form of X^E for a root (X, E simplified; index the root's own index for siRoot).
@@ -285,10 +298,24 @@ void FoldPowers(Obj*** x, Obj*** E) {
 
 }  // namespace
 
+int64_t PlainPowerOfVariable(Obj** e) {
+  if (Type(e) != '^' || (*e)->count != 2) return -1;
+  Obj** b = SubObj(e, 0);
+  Obj** k = SubObj(e, 1);
+  // A constant base is evaluated (powPrecalc) and i has powers of its own (GeneralPower).
+  if (!b || !IsIntLeaf(k) || Type(b) != 'v' || GetClass(b) == 1 || IsI(b)) return -1;
+  const int64_t n = ObjInt(k);
+  if (n >= 2 && !PredefID(b) && IsKnowable(b)) {
+    const int m = GetVarOrder(b);
+    if (m >= 0 && n >= m) return -1;
+  }
+  return n;
+}
+
 void siPow(Obj** e, Obj*** result) {
   Obj** b = TakeObj(e, 0);
   Obj** ex = TakeObj(e, 1);
-  DisposeObj(e);
+  OwnedObj hull{e};
   Obj** r = nullptr;
   if (powPrecalc(b, ex, &r) == 0) {
     *result = r;
@@ -320,7 +347,7 @@ void siPow(Obj** e, Obj*** result) {
       return;
     }
   }
-  *result = GeneralPower(b, ex);
+  *result = GeneralPower(b, ex, hull);
 }
 
 void siSqrt(Obj** e, Obj*** result) {

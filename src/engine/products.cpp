@@ -111,9 +111,6 @@ Obj** Merge(BaseExponent& A, BaseExponent& B, Obj** termA, Obj** termB) {
 
 // ---- Rebuilding ----
 
-// True when the last run rebuilt was a product of several numerator factors.
-bool newmadeproduct = false;
-
 void Append(Obj** product, int* n, Obj** factor) { SetObj(product, (*n)++, factor); }
 
 // Appends a rebuilt factor, splicing the factors of a product made by recoverfactor. The product
@@ -135,6 +132,12 @@ bool HasLive(const TermList* list, int from, int to) {
   return false;
 }
 
+bool HasDenominator(const TermList* list, int from, int to) {
+  for (int i = from; i < to; ++i)
+    if (list->entries[i].p < 0) return true;
+  return false;
+}
+
 // The constant of the list as a numerator and a denominator (null where none), with its sign.
 struct Constant {
   Obj** numerator = nullptr;
@@ -143,7 +146,7 @@ struct Constant {
   bool absorbing = false;  // 0 or '?': it is the whole result
 };
 
-Constant RecoverConstant(const TermList* list) {
+Constant RecoverConstant(TermList* list) {
   Constant c;
   if (list->exact) {
     int32_t num = list->num;
@@ -158,7 +161,7 @@ Constant RecoverConstant(const TermList* list) {
         c.absorbing = true;
       }
     } else {
-      if (num != 1) c.numerator = NewInt(num);
+      if (num != 1) c.numerator = IntLeafFrom(list, num);
       if (list->den != 1) c.denominator = NewInt(list->den);
       c.absorbing = num == 0;
     }
@@ -242,16 +245,40 @@ bool MergeFactors(TermList* list, int k) {
   return true;
 }
 
+namespace {
+
+// Entries [from, to) all variables already in strict canonical order: sorting would keep them so.
+bool VariablesInOrder(const std::vector<TermEntry>& e, int from, int to) {
+  for (int k = from; k < to; ++k) {
+    if (Type(e[k].term) != 'v') return false;
+    if (k > from && MultOrderOfClass(e[k - 1].term, e[k - 1].cls, e[k].term, e[k].cls) != kOrderFirst) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void FactorSort(TermList* list) {
   std::vector<TermEntry>& e = list->entries;
   for (TermEntry& t : e) t.cls = GetClass(t.term);
-  std::stable_partition(e.begin(), e.end(), [](const TermEntry& t) { return t.cls == 1; });
+  const auto isConstant = [](const TermEntry& t) { return t.cls == 1; };
+  // Most products have their constants in front already; partitioning would still take a buffer.
+  if (!std::is_partitioned(e.begin(), e.end(), isConstant)) std::stable_partition(e.begin(), e.end(), isConstant);
   int start = 0;
   for (int i = 0; i <= list->count(); ++i) {
     if (i < list->count() && e[i].cls <= 2) continue;
-    TermSort(list, start, i, MultOrderOfClass);
+    if (!VariablesInOrder(e, start, i)) TermSort(list, start, i, MultOrderOfClass);
     start = i + 1;
   }
+}
+
+void RenewNode(Obj** h) {
+  Obj* o = *h;
+  o->level = 0;
+  o->flags = 0;
+  o->zone = oZone{};
+  o->parent = nullptr;
+  o->index = -1;
 }
 
 Obj** NewRatPower(Obj** x, long p, long q) {
@@ -266,67 +293,124 @@ Obj** FunnyDiv(Obj** a, Obj** b) {
   return nDiv(a ? a : nOne(), b);
 }
 
-Obj** recoverfactor(TermList* list, int from, int to) {
-  std::vector<Obj**> numerators, denominators;
+namespace {
+
+// NewRatPower for an entry's term, in the entry's spare power node where that can hold it.
+Obj** RebuiltPower(TermEntry& e, Obj** term, long p, long q) {
+  Obj** spare = e.spare;
+  e.spare = nullptr;
+  if (!spare || q != 1 || p < 2 || p > INT32_MAX) {
+    DisposeObj(spare);
+    return NewRatPower(term, p, q);
+  }
+  Obj** exponent = TakeObj(spare, 1);
+  RenewNode(exponent);
+  ObjInt(exponent) = static_cast<uint32_t>(p);
+  RenewNode(spare);
+  SetObj(spare, 0, term);
+  SetObj(spare, 1, exponent);
+  return spare;
+}
+
+// Slots from n on are empty: the node ends at n (no temporary node, unlike DeleteObj).
+void EndAt(Obj** h, int n) { (*h)->count = n; }
+
+// The factors of one side of a run (numerators sign 1, denominators -1): null when none, the
+// factor itself when one, else their product.
+Obj** RunSide(TermList* list, int from, int to, int sign) {
+  int count = 0;
+  for (int i = from; i < to; ++i) count += list->entries[i].p * sign > 0;
+  if (count == 0) return nullptr;
+  Obj** product = count > 1 ? NewNary('*', count) : nullptr;
+  int n = 0;
+  for (int i = from; i < to; ++i) {
+    TermEntry& e = list->entries[i];
+    if (e.p * sign <= 0) continue;
+    Obj** term = e.term;
+    e.term = nullptr;
+    Obj** factor = RebuiltPower(e, term, sign * e.p, e.q);
+    if (!product) return factor;
+    SetObj(product, n++, factor);
+  }
+  return product;
+}
+
+// Appends the run [from, to) of live entries as recoverfactor builds it: a run with numerators
+// only goes in factor by factor, as its product would be spliced in.
+void AppendRun(Obj** product, int* n, TermList* list, int from, int to) {
+  if (HasDenominator(list, from, to)) {
+    AppendSpliced(product, n, recoverfactor(list, from, to));
+    return;
+  }
   for (int i = from; i < to; ++i) {
     TermEntry& e = list->entries[i];
     Obj** term = e.term;
     e.term = nullptr;
-    if (e.p > 0) {
-      numerators.push_back(NewRatPower(term, e.p, e.q));
-    } else if (e.p < 0) {
-      denominators.push_back(NewRatPower(term, -e.p, e.q));
-    } else {
+    if (e.p == 0) {
       DisposeObj(term);
+      continue;
+    }
+    Append(product, n, RebuiltPower(e, term, e.p, e.q));
+  }
+}
+
+}  // namespace
+
+Obj** recoverfactor(TermList* list, int from, int to) {
+  Obj** numerator = RunSide(list, from, to, 1);
+  Obj** denominator = RunSide(list, from, to, -1);
+  for (int i = from; i < to; ++i) {
+    TermEntry& e = list->entries[i];
+    if (e.p == 0) {
+      DisposeObj(e.term);
+      e.term = nullptr;
     }
   }
-  auto gather = [](std::vector<Obj**>& factors) -> Obj** {
-    if (factors.empty()) return nullptr;
-    if (factors.size() == 1) return factors[0];
-    Obj** product = NewNary('*', static_cast<int32_t>(factors.size()));
-    for (size_t i = 0; i < factors.size(); ++i) SetObj(product, static_cast<int>(i), factors[i]);
-    return product;
-  };
-  newmadeproduct = numerators.size() > 1;
-  Obj** numerator = gather(numerators);
   if (!numerator) numerator = nOne();
-  Obj** denominator = gather(denominators);
   return denominator ? nDiv(numerator, denominator) : numerator;
 }
 
-Obj** RecoverMult(TermListPtr list) {
-  Obj** product = NewNary('*', list->count() + 1);
+Obj** RecoverMult(TermListPtr list, int* resultClass) {
+  Obj** product = ProductNodeFrom(list.get(), list->count() + 1);
   int n = 0;
   int runStart = 0;
+  // Every factor built from scalar or constant entries has the largest class among them, and so
+  // has every product, quotient and negation of such factors and plain numbers.
+  bool scalarsOnly = true;
+  int largestClass = 1;
   for (int i = 0; i < list->count(); ++i) {
     TermEntry& e = list->entries[i];
     if (e.p == 0) continue;
-    const int cls = GetClass(e.term);
+    const int cls = EntryClass(e);
+    scalarsOnly = scalarsOnly && (cls == 1 || cls == 2);
+    largestClass = std::max(largestClass, cls);
     const bool isProduct = Type(e.term) == '*';
     if (cls <= 2 && !isProduct) continue;
-    if (HasLive(list.get(), runStart, i)) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, i));
+    if (HasLive(list.get(), runStart, i)) AppendRun(product, &n, list.get(), runStart, i);
     runStart = i + 1;
     Obj** term = e.term;
     e.term = nullptr;
     if (cls > 2 || e.p > 0) {
-      Append(product, &n, NewRatPower(term, e.p, e.q));
+      Append(product, &n, RebuiltPower(e, term, e.p, e.q));
     } else {
-      Append(product, &n, nRecip(NewRatPower(term, -e.p, e.q)));
+      Append(product, &n, nRecip(RebuiltPower(e, term, -e.p, e.q)));
     }
   }
-  if (HasLive(list.get(), runStart, list->count())) AppendSpliced(product, &n, recoverfactor(list.get(), runStart, list->count()));
-  DeleteObj(product, n, (*product)->count);
+  if (HasLive(list.get(), runStart, list->count())) AppendRun(product, &n, list.get(), runStart, list->count());
+  EndAt(product, n);
   product = SmoothObj(product);
   if (Type(product) == '*' && (*product)->count > 0 && Type(SubObj(product, (*product)->count - 1)) == '*') {
     const int last = (*product)->count - 1;
     Obj** inner = TakeObj(product, last);
-    DeleteObj(product, last, last + 1);
+    EndAt(product, last);
     for (int i = 0; i < (*inner)->count; ++i) InsertObj(product, (*product)->count, TakeObj(inner, i));
     DisposeObj(inner);
   }
 
   Constant c = RecoverConstant(list.get());
+  const bool infinite = list->exact && list->den == 0;
   list.reset();
+  if (resultClass) *resultClass = scalarsOnly && !infinite && !c.absorbing ? largestClass : 0;
   if (c.absorbing) {
     DisposeObj(product);
     DisposeObj(c.denominator);
@@ -368,9 +452,71 @@ bool IsSummation(Obj** e) {
   return false;
 }
 
+namespace {
+
+// A header as RenewNode leaves it (but for the parent), with these flags.
+bool LooksNew(Obj** h, uint16_t flags) {
+  const Obj& o = **h;
+  return o.level == 0 && o.flags == flags && o.zone.left == 0 && o.zone.top == 0 &&
+         o.zone.right == 0 && o.zone.bottom == 0 && o.zone.axis == 0 && o.zone.baseline == 0;
+}
+
+// A factor a kept product may hold: a scalar variable, or its integer power of at least 2 in a
+// node as siMult would build it. The variable, or null.
+Obj** KeptFactorBase(Obj** f) {
+  Obj** v = f;
+  if (Type(f) == '^') {
+    if (!LooksNew(f, 0) || !LooksNew(SubObj(f, 1), 0)) return nullptr;
+    const int64_t n = PlainPowerOfVariable(f);
+    if (n < 2 || n > INT32_MAX) return nullptr;
+    v = SubObj(f, 0);
+  }
+  return Type(v) == 'v' && !PredefID(v) && GetClass(v) == 2 ? v : nullptr;
+}
+
+// A product in the form siMult gives it: an integer constant of at least 2 or none, then scalar
+// variables and their integer powers in strict canonical order, every node siMult would make
+// looking new. siMult would take it apart and build the same records again; it is kept as it is.
+bool IsKeptProduct(Obj** e) {
+  const int n = (*e)->count;
+  if (n < 2 || (*e)->parent || (!LooksNew(e, 0) && !LooksNew(e, kObjCollapseWhenLarge))) return false;
+  int first = 0;
+  Obj** c = SubObj(e, 0);
+  if (c && Type(c) == 'i') {
+    if (ObjInt(c) < 2 || ObjInt(c) > INT32_MAX || !LooksNew(c, 0)) return false;
+    first = 1;
+  }
+  Obj** previous = nullptr;
+  for (int i = first; i < n; ++i) {
+    Obj** f = SubObj(e, i);
+    Obj** v = f ? KeptFactorBase(f) : nullptr;
+    if (!v) return false;
+    if (previous && (MultOrderOfClass(previous, 2, v, 2) != kOrderFirst || Equivalent(previous, v) || IsAddInverse(previous, v)))
+      return false;
+    previous = v;
+  }
+  return !AnyTransformation(1);
+}
+
+// What taking a kept product in leaves on its variables.
+void FlagVariables(Obj** e) {
+  for (int i = 0; i < (*e)->count; ++i) {
+    Obj** f = SubObj(e, i);
+    if (Type(f) == '^') f = SubObj(f, 0);
+    if (Type(f) == 'v') (*f)->flags |= kObjCollapseWhenLarge;
+  }
+}
+
+}  // namespace
+
 void siMult(Obj** e, Obj*** result) {
   if (!e) {
     *result = nullptr;
+    return;
+  }
+  if (IsKeptProduct(e)) {
+    FlagVariables(e);
+    *result = e;
     return;
   }
   const int c0 = GetClass(e);
@@ -381,8 +527,12 @@ void siMult(Obj** e, Obj*** result) {
   TermListPtr list = NewTermList(e, '*', '/', '^');
   FactorSort(list.get());
   TermCombine(list.get(), '*');
-  Obj** r = RecoverMult(std::move(list));
-  if (GetClass(r) > c0) {
+  int rc = 0;
+  Obj** r = RecoverMult(std::move(list), &rc);
+#ifndef NDEBUG
+  if (rc && rc != GetClass(r)) oAssertionFailure("RecoverMult class");
+#endif
+  if ((rc ? rc : GetClass(r)) > c0) {
     Obj** body = WithoutSign(r);
     if (Type(body) == '*') {
       InsertObj(body, (*body)->count, nOne());

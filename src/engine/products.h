@@ -6,13 +6,17 @@
 
 // Canonical order of factors: constants first, then sorted runs between non-commuting factors.
 void FactorSort(TermList* list);
-// Rebuilds the product from the list and disposes of it.
-Obj** RecoverMult(TermListPtr list);
+// Rebuilds the product from the list and disposes of it. When resultClass is given it receives
+// GetClass of the result where the entries' classes settle it, else 0.
+Obj** RecoverMult(TermListPtr list, int* resultClass = nullptr);
 // Entries [from, to) as one quotient.
 Obj** recoverfactor(TermList* list, int from, int to);
 // a / b; a when b is null; 1 stands for a null a.
 Obj** FunnyDiv(Obj** a, Obj** b);
 // x^(p/q) written simply: x, x^p, √x or x^(p/q).
 Obj** NewRatPower(Obj** x, long p, long q);
+// Makes a detached node's header what a new node's is (the slots are left alone): nodes the
+// simplifier rebuilds in place then look exactly as new ones would.
+void RenewNode(Obj** h);
 // A summation 's' or a product with a summation factor.
 bool IsSummation(Obj** e);

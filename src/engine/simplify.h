@@ -5,6 +5,8 @@
 // result slot, which the caller initialises to the node.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/obj.h"
 
 // Index origin of subscripts.
@@ -68,6 +70,10 @@ void siNiceMult(Obj** e, Obj*** result);
 void siPow(Obj** e, Obj*** result);
 void siSqrt(Obj** e, Obj*** result);
 void siRoot(Obj** e, Obj*** result);
+
+// The exponent n of e = v^n (v a variable, n an integer leaf) when siPow, with its operands
+// simplified as they are, would give v^n back, v for n = 1 or 1 for n = 0; -1 for any other e.
+int64_t PlainPowerOfVariable(Obj** e);
 
 // The numeric parts of powers: 0 when they produced *result (b and e consumed), 1 when the power
 // must be handled symbolically.

@@ -1,14 +1,18 @@
 // Building, sorting and combining term lists, shared by sums and products.
 #include "engine/term_list.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/algebraic_class.h"
 #include "engine/canonical_order.h"
 #include "engine/equivalence.h"
+#include "engine/forward_calls.h"
 #include "engine/owned_obj.h"
+#include "engine/products.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
 #include "foundation/int_arith.h"
@@ -18,8 +22,71 @@
 #include "foundation/shell_services.h"
 #include "foundation/tree.h"
 
-TermList::~TermList() {
-  for (TermEntry& e : entries) DisposeObjSilently(e.term);
+int EntryClass(TermEntry& e) {
+  if (e.cls == 0) e.cls = GetClass(e.term);
+  return e.cls;
+}
+
+TermList::~TermList() { DisposeHeld(); }
+
+void TermList::DisposeHeld() {
+  for (TermEntry& e : entries) {
+    DisposeObjSilently(e.term);
+    DisposeObjSilently(e.spare);
+    e.term = e.spare = nullptr;
+  }
+  DisposeObjSilently(hull);
+  DisposeObjSilently(spareInt);
+  hull = spareInt = nullptr;
+}
+
+Obj** ProductNodeFrom(TermList* list, int n) {
+  Obj** h = list->hull;
+  if (!h || _GetObjHandleSize(h) < kObjHeaderSize + n * kObjSlotSize) return NewNary('*', n);
+  list->hull = nullptr;
+  RenewNode(h);
+  (*h)->count = n;
+  for (int i = 0; i < n; ++i) SubObj(h, i) = nullptr;
+  return h;
+}
+
+Obj** IntLeafFrom(TermList* list, int32_t v) {
+  Obj** h = list->spareInt;
+  if (!h || v < 0) return NewInt(v);
+  list->spareInt = nullptr;
+  RenewNode(h);
+  ObjInt(h) = static_cast<uint32_t>(v);
+  return h;
+}
+
+namespace {
+
+// Lists given back, emptied, ready to be handed out again (no room taken to keep them).
+constexpr size_t kRecycledLists = 16;
+constexpr size_t kLargestRecycledRoom = 4096;
+std::array<std::unique_ptr<TermList>, kRecycledLists> recycledLists;
+size_t recycledCount = 0;
+
+TermListPtr FreshList() {
+  if (recycledCount == 0) return TermListPtr(new TermList);
+  return TermListPtr(recycledLists[--recycledCount].release());
+}
+
+}  // namespace
+
+void TermListRecycler::operator()(TermList* list) const {
+  if (recycledCount >= kRecycledLists || list->entries.capacity() > kLargestRecycledRoom) {
+    delete list;
+    return;
+  }
+  list->DisposeHeld();
+  std::vector<TermEntry> room = std::move(list->entries);
+  room.clear();
+  // Made anew with every field as a new list has it, the room kept.
+  list->~TermList();
+  new (list) TermList();
+  list->entries = std::move(room);
+  recycledLists[recycledCount++].reset(list);
 }
 
 namespace {
@@ -28,7 +95,12 @@ unsigned char Type(Obj** h) { return (*h)->type; }
 bool IsIntLeaf(Obj** h) { return h && Type(h) == 'i'; }
 int32_t IntOf(Obj** h) { return static_cast<int32_t>(ObjInt(h)); }
 
-void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term) { list->entries.push_back({p, q, term}); }
+void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term, Obj** spare = nullptr) {
+  list->entries.push_back({p, q, term, 0, spare});
+}
+
+// A power node emptied of its base that can hold the rebuilt power: its exponent an integer leaf.
+bool IsSparePower(Obj** x) { return (*x)->count == 2 && !(*x)->parent && !SubObj(x, 0) && IsIntLeaf(SubObj(x, 1)); }
 
 // An integer d, possibly negated: its value through *v.
 bool SignedInt(Obj** d, int32_t* v) {
@@ -234,11 +306,49 @@ bool Identical(Obj** a, Obj** b) {
   return true;
 }
 
+// x without its operands before `from`, the rest moved down (no temporary node, unlike DeleteObj).
+Obj** WithoutFirst(Obj** x, int from = 1) {
+  const int n = (*x)->count;
+  for (int i = 0; i < from; ++i) DisposeObj(TakeObj(x, i));
+  for (int i = from; i < n; ++i) SetObj(x, i - from, TakeObj(x, i));
+  (*x)->count = n - from;
+  return x;
+}
+
 // The operands of a product from index `from` on, as one expression (the product itself emptied
 // of the operands before).
-Obj** RestOfProduct(Obj** x, int from) {
-  DeleteObj(x, 0, from);
-  return SmoothObj(x);
+Obj** RestOfProduct(Obj** x, int from) { return SmoothObj(WithoutFirst(x, from)); }
+
+// SimpOne(*x) for a factor that needs none of the handlers while no simplify rule exists: a number
+// or a variable comes back as it is and a variable to an integer power as siPow would leave it,
+// each flagged as SimpOne flags its result. False when *x was the power 1 of a variable: it is
+// disposed of, since the factor 1 leaves the constant of a product as it is. *x is untouched when
+// it is of another shape.
+bool PlainFactor(Obj*** x, bool* simplified) {
+  Obj** h = *x;
+  const unsigned char type = Type(h);
+  if (type == 'i' || type == 'v') {
+    (*h)->flags |= kObjCollapseWhenLarge;
+    *simplified = true;
+    return true;
+  }
+  const int64_t n = PlainPowerOfVariable(h);
+  if (n < 0) return true;
+  *simplified = true;
+  if (n == 0) {
+    DisposeObj(h);
+    return false;
+  }
+  (*SubObj(h, 0))->flags |= kObjCollapseWhenLarge;
+  (*SubObj(h, 1))->flags |= kObjCollapseWhenLarge;
+  if (n == 1) {
+    *x = TakeObj(h, 0);
+    DisposeObj(h);
+    return true;
+  }
+  RenewNode(h);
+  (*h)->flags |= kObjCollapseWhenLarge;
+  return true;
 }
 
 }  // namespace
@@ -251,15 +361,19 @@ int CountTerms(Obj** e, unsigned char op, unsigned char inv) {
 }
 
 TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned char powop) {
-  auto list = std::make_unique<TermList>();
+  TermListPtr list = FreshList();
   list->op = op;
   list->invop = invop;
   list->powop = powop;
-  if (op == '*') list->num = 1;
-  list->entries.reserve(2 * CountTerms(e, op, invop) + 16);
+  if (op == '*') {
+    list->num = 1;
+    list->plainFactors = !AnyTransformation(1);
+  }
+  if (list->entries.capacity() < 2 * static_cast<size_t>((*e)->count) + 16) list->entries.reserve(2 * CountTerms(e, op, invop) + 16);
   if (Type(e) == '*') {
     OwnedObj product{e};
     for (int i = 0; i < (*e)->count; ++i) AppAnyTerm(list.get(), TakeObj(e, i), 1);
+    if (op == '*' && !(*e)->parent) list->hull = product.release();
   } else {
     AppAnyTerm(list.get(), e, 1);
   }
@@ -308,6 +422,7 @@ void AppAnyTerm(TermList* list, Obj** x, long sign) {
       x = numerator;
       continue;
     }
+    if (!simplified && list->plainFactors && !PlainFactor(&x, &simplified)) return;
     if (!simplified) {
       x = SimpOne(x);
       simplified = true;
@@ -349,7 +464,11 @@ void AppConstant(TermList* list, Obj** n, long sign) {
     if (ok) {
       list->num = r.n;
       list->den = r.d;
-      DisposeObj(n);
+      if (!list->isSum() && !list->spareInt && !(*n)->parent) {
+        list->spareInt = n;
+      } else {
+        DisposeObj(n);
+      }
       return;
     }
   }
@@ -385,16 +504,19 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
       raNormalize(&w);
       Obj** term;
       if (list->isSum()) {
-        DeleteObj(x, 0, 1);
-        term = SmoothObj(x);
+        term = SmoothObj(WithoutFirst(x));
       } else {
         term = TakeObj(x, 0);
-        DisposeObj(x);
         if (IsIntLeaf(term) && w.n < 0 && w.d > 1) {
           const int32_t k = -w.n / w.d + 1;
           w.n += w.d * k;
           for (int32_t i = 0; i < k; ++i) AppConstant(list, DupObj(term), -1);
         }
+        if (IsSparePower(x)) {
+          AddEntry(list, w.n, w.d, term, x);
+          return;
+        }
+        DisposeObj(x);
       }
       AddEntry(list, w.n, w.d, term);
       return;
@@ -542,15 +664,17 @@ void TermCombine(TermList* list, unsigned char op) {
     oTakeABreath();
     TermEntry& prev = list->entries[k - 1];
     TermEntry& cur = list->entries[k];
+    bool changed = true;
     if (Equivalent(prev.term, cur.term)) {
       AddWeights(list, prev, cur, false);
     } else if (op == '*' && IsAddInverse(prev.term, cur.term)) {
       AddWeights(list, prev, cur, true);
     } else if (op == '+') {
-      MergeRealCoefficients(prev, cur);
+      changed = MergeRealCoefficients(prev, cur);
     } else {
-      MergeFactors(list, k);
+      changed = MergeFactors(list, k);
     }
+    if (changed) prev.cls = cur.cls = 0;
   }
 }
 

@@ -17,8 +17,14 @@ struct TermEntry {
   int32_t p;    // weight numerator; 0 marks a dead entry, dropped at recovery
   int32_t q;    // weight denominator, positive
   Obj** term;   // owned by the list
-  int cls = 0;  // GetClass(term) while the list is sorted (SetTermClasses)
+  int cls = 0;  // GetClass(term) once known (SetTermClasses, FactorSort); 0 while unknown
+  // A product's factor that came as a power of an integer: that power node, emptied of its base
+  // and still holding its exponent leaf, kept so that the factor's power is rebuilt in it (owned).
+  Obj** spare = nullptr;
 };
+
+// The class of an entry's term, worked out once and kept with the entry.
+int EntryClass(TermEntry& e);
 
 struct TermList {
   TermList() = default;
@@ -26,6 +32,7 @@ struct TermList {
   TermList& operator=(const TermList&) = delete;
   // Frees the terms still held (a list abandoned by an error).
   ~TermList();
+  void DisposeHeld();
 
   int32_t num = 0;       // the exact constant num/den
   int32_t den = 1;
@@ -34,16 +41,30 @@ struct TermList {
   unsigned char op = '+';      // '+' or '*'
   unsigned char invop = '-';   // '-' or '/'
   unsigned char powop = '*';   // '*' (sums carry coefficients) or '^' (products carry exponents)
+  bool plainFactors = false;   // a product's list made while no simplify rule exists (PlainFactor)
   std::vector<TermEntry> entries;
+  // Nodes of a product's own that the rebuilt product can be made in (owned): the emptied product
+  // the list was made from, and an integer leaf folded into the constant.
+  Obj** hull = nullptr;
+  Obj** spareInt = nullptr;
 
   int count() const { return static_cast<int>(entries.size()); }
   bool isSum() const { return op == '+'; }
 };
 
-using TermListPtr = std::unique_ptr<TermList>;
+// Lists are used once for every sum and product simplified: a few that are given back keep their
+// room for the next ones.
+struct TermListRecycler {
+  void operator()(TermList* list) const;
+};
+using TermListPtr = std::unique_ptr<TermList, TermListRecycler>;
 
 // A list of e (consumed): the factors of a product one by one, anything else as one term.
 TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned char powop);
+// The product's emptied node with n empty slots, made to look new, or a new node.
+Obj** ProductNodeFrom(TermList* list, int n);
+// The integer leaf v >= 0, in the list's spare leaf where it has one.
+Obj** IntLeafFrom(TermList* list, int32_t v);
 // Appends any expression, flattening, simplifying and folding numbers (consumes x).
 void AppAnyTerm(TermList* list, Obj** x, long sign);
 // Appends a simplified non-numeric term, taking out an integer or rational weight (consumes x).
@@ -84,7 +105,7 @@ bool HasTies(TermList* list, int from, int to, ClassedOrder cmp);
 // Puts the entries back as they were before gathering; the duplicates go back to the list.
 void UngatherTerms(TermList* list, IdenticalTerms* gathered);
 // Merges adjacent equal terms; in a sum also terms differing only by a real leading factor, in a
-// product factors with a common base or exponent.
+// product factors with a common base or exponent. Entries that change forget their class.
 void TermCombine(TermList* list, unsigned char op);
 // Rebuilds a sum from the list and disposes of it.
 Obj** RecoverAdd(TermListPtr list);

@@ -50,24 +50,39 @@ int RuleKindOf(Obj** rule) {
   return reinterpret_cast<const popm*>(&(*rule)->slots()[kRuleSlots])->value;
 }
 
-Obj** LookupUserRule(Obj** expr, int kind) {
-  const int direction = kind < 0 ? 1 : 0;
-  if (kind < 0) kind = -kind;
+namespace {
+
+// The first non-null visit(rule) over the rules of the kind, in the order LookupUserRule searches.
+template <class Visit>
+Obj** FirstRule(int kind, Visit visit) {
   for (Obj** theory = TheTheory; theory; theory = (*theory)->parent) {
     const unsigned char type = (*theory)->type;
     if (type != 'T' && type != 'M') break;
     for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
       Obj** rule = SubObj(theory, i);
       if (RuleKindOf(rule) != kind) continue;
-      if (Obj** candidate = TryThisRule(expr, rule, direction)) {
-        DisposeObj(expr);
-        AppendConting(nullptr, rule);
-        return candidate;
-      }
+      if (Obj** r = visit(rule)) return r;
     }
     if (type == 'M') break;
   }
   return nullptr;
+}
+
+}  // namespace
+
+Obj** LookupUserRule(Obj** expr, int kind) {
+  const int direction = kind < 0 ? 1 : 0;
+  return FirstRule(kind < 0 ? -kind : kind, [&](Obj** rule) -> Obj** {
+    Obj** candidate = TryThisRule(expr, rule, direction);
+    if (!candidate) return nullptr;
+    DisposeObj(expr);
+    AppendConting(nullptr, rule);
+    return candidate;
+  });
+}
+
+bool AnyUserRule(int kind) {
+  return FirstRule(kind < 0 ? -kind : kind, [](Obj** rule) { return rule; }) != nullptr;
 }
 
 void InitUserRules() { gEngineForward.LookupTransformation = LookupUserRule; }

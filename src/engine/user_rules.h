@@ -22,5 +22,7 @@ int RuleKindOf(Obj** rule);
 // expr is consumed, the rule becomes a premise of the conclusion being made and the rewritten
 // expression is returned; otherwise null and expr is untouched.
 Obj** LookupUserRule(Obj** expr, int kind);
+// Whether LookupUserRule has a rule of kind |kind| to try.
+bool AnyUserRule(int kind);
 // Enters LookupUserRule into the forward-call table.
 void InitUserRules();

@@ -23,10 +23,6 @@ oNotebookServices gNotebookServices;
 bool QueryForNewNames = true;
 int displayid1 = 0, displayid2 = 0, displayid3 = 0;
 
-VarDefFields& VarFields(Obj** decl) { return *reinterpret_cast<VarDefFields*>(&(*decl)->slots()[1]); }
-IndepFields& IndepFieldsOf(Obj** indep) { return *reinterpret_cast<IndepFields*>(&(*indep)->slots()[1]); }
-int DeclKind(Obj** decl) { return VarFields(decl).kind.value; }
-int DeclBehavior(Obj** decl) { return VarFields(decl).behavior.value; }
 
 Obj** VarDefName(Obj** decl) {
   Obj** name = SubObj(decl, 0);
@@ -171,13 +167,6 @@ void DecodeVar(Obj** h) {
     (*h)->type = '?';
     (*h)->flags &= static_cast<uint16_t>(~kObjSizeValid);
   }
-}
-
-Obj** GetVarDef(Obj** h) {
-  if (!h || (*h)->type != 'v') oAssertionFailure("getvardef");
-  Obj** decl = ObjDecl(h);
-  if (!decl || (*decl)->type != 'V') oAssertionFailure("getvardef_notprop");
-  return decl;
 }
 
 Obj** MakeVarRef(Obj** decl) {

@@ -33,10 +33,12 @@ constexpr int kKindMenu = 178;
 constexpr int kIndependenceMenu = 180;
 constexpr int kBehaviorMenu = 211;
 
-VarDefFields& VarFields(Obj** decl);
-IndepFields& IndepFieldsOf(Obj** indep);
-int DeclKind(Obj** decl);
-int DeclBehavior(Obj** decl);
+// The fields sit after the one child slot; inline, as the simplifier asks a reference's kind for
+// nearly every variable it meets.
+inline VarDefFields& VarFields(Obj** decl) { return *reinterpret_cast<VarDefFields*>(&(*decl)->slots()[1]); }
+inline IndepFields& IndepFieldsOf(Obj** indep) { return *reinterpret_cast<IndepFields*>(&(*indep)->slots()[1]); }
+inline int DeclKind(Obj** decl) { return VarFields(decl).kind.value; }
+inline int DeclBehavior(Obj** decl) { return VarFields(decl).behavior.value; }
 // The name of a declaration with any parentheses around it taken off (not a copy).
 Obj** VarDefName(Obj** decl);
 
@@ -57,7 +59,12 @@ char EncodeVar(Obj** h);
 // not a symbol).
 void DecodeVar(Obj** h);
 // The declaration of a reference; fatal "getvardef" / "getvardef_notprop".
-Obj** GetVarDef(Obj** h);
+inline Obj** GetVarDef(Obj** h) {
+  if (!h || (*h)->type != 'v') oAssertionFailure("getvardef");
+  Obj** decl = ObjDecl(h);
+  if (!decl || (*decl)->type != 'V') oAssertionFailure("getvardef_notprop");
+  return decl;
+}
 Obj** MakeVarRef(Obj** decl);
 
 // ---- Declaring ----

@@ -1,9 +1,12 @@
 // Random sums, products, quotients and powers from fixed seeds, simplified until stable: the results
 // are pinned, so any change to sorting, combining or rebuilding that alters a result shows here.
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/forward_calls.h"
 #include "engine/simplify_fixture.h"
 
 namespace enginetest {
@@ -219,6 +222,61 @@ TEST_F(SimplifyRandom, ManySeedsKeepTheirDigest) {
   }
   EXPECT_EQ(expressions, 5907874744409256357u);
   EXPECT_EQ(monomials, 99457044008636191u);
+}
+
+// Two trees record for record: header (flags, layout box and level included), payload, operands.
+bool SameRecords(Obj** a, Obj** b) {
+  if (!a || !b) return a == b;
+  const Obj& x = **a;
+  const Obj& y = **b;
+  if (x.type != y.type || x.count != y.count || x.flags != y.flags || x.level != y.level ||
+      std::memcmp(&x.zone, &y.zone, sizeof x.zone) != 0)
+    return false;
+  switch (x.type) {
+    case 'i': return ObjInt(a) == ObjInt(b);
+    case 'r': return std::memcmp(&ObjReal(a), &ObjReal(b), sizeof(double)) == 0;
+    case 'v': return ObjDecl(a) == ObjDecl(b);
+    case '\'': case 'n': return std::strcmp(ObjText(a), ObjText(b)) == 0;
+    case 'm': if (SlotWord(a, x.count) != SlotWord(b, y.count)) return false; break;
+    default: break;
+  }
+  for (int i = 0; i < x.count; ++i)
+    if (!SameRecords(SubObj(a, i), SubObj(b, i))) return false;
+  return true;
+}
+
+// Products take in numbers, variables and plain powers of variables without their handlers while
+// no simplify rule exists; with a rule lookup that never matches, every factor goes through the
+// handlers. Both ways must build the same records.
+TEST_F(SimplifyRandom, FactorsTakenInDirectlyMatchTheHandlers) {
+  Obj** (*const savedLookup)(Obj**, int) = gEngineForward.LookupTransformation;
+  auto bothWays = [&](const std::function<Obj**()>& build) {
+    Obj** direct = nullptr;
+    Obj** handled = nullptr;
+    gEngineForward.LookupTransformation = nullptr;
+    const short e1 = oCatchError([&] { direct = DoAutoSimplify(build()); });
+    gEngineForward.LookupTransformation = [](Obj**, int) -> Obj** { return nullptr; };
+    const short e2 = oCatchError([&] { handled = DoAutoSimplify(build()); });
+    gEngineForward.LookupTransformation = savedLookup;
+    if (e1 || e2) ResetErrorNObj();
+    const bool same = e1 == e2 && SameRecords(direct, handled);
+    DisposeObj(direct);
+    DisposeObj(handled);
+    return same;
+  };
+  const std::vector<std::function<Obj**()>> fixed = {
+      [] { return Prod({I(3), Pow(P(kPredefPi), I(2)), Pow(Var("x"), I(0)), Pow(Var("x"), I(1))}); },
+      [] { return Prod({Pow(Var("k"), I(3)), Pow(P(kPredefI), I(3)), Pow(Var("A"), I(2)), Var("B")}); },
+      [] { return Div(Prod({I(2), Pow(Var("y"), I(4))}), Prod({I(6), Pow(Var("y"), I(2)), Pow(Var("z"), I(0))})); },
+      [] { return Prod({Pow(Var("x"), I(2)), Pow(Var("x"), I(3)), Pow(P(kPredefInfinity), I(1)), I(0)}); },
+  };
+  for (size_t i = 0; i < fixed.size(); ++i) EXPECT_TRUE(bothWays(fixed[i])) << "case " << i;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    EXPECT_TRUE(bothWays([seed] { return RandomExpressions(seed).Expr(4); })) << "seed " << seed;
+    if (seed <= 20) {
+      EXPECT_TRUE(bothWays([seed] { return RandomExpressions(seed).Monomials(60); })) << "seed " << seed;
+    }
+  }
 }
 
 // Like monomials whose coefficients add up beyond the exact weights, and like monomials beside one

@@ -38,5 +38,17 @@ TEST_F(UserRules, EachKindActsWhereItShould) {
   EXPECT_EQ(Outcome([] { return Collect(Prod({I(2), V("y")})); }), "g(y)");
 }
 
+// Factors a product takes in without its handlers while no rule exists: a rule on a power of a
+// variable, on a variable and on a number still rewrites them inside a product.
+TEST_F(UserRules, SimplifyRulesReachTheFactorsOfAProduct) {
+  EXPECT_EQ(Simp(Prod({I(3), Pow(X(), I(2)), V("y")})), "3*(x^2)*y");
+  AddRule(Pow(X(), I(2)), V("z"), kRuleSimplify);
+  EXPECT_EQ(Simp(Prod({I(3), Pow(X(), I(2)), V("y")})), "3*y*z");
+  AddRule(V("y"), I(5), kRuleSimplify);
+  EXPECT_EQ(Simp(Prod({I(3), Pow(X(), I(2)), V("y")})), "15*z");
+  AddRule(I(3), V("a"), kRuleSimplify);
+  EXPECT_EQ(Simp(Prod({I(3), Pow(X(), I(0)), V("y")})), "5*a");
+}
+
 }  // namespace
 }  // namespace enginetest
