@@ -18,7 +18,10 @@ for f, F in zip(integrands, answers):
     if F.has(sp.Integral):
         continue
     error = (sp.diff(F, x) - f).subs(x, sp.Rational(7, 10))
-    if abs(complex(sp.N(error))) < 1e-9:
-        solved += 1
+    try:
+        if abs(complex(sp.N(error))) < 1e-9:
+            solved += 1
+    except TypeError:  # an answer that does not evaluate to a number is not counted as solved
+        pass
 print(f"SymPy solved {solved} of {len(integrands)}")
 print(f"seconds {seconds}")
