@@ -13,7 +13,7 @@
 
 namespace {
 
-// How Record keeps a node of each type: its value, its slots (compared slot by slot, as eqOther
+// How the record keeps a node of each type: its value, its slots (compared slot by slot, as eqOther
 // does), or not at all.
 enum Kept : uint8_t { kNotKept, kSlots, kInteger, kReal, kDecl, kUnknown };
 
@@ -51,6 +51,32 @@ std::vector<Room>& KeptRooms() {
   return rooms;
 }
 
+// Writes e's words at out, which has room for two, and tells how e is kept (an operator's first
+// word only: its operands follow).
+inline Kept Put(Obj** e, uint64_t*& out) {
+  if (!e) {
+    *out++ = 0;
+    return kUnknown;
+  }
+  const Obj& o = **e;
+  const Kept kept = kKept[o.type];
+  switch (kept) {
+    case kNotKept: break;
+    case kInteger: *out++ = Word(o.type, ObjInt(e)); break;
+    case kReal:
+      *out++ = o.type;
+      std::memcpy(out++, &ObjReal(e), sizeof(double));
+      break;
+    case kDecl:
+      *out++ = o.type;
+      *out++ = reinterpret_cast<uintptr_t>(ObjDecl(e));
+      break;
+    case kUnknown: *out++ = o.type; break;
+    case kSlots: *out++ = Word(o.type, static_cast<uint32_t>(o.count)); break;
+  }
+  return kept;
+}
+
 }  // namespace
 
 SameThingSnapshot::~SameThingSnapshot() {
@@ -58,7 +84,8 @@ SameThingSnapshot::~SameThingSnapshot() {
   if (words_ && room_ <= kLargestKeptRoom && rooms.size() < kKeptRooms) rooms.push_back({std::move(words_), room_});
 }
 
-void SameThingSnapshot::Grow() {
+void SameThingSnapshot::Reserve(size_t words) {
+  if (static_cast<size_t>(end_ - out_) >= words) return;
   if (!words_ && !KeptRooms().empty()) {
     Room& kept = KeptRooms().back();
     words_ = std::move(kept.words);
@@ -66,74 +93,45 @@ void SameThingSnapshot::Grow() {
     KeptRooms().pop_back();
     out_ = words_.get();
     end_ = out_ + room_;
-    return;
+    if (room_ >= words) return;
   }
   const size_t used = words_ ? static_cast<size_t>(out_ - words_.get()) : 0;
-  const size_t room = room_ ? 2 * room_ : kFirstRoom;
-  std::unique_ptr<uint64_t[]> words(new uint64_t[room]);
-  if (used) std::memcpy(words.get(), words_.get(), used * sizeof(uint64_t));
-  words_ = std::move(words);
+  size_t room = room_ ? 2 * room_ : kFirstRoom;
+  while (room < used + words) room *= 2;
+  std::unique_ptr<uint64_t[]> grown(new uint64_t[room]);
+  if (used) std::memcpy(grown.get(), words_.get(), used * sizeof(uint64_t));
+  words_ = std::move(grown);
   room_ = room;
   out_ = words_.get() + used;
   end_ = words_.get() + room_;
 }
 
 bool SameThingSnapshot::Take(Obj** e) {
-  if (!words_) Grow();
   out_ = words_.get();
   end_ = out_ + room_;
-  const bool recorded = Record(e);
+  Reserve(2);
+  const Kept kept = Put(e, out_);
+  const bool recorded = kept == kSlots ? PutSlots(e) : kept != kNotKept;
   end_ = recorded ? out_ : words_.get();
   return recorded;
-}
-
-bool SameThingSnapshot::Record(Obj** e) {
-  switch (Put(e)) {
-    case kNotKept: return false;
-    case kSlots: return PutSlots(e);
-    default: return true;
-  }
-}
-
-inline int SameThingSnapshot::Put(Obj** e) {
-  // Room for the node's words.
-  if (end_ - out_ < 2) Grow();
-  if (!e) {
-    *out_++ = 0;
-    return kUnknown;
-  }
-  const Obj& o = **e;
-  const Kept kept = kKept[o.type];
-  switch (kept) {
-    case kNotKept: break;
-    case kInteger: *out_++ = Word(o.type, ObjInt(e)); break;
-    case kReal:
-      *out_++ = o.type;
-      std::memcpy(out_++, &ObjReal(e), sizeof(double));
-      break;
-    case kDecl:
-      *out_++ = o.type;
-      *out_++ = reinterpret_cast<uintptr_t>(ObjDecl(e));
-      break;
-    case kUnknown: *out_++ = o.type; break;
-    case kSlots: *out_++ = Word(o.type, static_cast<uint32_t>(o.count)); break;
-  }
-  return kept;
 }
 
 bool SameThingSnapshot::PutSlots(Obj** e) {
   // Leaves are written here and only operators are recursed into: most nodes are leaves.
   const int n = (*e)->count;
+  Reserve(2 * static_cast<size_t>(n));
+  uint64_t* out = out_;
   for (int i = 0; i < n; ++i) {
     Obj** x = SubObj(e, i);
-    switch (Put(x)) {
-      case kNotKept: return false;
-      case kSlots:
-        if (!PutSlots(x)) return false;
-        break;
-      default: break;
+    const Kept kept = Put(x, out);
+    if (kept == kNotKept) return false;
+    if (kept == kSlots) {
+      out_ = out;
+      if (!PutSlots(x)) return false;
+      out = out_;
     }
   }
+  out_ = out;
   return true;
 }
 

@@ -26,16 +26,14 @@ class SameThingSnapshot {
   // The record is a run of 64-bit words, one per node in prefix order: the type in the low byte
   // and, above bit 32, the count of slots or an integer's value (0 for an empty slot). A real or a
   // variable reference takes one word more, its value or its declaration.
-  bool Record(Obj** e);
-  // Writes e's words (an operator's first word only) and tells how e is kept.
-  int Put(Obj** e);
   // Writes the operands of the operator e.
   bool PutSlots(Obj** e);
   bool Match(Obj** a);
-  void Grow();
+  // Room for at least `words` more words.
+  void Reserve(size_t words);
 
   std::unique_ptr<uint64_t[]> words_;
   size_t room_ = 0;
-  uint64_t* out_ = nullptr;  // Record: the next word to write; Match: the next word to read
+  uint64_t* out_ = nullptr;  // Take: the next word to write; Match: the next word to read
   uint64_t* end_ = nullptr;  // the end of what is written (after Take) or of the room (during)
 };
