@@ -647,7 +647,7 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
       AddEntry(list, s32, 1, x);
       return;
     }
-    if (IsI(x) && sign < 0) {
+    if (sign < 0 && IsI(x)) {
       NegateConstant(list);
       AddEntry(list, -s32, 1, x);
       return;
