@@ -123,8 +123,6 @@ bool SameThingSnapshot::PutSlots(Obj** e) {
   uint64_t* out = out_;
   for (int i = 0; i < n; ++i) {
     Obj** x = SubObj(e, i);
-    // The next operand's node is asked for ahead: a large input is mostly out of the cache.
-    if (i + 1 < n && SubObj(e, i + 1)) __builtin_prefetch(*SubObj(e, i + 1));
     const Kept kept = Put(x, out);
     if (kept == kNotKept) return false;
     if (kept == kSlots) {
