@@ -303,9 +303,11 @@ int64_t PlainPowerOfVariable(Obj** e) {
   Obj** b = SubObj(e, 0);
   Obj** k = SubObj(e, 1);
   // A constant base is evaluated (powPrecalc) and i has powers of its own (GeneralPower).
-  if (!b || !IsIntLeaf(k) || Type(b) != 'v' || GetClass(b) == 1 || IsI(b)) return -1;
+  if (!b || !IsIntLeaf(k) || Type(b) != 'v' || GetClass(b) == 1) return -1;
+  const int predefined = PredefID(b);
+  if (predefined == kPredefI) return -1;
   const int64_t n = ObjInt(k);
-  if (n >= 2 && !PredefID(b) && IsKnowable(b)) {
+  if (n >= 2 && !predefined && IsKnowable(b)) {
     const int m = GetVarOrder(b);
     if (m >= 0 && n >= m) return -1;
   }

@@ -1,6 +1,7 @@
 // Building, sorting and combining term lists, shared by sums and products.
 #include "engine/term_list.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -92,11 +93,18 @@ void TermListRecycler::operator()(TermList* list) const {
 namespace {
 
 unsigned char Type(Obj** h) { return (*h)->type; }
+constexpr uint64_t Word(unsigned char type, uint32_t high) { return type | uint64_t{high} << 32; }
 bool IsIntLeaf(Obj** h) { return h && Type(h) == 'i'; }
 int32_t IntOf(Obj** h) { return static_cast<int32_t>(ObjInt(h)); }
 
+// Few terms sort quickly as they are: identical ones are not gathered.
+constexpr int kFewTerms = 16;
+
+void IndexMonomials(TermList* list);
+
 void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term, Obj** spare = nullptr) {
-  list->entries.push_back({p, q, term, 0, spare});
+  list->entries.push_back({p, q, term, 0, -1, spare});
+  if (list->isSum()) IndexMonomials(list);
 }
 
 // A power node emptied of its base that can hold the rebuilt power: its exponent an integer leaf.
@@ -271,7 +279,7 @@ bool IsPowerOfVariable(Obj** h) {
 constexpr uint16_t kIdentityFlags = static_cast<uint16_t>(~kObjCollapseWhenLarge);
 
 // A hash of a monomial, or 0 for any other term.
-uint64_t MonomialHash(Obj** h) {
+uint32_t MonomialHash(Obj** h) {
   auto mix = [](uint64_t x, uint64_t v) { return (x ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; };
   auto factor = [&](Obj** f) {
     uint64_t x = mix(Type(f), (*f)->flags & kIdentityFlags);
@@ -281,7 +289,8 @@ uint64_t MonomialHash(Obj** h) {
     if (Type(f) == '^') x = mix(mix(x, ObjInt(SubObj(f, 1))), (*SubObj(f, 1))->flags & kIdentityFlags);
     return x;
   };
-  if (IsPowerOfVariable(h)) return factor(h) | 1;
+  auto fold = [](uint64_t x) { return static_cast<uint32_t>(x ^ (x >> 32)) | 1; };
+  if (IsPowerOfVariable(h)) return fold(factor(h));
   if (Type(h) != '*' || (*h)->count < 1) return 0;
   uint64_t x = mix('*', (*h)->count + (static_cast<uint64_t>((*h)->flags & kIdentityFlags) << 32));
   for (int i = 0; i < (*h)->count; ++i) {
@@ -289,7 +298,7 @@ uint64_t MonomialHash(Obj** h) {
     if (!f || !IsPowerOfVariable(f)) return 0;
     x = mix(x, factor(f));
   }
-  return x | 1;
+  return fold(x);
 }
 
 // Two monomials that are the same record for record (the layout box included).
@@ -304,6 +313,100 @@ bool Identical(Obj** a, Obj** b) {
   for (int i = 0; i < x.count; ++i)
     if (!Identical(SubObj(a, i), SubObj(b, i))) return false;
   return true;
+}
+
+using MonomialSlot = TermList::MonomialSlot;
+
+// A node with no flag, level or layout box of its own.
+bool IsPlainNode(Obj** h) {
+  static constexpr oZone kNoZone{};
+  const Obj& o = **h;
+  return !(o.flags & kIdentityFlags) && o.level == 0 && std::memcmp(&o.zone, &kNoZone, sizeof kNoZone) == 0;
+}
+
+// Appends the factor f (a power of a variable) of a plain monomial: its declaration and its type
+// with its exponent. False when some node of f is not plain or a leaf has slots.
+bool AppendFactorSignature(Obj** f, std::vector<uint64_t>* out) {
+  Obj** v = Type(f) == 'v' ? f : SubObj(f, 0);
+  Obj** n = Type(f) == 'v' ? nullptr : SubObj(f, 1);
+  if (!IsPlainNode(f) || !IsPlainNode(v) || (*v)->count != 0) return false;
+  if (n && (!IsPlainNode(n) || (*n)->count != 0)) return false;
+  out->push_back(reinterpret_cast<uintptr_t>(ObjDecl(v)));
+  out->push_back(Word(Type(f), n ? ObjInt(n) : 0));
+  return true;
+}
+
+// Appends the signature of the monomial h: a head word (a product's type and count, or 0 for a
+// lone power of a variable) and two words for each factor. It is kept only for a plain monomial,
+// one whose nodes all are plain: two plain monomials are identical exactly when their signatures
+// are, and never identical to a monomial that is not plain. False (out as it was) for the others.
+bool AppendSignature(Obj** h, std::vector<uint64_t>* out) {
+  const size_t start = out->size();
+  const bool product = Type(h) == '*';
+  out->push_back(product ? Word('*', static_cast<uint32_t>((*h)->count)) : 0);
+  bool plain = !product || IsPlainNode(h);
+  for (int i = 0; plain && i < (product ? (*h)->count : 1); ++i) plain = AppendFactorSignature(product ? SubObj(h, i) : h, out);
+  if (!plain) out->resize(start);
+  return plain;
+}
+
+// The signature's length from its head word.
+size_t SignatureSize(uint64_t head) { return head == 0 ? 3 : 1 + 2 * size_t{static_cast<uint32_t>(head >> 32)}; }
+
+// The distinct monomial in slot s and the term t of entry i, whose signature starts at `signature`,
+// are identical.
+bool SameMonomial(const TermList* list, const MonomialSlot& s, int32_t signature, Obj** t) {
+  if ((s.signature < 0) != (signature < 0)) return false;
+  if (signature < 0) return Identical(list->entries[s.entry].term, t);
+  const uint64_t* a = list->signatures.data() + s.signature;
+  const uint64_t* b = list->signatures.data() + signature;
+  return a[0] == b[0] && std::memcmp(a + 1, b + 1, (SignatureSize(a[0]) - 1) * sizeof(uint64_t)) == 0;
+}
+
+// The slots of a sum's monomials made larger, for at least `entries` entries at half load.
+void GrowMonomialSlots(TermList* list, size_t entries) {
+  constexpr size_t kFirstSlots = 64;
+  std::vector<MonomialSlot>& slots = list->monomials;
+  size_t size = std::max(kFirstSlots, slots.size());
+  while (size < 2 * entries) size *= 2;
+  std::vector<MonomialSlot> grown(size, MonomialSlot{0, -1, -1});
+  for (const MonomialSlot& s : slots) {
+    if (s.entry < 0) continue;
+    size_t k = (s.hash ^ (s.hash >> 13)) & (size - 1);
+    while (grown[k].entry >= 0) k = (k + 1) & (size - 1);
+    grown[k] = s;
+  }
+  slots.swap(grown);
+}
+
+// Finds entry i's first identical monomial among the entries before it.
+void IndexMonomial(TermList* list, int32_t i) {
+  TermEntry& e = list->entries[i];
+  const uint32_t h = MonomialHash(e.term);
+  if (h == 0) return;
+  if (list->monomials.size() < 2 * static_cast<size_t>(i + 1)) GrowMonomialSlots(list, i + 1);
+  const size_t start = list->signatures.size();
+  const int32_t signature = AppendSignature(e.term, &list->signatures) ? static_cast<int32_t>(start) : -1;
+  std::vector<MonomialSlot>& slots = list->monomials;
+  const size_t mask = slots.size() - 1;
+  size_t k = (h ^ (h >> 13)) & mask;
+  for (; slots[k].entry >= 0; k = (k + 1) & mask) {
+    if (slots[k].hash == h && SameMonomial(list, slots[k], signature, e.term)) {
+      e.firstIdentical = slots[k].entry;
+      // Only the distinct monomials keep their signatures.
+      list->signatures.resize(start);
+      return;
+    }
+  }
+  slots[k] = {h, i, signature};
+  e.firstIdentical = i;
+}
+
+// Once a sum has many terms, each of its entries finds its first identical monomial as it arrives.
+void IndexMonomials(TermList* list) {
+  const int32_t n = list->count();
+  if (n < kFewTerms) return;
+  for (; list->indexed < n; ++list->indexed) IndexMonomial(list, list->indexed);
 }
 
 // x without its operands before `from`, the rest moved down (no temporary node, unlike DeleteObj).
@@ -544,7 +647,7 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
       AddEntry(list, s32, 1, x);
       return;
     }
-    if (IsI(x) && sign < 0) {
+    if (sign < 0 && IsI(x)) {
       NegateConstant(list);
       AddEntry(list, -s32, 1, x);
       return;
@@ -580,49 +683,25 @@ IdenticalTerms::~IdenticalTerms() {
 }
 
 bool GatherIdenticalTerms(TermList* list, IdenticalTerms* gathered) {
-  // Few terms sort quickly as they are.
-  constexpr int kFewTerms = 16;
   const int n = list->count();
   if (n < kFewTerms) return false;
+  IndexMonomials(list);
   struct Group {
-    int first;       // index of the entry that keeps the group
     int64_t sum;     // summed weight
     int64_t sumAbs;  // summed magnitudes: any order of adding stays below it
     int members;
   };
-  std::vector<Group> groups;
-  std::vector<int> groupOf(static_cast<size_t>(n), -1);
-  // Open addressing over at least twice as many slots as terms: each slot a hash and a group.
-  struct Slot {
-    uint64_t hash;
-    int group;
-  };
-  size_t slots = 1;
-  while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
-  std::vector<Slot> byHash(slots, Slot{0, -1});
+  // Groups by the index of their first entry, the entry that keeps the group.
+  std::vector<Group> groups(static_cast<size_t>(n), Group{0, 0, 0});
   bool any = false;
   for (int i = 0; i < n; ++i) {
     const TermEntry& e = list->entries[i];
-    const uint64_t h = MonomialHash(e.term);
-    if (h == 0 || e.q != 1 || e.p == 0) return false;
-    int g = -1;
-    size_t k = (h ^ (h >> 29)) & (slots - 1);
-    for (; byHash[k].group >= 0; k = (k + 1) & (slots - 1))
-      if (byHash[k].hash == h && Identical(list->entries[groups[byHash[k].group].first].term, e.term)) {
-        g = byHash[k].group;
-        break;
-      }
-    if (g < 0) {
-      g = static_cast<int>(groups.size());
-      groups.push_back({i, 0, 0, 0});
-      byHash[k] = {h, g};
-    } else {
-      any = true;
-    }
+    const int32_t g = e.firstIdentical;
+    if (g < 0 || e.q != 1 || e.p == 0) return false;
+    any = any || g != i;
     groups[g].sum += e.p;
     groups[g].sumAbs += e.p < 0 ? -int64_t{e.p} : e.p;
     ++groups[g].members;
-    groupOf[i] = g;
   }
   if (!any) return false;
   // A group whose sums could leave the exact weights stays as separate entries.
@@ -633,11 +712,11 @@ bool GatherIdenticalTerms(TermList* list, IdenticalTerms* gathered) {
   kept.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     TermEntry& e = list->entries[i];
-    const int g = groupOf[i];
-    if (g < 0 || groups[g].members == 1) {
+    const Group& g = groups[e.firstIdentical];
+    if (g.members == 1) {
       kept.push_back(e);
-    } else if (groups[g].first == i) {
-      kept.push_back({static_cast<int32_t>(groups[g].sum), 1, e.term});
+    } else if (e.firstIdentical == i) {
+      kept.push_back({static_cast<int32_t>(g.sum), 1, e.term});
     } else {
       gathered->duplicates.push_back(e.term);
     }

@@ -18,6 +18,10 @@ struct TermEntry {
   int32_t q;    // weight denominator, positive
   Obj** term;   // owned by the list
   int cls = 0;  // GetClass(term) once known (SetTermClasses, FactorSort); 0 while unknown
+  // In a sum of many terms, until it is sorted: the index of the first entry whose term is the same
+  // monomial as this one (its own index when it is the first), -1 for a term of another kind
+  // (GatherIdenticalTerms). Found as the term arrives, while it is at hand.
+  int32_t firstIdentical = -1;
   // A product's factor that came as a power of an integer: that power node, emptied of its base
   // and still holding its exponent leaf, kept so that the factor's power is rebuilt in it (owned).
   Obj** spare = nullptr;
@@ -47,6 +51,16 @@ struct TermList {
   // the list was made from, and an integer leaf folded into the constant.
   Obj** hull = nullptr;
   Obj** spareInt = nullptr;
+  // A sum's distinct monomial terms by hash, once it has many terms: each slot a hash, an entry
+  // (-1: a free slot) and where the term's signature starts in `signatures` (-1: it has none).
+  struct MonomialSlot {
+    uint32_t hash;
+    int32_t entry;
+    int32_t signature;
+  };
+  std::vector<MonomialSlot> monomials;
+  std::vector<uint64_t> signatures;
+  int32_t indexed = 0;  // entries [0, indexed) have their firstIdentical
 
   int count() const { return static_cast<int>(entries.size()); }
   bool isSum() const { return op == '+'; }

@@ -76,6 +76,26 @@ TEST_F(SameThingSnapshotTest, AgreesWithIsSameThingOnSimplifiedResults) {
   }
 }
 
+// Records far larger than the first room, one after another in the same room: every node of the
+// first is still compared after the room grew, and a smaller record leaves nothing of it behind.
+TEST_F(SameThingSnapshotTest, LargeRecordsAreComparedWhole) {
+  auto big = [](double last) {
+    Obj** sum = NewNary('+', 1000);
+    for (int i = 0; i < 999; ++i) SetObj(sum, i, Pow(V(i % 2 ? "x" : "y"), I(i)));
+    SetObj(sum, 999, Prod({Rl(last), V("x")}));
+    return sum;
+  };
+  ExpectAgrees(big(0.5), big(0.5), "same large sum");
+  ExpectAgrees(big(0.5), big(0.25), "large sum, last real differs");
+  SameThingSnapshot snapshot;
+  OwnedObj large{big(0.5)}, small{Sum({V("x"), I(2)})}, longer{Sum({V("x"), I(2), Pow(V("y"), I(2))})};
+  ASSERT_TRUE(snapshot.Take(large.h));
+  ASSERT_TRUE(snapshot.Take(small.h));
+  EXPECT_TRUE(snapshot.Matches(small.h));
+  EXPECT_FALSE(snapshot.Matches(longer.h));
+  EXPECT_FALSE(snapshot.Matches(large.h));
+}
+
 TEST_F(SameThingSnapshotTest, ExpressionsWithOtherLeavesAreNotRecorded) {
   SameThingSnapshot snapshot;
   OwnedObj parenthesised{Par(V("x"))};
