@@ -21,11 +21,11 @@ bool IsStatement(Obj** field) { return field && field != kNotLookedUp; }
 // A fact field of var, searched for (and then stored as none when missing) when not looked up.
 Obj** FactOf(Obj** var, Obj** knowledge::*field, const char* rels) {
   knowledge* k = GetVarKnowledge(var);
-  if (k->*field == kNotLookedUp && !DigUpVarKnowledge(TheTheory, var, rels)) {
-    k = GetVarKnowledge(var);
-    if (k->*field == kNotLookedUp) k->*field = nullptr;
+  if (k->*field == kNotLookedUp) {
+    const bool found = DigUpVarKnowledge(TheTheory, var, rels);
+    k = GetVarKnowledge(var);  // digging may have moved the table
+    if (!found && k->*field == kNotLookedUp) k->*field = nullptr;
   }
-  k = GetVarKnowledge(var);
   return IsStatement(k->*field) ? k->*field : nullptr;
 }
 
