@@ -2,6 +2,8 @@
 #include "engine/algebraic_class.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
@@ -117,38 +119,40 @@ bool CommutesWithEveryOperand(Obj** a, Obj** b) {
 // The memory GetClass consults, or null.
 ClassMemo* activeMemo = nullptr;
 
-constexpr size_t kFirstMemoSlots = 32;
-
 }  // namespace
 
-ClassMemo::ClassMemo() = default;
+ClassMemo::ClassMemo() : slots_(inline_) {}
 
 ClassMemo::On::On(ClassMemo& memo) : previous_(activeMemo) { activeMemo = &memo; }
 ClassMemo::On::~On() { activeMemo = previous_; }
 
-size_t ClassMemo::SlotOf(Obj** h) const {
-  const size_t mask = slots_.size() - 1;
-  size_t i = (reinterpret_cast<uintptr_t>(h) >> 3) * 0x9E3779B97F4A7C15ull >> 20 & mask;
-  while (slots_[i].node && slots_[i].node != h) i = (i + 1) & mask;
-  return i;
-}
-
-int ClassMemo::Find(Obj** h) const {
-  if (slots_.empty()) return 0;
-  const Slot& s = slots_[SlotOf(h)];
-  return s.node ? s.cls : 0;
-}
-
 void ClassMemo::Record(Obj** h, int cls) {
-  if (2 * (used_ + 1) > slots_.size()) {
-    std::vector<Slot> old(slots_.empty() ? kFirstMemoSlots : 2 * slots_.size(), Slot{nullptr, 0});
-    old.swap(slots_);
-    for (const Slot& s : old)
-      if (s.node) slots_[SlotOf(s.node)] = s;
+  // A class that does not fit beside the address (a declaration's kind read from a damaged file)
+  // is left to be worked out again.
+  if (cls <= 0 || static_cast<uintptr_t>(cls) > kClassBits) return;
+  // At most half the slots are used, so that a probe ends soon at an empty one.
+  if (2 * (used_ + 1) > mask_ + 1) Grow();
+  const uintptr_t key = reinterpret_cast<uintptr_t>(h);
+  size_t i = SlotOf(key);
+  while (slots_[i] != 0 && (slots_[i] & ~kClassBits) != key) i = (i + 1) & mask_;
+  if (slots_[i] == 0) ++used_;
+  slots_[i] = key | static_cast<uintptr_t>(cls);
+}
+
+void ClassMemo::Grow() {
+  const size_t oldCount = mask_ + 1;
+  std::unique_ptr<uintptr_t[]> old = std::move(heap_);
+  const uintptr_t* oldSlots = slots_;
+  heap_ = std::make_unique<uintptr_t[]>(2 * oldCount);  // zeroed: all empty
+  slots_ = heap_.get();
+  mask_ = 2 * oldCount - 1;
+  --shift_;
+  for (size_t k = 0; k < oldCount; ++k) {
+    if (oldSlots[k] == 0) continue;
+    size_t i = SlotOf(oldSlots[k] & ~kClassBits);
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = oldSlots[k];
   }
-  Slot& s = slots_[SlotOf(h)];
-  if (!s.node) ++used_;
-  s = {h, cls};
 }
 
 namespace {
