@@ -2,6 +2,7 @@
 #include "engine/algebraic_class.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -116,22 +117,20 @@ bool CommutesWithEveryOperand(Obj** a, Obj** b) {
   return true;
 }
 
-// The memory GetClass consults, or null.
-ClassMemo* activeMemo = nullptr;
 
 }  // namespace
 
-ClassMemo::ClassMemo() : slots_(inline_) {}
+ClassMemo::ClassMemo() = default;
 
-ClassMemo::On::On(ClassMemo& memo) : previous_(activeMemo) { activeMemo = &memo; }
-ClassMemo::On::~On() { activeMemo = previous_; }
+ClassMemo::On::On(ClassMemo& memo) : previous_(active_) { active_ = &memo; }
+ClassMemo::On::~On() { active_ = previous_; }
 
 void ClassMemo::Record(Obj** h, int cls) {
   // A class that does not fit beside the address (a declaration's kind read from a damaged file)
   // is left to be worked out again.
   if (cls <= 0 || static_cast<uintptr_t>(cls) > kClassBits) return;
   // At most half the slots are used, so that a probe ends soon at an empty one.
-  if (2 * (used_ + 1) > mask_ + 1) Grow();
+  if (used_ >= limit_) Grow();
   const uintptr_t key = reinterpret_cast<uintptr_t>(h);
   size_t i = SlotOf(key);
   while (slots_[i] != 0 && (slots_[i] & ~kClassBits) != key) i = (i + 1) & mask_;
@@ -139,14 +138,36 @@ void ClassMemo::Record(Obj** h, int cls) {
   slots_[i] = key | static_cast<uintptr_t>(cls);
 }
 
+void ClassMemo::Reserve(size_t n) {
+  // The table of its own holds a few records, cleared when the first comes.
+  if (2 * n <= kInlineSlots) return;
+  size_t count = kInlineSlots;
+  int shift = 64 - 5;
+  for (; count < 2 * n; count *= 2) --shift;
+  if (count > mask_ + 1) Resize(count, shift);
+}
+
 void ClassMemo::Grow() {
-  const size_t oldCount = mask_ + 1;
-  std::unique_ptr<uintptr_t[]> old = std::move(heap_);
+  if (slots_ == noSlots_)
+    Resize(kInlineSlots, 64 - 5);
+  else
+    Resize(2 * (mask_ + 1), shift_ - 1);
+}
+
+void ClassMemo::Resize(size_t count, int shift) {
+  const size_t oldCount = slots_ == noSlots_ ? 0 : mask_ + 1;
+  std::unique_ptr<uintptr_t[]> oldHeap = std::move(heap_);
   const uintptr_t* oldSlots = slots_;
-  heap_ = std::make_unique<uintptr_t[]>(2 * oldCount);  // zeroed: all empty
-  slots_ = heap_.get();
-  mask_ = 2 * oldCount - 1;
-  --shift_;
+  if (count == kInlineSlots) {
+    std::fill(std::begin(inline_), std::end(inline_), uintptr_t{0});
+    slots_ = inline_;
+  } else {
+    heap_ = std::make_unique<uintptr_t[]>(count);  // zeroed: all empty
+    slots_ = heap_.get();
+  }
+  mask_ = count - 1;
+  shift_ = shift;
+  limit_ = count / 2;
   for (size_t k = 0; k < oldCount; ++k) {
     if (oldSlots[k] == 0) continue;
     size_t i = SlotOf(oldSlots[k] & ~kClassBits);
@@ -192,10 +213,11 @@ int ComputeClass(Obj** h) {
 
 int GetClass(Obj** h) {
   // Leaves are classed at once; only nodes with operands are worth remembering.
-  if (!activeMemo || (*h)->count == 0) return ComputeClass(h);
-  if (const int known = activeMemo->Find(h)) return known;
+  ClassMemo* memo = ClassMemo::active_;
+  if (!memo || (*h)->count == 0) return ComputeClass(h);
+  if (const int known = memo->Find(h)) return known;
   const int c = ComputeClass(h);
-  activeMemo->Record(h, c);
+  memo->Record(h, c);
   return c;
 }
 
