@@ -275,8 +275,9 @@ bool IsDeclaredRef(Obj** h) {
   return decl && (*decl)->type == 'V';
 }
 
-// GetClass, answered here when the memory switched on remembers h (the common case in a sort).
-int ClassOf(Obj** h) {
+// GetClass, answered here when the memory switched on remembers h (the common case in a sort):
+// inlined into the comparisons, which ask it twice at every level.
+[[gnu::always_inline]] inline int ClassOf(Obj** h) {
   if (const ClassMemo* memo = ClassMemo::Active(); memo && (*h)->count != 0)
     if (const int known = memo->Find(h)) return known;
   return GetClass(h);
