@@ -84,7 +84,7 @@ TEST_F(OrderTest, ClassMemoLeavesOutOfRangeClasses) {
   // Class 9 packed beside odd's address would read as the next handle's address with class 1 (Find
   // only compares addresses, so it never reads this one).
   Obj** next = reinterpret_cast<Obj**>(reinterpret_cast<uintptr_t>(odd) + sizeof(Obj*));
-  EXPECT_EQ(memo.Find(next), 0);
+  EXPECT_EQ(memo.Find(next), next == plain ? 2 : 0);
   DisposeObj(odd);
   DisposeObj(plain);
 }
