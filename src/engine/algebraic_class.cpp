@@ -127,11 +127,11 @@ ClassMemo::On::~On() { active_ = previous_; }
 
 void ClassMemo::Record(Obj** h, int cls) {
   // A class that does not fit beside the address (a declaration's kind read from a damaged file)
-  // is left to be worked out again.
-  if (cls <= 0 || static_cast<uintptr_t>(cls) > kClassBits) return;
+  // is left to be worked out again, as is a node whose address leaves no room for it.
+  const uintptr_t key = reinterpret_cast<uintptr_t>(h);
+  if (cls <= 0 || static_cast<uintptr_t>(cls) > kClassBits || (key & kClassBits) != 0) return;
   // At most half the slots are used, so that a probe ends soon at an empty one.
   if (used_ >= limit_) Grow();
-  const uintptr_t key = reinterpret_cast<uintptr_t>(h);
   size_t i = SlotOf(key);
   while (slots_[i] != 0 && (slots_[i] & ~kClassBits) != key) i = (i + 1) & mask_;
   if (slots_[i] == 0) ++used_;
