@@ -2,6 +2,9 @@
 #include "engine/algebraic_class.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
@@ -114,41 +117,63 @@ bool CommutesWithEveryOperand(Obj** a, Obj** b) {
   return true;
 }
 
-// The memory GetClass consults, or null.
-ClassMemo* activeMemo = nullptr;
-
-constexpr size_t kFirstMemoSlots = 32;
 
 }  // namespace
 
 ClassMemo::ClassMemo() = default;
 
-ClassMemo::On::On(ClassMemo& memo) : previous_(activeMemo) { activeMemo = &memo; }
-ClassMemo::On::~On() { activeMemo = previous_; }
-
-size_t ClassMemo::SlotOf(Obj** h) const {
-  const size_t mask = slots_.size() - 1;
-  size_t i = (reinterpret_cast<uintptr_t>(h) >> 3) * 0x9E3779B97F4A7C15ull >> 20 & mask;
-  while (slots_[i].node && slots_[i].node != h) i = (i + 1) & mask;
-  return i;
-}
-
-int ClassMemo::Find(Obj** h) const {
-  if (slots_.empty()) return 0;
-  const Slot& s = slots_[SlotOf(h)];
-  return s.node ? s.cls : 0;
-}
+ClassMemo::On::On(ClassMemo& memo) : previous_(active_) { active_ = &memo; }
+ClassMemo::On::~On() { active_ = previous_; }
 
 void ClassMemo::Record(Obj** h, int cls) {
-  if (2 * (used_ + 1) > slots_.size()) {
-    std::vector<Slot> old(slots_.empty() ? kFirstMemoSlots : 2 * slots_.size(), Slot{nullptr, 0});
-    old.swap(slots_);
-    for (const Slot& s : old)
-      if (s.node) slots_[SlotOf(s.node)] = s;
+  // A class that does not fit beside the address (a declaration's kind read from a damaged file)
+  // is left to be worked out again, as is a node whose address leaves no room for it.
+  const uintptr_t key = reinterpret_cast<uintptr_t>(h);
+  if (cls <= 0 || static_cast<uintptr_t>(cls) > kClassBits || (key & kClassBits) != 0) return;
+  // At most half the slots are used, so that a probe ends soon at an empty one.
+  if (used_ >= limit_) Grow();
+  size_t i = SlotOf(key);
+  while (slots_[i] != 0 && (slots_[i] & ~kClassBits) != key) i = (i + 1) & mask_;
+  if (slots_[i] == 0) ++used_;
+  slots_[i] = key | static_cast<uintptr_t>(cls);
+}
+
+void ClassMemo::Reserve(size_t n) {
+  // The table of its own holds a few records, cleared when the first comes.
+  if (2 * n <= kInlineSlots) return;
+  size_t count = kInlineSlots;
+  int shift = 64 - 5;
+  for (; count < 2 * n; count *= 2) --shift;
+  if (count > mask_ + 1) Resize(count, shift);
+}
+
+void ClassMemo::Grow() {
+  if (slots_ == noSlots_)
+    Resize(kInlineSlots, 64 - 5);
+  else
+    Resize(2 * (mask_ + 1), shift_ - 1);
+}
+
+void ClassMemo::Resize(size_t count, int shift) {
+  const size_t oldCount = slots_ == noSlots_ ? 0 : mask_ + 1;
+  std::unique_ptr<uintptr_t[]> oldHeap = std::move(heap_);
+  const uintptr_t* oldSlots = slots_;
+  if (count == kInlineSlots) {
+    std::fill(std::begin(inline_), std::end(inline_), uintptr_t{0});
+    slots_ = inline_;
+  } else {
+    heap_ = std::make_unique<uintptr_t[]>(count);  // zeroed: all empty
+    slots_ = heap_.get();
   }
-  Slot& s = slots_[SlotOf(h)];
-  if (!s.node) ++used_;
-  s = {h, cls};
+  mask_ = count - 1;
+  shift_ = shift;
+  limit_ = count / 2;
+  for (size_t k = 0; k < oldCount; ++k) {
+    if (oldSlots[k] == 0) continue;
+    size_t i = SlotOf(oldSlots[k] & ~kClassBits);
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = oldSlots[k];
+  }
 }
 
 namespace {
@@ -188,10 +213,11 @@ int ComputeClass(Obj** h) {
 
 int GetClass(Obj** h) {
   // Leaves are classed at once; only nodes with operands are worth remembering.
-  if (!activeMemo || (*h)->count == 0) return ComputeClass(h);
-  if (const int known = activeMemo->Find(h)) return known;
+  ClassMemo* memo = ClassMemo::active_;
+  if (!memo || (*h)->count == 0) return ComputeClass(h);
+  if (const int known = memo->Find(h)) return known;
   const int c = ComputeClass(h);
-  activeMemo->Record(h, c);
+  memo->Record(h, c);
   return c;
 }
 

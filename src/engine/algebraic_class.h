@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 struct Obj;
 
@@ -32,18 +32,47 @@ class ClassMemo {
     ClassMemo* previous_;
   };
 
+  // The memory switched on, or null.
+  static const ClassMemo* Active() { return active_; }
   // The recorded class of h, or 0.
-  int Find(Obj** h) const;
+  int Find(Obj** h) const {
+    const uintptr_t key = reinterpret_cast<uintptr_t>(h);
+    for (size_t i = SlotOf(key);; i = (i + 1) & mask_) {
+      const uintptr_t slot = slots_[i];
+      if ((slot & ~kClassBits) == key) return static_cast<int>(slot & kClassBits);
+      if (slot == 0) return 0;
+    }
+  }
   void Record(Obj** h, int cls);
+  // Makes room for about n records at once, sparing the growth step by step.
+  void Reserve(size_t n);
 
  private:
-  struct Slot {
-    Obj** node;
-    int cls;
-  };
-  std::size_t SlotOf(Obj** h) const;
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  // A slot packs a node's address with its class in the low bits the address's alignment leaves
+  // free (classes run from 1 to 5); 0 is an empty slot.
+  static constexpr uintptr_t kClassBits = alignof(Obj*) - 1;
+  static_assert(kClassBits >= 5, "a node address leaves no room for its class");
+  // Most sorts are of a few terms: their memory stays here, without an allocation, and is cleared
+  // only at the first record (many sorts record nothing).
+  static constexpr size_t kInlineSlots = 32;  // a power of 2, 2^5
+
+  // Fibonacci hashing: the top bits of the product, as many as the table has index bits.
+  size_t SlotOf(uintptr_t key) const { return static_cast<size_t>((key >> 3) * 0x9E3779B97F4A7C15ull >> shift_); }
+  void Grow();
+  void Resize(size_t count, int shift);
+
+  friend int GetClass(Obj** h);
+  static inline ClassMemo* active_ = nullptr;
+  // The table of a memory that has recorded nothing: two empty slots, never written.
+  static inline uintptr_t noSlots_[2] = {};
+
+  uintptr_t* slots_ = noSlots_;
+  size_t mask_ = 1;
+  int shift_ = 64 - 1;  // 64 - log2 of the slot count
+  size_t used_ = 0;
+  size_t limit_ = 0;  // the records that fit before the table grows: half its slots
+  std::unique_ptr<uintptr_t[]> heap_;
+  uintptr_t inline_[kInlineSlots];
 };
 
 // True when a·b may be written b·a.

@@ -1,6 +1,7 @@
 // Rank tables, the per-type comparisons and the term and factor orders built on them.
 #include "engine/canonical_order.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -45,7 +46,6 @@ namespace {
 
 unsigned char Type(Obj** h) { return (*h)->type; }
 int Rank(const std::array<unsigned char, 96>& table, Obj** h) { return table[Type(h) - 32]; }
-Obj** Op(Obj** h, int i) { return i < (*h)->count ? SubObj(h, i) : nullptr; }
 
 // The OrderMsg handler of a's type.
 int Dispatch(Obj** a, Obj** b) {
@@ -64,10 +64,11 @@ int ByRank(const std::array<unsigned char, 96>& table, Obj** a, Obj** b) {
 
 int OperandOrder(Obj** a, Obj** b) { return a && b ? MultOrder(a, b) : kOrderTie; }
 
-// Compares operands at the listed positions in turn; the first non-tie decides.
-int Operands(Obj** a, Obj** b, std::initializer_list<int> positions) {
-  for (int i : positions) {
-    const int r = OperandOrder(Op(a, i), Op(b, i));
+// Compares the first n operands in turn; the first non-tie decides. A missing operand ties.
+int Operands(Obj** a, Obj** b, int n) {
+  n = std::min({n, (*a)->count, (*b)->count});
+  for (int i = 0; i < n; ++i) {
+    const int r = OperandOrder(SubObj(a, i), SubObj(b, i));
     if (r != kOrderTie) return r;
   }
   return kOrderTie;
@@ -117,9 +118,9 @@ int CmpStr(const char* s1, const char* s2) {
   }
 }
 
-void orUn(Obj** a, Obj** b, int* r) { *r = Operands(a, b, {0}); }
-void orBin(Obj** a, Obj** b, int* r) { *r = Operands(a, b, {0, 1}); }
-void orTrin(Obj** a, Obj** b, int* r) { *r = Operands(a, b, {0, 1, 2}); }
+void orUn(Obj** a, Obj** b, int* r) { *r = Operands(a, b, 1); }
+void orBin(Obj** a, Obj** b, int* r) { *r = Operands(a, b, 2); }
+void orTrin(Obj** a, Obj** b, int* r) { *r = Operands(a, b, 3); }
 
 void orAssoc(Obj** a, Obj** b, int* r) {
   int i = (*a)->count - 1;
@@ -274,6 +275,14 @@ bool IsDeclaredRef(Obj** h) {
   return decl && (*decl)->type == 'V';
 }
 
+// GetClass, answered here when the memory switched on remembers h (the common case in a sort):
+// inlined into the comparisons, which ask it twice at every level.
+[[gnu::always_inline]] inline int ClassOf(Obj** h) {
+  if (const ClassMemo* memo = ClassMemo::Active(); memo && (*h)->count != 0)
+    if (const int known = memo->Find(h)) return known;
+  return GetClass(h);
+}
+
 }  // namespace
 
 int MultOrder(Obj** a, Obj** b) {
@@ -289,13 +298,13 @@ int MultOrder(Obj** a, Obj** b) {
     // Two nodes of one type that MultOrderOfClass has no rule for: after the classes, the handler
     // of the type decides (morder finds their ranks equal).
     if (!IsSpecialFactor(Type(a))) {
-      const int ca = GetClass(a);
-      const int cb = GetClass(b);
+      const int ca = ClassOf(a);
+      const int cb = ClassOf(b);
       if (ca != cb) return ca < cb ? kOrderFirst : kOrderSecond;
       return Dispatch(a, b);
     }
   }
-  return MultOrderOfClass(a, GetClass(a), b, GetClass(b));
+  return MultOrderOfClass(a, ClassOf(a), b, ClassOf(b));
 }
 
 int MultOrderOfClass(Obj** a, int ca, Obj** b, int cb) {

@@ -665,6 +665,9 @@ void SortTerms(TermList* list, ClassedOrder cmp) {
   // The terms stay as they are while they are classed and sorted, so the classes of their subtrees,
   // worked out while classing the terms, are remembered for the comparisons.
   ClassMemo memo;
+  // Room for the classes of a few subtrees of every term.
+  constexpr size_t kRecordsPerTerm = 4;
+  if (list->count() >= 2) memo.Reserve(kRecordsPerTerm * list->entries.size());
   {
     ClassMemo::On on(memo);
     SetTermClasses(list);

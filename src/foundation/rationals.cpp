@@ -1,6 +1,9 @@
 // Exact rational arithmetic on top of the overflow-checked integer operations.
 #include "foundation/rationals.h"
 
+#include <bit>
+#include <utility>
+
 #include "foundation/int_arith.h"
 
 rt raRecip(rt a) {
@@ -14,14 +17,17 @@ rt raRecip(rt a) {
 
 namespace {
 
-// Greatest common divisor of two positive magnitudes (32-bit division is the cheap one).
+// Greatest common divisor of two positive magnitudes, by halving and subtracting (Stein): no
+// division, which costs more than the few shifts and subtractions of each step.
 uint32_t Gcd(uint32_t x, uint32_t y) {
-  while (y != 0) {
-    const uint32_t rest = x % y;
-    x = y;
-    y = rest;
-  }
-  return x;
+  const int twos = std::countr_zero(x | y);
+  x >>= std::countr_zero(x);
+  do {
+    y >>= std::countr_zero(y);
+    if (x > y) std::swap(x, y);
+    y -= x;
+  } while (y != 0);
+  return x << twos;
 }
 
 }  // namespace
@@ -41,8 +47,10 @@ bool raNormalize(rt* r) {
     // Both magnitudes are at most 2^31, so they fit in 32 unsigned bits.
     const uint32_t magnitude = static_cast<uint32_t>(n < 0 ? -n : n);
     const uint32_t g = Gcd(magnitude, static_cast<uint32_t>(d));
-    n = n < 0 ? -int64_t{magnitude / g} : int64_t{magnitude / g};
-    d = static_cast<uint32_t>(d) / g;
+    if (g != 1) {
+      n = n < 0 ? -int64_t{magnitude / g} : int64_t{magnitude / g};
+      d = static_cast<uint32_t>(d) / g;
+    }
   }
   // Neither part may be the most negative value: it has no positive counterpart.
   if (n <= INT32_MIN || n > INT32_MAX || d > INT32_MAX) return false;

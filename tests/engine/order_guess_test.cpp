@@ -66,6 +66,29 @@ TEST_F(OrderTest, ClassMemoAnswersOnlyWhileOn) {
   for (Obj** h : products) DisposeObj(h);
 }
 
+// A class beyond the memory's bits (a declaration's kind from a damaged file) is never remembered,
+// so it can neither come back altered nor spill into the entry of another node.
+TEST_F(OrderTest, ClassMemoLeavesOutOfRangeClasses) {
+  DeclareIn(MainTheory, "q", 9);
+  Compile(MainTheory);
+  Obj** odd = Neg(V("q"));
+  Obj** plain = Neg(V("x"));
+  ClassMemo memo;
+  ClassMemo::On on(memo);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(GetClass(odd), 9);
+    EXPECT_EQ(GetClass(plain), 2);
+  }
+  EXPECT_EQ(memo.Find(odd), 0);
+  EXPECT_EQ(memo.Find(plain), 2);
+  // Class 9 packed beside odd's address would read as the next handle's address with class 1 (Find
+  // only compares addresses, so it never reads this one).
+  Obj** next = reinterpret_cast<Obj**>(reinterpret_cast<uintptr_t>(odd) + sizeof(Obj*));
+  EXPECT_EQ(memo.Find(next), next == plain ? 2 : 0);
+  DisposeObj(odd);
+  DisposeObj(plain);
+}
+
 // MultOrder settles some pairs without the general rules (integers, one variable twice, two nodes of
 // one ordinary type); over pairs of many kinds of factor it must agree with those rules.
 TEST_F(OrderTest, MultOrderAgreesWithTheRulesOfClasses) {

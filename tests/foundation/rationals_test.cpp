@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numeric>
 
 #include "foundation/int_arith.h"
 #include "foundation/real_utils.h"
@@ -29,6 +30,22 @@ TEST(Rationals, NormalizeTable) {
     ASSERT_TRUE(raNormalize(&r)) << c.in;
     EXPECT_EQ(r, c.out) << c.in;
   }
+}
+
+// The reduction agrees with std::gcd over powers of two, odd and even mixes, and the extremes.
+TEST(Rationals, NormalizeDividesByTheGreatestCommonDivisor) {
+  const int64_t values[] = {1, 2, 3, 6, 12, 18, 64, 96, 1024, 1000000007, 65536LL * 3, 2147483647,
+                            1073741824, 1836311903, 1134903170, 2147483646};
+  for (int64_t n : values)
+    for (int64_t d : values) {
+      if (d == 1) continue;
+      const int64_t g = std::gcd(n, d);
+      for (int32_t sign : {1, -1}) {
+        rt r{static_cast<int32_t>(sign * n), static_cast<int32_t>(d)};
+        ASSERT_TRUE(raNormalize(&r));
+        EXPECT_EQ(r, (rt{static_cast<int32_t>(sign * (n / g)), static_cast<int32_t>(d / g)})) << n << "/" << d;
+      }
+    }
 }
 
 TEST(Rationals, NormalizeReportsTheMostNegativeValueAsOverflow) {
