@@ -260,14 +260,20 @@ bool VariablesInOrder(const std::vector<TermEntry>& e, int from, int to) {
 
 void FactorSort(TermList* list) {
   std::vector<TermEntry>& e = list->entries;
-  for (TermEntry& t : e) t.cls = GetClass(t.term);
+  // The factors stay as they are while they are classed and sorted: the classes of their subtrees,
+  // worked out while classing them, are remembered for the comparisons.
+  ClassMemo memo;
+  {
+    ClassMemo::On on(memo);
+    for (TermEntry& t : e) t.cls = GetClass(t.term);
+  }
   const auto isConstant = [](const TermEntry& t) { return t.cls == 1; };
   // Most products have their constants in front already; partitioning would still take a buffer.
   if (!std::is_partitioned(e.begin(), e.end(), isConstant)) std::stable_partition(e.begin(), e.end(), isConstant);
   int start = 0;
   for (int i = 0; i <= list->count(); ++i) {
     if (i < list->count() && e[i].cls <= 2) continue;
-    if (!VariablesInOrder(e, start, i)) TermSort(list, start, i, MultOrderOfClass);
+    if (!VariablesInOrder(e, start, i)) TermSort(list, start, i, MultOrderOfClass, memo);
     start = i + 1;
   }
 }

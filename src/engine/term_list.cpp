@@ -672,12 +672,16 @@ void SortTerms(TermList* list, ClassedOrder cmp) {
     ClassMemo::On on(memo);
     SetTermClasses(list);
   }
-  QuickSort(list->entries, 0, list->count(), cmp, memo);
+  TermSort(list, 0, list->count(), cmp, memo);
 }
 
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp) {
   // The terms stay as they are while they are sorted, so their subtrees' classes are remembered.
   ClassMemo memo;
+  TermSort(list, from, to, cmp, memo);
+}
+
+void TermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo) {
   QuickSort(list->entries, from, to, cmp, memo);
 }
 

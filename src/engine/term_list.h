@@ -13,6 +13,8 @@
 
 #include "foundation/obj.h"
 
+class ClassMemo;
+
 struct TermEntry {
   int32_t p;    // weight numerator; 0 marks a dead entry, dropped at recovery
   int32_t q;    // weight denominator, positive
@@ -97,6 +99,9 @@ void SetTermClasses(TermList* list);
 void SortTerms(TermList* list, ClassedOrder cmp);
 // Sorts entries [from, to) by cmp, reading each entry's class from its cls field.
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp);
+// TermSort with the classes of subtrees remembered in memo, which may already hold some; no term
+// may change while memo is in use.
+void TermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo);
 // Identical terms of a sum of monomials (variables, their integer powers and products of these)
 // gathered before it is sorted: each run of identical monomials with integer weights becomes one
 // entry carrying the summed weight, so the sort and the merge see each distinct monomial once.
