@@ -2,7 +2,10 @@
 #include "foundation/obj.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "foundation/memory.h"
 
@@ -10,29 +13,74 @@ long ObjHandleCount = 0;
 
 namespace {
 
-// Free master pointers; each holds the address of the next.
-Obj** SpareMasterPointers = nullptr;
-constexpr int kMasterPointersPerBlock = 200;
+// Master pointers live in pages of their own, each page aligned to its size so that a master
+// pointer finds its page from its address. New handles take their master pointers from one page
+// until it is used up, so the handles of an expression built together lie together in memory,
+// however scattered the master pointers freed by earlier work were.
+constexpr uintptr_t kMasterPageBytes = 4096;
 
-// Cuts one object block into 200 master pointers chained in address order, the last one
-// pointing at the previous list head.
-void MakeMasterPointers() {
-  auto* block = static_cast<Obj**>(oAllocObjBlock(kMasterPointersPerBlock * static_cast<long>(sizeof(Obj*))));
-  for (int i = 0; i < kMasterPointersPerBlock - 1; ++i) block[i] = reinterpret_cast<Obj*>(&block[i + 1]);
-  block[kMasterPointersPerBlock - 1] = reinterpret_cast<Obj*>(SpareMasterPointers);
-  SpareMasterPointers = block;
+struct MasterPage {
+  MasterPage* nextWithFree;  // the next page on the list of pages with free master pointers
+  Obj** freeList;            // the page's free master pointers, each holding the address of the next
+  int32_t freeCount;
+  bool listed;  // on the list of pages with free master pointers
+};
+constexpr int kMasterPointersPerPage = static_cast<int>((kMasterPageBytes - sizeof(MasterPage)) / sizeof(Obj*));
+
+MasterPage* currentPage = nullptr;   // where master pointers are taken from
+MasterPage* pagesWithFree = nullptr;  // other pages that have free master pointers again
+// Every page, for the record: pages are never given back.
+std::vector<MasterPage*> allPages;
+
+MasterPage* PageOf(Obj** mp) {
+  return reinterpret_cast<MasterPage*>(reinterpret_cast<uintptr_t>(mp) & ~(kMasterPageBytes - 1));
 }
 
+MasterPage* NewMasterPage() {
+  allPages.reserve(allPages.size() + 1);
+  void* raw = std::aligned_alloc(kMasterPageBytes, kMasterPageBytes);
+  if (!raw) oError(kErrOutOfMemory);
+  auto* page = new (raw) MasterPage{nullptr, nullptr, kMasterPointersPerPage, false};
+  // Chained in address order, so a fresh page hands out neighbours.
+  auto** slots = reinterpret_cast<Obj**>(page + 1);
+  for (int i = kMasterPointersPerPage - 1; i >= 0; --i) {
+    slots[i] = reinterpret_cast<Obj*>(page->freeList);
+    page->freeList = &slots[i];
+  }
+  allPages.push_back(page);
+  return page;
+}
+
+// Makes sure the current page has a free master pointer (it may raise -108).
+void EnsureMasterPointer() {
+  if (currentPage && currentPage->freeCount > 0) [[likely]] return;
+  if (pagesWithFree) {
+    currentPage = pagesWithFree;
+    pagesWithFree = currentPage->nextWithFree;
+    currentPage->listed = false;
+  } else {
+    currentPage = NewMasterPage();
+  }
+}
+
+// A master pointer of the current page; EnsureMasterPointer comes first.
 Obj** TakeMasterPointer() {
-  if (!SpareMasterPointers) MakeMasterPointers();
-  Obj** mp = SpareMasterPointers;
-  SpareMasterPointers = reinterpret_cast<Obj**>(*mp);
+  Obj** mp = currentPage->freeList;
+  currentPage->freeList = reinterpret_cast<Obj**>(*mp);
+  --currentPage->freeCount;
   return mp;
 }
 
 void ReturnMasterPointer(Obj** mp) {
-  *mp = reinterpret_cast<Obj*>(SpareMasterPointers);
-  SpareMasterPointers = mp;
+  MasterPage* page = PageOf(mp);
+  *mp = reinterpret_cast<Obj*>(page->freeList);
+  page->freeList = mp;
+  ++page->freeCount;
+  if (page != currentPage && !page->listed) {
+    page->listed = true;
+    page->nextWithFree = pagesWithFree;
+    pagesWithFree = page;
+  }
 }
 
 unsigned char TypeOf(Obj** h) { return (*h)->type; }
@@ -41,6 +89,7 @@ unsigned char TypeOf(Obj** h) { return (*h)->type; }
 
 Obj** AllocObjHandle(long n) {
   if (n < 0 || n >= kMaxObjHandleSize) oAssertionFailure("AllocObjHandle");
+  EnsureMasterPointer();           // may raise before anything is taken
   void* body = oAllocObjBlock(n);  // may raise; no master pointer is taken before it succeeds
   Obj** h = TakeMasterPointer();
   *h = static_cast<Obj*>(body);

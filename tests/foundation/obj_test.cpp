@@ -48,7 +48,8 @@ TEST(ObjRecord, LeafPayloadsFitAndRealsAreAligned) {
 
 TEST(ObjHandles, ResizeGrowsWithSlackKeepsContentsAndNeverShrinks) {
   Obj** h = AllocObjHandle(0);
-  EXPECT_EQ(_GetObjHandleSize(h), 0);
+  // A free block too small to split off is given whole: a request gets at most a header more.
+  EXPECT_LE(_GetObjHandleSize(h), kObjBlockHeaderSize);
   _ResizeObjHandle(h, 16, 0);
   std::memcpy(*h, "fifteen letters", 16);
   Obj* body = *h;
@@ -88,6 +89,23 @@ TEST(ObjHandles, MasterPointersAreRecycledAndNeverShared) {
   EXPECT_EQ(again, last);
   _DisposeObjHandle(again);
   for (Obj** h : handles) _DisposeObjHandle(h);
+}
+
+TEST(ObjHandles, HandlesMadeTogetherLieTogetherAfterScatteredFrees) {
+  std::vector<Obj**> handles;
+  for (int i = 0; i < 3000; ++i) handles.push_back(AllocObjHandle(8));
+  // Freed in an order unrelated to their addresses.
+  for (size_t i = 0; i < handles.size(); ++i) std::swap(handles[i], handles[(i * 7919) % handles.size()]);
+  for (Obj** h : handles) _DisposeObjHandle(h);
+  std::vector<Obj**> fresh;
+  for (int i = 0; i < 200; ++i) fresh.push_back(AllocObjHandle(8));
+  int near = 0;
+  for (size_t i = 1; i < fresh.size(); ++i) {
+    const auto a = reinterpret_cast<uintptr_t>(fresh[i - 1]), b = reinterpret_cast<uintptr_t>(fresh[i]);
+    near += (a > b ? a - b : b - a) < 4096;
+  }
+  EXPECT_GE(near, 190);
+  for (Obj** h : fresh) _DisposeObjHandle(h);
 }
 
 TEST(ObjHandles, BodyTooLargeForAnObjectBlockFailsCleanly) {
