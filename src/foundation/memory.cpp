@@ -234,6 +234,17 @@ bool ChunkHolds(ObjChunk* c, void* p) {
 // Free data bytes a chunk can hold at most; a chunk with less than `need` cannot serve it.
 long FreeRoom(ObjChunk* c) { return c->capacity - c->bytesInUse - (c->blocksInUse - 1) * kObjBlockHeaderSize; }
 
+// Makes a chunk whose blocks are all free one free block again, as when it was new: work that
+// follows the freeing of a large expression then takes its blocks in order, without merging the
+// old blocks one by one.
+void EmptyChunk(ObjChunk* c) {
+  ObjBlockHeader* first = FirstBlock(c);
+  *first = {0, static_cast<int32_t>(c->capacity)};
+  c->blocks = 1;
+  c->bytesInUse = 0;
+  c->rover = first;
+}
+
 void NewChunk(long need) {
   const long size = need > 7999 ? need + kObjChunkSize : kObjChunkSize;
   const long overhead = static_cast<long>(sizeof(ObjChunk)) + 2 * kObjBlockHeaderSize;
@@ -369,6 +380,10 @@ void oDisposeObjBlock(void* p) {
   c->bytesInUse -= b->size;
   --c->blocksInUse;
   c->failedNeed = kNoFailedNeed;
+  if (c->blocksInUse == 0) {
+    EmptyChunk(c);
+    return;
+  }
   // The next search in this chunk starts at the freed block: blocks freed together mostly lie
   // together, so the search finds room there at once instead of walking blocks in use.
   c->rover = b;

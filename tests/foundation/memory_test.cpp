@@ -71,6 +71,15 @@ TEST(ObjBlocks, TwoFreedNeighboursMergeForTheirCombinedSizePlusOneHeader) {
   EXPECT_EQ(oGetObjChunkStats().chunks, before.chunks);
 }
 
+TEST(ObjBlocks, AChunkWhoseBlocksAreAllFreedIsOneFreeBlockAgain) {
+  const long before = oGetObjChunkStats().blocks;
+  void* big = oAllocObjBlock(100000);  // a chunk of its own, with room to spare after it
+  void* small = oAllocObjBlock(64);
+  oDisposeObjBlock(big);
+  oDisposeObjBlock(small);
+  EXPECT_EQ(oGetObjChunkStats().blocks, before + 1);
+}
+
 TEST(ObjBlocks, LargeRequestsGetAChunkOfTheirSizePlusTheOrdinarySize) {
   Blocks blocks;
   AllocUntilNewChunk(blocks, 7992);
