@@ -117,7 +117,6 @@ bool CommutesWithEveryOperand(Obj** a, Obj** b) {
   return true;
 }
 
-
 }  // namespace
 
 ClassMemo::ClassMemo() = default;
@@ -211,13 +210,10 @@ int ComputeClass(Obj** h) {
 
 }  // namespace
 
-int GetClass(Obj** h) {
-  // Leaves are classed at once; only nodes with operands are worth remembering.
-  ClassMemo* memo = ClassMemo::active_;
-  if (!memo || (*h)->count == 0) return ComputeClass(h);
-  if (const int known = memo->Find(h)) return known;
+int WorkOutClass(Obj** h) {
   const int c = ComputeClass(h);
-  memo->Record(h, c);
+  // Leaves are classed at once; only nodes with operands are worth remembering.
+  if (ClassMemo* memo = ClassMemo::active_; memo && (*h)->count != 0) memo->Record(h, c);
   return c;
 }
 

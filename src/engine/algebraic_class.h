@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-struct Obj;
+#include "foundation/obj.h"
 
-// 1 constant, 2 scalar, 3 matrix or vector, 4 operator, 5 function; a type without a class of
-// its own counts as 4. Symbols met on the way are encoded in place.
-int GetClass(Obj** h);
 // A memory of the classes GetClass works out for operator nodes. While one is switched on (by a
 // ClassMemo::On guard), GetClass answers from it and records what it computes. Sorting keeps one
 // for a whole sort and switches it on around each comparison, where the same unchanging subtrees
@@ -61,7 +58,7 @@ class ClassMemo {
   void Grow();
   void Resize(size_t count, int shift);
 
-  friend int GetClass(Obj** h);
+  friend int WorkOutClass(Obj** h);
   static inline ClassMemo* active_ = nullptr;
   // The table of a memory that has recorded nothing: two empty slots, never written.
   static inline uintptr_t noSlots_[2] = {};
@@ -74,6 +71,18 @@ class ClassMemo {
   std::unique_ptr<uintptr_t[]> heap_;
   uintptr_t inline_[kInlineSlots];
 };
+
+// GetClass without the memory's answer: works the class out and records it in the memory
+// switched on, if any.
+int WorkOutClass(Obj** h);
+// 1 constant, 2 scalar, 3 matrix or vector, 4 operator, 5 function; a type without a class of
+// its own counts as 4. Symbols met on the way are encoded in place. A class the memory switched
+// on remembers is answered inline: sorts ask it twice at every level of every comparison.
+inline int GetClass(Obj** h) {
+  if (const ClassMemo* memo = ClassMemo::Active(); memo && (*h)->count != 0)
+    if (const int known = memo->Find(h)) return known;
+  return WorkOutClass(h);
+}
 
 // True when a·b may be written b·a.
 bool CommutesWith(Obj** a, Obj** b);

@@ -275,14 +275,6 @@ bool IsDeclaredRef(Obj** h) {
   return decl && (*decl)->type == 'V';
 }
 
-// GetClass, answered here when the memory switched on remembers h (the common case in a sort):
-// inlined into the comparisons, which ask it twice at every level.
-[[gnu::always_inline]] inline int ClassOf(Obj** h) {
-  if (const ClassMemo* memo = ClassMemo::Active(); memo && (*h)->count != 0)
-    if (const int known = memo->Find(h)) return known;
-  return GetClass(h);
-}
-
 }  // namespace
 
 int MultOrder(Obj** a, Obj** b) {
@@ -298,13 +290,13 @@ int MultOrder(Obj** a, Obj** b) {
     // Two nodes of one type that MultOrderOfClass has no rule for: after the classes, the handler
     // of the type decides (morder finds their ranks equal).
     if (!IsSpecialFactor(Type(a))) {
-      const int ca = ClassOf(a);
-      const int cb = ClassOf(b);
+      const int ca = GetClass(a);
+      const int cb = GetClass(b);
       if (ca != cb) return ca < cb ? kOrderFirst : kOrderSecond;
       return Dispatch(a, b);
     }
   }
-  return MultOrderOfClass(a, ClassOf(a), b, ClassOf(b));
+  return MultOrderOfClass(a, GetClass(a), b, GetClass(b));
 }
 
 int MultOrderOfClass(Obj** a, int ca, Obj** b, int cb) {

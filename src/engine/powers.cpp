@@ -6,7 +6,6 @@
 #include "engine/numeric_calls.h"
 #include "numeric/evaluator.h"
 #include "engine/owned_obj.h"
-#include "engine/products.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
 #include "foundation/knowledge.h"
@@ -199,7 +198,7 @@ Obj** PowerNode(OwnedObj& hull, Obj** b, Obj** e) {
   Obj* o = hull.h ? *hull.h : nullptr;
   if (!o || o->count != 2 || o->parent || SubObj(hull.h, 0) || SubObj(hull.h, 1)) return nPower(b, e);
   Obj** h = hull.release();
-  RenewNode(h);
+  RenewObj(h);
   SetObj(h, 0, b);
   SetObj(h, 1, e);
   return h;

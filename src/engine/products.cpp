@@ -278,15 +278,6 @@ void FactorSort(TermList* list) {
   }
 }
 
-void RenewNode(Obj** h) {
-  Obj* o = *h;
-  o->level = 0;
-  o->flags = 0;
-  o->zone = oZone{};
-  o->parent = nullptr;
-  o->index = -1;
-}
-
 Obj** NewRatPower(Obj** x, long p, long q) {
   if (p == 1 && q == 1) return x;
   if (q == 1) return nPower(x, NewInt(static_cast<int32_t>(p)));
@@ -310,9 +301,9 @@ Obj** RebuiltPower(TermEntry& e, Obj** term, long p, long q) {
     return NewRatPower(term, p, q);
   }
   Obj** exponent = TakeObj(spare, 1);
-  RenewNode(exponent);
+  RenewObj(exponent);
   ObjInt(exponent) = static_cast<uint32_t>(p);
-  RenewNode(spare);
+  RenewObj(spare);
   SetObj(spare, 0, term);
   SetObj(spare, 1, exponent);
   return spare;
@@ -460,7 +451,7 @@ bool IsSummation(Obj** e) {
 
 namespace {
 
-// A header as RenewNode leaves it (but for the parent), with these flags.
+// A header as RenewObj leaves it (but for the parent), with these flags.
 bool LooksNew(Obj** h, uint16_t flags) {
   const Obj& o = **h;
   return o.level == 0 && o.flags == flags && o.zone.left == 0 && o.zone.top == 0 &&

@@ -15,8 +15,5 @@ Obj** recoverfactor(TermList* list, int from, int to);
 Obj** FunnyDiv(Obj** a, Obj** b);
 // x^(p/q) written simply: x, x^p, √x or x^(p/q).
 Obj** NewRatPower(Obj** x, long p, long q);
-// Makes a detached node's header what a new node's is (the slots are left alone): nodes the
-// simplifier rebuilds in place then look exactly as new ones would.
-void RenewNode(Obj** h);
 // A summation 's' or a product with a summation factor.
 bool IsSummation(Obj** e);

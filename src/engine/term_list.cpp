@@ -13,7 +13,6 @@
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
 #include "engine/owned_obj.h"
-#include "engine/products.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
 #include "foundation/int_arith.h"
@@ -45,7 +44,7 @@ Obj** ProductNodeFrom(TermList* list, int n) {
   Obj** h = list->hull;
   if (!h || _GetObjHandleSize(h) < kObjHeaderSize + n * kObjSlotSize) return NewNary('*', n);
   list->hull = nullptr;
-  RenewNode(h);
+  RenewObj(h);
   (*h)->count = n;
   for (int i = 0; i < n; ++i) SubObj(h, i) = nullptr;
   return h;
@@ -55,7 +54,7 @@ Obj** IntLeafFrom(TermList* list, int32_t v) {
   Obj** h = list->spareInt;
   if (!h || v < 0) return NewInt(v);
   list->spareInt = nullptr;
-  RenewNode(h);
+  RenewObj(h);
   ObjInt(h) = static_cast<uint32_t>(v);
   return h;
 }
@@ -449,7 +448,7 @@ bool PlainFactor(Obj*** x, bool* simplified) {
     DisposeObj(h);
     return true;
   }
-  RenewNode(h);
+  RenewObj(h);
   (*h)->flags |= kObjCollapseWhenLarge;
   return true;
 }

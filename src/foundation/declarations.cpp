@@ -23,7 +23,6 @@ oNotebookServices gNotebookServices;
 bool QueryForNewNames = true;
 int displayid1 = 0, displayid2 = 0, displayid3 = 0;
 
-
 Obj** VarDefName(Obj** decl) {
   Obj** name = SubObj(decl, 0);
   while (name && (*name)->type == '(' && (*name)->count > 0) name = SubObj(name, 0);

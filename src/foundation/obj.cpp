@@ -37,7 +37,8 @@ MasterPage* PageOf(Obj** mp) {
 }
 
 MasterPage* NewMasterPage() {
-  allPages.reserve(allPages.size() + 1);
+  // Room first, so that recording the page cannot fail once it is made.
+  if (allPages.size() == allPages.capacity()) allPages.reserve(2 * allPages.size() + 16);
   void* raw = std::aligned_alloc(kMasterPageBytes, kMasterPageBytes);
   if (!raw) oError(kErrOutOfMemory);
   auto* page = new (raw) MasterPage{nullptr, nullptr, kMasterPointersPerPage, false};
@@ -125,15 +126,19 @@ void _DisposeObjHandle(Obj** h) {
 Obj** NewObj(unsigned char type, long extra) {
   if (extra < 0 || extra >= kMaxObjHandleSize - kObjHeaderSize) oAssertionFailure("AllocObjHandle");
   Obj** h = AllocObjHandle(kObjHeaderSize + extra);
+  (*h)->type = type;
+  (*h)->count = 0;
+  RenewObj(h);
+  return h;
+}
+
+void RenewObj(Obj** h) {
   Obj* o = *h;
-  o->type = type;
   o->level = 0;
   o->flags = 0;
   o->zone = oZone{};
-  o->count = 0;
   o->parent = nullptr;
   o->index = -1;
-  return h;
 }
 
 // ---- Flag tables ----

@@ -78,6 +78,9 @@ inline Obj**& ObjDecl(Obj** h) { return *reinterpret_cast<Obj***>((*h)->payload(
 // ---- Records and handles ----
 // A new record with room for the header and extra bytes; header set, slots not initialised.
 Obj** NewObj(unsigned char type, long extra);
+// Gives a detached record the header NewObj gives (its type, count and slots stay): a node rebuilt
+// in place then looks exactly as a new one would.
+void RenewObj(Obj** h);
 // A handle with an n-byte body (0 <= n < 2^28, else fatal "AllocObjHandle").
 Obj** AllocObjHandle(long n);
 // Grows the body to at least n bytes (n + slack when it must move); never shrinks.
