@@ -367,7 +367,35 @@ Obj** recoverfactor(TermList* list, int from, int to) {
   return denominator ? nDiv(numerator, denominator) : numerator;
 }
 
+namespace {
+
+// A list of one live constant or scalar factor x of negative weight and the constant 1 or -1
+// comes back as ±1/x^w.
+// The general recovery would put the quotient in a product, smooth the product away, take the
+// quotient apart and divide anew, ending with the same tree; this builds it directly. Null for
+// any other list.
+Obj** LoneReciprocal(TermList* list, int* resultClass) {
+  if (!list->exact || list->den != 1 || (list->num != 1 && list->num != -1)) return nullptr;
+  TermEntry* lone = nullptr;
+  for (TermEntry& e : list->entries) {
+    if (e.p == 0) continue;
+    if (lone || e.p > 0) return nullptr;
+    lone = &e;
+  }
+  if (!lone) return nullptr;
+  const int cls = EntryClass(*lone);
+  if (cls > 2) return nullptr;
+  if (resultClass) *resultClass = std::max(cls, 1);
+  Obj** term = lone->term;
+  lone->term = nullptr;
+  Obj** result = nDiv(nOne(), RebuiltPower(*lone, term, -lone->p, lone->q));
+  return list->num < 0 ? nNegate(result) : result;
+}
+
+}  // namespace
+
 Obj** RecoverMult(TermListPtr list, int* resultClass) {
+  if (Obj** reciprocal = LoneReciprocal(list.get(), resultClass)) return reciprocal;
   Obj** product = ProductNodeFrom(list.get(), list->count() + 1);
   int n = 0;
   int runStart = 0;

@@ -421,6 +421,17 @@ Obj** WithoutFirst(Obj** x, int from = 1) {
 // of the operands before).
 Obj** RestOfProduct(Obj** x, int from) { return SmoothObj(WithoutFirst(x, from)); }
 
+// A quotient of two integer leaves in a sum goes into the constant as SimpOne's rational would,
+// without building that rational first. False when x is of another shape (x untouched).
+bool FoldPlainRatio(TermList* list, Obj** x, long sign) {
+  if (Type(x) != '/' || (*x)->count != 2 || !IsIntLeaf(SubObj(x, 0)) || !IsIntLeaf(SubObj(x, 1))) return false;
+  rt r{IntOf(SubObj(x, 0)), IntOf(SubObj(x, 1))};
+  if (r.n < 0 || r.d <= 0 || !raNormalize(&r)) return false;
+  AddRatioToConstant(list, r.n, r.d, sign);
+  DisposeObj(x);
+  return true;
+}
+
 // SimpOne(*x) for a factor that needs none of the handlers while no simplify rule exists: a number
 // or a variable comes back as it is and a variable to an integer power as siPow would leave it,
 // each flagged as SimpOne flags its result. False when *x was the power 1 of a variable: it is
@@ -467,10 +478,8 @@ TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned
   list->op = op;
   list->invop = invop;
   list->powop = powop;
-  if (op == '*') {
-    list->num = 1;
-    list->plainFactors = !AnyTransformation(1);
-  }
+  if (op == '*') list->num = 1;
+  list->noSimplifyRules = !AnyTransformation(1);
   if (list->entries.capacity() < 2 * static_cast<size_t>((*e)->count) + 16) list->entries.reserve(2 * CountTerms(e, op, invop) + 16);
   if (Type(e) == '*') {
     OwnedObj product{e};
@@ -524,7 +533,9 @@ void AppAnyTerm(TermList* list, Obj** x, long sign) {
       x = numerator;
       continue;
     }
-    if (!simplified && list->plainFactors && !PlainFactor(&x, &simplified)) return;
+    if (!simplified && list->noSimplifyRules) {
+      if (list->isSum() ? FoldPlainRatio(list, x, sign) : !PlainFactor(&x, &simplified)) return;
+    }
     if (!simplified) {
       x = SimpOne(x);
       simplified = true;

@@ -47,7 +47,7 @@ struct TermList {
   unsigned char op = '+';      // '+' or '*'
   unsigned char invop = '-';   // '-' or '/'
   unsigned char powop = '*';   // '*' (sums carry coefficients) or '^' (products carry exponents)
-  bool plainFactors = false;   // a product's list made while no simplify rule exists (PlainFactor)
+  bool noSimplifyRules = false;  // made while no simplify rule exists: plain terms skip the handlers
   std::vector<TermEntry> entries;
   // Nodes of a product's own that the rebuilt product can be made in (owned): the emptied product
   // the list was made from, and an integer leaf folded into the constant.

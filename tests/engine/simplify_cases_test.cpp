@@ -40,6 +40,14 @@ TEST_F(SimplifyCases, Sums) {
       {"matrix first", [] { return Sum({V("x"), V("A")}); }, "A + x"},
       {"x^5 before x^2", [] { return Sum({Pow(V("x"), I(2)), Pow(V("x"), I(5))}); }, "x^5 + x^2"},
       {"nested", [] { return Sum({Par(Sum({V("x"), I(1)})), Neg(Par(Sum({V("x"), I(-1)})))}); }, "2"},
+      // Quotients of integer leaves go into the constant reduced, exact while they fit.
+      {"2/4+x", [] { return Sum({Div(I(2), I(4)), V("x")}); }, "x + 1/2"},
+      {"x-6/3", [] { return Sum({V("x"), Neg(Div(I(6), I(3)))}); }, "x - 2"},
+      {"0/7+x", [] { return Sum({Div(I(0), I(7)), V("x")}); }, "x"},
+      {"x+1/0", [] { return Sum({V("x"), Div(I(1), I(0))}); }, "x + inf"},
+      {"x+0/0", [] { return Sum({V("x"), Div(I(0), I(0))}); }, "x + ?"},
+      {"unreduced large", [] { return Sum({Div(I(1000000000), I(2000000000)), Div(I(1), I(3))}); }, "5/6"},
+      {"ratio overflow", [] { return Sum({Div(I(2147483647), I(1)), I(1), V("x")}); }, "x + 2147483648.0"},
   });
 }
 
@@ -66,6 +74,17 @@ TEST_F(SimplifyCases, Products) {
       {"x/sqrt2", [] { return Div(V("x"), Sqrt(I(2))); }, "(1/2)*sqrt(2)*x"},
       {"x*2^-1/2", [] { return Prod({V("x"), Pow(I(2), Neg(Div(I(1), I(2))))}); }, "(1/2)*sqrt(2)*x"},
       {"x/y^2", [] { return Div(V("x"), Pow(V("y"), I(2))); }, "x/(y^2)"},
+      // A lone factor of negative weight.
+      {"1/x", [] { return Div(I(1), V("x")); }, "1/x"},
+      {"-1/x", [] { return Div(Neg(I(1)), V("x")); }, "-(1/x)"},
+      {"x^-2", [] { return Pow(V("x"), Neg(I(2))); }, "1/(x^2)"},
+      {"1/(x+1)", [] { return Div(I(1), Sum({V("x"), I(1)})); }, "1/(x + 1)"},
+      {"1/(xy)", [] { return Div(I(1), Prod({V("x"), V("y")})); }, "1/(x*y)"},
+      {"1/sqrt x", [] { return Div(I(1), Sqrt(V("x"))); }, "1/sqrt(x)"},
+      {"x^(-1/3)", [] { return Pow(V("x"), Neg(Div(I(1), I(3)))); }, "1/(x^(1/3))"},
+      {"1/A", [] { return Div(I(1), V("A")); }, "A^(-1)"},
+      {"1/(2x)", [] { return Div(I(1), Prod({I(2), V("x")})); }, "1/(2*x)"},
+      {"1/(1/x)", [] { return Div(I(1), Div(I(1), V("x"))); }, "x"},
   });
 }
 
