@@ -117,7 +117,9 @@ bool SameThingSnapshot::Take(Obj** e) {
 }
 
 bool SameThingSnapshot::PutSlots(Obj** e) {
-  // Leaves are written here and only operators are recursed into: most nodes are leaves.
+  // Leaves are written here and only operators are recursed into: most nodes are leaves. There is
+  // always room for two words for each operand still to come; an operand's own operands take
+  // some of it, so it is made again after each.
   const int n = (*e)->count;
   Reserve(2 * static_cast<size_t>(n));
   uint64_t* out = out_;
@@ -128,6 +130,7 @@ bool SameThingSnapshot::PutSlots(Obj** e) {
     if (kept == kSlots) {
       out_ = out;
       if (!PutSlots(x)) return false;
+      Reserve(2 * static_cast<size_t>(n - 1 - i));
       out = out_;
     }
   }

@@ -96,6 +96,21 @@ TEST_F(SameThingSnapshotTest, LargeRecordsAreComparedWhole) {
   EXPECT_FALSE(snapshot.Matches(large.h));
 }
 
+// An operand whose own operands fill the room its parent made for the operands after it: the
+// record must grow before those are written, wherever the end of the room falls.
+TEST_F(SameThingSnapshotTest, NestedOperandsNearTheEndOfTheRoomGrowIt) {
+  for (int k = 0; k < 700; ++k) {
+    auto build = [k] {
+      Obj** sum = NewNary('+', k + 2);
+      for (int i = 0; i < k; ++i) SetObj(sum, i, V("x"));
+      SetObj(sum, k, Neg(Sum({V("x"), V("y"), V("x"), V("y")})));
+      SetObj(sum, k + 1, V("y"));
+      return sum;
+    };
+    ExpectAgrees(build(), build(), "nested operand near the end");
+  }
+}
+
 TEST_F(SameThingSnapshotTest, ExpressionsWithOtherLeavesAreNotRecorded) {
   SameThingSnapshot snapshot;
   OwnedObj parenthesised{Par(V("x"))};
