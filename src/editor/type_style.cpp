@@ -41,9 +41,10 @@ unsigned char tsts::*const kAllFlags[] = {&tsts::bold,    &tsts::italic, &tsts::
 
 bool isSet(unsigned v) { return v != kFlagUnspec && v != kFlagMixed; }
 bool isFamilySet(const char* f) { return std::strcmp(f, "*") != 0 && std::strcmp(f, "?") != 0; }
+// At most kFamilyNameMax characters, the rest of the field zero.
 void setFamily(tsts* t, const char* f) {
-  std::strncpy(t->family, f, kFamilyNameMax);
-  t->family[kFamilyNameMax] = 0;
+  std::memset(t->family, 0, sizeof t->family);
+  std::memcpy(t->family, f, strnlen(f, kFamilyNameMax));
 }
 unsigned char italicOfVariation(unsigned v) { return v != kVariationUpright ? 1 : 0; }
 

@@ -193,16 +193,31 @@ struct ObjChunk {
   long bytesInUse;
   long blocks;
   long blocksInUse;
-  // The smallest request a full scan of this chunk has failed to serve since a block of it was
-  // last freed: larger requests fail there too, so they skip it (kNoFailedNeed: none failed).
-  long failedNeed;
-  ObjChunk* next;
+  size_t serial;          // its index in Chunks and Rooms
   ObjBlockHeader* rover;  // where the next search in this chunk starts: after the last block taken
 };
 static_assert(sizeof(ObjChunk) % kObjBlockAlign == 0);
 
-ObjChunk* ChunkList = nullptr;
-ObjChunk* LatestChunk = nullptr;
+// What the search for room reads of a chunk. These live side by side, apart from the chunks, so
+// that passing over many full chunks reads neighbouring words rather than a header in each.
+struct ChunkRoom {
+  long freeRoom;  // FreeRoom of the chunk
+  // The smallest request a full scan of this chunk has failed to serve since a block of it was
+  // last freed: larger requests fail there too, so they skip it (kNoFailedNeed: none failed).
+  long failedNeed;
+};
+
+// Every chunk in the order they were made (chunks are never given back), with its room record.
+// The search goes from the chunk that served last towards older ones, then round from the newest.
+std::vector<ObjChunk*> Chunks;
+std::vector<ChunkRoom> Rooms;
+size_t LatestChunk = 0;
+// Chunks in groups by serial, each group with an upper bound on the largest request one of its
+// chunks could serve: the search passes over a group below the request in one step. A bound
+// rises at once when a chunk gets room back and is made exact again when a search reads the
+// whole group.
+constexpr size_t kChunksPerGroup = 64;
+std::vector<long> GroupBounds;
 // Every chunk by address, so a freed block finds its chunk without walking the list.
 std::vector<ObjChunk*> ChunksByAddress;
 // The raw block the next ordinary chunk is made from.
@@ -233,6 +248,18 @@ bool ChunkHolds(ObjChunk* c, void* p) {
 
 // Free data bytes a chunk can hold at most; a chunk with less than `need` cannot serve it.
 long FreeRoom(ObjChunk* c) { return c->capacity - c->bytesInUse - (c->blocksInUse - 1) * kObjBlockHeaderSize; }
+// The largest request chunk k could serve: smaller than its room and than the need it failed.
+long Servable(size_t k) { return std::min(Rooms[k].freeRoom, Rooms[k].failedNeed - 1); }
+void RaiseBound(size_t k) {
+  long& bound = GroupBounds[k / kChunksPerGroup];
+  bound = std::max(bound, Servable(k));
+}
+// Records the chunk's room after its blocks changed; a freed block lifts the failed need too.
+void NoteTaken(ObjChunk* c) { Rooms[c->serial].freeRoom = FreeRoom(c); }
+void NoteFreed(ObjChunk* c) {
+  Rooms[c->serial] = {FreeRoom(c), kNoFailedNeed};
+  RaiseBound(c->serial);
+}
 
 // Makes a chunk whose blocks are all free one free block again, as when it was new: work that
 // follows the freeing of a large expression then takes its blocks in order, without merging the
@@ -243,6 +270,7 @@ void EmptyChunk(ObjChunk* c) {
   c->blocks = 1;
   c->bytesInUse = 0;
   c->rover = first;
+  NoteFreed(c);
 }
 
 void NewChunk(long need) {
@@ -261,13 +289,15 @@ void NewChunk(long need) {
   c->bytesInUse = 0;
   c->blocks = 1;
   c->blocksInUse = 0;
-  c->failedNeed = kNoFailedNeed;
   ObjBlockHeader* first = FirstBlock(c);
   *first = {0, static_cast<int32_t>(c->capacity)};
   *NextBlock(first) = {0, 0};
   c->rover = first;
-  c->next = ChunkList;
-  ChunkList = c;
+  c->serial = Chunks.size();
+  Chunks.push_back(c);
+  Rooms.push_back({FreeRoom(c), kNoFailedNeed});
+  if (c->serial % kChunksPerGroup == 0) GroupBounds.push_back(0);
+  RaiseBound(c->serial);
   ChunksByAddress.insert(std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), c), c);
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
 }
@@ -284,6 +314,7 @@ void* TakeBlock(ObjChunk* c, ObjBlockHeader* b, long need) {
   c->bytesInUse += b->size;
   ++c->blocksInUse;
   c->rover = NextBlock(b);
+  NoteTaken(c);
   return b + 1;
 }
 
@@ -318,39 +349,72 @@ void* ScanChunk(ObjChunk* c, long need) {
   }
 }
 
-// First fit in one chunk, starting where the last search succeeded and wrapping round once;
+// First fit in chunk k, starting where the last search succeeded and wrapping round once;
 // each too-small free block is merged with the free blocks after it. Starting at the rover keeps
 // a run of allocations from rescanning the blocks it has just filled.
-void* AllocInChunk(ObjChunk* c, long need) {
-  if (FreeRoom(c) < need || need >= c->failedNeed) return nullptr;
-  void* p = ScanChunk(c, need);
-  if (!p) c->failedNeed = need;
+void* AllocInChunk(size_t k, long need) {
+  ChunkRoom& room = Rooms[k];
+  if (room.freeRoom < need || need >= room.failedNeed) return nullptr;
+  void* p = ScanChunk(Chunks[k], need);
+  if (!p) room.failedNeed = need;
   return p;
+}
+
+// AllocInChunk from chunk top down to the first chunk of its group, skipped at once when the
+// group's bound is below the request. When none serves, the bound is made exact: every chunk of
+// the group has just been read.
+void* AllocInGroup(size_t top, long need) {
+  const size_t group = top / kChunksPerGroup;
+  if (GroupBounds[group] < need) return nullptr;
+  const size_t first = group * kChunksPerGroup;
+  long exact = 0;
+  for (size_t k = top;; --k) {
+    if (void* p = AllocInChunk(k, need)) {
+      LatestChunk = k;
+      return p;
+    }
+    exact = std::max(exact, Servable(k));
+    if (k == first) break;
+  }
+  GroupBounds[group] = exact;
+  return nullptr;
 }
 }  // namespace
 
 void oInitObjects() {
-  if (ChunkList) return;
+  if (!Chunks.empty()) return;
   // Work on a large expression takes and frees megabytes at a time; mapping them afresh each time
   // (large blocks) or returning them to the system (a free top of the heap) costs a system call
   // and page faults each time.
   mallopt(M_MMAP_THRESHOLD, kMappedAbove);
   mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
   NewChunk(0);
-  LatestChunk = ChunkList;
+  LatestChunk = Chunks.size() - 1;
 }
 
 void* oAllocObjBlock(long n) {
   if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
-  if (!ChunkList) oInitObjects();
+  if (Chunks.empty()) oInitObjects();
   const long need = RoundUp(n);
-  ObjChunk* start = LatestChunk;
+  // From the chunk that served last towards older ones, then round from the newest. A group the
+  // search does not start in is met at its newest chunk and passed whole, or skipped by its bound.
+  const size_t count = Chunks.size();
+  const size_t start = LatestChunk;
+  const size_t startGroup = start / kChunksPerGroup;
+  size_t k = start;
   do {
-    if (void* p = AllocInChunk(LatestChunk, need)) return p;
-    LatestChunk = LatestChunk->next ? LatestChunk->next : ChunkList;
-  } while (LatestChunk != start);
+    const bool groupTop = (k + 1) % kChunksPerGroup == 0 || k + 1 == count;
+    if (k / kChunksPerGroup != startGroup && groupTop) {
+      if (void* p = AllocInGroup(k, need)) return p;
+      k -= k % kChunksPerGroup;
+    } else if (void* p = AllocInChunk(k, need)) {
+      LatestChunk = k;
+      return p;
+    }
+    k = k ? k - 1 : count - 1;
+  } while (k != start);
   NewChunk(need);
-  LatestChunk = ChunkList;
+  LatestChunk = Chunks.size() - 1;
   return AllocInChunk(LatestChunk, need);
 }
 
@@ -379,11 +443,11 @@ void oDisposeObjBlock(void* p) {
   b->use = 0;
   c->bytesInUse -= b->size;
   --c->blocksInUse;
-  c->failedNeed = kNoFailedNeed;
   if (c->blocksInUse == 0) {
     EmptyChunk(c);
     return;
   }
+  NoteFreed(c);
   // The next search in this chunk starts at the freed block: blocks freed together mostly lie
   // together, so the search finds room there at once instead of walking blocks in use.
   c->rover = b;
@@ -393,14 +457,14 @@ long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }
 
 oObjChunkStats oGetObjChunkStats() {
   oObjChunkStats s{};
-  for (ObjChunk* c = ChunkList; c; c = c->next) {
+  for (ObjChunk* c : Chunks) {
     ++s.chunks;
     s.capacity += c->capacity;
     s.bytesInUse += c->bytesInUse;
     s.blocks += c->blocks;
     s.blocksInUse += c->blocksInUse;
   }
-  if (ChunkList) s.newestCapacity = ChunkList->capacity;
+  if (!Chunks.empty()) s.newestCapacity = Chunks.back()->capacity;
   return s;
 }
 

@@ -72,12 +72,36 @@ TEST(ObjBlocks, TwoFreedNeighboursMergeForTheirCombinedSizePlusOneHeader) {
 }
 
 TEST(ObjBlocks, AChunkWhoseBlocksAreAllFreedIsOneFreeBlockAgain) {
-  const long before = oGetObjChunkStats().blocks;
-  void* big = oAllocObjBlock(100000);  // a chunk of its own, with room to spare after it
+  // A chunk of its own (or the start of a large chunk an earlier test emptied), with room to
+  // spare after it: the two blocks and the rest are three blocks of one chunk.
+  void* big = oAllocObjBlock(100000);
   void* small = oAllocObjBlock(64);
+  ASSERT_EQ(static_cast<char*>(small), static_cast<char*>(big) + 100000 + kObjBlockHeaderSize);
+  const long allocated = oGetObjChunkStats().blocks;
   oDisposeObjBlock(big);
   oDisposeObjBlock(small);
-  EXPECT_EQ(oGetObjChunkStats().blocks, before + 1);
+  EXPECT_EQ(oGetObjChunkStats().blocks, allocated - 2);
+}
+
+// The search for room passes over groups of full chunks at once; a block freed in one of them
+// must still be found, before any new chunk is made.
+TEST(ObjBlocks, RoomFreedAmongHundredsOfFullChunksIsFoundAgain) {
+  Blocks blocks;
+  const int chunks = oGetObjChunkStats().chunks;
+  // Two 7,000-byte blocks fill an ordinary chunk but for less than 7,000 bytes.
+  while (oGetObjChunkStats().chunks < chunks + 300) blocks.Alloc(7000);
+  blocks.Alloc(7000);
+  const int filled = oGetObjChunkStats().chunks;
+  for (size_t i : {size_t{100}, size_t{400}, blocks.kept.size() - 2}) {
+    void* old = blocks.kept[i];
+    oDisposeObjBlock(old);
+    blocks.kept[i] = oAllocObjBlock(7000);
+    EXPECT_EQ(blocks.kept[i], old) << i;
+    EXPECT_EQ(oGetObjChunkStats().chunks, filled) << i;
+  }
+  // Requests that still fit in what the full chunks have left are served there.
+  for (int i = 0; i < 50; ++i) blocks.Alloc(1000);
+  EXPECT_EQ(oGetObjChunkStats().chunks, filled);
 }
 
 TEST(ObjBlocks, LargeRequestsGetAChunkOfTheirSizePlusTheOrdinarySize) {
