@@ -79,7 +79,9 @@ void BM_DupAndDisposeObj(benchmark::State& state) {
   Obj** tree = BuildTree();
   for (auto _ : state) {
     Obj** copy = DupObj(tree);
-    benchmark::DoNotOptimize(copy);
+    // A value passed to DoNotOptimize may read back stale: the copy is freed through its own.
+    Obj** seen = copy;
+    benchmark::DoNotOptimize(seen);
     DisposeObj(copy);
   }
   DisposeObj(tree);
@@ -92,7 +94,8 @@ void BM_PlainNewAndDelete(benchmark::State& state) {
   DisposeObj(tree);
   for (auto _ : state) {
     PlainNode* copy = PlainCopy(plain);
-    benchmark::DoNotOptimize(copy);
+    PlainNode* seen = copy;
+    benchmark::DoNotOptimize(seen);
     PlainFree(copy);
   }
   PlainFree(plain);
