@@ -193,29 +193,22 @@ struct ObjChunk {
   long bytesInUse;
   long blocks;
   long blocksInUse;
-  size_t serial;          // its index in Chunks and Rooms
+  // The smallest request a full scan of this chunk has failed to serve since a block of it was
+  // last freed: larger requests fail there too, so they skip it (kNoFailedNeed: none failed).
+  long failedNeed;
+  size_t serial;          // its index in Chunks
   ObjBlockHeader* rover;  // where the next search in this chunk starts: after the last block taken
 };
 static_assert(sizeof(ObjChunk) % kObjBlockAlign == 0);
 
-// What the search for room reads of a chunk. These live side by side, apart from the chunks, so
-// that passing over many full chunks reads neighbouring words rather than a header in each.
-struct ChunkRoom {
-  long freeRoom;  // FreeRoom of the chunk
-  // The smallest request a full scan of this chunk has failed to serve since a block of it was
-  // last freed: larger requests fail there too, so they skip it (kNoFailedNeed: none failed).
-  long failedNeed;
-};
-
-// Every chunk in the order they were made (chunks are never given back), with its room record.
-// The search goes from the chunk that served last towards older ones, then round from the newest.
+// Every chunk in the order they were made (chunks are never given back). The search goes from
+// the chunk that served last towards older ones, then round from the newest.
 std::vector<ObjChunk*> Chunks;
-std::vector<ChunkRoom> Rooms;
 size_t LatestChunk = 0;
 // Chunks in groups by serial, each group with an upper bound on the largest request one of its
-// chunks could serve: the search passes over a group below the request in one step. A bound
-// rises at once when a chunk gets room back and is made exact again when a search reads the
-// whole group.
+// chunks could serve: the search passes over a group below the request in one step, without
+// reading the headers of its chunks. A group where a block was freed may serve anything until a
+// search reads it whole and makes its bound exact.
 constexpr size_t kChunksPerGroup = 64;
 std::vector<long> GroupBounds;
 // Every chunk by address, so a freed block finds its chunk without walking the list.
@@ -248,17 +241,13 @@ bool ChunkHolds(ObjChunk* c, void* p) {
 
 // Free data bytes a chunk can hold at most; a chunk with less than `need` cannot serve it.
 long FreeRoom(ObjChunk* c) { return c->capacity - c->bytesInUse - (c->blocksInUse - 1) * kObjBlockHeaderSize; }
-// The largest request chunk k could serve: smaller than its room and than the need it failed.
-long Servable(size_t k) { return std::min(Rooms[k].freeRoom, Rooms[k].failedNeed - 1); }
-void RaiseBound(size_t k) {
-  long& bound = GroupBounds[k / kChunksPerGroup];
-  bound = std::max(bound, Servable(k));
-}
-// Records the chunk's room after its blocks changed; a freed block lifts the failed need too.
-void NoteTaken(ObjChunk* c) { Rooms[c->serial].freeRoom = FreeRoom(c); }
+// The largest request a chunk could serve: within its room and below the need it failed.
+long Servable(ObjChunk* c) { return std::min(FreeRoom(c), c->failedNeed - 1); }
+// A block of c was freed: the failed need no longer holds, and its group may serve any request
+// until a search reads it again.
 void NoteFreed(ObjChunk* c) {
-  Rooms[c->serial] = {FreeRoom(c), kNoFailedNeed};
-  RaiseBound(c->serial);
+  c->failedNeed = kNoFailedNeed;
+  GroupBounds[c->serial / kChunksPerGroup] = kNoFailedNeed;
 }
 
 // Makes a chunk whose blocks are all free one free block again, as when it was new: work that
@@ -289,15 +278,15 @@ void NewChunk(long need) {
   c->bytesInUse = 0;
   c->blocks = 1;
   c->blocksInUse = 0;
+  c->failedNeed = kNoFailedNeed;
   ObjBlockHeader* first = FirstBlock(c);
   *first = {0, static_cast<int32_t>(c->capacity)};
   *NextBlock(first) = {0, 0};
   c->rover = first;
   c->serial = Chunks.size();
   Chunks.push_back(c);
-  Rooms.push_back({FreeRoom(c), kNoFailedNeed});
   if (c->serial % kChunksPerGroup == 0) GroupBounds.push_back(0);
-  RaiseBound(c->serial);
+  NoteFreed(c);
   ChunksByAddress.insert(std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), c), c);
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
 }
@@ -314,7 +303,6 @@ void* TakeBlock(ObjChunk* c, ObjBlockHeader* b, long need) {
   c->bytesInUse += b->size;
   ++c->blocksInUse;
   c->rover = NextBlock(b);
-  NoteTaken(c);
   return b + 1;
 }
 
@@ -353,10 +341,10 @@ void* ScanChunk(ObjChunk* c, long need) {
 // each too-small free block is merged with the free blocks after it. Starting at the rover keeps
 // a run of allocations from rescanning the blocks it has just filled.
 void* AllocInChunk(size_t k, long need) {
-  ChunkRoom& room = Rooms[k];
-  if (room.freeRoom < need || need >= room.failedNeed) return nullptr;
-  void* p = ScanChunk(Chunks[k], need);
-  if (!p) room.failedNeed = need;
+  ObjChunk* c = Chunks[k];
+  if (FreeRoom(c) < need || need >= c->failedNeed) return nullptr;
+  void* p = ScanChunk(c, need);
+  if (!p) c->failedNeed = need;
   return p;
 }
 
@@ -373,7 +361,7 @@ void* AllocInGroup(size_t top, long need) {
       LatestChunk = k;
       return p;
     }
-    exact = std::max(exact, Servable(k));
+    exact = std::max(exact, Servable(Chunks[k]));
     if (k == first) break;
   }
   GroupBounds[group] = exact;
