@@ -196,23 +196,35 @@ struct ObjChunk {
   // The smallest request a full scan of this chunk has failed to serve since a block of it was
   // last freed: larger requests fail there too, so they skip it (kNoFailedNeed: none failed).
   long failedNeed;
-  size_t serial;          // its index in Chunks
+  size_t serial;          // its index in the table of chunks
   ObjBlockHeader* rover;  // where the next search in this chunk starts: after the last block taken
 };
 static_assert(sizeof(ObjChunk) % kObjBlockAlign == 0);
 
-// Every chunk in the order they were made (chunks are never given back). The search goes from
-// the chunk that served last towards older ones, then round from the newest.
-std::vector<ObjChunk*> Chunks;
+// The chunk tables. They are never destroyed: blocks are still freed while other statics are
+// destroyed at exit, and the chunks (never given back) stay reachable through them.
+struct ChunkTables {
+  // Every chunk in the order they were made. The search goes from the chunk that served last
+  // towards older ones, then round from the newest.
+  std::vector<ObjChunk*> chunks;
+  // Chunks in groups by serial, each group with an upper bound on the largest request one of its
+  // chunks could serve: the search passes over a group below the request in one step, without
+  // reading the headers of its chunks. A group where a block was freed may serve anything until
+  // a search reads it whole and makes its bound exact.
+  std::vector<long> groupBounds;
+  // Every chunk by address, so a freed block finds its chunk without walking the list.
+  std::vector<ObjChunk*> byAddress;
+};
+// Made before any other static (constant initialisation) and never destroyed.
+union LastingTables {
+  constexpr LastingTables() : tables() {}
+  ~LastingTables() {}
+  ChunkTables tables;
+};
+constinit LastingTables gLasting;
+ChunkTables& Tables() { return gLasting.tables; }
 size_t LatestChunk = 0;
-// Chunks in groups by serial, each group with an upper bound on the largest request one of its
-// chunks could serve: the search passes over a group below the request in one step, without
-// reading the headers of its chunks. A group where a block was freed may serve anything until a
-// search reads it whole and makes its bound exact.
 constexpr size_t kChunksPerGroup = 64;
-std::vector<long> GroupBounds;
-// Every chunk by address, so a freed block finds its chunk without walking the list.
-std::vector<ObjChunk*> ChunksByAddress;
 // The raw block the next ordinary chunk is made from.
 unsigned char* reserve = nullptr;
 
@@ -247,7 +259,7 @@ long Servable(ObjChunk* c) { return std::min(FreeRoom(c), c->failedNeed - 1); }
 // until a search reads it again.
 void NoteFreed(ObjChunk* c) {
   c->failedNeed = kNoFailedNeed;
-  GroupBounds[c->serial / kChunksPerGroup] = kNoFailedNeed;
+  Tables().groupBounds[c->serial / kChunksPerGroup] = kNoFailedNeed;
 }
 
 // Makes a chunk whose blocks are all free one free block again, as when it was new: work that
@@ -283,11 +295,12 @@ void NewChunk(long need) {
   *first = {0, static_cast<int32_t>(c->capacity)};
   *NextBlock(first) = {0, 0};
   c->rover = first;
-  c->serial = Chunks.size();
-  Chunks.push_back(c);
-  if (c->serial % kChunksPerGroup == 0) GroupBounds.push_back(0);
+  ChunkTables& t = Tables();
+  c->serial = t.chunks.size();
+  t.chunks.push_back(c);
+  if (c->serial % kChunksPerGroup == 0) t.groupBounds.push_back(0);
   NoteFreed(c);
-  ChunksByAddress.insert(std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), c), c);
+  t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), c), c);
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
 }
 
@@ -341,7 +354,7 @@ void* ScanChunk(ObjChunk* c, long need) {
 // each too-small free block is merged with the free blocks after it. Starting at the rover keeps
 // a run of allocations from rescanning the blocks it has just filled.
 void* AllocInChunk(size_t k, long need) {
-  ObjChunk* c = Chunks[k];
+  ObjChunk* c = Tables().chunks[k];
   if (FreeRoom(c) < need || need >= c->failedNeed) return nullptr;
   void* p = ScanChunk(c, need);
   if (!p) c->failedNeed = need;
@@ -353,7 +366,8 @@ void* AllocInChunk(size_t k, long need) {
 // the group has just been read.
 void* AllocInGroup(size_t top, long need) {
   const size_t group = top / kChunksPerGroup;
-  if (GroupBounds[group] < need) return nullptr;
+  std::vector<long>& bounds = Tables().groupBounds;
+  if (bounds[group] < need) return nullptr;
   const size_t first = group * kChunksPerGroup;
   long exact = 0;
   for (size_t k = top;; --k) {
@@ -361,32 +375,32 @@ void* AllocInGroup(size_t top, long need) {
       LatestChunk = k;
       return p;
     }
-    exact = std::max(exact, Servable(Chunks[k]));
+    exact = std::max(exact, Servable(Tables().chunks[k]));
     if (k == first) break;
   }
-  GroupBounds[group] = exact;
+  bounds[group] = exact;
   return nullptr;
 }
 }  // namespace
 
 void oInitObjects() {
-  if (!Chunks.empty()) return;
+  if (!Tables().chunks.empty()) return;
   // Work on a large expression takes and frees megabytes at a time; mapping them afresh each time
   // (large blocks) or returning them to the system (a free top of the heap) costs a system call
   // and page faults each time.
   mallopt(M_MMAP_THRESHOLD, kMappedAbove);
   mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
   NewChunk(0);
-  LatestChunk = Chunks.size() - 1;
+  LatestChunk = Tables().chunks.size() - 1;
 }
 
 void* oAllocObjBlock(long n) {
   if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
-  if (Chunks.empty()) oInitObjects();
+  if (Tables().chunks.empty()) oInitObjects();
   const long need = RoundUp(n);
   // From the chunk that served last towards older ones, then round from the newest. A group the
   // search does not start in is met at its newest chunk and passed whole, or skipped by its bound.
-  const size_t count = Chunks.size();
+  const size_t count = Tables().chunks.size();
   const size_t start = LatestChunk;
   const size_t startGroup = start / kChunksPerGroup;
   size_t k = start;
@@ -402,7 +416,7 @@ void* oAllocObjBlock(long n) {
     k = k ? k - 1 : count - 1;
   } while (k != start);
   NewChunk(need);
-  LatestChunk = Chunks.size() - 1;
+  LatestChunk = Tables().chunks.size() - 1;
   return AllocInChunk(LatestChunk, need);
 }
 
@@ -413,9 +427,10 @@ ObjChunk* ChunkOf(void* p) {
   // Blocks freed together mostly share a chunk: try the last one found first.
   static ObjChunk* lastFound = nullptr;
   if (lastFound && ChunkHolds(lastFound, p)) return lastFound;
-  auto after = std::upper_bound(ChunksByAddress.begin(), ChunksByAddress.end(), p,
+  const std::vector<ObjChunk*>& byAddress = Tables().byAddress;
+  auto after = std::upper_bound(byAddress.begin(), byAddress.end(), p,
                                 [](void* q, ObjChunk* c) { return std::less<void*>()(q, c); });
-  if (after == ChunksByAddress.begin()) return nullptr;
+  if (after == byAddress.begin()) return nullptr;
   ObjChunk* c = *(after - 1);
   if (!ChunkHolds(c, p)) return nullptr;
   lastFound = c;
@@ -445,14 +460,14 @@ long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }
 
 oObjChunkStats oGetObjChunkStats() {
   oObjChunkStats s{};
-  for (ObjChunk* c : Chunks) {
+  for (ObjChunk* c : Tables().chunks) {
     ++s.chunks;
     s.capacity += c->capacity;
     s.bytesInUse += c->bytesInUse;
     s.blocks += c->blocks;
     s.blocksInUse += c->blocksInUse;
   }
-  if (!Chunks.empty()) s.newestCapacity = Chunks.back()->capacity;
+  if (!Tables().chunks.empty()) s.newestCapacity = Tables().chunks.back()->capacity;
   return s;
 }
 
