@@ -19,12 +19,20 @@
 
 namespace {
 
-// Numbers and variables, the most common operands, are classed here without a call.
+// Numbers, variables and their integer powers, the commonest operands, are classed here without
+// the general rules.
 int Cls(Obj** h) {
   if (!h) return 1;
   switch ((*h)->type) {
     case 'i': case 'r': return 1;
     case 'v': return DeclKind(GetVarDef(h));
+    case '^': {
+      // A variable to an integer power, as the general rule for '^' finds it.
+      Obj** base = SubObj(h, 0);
+      Obj** exponent = (*h)->count == 2 ? SubObj(h, 1) : nullptr;
+      if (base && exponent && (*base)->type == 'v' && (*exponent)->type == 'i') return std::max(1, DeclKind(GetVarDef(base)));
+      return GetClass(h);
+    }
     default: return GetClass(h);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/declarations.h"
 #include "foundation/obj.h"
 
 // A memory of the classes GetClass works out for operator nodes. While one is switched on (by a
@@ -79,6 +80,12 @@ int WorkOutClass(Obj** h);
 // its own counts as 4. Symbols met on the way are encoded in place. A class the memory switched
 // on remembers is answered inline: sorts ask it twice at every level of every comparison.
 inline int GetClass(Obj** h) {
+  // Numbers and variable references, the commonest leaves, are classed at once.
+  switch ((*h)->type) {
+    case 'i': case 'r': return 1;
+    case 'v': return DeclKind(GetVarDef(h));
+    default: break;
+  }
   if (const ClassMemo* memo = ClassMemo::Active(); memo && (*h)->count != 0)
     if (const int known = memo->Find(h)) return known;
   return WorkOutClass(h);
