@@ -353,7 +353,7 @@ void* ScanChunk(ObjChunk* c, long need) {
 // First fit in chunk k, starting where the last search succeeded and wrapping round once;
 // each too-small free block is merged with the free blocks after it. Starting at the rover keeps
 // a run of allocations from rescanning the blocks it has just filled.
-void* AllocInChunk(size_t k, long need) {
+inline void* AllocInChunk(size_t k, long need) {
   ObjChunk* c = Tables().chunks[k];
   if (FreeRoom(c) < need || need >= c->failedNeed) return nullptr;
   void* p = ScanChunk(c, need);
@@ -398,13 +398,13 @@ void* oAllocObjBlock(long n) {
   if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
   if (Tables().chunks.empty()) oInitObjects();
   const long need = RoundUp(n);
-  // From the chunk that served last towards older ones, then round from the newest. A group the
-  // search does not start in is met at its newest chunk and passed whole, or skipped by its bound.
-  const size_t count = Tables().chunks.size();
   const size_t start = LatestChunk;
+  if (void* p = AllocInChunk(start, need)) return p;
+  // Then towards older chunks, and round from the newest. A group the search did not start in is
+  // met at its newest chunk and passed whole, or skipped by its bound.
+  const size_t count = Tables().chunks.size();
   const size_t startGroup = start / kChunksPerGroup;
-  size_t k = start;
-  do {
+  for (size_t k = start ? start - 1 : count - 1; k != start; k = k ? k - 1 : count - 1) {
     const bool groupTop = (k + 1) % kChunksPerGroup == 0 || k + 1 == count;
     if (k / kChunksPerGroup != startGroup && groupTop) {
       if (void* p = AllocInGroup(k, need)) return p;
@@ -413,8 +413,7 @@ void* oAllocObjBlock(long n) {
       LatestChunk = k;
       return p;
     }
-    k = k ? k - 1 : count - 1;
-  } while (k != start);
+  }
   NewChunk(need);
   LatestChunk = Tables().chunks.size() - 1;
   return AllocInChunk(LatestChunk, need);
