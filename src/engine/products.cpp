@@ -370,10 +370,9 @@ Obj** recoverfactor(TermList* list, int from, int to) {
 namespace {
 
 // A list of one live constant or scalar factor x of negative weight and the constant 1 or -1
-// comes back as ±1/x^w.
-// The general recovery would put the quotient in a product, smooth the product away, take the
-// quotient apart and divide anew, ending with the same tree; this builds it directly. Null for
-// any other list.
+// comes back as ±1/x^w. The general recovery would put the quotient in a product, smooth the
+// product away, take the quotient apart and divide anew, ending with the same tree; this builds
+// it directly. Null for any other list.
 Obj** LoneReciprocal(TermList* list, int* resultClass) {
   if (!list->exact || list->den != 1 || (list->num != 1 && list->num != -1)) return nullptr;
   TermEntry* lone = nullptr;
