@@ -19,22 +19,16 @@
 
 namespace {
 
-// Numbers, variables and their integer powers, the commonest operands, are classed here without
-// the general rules.
+// An operand's class; a missing one counts as a constant. A variable to an integer power, common
+// in products, is classed here as the general rule for '^' finds it (GetClass answers leaves).
 int Cls(Obj** h) {
   if (!h) return 1;
-  switch ((*h)->type) {
-    case 'i': case 'r': return 1;
-    case 'v': return DeclKind(GetVarDef(h));
-    case '^': {
-      // A variable to an integer power, as the general rule for '^' finds it.
-      Obj** base = SubObj(h, 0);
-      Obj** exponent = (*h)->count == 2 ? SubObj(h, 1) : nullptr;
-      if (base && exponent && (*base)->type == 'v' && (*exponent)->type == 'i') return std::max(1, DeclKind(GetVarDef(base)));
-      return GetClass(h);
-    }
-    default: return GetClass(h);
+  if ((*h)->type == '^' && (*h)->count == 2) {
+    Obj** base = SubObj(h, 0);
+    Obj** exponent = SubObj(h, 1);
+    if (base && exponent && (*base)->type == 'v' && (*exponent)->type == 'i') return std::max(1, DeclKind(GetVarDef(base)));
   }
+  return GetClass(h);
 }
 
 // Expression nodes keep no raw words before their operands, so operands start at slot 0.

@@ -421,8 +421,9 @@ Obj** WithoutFirst(Obj** x, int from = 1) {
 // of the operands before).
 Obj** RestOfProduct(Obj** x, int from) { return SmoothObj(WithoutFirst(x, from)); }
 
-// A quotient of two integer leaves in a sum goes into the constant as SimpOne's rational would,
-// without building that rational first. False when x is of another shape (x untouched).
+// A quotient of two integer leaves in a sum goes into the constant, reduced: a rational SimpOne
+// made, or one met before simplifying, which then skips being built. False when x is of another
+// shape (x untouched).
 bool FoldPlainRatio(TermList* list, Obj** x, long sign) {
   if (Type(x) != '/' || (*x)->count != 2 || !IsIntLeaf(SubObj(x, 0)) || !IsIntLeaf(SubObj(x, 1))) return false;
   rt r{IntOf(SubObj(x, 0)), IntOf(SubObj(x, 1))};
@@ -554,11 +555,7 @@ void AppAnyTerm(TermList* list, Obj** x, long sign) {
     AppConstant(list, x, sign);
     return;
   }
-  if (list->isSum() && Type(x) == '/' && IsIntLeaf(SubObj(x, 0)) && IsIntLeaf(SubObj(x, 1)) && IntOf(SubObj(x, 1)) != 0) {
-    AddRatioToConstant(list, IntOf(SubObj(x, 0)), IntOf(SubObj(x, 1)), sign);
-    DisposeObj(x);
-    return;
-  }
+  if (list->isSum() && FoldPlainRatio(list, x, sign)) return;
   AppLiveTerm(list, x, sign);
 }
 
@@ -683,12 +680,6 @@ void SortTerms(TermList* list, ClassedOrder cmp) {
     SetTermClasses(list);
   }
   TermSort(list, 0, list->count(), cmp, memo);
-}
-
-void TermSort(TermList* list, int from, int to, ClassedOrder cmp) {
-  // The terms stay as they are while they are sorted, so their subtrees' classes are remembered.
-  ClassMemo memo;
-  TermSort(list, from, to, cmp, memo);
 }
 
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo) {

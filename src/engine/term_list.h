@@ -97,10 +97,9 @@ void SetTermClasses(TermList* list);
 // SetTermClasses and TermSort of the whole list, with the classes of the terms' subtrees worked out
 // while classing them remembered for the comparisons.
 void SortTerms(TermList* list, ClassedOrder cmp);
-// Sorts entries [from, to) by cmp, reading each entry's class from its cls field.
-void TermSort(TermList* list, int from, int to, ClassedOrder cmp);
-// TermSort with the classes of subtrees remembered in memo, which may already hold some; no term
-// may change while memo is in use.
+// Sorts entries [from, to) by cmp, reading each entry's class from its cls field, with the classes
+// of subtrees remembered in memo, which may already hold some; no term may change while memo is in
+// use.
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo);
 // Identical terms of a sum of monomials (variables, their integer powers and products of these)
 // gathered before it is sorted: each run of identical monomials with integer weights becomes one
