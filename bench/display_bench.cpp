@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "display/display_prefs.h"
-#include "display/display_services.h"
+#include "display/display_host_services.h"
+#include "display/install.h"
 #include "display/display_state.h"
 #include "display/invalidation.h"
 #include "display/size_draw.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/algebra_commands.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/matrices.h"
 #include "engine/modes.h"
 #include "engine/simplify.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/display_services.h"
+#include "display/install.h"
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
 #include "engine/conclusions.h"

@@ -10,7 +10,7 @@
 #include "foundation/streams.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_host_services.h"
 #include "notebook/record_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/embedded_object_services.h"
 #include "editor/encoding_format.h"
 #include "editor/encoding_reader.h"
 #include "editor/expr.h"
@@ -14,7 +15,8 @@
 #include "editor/ufo.h"
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
-#include "foundation/object_services.h"
+#include "foundation/ufo_services.h"
+#include "foundation/ufo_text_services.h"
 
 namespace {
 

@@ -3,59 +3,22 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/demo_document.h"
-#include "display/display_services.h"
-#include "display/menu_commands.h"
-#include "display/notebook_view.h"
-#include "display/print_notebook.h"
-#include "editor/text_catalogue.h"
-#include "engine/manipulate.h"
+#include "app/startup.h"
 #include "foundation/errors.h"
-#include "graphics/ps_services.h"
-#include "integrals/integrate.h"
-#include "notebook/file_view.h"
-#include "notebook/install.h"
-#include "notebook/notebook.h"
-#include "notebook/notebook_commands.h"
 #include "platform/display_probe.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
-#include "platform/qt_file_dialogs.h"
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
-#include "shell/dialog_filter.h"
 #include "shell/file_names.h"
 #include "shell/main_loop.h"
-#include "shell/menu_resources.h"
-#include "shell/neighbours.h"
-#include "shell/text_catalogue_file.h"
-#include "shell/ufo_click.h"
-#include "shell/window.h"
 
 namespace {
 
 constexpr short kErrNoDisplayFound = 13089;
-
-// A notebook file in a window of its own; a file that cannot be read raises its error.
-void openNotebook(const std::string& path, char) { OpenFileView(oFilename::fromPath(path), false); }
-
-// A notebook file opened in its window and printed (the print dialog asks where to).
-void printNotebook(const std::string& path, char) {
-  FileView* view = OpenFileView(oFilename::fromPath(path), false);
-  if (!view) return;
-  // The window is not active yet: print its notebook as the active one.
-  ActiveNotebookScope active(view->notebook);
-  PrintNotebook();
-}
-
-void openDefaultFiles() {
-  OpenDefaultFiles();
-  OpenStandInPalette();
-}
 
 }  // namespace
 
@@ -80,36 +43,8 @@ int main(int argc, char** argv) {
   oSetDialogHost(&dialogs);
   mQtClipboard clipboard;
   oSetClipboardHost(&clipboard);
-  mInstallDialogServices();
-  mInstallFileDialogs();
   oResourcesFolder = ORVANTA_RESOURCE_DIR;
-  InstallDisplay();
-  InstallNotebookDisplay();
-  oInstallEmbeddedObjects();
-  // PostScript's font cache lives in the preferences folder.
-  gPSServices.prefsFolder = []() -> std::string {
-    oFilename prefs;
-    oGetPrefsFilename(&prefs, "Orvanta_Prefs");
-    std::error_code ignored;
-    std::filesystem::create_directories(prefs.path(), ignored);
-    return prefs.path() + "/";
-  };
-  // The engine starts with the integrator's entries filled in.
-  gNeighbours.InitManips = [] {
-    InitManips();
-    InstallIntegrator();
-  };
-  gNeighbours.ExitManips = ExitManips;
-  // The equation editor's text catalogue is made at start-up and read from the user's file on
-  // each plain-text copy.
-  gNeighbours.InitComments = eInitTextCatalogue;
-  gNeighbours.DeleteDefaultCatalogue = eExitTextCatalogue;
-  InstallTextCatalogueFile();
-  gNeighbours.genMenu = genMenu;
-  gNeighbours.OpenDefaultFiles = openDefaultFiles;
-  gNeighbours.oOpenFile = openNotebook;
-  gNeighbours.oPrintFile = printNotebook;
-  InstallNotebookServices();
+  InstallServices();
 
   std::vector<std::string> documents(argv + 1, argv + argc);
   const int status = mRunProgram(documents);

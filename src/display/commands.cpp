@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/invalidation.h"
+#include "display/key_services.h"
 #include "display/notebook_view.h"
 #include "engine/apply_mode.h"
 #include "engine/calculate.h"
@@ -26,8 +27,9 @@
 #include "foundation/declarations.h"
 #include "foundation/knowledge.h"
 #include "foundation/theories.h"
-#include "notebook/notebook_services.h"
+#include "notebook/service_calls.h"
 #include "foundation/errors.h"
+#include "foundation/service_call.h"
 #include "foundation/selection.h"
 #include "foundation/undo.h"
 #include "notebook/file_view.h"
@@ -231,9 +233,7 @@ oCommandAction GetCommandAction(const char* name) {
 }
 
 void RunCommandAction(const char* name, long a, long b) {
-  oCommandAction action = GetCommandAction(name);
-  if (!action) oError(kErrNotAvailableYet);
-  action(a, b);
+  oCallService(GetCommandAction(name), a, b);
 }
 
 oCodeStage CodeStage(int code) {

@@ -17,7 +17,7 @@
 #include "graphics/regions.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
 #include "shell/events.h"
 #include "shell/pane.h"
 

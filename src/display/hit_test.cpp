@@ -14,7 +14,7 @@
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
 #include "display/statement_clicks.h"
-#include "display/statement_services.h"
+#include "display/statement_body_services.h"
 #include "display/typing.h"
 #include "engine/replay_queue.h"
 #include "foundation/declarations.h"
@@ -25,7 +25,7 @@
 #include "graphics/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
 #include "shell/events.h"
 #include "shell/pane.h"
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "display/display_prefs.h"
-#include "display/display_services.h"
+#include "display/display_host_services.h"
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
 #include "foundation/active_notebook.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
+#include "foundation/display_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "graphics/zone_ops.h"
@@ -111,7 +111,7 @@ void DisplayDeDrawObj(Obj** obj) {
   }
   if (names) {
     DeSizeNotebook(nb);
-    if (gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
+    if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
   }
 }
 

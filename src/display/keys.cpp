@@ -1,6 +1,7 @@
 // The per-type key handlers (what a key does to a statement, an operator, a sum, a matrix, a
 // name, a number or a placeholder), statement deletion, the keystroke table and the typing
 // interpreter's installation.
+#include "display/key_services.h"
 #include "display/keys.h"
 #include "display/self_test.h"
 
@@ -14,16 +15,16 @@
 #include "display/invalidation.h"
 #include "display/keystroke_defaults.h"
 #include "display/size_draw.h"
-#include "display/statement_services.h"
+#include "display/statement_body_services.h"
 #include "display/typing.h"
 #include "editor/commands.h"
 #include "editor/editor_services.h"
 #include "engine/propagation.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/dialog_drivers.h"
+#include "foundation/display_services.h"
 #include "foundation/numbers.h"
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
@@ -31,12 +32,13 @@
 #include "foundation/undo.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
 #include "notebook/outline.h"
 #include "notebook/prefs.h"
 #include "notebook/text_writer.h"
+#include "notebook/typing_services.h"
 #include "shell/main_loop.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 
 int32_t KeystrokeCommands[2048] = {};
 constinit ObjMsgTable<void(Sel*)> KeyMsg("UnKey");
@@ -457,7 +459,7 @@ void DelProp(Sel* e) {
     oTakeABreath();
   }
   if (ActiveNotebook) DeDrawNotebook(ActiveNotebook);
-  if (declaration && gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
+  if (declaration && gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
   CleanseSelection();
   const int props = FirstProp(container);
   for (int k = first - 1; k >= props; --k)
@@ -562,15 +564,15 @@ void InstallTyping() {
   gTypingServices.NotebookChar = [](int ch) { NotebookChar(ch); };
   gTypingServices.NeedsParens = NeedsParens;
   gTypingServices.VandToSymbol = VandToSymbol;
-  gNotebookServices.IsSymbolicChar = [](unsigned char c) { return IsSymbolicChar(c); };
-  gNotebookServices.VandToApostrophe = [](unsigned char c) { return static_cast<char>(VandToApostrophe(c)); };
-  gNotebookServices.ApostropheToVand = [](char c) { return ApostropheToVand(static_cast<unsigned char>(c)); };
+  gDisplayServices.IsSymbolicChar = [](unsigned char c) { return IsSymbolicChar(c); };
+  gDisplayServices.VandToApostrophe = [](unsigned char c) { return static_cast<char>(VandToApostrophe(c)); };
+  gDisplayServices.ApostropheToVand = [](char c) { return ApostropheToVand(static_cast<unsigned char>(c)); };
   gNotebookDisplayServices.Keystroke = NotebookKeystroke;
   gNeighbours.oSnoopKeystrokes = oSnoopKeystrokes;
   gNeighbours.oSnoopMouse = oSnoopMouse;
   gNeighbours.InitRandomSeed = InitRandomSeed;
   gNeighbours.MassagePrefs = [] { MassageKeystrokes(KeystrokeCommands, oGetLanguageCategory()); };
   gKeyServices.PrepInsertIJ = PrepCellIndex;
-  if (!gEditorServices.insertIJDialog) gEditorServices.insertIJDialog = AskInsertIJ;
+  gEditorServices.insertIJDialog = AskInsertIJ;
   InitKeystrokeTable(nullptr);
 }

@@ -7,14 +7,14 @@
 #include <unordered_map>
 
 #include "display/display_prefs.h"
-#include "display/display_services.h"
+#include "display/display_host_services.h"
 #include "display/display_state.h"
 #include "display/highlight_zones.h"
 #include "display/invalidation.h"
 #include "display/size_draw.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
+#include "foundation/display_services.h"
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
@@ -22,7 +22,7 @@
 #include "graphics/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
 #include "shell/pane.h"
 
 namespace {
@@ -200,5 +200,5 @@ void InstallNotebookDisplay() {
   gNotebookDisplayServices.PrefsChanged = PrefsChanged;
   gNotebookDisplayServices.DeSizeNotebook = DeSizeWhole;
   gNotebookDisplayServices.Blink = Blink;
-  gNotebookServices.HiliteSel = ShowHilite;
+  gDisplayServices.HiliteSel = ShowHilite;
 }

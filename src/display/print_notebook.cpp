@@ -10,30 +10,33 @@
 #include "display/quick_ref_card.h"
 #include "display/commands.h"
 #include "display/display_prefs.h"
-#include "display/display_services.h"
+#include "display/display_host_services.h"
 #include "display/display_state.h"
 #include "display/invalidation.h"
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
 #include "editor/doc_fonts.h"
 #include "foundation/active_notebook.h"
-#include "foundation/declaration_services.h"
 #include "foundation/dialog_drivers.h"
 #include "foundation/dialog_runner.h"
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
+#include "editor/editor_services.h"
+#include "foundation/notebook_services.h"
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo_services.h"
 #include "graphics/fonts.h"
 #include "graphics/print_session.h"
 #include "graphics/ps_port.h"
 #include "graphics/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
 #include "notebook/outline.h"
 #include "notebook/statements.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 #include "shell/widget.h"
 
 namespace {
@@ -218,9 +221,9 @@ int PaginateNotebook(Obj** main) {
   opsIncludeDocFont(prefs->plain[0]);
   opsIncludeDocFont(prefs->italic[0]);
   if (oUseTessark) opsIncludeDocFont(prefs->symbol[0]);
-  IncludeDocFontHook = opsIncludeDocFont;
+  gEditorServices.includeDocFont = opsIncludeDocFont;
   IncludeCommentFonts(main);
-  IncludeDocFontHook = nullptr;
+  gEditorServices.includeDocFont = nullptr;
   gHeaderFont = prefs->plain[0];
   return err;
 }
@@ -307,11 +310,11 @@ void DoNewPageBreak() {
     const std::vector<Obj**> selected = gNotebookServices.SelectedObjects();
     if (!selected.empty()) anchor = selected.front();
   }
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(false);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
   ZeroTheSel();
   Obj** brk = NewPageBreak();
   InsertProp(brk, anchor);
-  if (gNotebookServices.LiteDeSize) gNotebookServices.LiteDeSize(brk);
+  if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(brk);
   if (gUndoServices.ResetUndo) gUndoServices.ResetUndo();
   if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(brk);
   if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(brk);

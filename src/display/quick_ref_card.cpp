@@ -1,4 +1,5 @@
 // The quick-reference card: entries, their order, the page layout and the page callback.
+#include "display/palette_icon_services.h"
 #include "display/quick_ref_card.h"
 
 #include <pwd.h>
@@ -16,7 +17,6 @@
 #include "shell/key_codes.h"
 
 oPaletteIconServices gPaletteIcons;
-const int32_t* (*gCurrentKeystrokeTable)() = nullptr;
 
 namespace {
 
@@ -154,6 +154,6 @@ int PrintQuickRefCard(const int32_t* table) {
 void DoPrintQuickRefCard() {
   std::vector<int32_t> defaults(kKeystrokeCodes);
   for (int32_t k = 0; k < kKeystrokeCodes; ++k) defaults[size_t(k)] = DefaultKeyCommand(k);
-  const int32_t* table = gCurrentKeystrokeTable ? gCurrentKeystrokeTable() : nullptr;
+  const int32_t* table = gPaletteIcons.currentKeystrokeTable ? gPaletteIcons.currentKeystrokeTable() : nullptr;
   PrintQuickRefCard(table ? table : defaults.data());
 }

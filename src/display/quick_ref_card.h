@@ -12,14 +12,6 @@ class oGraphPort;
 
 constexpr int kKeystrokeCodes = 2048;
 
-// The palette's icons, until the tool palette is here: draws a command's icon in a zone.
-struct oPaletteIconServices {
-  void (*drawIcon)(oGraphPort* port, const oZone* zone, int32_t command) = nullptr;
-};
-extern oPaletteIconServices gPaletteIcons;
-// The keystroke table in force (2048 command codes), filled by the keyboard's owner; null: the
-// built-in defaults.
-extern const int32_t* (*gCurrentKeystrokeTable)();
 
 struct oQuickRefEntry {
   int32_t command = 0;

@@ -11,7 +11,6 @@
 #include "display/infix.h"
 #include "editor/sideways.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/memory.h"
 #include "foundation/precedence.h"
 #include "foundation/shell_services.h"

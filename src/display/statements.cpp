@@ -15,7 +15,7 @@
 #include "display/sentences.h"
 #include "display/size_draw.h"
 #include "display/statement_icons.h"
-#include "display/statement_services.h"
+#include "display/statement_body_services.h"
 #include "engine/steps.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"

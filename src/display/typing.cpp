@@ -9,7 +9,7 @@
 #include "display/char_maps.h"
 #include "display/commands.h"
 #include "display/invalidation.h"
-#include "display/statement_services.h"
+#include "display/statement_body_services.h"
 #include "display/typing.h"
 #include "engine/calculate.h"
 #include "engine/conclusions.h"

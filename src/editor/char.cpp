@@ -8,6 +8,7 @@
 #include "editor/selection.h"
 #include "editor/word.h"
 #include "foundation/errors.h"
+#include "editor/editor_services.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"
 
@@ -136,8 +137,6 @@ eChar* eNewChar(char ch, const tsts* style, unsigned char colour) {
   return eNewWord(text, 2, style, colour);
 }
 
-void (*GetAbstractFontHook)(esel* sel, tsts* style) = GetAbstractFont;
-
 namespace {
 // The first current selection: the first one a running command works on, else the first live one.
 esel* firstCurrentSelection() {
@@ -151,7 +150,7 @@ esel* firstCurrentSelection() {
 eString* eNewQuest(unsigned char colour, unsigned char useSelectionStyle) {
   tsts style;
   ZeroTypeStyle(&style);
-  esel* at = useSelectionStyle && GetAbstractFontHook ? firstCurrentSelection() : nullptr;
-  if (at) GetAbstractFontHook(at, &style);
+  esel* at = useSelectionStyle && gEditorServices.abstractFont ? firstCurrentSelection() : nullptr;
+  if (at) gEditorServices.abstractFont(at, &style);
   return eNewStr1(eNewWord("?", 2, &style, colour));
 }

@@ -56,8 +56,5 @@ eChar* eNewChar(char ch, const tsts* style, unsigned char colour);
 // The placeholder "?" of an empty slot: a one-child row holding the word "?", in the zero type
 // style, or with useSelectionStyle in the abstract style at the first current selection.
 class eString* eNewQuest(unsigned char colour, unsigned char useSelectionStyle);
-// The abstract style at a selection: the style new material there takes (the font commands'
-// GetAbstractFont); while it is null, new material takes the zero type style.
-extern void (*GetAbstractFontHook)(esel* sel, tsts* style);
 // Latin-1 upper half to MacRoman.
 char TranslateForeignChar(char ch);

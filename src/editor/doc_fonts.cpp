@@ -2,12 +2,12 @@
 #include "editor/doc_fonts.h"
 
 #include "editor/char.h"
+#include "editor/editor_services.h"
 
-void (*IncludeDocFontHook)(int font) = nullptr;
 
 void CollectDocFonts(eExpr* root) {
-  if (!root || !IncludeDocFontHook) return;
+  if (!root || !gEditorServices.includeDocFont) return;
   root->traverseExpr(0, 1, nullptr, [](eChar* leaf) {
-    if (leaf->layoutValid() && leaf->font != kNoFont) IncludeDocFontHook(leaf->font);
+    if (leaf->layoutValid() && leaf->font != kNoFont) gEditorServices.includeDocFont(leaf->font);
   });
 }

@@ -18,6 +18,7 @@
 #include "editor/word.h"
 #include "foundation/clipboard.h"
 #include "foundation/errors.h"
+#include "foundation/service_call.h"
 #include "foundation/streams.h"
 #include "graphics/fonts.h"
 #include "graphics/ufo.h"
@@ -144,7 +145,7 @@ void copyAsText(eExpr* row, int withEncoding) {
 
 void copyAsPicture(eExpr* row, unsigned char cut, int withEncoding) {
   const ExprContext* ctx = TheExprContext;
-  if (!gEditorServices.setClipboardUFO) oError(kErrEditorNotAvailable);
+  oRequireService(gEditorServices.setClipboardUFO);
   const oColor background{ctx->background[0], ctx->background[1], ctx->background[2], 0xFF};
   ExprPictureMetrics metrics;
   const std::unique_ptr<mUFO, void (*)(mUFO*)> picture(
@@ -161,8 +162,7 @@ void eDoCopy(unsigned char cut, unsigned char asPicture, int withEncoding) {
   eOwned row(collectSelections());
   if (!row) return;
   if (row->count == 1 && row->get(0) && row->get(0)->isUFO()) {
-    if (!gEditorServices.setClipboardUFO) oError(kErrEditorNotAvailable);
-    gEditorServices.setClipboardUFO(static_cast<eUFO*>(row->get(0))->object, cut, withEncoding);
+    oCallService(gEditorServices.setClipboardUFO, static_cast<eUFO*>(row->get(0))->object, cut, withEncoding);
     return;
   }
   if (asPicture)

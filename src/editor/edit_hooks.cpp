@@ -2,6 +2,7 @@
 #include "editor/edit_hooks.h"
 
 #include "editor/char.h"
+#include "editor/editor_host_services.h"
 #include "editor/editor_services.h"
 #include "editor/expr.h"
 #include "editor/highlight.h"

@@ -13,16 +13,6 @@ class eExpr;
 class eChar;
 class eWord;
 
-struct eHostHooks {
-  // After a node changed: mark the document changed, invalidate up to the root, re-lay out.
-  bool (*postLazyModify)(eExpr* node) = nullptr;
-  // Whether a word is a function name (stays upright under variation 4).
-  bool (*funcname)(eWord* word) = nullptr;
-  // Backspace with the caret at the start of the whole expression.
-  void (*deleteAtStartOfExpr)(eExpr* row) = nullptr;
-};
-extern eHostHooks gEditorHostHooks;
-
 // The command being executed; its low byte is the typed character.
 extern int TheCommand;
 

@@ -9,6 +9,8 @@
 #include "foundation/zone.h"
 
 class eExpr;
+struct esel;
+struct tsts;
 struct Obj;
 class oGraphPort;
 
@@ -17,8 +19,8 @@ struct eMouseState {
   bool command = false, shift = false, option = false, doubleClick = false;
 };
 
-// What an empty copy-flavour entry raises: the part is not available yet.
-constexpr short kErrEditorNotAvailable = 13373;
+// The font commands' abstract style at a selection, the default of abstractFont below.
+void GetAbstractFont(esel* sel, tsts* out);
 
 struct eEditorServices {
   // Undo snapshot before a command (null: the editor's own eUndoSave).
@@ -80,6 +82,12 @@ struct eEditorServices {
   void* (*statementPicture)(Obj** statement) = nullptr;
   // The index dialog: start index text, nesting depth and layout choice (false: cancelled).
   bool (*insertIJDialog)(std::string* start, int* depth, int* layout) = nullptr;
+  // The abstract style at a selection: the style new material there takes (the font commands'
+  // GetAbstractFont; null: new material takes the zero type style).
+  void (*abstractFont)(esel* sel, tsts* style) = GetAbstractFont;
+  // Adds one font index to the current PostScript job's document font list; set by the job while
+  // it runs (null: the fonts go nowhere).
+  void (*includeDocFont)(int font) = nullptr;
 };
 
 extern eEditorServices gEditorServices;

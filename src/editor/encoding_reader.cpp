@@ -22,9 +22,9 @@
 #include "editor/word.h"
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
-#include "foundation/object_services.h"
 #include "foundation/shell_services.h"
 #include "foundation/streams.h"
+#include "foundation/ufo_services.h"
 
 unsigned char DecodedBackColor[3] = {255, 255, 255};
 unsigned char DecodedBackTransparent = 1;

@@ -2,6 +2,7 @@
 #include "editor/highlight.h"
 
 #include "editor/expr.h"
+#include "editor/highlight_services.h"
 #include "editor/layout.h"
 #include "editor/selection.h"
 #include "graphics/ports.h"

@@ -9,12 +9,6 @@
 struct esel;
 class oGraphPort;
 
-struct eHighlightHooks {
-  void (*invertZone)(oGraphPort* widget, const oZone* zone) = nullptr;
-  void (*highlightZone)(oGraphPort* widget, const oZone* zone) = nullptr;
-};
-extern eHighlightHooks gHighlightHooks;
-
 void eInvertSel(esel* sel, unsigned char carets, unsigned char ranges);
 void eHiliteThem(unsigned char carets, unsigned char ranges);
 // Inverts ranges, and carets while the caret is shown.

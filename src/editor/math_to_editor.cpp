@@ -17,6 +17,7 @@
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
+#include "foundation/service_call.h"
 #include "foundation/numbers.h"
 #include "foundation/obj.h"
 #include "foundation/resource_strings.h"
@@ -381,8 +382,7 @@ eString* VandToExpr(Obj** h) {
 void* QuilletPict(Obj** obj, int position) {
   if (!obj) return nullptr;
   if (position < 0 || (ObjMapBits((*obj)->type) & kMapStatement)) {
-    if (!gEditorServices.statementPicture) oError(kErrEditorNotAvailable);
-    return gEditorServices.statementPicture(obj);
+    return oCallService(gEditorServices.statementPicture, obj);
   }
   struct Parens {
     unsigned char saved = t2edoparens;

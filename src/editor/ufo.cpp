@@ -1,4 +1,5 @@
 // eUFO: embedded objects inside expressions.
+#include "editor/embedded_object_services.h"
 #include "editor/ufo.h"
 
 #include "editor/edit_hooks.h"

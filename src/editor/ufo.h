@@ -3,23 +3,9 @@
 #pragma once
 
 #include "editor/char.h"
+#include "editor/embedded_object_services.h"
 
 class oGraphPort;
-
-struct eUFOInfo {
-  int32_t width, height, baseline;
-};
-
-struct eUFOServices {
-  void* (*duplicate)(void* object) = nullptr;
-  void (*dispose)(void* object) = nullptr;
-  eUFOInfo (*info)(void* object) = nullptr;
-  void (*draw)(void* object, oGraphPort* port, int32_t left, int32_t top) = nullptr;
-  // Offers a click to the object; true when the object took it (a movie controller).
-  bool (*click)(void* object, oGraphPort* widget, int32_t left, int32_t top, oPoint* press,
-                void (*changed)(eExpr*), eExpr* node) = nullptr;
-};
-extern eUFOServices gEmbeddedObjectServices;
 
 class eUFO : public eChar {
  public:

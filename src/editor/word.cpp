@@ -1,4 +1,5 @@
 // eWord: construction, replacing characters (splitting text a word cannot hold), layout and drawing.
+#include "editor/editor_host_services.h"
 #include "editor/word.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "engine/expand.h"
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
+#include "engine/forward_services.h"
 #include "engine/integration_techniques.h"
 #include "engine/isolate.h"
 #include "engine/matrices.h"

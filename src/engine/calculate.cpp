@@ -1,7 +1,7 @@
 // Calculate with its operand-by-operand fallback, and the commands that wrap and calculate.
 #include "engine/calculate.h"
 
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/manipulate.h"
 #include "engine/simplify.h"
 #include "foundation/declarations.h"

@@ -15,8 +15,8 @@
 #include "engine/products.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/errors.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/numbers.h"
 #include "foundation/tree.h"
 

@@ -3,7 +3,7 @@
 #include "engine/drag_manipulate.h"
 
 #include "engine/drag_services.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/manipulate.h"
 #include "foundation/selection.h"
 

@@ -3,13 +3,14 @@
 
 #include "engine/conclusions.h"
 #include "engine/equivalence.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/propagation.h"
 #include "engine/manipulate.h"
-#include "foundation/declaration_services.h"
+#include "foundation/conclusion_services.h"
 #include "foundation/dialog_drivers.h"
-#include "foundation/object_services.h"
+#include "foundation/engine_services.h"
 #include "foundation/undo.h"
+#include "foundation/undo_services.h"
 
 void InstallEngineServices() {
   gConclusionServices.DupConclusion = DupConclusion;

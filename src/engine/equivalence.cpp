@@ -4,20 +4,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/modes.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/numbers.h"
 #include "foundation/tree.h"
+#include "engine/wildcards.h"
+#include "foundation/graph_services.h"
 
 uint8_t SameThing = 0;
 uint8_t UseWild = 0;
 uint8_t CheckPlausible = 0;
 int32_t levelfromtop = -1;
-bool (*gProcessWild)(Obj** a, Obj** b) = nullptr;
-bool (*gSameGraphSettings)(Obj** a, Obj** b) = nullptr;
 
 namespace {
 
@@ -133,7 +133,7 @@ bool eqProp(Obj** a, Obj** b) { return SlotsEquivalent(a, b, FirstSubObj(a)); }
 
 bool eqGraphic(Obj** a, Obj** b) {
   if (!eqProp(a, b)) return false;
-  return !gSameGraphSettings || gSameGraphSettings(a, b);
+  return !gGraphServices.SameGraphSettings || gGraphServices.SameGraphSettings(a, b);
 }
 
 bool Equiv(Obj** a, Obj** b) {
@@ -142,7 +142,7 @@ bool Equiv(Obj** a, Obj** b) {
   if (!a || !b) return a == b;
   EncodeOneObj(a);
   EncodeOneObj(b);
-  if (UseWild && (*b)->type == '`' && gProcessWild) return gProcessWild(a, b);
+  if (UseWild && (*b)->type == '`') return ProcessWild(a, b);
   const unsigned ta = (*a)->type, tb = (*b)->type;
   if (ta == tb) {
     LevelScope deeper;

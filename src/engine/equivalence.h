@@ -16,11 +16,6 @@ extern int32_t levelfromtop;
 
 // Per-type comparison of two objects of that type.
 extern ObjMsgTable<bool(Obj**, Obj**)> EquivalentMsg;
-// The wildcard matcher: compares a with the wildcard pattern b while UseWild is on (null: the
-// wildcard compares as a leaf).
-extern bool (*gProcessWild)(Obj** a, Obj** b);
-// Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view); null: equal.
-extern bool (*gSameGraphSettings)(Obj** a, Obj** b);
 
 // Sets the mode flags for one comparison (same-thing mode or not, no wildcards) and puts the
 // caller's back afterwards, also on an error.

@@ -7,6 +7,7 @@
 #include "engine/algebraic_class.h"
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
+#include "engine/forward_services.h"
 #include "engine/manipulate.h"
 #include "engine/matrices.h"
 #include "engine/modes.h"

@@ -2,8 +2,9 @@
 #include "engine/forward_calls.h"
 
 #include "engine/algebraic_class.h"
+#include "engine/forward_services.h"
 #include "engine/user_rules.h"
-#include "foundation/declaration_services.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/predefined.h"
 #include "foundation/tree.h"
 #include "numeric/integrate.h"

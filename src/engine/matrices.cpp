@@ -8,7 +8,7 @@
 #include "engine/collect.h"
 #include "engine/expand.h"
 #include "engine/forward_calls.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/modes.h"
 #include "engine/modular_value.h"
 #include "engine/owned_obj.h"

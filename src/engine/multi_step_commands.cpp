@@ -9,7 +9,7 @@
 #include "engine/factor.h"
 #include "engine/forward_calls.h"
 #include "engine/graph_command_services.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/isolate.h"
 #include "engine/manipulate.h"
 #include "engine/modes.h"
@@ -22,9 +22,10 @@
 #include "engine/wildcards.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
+#include "foundation/notebook_services.h"
+#include "foundation/service_call.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
 #include "foundation/shell_services.h"
@@ -76,10 +77,6 @@ void Simplify1() { SingleManipulate(SimplifyManip, 1); }
 int32_t NextGrabCount() {
   static int32_t own = 0;
   return gGraphCommandServices.NextGrabCount ? gGraphCommandServices.NextGrabCount() : ++own;
-}
-
-void RequireGraphHook(const void* hook) {
-  if (!hook) oError(kErrCommandNotAvailable);
 }
 
 // The first variable of h that is not `other`, or null.
@@ -274,7 +271,7 @@ void DoConvertTableToList() {
 }
 
 void DoGraph2DIntersection() {
-  RequireGraphHook(reinterpret_cast<const void*>(gGraphCommandServices.IntersectionGraph));
+  oRequireService(gGraphCommandServices.IntersectionGraph);
   Obj** eq = FirstSelected();
   if (!eq || Type(eq) != '=') oError(kErrIntersectionGraph);
   Obj** x = FirstVariable(SubObj(eq, 0));
@@ -335,7 +332,7 @@ Obj** GrabInequality(ManipWorker worker, int32_t id) {
 }  // namespace
 
 void DoGraph1DInequality() {
-  RequireGraphHook(reinterpret_cast<const void*>(gGraphCommandServices.InequalityGraph1D));
+  oRequireService(gGraphCommandServices.InequalityGraph1D);
   Obj** in = FirstSelected();
   if (!in || !IsInequality(in)) oError(kErrInequalityGraph);
   Obj** a = FirstVariable(SubObj(in, 0));
@@ -352,7 +349,7 @@ void DoGraph1DInequality() {
 }
 
 void DoGraph2DInequality() {
-  RequireGraphHook(reinterpret_cast<const void*>(gGraphCommandServices.InequalityGraph2D));
+  oRequireService(gGraphCommandServices.InequalityGraph2D);
   Obj** in = FirstSelected();
   if (!in || !IsInequality(in)) oError(kErrInequalityGraph);
   Obj** x = nullptr;
@@ -366,7 +363,7 @@ void DoGraph2DInequality() {
 }
 
 void DoGraphDouble2DInequality() {
-  RequireGraphHook(reinterpret_cast<const void*>(gGraphCommandServices.DoubleInequalityGraph));
+  oRequireService(gGraphCommandServices.DoubleInequalityGraph);
   if (SelCount(TheSelection) < 2) oError(kErrDoubleInequality);
   Obj** first = TheSelection[0].object;
   Obj** second = TheSelection[1].object;

@@ -7,7 +7,7 @@
 #include "engine/equivalence.h"
 #include "engine/expand.h"
 #include "engine/forward_calls.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/modes.h"
 #include "engine/multi_step.h"
 #include "engine/owned_obj.h"
@@ -19,6 +19,7 @@
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
+#include "foundation/service_call.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
@@ -26,6 +27,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "numeric/nonscalar_functions.h"
+#include "numeric/numeric_command_services.h"
 #include "numeric/numeric_commands.h"
 
 uint8_t CompleteSquareDone = 0, CompleteSquareOnLeft = 1;
@@ -331,7 +333,7 @@ Obj** SortList(Obj** list) {
 
 Obj** ConvertTableToList(Obj** table) {
   if (!table || Type(table) != 'N') oError(kErrNotATableToList);
-  if (!gNumericCommandServices.ReadTable) oError(kErrCommandNotAvailable);
+  oRequireService(gNumericCommandServices.ReadTable);
   double step = 0;
   bool isComplex = false;
   std::vector<cx> values;

@@ -1,4 +1,5 @@
 // The simplifier's handlers of products and quotients and the product side of term lists.
+#include "engine/forward_services.h"
 #include "engine/products.h"
 
 #include <algorithm>

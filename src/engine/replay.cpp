@@ -9,7 +9,7 @@
 #include "engine/calculate.h"
 #include "engine/conclusions.h"
 #include "engine/forward_calls.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/modes.h"
 #include "engine/number_guess.h"
 #include "engine/simplify.h"

@@ -2,7 +2,7 @@
 #include "engine/simplify_commands.h"
 
 #include "engine/forward_calls.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/manipulate.h"
 #include "engine/number_guess.h"
 #include "engine/simplify.h"

@@ -8,7 +8,7 @@
 #include "engine/derivative.h"
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/integration_techniques.h"
 #include "engine/integration_work.h"
 #include "engine/mode_scope.h"

@@ -1,4 +1,5 @@
 // Lookup of user rules for the simplifier, Expand and Collect.
+#include "engine/forward_services.h"
 #include "engine/user_rules.h"
 
 #include <new>

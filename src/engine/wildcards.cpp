@@ -61,15 +61,6 @@ bool EquivPlain(Obj** a, Obj** b) {
   return same;
 }
 
-bool ProcessWild(Obj** e, Obj** wildcard) {
-  const char letter = ObjWild(wildcard);
-  if (letter < 'a' || letter > 'z') return EquivalentMsg['`'](e, wildcard);
-  const int slot = letter - 'a';
-  if (WildArgs[slot]) return EquivPlain(e, WildArgs[slot]);
-  if (!WildcardsType(e, letter)) return false;
-  if (!CheckPlausible) Bind(slot, e);
-  return true;
-}
 
 bool ProcessLEFTover(Obj** e, int slot) {
   if (WildArgs[slot]) return EquivPlain(e, WildArgs[slot]);
@@ -245,8 +236,17 @@ Obj** JoinOver(Obj** e, int slot, unsigned char op, bool front) {
 
 }  // namespace
 
+bool ProcessWild(Obj** e, Obj** wildcard) {
+  const char letter = ObjWild(wildcard);
+  if (letter < 'a' || letter > 'z') return EquivalentMsg['`'](e, wildcard);
+  const int slot = letter - 'a';
+  if (WildArgs[slot]) return EquivPlain(e, WildArgs[slot]);
+  if (!WildcardsType(e, letter)) return false;
+  if (!CheckPlausible) Bind(slot, e);
+  return true;
+}
+
 void InitWildcards() {
-  gProcessWild = ProcessWild;
   EquivalentMsg.Register("*+", eqNary);
 }
 

@@ -14,8 +14,10 @@ extern uint8_t WildcardsFree;
 extern uint8_t TopLeftOverOpL;
 extern uint8_t TopLeftOverOpR;
 
-// Installs the matcher into the structural comparison.
+// Registers the matcher of sums and products with the structural comparison.
 void InitWildcards();
+// Compares e with one wildcard of a pattern, binding its letter (the comparison's wildcard case).
+bool ProcessWild(Obj** e, Obj** wildcard);
 // Whether e matches pattern; the bindings stay until the next call.
 bool EqWild(Obj** e, Obj** pattern);
 // Whether e is of the class a wildcard letter accepts.

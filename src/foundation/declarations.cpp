@@ -6,19 +6,19 @@
 
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declare_dialogs.h"
 #include "foundation/dialog_runner.h"
+#include "foundation/display_services.h"
+#include "foundation/engine_services.h"
 #include "foundation/errors.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo_services.h"
 
-oKnowledgeServices gKnowledgeServices;
-oEngineServices gEngineServices;
-oUndoServices gUndoServices;
-oNotebookServices gNotebookServices;
 
 bool QueryForNewNames = true;
 int displayid1 = 0, displayid2 = 0, displayid3 = 0;
@@ -232,9 +232,9 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   const int bound = BoundCandidate(answer.status);
   if (bound) SetBehavior(decl, bound);
   const bool visible = InsertDeclaration(decl, main);
-  if (visible && resize && gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(decl);
+  if (visible && resize && gDisplayServices.ResizeToBirddog) gDisplayServices.ResizeToBirddog(decl);
   if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(decl);
-  if (gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
+  if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
   AskForReCompile();
   return EncodeVar(h);
 }
@@ -278,7 +278,7 @@ void SetVarSizes(Obj** decl) {
   VarDefFields& f = VarFields(decl);
   for (int level = 2; level >= 0; --level) {
     int height = 0, width = 0, axis = 0;
-    if (gNotebookServices.MeasureName) gNotebookServices.MeasureName(name, level, &height, &width, &axis);
+    if (gDisplayServices.MeasureName) gDisplayServices.MeasureName(name, level, &height, &width, &axis);
     int16_t* sizes = VarFields(decl).nameSizes[level];
     sizes[0] = static_cast<int16_t>(height);
     sizes[1] = static_cast<int16_t>(width);
@@ -368,14 +368,14 @@ namespace {
 
 // Inserts a new statement with an empty name after anchor and selects the name.
 void InsertAndSelectName(Obj** statement, Obj** anchor) {
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(false);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
   InsertProp(statement, anchor);
-  if (gNotebookServices.LiteDeSize) gNotebookServices.LiteDeSize(statement);
+  if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(statement);
   if (gUndoServices.ResetUndo) gUndoServices.ResetUndo();
   if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(statement);
   if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(SubObj(statement, 0));
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(true);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
 }
 
 Obj** FirstSelected() {

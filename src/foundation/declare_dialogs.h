@@ -8,5 +8,3 @@
 
 #include "foundation/dialog_drivers.h"
 
-// Draws plain text centred in a user item of the running dialog (display layer).
-extern void (*gDrawDialogTextHook)(short item, const char* text);

@@ -4,11 +4,14 @@
 
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
+#include "foundation/display_services.h"
+#include "foundation/engine_services.h"
 #include "foundation/errors.h"
+#include "foundation/evaluator_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/theories.h"
@@ -277,7 +280,7 @@ void SetDefinitionBit(Obj** s, bool on) {
   } else {
     return;
   }
-  if (gNotebookServices.DeDrawObj) gNotebookServices.DeDrawObj(s);
+  if (gDisplayServices.DeDrawObj) gDisplayServices.DeDrawObj(s);
   if (was && !on && ContainerOf(s) && gEngineServices.DQScan) gEngineServices.DQScan(ContainerOf(s), s, 0);
 }
 
@@ -318,7 +321,7 @@ namespace {
 bool AutoDefinitionsOn() { return gNotebookServices.AutoDefinitions && gNotebookServices.AutoDefinitions(); }
 
 bool NotRecursive(Obj** var, char rel) {
-  return !gEngineServices.NotRecursive || gEngineServices.NotRecursive(var, rel);
+  return !gEvaluatorServices.NotRecursive || gEvaluatorServices.NotRecursive(var, rel);
 }
 
 // Marks s as a definition without a current theory (the caller's is put back afterwards).

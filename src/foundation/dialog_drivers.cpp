@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dialog_item_services.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
+#include "foundation/service_call.h"
 #include "foundation/list_box_services.h"
 #include "foundation/popup_record.h"
 #include "foundation/resource_strings.h"
@@ -18,7 +20,6 @@ oDialogItemServices gDialogItemServices;
 
 namespace {
 
-constexpr short kNotAvailableYet = 13373;
 constexpr size_t kTextField = 240;
 
 template <class T>
@@ -28,12 +29,17 @@ T& fieldAt(void* answers, size_t offset) {
 
 bool isField(oDriverOp op) { return op <= oDriverOp::Widget; }
 
-// True when every hook the step names has been filled.
-bool hooksFilled(const oDriverStep& s) {
-  if ((s.setup && !*s.setup) || (s.action && !*s.action) || (s.list && !*s.list) || (s.draw && !*s.draw) ||
-      (s.enable && !*s.enable))
-    return false;
-  return s.op != oDriverOp::Pick || gDialogHooks.DoWidgetClick;
+// Raises kErrNotAvailable unless every hook the row's steps name has been filled.
+void requireHooks(const oDriverRow& row) {
+  for (int i = 0; i < row.count; ++i) {
+    const oDriverStep& s = row.steps[i];
+    if (s.setup) oRequireService(*s.setup);
+    if (s.action) oRequireService(*s.action);
+    if (s.list) oRequireService(*s.list);
+    if (s.draw) oRequireService(*s.draw);
+    if (s.enable) oRequireService(*s.enable);
+    if (s.op == oDriverOp::Pick) oRequireService(gDialogHooks.DoWidgetClick);
+  }
 }
 
 const oDriverStep* fieldOf(const oDriverRow& row, short item) {
@@ -229,8 +235,7 @@ const oDriverRow* oFindDriverRow(short id) {
 }
 
 long oRunDriver(const oDriverRow& row, void* answers, oPoint* dialogpos) {
-  for (int i = 0; i < row.count; ++i)
-    if (!hooksFilled(row.steps[i])) oError(kNotAvailableYet);
+  requireHooks(row);
   mOpenDialog(row.id, row.ok, row.cancel, -1, answers, dialogpos);
   Run run(row, answers);
   short code = oCatchError([&] {
@@ -272,8 +277,7 @@ struct Modeless {
 
 void oShowDriver(const oDriverRow& row, void* answers, oPoint* dialogpos) {
   if (gModeless.row) gModeless.end(true);
-  for (int i = 0; i < row.count; ++i)
-    if (!hooksFilled(row.steps[i])) oError(kNotAvailableYet);
+  requireHooks(row);
   mOpenDialog(row.id, row.ok, row.cancel, -1, answers, dialogpos);
   gModeless.row = &row;
   gModeless.run = std::make_unique<Run>(row, answers);

@@ -30,20 +30,6 @@ using oEnableHook = bool (*)(int k);
 // Tracks the pointer over a drawn candidate: true when released inside and `enable(k)` accepts it.
 using oWidgetClickHook = bool (*)(oEnableHook enable, void* widget, int k);
 
-// What the drivers need of the shell's dialog pop-ups and drawing areas, filled at start-up. Without
-// them (the foundation alone, headless runs) a pop-up keeps its value in its item's state, where a
-// scripted host sets it, and no drawing area is made.
-struct oDialogItemServices {
-  void (*InitPopup)(mDialogPopup* p, long item, long menu, long value) = nullptr;
-  void (*DrawPopup)(mDialogPopup* p) = nullptr;
-  void (*ClickPopup)(mDialogPopup* p) = nullptr;
-  // The value table's entry at the pop-up's current item; false when the table has none.
-  bool (*PopupValue)(const popm* p, int32_t* value) = nullptr;
-  void* (*InitWidget)(long item) = nullptr;
-  void (*DisposeWidget)(void* widget) = nullptr;
-};
-extern oDialogItemServices gDialogItemServices;
-
 enum class oDriverOp : uint8_t {
   // Answers fields, in ascending item order.
   Text, Password, Check, Radio, Popup, List, Widget,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/streams.h"
+#include "foundation/ufo_services.h"
 
 class mUFO;
 
@@ -34,38 +35,6 @@ struct oRGBImage {
 
 // A component reader: builds the object into *object, as a rule only when none exists yet.
 using oUFOReadHandler = void (*)(mUFO** object, const unsigned char* payload, long length);
-
-// What the equation editor supplies for writing and reading its embedded objects. Disposal goes
-// through gUFOServices (object_services.h).
-struct oUFOTextServices {
-  // The picture frame's size.
-  void (*getInfo)(mUFO* ufo, int32_t* width, int32_t* height) = nullptr;
-  // Writes the native components "p" and "q" through oWriteUFOBinary.
-  void (*writeComponents)(oOStream* s, const char* separator, mUFO* ufo) = nullptr;
-  // Draws the object at its size (scale 16) into the image.
-  void (*draw)(mUFO* ufo, oRGBImage* image) = nullptr;
-  // Makes an object from deep-colour pixels, or from one-bit pixels (rows of rowBytes bytes,
-  // most significant bit first), to be shown at the given scale (16 is one pixel per point).
-  mUFO* (*makeFromImage)(const oRGBImage& image, int scale) = nullptr;
-  mUFO* (*makeFromBits)(const unsigned char* bits, long rowBytes, int32_t width, int32_t height,
-                        int scale) = nullptr;
-  // The readers of "p" (picture) and "q" (movie data for the object "p" made).
-  oUFOReadHandler readPicture = nullptr;
-  oUFOReadHandler readMovie = nullptr;
-  // The screen resolution in dots per inch.
-  int screenResolution = 72;
-};
-
-// The PNG coder the graphics layer supplies.
-struct oPNGCodec {
-  // Encodes the image as PNG with one text chunk "ExprEncoding" holding text; raises on failure.
-  void (*encode)(std::string* png, const oRGBImage& image, const char* text) = nullptr;
-  // Decodes a PNG of exactly the image's size into its pixels; raises on failure.
-  void (*decode)(oRGBImage* image, const unsigned char* png, long length) = nullptr;
-};
-
-extern oUFOTextServices gUFOTextServices;
-extern oPNGCodec gPNGCodec;
 
 // Whether oWriteUFO writes the native components and the PNG preview (both set at start).
 extern bool oufoWriteNative;

@@ -1,5 +1,6 @@
 // Error frames, auxiliary error displays, message look-up and the fatal assertion.
 #include "foundation/errors.h"
+#include "foundation/display_services.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +15,6 @@ short ErrorCount = 0;
 bool mInTrouble = false;
 oErrorAuxProc oErrorAux = nullptr;
 Obj** ErrorObj = nullptr;
-void (*gDrawErrorObjHook)(Obj** h, oGraphPort* port, oZone* zone) = nullptr;
-void (*gDrawErrorTextHook)(const char* text, oGraphPort* port, oZone* zone) = nullptr;
 
 namespace {
 
@@ -119,11 +118,11 @@ void errorauxproc(oGraphPort* port, oZone* zone) {
   if (!ErrorObj || !*ErrorObj) return;
   unsigned char type = *reinterpret_cast<unsigned char*>(*ErrorObj);
   if (type < 32 || type > 125) return;
-  if (gDrawErrorObjHook) gDrawErrorObjHook(ErrorObj, port, zone);
+  if (gDisplayServices.DrawErrorObj) gDisplayServices.DrawErrorObj(ErrorObj, port, zone);
 }
 
 void oErrorAuxStringProc(oGraphPort* port, oZone* zone) {
-  if (gDrawErrorTextHook) gDrawErrorTextHook(gAuxText, port, zone);
+  if (gShellHooks.drawErrorText) gShellHooks.drawErrorText(gAuxText, port, zone);
 }
 
 std::string oGetString(long n, bool* found) {

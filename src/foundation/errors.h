@@ -26,6 +26,9 @@ enum : short {
   kErrNotANumber = 13171,
   kErrTooManyOperands = 13174,
   kErrTooDeep = 13175,
+  // A part of the program that fills a service slot is not there (yet): every empty slot whose
+  // caller cannot go on without it raises this one code.
+  kErrNotAvailable = 13373,
 };
 
 constexpr int kMaxErrorFrames = 40;
@@ -91,10 +94,6 @@ int ErrorNObjDialog(short code, Obj** h);
 void errorauxproc(oGraphPort* port, oZone* zone);
 // Draws the auxiliary text through the shell's hook.
 void oErrorAuxStringProc(oGraphPort* port, oZone* zone);
-// Hooks that the display and the shell fill in for the two procedures above.
-// The display hook copies the object, lays it out, centres it in zone, draws and disposes of the copy.
-extern void (*gDrawErrorObjHook)(Obj** h, oGraphPort* port, oZone* zone);
-extern void (*gDrawErrorTextHook)(const char* text, oGraphPort* port, oZone* zone);
 
 // ---- Messages ----
 // General string n (list 256 + n/32, item n%32); empty when missing. `found` tells which.

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/theories.h"

@@ -1,10 +1,11 @@
 // Compiling a theory: the encoding handlers, the compile entry points and the declaration check.
+#include "foundation/display_services.h"
 #include "foundation/knowledge_compile.h"
 
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
+#include "foundation/notebook_services.h"
 #include "foundation/predefined.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
@@ -12,6 +13,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo_services.h"
 
 bool ReCompile = true;
 bool ReMiniCompile = true;
@@ -41,7 +43,7 @@ class FlagScope {
 // h was rewritten: its layout is dropped, or only its size flag while a whole notebook is compiled.
 void DropLayout(Obj** h) {
   (*h)->flags &= static_cast<uint16_t>(~kObjSizeValid);
-  if (!GroupDeSize && gNotebookServices.LiteDeSize) gNotebookServices.LiteDeSize(h);
+  if (!GroupDeSize && gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(h);
 }
 
 void ElevateUndo(Obj** h) {
@@ -188,7 +190,7 @@ Obj** Outermost(Obj** t) {
 }
 
 void Highlight(bool on) {
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(on);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(on);
 }
 
 // ---- Declaration check ----
@@ -310,7 +312,7 @@ void ForceReCompile() {
     Compile(MainTheory);
   });
   ReCompile = ReMiniCompile = false;
-  if (!code && gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(MainTheory);
+  if (!code && gDisplayServices.ResizeToBirddog) gDisplayServices.ResizeToBirddog(MainTheory);
   Highlight(true);
   oCheck(code);
 }

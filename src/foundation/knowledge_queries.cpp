@@ -1,8 +1,9 @@
 // Questions about a variable: its value, bounds, constancy, order and differential.
 #include <cmath>
 
-#include "foundation/declaration_services.h"
+#include "foundation/engine_services.h"
 #include "foundation/errors.h"
+#include "foundation/evaluator_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
@@ -42,14 +43,14 @@ Obj** UsedBound(Obj** statement) {
 }
 
 double RealValue(Obj** h) {
-  if (gEngineServices.CalcReal) return gEngineServices.CalcReal(h);
+  if (gEvaluatorServices.CalcReal) return gEvaluatorServices.CalcReal(h);
   double x = NAN;
   if (oCatchError([&] { x = GetReal(h); })) ResetErrorNObj();
   return x;
 }
 
 void PushReal(double x) {
-  if (gEngineServices.PushReal) gEngineServices.PushReal(x);
+  if (gEvaluatorServices.PushReal) gEvaluatorServices.PushReal(x);
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ void GetVarDiff(Obj** var) {
   Obj** differential = FactOf(var, &knowledge::differential, "d");
   if (differential) {
     GoDeeper(var);
-    if (gEngineServices.CalcObj) gEngineServices.CalcObj(Side(differential, 1));
+    if (gEvaluatorServices.CalcObj) gEvaluatorServices.CalcObj(Side(differential, 1));
     ComeBack(0);
     return;
   }

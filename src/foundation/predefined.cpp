@@ -1,15 +1,17 @@
 // Binding names to predefined ids: NewPredef with its name dialogs, GeneratePreDef, behaviours.
+#include "foundation/display_services.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/predefined.h"
 
 #include <cstring>
 #include <string>
 
 #include "foundation/active_notebook.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/declare_dialogs.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
+#include "foundation/dialog_item_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/theories.h"
 
@@ -27,7 +29,7 @@ void CompileTheory(Obj** theory) {
 }
 
 bool IsNameChar(unsigned char c) {
-  if (gNotebookServices.IsSymbolicChar) return gNotebookServices.IsSymbolicChar(c);
+  if (gDisplayServices.IsSymbolicChar) return gDisplayServices.IsSymbolicChar(c);
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
 }
 
@@ -35,7 +37,7 @@ bool IsNameChar(unsigned char c) {
 std::string TypingForm(const std::string& name) {
   std::string out;
   for (char c : name) {
-    const char letter = gNotebookServices.VandToApostrophe ? gNotebookServices.VandToApostrophe(static_cast<unsigned char>(c)) : 0;
+    const char letter = gDisplayServices.VandToApostrophe ? gDisplayServices.VandToApostrophe(static_cast<unsigned char>(c)) : 0;
     if (letter) {
       out += '\'';
       out += letter;
@@ -52,8 +54,8 @@ bool StoredForm(const std::string& typed, std::string* name) {
   for (size_t i = 0; i < typed.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(typed[i]);
     if (c == '\'') {
-      if (++i >= typed.size() || !gNotebookServices.ApostropheToVand) return false;
-      c = gNotebookServices.ApostropheToVand(typed[i]);
+      if (++i >= typed.size() || !gDisplayServices.ApostropheToVand) return false;
+      c = gDisplayServices.ApostropheToVand(typed[i]);
       if (!c) return false;
     } else if (!IsNameChar(c)) {
       return false;
@@ -154,7 +156,6 @@ bool IsI(Obj** h) { return PredefID(h) == kPredefI; }
 bool IsD(Obj** h) { return PredefID(h) == kPredefD; }
 bool IsInf(Obj** h) { return PredefID(h) == kPredefInfinity; }
 
-void (*gDrawDialogTextHook)(short item, const char* text) = nullptr;
 
 void InitItemToLongName(int id, long item) {
   // The item's text is used as a pattern, never as a printf format.
@@ -167,7 +168,7 @@ void InitItemToLongName(int id, long item) {
 void InitConfirmPredefNameDialog() { InitItemToLongName(gNamingId, 4); }
 
 void ConfirmNameDrawShortName(short item) {
-  if (gDrawDialogTextHook) gDrawDialogTextHook(item, gProposedName.c_str());
+  if (gDialogItemServices.DrawText) gDialogItemServices.DrawText(item, gProposedName.c_str());
 }
 
 void InitChoosePredefNameDialog() {

@@ -1,8 +1,8 @@
 // Rewriting knowledge of the predefined functions: inverses, log expansion, antiderivative and derivative tables.
+#include "foundation/engine_services.h"
 #include "foundation/predefined_math.h"
 
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"

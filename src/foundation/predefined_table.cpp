@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "foundation/errors.h"
+#include "foundation/shell_services.h"
 
-std::string (*gMenuTitleHook)(long code) = nullptr;
 
 namespace {
 
-std::string menuTitle(long code) { return gMenuTitleHook ? gMenuTitleHook(code) : std::string(); }
+std::string menuTitle(long code) { return gShellHooks.menuTitle ? gShellHooks.menuTitle(code) : std::string(); }
 
 }  // namespace
 

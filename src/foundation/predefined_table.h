@@ -72,4 +72,3 @@ void ArcInfo(int id, int* inverse, int* flags);
 
 // The title of a menu item, (menu << 8) | item. Menus belong to the shell, which installs the
 // hook; without it titles are empty.
-extern std::string (*gMenuTitleHook)(long code);

@@ -1,10 +1,10 @@
 // The headless selection array, selection entries, and taking out and putting back selected parts.
+#include "foundation/display_services.h"
 #include "foundation/selection.h"
 
 #include <algorithm>
 
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/operator_reach.h"
 #include "foundation/tree.h"
 
@@ -118,7 +118,7 @@ void SelectWholeIfInside(Obj** s) {
 }
 
 void HiliteSel(bool on) {
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(on);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(on);
 }
 
 Obj** GetSelProp(const Sel* entry) { return GetObjProp(entry->object); }

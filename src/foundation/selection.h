@@ -4,11 +4,12 @@
 // The notebook display owns the selection of each notebook and points TheSelection at the active
 // one's array when a notebook becomes active; until it does, TheSelection is a headless array of
 // its own, so the engine and its tests run without a display. Highlighting goes through the
-// display's hook (gNotebookServices.HiliteSel).
+// display's hook (gDisplayServices.HiliteSel).
 #pragma once
 
 #include <cstdint>
 
+#include "foundation/display_services.h"
 #include "foundation/obj.h"
 
 // Position codes of an entry.

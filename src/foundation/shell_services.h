@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class oGraphPort;
 struct oZone;
@@ -22,6 +23,10 @@ struct oShellHooks {
   void (*flashEditMenu)(bool on) = nullptr;
   // Ends the process. The default calls std::_Exit(70).
   void (*endProcess)() = nullptr;
+  // Draws the auxiliary text of an error message in zone (null: the message shows no such text).
+  void (*drawErrorText)(const char* text, oGraphPort* port, oZone* zone) = nullptr;
+  // The title of a menu item, code = menu << 8 | item (null: an empty title).
+  std::string (*menuTitle)(long code) = nullptr;
 };
 
 extern oShellHooks gShellHooks;

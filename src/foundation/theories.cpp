@@ -1,16 +1,20 @@
 // Containers of statements: placement, declarations at the top, New Case, row layout, recursion guard.
+#include "foundation/display_services.h"
+#include "foundation/engine_services.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
 #include "foundation/theories.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "foundation/active_notebook.h"
-#include "foundation/declaration_services.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
 #include "foundation/shell_services.h"
 #include "foundation/numbers.h"
 #include "foundation/tree.h"
+#include "foundation/undo_services.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ void ChangeNotebook() {
 void LiteDeSize(Obj** h) {
   if (!h) return;
   (*h)->flags &= static_cast<uint16_t>(~kObjSizeValid);
-  if (gNotebookServices.LiteDeSize) gNotebookServices.LiteDeSize(h);
+  if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(h);
 }
 
 // Puts s into container at index with level.
@@ -260,15 +264,15 @@ bool WouldEncloseItself(Obj** s, Obj** inner) {
 }
 
 void FinishNewCase(Obj** t, Obj** compileTarget) {
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(true);
-  if (gNotebookServices.SizeObj) gNotebookServices.SizeObj(t);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
+  if (gDisplayServices.SizeObj) gDisplayServices.SizeObj(t);
   if (gKnowledgeServices.Compile) gKnowledgeServices.Compile(compileTarget);
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
 }
 
 void StartNewCase() {
   if (gUndoServices.ResetUndo) gUndoServices.ResetUndo();
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(false);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
 }
 
 }  // namespace
@@ -321,8 +325,8 @@ void DoNewCase() {
 
 int32_t SizeTheory(Obj** container, oZone* zone) {
   const bool isCase = (*container)->type == 'T';
-  bool iconRoom = isCase && gNotebookServices.ShowsIcons && gNotebookServices.ShowsIcons();
-  const int32_t icon = gNotebookServices.IconSize ? gNotebookServices.IconSize() : 0;
+  bool iconRoom = isCase && gDisplayServices.ShowsIcons && gDisplayServices.ShowsIcons();
+  const int32_t icon = gDisplayServices.IconSize ? gDisplayServices.IconSize() : 0;
   int collapseLevel = kOpenCollapseLevel, currentLevel = 0;
   int32_t rowHeight = 0, rowEnd = 0, x = zone->left, y = zone->top;
   const int first = FirstProp(container);
@@ -338,7 +342,7 @@ int32_t SizeTheory(Obj** container, oZone* zone) {
     }
     o->flags &= static_cast<uint16_t>(~kObjHidden);
     if (level < kInlineLevel) collapseLevel = kOpenCollapseLevel;
-    if (gNotebookServices.SizeObj) gNotebookServices.SizeObj(s);
+    if (gDisplayServices.SizeObj) gDisplayServices.SizeObj(s);
     o = *s;
     const int32_t width = o->zone.right - o->zone.left;
     const int32_t height = o->zone.bottom - o->zone.top;
@@ -373,7 +377,7 @@ int32_t SizeTheory(Obj** container, oZone* zone) {
 void DrawTheory(Obj** container) {
   for (int i = FirstProp(container); i < (*container)->count; ++i) {
     Obj** s = SubObj(container, i);
-    if (!((*s)->flags & kObjHidden) && gNotebookServices.DrawObj) gNotebookServices.DrawObj(s);
+    if (!((*s)->flags & kObjHidden) && gDisplayServices.DrawObj) gDisplayServices.DrawObj(s);
   }
 }
 
@@ -383,7 +387,7 @@ void EraseTheory(oZone* area, Obj** container) {
     Obj** s = SubObj(container, i);
     if (!((*s)->flags & kObjHidden)) statements.push_back((*s)->zone);
   }
-  if (gNotebookServices.EraseAreaExcept) gNotebookServices.EraseAreaExcept(*area, statements);
+  if (gDisplayServices.EraseAreaExcept) gDisplayServices.EraseAreaExcept(*area, statements);
 }
 
 // ---- Recursion guard ----

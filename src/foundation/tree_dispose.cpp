@@ -3,10 +3,13 @@
 // Disposal yields to the event loop so that freeing a large tree keeps the program responsive.
 // An abort asked for during a disposal does not leave a half-freed tree behind: it is remembered,
 // the tree is freed completely, and the outermost DisposeObj raises it afterwards.
+#include "foundation/comment_services.h"
+#include "foundation/conclusion_services.h"
+#include "foundation/graph_services.h"
 #include "foundation/knowledge.h"
-#include "foundation/object_services.h"
 #include "foundation/shell_services.h"
 #include "foundation/tree.h"
+#include "foundation/ufo_services.h"
 #include "foundation/undo.h"
 
 constinit ObjMsgTable<void(Obj**)> DispMsg("UnDispose");

@@ -5,7 +5,7 @@
 #include "foundation/constructors.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
-#include "foundation/object_services.h"
+#include "foundation/simplifier_services.h"
 #include "foundation/tree.h"
 
 namespace {

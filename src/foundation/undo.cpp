@@ -1,10 +1,12 @@
 // The undo journal: recording, resetting, and Undo / Redo by exchanging each entry with the present.
+#include "foundation/display_services.h"
+#include "foundation/graph_services.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
 #include "foundation/undo.h"
 
 #include "foundation/active_notebook.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
-#include "foundation/object_services.h"
 #include "foundation/tree.h"
 
 Obj** modobj[kUndoEntries];
@@ -88,7 +90,7 @@ void UndoEntry(int k) {
       Obj** s = SubObj(parent, i);
       decodeobj(s);
       if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
-      if (gNotebookServices.LiteDeSize) gNotebookServices.LiteDeSize(s);
+      if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(s);
       Obj** taken = TakeObj(parent, i);
       DeleteObj(parent, i, i + 1);
       modobj[k] = taken;
@@ -185,7 +187,7 @@ void DoUndo() {
   }
   if (gUndoHooks.DeDrawNotebook) gUndoHooks.DeDrawNotebook();
   if (nmods == 0) return;
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(false);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
   if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(nullptr);
   if (undoundo == 0) {
     for (int k = nmods - 1; k >= 0; --k) UndoEntry(k);
@@ -193,7 +195,7 @@ void DoUndo() {
     for (int k = 0; k < nmods; ++k) UndoEntry(k);
   }
   if (MainTheory && gKnowledgeServices.Compile) gKnowledgeServices.Compile(MainTheory);
-  if (gNotebookServices.HiliteSel) gNotebookServices.HiliteSel(true);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
   undoundo = static_cast<uint8_t>(1 - undoundo);
 }
 

@@ -1,5 +1,6 @@
 // The variable list of dialog list boxes: building it from a knowledge table, making list boxes
 // over it, reading a row back and drawing rows.
+#include "foundation/display_services.h"
 #include "foundation/var_list_box.h"
 
 #include <array>
@@ -7,7 +8,6 @@
 #include <vector>
 
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
@@ -122,7 +122,7 @@ struct TextSizes {
 
 TextSizes DisplayTextSizes() {
   TextSizes sizes;
-  if (gNotebookServices.TextSizes) gNotebookServices.TextSizes(&sizes.main, &sizes.descent, &sizes.tiny);
+  if (gDisplayServices.TextSizes) gDisplayServices.TextSizes(&sizes.main, &sizes.descent, &sizes.tiny);
   return sizes;
 }
 
@@ -202,7 +202,7 @@ void drawNameItem(oListBox* box, int row) {
   if (entry < 0 || entry >= static_cast<int>(entries.size())) return;
   Obj** name = entries[static_cast<size_t>(entry)].name;
   int nameHeight = 0, nameWidth = 0, axis = 0;
-  if (gNotebookServices.MeasureName) gNotebookServices.MeasureName(name, 0, &nameHeight, &nameWidth, &axis);
+  if (gDisplayServices.MeasureName) gDisplayServices.MeasureName(name, 0, &nameHeight, &nameWidth, &axis);
   // Centred: half the spare room on each side, rounded toward zero.
   const int32_t x = (width - nameWidth) / 2;
   const int32_t y = (height - nameHeight) / 2;

@@ -2,20 +2,16 @@
 #include "graphics/animation_services.h"
 
 #include "foundation/errors.h"
-
-namespace {
-constexpr short kErrNotAvailable = 13373;
-}
+#include "foundation/service_call.h"
 
 oAnimationServices gAnimationServices;
 
 std::string oAnimationPath(const oFilename* file) {
-  if (!gAnimationServices.pathOf) oError(kErrNotAvailable);
+  oRequireService(gAnimationServices.pathOf);
   if (!file) oAssertionFailure("oAnimationPath");
   return gAnimationServices.pathOf(file);
 }
 
 bool oAskAnimationPath(const char* name, const char* prompt, std::string* path) {
-  if (!gAnimationServices.askSavePath) oError(kErrNotAvailable);
-  return gAnimationServices.askSavePath(name, prompt, path);
+  return oCallService(gAnimationServices.askSavePath, name, prompt, path);
 }

@@ -2,6 +2,7 @@
 #include "graphics/output_port.h"
 
 #include "foundation/errors.h"
+#include "graphics/print_backend_services.h"
 #include "graphics/print_session.h"
 #include "graphics/ps_port.h"
 

@@ -16,6 +16,7 @@
 #include "graphics/patterns.h"
 #include "graphics/pict_format.h"
 #include "graphics/pixel_map.h"
+#include "graphics/raster_services.h"
 
 namespace {
 

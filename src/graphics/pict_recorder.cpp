@@ -10,6 +10,7 @@
 #include "graphics/fonts.h"
 #include "graphics/patterns.h"
 #include "graphics/pixel_map.h"
+#include "graphics/raster_services.h"
 
 namespace {
 

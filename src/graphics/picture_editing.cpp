@@ -1,5 +1,6 @@
 // Edit requests for pictures made by other programs: the tag search, the request, the launch
 // question and the table of requests outstanding.
+#include "graphics/pict_edit_services.h"
 #include "graphics/picture_editing.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/errors.h"
+#include "graphics/raster_services.h"
 #include "graphics/rotation.h"
 #include "graphics/screen.h"
 #include "graphics/zone_ops.h"

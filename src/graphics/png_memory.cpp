@@ -4,6 +4,7 @@
 // below, which hold no C++ objects, and the callbacks it may leave through hold none either once
 // they jump; so nothing with a destructor is ever skipped. The public functions then free
 // everything and raise 13154 (or the abort code a row yield raised).
+#include "foundation/png_codec_services.h"
 #include "graphics/png_memory.h"
 
 #include <png.h>

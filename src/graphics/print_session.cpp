@@ -1,4 +1,5 @@
 // The print session: state, dialogs, printer information, resolution and page size, the page loop.
+#include "graphics/print_backend_services.h"
 #include "graphics/print_session.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // The platform's raster services (installed at graphics start-up; none until then).
+#include "graphics/raster_services.h"
 #include "graphics/raster_surface.h"
 
 #include <string>

@@ -106,11 +106,3 @@ class oNullSurface : public oRasterSurface {
                      const oColor*) override {}
 };
 
-// What the platform supplies for off-screen drawing, installed at graphics start-up.
-struct oRasterServices {
-  // A new surface that draws nowhere until attached (owned by the caller).
-  oRasterSurface* (*newSurface)() = nullptr;
-  // A new 32-bit pixel map over z, or null when its pixels cannot be had.
-  oPixMap* (*newWorld)(const oZone& z) = nullptr;
-};
-extern oRasterServices gRaster;

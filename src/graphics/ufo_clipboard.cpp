@@ -1,4 +1,5 @@
 // Embedded pictures through the installed clipboard host: 'PICT' in and out, a PNG beside it.
+#include "graphics/raster_services.h"
 #include "graphics/ufo_clipboard.h"
 
 #include <memory>

@@ -1,4 +1,5 @@
 // Embedded pictures drawn into pixel, picture and PostScript ports, and pictures made from pixels.
+#include "graphics/raster_services.h"
 #include "graphics/ufo_drawing.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
+#include "foundation/service_call.h"
 #include "foundation/shell_services.h"
 #include "graphics/frame_pixels.h"
 #include "graphics/pict_player.h"
@@ -20,7 +22,6 @@
 namespace {
 
 constexpr int kPixelsPerBreath = 16;
-constexpr short kErrNotAvailable = 13373;
 
 int32_t magnification(int32_t scale) { return std::max<int32_t>(1, (scale + 8) / 16); }
 
@@ -40,9 +41,7 @@ bool isVersion1(const mUFO* ufo) {
 
 int32_t resolutionOfScale(int scale) { return scale == 16 ? 72 : std::max(1, scale * 9 / 2); }
 
-void requireRaster() {
-  if (!gRaster.newWorld) oError(kErrNotAvailable);
-}
+void requireRaster() { oRequireService(gRaster.newWorld); }
 
 // One row: three digits a pixel (top 4 bits of red, green, blue), "0" more for an odd width.
 void writeHexRow(oPostScriptPort* port, const oFramePixels& px, int32_t y, const char* prefix,

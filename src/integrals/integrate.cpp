@@ -1,4 +1,5 @@
 // The integrator's frame: integral nodes, Integrate, the unevaluated integral and its helpers.
+#include "engine/forward_services.h"
 #include "integrals/integrate.h"
 
 #include "engine/algebraic_class.h"

@@ -26,7 +26,8 @@ constexpr int kIterations = 600000;
 constexpr long kMaxIterations = 100000000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
-constexpr short kErrNoRandom = 13373;
+// The system's random source or key derivation failed.
+constexpr short kErrNoRandom = 13374;
 
 uint32_t Advance(uint32_t state) { return (state * kMultiplier + kIncrement) & kStateMask; }
 

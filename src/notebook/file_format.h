@@ -16,7 +16,6 @@ constexpr short kErrOldVersion = 13337;
 constexpr short kErrEmptyFile = 13339;
 constexpr short kErrPremiseNotFound = 13279;
 constexpr short kErrNoBehaviorItem = 13199;
-constexpr short kErrNotAvailable = 13373;
 // The general string holding the program's version ("d.d.d").
 constexpr long kVersionString = 617;
 

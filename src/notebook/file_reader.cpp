@@ -17,11 +17,14 @@
 #include "notebook/file_format.h"
 #include "notebook/enciphered.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
+#include "notebook/notebook_host_services.h"
+#include "notebook/service_calls.h"
 #include "notebook/plain_typing.h"
 #include "notebook/prefs.h"
 #include "notebook/record_fields.h"
 #include "notebook/statements.h"
+#include "notebook/typing_services.h"
 
 EscapeReader Interp1EscapeMsg[kLastEscapeLetter - kFirstEscapeLetter + 1] = {};
 bool StillReading = false;

@@ -1,18 +1,19 @@
 // Notebook windows: opening, drawing the notebook, saving and the close question.
+#include "foundation/display_services.h"
 #include "notebook/file_view.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "foundation/declaration_services.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
 #include "foundation/streams.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
+#include "notebook/notebook_host_services.h"
 #include "notebook/outline_view.h"
 #include "notebook/record_fields.h"
 #include "foundation/theories.h"
@@ -186,7 +187,7 @@ void FileView::activate() {
   ActiveFileView = this;
   CheckWindowItem(this, true);
   notebook->activate(this);
-  if (gNotebookServices.LayoutNamesInPalette) gNotebookServices.LayoutNamesInPalette();
+  if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
   notebook->idleCount = 0;
 }
 

@@ -1,4 +1,5 @@
 // The notebook document: construction, views, activation, painting, clicks and idle work.
+#include "foundation/graph_services.h"
 #include "notebook/notebook.h"
 
 #include <algorithm>
@@ -11,12 +12,12 @@
 #include "engine/replay_queue.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
-#include "foundation/object_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "foundation/undo.h"
 #include "notebook/file_view.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
+#include "notebook/service_calls.h"
 #include "shell/events.h"
 #include "foundation/shell_services.h"
 

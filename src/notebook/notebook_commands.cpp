@@ -14,7 +14,7 @@
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/service_calls.h"
 #include "shell/file_types.h"
 #include "shell/window.h"
 

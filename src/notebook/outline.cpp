@@ -1,11 +1,11 @@
 // Outline commands: collapsing, exposing, locks, indenting and moving statements with their blocks.
+#include "foundation/notebook_services.h"
 #include "notebook/outline.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/host_services.h"
-#include "foundation/declaration_services.h"
+#include "engine/manip_host_services.h"
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"

@@ -5,7 +5,7 @@
 
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"
-#include "foundation/declaration_services.h"
+#include "foundation/display_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "notebook/outline.h"
@@ -37,7 +37,7 @@ oZone AbsoluteZone(Obj** h) {
 }
 
 int32_t IconSize() {
-  const int32_t size = gNotebookServices.IconSize ? gNotebookServices.IconSize() : 0;
+  const int32_t size = gDisplayServices.IconSize ? gDisplayServices.IconSize() : 0;
   return size > 0 ? size : 8;
 }
 

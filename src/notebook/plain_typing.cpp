@@ -4,6 +4,7 @@
 // It knows names, numbers, placeholders, parentheses, function calls and the infix operators
 // + - * / ^ _ = < > <= >= <> , with the precedences of the text writer, which is all a notebook
 // built from those needs to read back to the same tree.
+#include "foundation/display_services.h"
 #include "notebook/plain_typing.h"
 
 #include <cctype>
@@ -13,7 +14,6 @@
 #include <string>
 
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/precedence.h"
@@ -183,8 +183,8 @@ class Parser {
       pos_ += 2;
       return static_cast<char>(std::strtol(digits, nullptr, 16));
     }
-    if (gNotebookServices.ApostropheToVand) {
-      const unsigned char v = gNotebookServices.ApostropheToVand(c);
+    if (gDisplayServices.ApostropheToVand) {
+      const unsigned char v = gDisplayServices.ApostropheToVand(c);
       if (v) return static_cast<char>(v);
     }
     return c;

@@ -11,7 +11,7 @@
 #include "foundation/streams.h"
 #include "editor/char.h"
 #include "graphics/fonts.h"
-#include "notebook/notebook_services.h"
+#include "notebook/service_calls.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
 #include "shell/language.h"

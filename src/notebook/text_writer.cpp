@@ -1,4 +1,5 @@
 // Statements as record blocks and expressions as typed text, through the per-type table TextMsg.
+#include "foundation/display_services.h"
 #include "notebook/text_writer.h"
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include "engine/conclusions.h"
 #include "engine/steps.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/numbers.h"
 #include "foundation/precedence.h"
@@ -17,8 +17,8 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "notebook/file_format.h"
-#include "notebook/notebook_services.h"
 #include "notebook/statements.h"
+#include "notebook/typing_services.h"
 #include "numeric/evaluator.h"
 
 oOStream* putstream = nullptr;
@@ -61,7 +61,7 @@ void txName(Obj** h) {
       Put(static_cast<char>(*p));
       continue;
     }
-    const char letter = gNotebookServices.VandToApostrophe ? gNotebookServices.VandToApostrophe(*p) : 0;
+    const char letter = gDisplayServices.VandToApostrophe ? gDisplayServices.VandToApostrophe(*p) : 0;
     const unsigned char symbol = gTypingServices.VandToSymbol ? gTypingServices.VandToSymbol(*p) : 0;
     Put('\'');
     if (letter) Put(letter);

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
+#include "foundation/engine_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/predefined.h"
@@ -18,6 +18,7 @@
 #include "numeric/evaluator.h"
 #include "numeric/gamma.h"
 #include "numeric/nonscalar_functions.h"
+#include "numeric/numeric_services.h"
 #include "numeric/range_loop.h"
 #include "numeric/gamma_bessel_airy.h"
 #include "numeric/stack_arith.h"

@@ -1,36 +1,28 @@
 // The numeric commands' service record and the checked calls through it.
+#include "foundation/display_services.h"
 #include "numeric/command_hooks.h"
 
-#include "foundation/declaration_services.h"
 #include "foundation/errors.h"
+#include "foundation/service_call.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "numeric/numeric_command_services.h"
 #include "numeric/numeric_commands.h"
 
 oNumericCommandServices gNumericCommandServices;
 
-namespace {
-
-template <class Hook>
-Hook Needed(Hook hook) {
-  if (!hook) oError(kErrCommandNotAvailable);
-  return hook;
-}
-
-}  // namespace
-
 bool ReadTableValues(Obj** table, double* step, bool* isComplex, std::vector<cx>* values) {
-  return Needed(gNumericCommandServices.ReadTable)(table, step, isComplex, values);
+  return oCallService(gNumericCommandServices.ReadTable, table, step, isComplex, values);
 }
 
 Obj** MakeTable(double start, double step, const std::vector<cx>& values, bool isComplex) {
-  return Needed(gNumericCommandServices.NewTable)(start, step, values, isComplex);
+  return oCallService(gNumericCommandServices.NewTable, start, step, values, isComplex);
 }
 
-Obj** NearestGraph() { return Needed(gNumericCommandServices.GetNearestGraph)(); }
+Obj** NearestGraph() { return oCallService(gNumericCommandServices.GetNearestGraph); }
 
 void GraphLimits(Obj** graph, double* vmin, double* vmax) {
-  Needed(gNumericCommandServices.SetLimits)(graph, vmin, vmax);
+  oCallService(gNumericCommandServices.SetLimits, graph, vmin, vmax);
 }
 
 void PlaceAfter(Obj** s, Obj** anchor, bool deeper) {
@@ -42,5 +34,5 @@ void PlaceAfter(Obj** s, Obj** anchor, bool deeper) {
     DisposeObjSilently(s);
     oError(error);
   }
-  if (gNotebookServices.LiteDeSize) gNotebookServices.LiteDeSize(s);
+  if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(s);
 }

@@ -1,4 +1,5 @@
 // Compiled evaluation: translating an expression once into a postfix program and running it per point.
+#include "foundation/engine_services.h"
 #include "numeric/compiled_calc.h"
 
 #include <cmath>
@@ -6,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"

@@ -1,4 +1,6 @@
 // Computations and their entry points, temporary values, variables and predefined constants.
+#include "foundation/engine_services.h"
+#include "foundation/evaluator_services.h"
 #include "numeric/evaluator.h"
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <cstring>
 
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
@@ -18,6 +19,7 @@
 #include "numeric/compiled_calc.h"
 #include "numeric/eval_guards.h"
 #include "numeric/numeric_commands.h"
+#include "numeric/numeric_services.h"
 #include "numeric/stack_arith.h"
 #include "numeric/value_stack.h"
 
@@ -293,10 +295,10 @@ void InitNumeric() {
   InitNumStack();
   RegisterCalcHandlers();
   InstallNumericDialogHooks();
-  gEngineServices.CalcObj = CalcObj;
-  gEngineServices.PushReal = PushReal;
-  gEngineServices.NotRecursive = NotRecursive;
-  gEngineServices.CalcReal = [](Obj** h) {
+  gEvaluatorServices.CalcObj = CalcObj;
+  gEvaluatorServices.PushReal = PushReal;
+  gEvaluatorServices.NotRecursive = NotRecursive;
+  gEvaluatorServices.CalcReal = [](Obj** h) {
     double x = oNAN;
     if (oCatchError([&] { x = CalcToReal(h); })) ResetErrorNObj();
     return x;
@@ -305,9 +307,9 @@ void InitNumeric() {
 
 void ExitNumeric() {
   ForgetCompiledCalcs();
-  gEngineServices.CalcObj = nullptr;
-  gEngineServices.PushReal = nullptr;
-  gEngineServices.NotRecursive = nullptr;
-  gEngineServices.CalcReal = nullptr;
+  gEvaluatorServices.CalcObj = nullptr;
+  gEvaluatorServices.PushReal = nullptr;
+  gEvaluatorServices.NotRecursive = nullptr;
+  gEvaluatorServices.CalcReal = nullptr;
   FreeNumStack();
 }

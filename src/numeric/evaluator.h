@@ -27,22 +27,6 @@ enum : short {
 // Most parameters one user-function call binds.
 constexpr int kMaxFunctionArgs = 16;
 
-// What the evaluator asks of layers beside or above it; a null hook is noted at each.
-struct oNumericServices {
-  // Pushes the numeric derivative of the rest of a product under the derivative operator at
-  // operand i (engine; null: 13244).
-  void (*EvPartial)(Obj** product, int i, Obj** op) = nullptr;
-  // Pushes a table statement's value at argument; a null argument means the argument of the
-  // table's own heading (notebook; null: 13244).
-  void (*CalcTabulation)(Obj** argument, Obj** table) = nullptr;
-  // Fills the integration settings of the active notebook (notebook; null: the defaults).
-  void (*IntegrationPreferences)(struct IntegrationSettings* settings) = nullptr;
-  // A new tree: the simplified derivative of f with respect to var; null when it cannot be formed
-  // (engine; null hook: Newton's method takes a central difference).
-  Obj** (*DerivativeBy)(Obj** f, Obj** var) = nullptr;
-};
-extern oNumericServices gNumericServices;
-
 // 1 while variables evaluate through temporary values and definitions; 0: only numbers,
 // predefined constants and bound parameters (other variables raise 13247).
 extern bool ThruVars;

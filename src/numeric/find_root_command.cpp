@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"

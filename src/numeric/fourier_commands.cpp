@@ -2,8 +2,8 @@
 // table one outline level deeper right after it.
 #include <vector>
 
-#include "foundation/declaration_services.h"
 #include "foundation/errors.h"
+#include "foundation/notebook_services.h"
 #include "foundation/selection.h"
 #include "foundation/shell_services.h"
 #include "numeric/command_hooks.h"

@@ -15,6 +15,7 @@
 #include "numeric/complex.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
+#include "numeric/numeric_services.h"
 #include "numeric/stack_arith.h"
 #include "numeric/value_stack.h"
 

@@ -18,6 +18,7 @@
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
 #include "numeric/gamma.h"
+#include "numeric/numeric_services.h"
 #include "numeric/stack_arith.h"
 #include "numeric/value_stack.h"
 

@@ -14,24 +14,7 @@ struct Obj;
 
 enum : short {
   kErrNotATable = 13354,          // an FFT selection entry outside a table statement
-  kErrCommandNotAvailable = 13373,
 };
-
-struct oNumericCommandServices {
-  // Of a one-dimensional table statement: the step between abscissae, the complex flag and the
-  // values; false when the statement is not one.
-  bool (*ReadTable)(Obj** table, double* step, bool* isComplex, std::vector<cx>* values) = nullptr;
-  // A new one-dimensional table statement (NewR1Table: the real parts; NewC1Table: complex
-  // values); its first operand is the empty placeholder of its heading.
-  Obj** (*NewTable)(double start, double step, const std::vector<cx>& values, bool isComplex) = nullptr;
-  // The graph statement nearest to the selection, null when there is none.
-  Obj** (*GetNearestGraph)() = nullptr;
-  // Sets up the graph's window and gives its vertical ends (SetLimits).
-  void (*SetLimits)(Obj** graph, double* vmin, double* vmax) = nullptr;
-  // Redraws the whole active notebook (null: nothing).
-  void (*DeDrawNotebook)() = nullptr;
-};
-extern oNumericCommandServices gNumericCommandServices;
 
 // Menu 152 items 4 and 5: every selected table gets its transform as a new table after it.
 void DoFFT();

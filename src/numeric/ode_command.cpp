@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
 #include "foundation/dialog_drivers.h"
 #include "foundation/dialog_runner.h"
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
+#include "foundation/service_call.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
 #include "foundation/tree.h"
 #include "numeric/command_hooks.h"
+#include "numeric/numeric_command_services.h"
 #include "numeric/numeric_commands.h"
 #include "numeric/ode.h"
 
@@ -113,7 +117,7 @@ void ShowSolutions(const std::vector<Obj**>& statements, const std::vector<OdeEq
   }
   for (Obj** table : tables) {
     MakeDefinition(table, true, true, true);
-    if (gNotebookServices.LiteDeSize) gNotebookServices.LiteDeSize(table);
+    if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(table);
     Select(table, kSelWhole);
   }
   if (tables.size() > 1 && gNumericCommandServices.DeDrawNotebook) gNumericCommandServices.DeDrawNotebook();
@@ -141,7 +145,7 @@ void DoODE() {
   std::vector<OdeEquation> eqs;
   Obj** x = CommonOdeVariable(expressions, &eqs);
   // Nothing is asked when the solution tables cannot be made.
-  if (!gNumericCommandServices.NewTable) oError(kErrCommandNotAvailable);
+  oRequireService(gNumericCommandServices.NewTable);
   if (!AskRange(expressions[0]) || !AskInitialValues(eqs)) return;
   ValidateOdeRange(gOdeRange);
   int32_t rows = 0;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "graphics/raster_services.h"
 #include "graphics/ufo.h"
 #include "platform/qt_print.h"
 #include "foundation/shell_services.h"
@@ -18,9 +19,9 @@
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_fonts.h"
+#include "shell/start_tables.h"
+#include "shell/window.h"
 
-void (*gInvalidatePixMapsHook)() = nullptr;
-void (*gInitWindowsHook)() = nullptr;
 
 namespace {
 
@@ -71,7 +72,7 @@ void mInitGraphics() {
   oScreenSixteenPoints = 16;
   oScreenOnePoint = 1;
   oTakeABreath();
-  if (gInitWindowsHook) gInitWindowsHook();
+  oInitWindows();
   if (qGuiApp) mInstallQtFonts();
   mInitFonts();
   mInitPatTables();
@@ -82,5 +83,6 @@ void mInitGraphics() {
 void mCheckScreenDepth() {
   if (!mColorQuickdraw || gScreensSeed == TheColorTableSeed) return;
   FixColorDepth();
-  if (gInvalidatePixMapsHook) gInvalidatePixMapsHook();
+  // Redraws every cached pixel map later (palette, graph and comment images).
+  oInvalidatePixMaps();
 }

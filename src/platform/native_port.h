@@ -12,12 +12,8 @@ extern QColor mHighlightColor;
 QColor mHighlightFor(const oColor& back, const QColor& system);
 
 // ---- Start-up and screens ----
-// Scratch ports, screen depth, scale, windows hook, fonts, pattern tables and the raster services.
+// Scratch ports, screen depth, scale, the windows layer, fonts, pattern tables and the raster services.
 void mInitGraphics();
 void FixColorDepth();
 // Called on every event: when the screens changed, rebuilds and invalidates cached pixel maps.
 void mCheckScreenDepth();
-// Set by the shell: redraws every cached pixel map later (palette, graph and comment images).
-extern void (*gInvalidatePixMapsHook)();
-// Set by the shell: initialises the windows layer during mInitGraphics.
-extern void (*gInitWindowsHook)();

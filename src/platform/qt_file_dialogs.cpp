@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QUrl>
 
+#include "shell/file_dialog_services.h"
 #include "shell/file_types.h"
 
 namespace {

@@ -797,8 +797,6 @@ char mQtPlatform::decimalSeparator() {
 }
 
 void mQtPlatform::initGraphics() {
-  gInitWindowsHook = oInitWindows;
-  gInvalidatePixMapsHook = oInvalidatePixMaps;
   mInitGraphics();
 }
 

@@ -14,7 +14,7 @@
 #include "shell/key_codes.h"
 #include "shell/main_loop.h"
 #include "shell/menus.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 #include "shell/platform.h"
 #include "shell/yield.h"
 

@@ -1,4 +1,5 @@
 // Drawing areas and pop-up menus on dialog user items.
+#include "foundation/dialog_item_services.h"
 #include "shell/dialog_items.h"
 
 #include "foundation/dialog_drivers.h"

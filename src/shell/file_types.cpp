@@ -1,4 +1,5 @@
 // File kinds by extension, file operations by full path, and the dialogs through their record.
+#include "shell/file_dialog_services.h"
 #include "shell/file_types.h"
 
 #include <pwd.h>

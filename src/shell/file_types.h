@@ -48,21 +48,6 @@ std::string oGetTimeStamp();
 // The user's full name from the password database, else the login name, else "".
 std::string oGetUserName();
 
-// ---- Dialogs and desktop services (the windowing layer fills the record) ----
-struct oFileDialogServices {
-  // The open dialog (every file shown); false when cancelled.
-  bool (*openDialog)(const std::string& prompt, std::string* path) = nullptr;
-  // The save dialog proposing a name (a full path or a bare name); false when cancelled.
-  bool (*saveDialog)(const std::string& prompt, const std::string& proposed, std::string* path) = nullptr;
-  // Opens a path with the desktop's default application; false when that failed.
-  bool (*openWithDefault)(const std::string& path) = nullptr;
-  // The colour picker; components 0..65535; false when cancelled.
-  bool (*colorWheel)(const std::string& prompt, uint16_t rgb[3]) = nullptr;
-  // The PostScript name of a family's face; false when the family is unknown.
-  bool (*postScriptName)(const std::string& family, bool bold, bool italic, std::string* name) = nullptr;
-};
-extern oFileDialogServices gFileDialogServices;
-
 // The open dialog: 1 with f the chosen file, 0 when cancelled or when no dialog can run.
 int oOpenFileDialog(const char* prompt, oFilename* f, const char* types);
 // The save dialog proposing f's name (in f's folder when it has one): 1 with f the choice, 0 cancel.

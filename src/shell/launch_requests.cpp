@@ -2,21 +2,19 @@
 #include "shell/launch_requests.h"
 
 #include "foundation/errors.h"
+#include "foundation/service_call.h"
 #include "shell/file_types.h"
 #include "shell/main_loop.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 
 namespace {
-
-constexpr short kErrNotAvailable = 13373;
 
 // Opens or prints one document under its own error frame; its error, shown.
 short handleDocument(const std::string& path, bool print) {
   const short code = oCatchError([&] {
     const char type = static_cast<char>(oGetFileType(oFilename::fromPath(path)));
     auto hook = print ? gNeighbours.oPrintFile : gNeighbours.oOpenFile;
-    if (!hook) oError(kErrNotAvailable);
-    hook(path, type);
+    oCallService(hook, path, type);
   });
   if (code) oErrorDialog(code);
   return code;

@@ -12,7 +12,7 @@
 #include "shell/list_box.h"
 #include "shell/menu_resources.h"
 #include "shell/menus.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 #include "shell/platform.h"
 #include "shell/start_tables.h"
 #include "shell/window.h"
@@ -70,7 +70,7 @@ void mInstallShellHooks() {
   gShellHooks.takeABreath = mTakeABreath;
   gShellHooks.beep = beepHook;
   gShellHooks.lifeboatQuit = lifeboatHook;
-  gMenuTitleHook = oGetMenuTitle;
+  gShellHooks.menuTitle = oGetMenuTitle;
   mInstallListBoxServices();
 }
 

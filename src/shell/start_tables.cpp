@@ -2,7 +2,7 @@
 #include "shell/start_tables.h"
 
 #include "editor/paragraph.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 
 const oBuiltInMacro MacroData[] = {{0, nullptr, nullptr}};
 

@@ -1,4 +1,5 @@
 // Double clicks on embedded pictures: the edit request, or the movie played in place.
+#include "editor/embedded_object_services.h"
 #include "shell/ufo_click.h"
 
 #include "editor/edit_hooks.h"

@@ -5,7 +5,7 @@
 #include "foundation/shell_services.h"
 #include "shell/active_windows.h"
 #include "shell/events.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 #include "shell/platform.h"
 
 unsigned char mWeAreInFront = 1;

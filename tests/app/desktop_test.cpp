@@ -20,7 +20,7 @@
 #include "platform/qt_shell.h"
 #include "shell/events.h"
 #include "shell/main_loop.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 #include "shell/window.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/image_compare.h"
 #include "platform/qt_shell.h"
 #include "shell/main_loop.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 #include "shell/window.h"
 #include "shell/yield.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/commands.h"
+#include "display/key_services.h"
 #include "display/menu_commands.h"
 #include "engine/apply_mode.h"
 #include "engine/conclusions.h"
@@ -127,7 +128,7 @@ TEST_F(Dispatch, AnActionNotBuiltYetSays13373AndAnErrorLeavesApplyModeOff) {
   ApplyMode = true;
   SetCommandAction("DoClarify", nullptr);
   const short code = oCatchError([] { RunCommandAction("DoClarify"); });
-  EXPECT_EQ(code, kErrNotAvailableYet);
+  EXPECT_EQ(code, kErrNotAvailable);
   tUserCommand(0x7502, 0);
   EXPECT_FALSE(ApplyMode);
 }

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "display/display_prefs.h"
-#include "display/display_services.h"
+#include "display/install.h"
 #include "display/display_state.h"
 #include "display/size_draw.h"
 #include "foundation/constructors.h"

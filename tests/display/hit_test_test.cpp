@@ -1,12 +1,13 @@
 // Clicks on a laid-out notebook: operands, characters, parentheses, matrices, double clicks, the
 // icon column; and a press resolved into the notebook's selection.
+#include "shell/file_dialog_services.h"
 #include "typing_fixture.h"
 
 #include <vector>
 
 #include "../shell/fake_platform.h"
 #include "display/statement_clicks.h"
-#include "display/statement_services.h"
+#include "display/statement_body_services.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/numbers.h"

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "display/invalidation.h"
+#include "display/display_host_services.h"
 #include "display_fixture.h"
 #include "foundation/active_notebook.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
+#include "foundation/display_services.h"
 #include "foundation/theories.h"
 
 namespace {
@@ -52,7 +53,7 @@ class InvalidationTest : public DisplayTest {
       v->zones.push_back(z ? *z : oZone{-1, -1, -1, -1, 0, 0});
     };
     gDisplayHostServices.ViewZone = [](oGraphPort*, oZone* z) { *z = oZone{0, 0, 600, 800, 0, 0}; };
-    gNotebookServices.LayoutNamesInPalette = [] { ++gPaletteLayouts; };
+    gDisplayServices.LayoutNamesInPalette = [] { ++gPaletteLayouts; };
     first = nb(0);
     root = keep(NewMainTheory(nullptr));
     ActiveNotebook = nb(0);
@@ -62,7 +63,7 @@ class InvalidationTest : public DisplayTest {
     SizeMsg.Unregister('A');
     DrawMsg.Unregister('A');
     gDisplayHostServices = oDisplayHostServices{};
-    gNotebookServices.LayoutNamesInPalette = nullptr;
+    gDisplayServices.LayoutNamesInPalette = nullptr;
     ActiveNotebook = nullptr;
     MainTheory = nullptr;
     DisplayTest::TearDown();

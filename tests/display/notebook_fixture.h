@@ -3,16 +3,17 @@
 #pragma once
 
 #include "display/display_prefs.h"
-#include "display/display_services.h"
+#include "display/display_host_services.h"
+#include "display/install.h"
 #include "display/display_state.h"
 #include "display/notebook_view.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/replay.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/active_notebook.h"
 #include "foundation/selection.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_display_services.h"
 #include "platform/qt_test_app.h"
 
 class ActiveNotebookTest : public enginetest::SimplifyTest {

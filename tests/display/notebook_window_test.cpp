@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "display/commands.h"
-#include "display/display_services.h"
 #include "display/display_state.h"
 #include "display/menu_commands.h"
 #include "display/notebook_view.h"
@@ -14,7 +13,7 @@
 #include "display/statements.h"
 #include "graphics/colors.h"
 #include "engine/conclusions.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "foundation/active_notebook.h"
@@ -22,7 +21,6 @@
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "foundation/streams.h"
-#include "notebook/notebook_services.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
 #include "engine/simplify_fixture.h"

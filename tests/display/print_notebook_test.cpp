@@ -10,15 +10,16 @@
 #include <sstream>
 #include <string>
 
-#include "display/display_services.h"
+#include "display/display_host_services.h"
 #include "display/display_state.h"
 #include "display/invalidation.h"
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
 #include "display/statement_picture.h"
 #include "editor/math_to_editor.h"
+#include "graphics/print_backend_services.h"
 #include "graphics/ufo.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/replay.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/active_notebook.h"
@@ -26,7 +27,6 @@
 #include "foundation/theories.h"
 #include "graphics/print_session.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
 #include "notebook/statements.h"
 #include "graphics/raster_surface.h"
 #include "notebook/file_view.h"

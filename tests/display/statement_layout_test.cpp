@@ -8,7 +8,7 @@
 #include "display/highlight_zones.h"
 #include "display/keystroke_defaults.h"
 #include "display/sentences.h"
-#include "display/statement_services.h"
+#include "display/statement_body_services.h"
 #include "display/statements.h"
 #include "foundation/declarations.h"
 #include "foundation/popup_record.h"

@@ -1,5 +1,6 @@
 // Keystroke scripts and the tree and selection they make; the character tables; reading a
 // written notebook back through the same typing.
+#include "display/key_services.h"
 #include "typing_fixture.h"
 
 #include <cstring>
@@ -9,9 +10,9 @@
 #include "display/char_maps.h"
 #include "display/keys.h"
 #include "display/keystroke_defaults.h"
-#include "display/statement_services.h"
+#include "display/statement_body_services.h"
 #include "editor/editor_services.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"

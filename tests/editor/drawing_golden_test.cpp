@@ -10,6 +10,7 @@
 #include "editor/clicks.h"
 #include "editor/editor_services.h"
 #include "editor/highlight.h"
+#include "editor/highlight_services.h"
 #include "editor/layout.h"
 #include "editor/paragraph.h"
 #include "editor/ruler.h"

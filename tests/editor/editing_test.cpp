@@ -7,6 +7,8 @@
 
 #include "editor/clicks.h"
 #include "editor/edit_copy.h"
+#include "editor/editor_host_services.h"
+#include "editor/embedded_object_services.h"
 #include "editor/encoding_reader.h"
 #include "editor/editor_services.h"
 #include "editor/font_commands.h"
@@ -237,7 +239,7 @@ TEST_F(EditingTest, ALonePictureIsCopiedAsItself) {
   gEditorServices.setClipboardUFO = nullptr;
   eSelect(row(), 0, 1);
   ctx.list[0] = esel{row(), 0, 1, 0, 0};
-  EXPECT_EQ(oCatchError([] { eDoCopy(0, 1, 0); }), kErrEditorNotAvailable);
+  EXPECT_EQ(oCatchError([] { eDoCopy(0, 1, 0); }), kErrNotAvailable);
 }
 
 // ---- Clicks and drags ----

@@ -21,7 +21,6 @@
 #include "fake_embedded_objects.h"
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
-#include "foundation/object_services.h"
 #include "foundation/streams.h"
 
 namespace {

@@ -23,7 +23,6 @@
 #include "editor/word.h"
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
-#include "foundation/object_services.h"
 #include "foundation/streams.h"
 #include "graphics/colors.h"
 #include "base64_text.h"

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "editor/embedded_object_services.h"
 #include "editor/ufo.h"
 #include "foundation/embedded_objects.h"
-#include "foundation/object_services.h"
+#include "foundation/ufo_services.h"
+#include "foundation/ufo_text_services.h"
 
 class FakeEmbeddedObjects {
  public:

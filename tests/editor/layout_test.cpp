@@ -7,6 +7,7 @@
 #include "editor/layout.h"
 #include "editor_fixture.h"
 #include "foundation/errors.h"
+#include "editor/editor_services.h"
 #include "foundation/shell_services.h"
 #include "graphics/ports.h"
 
@@ -185,7 +186,7 @@ TEST_F(LayoutTest, LocalStyleStepsWithTheSizeIndexOfEachParent) {
 TEST_F(LayoutTest, DocumentFontsComeFromLaidOutCharactersOnly) {
   static std::vector<int> included;
   included.clear();
-  IncludeDocFontHook = [](int font) { included.push_back(font); };
+  gEditorServices.includeDocFont = [](int font) { included.push_back(font); };
   tsts bold = TheZeroTypeStyle, big = TheZeroTypeStyle;
   bold.bold = kFlagOn;
   big.size = 24;
@@ -200,7 +201,7 @@ TEST_F(LayoutTest, DocumentFontsComeFromLaidOutCharactersOnly) {
   const int boldFont = static_cast<eChar*>(row()->get(1))->font;
   EXPECT_NE(plain, boldFont);
   EXPECT_EQ(included, (std::vector<int>{plain, boldFont, plain}));
-  IncludeDocFontHook = nullptr;
+  gEditorServices.includeDocFont = nullptr;
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 
 #include "editor/char.h"
 #include "editor/converter_builders.h"
+#include "editor/embedded_object_services.h"
 #include "editor/layout.h"
 #include "editor/ufo.h"
 #include "editor/font_commands.h"
 #include "editor_fixture.h"
 #include "foundation/errors.h"
+#include "editor/editor_services.h"
 #include "foundation/shell_services.h"
 
 namespace {
@@ -136,7 +138,7 @@ TEST_F(NodeModelTest, PlaceholdersTakeTheStyleAtTheSelectionOnlyWhenAsked) {
   struct Case { bool hook; unsigned char useSelectionStyle; unsigned char bold; } cases[] = {
       {false, 1, kFlagUnspec}, {true, 0, kFlagUnspec}, {true, 1, kFlagOn}};
   for (const auto& c : cases) {
-    GetAbstractFontHook = c.hook ? BoldAtSlotZero : nullptr;
+    gEditorServices.abstractFont = c.hook ? BoldAtSlotZero : nullptr;
     eString* quest = eNewQuest(2, c.useSelectionStyle);
     EXPECT_EQ(Describe(quest), "[?]");
     EXPECT_EQ(quest->get(0)->colour, 2);
@@ -153,7 +155,7 @@ TEST_F(NodeModelTest, PlaceholdersTakeTheStyleAtTheSelectionOnlyWhenAsked) {
   EXPECT_EQ(style.bold, kFlagOn);
   delete quest;
   eDisposeSel(saved);
-  GetAbstractFontHook = GetAbstractFont;
+  gEditorServices.abstractFont = GetAbstractFont;
 }
 
 // An object that takes every click, reports a change and remembers where it was drawn.

@@ -1,6 +1,7 @@
 // Rows and words: typing with the join rules, Backspace and Clear, insertion, merging, splicing and rings.
 #include <gtest/gtest.h>
 
+#include "editor/editor_host_services.h"
 #include "editor_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/algebra_commands.h"
 #include "engine/engine_services.h"
 #include "engine/forward_calls.h"
+#include "engine/forward_services.h"
 #include "engine/polynomials.h"
 #include "engine/conclusions.h"
 #include "engine/propagation.h"

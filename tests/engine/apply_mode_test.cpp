@@ -5,7 +5,7 @@
 
 #include "algebra_fixture.h"
 #include "engine/apply_mode.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
 

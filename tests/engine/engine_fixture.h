@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/conclusions.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/manipulate.h"
 #include "engine/modes.h"
 #include "engine/replay_queue.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/numbers.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/selection.h"

@@ -6,6 +6,7 @@
 #include "engine/isolate.h"
 #include "engine/replay.h"
 #include "engine/unwrap.h"
+#include "foundation/notebook_services.h"
 #include "foundation/predefined_table.h"
 
 namespace enginetest {

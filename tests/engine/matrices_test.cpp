@@ -9,7 +9,7 @@
 #include "engine/modular_value.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "numeric/evaluator.h"
 
 namespace enginetest {

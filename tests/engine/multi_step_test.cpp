@@ -5,8 +5,10 @@
 
 #include "algebra_fixture.h"
 #include "engine/graph_command_services.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/multi_step.h"
+#include "foundation/notebook_services.h"
+#include "numeric/numeric_command_services.h"
 #include "numeric/numeric_commands.h"
 #include "engine/replay.h"
 #include "engine/steps.h"

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/conclusions.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/simplify_commands.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/forward_calls.h"
+#include "engine/forward_services.h"
 #include "engine/simplify_fixture.h"
 
 namespace enginetest {

@@ -7,8 +7,11 @@
 
 #include "foundation/constructors.h"
 #include "foundation/declare_dialogs.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "notebook_fixture.h"
+#include "foundation/shell_services.h"
 
 namespace {
 
@@ -131,7 +134,7 @@ TEST_F(DeclareOnFirstUse, EveryAnswerOfEveryDeclareDialog) {
 }
 
 TEST_F(DeclareOnFirstUse, CandidatesLongNamesFillTheSpecialDialogs) {
-  gMenuTitleHook = [](long code) { return std::string(code == ((218 << 8) | 1) ? "Bessel J" : "Bessel Y"); };
+  gShellHooks.menuTitle = [](long code) { return std::string(code == ((218 << 8) | 1) ? "Bessel J" : "Bessel Y"); };
   ShareShortName("q", 2);
   std::string first, second;
   struct Peek : ScriptedDialogHost {
@@ -148,7 +151,7 @@ TEST_F(DeclareOnFirstUse, CandidatesLongNamesFillTheSpecialDialogs) {
   DialogHostScope inner(&peek);
   Obj** a = Assume(MainTheory, NewSym("q"));
   EEncodeVar(SubObj(a, 0), true, true);
-  gMenuTitleHook = nullptr;
+  gShellHooks.menuTitle = nullptr;
   EXPECT_EQ(first, "First: Bessel J");
   EXPECT_EQ(second, "Second: Bessel Y");
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/dialog_item_services.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
 #include "foundation/list_box_services.h"

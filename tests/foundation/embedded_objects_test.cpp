@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "foundation/errors.h"
-#include "foundation/object_services.h"
+#include "foundation/png_codec_services.h"
+#include "foundation/ufo_services.h"
+#include "foundation/ufo_text_services.h"
 
 namespace {
 

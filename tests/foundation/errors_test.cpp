@@ -1,5 +1,6 @@
 // Error frames, message look-up by number and the fatal assertion.
 #include "foundation/errors.h"
+#include "foundation/display_services.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST(ErrorAux, ErrorNObjSetsTheObjectAndRaises) {
 
 TEST(ErrorAux, ObjectWithTypeOutsidePrintableIsNotDrawn) {
   static int drawn = 0;
-  gDrawErrorObjHook = [](Obj**, oGraphPort*, oZone*) { ++drawn; };
+  gDisplayServices.DrawErrorObj = [](Obj**, oGraphPort*, oZone*) { ++drawn; };
   unsigned char body[64] = {126};
   unsigned char* master = body;
   SetErrorNObj(reinterpret_cast<Obj**>(&master));
@@ -92,7 +93,7 @@ TEST(ErrorAux, ObjectWithTypeOutsidePrintableIsNotDrawn) {
   errorauxproc(nullptr, nullptr);
   EXPECT_EQ(drawn, 1);
   ResetErrorNObj();
-  gDrawErrorObjHook = nullptr;
+  gDisplayServices.DrawErrorObj = nullptr;
 }
 
 TEST(Messages, ListAndItemArithmeticFloorsNegativeCodes) {

@@ -1,4 +1,6 @@
 // Compiling theories into knowledge tables, asking them, recording facts and Make Definition.
+#include "foundation/display_services.h"
+#include "foundation/evaluator_services.h"
 #include "foundation/knowledge.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 
 #include "foundation/constructors.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/notebook_services.h"
 #include "notebook_fixture.h"
 
 namespace {
@@ -22,8 +25,8 @@ class Knowledge : public NotebookTest {
     GetVarDiffCheat = 0;
     CalcHack = false;
     pushed().clear();
-    gEngineServices.CalcObj = [](Obj** h) { pushed().push_back(GetReal(h)); };
-    gEngineServices.PushReal = [](double x) { pushed().push_back(x); };
+    gEvaluatorServices.CalcObj = [](Obj** h) { pushed().push_back(GetReal(h)); };
+    gEvaluatorServices.PushReal = [](double x) { pushed().push_back(x); };
   }
   void TearDown() override {
     for (Obj** r : refs_) DisposeObj(r);
@@ -458,7 +461,7 @@ TEST_F(Knowledge, DeferredCompilesRunWhenTheirFlagsAreSet) {
   // Reading a notebook compiles it with the layout left to the caller.
   static int desized = 0;
   desized = 0;
-  gNotebookServices.LiteDeSize = [](Obj**) { ++desized; };
+  gDisplayServices.LiteDeSize = [](Obj**) { ++desized; };
   Assume(MainTheory, NewUn('(', NewNum("5")));
   ReCompile = true;
   VirginCompile(MainTheory);

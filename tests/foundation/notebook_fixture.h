@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "foundation/active_notebook.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
+#include "foundation/engine_services.h"
 #include "foundation/knowledge.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
 #include "foundation/predefined.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo_services.h"
+#include "foundation/display_services.h"
+#include "foundation/evaluator_services.h"
 
 namespace notebooktest {
 
@@ -26,8 +31,10 @@ class NotebookTest : public ::testing::Test {
     QueryForNewNames = true;
     gKnowledgeServices = {};
     gEngineServices = {};
+    gEvaluatorServices = {};
     gUndoServices = {};
     gNotebookServices = {};
+    gDisplayServices = {};
     gNotebookServices.SelectedObjects = [] { return selection(); };
   }
   void TearDown() override {

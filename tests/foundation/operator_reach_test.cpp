@@ -1,5 +1,7 @@
 // Taking factors out of a product keeps an operator factor (d, a derivative) with the factors it
 // acts on (13173).
+#include "foundation/engine_services.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/operator_reach.h"
 
 #include <gtest/gtest.h>

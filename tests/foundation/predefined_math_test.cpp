@@ -1,4 +1,5 @@
 // The predefined functions' rewriting knowledge; antiderivative and derivative tables checked numerically.
+#include "foundation/engine_services.h"
 #include "foundation/predefined_math.h"
 
 #include <gtest/gtest.h>

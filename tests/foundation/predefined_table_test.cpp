@@ -1,5 +1,6 @@
 // The predefined-function table: size, sample rows, name lookups and inverse ids.
 #include "foundation/predefined_table.h"
+#include "foundation/shell_services.h"
 
 #include <gtest/gtest.h>
 
@@ -76,9 +77,9 @@ TEST_F(PredefTable, ShortAndLongNames) {
   EXPECT_EQ(IDToShortName(274), "arctan");
   EXPECT_EQ(IDToShortName(999), "normal");
   EXPECT_EQ(IDToLongName(999), "");
-  gMenuTitleHook = [](long code) { return std::to_string(code >> 8) + "/" + std::to_string(code & 255); };
+  gShellHooks.menuTitle = [](long code) { return std::to_string(code >> 8) + "/" + std::to_string(code & 255); };
   EXPECT_EQ(IDToLongName(291), "214/3");
-  gMenuTitleHook = nullptr;
+  gShellHooks.menuTitle = nullptr;
 }
 
 TEST_F(PredefTable, InversesAndIsolationFlags) {

@@ -1,4 +1,7 @@
 // Placing statements, declarations under a comment, New Case with PullOver, and row layout.
+#include "foundation/display_services.h"
+#include "foundation/engine_services.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/theories.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +152,7 @@ class TheoryLayout : public Theories {
   }
   void SetUp() override {
     Theories::SetUp();
-    gNotebookServices.SizeObj = [](Obj** s) { (*s)->zone = oZone{0, 0, static_cast<int32_t>(Slot(s, 1).word), 20, 0, 0}; };
+    gDisplayServices.SizeObj = [](Obj** s) { (*s)->zone = oZone{0, 0, static_cast<int32_t>(Slot(s, 1).word), 20, 0, 0}; };
   }
 };
 
@@ -178,7 +181,7 @@ TEST_F(TheoryLayout, RowsAndCollapsedStatementsHideTheirKids) {
   EXPECT_EQ(zone.bottom, 43);
   static int drawn = 0;
   drawn = 0;
-  gNotebookServices.DrawObj = [](Obj**) { ++drawn; };
+  gDisplayServices.DrawObj = [](Obj**) { ++drawn; };
   DrawTheory(MainTheory);
   EXPECT_EQ(drawn, 3);
 }

@@ -5,7 +5,7 @@
 
 #include "foundation/active_notebook.h"
 #include "foundation/knowledge.h"
-#include "foundation/object_services.h"
+#include "foundation/simplifier_services.h"
 #include "tree_test_helpers.h"
 
 namespace {

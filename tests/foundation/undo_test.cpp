@@ -4,7 +4,7 @@
 
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
-#include "foundation/declaration_services.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/numbers.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/theories.h"

@@ -1,4 +1,5 @@
 // The variable list of dialog list boxes: what it lists, its label row, and rows drawn through fake list-box hooks.
+#include "foundation/display_services.h"
 #include "foundation/var_list_box.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,8 @@ class VarListBox : public NotebookTest {
   void SetUp() override {
     NotebookTest::SetUp();
     InstallFakeListBoxes();
-    gNotebookServices.TextSizes = [](int32_t* main, int32_t* descent, int32_t* tiny) { *main = 10, *descent = 2, *tiny = 7; };
-    gNotebookServices.MeasureName = [](Obj** name, int, int* h, int* w, int*) { *h = 10, *w = 10 * static_cast<int>(NameText(name).size()) + 1; };
+    gDisplayServices.TextSizes = [](int32_t* main, int32_t* descent, int32_t* tiny) { *main = 10, *descent = 2, *tiny = 7; };
+    gDisplayServices.MeasureName = [](Obj** name, int, int* h, int* w, int*) { *h = 10, *w = 10 * static_cast<int>(NameText(name).size()) + 1; };
     GeneratePreDef(MainTheory, kPredefPi);
     i = DeclareIn(MainTheory, "i");
     DeclareIn(MainTheory, "f", kKindFunction);

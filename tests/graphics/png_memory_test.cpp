@@ -1,4 +1,5 @@
 // PNG in memory: datastreams other readers accept, the round trip, and every failure as 13154.
+#include "foundation/png_codec_services.h"
 #include "graphics/png_memory.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/scripted_dialog_host.h"
 #include "graphics/output_port.h"
+#include "graphics/print_backend_services.h"
 #include "graphics/print_session.h"
 #include "graphics/ps_port.h"
 #include "graphics/ps_spool.h"

@@ -7,10 +7,12 @@
 
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
-#include "foundation/object_services.h"
 #include "foundation/streams.h"
+#include "foundation/ufo_services.h"
+#include "foundation/ufo_text_services.h"
 #include "frame_fixtures.h"
 #include "graphics/frame_pixels.h"
+#include "graphics/pict_edit_services.h"
 #include "graphics/picture_editing.h"
 #include "graphics/pict_format.h"
 #include "graphics/ufo.h"

@@ -4,7 +4,8 @@
 
 #include "engine/algebra_fixture.h"
 #include "engine/forward_calls.h"
-#include "foundation/declaration_services.h"
+#include "engine/forward_services.h"
+#include "foundation/notebook_services.h"
 #include "integrals/integral_table.h"
 #include "integrals/integrate.h"
 

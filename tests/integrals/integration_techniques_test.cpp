@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/conclusions.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "engine/integration_techniques.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"

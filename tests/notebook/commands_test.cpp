@@ -23,11 +23,12 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_host_services.h"
 #include "shell/fake_platform.h"
+#include "shell/file_dialog_services.h"
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "foundation/tree.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_host_services.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
 

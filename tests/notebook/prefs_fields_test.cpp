@@ -5,12 +5,13 @@
 
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"
-#include "engine/host_services.h"
-#include "foundation/declaration_services.h"
+#include "engine/manip_host_services.h"
+#include "foundation/notebook_services.h"
 #include "notebook/install.h"
 #include "notebook/prefs.h"
 #include "numeric/evaluator.h"
 #include "numeric/integrate.h"
+#include "numeric/numeric_services.h"
 #include "shell/language.h"
 #include "notebook_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "notebook/notebook_services.h"
+#include "notebook/notebook_host_services.h"
 #include "notebook/outline.h"
 #include "shell/fake_platform.h"
 #include "shell/menus.h"

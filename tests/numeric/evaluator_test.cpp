@@ -4,6 +4,7 @@
 
 #include "numeric/eval_fixture.h"
 #include "numeric/eval_guards.h"
+#include "numeric/numeric_services.h"
 #include "numeric/range_loop.h"
 #include "numeric/stack_arith.h"
 #include "numeric/stack_matrix.h"

@@ -8,6 +8,7 @@
 #include "foundation/selection.h"
 #include "numeric/eval_fixture.h"
 #include "numeric/fourier.h"
+#include "numeric/numeric_command_services.h"
 #include "numeric/numeric_commands.h"
 #include "numeric/ode.h"
 #include "numeric/roots.h"
@@ -119,7 +120,7 @@ TEST_F(Commands, FftRefusesWhatIsNoTableAndKeepsEarlierResults) {
   gNumericCommandServices = {};
   ZeroTheSel();
   Select(SubObj(table, 0), kSelWhole);
-  EXPECT_EQ(oCatchError(DoFFT), kErrCommandNotAvailable);
+  EXPECT_EQ(oCatchError(DoFFT), kErrNotAvailable);
 }
 
 class OdeCommand : public Commands {
@@ -221,7 +222,7 @@ TEST_F(OdeCommand, BadInputEndsInNumberedErrorsWithNothingMade) {
   ZeroTheSel();
   Select(SubObj(s, 0), kSelWhole);
   gNumericCommandServices.NewTable = nullptr;
-  EXPECT_EQ(oCatchError(DoODE), kErrCommandNotAvailable);
+  EXPECT_EQ(oCatchError(DoODE), kErrNotAvailable);
   EXPECT_EQ((*MainTheory)->count, count + 3);  // z, the second equation and the table only
   EXPECT_NE((*Next(s))->type, 'N');
 }

@@ -10,7 +10,7 @@
 #include "shell/dispatch.h"
 #include "shell/menu_resources.h"
 #include "shell/menus.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 
 namespace {
 

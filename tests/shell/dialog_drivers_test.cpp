@@ -3,6 +3,7 @@
 
 #include "fake_platform.h"
 #include "foundation/dialog_drivers.h"
+#include "foundation/dialog_item_services.h"
 #include "foundation/scripted_dialog_host.h"
 #include "graphics/fonts.h"
 #include "shell/dialog_filter.h"

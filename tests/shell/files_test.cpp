@@ -14,7 +14,7 @@
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
 #include "shell/text_catalogue_file.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 
 namespace fs = std::filesystem;
 

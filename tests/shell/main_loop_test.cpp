@@ -8,7 +8,7 @@
 #include "fake_platform.h"
 #include "foundation/memory.h"
 #include "shell/dispatch.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "graphics/fonts.h"
 #include "shell/dispatch.h"
 #include "shell/menus.h"
-#include "shell/neighbours.h"
+#include "shell/neighbour_services.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "foundation/errors.h"
+#include "graphics/pict_edit_services.h"
 #include "graphics/picture_editing.h"
 #include "graphics/ports.h"
 #include "graphics/pict_format.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "foundation/declaration_services.h"
 #include "foundation/declarations.h"
 #include "foundation/dialog_runner.h"
+#include "foundation/display_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/numbers.h"
@@ -42,7 +42,7 @@ class VarListBoxes : public ShellTest {
     SetTheory(main);
   }
   void TearDown() override {
-    gNotebookServices.MeasureName = nullptr;
+    gDisplayServices.MeasureName = nullptr;
     ResetTheory();
     DisposeObj(main);
     FreePredefTable();
@@ -62,7 +62,7 @@ TEST_F(VarListBoxes, ListBoxShowsLabelAndNamesAndReadsTheClickBack) {
   Obj** y = MakeVarRef(SubObj(main, FirstProp(main) + 1));
   const oListBoxServices installed = gListBoxServices;
   gListBoxServices.DrawName = [](oListBox*, Obj**, int32_t x, int32_t y) { gDrawnName = {x, y}; };
-  gNotebookServices.MeasureName = [](Obj**, int, int* h, int* w, int*) { *h = 10, *w = 11; };
+  gDisplayServices.MeasureName = [](Obj**, int, int* h, int* w, int*) { *h = 10, *w = 11; };
 
   oListBox* box = NewVarListBox(1, y, "none");
   ASSERT_NE(box, nullptr);

@@ -1,8 +1,8 @@
 // The engine's hooks into the layers above, with the fallbacks used when a layer is absent.
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 
 #include "engine/modes.h"
-#include "foundation/declaration_services.h"
+#include "foundation/display_services.h"
 #include "foundation/knowledge_compile.h"
 
 oManipHostServices gManipHostServices;
@@ -30,7 +30,7 @@ void DeSizeNDraw(Obj** h) {
 }
 
 void DeDrawObj(Obj** h) {
-  if (gNotebookServices.DeDrawObj) gNotebookServices.DeDrawObj(h);
+  if (gDisplayServices.DeDrawObj) gDisplayServices.DeDrawObj(h);
 }
 
 void DeDrawNotebook() {

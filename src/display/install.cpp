@@ -1,6 +1,8 @@
 // The display's installation: handler tables and the hooks of the layers below.
+#include "display/install.h"
+
+#include "display/display_host_services.h"
 #include "display/print_notebook.h"
-#include "display/display_services.h"
 
 #include <vector>
 
@@ -21,10 +23,10 @@
 #include "display/two_dim.h"
 #include "display/typing.h"
 #include "editor/editor_services.h"
-#include "engine/host_services.h"
+#include "engine/manip_host_services.h"
 #include "foundation/active_notebook.h"
-#include "foundation/declaration_services.h"
-#include "foundation/object_services.h"
+#include "foundation/display_services.h"
+#include "foundation/graph_services.h"
 #include "graphics/regions.h"
 #include "graphics/zone_ops.h"
 
@@ -86,17 +88,17 @@ void InstallDisplay() {
     if (GetCommandAction("DoClarify")) RunCommandAction("DoClarify");
   };
 
-  gNotebookServices.SizeObj = SizeObj;
-  gNotebookServices.DrawObj = DrawObj;
-  gNotebookServices.MeasureName = MeasureDeclName;
-  gNotebookServices.TextSizes = TextSizes;
-  gNotebookServices.ShowsIcons = ShowsIcons;
-  gNotebookServices.IconSize = IconSize;
-  gNotebookServices.EraseAreaExcept = EraseAreaExcept;
-  gNotebookServices.DeDrawObj = DisplayDeDrawObj;
+  gDisplayServices.SizeObj = SizeObj;
+  gDisplayServices.DrawObj = DrawObj;
+  gDisplayServices.MeasureName = MeasureDeclName;
+  gDisplayServices.TextSizes = TextSizes;
+  gDisplayServices.ShowsIcons = ShowsIcons;
+  gDisplayServices.IconSize = IconSize;
+  gDisplayServices.EraseAreaExcept = EraseAreaExcept;
+  gDisplayServices.DeDrawObj = DisplayDeDrawObj;
   gManipHostServices.DeSizeObj = DisplayDeSizeObj;
   gManipHostServices.DeSizeNDraw = DisplayDeSizeNDraw;
-  gNotebookServices.LiteDeSize = LiteDeSize;
+  gDisplayServices.LiteDeSize = LiteDeSize;
   gGraphServices.DePxCache = DePxCache;
   // The equation editor converts math objects with the display's parenthesis rule, and its undo
   // snapshot remembers the notebook it was taken in.

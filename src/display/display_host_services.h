@@ -1,5 +1,5 @@
-// What the display needs of the notebook layer above it, as a record the application fills at
-// start-up, and the installation of the display's own handlers and hooks.
+// What the display needs of the notebook windows, filled at start-up (notebook_view.cpp). An empty
+// entry takes the fallback noted at it.
 #pragma once
 
 #include "foundation/obj.h"
@@ -28,8 +28,3 @@ struct oDisplayHostServices {
 };
 
 extern oDisplayHostServices gDisplayHostServices;
-
-// Registers every size and draw handler of the display and fills the hooks that the lower layers
-// call (layout of statements and names, erasing, invalidation, the pixel cache on disposal).
-void InstallDisplay();
-// The notebook windows are wired to the display by InstallNotebookDisplay (display/notebook_view.h).

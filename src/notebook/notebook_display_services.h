@@ -1,8 +1,5 @@
-// What the notebook document needs from the layers above it (typing, display, dialogs), as hooks.
-//
-// The display layer fills the typing and display records at start-up; until it does, typed
-// expression text goes to the plain typing stand-in and windows show the notebook's outline as
-// lines of text. The application fills the host record (the Window menu).
+// Sizing, drawing, keys and clicks of a notebook's statements, filled by the display. Until it does,
+// windows show the notebook's outline as lines of text.
 #pragma once
 
 #include <cstdint>
@@ -14,19 +11,6 @@ struct oPoint;
 class oGraphPort;
 class FileView;
 class Notebook;
-
-// The notebook's typing interpreter: text read from files and pasted is typed through it.
-struct oTypingServices {
-  // Puts typing into text mode before a read and back after it.
-  void (*BeginTextTyping)() = nullptr;
-  void (*EndTextTyping)() = nullptr;
-  // Types one character at every selection entry.
-  void (*NotebookChar)(int ch) = nullptr;
-  // The extra parenthesis rule of typed text (null: precedence alone decides).
-  bool (*NeedsParens)(Obj** parent, Obj** obj) = nullptr;
-  // The Symbol-font character of a name character, 0 when none (null: none).
-  unsigned char (*VandToSymbol)(unsigned char ch) = nullptr;
-};
 
 // Sizing and drawing of a notebook's statements.
 struct oNotebookDisplayServices {
@@ -52,18 +36,4 @@ struct oNotebookDisplayServices {
   void (*PageMarkers)(FileView* view, int phase) = nullptr;
 };
 
-// The application around the windows.
-struct oNotebookHostServices {
-  // The Save As dialog: the chosen path (false: cancelled).
-  bool (*ChooseSavePath)(const std::string& proposed, std::string* path) = nullptr;
-  // A message shown while reading or writing goes on (null: the error dialog).
-  void (*ShowMessage)(short code, Obj** obj) = nullptr;
-};
-
-extern oTypingServices gTypingServices;
 extern oNotebookDisplayServices gNotebookDisplayServices;
-extern oNotebookHostServices gNotebookHostServices;
-
-// The hooks with their fallbacks.
-void NotebookPrefsChanged();
-void TypeNotebookChar(int ch);

@@ -1,10 +1,12 @@
 // The notebook's hook records, their fallbacks, and the hooks of lower layers this layer fills.
-#include "notebook/notebook_services.h"
+#include "foundation/notebook_services.h"
+#include "notebook/notebook_display_services.h"
+#include "notebook/notebook_host_services.h"
+#include "notebook/service_calls.h"
 
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"
-#include "engine/host_services.h"
-#include "foundation/declaration_services.h"
+#include "engine/manip_host_services.h"
 #include "foundation/selection.h"
 #include "notebook/file_view.h"
 #include "notebook/install.h"
@@ -12,8 +14,10 @@
 #include "notebook/outline.h"
 #include "notebook/plain_typing.h"
 #include "notebook/prefs.h"
+#include "notebook/typing_services.h"
 #include "numeric/evaluator.h"
 #include "numeric/integrate.h"
+#include "numeric/numeric_services.h"
 #include "shell/events.h"
 
 oTypingServices gTypingServices;

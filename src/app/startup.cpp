@@ -1,0 +1,82 @@
+// Fills every service record as the program starts: each layer's install, from the bottom up.
+#include "app/startup.h"
+
+#include <filesystem>
+#include <string>
+
+#include "app/demo_document.h"
+#include "display/install.h"
+#include "display/menu_commands.h"
+#include "display/notebook_view.h"
+#include "display/print_notebook.h"
+#include "editor/text_catalogue.h"
+#include "engine/manipulate.h"
+#include "foundation/active_notebook.h"
+#include "graphics/ps_services.h"
+#include "integrals/integrate.h"
+#include "notebook/file_view.h"
+#include "notebook/install.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_commands.h"
+#include "platform/qt_file_dialogs.h"
+#include "shell/dialog_filter.h"
+#include "shell/file_names.h"
+#include "shell/neighbour_services.h"
+#include "shell/text_catalogue_file.h"
+#include "shell/ufo_click.h"
+
+namespace {
+
+// A notebook file in a window of its own; a file that cannot be read raises its error.
+void openNotebook(const std::string& path, char) { OpenFileView(oFilename::fromPath(path), false); }
+
+// A notebook file opened in its window and printed (the print dialog asks where to).
+void printNotebook(const std::string& path, char) {
+  FileView* view = OpenFileView(oFilename::fromPath(path), false);
+  if (!view) return;
+  // The window is not active yet: print its notebook as the active one.
+  ActiveNotebookScope active(view->notebook);
+  PrintNotebook();
+}
+
+void openDefaultFiles() {
+  OpenDefaultFiles();
+  OpenStandInPalette();
+}
+
+// PostScript's font cache lives in the preferences folder.
+std::string prefsFolder() {
+  oFilename prefs;
+  oGetPrefsFilename(&prefs, "Orvanta_Prefs");
+  std::error_code ignored;
+  std::filesystem::create_directories(prefs.path(), ignored);
+  return prefs.path() + "/";
+}
+
+void installApplication() {
+  gPSServices.prefsFolder = prefsFolder;
+  // The engine's tables and the equation editor's text catalogue are made at start-up; the
+  // catalogue is read from the user's file on each plain-text copy.
+  gNeighbours.InitManips = InitManips;
+  gNeighbours.ExitManips = ExitManips;
+  gNeighbours.InitComments = eInitTextCatalogue;
+  gNeighbours.DeleteDefaultCatalogue = eExitTextCatalogue;
+  gNeighbours.genMenu = genMenu;
+  gNeighbours.OpenDefaultFiles = openDefaultFiles;
+  gNeighbours.oOpenFile = openNotebook;
+  gNeighbours.oPrintFile = printNotebook;
+}
+
+}  // namespace
+
+void InstallServices() {
+  InstallIntegrator();
+  mInstallDialogServices();
+  oInstallEmbeddedObjects();
+  InstallTextCatalogueFile();
+  InstallNotebookServices();
+  InstallDisplay();
+  InstallNotebookDisplay();
+  mInstallFileDialogs();
+  installApplication();
+}

@@ -1,0 +1,7 @@
+// Start-up of the display layer.
+#pragma once
+
+// Registers every size and draw handler of the display and fills the hooks that the lower layers
+// call (layout of statements and names, erasing, invalidation, the pixel cache on disposal).
+void InstallDisplay();
+// The notebook windows are wired to the display by InstallNotebookDisplay (display/notebook_view.h).

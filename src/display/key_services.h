@@ -1,0 +1,27 @@
+// What the command dispatchers need of the comment editor, apply mode and the key handlers.
+#pragma once
+
+#include <cstdint>
+
+struct Sel;
+
+// What the dispatchers need of the comment editor and the key handlers, filled by their owners.
+struct oKeyServices {
+  // Apply mode's look at each code (ends the mode or records a step).
+  void (*ApplyCommand)(int code) = nullptr;
+  // True while a comment is being edited; the code then goes to KeyComment unchanged.
+  bool (*CommentEdited)() = nullptr;
+  void (*KeyComment)(int code) = nullptr;
+  // The key handler of an entry's object with thechar (null: the entry is selected again).
+  void (*KeyMsg)(Sel* entry) = nullptr;
+  // Statement-creating and navigation codes with nothing selected; false when not taken.
+  bool (*DoControlChar)(int code) = nullptr;
+  // Refuses to delete two placeholders of one parent at once.
+  void (*DeleteGuard)() = nullptr;
+  // The cell-numbering question before inserting a cell index; false when cancelled.
+  bool (*PrepInsertIJ)() = nullptr;
+  // The own math-font character paired with a Symbol-font character (0: none).
+  int (*Symbol2Vand)(int symbol) = nullptr;
+};
+
+extern oKeyServices gKeyServices;

@@ -1,0 +1,19 @@
+// What the edit protocol needs of the host that edits a comment: changes, function names and
+// deletion at the start. Without a host a change only invalidates the layout.
+#pragma once
+
+#include <cstdint>
+
+class eExpr;
+class eWord;
+
+struct eHostHooks {
+  // After a node changed: mark the document changed, invalidate up to the root, re-lay out.
+  bool (*postLazyModify)(eExpr* node) = nullptr;
+  // Whether a word is a function name (stays upright under variation 4).
+  bool (*funcname)(eWord* word) = nullptr;
+  // Backspace with the caret at the start of the whole expression.
+  void (*deleteAtStartOfExpr)(eExpr* row) = nullptr;
+};
+
+extern eHostHooks gEditorHostHooks;

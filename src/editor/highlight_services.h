@@ -1,0 +1,14 @@
+// The widget operations that highlighting by inversion needs, filled by the shell.
+#pragma once
+
+#include "foundation/zone.h"
+
+class oGraphPort;
+
+// An empty entry draws nothing.
+struct eHighlightHooks {
+  void (*invertZone)(oGraphPort* widget, const oZone* zone) = nullptr;
+  void (*highlightZone)(oGraphPort* widget, const oZone* zone) = nullptr;
+};
+
+extern eHighlightHooks gHighlightHooks;

@@ -1,0 +1,14 @@
+// What copying and disposing of objects need of comment statements (notebook layer).
+#pragma once
+
+struct Obj;
+
+// Comment statements (notebook layer).
+struct oCommentServices {
+  // Gives a byte copy of a comment its own comment record.
+  void (*DuplicateComment)(Obj** comment, Obj** copy) = nullptr;
+  // Frees a comment's record (the statement itself is freed by the caller).
+  void (*DisposeComment)(Obj** comment) = nullptr;
+};
+
+extern oCommentServices gCommentServices;

@@ -1,0 +1,14 @@
+// What copying and disposing of objects need of conclusion records (engine layer).
+#pragma once
+
+struct Obj;
+
+// Conclusion records (engine layer).
+struct oConclusionServices {
+  // Gives a fresh copy its own contingency list and step records, copied from source.
+  void (*DupConclusion)(Obj** copy, Obj** source) = nullptr;
+  // Removes a conclusion from the replay queue and frees its steps (the contingency list stays).
+  void (*DeFrockConclusion)(Obj** conclusion) = nullptr;
+};
+
+extern oConclusionServices gConclusionServices;

@@ -1,0 +1,25 @@
+// What the dialog drivers need of the shell's dialog pop-ups and drawing areas.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct mDialogPopup;
+struct popm;
+
+// What the drivers need of the shell's dialog pop-ups and drawing areas, filled at start-up. Without
+// them (the foundation alone, headless runs) a pop-up keeps its value in its item's state, where a
+// scripted host sets it, and no drawing area is made.
+struct oDialogItemServices {
+  void (*InitPopup)(mDialogPopup* p, long item, long menu, long value) = nullptr;
+  void (*DrawPopup)(mDialogPopup* p) = nullptr;
+  void (*ClickPopup)(mDialogPopup* p) = nullptr;
+  // The value table's entry at the pop-up's current item; false when the table has none.
+  bool (*PopupValue)(const popm* p, int32_t* value) = nullptr;
+  void* (*InitWidget)(long item) = nullptr;
+  void (*DisposeWidget)(void* widget) = nullptr;
+  // Draws plain text centred in a user item of the open dialog (null: the item stays empty).
+  void (*DrawText)(short item, const char* text) = nullptr;
+};
+
+extern oDialogItemServices gDialogItemServices;

@@ -1,0 +1,46 @@
+// What the foundation needs of the display: laying out, drawing and scrolling to statements.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Obj;
+class oGraphPort;
+struct oZone;
+
+// The display of statements: layout, drawing, highlighting, scrolling and the names palette, filled
+// by the display layer.
+struct oDisplayServices {
+  // Draws the object of an error message centred in zone: copies it, lays it out, draws and
+  // disposes of the copy (null: the message shows no expression).
+  void (*DrawErrorObj)(Obj** h, oGraphPort* port, oZone* zone) = nullptr;
+  // Lays the notebook out again from statement h on.
+  void (*ResizeToBirddog)(Obj** h) = nullptr;
+  void (*LayoutNamesInPalette)() = nullptr;
+  // Drops the cached layout of h up to its statement (LiteDeSize / DeSizeObj).
+  void (*LiteDeSize)(Obj** h) = nullptr;
+  void (*HiliteSel)(bool on) = nullptr;
+  // Lays out one statement; its zone then holds its width and height (SizeObj).
+  void (*SizeObj)(Obj** statement) = nullptr;
+  void (*DrawObj)(Obj** statement) = nullptr;
+  // Measures a declaration's name at a display size level (0, 1, 2) into height, width and axis.
+  void (*MeasureName)(Obj** name, int level, int* height, int* width, int* axis) = nullptr;
+  // The display's main text size, its descent and the tiny text size (null: 12, 3 and 9).
+  void (*TextSizes)(int32_t* mainSize, int32_t* mainDescent, int32_t* tinySize) = nullptr;
+  // Characters allowed in names (null: letters, digits and bytes above 127).
+  bool (*IsSymbolicChar)(unsigned char c) = nullptr;
+  // The apostrophe-escape letter of a math-font character, and back; 0 when none (null: none).
+  char (*VandToApostrophe)(unsigned char c) = nullptr;
+  unsigned char (*ApostropheToVand)(char letter) = nullptr;
+  // True while either icon-display preference is on.
+  bool (*ShowsIcons)() = nullptr;
+  // Width of the statement icon strip.
+  int32_t (*IconSize)() = nullptr;
+  // Erases area of the drawing port except the given statement zones (relative to the container
+  // being drawn; the display moves them by its drawing origin).
+  void (*EraseAreaExcept)(const oZone& area, const std::vector<oZone>& statements) = nullptr;
+  // Invalidates the drawing of h's statement only.
+  void (*DeDrawObj)(Obj** h) = nullptr;
+};
+
+extern oDisplayServices gDisplayServices;

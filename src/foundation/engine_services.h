@@ -1,0 +1,36 @@
+// What the foundation needs of the engine: equivalence, classes, derivatives, assumptions, dependencies.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Obj;
+
+// Engine tests and rewriting.
+struct oEngineServices {
+  // Structural equivalence (null: the same handle, or two references to one declaration).
+  bool (*IsSameThing)(Obj** a, Obj** b) = nullptr;
+  // The algebraic class of an expression (null: a reference's declaration kind, else 2).
+  int (*GetClass)(Obj** h) = nullptr;
+  // True when h does not depend on var (null: false).
+  bool (*IsConstant)(Obj** h, Obj** var) = nullptr;
+  // One simplification pass over a detached expression; consumes it (null: unchanged).
+  Obj** (*SimpOne)(Obj** h) = nullptr;
+  // The derivative of a product D·u under the derivative operator D; consumes it (null: unchanged).
+  Obj** (*sDerivative)(Obj** product) = nullptr;
+  // A new assumption 'A' holding expr (null: a bare 'A' with expr in slot 0).
+  Obj** (*NewAssum)(Obj** expr) = nullptr;
+  // True when a conclusion's contingency list holds the statement m (null: false).
+  bool (*DependsOn)(Obj** conclusion, Obj** m) = nullptr;
+  // Marks what inside a container depended on m (null: nothing).
+  void (*DQScan)(Obj** container, Obj** m, int mode) = nullptr;
+  // Mathematical equivalence: 2 and 2.0 differ (null: the same structure, leaf by leaf).
+  bool (*Equivalent)(Obj** a, Obj** b) = nullptr;
+  // True for the differential d·x of a declared variable x (null: a product of two operands, the
+  // predefined d and a knowable variable).
+  bool (*IsDifferential)(Obj** h) = nullptr;
+  // Records the statement m as a premise of the conclusion being computed (null: nothing).
+  void (*AppendConting)(Obj** m) = nullptr;
+};
+
+extern oEngineServices gEngineServices;

@@ -1,0 +1,23 @@
+// What copying, disposing and comparing objects need of graphs and plots (graphs layer).
+#pragma once
+
+struct Obj;
+
+// Graph-side parts of copying and disposing of graphs and plots (graphs layer).
+struct oGraphServices {
+  // Clears the grid's line cache in a fresh copy so that the copy computes its own lines.
+  void (*duGridCache)(Obj** copy) = nullptr;
+  // Frees the line caches of a grid that is being disposed of.
+  void (*diGridCache)(Obj** grid) = nullptr;
+  // Drops a statement's image from the pixel-map cache.
+  void (*DePxCache)(Obj** statement) = nullptr;
+  // Drops the animation frames of a graph.
+  void (*InvalidateAnimatedGraph)(Obj** graph) = nullptr;
+  // Stops any graph rotation or animation.
+  void (*StopMovingGraphs)() = nullptr;
+  // Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view) are the same
+  // (null: they are).
+  bool (*SameGraphSettings)(Obj** a, Obj** b) = nullptr;
+};
+
+extern oGraphServices gGraphServices;

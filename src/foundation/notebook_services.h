@@ -1,0 +1,42 @@
+// What the foundation and the engine need of the notebook document: changes, selection, preferences.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Obj;
+
+// The arbitrary-constant part of a notebook's preference record.
+struct ArbitraryConstants {
+  char realPrefix[32];
+  char integerPrefix[32];
+  char otherPrefix[32];
+  int32_t counter;
+};
+
+// The notebook document: changes, the selection, preferences and table statements, filled by the
+// notebook layer.
+struct oNotebookServices {
+  // Flags the active notebook changed.
+  void (*ChangeNotebook)() = nullptr;
+  // The objects of the selection entries, in order (null: nothing selected).
+  std::vector<Obj**> (*SelectedObjects)() = nullptr;
+  // Empties the selection, then selects h whole (null h: only empties it).
+  void (*SelectOnly)(Obj** h) = nullptr;
+  void (*ScrollToCurrentSel)() = nullptr;
+  // Recomputes a table statement's column values after its heading changed.
+  void (*RefreshTable)(Obj** table) = nullptr;
+  // The tabulation mark of a table statement 'N' (null: unmarked; setting does nothing).
+  bool (*TabulationMark)(Obj** table) = nullptr;
+  void (*SetTabulationMark)(Obj** table, bool on) = nullptr;
+  // The automatic-definitions preference of the active notebook; false without one.
+  bool (*AutoDefinitions)() = nullptr;
+  // Calls visit for every selection entry: its object and position (-1 the whole object,
+  // start << 16 | end a range); visit may change both.
+  void (*ForEachSelEntry)(void (*visit)(Obj*** object, long* position)) = nullptr;
+  // Arbitrary-constant prefixes (kind 'r', 'i', other) and counter of the active notebook's
+  // preferences; null when there is no notebook.
+  struct ArbitraryConstants* (*ArbitraryConstantPrefs)() = nullptr;
+};
+
+extern oNotebookServices gNotebookServices;

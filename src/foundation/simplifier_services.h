@@ -1,0 +1,11 @@
+// The simplifier, as the foundation calls it (engine layer).
+#pragma once
+
+struct Obj;
+
+// The simplifier (engine layer); consumes its argument and returns the result.
+struct oSimplifierServices {
+  Obj** (*Simplify)(Obj** expr) = nullptr;
+};
+
+extern oSimplifierServices gSimplifierServices;

@@ -1,0 +1,33 @@
+// What writing and reading embedded pictures and movies need of the equation editor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/embedded_objects.h"
+
+class mUFO;
+
+// What the equation editor supplies for writing and reading its embedded objects. Disposal goes
+// through gUFOServices (object_services.h).
+struct oUFOTextServices {
+  // The picture frame's size.
+  void (*getInfo)(mUFO* ufo, int32_t* width, int32_t* height) = nullptr;
+  // Writes the native components "p" and "q" through oWriteUFOBinary.
+  void (*writeComponents)(oOStream* s, const char* separator, mUFO* ufo) = nullptr;
+  // Draws the object at its size (scale 16) into the image.
+  void (*draw)(mUFO* ufo, oRGBImage* image) = nullptr;
+  // Makes an object from deep-colour pixels, or from one-bit pixels (rows of rowBytes bytes,
+  // most significant bit first), to be shown at the given scale (16 is one pixel per point).
+  mUFO* (*makeFromImage)(const oRGBImage& image, int scale) = nullptr;
+  mUFO* (*makeFromBits)(const unsigned char* bits, long rowBytes, int32_t width, int32_t height,
+                        int scale) = nullptr;
+  // The readers of "p" (picture) and "q" (movie data for the object "p" made).
+  oUFOReadHandler readPicture = nullptr;
+  oUFOReadHandler readMovie = nullptr;
+  // The screen resolution in dots per inch.
+  int screenResolution = 72;
+};
+
+extern oUFOTextServices gUFOTextServices;

@@ -1,0 +1,18 @@
+// The undo journal's saving calls as the foundation's declarations and theories make them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Obj;
+
+// The undo journal.
+struct oUndoServices {
+  void (*ResetUndo)() = nullptr;
+  void (*UndoSavePropIns)(Obj** statement) = nullptr;
+  void (*UndoSavePropDel)(Obj** statement) = nullptr;
+  // Widens a saved child of node to node itself before node is restructured.
+  void (*ElevateUndo)(Obj** node) = nullptr;
+};
+
+extern oUndoServices gUndoServices;

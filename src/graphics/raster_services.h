@@ -1,0 +1,16 @@
+// Off-screen drawing surfaces and pixel maps, supplied by the platform at graphics start-up.
+#pragma once
+
+class oRasterSurface;
+class oPixMap;
+struct oZone;
+
+// What the platform supplies for off-screen drawing, installed at graphics start-up.
+struct oRasterServices {
+  // A new surface that draws nowhere until attached (owned by the caller).
+  oRasterSurface* (*newSurface)() = nullptr;
+  // A new 32-bit pixel map over z, or null when its pixels cannot be had.
+  oPixMap* (*newWorld)(const oZone& z) = nullptr;
+};
+
+extern oRasterServices gRaster;

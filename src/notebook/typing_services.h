@@ -1,0 +1,23 @@
+// The display's typing interpreter as the notebook uses it for text read from files and pasted. Until
+// the display fills it, typed text goes to the plain typing stand-in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Obj;
+
+// The notebook's typing interpreter: text read from files and pasted is typed through it.
+struct oTypingServices {
+  // Puts typing into text mode before a read and back after it.
+  void (*BeginTextTyping)() = nullptr;
+  void (*EndTextTyping)() = nullptr;
+  // Types one character at every selection entry.
+  void (*NotebookChar)(int ch) = nullptr;
+  // The extra parenthesis rule of typed text (null: precedence alone decides).
+  bool (*NeedsParens)(Obj** parent, Obj** obj) = nullptr;
+  // The Symbol-font character of a name character, 0 when none (null: none).
+  unsigned char (*VandToSymbol)(unsigned char ch) = nullptr;
+};
+
+extern oTypingServices gTypingServices;

@@ -1,0 +1,22 @@
+// The file, colour and font dialogs and desktop services, filled by the windowing layer.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// An empty entry: the dialog answers as cancelled, the open and the font name as failed.
+struct oFileDialogServices {
+  // The open dialog (every file shown); false when cancelled.
+  bool (*openDialog)(const std::string& prompt, std::string* path) = nullptr;
+  // The save dialog proposing a name (a full path or a bare name); false when cancelled.
+  bool (*saveDialog)(const std::string& prompt, const std::string& proposed, std::string* path) = nullptr;
+  // Opens a path with the desktop's default application; false when that failed.
+  bool (*openWithDefault)(const std::string& path) = nullptr;
+  // The colour picker; components 0..65535; false when cancelled.
+  bool (*colorWheel)(const std::string& prompt, uint16_t rgb[3]) = nullptr;
+  // The PostScript name of a family's face; false when the family is unknown.
+  bool (*postScriptName)(const std::string& family, bool bold, bool italic, std::string* name) = nullptr;
+};
+
+extern oFileDialogServices gFileDialogServices;
