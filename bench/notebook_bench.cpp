@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/conclusions.h"
-#include "engine/engine_services.h"
+#include "engine/install.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined_table.h"

@@ -12,7 +12,7 @@
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
 #include "engine/conclusions.h"
-#include "engine/engine_services.h"
+#include "engine/install.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/engine_services.h"
+#include "engine/install.h"
 #include "foundation/errors.h"
 #include "foundation/predefined_table.h"
 #include "foundation/streams.h"

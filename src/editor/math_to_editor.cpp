@@ -13,7 +13,6 @@
 #include "editor/row.h"
 #include "editor/template.h"
 #include "editor/word.h"
-#include "engine/algebraic_class.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
@@ -162,7 +161,7 @@ void cxProduct(Obj** h) {
   const int n = (*h)->count;
   for (int i = 0; i < n; ++i) {
     exGenMaybe(op(h, i));
-    if (i < n - 1 && GetClass(op(h, i)) != 4) ecSpace();
+    if (i < n - 1 && AlgebraicClass(op(h, i)) != 4) ecSpace();
   }
 }
 void cxQuotient(Obj** h) { ecExpr(eNewFraction(exEncloseObj(op(h, 0)), exEncloseObj(op(h, 1)))); }

@@ -8,7 +8,7 @@
 #include "engine/algebra_commands.h"
 #include "engine/apply_mode.h"
 #include "engine/conclusions.h"
-#include "engine/engine_services.h"
+#include "engine/install.h"
 #include "engine/equivalence.h"
 #include "engine/manip_host_services.h"
 #include "engine/modes.h"

@@ -10,7 +10,7 @@
 class mUFO;
 
 // What the equation editor supplies for writing and reading its embedded objects. Disposal goes
-// through gUFOServices (object_services.h).
+// through gUFOServices (ufo_services.h).
 struct oUFOTextServices {
   // The picture frame's size.
   void (*getInfo)(mUFO* ufo, int32_t* width, int32_t* height) = nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"
 #include "foundation/tree.h"
+#include "foundation/undo_journal_services.h"
 
 Obj** modobj[kUndoEntries];
 Obj** modparent[kUndoEntries];

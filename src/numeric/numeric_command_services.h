@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "foundation/cx.h"
+
 struct Obj;
 
 struct oNumericCommandServices {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/algebra_commands.h"
-#include "engine/engine_services.h"
+#include "engine/install.h"
 #include "engine/forward_calls.h"
 #include "engine/forward_services.h"
 #include "engine/polynomials.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "engine/conclusions.h"
-#include "engine/engine_services.h"
+#include "engine/install.h"
 #include "foundation/declarations.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined_table.h"

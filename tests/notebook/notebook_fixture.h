@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/conclusions.h"
-#include "engine/engine_services.h"
+#include "engine/install.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"

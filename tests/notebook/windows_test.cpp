@@ -19,7 +19,7 @@
 #include "shell/menus.h"
 #include "shell/window.h"
 #include "engine/conclusions.h"
-#include "engine/engine_services.h"
+#include "engine/install.h"
 #include "engine/modes.h"
 #include "editor/expr_picture.h"
 #include "foundation/undo.h"

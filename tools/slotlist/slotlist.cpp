@@ -4,7 +4,7 @@
 // A record is a struct whose global is declared `extern <Struct> <global>;` in the same header;
 // its slots are the members declared as function pointers, directly (`R (*name)(...)`) or through
 // a pointer type initialised to nullptr.
-// Usage: slotlist <output.cpp> <src dir> <header relative to src>...
+// Usage: slotlist <output.cpp> <include name>=<file>...
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -75,8 +75,8 @@ void readHeader(const std::string& path, std::vector<Record>* records, std::map<
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::cerr << "usage: slotlist <output.cpp> <src dir> <header>...\n";
+  if (argc < 3) {
+    std::cerr << "usage: slotlist <output.cpp> <include name>=<file>...\n";
     return 2;
   }
   std::ostringstream out;
@@ -84,11 +84,17 @@ int main(int argc, char** argv) {
       << "#include <string>\n#include <vector>\n\n";
   std::ostringstream body;
   int recordCount = 0;
-  for (int i = 3; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos) {
+      std::cerr << "slotlist: expected <include name>=<file>, got " << arg << "\n";
+      return 2;
+    }
     std::vector<Record> records;
     std::map<std::string, std::string> globals;
-    readHeader(std::string(argv[2]) + "/" + argv[i], &records, &globals);
-    out << "#include \"" << argv[i] << "\"\n";
+    readHeader(arg.substr(eq + 1), &records, &globals);
+    out << "#include \"" << arg.substr(0, eq) << "\"\n";
     for (const Record& r : records) {
       auto g = globals.find(r.name);
       if (g == globals.end()) continue;  // a helper struct, not a record

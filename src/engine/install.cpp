@@ -1,5 +1,5 @@
 // Filling the foundation's hook records with the engine's functions (called by InitManips).
-#include "engine/engine_services.h"
+#include "engine/install.h"
 
 #include "engine/conclusions.h"
 #include "engine/equivalence.h"
@@ -10,6 +10,7 @@
 #include "foundation/dialog_drivers.h"
 #include "foundation/engine_services.h"
 #include "foundation/undo.h"
+#include "foundation/undo_journal_services.h"
 #include "foundation/undo_services.h"
 
 void InstallEngineServices() {

@@ -1,0 +1,75 @@
+// After the program's start-up (offscreen, no documents), the service slots still empty are
+// exactly those of empty_slots.txt, each waiting for work named there. A slot filled or emptied
+// changes that list in the same commit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "platform/qt_clipboard.h"
+#include "platform/qt_dialog.h"
+#include "platform/qt_shell.h"
+#include "shell/file_names.h"
+#include "shell/main_loop.h"
+
+std::vector<std::string> EmptyServiceSlots();
+
+namespace {
+
+// The slots of the committed list: the first word of each line that is not blank or a comment.
+std::set<std::string> expectedEmpty() {
+  std::ifstream in(ORVANTA_EMPTY_SLOTS);
+  std::set<std::string> slots;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    slots.insert(line.substr(start, line.find_first_of(" \t", start) - start));
+  }
+  return slots;
+}
+
+}  // namespace
+
+TEST(StartUp, LeavesEmptyOnlyTheSlotsThatWaitForNamedWork) {
+  // A fresh home: no preferences, catalogue or notebooks of the person running the tests.
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvanta_empty_slots_home";
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+  static int argc = 1;
+  static char name[] = "orvanta";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+
+  mQtPlatform platform;
+  mInstallPlatform(&platform);
+  mQtDialogHost dialogs;
+  oSetDialogHost(&dialogs);
+  mQtClipboard clipboard;
+  oSetClipboardHost(&clipboard);
+  oResourcesFolder = ORVANTA_RESOURCE_DIR;
+  InstallServices();
+  mStartUp({});
+
+  const std::vector<std::string> empty = EmptyServiceSlots();
+  const std::set<std::string> expected = expectedEmpty();
+  for (const std::string& slot : empty)
+    EXPECT_TRUE(expected.count(slot)) << slot << " is empty after start-up but not in empty_slots.txt";
+  const std::set<std::string> found(empty.begin(), empty.end());
+  for (const std::string& slot : expected)
+    EXPECT_TRUE(found.count(slot)) << slot << " is filled at start-up: take it out of empty_slots.txt";
+
+  oSetClipboardHost(nullptr);
+  oSetDialogHost(nullptr);
+  mInstallPlatform(nullptr);
+  std::filesystem::remove_all(home);
+}
