@@ -12,6 +12,7 @@
 #include "display/menu_commands.h"
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
+#include "editor/install.h"
 #include "editor/text_catalogue.h"
 #include "engine/manipulate.h"
 #include "foundation/errors.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   mInstallDialogServices();
   mInstallFileDialogs();
   oResourcesFolder = ORVANTA_RESOURCE_DIR;
+  InstallEditorServices();
   InstallDisplay();
   InstallNotebookDisplay();
   oInstallEmbeddedObjects();
