@@ -131,11 +131,12 @@ struct oNotebookServices {
   struct ArbitraryConstants* (*ArbitraryConstantPrefs)() = nullptr;
 };
 
-// The arbitrary-constant part of a notebook's preference record.
+// The arbitrary-constant part of a notebook's preference record (names as long as the notebook
+// file allows).
 struct ArbitraryConstants {
-  char realPrefix[32];
-  char integerPrefix[32];
-  char otherPrefix[32];
+  char realPrefix[256];
+  char integerPrefix[256];
+  char otherPrefix[256];
   int32_t counter;
 };
 

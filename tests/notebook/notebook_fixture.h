@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "engine/conclusions.h"
+#include "engine/drag_manipulate.h"
+#include "engine/drag_services.h"
 #include "engine/engine_services.h"
+#include "engine/host_services.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
@@ -18,10 +21,13 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "notebook/file_format.h"
+#include "notebook/install.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_services.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
+#include "numeric/evaluator.h"
+#include "numeric/integrate.h"
 
 namespace nbtest {
 
@@ -31,6 +37,29 @@ inline std::string Lf(std::string text) {
     if (c == '\r') c = '\n';
   return text;
 }
+
+// The notebook layer's services installed for one test; the records it fills are put back after,
+// for the tests that follow.
+class InstalledNotebookServices {
+ public:
+  InstalledNotebookServices() { InstallNotebookServices(); }
+  ~InstalledNotebookServices() {
+    gNotebookServices = notebook_;
+    gManipHostServices = manip_;
+    gDragServices = drag_;
+    gNumericServices = numeric_;
+    gDragHandlers[kDragOutline] = outlineDrag_;
+  }
+  InstalledNotebookServices(const InstalledNotebookServices&) = delete;
+  InstalledNotebookServices& operator=(const InstalledNotebookServices&) = delete;
+
+ private:
+  const oNotebookServices notebook_ = gNotebookServices;
+  const oManipHostServices manip_ = gManipHostServices;
+  const oDragServices drag_ = gDragServices;
+  const oNumericServices numeric_ = gNumericServices;
+  const DragHandler outlineDrag_ = gDragHandlers[kDragOutline];
+};
 
 class NotebookTest : public ::testing::Test {
  protected:

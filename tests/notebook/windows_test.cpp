@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "foundation/constructors.h"
+#include "foundation/knowledge_compile.h"
 #include "foundation/predefined_table.h"
 #include "foundation/scripted_dialog_host.h"
 #include "notebook/file_format.h"
@@ -18,6 +19,7 @@
 #include "shell/fake_platform.h"
 #include "shell/menus.h"
 #include "shell/window.h"
+#include "notebook_fixture.h"
 #include "engine/conclusions.h"
 #include "engine/engine_services.h"
 #include "engine/modes.h"
@@ -255,6 +257,27 @@ TEST_F(NotebookWindows, TheWindowMenuListsEachWindowAndBringsItForward) {
   EXPECT_EQ(items(), (std::vector<std::string>{"gamma.vdr*"}));
   closeWindow(a);
   EXPECT_EQ(items().size(), before);
+}
+
+// A view that records the object each re-layout was asked to keep in sight.
+struct RecordingView : FileView {
+  using FileView::FileView;
+  void resizeNotebook(Obj** obj, uint32_t position, const oZone* keep) override {
+    laidOut.push_back(obj);
+    FileView::resizeNotebook(obj, position, keep);
+  }
+  std::vector<Obj**> laidOut;
+};
+
+TEST_F(NotebookWindows, ARecompileLaysTheActiveNotebookOutAgain) {
+  nbtest::InstalledNotebookServices installed;
+  FileView* first = untitled();
+  const oZone z{10, 10, 300, 300, 0, 0};
+  auto* view = new RecordingView(first->notebook, "second", &z);
+  view->parent->activate();
+  view->laidOut.clear();
+  ForceReCompile();
+  EXPECT_EQ(view->laidOut, std::vector<Obj**>{view->notebook->mainTheory});
 }
 
 // A view whose panorama is always 5000 units wide, so the view can scroll sideways.
