@@ -97,6 +97,27 @@ TEST_F(NotebookWindows, OnlyTheLastWindowOfAChangedNotebookAsks) {
   EXPECT_EQ(NotebookList, nullptr);
 }
 
+// Keeps the question of each save-changes dialog it answers.
+struct QuestionHost : ScriptedDialogHost {
+  short nextItemHit(oOpenDialog& dialog) override {
+    if (dialog.id() == 802) questions.push_back(dialog.item(5)->text);
+    return ScriptedDialogHost::nextItemHit(dialog);
+  }
+  std::vector<std::string> questions;
+};
+
+TEST_F(NotebookWindows, TheCloseQuestionNamesTheNotebooksFile) {
+  QuestionHost asking;
+  DialogHostScope scope{&asking};
+  FileView* view = onFile("plans.vdr");
+  addStatement(view, "a");
+  asking.answer(802, 2);
+  EXPECT_EQ(closeWindow(view), 0);
+  EXPECT_EQ(asking.questions, std::vector<std::string>{"Save the changes to \xD2plans.vdr\xD3 before closing?"});
+  EXPECT_EQ(asking.problems, "");
+  view->notebook->changed = 0;
+}
+
 TEST_F(NotebookWindows, ALockedNotebookWithChangesWarnsBeforeItsChangesAreLost) {
   FileView* view = untitled();
   addStatement(view, "a");
