@@ -9,6 +9,7 @@
 #include "display/menu_commands.h"
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
+#include "editor/install.h"
 #include "editor/text_catalogue.h"
 #include "engine/manipulate.h"
 #include "foundation/active_notebook.h"
@@ -24,6 +25,7 @@
 #include "shell/neighbour_services.h"
 #include "shell/text_catalogue_file.h"
 #include "shell/ufo_click.h"
+#include "foundation/undo.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ void installApplication() {
   // catalogue is read from the user's file on each plain-text copy.
   gNeighbours.InitManips = InitManips;
   gNeighbours.ExitManips = ExitManips;
+  gNeighbours.ResetUndo = ResetUndo;
   gNeighbours.InitComments = eInitTextCatalogue;
   gNeighbours.DeleteDefaultCatalogue = eExitTextCatalogue;
   gNeighbours.genMenu = genMenu;
@@ -71,6 +74,7 @@ void installApplication() {
 
 void InstallServices() {
   InstallIntegrator();
+  InstallEditorServices();
   mInstallDialogServices();
   oInstallEmbeddedObjects();
   InstallTextCatalogueFile();

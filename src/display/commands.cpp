@@ -35,6 +35,7 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
+#include "notebook/outline.h"
 #include "numeric/numeric_commands.h"
 #include "foundation/shell_services.h"
 #include "shell/main_loop.h"
@@ -363,6 +364,8 @@ void SaveAsNotebook(long, long) { DoSaveAsNotebook(); }
 void CloseNotebook(long, long) { DoCloseNotebook(); }
 void Quit(long, long) { oDoQuit(0); }
 void MakeDefinition(long on, long) { DoMakeDefinition(on != 0); }
+void Collapse(long on, long) { DoCollapse(on != 0); }
+void CollapseAll(long on, long) { DoCollapseAll(on != 0); }
 void ToggleAutoSimplify(long, long) { ToggleByte(&Prefs::autoSimplify); }
 void ToggleAutoCasing(long, long) { ToggleByte(&Prefs::autoCasing); }
 
@@ -390,6 +393,9 @@ void InstallCommandActions() {
       {"DoNewVarDef", Call<DoNewVarDef>},
       {"DoNewCase", Call<DoNewCase>},
       {"DoMakeDefinition", MakeDefinition},
+      {"DoCollapse", Collapse},
+      {"DoCollapseAll", CollapseAll},
+      {"DoLockCollapsar", Call<DoLockCollapsar>},
       {"DoReManipulateAll", Call<DoReManipulateAll>},
       {"DoDeContingent", Call<DoDeContingent>},
       {"DoDeDependent", Call<DoDeDependent>},

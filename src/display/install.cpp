@@ -29,6 +29,8 @@
 #include "foundation/graph_services.h"
 #include "graphics/regions.h"
 #include "graphics/zone_ops.h"
+#include "numeric/numeric_command_services.h"
+#include "display/char_maps.h"
 
 oDisplayHostServices gDisplayHostServices;
 
@@ -42,6 +44,10 @@ void TextSizes(int32_t* mainSize, int32_t* mainDescent, int32_t* tinySize) {
 
 bool ShowsIcons() { return dShowIcons || gShowIcons; }
 int32_t IconSize() { return dIconSize; }
+
+void deDrawActiveNotebook() {
+  if (ActiveNotebook) DeDrawNotebook(ActiveNotebook);
+}
 
 // Erases area less the statements' zones, which are relative to the container in tWhere.
 void EraseAreaExcept(const oZone& area, const std::vector<oZone>& statements) {
@@ -98,10 +104,14 @@ void InstallDisplay() {
   gDisplayServices.DeDrawObj = DisplayDeDrawObj;
   gManipHostServices.DeSizeObj = DisplayDeSizeObj;
   gManipHostServices.DeSizeNDraw = DisplayDeSizeNDraw;
+  gManipHostServices.DeDrawNotebook = deDrawActiveNotebook;
+  gManipHostServices.EditFromKeyboard = [] { return FromKeyboard; };
+  gNumericCommandServices.DeDrawNotebook = deDrawActiveNotebook;
   gDisplayServices.LiteDeSize = LiteDeSize;
   gGraphServices.DePxCache = DePxCache;
   // The equation editor converts math objects with the display's parenthesis rule, and its undo
   // snapshot remembers the notebook it was taken in.
   gEditorServices.needsParens = NeedsParens;
+  gEditorServices.vandToSymbol = VandToSymbol;
   gEditorServices.activeNotebook = [] { return static_cast<const void*>(ActiveNotebook); };
 }

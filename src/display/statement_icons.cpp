@@ -10,6 +10,7 @@
 #include "foundation/tree.h"
 #include "graphics/zone_ops.h"
 #include "shell/widget.h"
+#include "foundation/display_services.h"
 
 oDlgWidget* activePort = nullptr;
 oZone activeZone{};
@@ -69,8 +70,12 @@ const int32_t* StatementIcons(Obj** s) {
 }
 
 void DrawDialogWidgetObj(oGraphPort* port) {
-  if (!DialogWidgetObj || !port) return;
-  Obj** copy = DupObj(DialogWidgetObj);
+  if (port) DrawObjCentred(DialogWidgetObj, port, port->zone);
+}
+
+void DrawObjCentred(Obj** h, oGraphPort* port, const oZone& zone) {
+  if (!h || !port) return;
+  Obj** copy = DupObj(h);
   struct Disposer {
     Obj** h;
     ~Disposer() { DisposeObjSilently(h); }
@@ -80,11 +85,10 @@ void DrawDialogWidgetObj(oGraphPort* port) {
   SetSizePort(port);
   SetDrawPort(port);
   SizeTree(copy, kMainLevel);
-  const oZone& item = port->zone;
-  const int32_t dx = std::max<int32_t>(0, (item.right - ZoneWidth(copy)) / 2);
-  const int32_t dy = std::max<int32_t>(0, (item.bottom - ZoneHeight(copy)) / 2);
+  const int32_t dx = zone.left + std::max<int32_t>(0, (zone.right - zone.left - ZoneWidth(copy)) / 2);
+  const int32_t dy = zone.top + std::max<int32_t>(0, (zone.bottom - zone.top - ZoneHeight(copy)) / 2);
   OffsetObj(copy, dx - (*copy)->zone.left, dy - (*copy)->zone.top);
-  VisDrawArea = item;
+  VisDrawArea = zone;
   DrawTree(copy);
 }
 
@@ -118,6 +122,10 @@ bool DoWidgetClick(oEnableHook enable, oDlgWidget* widget, int id) {
 // The dialog items hand their widgets over as drawing ports.
 void InstallDialogWidgets() {
   gDialogHooks.DrawDialogWidgetObj = [](void* widget, short, int) { DrawDialogWidgetObj(static_cast<oGraphPort*>(widget)); };
+  // The expression of an error message, in the alert's drawing item.
+  gDisplayServices.DrawErrorObj = [](Obj** h, oGraphPort* port, oZone* zone) {
+    if (port) DrawObjCentred(h, port, zone ? *zone : port->zone);
+  };
   gDialogHooks.DoWidgetClick = [](oEnableHook enable, void* widget, int id) {
     return DoWidgetClick(enable, dynamic_cast<oDlgWidget*>(static_cast<oGraphPort*>(widget)), id);
   };

@@ -22,6 +22,9 @@ const int32_t* StatementIcons(Obj** statement);
 
 // Shows DialogWidgetObj centred in the widget (a dialog's drawing item).
 void DrawDialogWidgetObj(oGraphPort* port);
+// Draws a laid-out copy of h centred in zone of port (at its left or top when it is larger), and
+// leaves no display state behind.
+void DrawObjCentred(Obj** h, oGraphPort* port, const oZone& zone);
 // A push button over a drawn dialog item: nothing when enable(id) is false; true (and
 // oDialogStatus = id + 1) when the button is released over the item.
 bool DoWidgetClick(oEnableHook enable, oDlgWidget* widget, int id);

@@ -3,6 +3,7 @@
 
 #include "engine/conclusions.h"
 #include "engine/equivalence.h"
+#include "engine/forward_calls.h"
 #include "engine/manip_host_services.h"
 #include "engine/propagation.h"
 #include "engine/manipulate.h"
@@ -18,6 +19,7 @@ void InstallEngineServices() {
   gConclusionServices.DeFrockConclusion = DeFrockConclusion;
   gEngineServices.IsSameThing = IsSameThing;
   gEngineServices.Equivalent = Equivalent;
+  gEngineServices.IsDifferential = IsDifferential;
   gEngineServices.NewAssum = NewAssum;
   gEngineServices.DependsOn = DependsOn;
   gEngineServices.DQScan = [](Obj** container, Obj** m, int mode) { DQScan(container, m, mode != 0); };

@@ -232,7 +232,7 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   const int bound = BoundCandidate(answer.status);
   if (bound) SetBehavior(decl, bound);
   const bool visible = InsertDeclaration(decl, main);
-  if (visible && resize && gDisplayServices.ResizeToBirddog) gDisplayServices.ResizeToBirddog(decl);
+  if (visible && resize && gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(decl);
   if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(decl);
   if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
   AskForReCompile();

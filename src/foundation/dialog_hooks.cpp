@@ -13,7 +13,7 @@ constexpr oDialogHooks foundationHooks() {
   h.InitDeclareSpecial2 = InitDeclareSpecial2;
   h.InitDeclareSpecial3 = InitDeclareSpecial3;
   h.InitConfirmPredefNameDialog = InitConfirmPredefNameDialog;
-  h.ConfirmNameDrawShortName = [](void*, short item, int) { ConfirmNameDrawShortName(item); };
+  h.ConfirmNameDrawShortName = [](void* widget, short, int) { ConfirmNameDrawShortName(widget); };
   h.InitChoosePredefNameDialog = InitChoosePredefNameDialog;
   return h;
 }

@@ -18,8 +18,8 @@ struct oDialogItemServices {
   bool (*PopupValue)(const popm* p, int32_t* value) = nullptr;
   void* (*InitWidget)(long item) = nullptr;
   void (*DisposeWidget)(void* widget) = nullptr;
-  // Draws plain text centred in a user item of the open dialog (null: the item stays empty).
-  void (*DrawText)(short item, const char* text) = nullptr;
+  // Draws plain text centred in a drawing item's widget (null: the item stays empty).
+  void (*DrawText)(void* widget, const char* text) = nullptr;
 };
 
 extern oDialogItemServices gDialogItemServices;

@@ -14,8 +14,6 @@ struct oDisplayServices {
   // Draws the object of an error message centred in zone: copies it, lays it out, draws and
   // disposes of the copy (null: the message shows no expression).
   void (*DrawErrorObj)(Obj** h, oGraphPort* port, oZone* zone) = nullptr;
-  // Lays the notebook out again from statement h on.
-  void (*ResizeToBirddog)(Obj** h) = nullptr;
   void (*LayoutNamesInPalette)() = nullptr;
   // Drops the cached layout of h up to its statement (LiteDeSize / DeSizeObj).
   void (*LiteDeSize)(Obj** h) = nullptr;

@@ -312,7 +312,7 @@ void ForceReCompile() {
     Compile(MainTheory);
   });
   ReCompile = ReMiniCompile = false;
-  if (!code && gDisplayServices.ResizeToBirddog) gDisplayServices.ResizeToBirddog(MainTheory);
+  if (!code && gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(MainTheory);
   Highlight(true);
   oCheck(code);
 }

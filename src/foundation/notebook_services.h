@@ -6,11 +6,12 @@
 
 struct Obj;
 
-// The arbitrary-constant part of a notebook's preference record.
+// The arbitrary-constant part of a notebook's preference record (names as long as the notebook
+// file allows).
 struct ArbitraryConstants {
-  char realPrefix[32];
-  char integerPrefix[32];
-  char otherPrefix[32];
+  char realPrefix[256];
+  char integerPrefix[256];
+  char otherPrefix[256];
   int32_t counter;
 };
 
@@ -24,6 +25,8 @@ struct oNotebookServices {
   // Empties the selection, then selects h whole (null h: only empties it).
   void (*SelectOnly)(Obj** h) = nullptr;
   void (*ScrollToCurrentSel)() = nullptr;
+  // Lays the active notebook out again from statement h on (null: nothing).
+  void (*ResizeToBirddog)(Obj** h) = nullptr;
   // Recomputes a table statement's column values after its heading changed.
   void (*RefreshTable)(Obj** table) = nullptr;
   // The tabulation mark of a table statement 'N' (null: unmarked; setting does nothing).

@@ -167,8 +167,8 @@ void InitItemToLongName(int id, long item) {
 
 void InitConfirmPredefNameDialog() { InitItemToLongName(gNamingId, 4); }
 
-void ConfirmNameDrawShortName(short item) {
-  if (gDialogItemServices.DrawText) gDialogItemServices.DrawText(item, gProposedName.c_str());
+void ConfirmNameDrawShortName(void* widget) {
+  if (gDialogItemServices.DrawText) gDialogItemServices.DrawText(widget, gProposedName.c_str());
 }
 
 void InitChoosePredefNameDialog() {

@@ -34,5 +34,5 @@ void InitItemToLongName(int id, long item);
 
 // Set-up and draw hooks of the name dialogs (818, 819).
 void InitConfirmPredefNameDialog();
-void ConfirmNameDrawShortName(short item);
+void ConfirmNameDrawShortName(void* widget);
 void InitChoosePredefNameDialog();

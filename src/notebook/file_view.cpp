@@ -19,8 +19,8 @@
 #include "foundation/theories.h"
 #include "shell/events.h"
 #include "shell/file_types.h"
-#include "shell/launch_requests.h"
 #include "shell/main_loop.h"
+#include "shell/save_changes.h"
 #include "shell/menus.h"
 #include "shell/window.h"
 
@@ -33,17 +33,16 @@ constexpr int32_t kHalfScale = 8;
 
 int gUntitledCount = 0;
 
-// Asks dialog id with the buttons 1, 2 and 3 (when present); the item chosen.
-int RunQuestion(short id, short textItem, const std::string& text) {
+// Asks dialog id with the buttons 1 and 2; the item chosen.
+int RunQuestion(short id) {
   mOpenDialog(id, 1, 2, -1, nullptr);
   int answer = 0;
   const short code = oCatchError([&] {
-    if (!text.empty()) oSetDText(textItem, text.c_str());
     mPrepareDialog();
     while (oDialogStatus < 0) {
       short item = 0;
       mRunDialog(&item);
-      if (item >= 1 && item <= 3 && item != textItem) oDialogStatus = item;
+      if (item == 1 || item == 2) oDialogStatus = item;
     }
     answer = static_cast<int>(oDialogStatus);
   });
@@ -99,13 +98,6 @@ std::string RecoveryName(const std::string& file) {
   return folder + DisplayName(file).substr(0, kRecoveryNameLength) + " rec";
 }
 
-int AskSaveChanges(const std::string& name) {
-  // A quit request that said whether to save answers without asking.
-  if (mPhoneySaveAnswer >= 0) return mPhoneySaveAnswer;
-  const int item = RunQuestion(802, 4, "Save changes to \"" + name + "\" before closing?");
-  return item == 1 ? 1 : item == 3 ? 2 : 0;
-}
-
 FileView::FileView(Notebook* nb, const std::string& title, const oZone* z) : notebook(nb) {
   notebook->marry(this);
   initScrollPane(title, z, kDocumentWindowFlags);
@@ -154,9 +146,9 @@ long FileView::confirmClose() {
   }
   if (notebook->changed && notebook->locked) {
     // The changes cannot be saved; closing loses them, so never without asking.
-    if (RunQuestion(890, 3, "") != 1) return 0;
+    if (RunQuestion(890) != 1) return 0;
   } else if (notebook->changed) {
-    switch (AskSaveChanges(DisplayName(file))) {
+    switch (oSaveChangesDialog(DisplayName(file))) {
       case 0: return 0;
       case 1:
         if (!save()) return 0;

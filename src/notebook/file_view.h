@@ -69,8 +69,6 @@ std::string NewUntitledName();
 std::string RecoveryName(const std::string& file);
 // The display name of a file (its last path element).
 std::string DisplayName(const std::string& file);
-// The save-changes question (dialog 830): 0 cancel, 1 save, 2 don't save.
-int AskSaveChanges(const std::string& name);
 // Every view of the active notebook is sized again, the active one keeping obj in view.
 void ResizeToBirddog(Obj** obj, uint32_t position, const oZone* zone);
 void ScrollToSel(Obj** obj, uint32_t position);

@@ -38,6 +38,12 @@ void InstallNotebookServices() {
   // Definitions menu, item 3: an unmarked equation x = value is made x's definition when asked.
   gNotebookServices.AutoDefinitions = [] { return ThePrefs && ThePrefs->switch7 != 0; };
   gNotebookServices.ScrollToCurrentSel = ScrollToCurrentSel;
+  gNotebookServices.ResizeToBirddog = [](Obj** h) { ResizeToBirddog(h, kSelWhole, nullptr); };
+  // Arbitrary constants take their names and subscripts from the active notebook's preferences,
+  // so the counter a new constant advances is saved with the notebook.
+  gNotebookServices.ArbitraryConstantPrefs = []() -> ArbitraryConstants* {
+    return ThePrefs ? &ThePrefs->constants : nullptr;
+  };
   gNotebookServices.SelectedObjects = [] {
     std::vector<Obj**> objects;
     for (int i = 0; i < SelCount(TheSelection); ++i) objects.push_back(TheSelection[i].object);
@@ -67,4 +73,5 @@ void InstallNotebookServices() {
   gManipHostServices.AutoCasingPreference = [] { return ThePrefs ? ThePrefs->autoCasing != 0 : false; };
   gManipHostServices.CommandAndOption = [] { return mCommandModifier && mOptionModifier; };
   gManipHostServices.OptionHeld = [] { return mOptionModifier != 0; };
+  gManipHostServices.ScrollToObj = [](Obj** h) { ScrollToSel(h, kSelWhole); };
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "foundation/notebook_services.h"
+
 class oOStream;
 struct Sel;
 
@@ -20,10 +22,10 @@ struct Prefs {
   int32_t pageWidth;      // 10..32000
   int32_t digits;         // 1..15
   uint8_t switch2;
-  char defaultName1[256], defaultName2[256];
-  int32_t count;          // 0..999,999,999
+  // The names of new arbitrary constants (real "c", integer "n", other "k") and the next
+  // subscript (0..999,999,999).
+  ArbitraryConstants constants;
   uint8_t switch3, noRedraw;
-  char defaultName3[256];
   char pageHeader[100];
   int32_t numeric1, numeric2;  // not stored in the file
   double numeric3, numeric4, numeric5;

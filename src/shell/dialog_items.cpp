@@ -1,10 +1,14 @@
 // Drawing areas and pop-up menus on dialog user items.
-#include "foundation/dialog_item_services.h"
 #include "shell/dialog_items.h"
+
+#include <algorithm>
+
+#include "foundation/dialog_item_services.h"
 
 #include "foundation/dialog_drivers.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
+#include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "shell/dialog_filter.h"
 #include "shell/events.h"
@@ -85,6 +89,17 @@ long oGetPopup(long item) {
   oAssertionFailure("GetPop");
 }
 
+void oDrawCentredText(const char* text, oGraphPort* port, oZone* zone) {
+  if (!text || !port) return;
+  const oZone z = zone ? *zone : port->zone;
+  const oFontID id{mSystemID, static_cast<int16_t>(mSystemFontDSize), 0};
+  const int font = oGetFontIndex(&id, mSystemFontDSize);
+  const oFontMetrics* metrics = oGetMetrics(font, port->scale);
+  const int32_t x = z.left + std::max<int32_t>(0, (z.right - z.left - port->stringWidth(text, font)) / 2);
+  const int32_t y = z.top + (z.bottom - z.top + metrics->ascent - metrics->descent) / 2;
+  port->drawString(text, font, x, y);
+}
+
 void mInstallDialogItemServices() {
   gDialogItemServices.InitPopup = mInitDlgPopup;
   gDialogItemServices.DrawPopup = mDrawDlgPopup;
@@ -95,4 +110,8 @@ void mInstallDialogItemServices() {
   // A widget travels in an answers record as its graphics port.
   gDialogItemServices.InitWidget = [](long item) -> void* { return static_cast<oGraphPort*>(mInitDlgWidget(item)); };
   gDialogItemServices.DisposeWidget = [](void* w) { delete static_cast<oDlgWidget*>(static_cast<oGraphPort*>(w)); };
+  gDialogItemServices.DrawText = [](void* w, const char* text) {
+    oDrawCentredText(text, static_cast<oGraphPort*>(w), nullptr);
+  };
+  gShellHooks.drawErrorText = oDrawCentredText;
 }

@@ -18,5 +18,8 @@ void mDrawDlgPopup(mDialogPopup* p);
 void mClickDlgPopup(mDialogPopup* p);
 // The value of the current choice of the pop-up on `item`; none: internal fault "GetPop".
 long oGetPopup(long item);
-// Installs the pop-ups and drawing areas above into the dialog drivers' services.
+// Plain text in the system font centred in zone of port (the port's whole area when zone is null).
+void oDrawCentredText(const char* text, oGraphPort* port, oZone* zone);
+// Installs the pop-ups, drawing areas and centred text above into the dialog drivers' services
+// and the error alert.
 void mInstallDialogItemServices();

@@ -1,6 +1,7 @@
 // Start-up in its fixed order, the main loop and its passes, idle work, quitting and shut-down.
 #include "shell/main_loop.h"
 
+#include "foundation/dialog_drivers.h"
 #include "foundation/dialog_layouts.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
@@ -14,6 +15,7 @@
 #include "shell/menus.h"
 #include "shell/neighbour_services.h"
 #include "shell/platform.h"
+#include "shell/save_changes.h"
 #include "shell/start_tables.h"
 #include "shell/window.h"
 #include "shell/yield.h"
@@ -72,6 +74,7 @@ void mInstallShellHooks() {
   gShellHooks.lifeboatQuit = lifeboatHook;
   gShellHooks.menuTitle = oGetMenuTitle;
   mInstallListBoxServices();
+  gDialogHooks.mSaveChangesInit = mSaveChangesInit;
 }
 
 int mRunProgram(const std::vector<std::string>& launchDocuments) {

@@ -22,7 +22,8 @@ extern short mHelpMenuBareItems;
 
 // The whole life of the program: start-up, the main loop, shut-down. Answers the exit status.
 int mRunProgram(const std::vector<std::string>& launchDocuments);
-// Installs the yield, the beep and the lifeboat quit into the foundation's hooks.
+// Installs the yield, the beep, the lifeboat quit and the save-changes question's set-up into the
+// foundation's hooks.
 void mInstallShellHooks();
 // Start-up steps 1 to 19; a failure ends the process.
 void mStartUp(const std::vector<std::string>& launchDocuments);

@@ -172,6 +172,50 @@ TEST_F(Dispatch, MenuItemsReachTheirActions) {
   EXPECT_TRUE(gCalls.empty());
 }
 
+TEST_F(Dispatch, TheOutlineMenusCollapseExpandAndLock) {
+  InstallCommandActions();
+  open();
+  Obj** parent = NewAssum(NewSym("a"));
+  Obj** child = NewAssum(NewSym("b"));
+  AppendProp(parent, MainTheory);
+  AppendProp(child, MainTheory);
+  (*child)->level = 1;
+  auto collapsed = [&] { return ((*parent)->flags & kObjCollapsed) != 0; };
+  auto locked = [&] { return ((*parent)->flags & kObjCollapseLocked) != 0; };
+  auto selectParent = [&] {
+    ZeroTheSel();
+    Select(parent, kSelWhole);
+  };
+  ScriptedDialogHost host;
+  DialogHostScope scope{&host};
+
+  selectParent();
+  genMenu(140, 10);  // Collapse
+  EXPECT_TRUE(collapsed());
+  genMenu(140, 8);  // Expand
+  EXPECT_FALSE(collapsed());
+  genMenu(140, 11);  // Collapse All: it also clears the selection
+  EXPECT_TRUE(collapsed());
+  EXPECT_EQ(TheSelection[0].object, nullptr);
+  genMenu(140, 9);  // Expand All
+  EXPECT_FALSE(collapsed());
+
+  // Lock wants one collapsed statement; without one it says why.
+  host.answer(803, 1);
+  selectParent();
+  genMenu(143, 1);
+  EXPECT_FALSE(locked());
+  selectParent();
+  genMenu(140, 10);
+  selectParent();
+  genMenu(143, 1);
+  EXPECT_TRUE(locked());
+  genMenu(140, 9);  // a locked collapse stays shut
+  EXPECT_TRUE(collapsed());
+  EXPECT_EQ(host.shown, std::vector<short>{803});
+  EXPECT_EQ(host.problems, "");
+}
+
 TEST_F(Dispatch, TogglesNeedANotebookAndAnErrorInAnActionGoesOnWithoutTheHighlight) {
   InstallRecorders();
   genMenu(153, 2);

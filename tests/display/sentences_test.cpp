@@ -210,4 +210,18 @@ TEST_F(SentenceTest, DialogWidgetObjSitsCentredOrAtTheLeftAndLeavesNoState) {
   DialogWidgetObj = saved;
 }
 
+TEST_F(SentenceTest, AnErrorMessageDrawsItsExpressionCentredInItsItem) {
+  IconRecorder rec;
+  rec.zone = oZone{0, 0, 300, 200, 0, 0};
+  oZone item{100, 50, 160, 80, 0, 0};
+  SetErrorNObj(keep(Sym("x")));
+  ASSERT_NE(oErrorAux, nullptr);
+  oErrorAux(&rec, &item);
+  ResetErrorNObj();
+  ASSERT_EQ(rec.texts.size(), 1u);
+  EXPECT_GT(rec.texts[0].x, 110);
+  EXPECT_LT(rec.texts[0].x, 150);
+  EXPECT_EQ(SizePort, port.get());
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include "editor/commands.h"
 #include "editor/editor_services.h"
+#include "editor/install.h"
 #include "editor/undo.h"
 #include "editor_fixture.h"
 #include "foundation/errors.h"
+#include "foundation/undo_journal_services.h"
+#include "foundation/undo.h"
 
 namespace {
 
@@ -110,6 +113,18 @@ TEST_F(CommandsTest, DisposingTheCommentOrNotebookDropsTheSnapshot) {
   eForgetUndoOf(nullptr, &notebook);
   EXPECT_EQ(undoTree, nullptr);
   EXPECT_EQ(undoCommentObj, nullptr);
+}
+
+TEST_F(CommandsTest, EmptyingTheNotebooksJournalDropsTheSnapshot) {
+  const oUndoHooks saved = gUndoHooks;
+  InstallEditorServices();
+  run(typed("ab"));
+  ASSERT_NE(undoTree, nullptr);
+  ResetUndo();
+  EXPECT_EQ(undoTree, nullptr);
+  run({0x6111});  // nothing left to undo
+  EXPECT_EQ(tree(), "[ab]");
+  gUndoHooks = saved;
 }
 
 TEST_F(CommandsTest, InsertionWrapsTheSelectionIntoTheFirstPlaceholder) {

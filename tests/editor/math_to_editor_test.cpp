@@ -8,6 +8,7 @@
 #include "editor_fixture.h"
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
+#include "foundation/engine_services.h"
 #include "foundation/numbers.h"
 #include "foundation/obj.h"
 #include "foundation/tree.h"
@@ -54,6 +55,12 @@ TEST_F(EditorFixture, ConvertersBuildTheirEditorConstructs) {
          return m;
        }, "[T([1 , _ 2])]"},
   };
+  // The engine's classes as far as these cases need them: a range is of class 4.
+  struct EngineClasses {
+    int (*saved)(Obj**) = gEngineServices.GetClass;
+    EngineClasses() { gEngineServices.GetClass = [](Obj** h) { return (*h)->type == ':' ? 4 : 2; }; }
+    ~EngineClasses() { gEngineServices.GetClass = saved; }
+  } classes;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OwnedObj h{c.make()};

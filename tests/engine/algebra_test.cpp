@@ -344,6 +344,19 @@ TEST_F(AlgebraTest, ClassLinearityAndConstancy) {
 namespace enginetest {
 namespace {
 
+TEST_F(AlgebraTest, OnlyTheDifferentialOfAVariableIsRecordedAsOne) {
+  // The knowledge tables ask the engine: d*F names a function, which has no differential.
+  struct Case {
+    Obj** lhs;
+    short reason;
+  } cases[] = {{Prod({P(kPredefD), X()}), 0}, {Prod({P(kPredefD), V("F")}), kErrNotADifferential}};
+  for (const Case& c : cases) {
+    Obj** s = NewAssum(nEqual(c.lhs, I(1)));
+    AppendProp(s, MainTheory);
+    EXPECT_EQ(RecordDefinition(s, nullptr, 'd'), c.reason) << Show(c.lhs);
+  }
+}
+
 TEST_F(AlgebraTest, HighDegreeFactoringKeepsEveryFactor) {
   UseCubicFormula = UseQuarticFormula = 2;
   Obj** p = Sum({Xp(20), Neg(I(1))});

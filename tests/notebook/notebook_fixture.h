@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "engine/conclusions.h"
+#include "engine/drag_manipulate.h"
+#include "engine/drag_services.h"
 #include "engine/install.h"
+#include "engine/manip_host_services.h"
 #include "foundation/errors.h"
+#include "foundation/notebook_services.h"
+#include "numeric/numeric_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined_table.h"
@@ -18,10 +23,13 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "notebook/file_format.h"
+#include "notebook/install.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_host_services.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
+#include "numeric/evaluator.h"
+#include "numeric/integrate.h"
 
 namespace nbtest {
 
@@ -31,6 +39,29 @@ inline std::string Lf(std::string text) {
     if (c == '\r') c = '\n';
   return text;
 }
+
+// The notebook layer's services installed for one test; the records it fills are put back after,
+// for the tests that follow.
+class InstalledNotebookServices {
+ public:
+  InstalledNotebookServices() { InstallNotebookServices(); }
+  ~InstalledNotebookServices() {
+    gNotebookServices = notebook_;
+    gManipHostServices = manip_;
+    gDragServices = drag_;
+    gNumericServices = numeric_;
+    gDragHandlers[kDragOutline] = outlineDrag_;
+  }
+  InstalledNotebookServices(const InstalledNotebookServices&) = delete;
+  InstalledNotebookServices& operator=(const InstalledNotebookServices&) = delete;
+
+ private:
+  const oNotebookServices notebook_ = gNotebookServices;
+  const oManipHostServices manip_ = gManipHostServices;
+  const oDragServices drag_ = gDragServices;
+  const oNumericServices numeric_ = gNumericServices;
+  const DragHandler outlineDrag_ = gDragHandlers[kDragOutline];
+};
 
 class NotebookTest : public ::testing::Test {
  protected:

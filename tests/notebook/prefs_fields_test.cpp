@@ -6,6 +6,7 @@
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "engine/manip_host_services.h"
+#include "foundation/declarations.h"
 #include "foundation/notebook_services.h"
 #include "notebook/install.h"
 #include "notebook/prefs.h"
@@ -41,8 +42,8 @@ TEST_F(PrefsRecord, EveryFieldRoundTrips) {
   Prefs p = *ThePrefs;
   p.largeSize = 20, p.normalSize = 14, p.smallSize = 11, p.notation = 4, p.palette = 2, p.autoCasing = 0;
   std::snprintf(p.fontName, sizeof p.fontName, "Helvetica");
-  p.digits = 8, p.switch2 = 1, p.count = 123456, p.noRedraw = 1, p.styleChoice = 2, p.pageWidth = 500;
-  std::snprintf(p.defaultName1, sizeof p.defaultName1, "q");
+  p.digits = 8, p.switch2 = 1, p.constants.counter = 123456, p.noRedraw = 1, p.styleChoice = 2, p.pageWidth = 500;
+  std::snprintf(p.constants.realPrefix, sizeof p.constants.realPrefix, "q");
   std::snprintf(p.pageHeader, sizeof p.pageHeader, "a\tb \"quoted\" and a header longer than sixty characters in all");
   p.keyBindings[2] = 0x1234, p.replay = 0, p.graphSwitches[3] = 1, p.graphStyle = 3, p.plotColor = 0x123456;
   p.autoSave = 1, p.graphSetting = 77, p.switch5 = 1, p.graphLimits[0] = -5, p.graphLimits[1] = 10;
@@ -88,7 +89,7 @@ TEST_F(PrefsRecord, FieldsAreMendedOrRefusedAsTheRecordSays) {
   }
   ASSERT_EQ(ReadPrefs(with("k 468\n", "? 12\n")), 0);
   EXPECT_EQ(ThePrefs->pageWidth, kDefaultPageWidth);
-  EXPECT_STREQ(ThePrefs->defaultName3, "k");
+  EXPECT_STREQ(ThePrefs->constants.otherPrefix, "k");
   EXPECT_EQ(ReadPrefs(with("468\n", "468\n\n")), kErrHeaderLineEnd);
   EXPECT_EQ(ReadPrefs(with("15 0 c", "20 0 c")), kErrBadInput);
   EXPECT_EQ(ReadPrefs("~f? 12"), kErrBadInput);
@@ -124,6 +125,36 @@ TEST_F(PrefsRecord, FieldReadersHonourRangesAndTheEndOfInput) {
             0);
 }
 
+TEST_F(PrefsRecord, ArbitraryConstantsAreNamedAndCountedByTheActiveNotebooksRecord) {
+  InstalledNotebookServices installed;
+  std::string text = PrefsText(*ThePrefs);
+  text.replace(text.find("c n 100 "), 8, "r m 41 ");
+  text.replace(text.find(" k 468"), 6, " q 468");
+  ASSERT_EQ(ReadPrefs(text), 0);
+  Declare("m", kKindConstant, MainTheory);
+  Declare("q", kKindConstant, MainTheory);
+  struct Case {
+    char kind;
+    const char* name;
+    uint32_t subscript;
+  } cases[] = {{'i', "m", 41}, {'v', "q", 42}};
+  for (const Case& c : cases) {
+    Obj** constant = nullptr;
+    ASSERT_EQ(oCatchError([&] { constant = NewArbitraryConstant(c.kind); }), 0) << c.name;
+    EXPECT_EQ((*constant)->type, '_');
+    EXPECT_STREQ(ObjText(SubObj(GetVarDef(SubObj(constant, 0)), 0)), c.name);
+    EXPECT_EQ(ObjInt(SubObj(constant, 1)), c.subscript);
+    DisposeObj(constant);
+  }
+  // The counter moved on in the notebook's own record, so the file keeps it.
+  EXPECT_EQ(ThePrefs->constants.counter, 43);
+  EXPECT_NE(PrefsText(*ThePrefs).find("r m 43 "), std::string::npos);
+  ResetActiveNotebook();
+  EXPECT_EQ(gNotebookServices.ArbitraryConstantPrefs(), nullptr);
+  EXPECT_EQ(oCatchError([] { NewArbitraryConstant('r'); }), kErrUserAbort);
+  SetActiveNotebook(notebook);
+}
+
 }  // namespace
 TEST_F(PrefsRecord, OutsideEnglishAFontReadDifferentlyGivesWayToTheSystemFont) {
   EXPECT_EQ(LanguageCategoryOf("en"), 'r');
@@ -146,13 +177,7 @@ TEST_F(PrefsRecord, OutsideEnglishAFontReadDifferentlyGivesWayToTheSystemFont) {
 }
 
 TEST_F(PrefsRecord, IntegrationAndDefinitionsTakeTheirSettingsFromTheActiveNotebook) {
-  // The records the notebook fills are put back afterwards, for the tests that follow.
-  const oNotebookServices notebookServices = gNotebookServices;
-  const oManipHostServices manipServices = gManipHostServices;
-  const oDragServices dragServices = gDragServices;
-  const oNumericServices numericServices = gNumericServices;
-  const DragHandler outlineDrag = gDragHandlers[kDragOutline];
-  InstallNotebookServices();
+  InstalledNotebookServices installed;
   ASSERT_NE(gNumericServices.IntegrationPreferences, nullptr);
   ThePrefs->numeric1 = 20;
   ThePrefs->numeric2 = 3;
@@ -171,11 +196,6 @@ TEST_F(PrefsRecord, IntegrationAndDefinitionsTakeTheirSettingsFromTheActiveNoteb
   EXPECT_TRUE(gNotebookServices.AutoDefinitions());
   ThePrefs->switch7 = 0;
   EXPECT_FALSE(gNotebookServices.AutoDefinitions());
-  gNotebookServices = notebookServices;
-  gManipHostServices = manipServices;
-  gDragServices = dragServices;
-  gNumericServices = numericServices;
-  gDragHandlers[kDragOutline] = outlineDrag;
 }
 
 }  // namespace nbtest

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "foundation/constructors.h"
+#include "foundation/knowledge_compile.h"
 #include "foundation/predefined_table.h"
 #include "foundation/scripted_dialog_host.h"
 #include "notebook/file_format.h"
@@ -18,6 +19,7 @@
 #include "shell/fake_platform.h"
 #include "shell/menus.h"
 #include "shell/window.h"
+#include "notebook_fixture.h"
 #include "engine/conclusions.h"
 #include "engine/install.h"
 #include "engine/modes.h"
@@ -93,6 +95,27 @@ TEST_F(NotebookWindows, OnlyTheLastWindowOfAChangedNotebookAsks) {
   host.answer(802, 3);
   EXPECT_EQ(closeWindow(first), 1);
   EXPECT_EQ(NotebookList, nullptr);
+}
+
+// Keeps the question of each save-changes dialog it answers.
+struct QuestionHost : ScriptedDialogHost {
+  short nextItemHit(oOpenDialog& dialog) override {
+    if (dialog.id() == 802) questions.push_back(dialog.item(5)->text);
+    return ScriptedDialogHost::nextItemHit(dialog);
+  }
+  std::vector<std::string> questions;
+};
+
+TEST_F(NotebookWindows, TheCloseQuestionNamesTheNotebooksFile) {
+  QuestionHost asking;
+  DialogHostScope scope{&asking};
+  FileView* view = onFile("plans.vdr");
+  addStatement(view, "a");
+  asking.answer(802, 2);
+  EXPECT_EQ(closeWindow(view), 0);
+  EXPECT_EQ(asking.questions, std::vector<std::string>{"Save the changes to \xD2plans.vdr\xD3 before closing?"});
+  EXPECT_EQ(asking.problems, "");
+  view->notebook->changed = 0;
 }
 
 TEST_F(NotebookWindows, ALockedNotebookWithChangesWarnsBeforeItsChangesAreLost) {
@@ -255,6 +278,27 @@ TEST_F(NotebookWindows, TheWindowMenuListsEachWindowAndBringsItForward) {
   EXPECT_EQ(items(), (std::vector<std::string>{"gamma.vdr*"}));
   closeWindow(a);
   EXPECT_EQ(items().size(), before);
+}
+
+// A view that records the object each re-layout was asked to keep in sight.
+struct RecordingView : FileView {
+  using FileView::FileView;
+  void resizeNotebook(Obj** obj, uint32_t position, const oZone* keep) override {
+    laidOut.push_back(obj);
+    FileView::resizeNotebook(obj, position, keep);
+  }
+  std::vector<Obj**> laidOut;
+};
+
+TEST_F(NotebookWindows, ARecompileLaysTheActiveNotebookOutAgain) {
+  nbtest::InstalledNotebookServices installed;
+  FileView* first = untitled();
+  const oZone z{10, 10, 300, 300, 0, 0};
+  auto* view = new RecordingView(first->notebook, "second", &z);
+  view->parent->activate();
+  view->laidOut.clear();
+  ForceReCompile();
+  EXPECT_EQ(view->laidOut, std::vector<Obj**>{view->notebook->mainTheory});
 }
 
 // A view whose panorama is always 5000 units wide, so the view can scroll sideways.

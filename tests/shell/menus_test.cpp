@@ -10,6 +10,9 @@
 #include "shell/dispatch.h"
 #include "shell/menus.h"
 #include "shell/neighbour_services.h"
+#include "foundation/dialog_item_services.h"
+#include "foundation/shell_services.h"
+#include "shell/dialog_items.h"
 
 namespace {
 
@@ -164,6 +167,21 @@ TEST_F(Menus, APopupIsSizedAndDrawnFromItsFontMetrics) {
   const int32_t mid = (p.zone.top + u + p.zone.bottom - u) / 2;
   EXPECT_EQ(port.log[11], "poly" + PopupPort::at(x0, mid - q) + PopupPort::at(x0 + 2 * q, mid + q) +
                              PopupPort::at(x0 + 4 * q, mid - q));
+}
+
+TEST_F(Menus, TheErrorAlertsTextAndADrawnItemsTextSitCentred) {
+  oInitFontTable();
+  mInstallDialogItemServices();
+  ASSERT_NE(gShellHooks.drawErrorText, nullptr);
+  ASSERT_NE(gDialogItemServices.DrawText, nullptr);
+  PopupPort port;
+  port.zone = oZone{0, 0, 100, 40, 0, 0};
+  oZone item{10, 10, 70, 30, 0, 0};
+  gShellHooks.drawErrorText("abcd", &port, &item);  // 24 wide in a 60-wide item
+  gDialogItemServices.DrawText(&port, "ab");          // 12 wide in the whole 100-wide port
+  ASSERT_EQ(port.log.size(), 2u);
+  EXPECT_EQ(port.log[0].rfind("text abcd 28,", 0), 0u) << port.log[0];
+  EXPECT_EQ(port.log[1].rfind("text ab 44,", 0), 0u) << port.log[1];
 }
 
 TEST_F(Menus, EnablingAnItemOrAWholeMenuAndCheckMarks) {

@@ -1,0 +1,11 @@
+// The equation editor's entries in the hook records of the layers below.
+#include "editor/install.h"
+
+#include "editor/undo.h"
+#include "foundation/undo_journal_services.h"
+
+void InstallEditorServices() {
+  // Emptying the notebook's undo journal drops the editor's snapshot with it, so one Undo never
+  // reaches back past an edit the journal has forgotten.
+  gUndoHooks.eResetUndo = eResetUndo;
+}
