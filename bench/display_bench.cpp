@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "display/display_prefs.h"
 #include "display/display_host_services.h"
-#include "display/install.h"
+#include "display/display_prefs.h"
 #include "display/display_state.h"
+#include "display/install.h"
 #include "display/invalidation.h"
 #include "display/size_draw.h"
 #include "foundation/active_notebook.h"

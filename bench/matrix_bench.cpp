@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench_notebook.h"
 #include "engine/algebra_commands.h"
 #include "engine/manip_host_services.h"
 #include "engine/matrices.h"
@@ -20,7 +21,6 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
-#include "bench_notebook.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_GINAC

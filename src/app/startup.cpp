@@ -13,6 +13,7 @@
 #include "editor/text_catalogue.h"
 #include "engine/manipulate.h"
 #include "foundation/active_notebook.h"
+#include "foundation/undo.h"
 #include "graphics/ps_services.h"
 #include "integrals/integrate.h"
 #include "notebook/file_view.h"
@@ -20,12 +21,9 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
 #include "platform/qt_file_dialogs.h"
-#include "shell/dialog_filter.h"
 #include "shell/file_names.h"
+#include "shell/install.h"
 #include "shell/neighbour_services.h"
-#include "shell/text_catalogue_file.h"
-#include "shell/ufo_click.h"
-#include "foundation/undo.h"
 
 namespace {
 
@@ -73,11 +71,11 @@ void installApplication() {
 }  // namespace
 
 void InstallServices() {
+  // The numeric and engine layers fill theirs with their tables as the run starts (InitManips,
+  // called by oStart through the record filled below).
   InstallIntegrator();
   InstallEditorServices();
-  mInstallDialogServices();
-  oInstallEmbeddedObjects();
-  InstallTextCatalogueFile();
+  InstallShell();
   InstallNotebookServices();
   InstallDisplay();
   InstallNotebookDisplay();

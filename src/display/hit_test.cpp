@@ -9,14 +9,14 @@
 #include "display/display_state.h"
 #include "display/invalidation.h"
 #include "display/leaves.h"
-#include "foundation/constructors.h"
 #include "display/math_text.h"
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
-#include "display/statement_clicks.h"
 #include "display/statement_body_services.h"
+#include "display/statement_clicks.h"
 #include "display/typing.h"
 #include "engine/replay_queue.h"
+#include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
@@ -351,7 +351,6 @@ bool NotebookClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   pane->track(follow, follow, nullptr, 0);
   return true;
 }
-
 
 void TrackRectButton(const oZone* zone, oPane* pane, void (*proc)(unsigned char*, oPane*), unsigned char* arg) {
   gTracker = {*zone, pane, proc, arg, true};

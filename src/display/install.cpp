@@ -6,20 +6,21 @@
 
 #include <vector>
 
+#include "display/char_maps.h"
+#include "display/commands.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/drag_tracking.h"
-#include "display/commands.h"
 #include "display/hit_test.h"
 #include "display/infix.h"
-#include "display/keys.h"
 #include "display/invalidation.h"
+#include "display/keys.h"
 #include "display/leaves.h"
+#include "display/pixel_cache.h"
+#include "display/size_draw.h"
 #include "display/statement_icons.h"
 #include "display/statement_picture.h"
 #include "display/statements.h"
-#include "display/pixel_cache.h"
-#include "display/size_draw.h"
 #include "display/two_dim.h"
 #include "display/typing.h"
 #include "editor/editor_services.h"
@@ -30,7 +31,6 @@
 #include "graphics/regions.h"
 #include "graphics/zone_ops.h"
 #include "numeric/numeric_command_services.h"
-#include "display/char_maps.h"
 
 oDisplayHostServices gDisplayHostServices;
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/display_prefs.h"
 #include "display/display_host_services.h"
+#include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"

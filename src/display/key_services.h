@@ -6,6 +6,7 @@
 struct Sel;
 
 // What the dispatchers need of the comment editor and the key handlers, filled by their owners.
+// An empty entry does nothing and answers false, unless its comment names another fallback.
 struct oKeyServices {
   // Apply mode's look at each code (ends the mode or records a step).
   void (*ApplyCommand)(int code) = nullptr;

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "display/display_prefs.h"
 #include "display/display_host_services.h"
+#include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/highlight_zones.h"
+#include "display/hit_test.h"
 #include "display/invalidation.h"
 #include "display/size_draw.h"
 #include "foundation/active_notebook.h"
@@ -18,7 +19,6 @@
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
-#include "display/hit_test.h"
 #include "graphics/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"

@@ -12,7 +12,6 @@ class oGraphPort;
 
 constexpr int kKeystrokeCodes = 2048;
 
-
 struct oQuickRefEntry {
   int32_t command = 0;
   std::string key;

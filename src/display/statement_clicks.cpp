@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "display/display_prefs.h"
 #include "display/commands.h"
+#include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/hit_test.h"
 #include "display/invalidation.h"
-#include "display/statement_clicks.h"
 #include "display/statement_body_services.h"
+#include "display/statement_clicks.h"
 #include "display/typing.h"
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"

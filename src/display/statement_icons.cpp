@@ -7,10 +7,10 @@
 #include "display/display_state.h"
 #include "display/size_draw.h"
 #include "foundation/dialog_runner.h"
+#include "foundation/display_services.h"
 #include "foundation/tree.h"
 #include "graphics/zone_ops.h"
 #include "shell/widget.h"
-#include "foundation/display_services.h"
 
 oDlgWidget* activePort = nullptr;
 oZone activeZone{};

@@ -1,6 +1,7 @@
 // eChar: the layout prologue of every leaf, the leaf defaults, and the one-character factories.
 #include "editor/char.h"
 
+#include "editor/editor_services.h"
 #include "editor/font_commands.h"
 #include "editor/layout.h"
 #include "editor/pseudo.h"
@@ -8,7 +9,6 @@
 #include "editor/selection.h"
 #include "editor/word.h"
 #include "foundation/errors.h"
-#include "editor/editor_services.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"
 

@@ -4,7 +4,6 @@
 #include "editor/char.h"
 #include "editor/editor_services.h"
 
-
 void CollectDocFonts(eExpr* root) {
   if (!root || !gEditorServices.includeDocFont) return;
   root->traverseExpr(0, 1, nullptr, [](eChar* leaf) {

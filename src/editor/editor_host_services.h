@@ -1,5 +1,6 @@
 // What the edit protocol needs of the host that edits a comment: changes, function names and
-// deletion at the start. Without a host a change only invalidates the layout.
+// deletion at the start. An empty entry does nothing (a word is no function name), so without a
+// host a change only invalidates the layout.
 #pragma once
 
 #include <cstdint>

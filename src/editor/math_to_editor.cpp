@@ -16,10 +16,10 @@
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
-#include "foundation/service_call.h"
 #include "foundation/numbers.h"
 #include "foundation/obj.h"
 #include "foundation/resource_strings.h"
+#include "foundation/service_call.h"
 
 unsigned char t2edoparens = 0;
 

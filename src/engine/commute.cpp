@@ -15,9 +15,9 @@
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/notebook_services.h"
-#include "foundation/selection.h"
 #include "foundation/obj.h"
 #include "foundation/predefined_table.h"
+#include "foundation/selection.h"
 #include "foundation/tree.h"
 
 namespace {

@@ -23,7 +23,6 @@
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
 
-
 uint8_t ExpandRecursive = 1;
 int32_t ExpandRecursiveCounter = 0;
 uint8_t ExpandBigThings = 0;

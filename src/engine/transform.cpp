@@ -3,12 +3,12 @@
 #include "engine/transform.h"
 
 #include "engine/conclusions.h"
+#include "engine/manip_host_services.h"
 #include "engine/manipulate.h"
 #include "engine/replay.h"
 #include "engine/simplify.h"
 #include "engine/steps.h"
 #include "engine/user_rules.h"
-#include "engine/manip_host_services.h"
 #include "engine/wildcards.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"

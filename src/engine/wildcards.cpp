@@ -61,7 +61,6 @@ bool EquivPlain(Obj** a, Obj** b) {
   return same;
 }
 
-
 bool ProcessLEFTover(Obj** e, int slot) {
   if (WildArgs[slot]) return EquivPlain(e, WildArgs[slot]);
   Bind(slot, e);

@@ -4,6 +4,7 @@
 struct Obj;
 
 // Comment statements (notebook layer).
+// An empty entry does nothing: without the notebook's comments there is no comment record.
 struct oCommentServices {
   // Gives a byte copy of a comment its own comment record.
   void (*DuplicateComment)(Obj** comment, Obj** copy) = nullptr;

@@ -4,6 +4,7 @@
 struct Obj;
 
 // Conclusion records (engine layer).
+// An empty entry does nothing: without the engine a copy keeps the source's words as they are.
 struct oConclusionServices {
   // Gives a fresh copy its own contingency list and step records, copied from source.
   void (*DupConclusion)(Obj** copy, Obj** source) = nullptr;

@@ -19,7 +19,6 @@
 #include "foundation/tree.h"
 #include "foundation/undo_services.h"
 
-
 bool QueryForNewNames = true;
 int displayid1 = 0, displayid2 = 0, displayid3 = 0;
 

@@ -10,10 +10,10 @@
 #include "foundation/dialog_item_services.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
-#include "foundation/service_call.h"
 #include "foundation/list_box_services.h"
 #include "foundation/popup_record.h"
 #include "foundation/resource_strings.h"
+#include "foundation/service_call.h"
 
 Obj** DialogWidgetObj = nullptr;
 oDialogItemServices gDialogItemServices;

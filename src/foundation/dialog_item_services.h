@@ -7,8 +7,8 @@
 struct mDialogPopup;
 struct popm;
 
-// What the drivers need of the shell's dialog pop-ups and drawing areas, filled at start-up. Without
-// them (the foundation alone, headless runs) a pop-up keeps its value in its item's state, where a
+// What the drivers need of the shell's dialog pop-ups and drawing areas, filled at start-up. An empty
+// entry does nothing: without them (the foundation alone, headless runs) a pop-up keeps its value in its item's state, where a
 // scripted host sets it, and no drawing area is made.
 struct oDialogItemServices {
   void (*InitPopup)(mDialogPopup* p, long item, long menu, long value) = nullptr;

@@ -10,6 +10,8 @@ struct oZone;
 
 // The display of statements: layout, drawing, highlighting, scrolling and the names palette, filled
 // by the display layer.
+// An empty entry does nothing (nothing is laid out, drawn or highlighted), unless its comment names
+// another fallback.
 struct oDisplayServices {
   // Draws the object of an error message centred in zone: copies it, lays it out, draws and
   // disposes of the copy (null: the message shows no expression).

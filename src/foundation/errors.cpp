@@ -1,5 +1,6 @@
 // Error frames, auxiliary error displays, message look-up and the fatal assertion.
 #include "foundation/errors.h"
+
 #include "foundation/display_services.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 struct Obj;
 
 // Graph-side parts of copying and disposing of graphs and plots (graphs layer).
+// An empty entry means the graphs are not there: there is nothing for it to do.
 struct oGraphServices {
   // Clears the grid's line cache in a fresh copy so that the copy computes its own lines.
   void (*duGridCache)(Obj** copy) = nullptr;

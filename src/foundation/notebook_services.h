@@ -17,6 +17,7 @@ struct ArbitraryConstants {
 
 // The notebook document: changes, the selection, preferences and table statements, filled by the
 // notebook layer.
+// An empty entry does nothing and answers false or null, unless its comment names another fallback.
 struct oNotebookServices {
   // Flags the active notebook changed.
   void (*ChangeNotebook)() = nullptr;

@@ -9,9 +9,9 @@
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"
 #include "foundation/declare_dialogs.h"
+#include "foundation/dialog_item_services.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
-#include "foundation/dialog_item_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/theories.h"
 
@@ -155,7 +155,6 @@ int PredefSubID(Obj** h) {
 bool IsI(Obj** h) { return PredefID(h) == kPredefI; }
 bool IsD(Obj** h) { return PredefID(h) == kPredefD; }
 bool IsInf(Obj** h) { return PredefID(h) == kPredefInfinity; }
-
 
 void InitItemToLongName(int id, long item) {
   // The item's text is used as a pattern, never as a printf format.

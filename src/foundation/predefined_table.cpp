@@ -7,7 +7,6 @@
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
 
-
 namespace {
 
 std::string menuTitle(long code) { return gShellHooks.menuTitle ? gShellHooks.menuTitle(code) : std::string(); }

@@ -11,6 +11,8 @@
 class oGraphPort;
 struct oZone;
 
+// An empty entry works headless: no yield, no beep, no repaint to stop, alerts on stderr, no
+// highlight; the fallbacks of the others are noted at them.
 struct oShellHooks {
   // The cooperative yield of long computations; may raise 13091 when the user aborts.
   void (*takeABreath)() = nullptr;

@@ -4,6 +4,7 @@
 struct Obj;
 
 // The simplifier (engine layer); consumes its argument and returns the result.
+// Empty: the expression comes back unsimplified.
 struct oSimplifierServices {
   Obj** (*Simplify)(Obj** expr) = nullptr;
 };

@@ -11,8 +11,8 @@
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
-#include "foundation/shell_services.h"
 #include "foundation/numbers.h"
+#include "foundation/shell_services.h"
 #include "foundation/tree.h"
 #include "foundation/undo_services.h"
 

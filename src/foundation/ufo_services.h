@@ -4,6 +4,7 @@
 class mUFO;
 
 // Embedded objects of picture statements (editor layer).
+// An empty entry does nothing: nothing is copied or freed.
 struct oUFOServices {
   mUFO* (*oDuplicateUFO)(mUFO* ufo) = nullptr;
   void (*oDisposeUFO)(mUFO* ufo) = nullptr;

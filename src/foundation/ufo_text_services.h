@@ -11,6 +11,7 @@ class mUFO;
 
 // What the equation editor supplies for writing and reading its embedded objects. Disposal goes
 // through gUFOServices (ufo_services.h).
+// An empty entry: that component is neither written nor read, and no picture is drawn or made.
 struct oUFOTextServices {
   // The picture frame's size.
   void (*getInfo)(mUFO* ufo, int32_t* width, int32_t* height) = nullptr;

@@ -7,6 +7,7 @@
 struct Obj;
 
 // The undo journal.
+// An empty entry does nothing: nothing is saved in the journal.
 struct oUndoServices {
   void (*ResetUndo)() = nullptr;
   void (*UndoSavePropIns)(Obj** statement) = nullptr;

@@ -9,7 +9,8 @@
 
 class oRasterSurface;
 
-// The printing system, filled by the platform (tests fill a fake). Codes: 0 or an error.
+// The printing system, filled by the platform (tests fill a fake). Codes: 0 or an error. Empty, no
+// session starts (no printer) and the rest are never reached.
 struct oPrintBackend {
   int (*createSession)() = nullptr;
   int (*pageSetupDialog)() = nullptr;

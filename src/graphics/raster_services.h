@@ -6,6 +6,7 @@ class oPixMap;
 struct oZone;
 
 // What the platform supplies for off-screen drawing, installed at graphics start-up.
+// Empty: a scratch surface is an internal fault; a pixel map raises 13373.
 struct oRasterServices {
   // A new surface that draws nowhere until attached (owned by the caller).
   oRasterSurface* (*newSurface)() = nullptr;

@@ -9,8 +9,8 @@
 
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
-#include "graphics/picture_editing.h"
 #include "graphics/pict_format.h"
+#include "graphics/picture_editing.h"
 #include "graphics/ufo_drawing.h"
 
 namespace {

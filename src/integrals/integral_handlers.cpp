@@ -23,7 +23,6 @@ constinit ObjMsgTable<void(Obj**, Obj**, Obj***)> IntegralMsg("IntegralMsg", nul
 
 namespace {
 
-
 // The last integrand reported as illegal, so that its alert is not repeated.
 Obj** illegalIntegrand = nullptr;
 

@@ -9,6 +9,7 @@
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
 #include "foundation/streams.h"
+#include "foundation/theories.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
@@ -16,12 +17,11 @@
 #include "notebook/notebook_host_services.h"
 #include "notebook/outline_view.h"
 #include "notebook/record_fields.h"
-#include "foundation/theories.h"
 #include "shell/events.h"
 #include "shell/file_types.h"
 #include "shell/main_loop.h"
-#include "shell/save_changes.h"
 #include "shell/menus.h"
+#include "shell/save_changes.h"
 #include "shell/window.h"
 
 namespace {

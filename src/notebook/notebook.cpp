@@ -12,6 +12,7 @@
 #include "engine/replay_queue.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/shell_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "foundation/undo.h"
@@ -19,7 +20,6 @@
 #include "notebook/notebook_display_services.h"
 #include "notebook/service_calls.h"
 #include "shell/events.h"
-#include "foundation/shell_services.h"
 
 Notebook* NotebookList = nullptr;
 FileView* FileViewList = nullptr;

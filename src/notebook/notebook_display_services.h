@@ -1,5 +1,5 @@
-// Sizing, drawing, keys and clicks of a notebook's statements, filled by the display. Until it does,
-// windows show the notebook's outline as lines of text.
+// Sizing, drawing, keys and clicks of a notebook's statements, filled by the display. While an entry
+// is empty, windows show the notebook's outline as lines of text and keys and clicks do nothing.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 struct Obj;
 
 // The application around the windows.
+// Empty: Save As asks through the shell's save dialog, and messages show as the error dialog.
 struct oNotebookHostServices {
   // The Save As dialog: the chosen path (false: cancelled).
   bool (*ChooseSavePath)(const std::string& proposed, std::string* path) = nullptr;

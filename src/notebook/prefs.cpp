@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/char.h"
 #include "engine/modes.h"
 #include "foundation/errors.h"
 #include "foundation/selection.h"
 #include "foundation/streams.h"
-#include "editor/char.h"
 #include "graphics/fonts.h"
-#include "notebook/service_calls.h"
 #include "notebook/record_fields.h"
+#include "notebook/service_calls.h"
 #include "notebook/text_writer.h"
 #include "shell/language.h"
 

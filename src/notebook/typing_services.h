@@ -1,5 +1,5 @@
 // The display's typing interpreter as the notebook uses it for text read from files and pasted. Until
-// the display fills it, typed text goes to the plain typing stand-in.
+// the display fills it (an empty entry), typed text goes to the plain typing stand-in.
 #pragma once
 
 #include <cstdint>

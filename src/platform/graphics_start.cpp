@@ -6,22 +6,21 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "graphics/raster_services.h"
-#include "graphics/ufo.h"
-#include "platform/qt_print.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/patterns.h"
 #include "graphics/png_memory.h"
+#include "graphics/raster_services.h"
 #include "graphics/screen.h"
+#include "graphics/ufo.h"
 #include "graphics/zone_ops.h"
 #include "platform/font_faces.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_fonts.h"
+#include "platform/qt_print.h"
 #include "shell/start_tables.h"
 #include "shell/window.h"
-
 
 namespace {
 

@@ -89,5 +89,4 @@ void mInstallFileDialogs() {
   gFileDialogServices.openWithDefault = OpenWithDefault;
   gFileDialogServices.colorWheel = ColorWheel;
   gFileDialogServices.postScriptName = PostScriptName;
-  oInstallFileServices();
 }

@@ -24,10 +24,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/type_style.h"
 #include "foundation/dialog_layouts.h"
 #include "graphics/font_engine.h"
 #include "graphics/fonts.h"
-#include "editor/type_style.h"
 #include "graphics/text_encodings.h"
 #include "platform/native_port.h"
 #include "platform/qt_fonts.h"

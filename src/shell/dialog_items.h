@@ -4,7 +4,6 @@
 #include "shell/menus.h"
 #include "shell/widget.h"
 
-
 // The open dialog's pop-ups (emptied for each new dialog).
 extern mDialogPopup* mTheDialogPopupList;
 

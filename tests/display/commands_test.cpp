@@ -11,14 +11,13 @@
 #include "engine/conclusions.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
-#include "foundation/theories.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/selection.h"
+#include "foundation/theories.h"
 #include "notebook/notebook.h"
 #include "shell/menus.h"
-
 
 namespace {
 

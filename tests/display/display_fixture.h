@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "display/display_prefs.h"
-#include "display/install.h"
 #include "display/display_state.h"
+#include "display/install.h"
 #include "display/size_draw.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"

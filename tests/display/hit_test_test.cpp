@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../shell/fake_platform.h"
-#include "display/statement_clicks.h"
 #include "display/statement_body_services.h"
+#include "display/statement_clicks.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/numbers.h"

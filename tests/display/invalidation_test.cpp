@@ -2,8 +2,8 @@
 // declarations, table number fields, and notebooks other than the active one.
 #include <cstring>
 
-#include "display/invalidation.h"
 #include "display/display_host_services.h"
+#include "display/invalidation.h"
 #include "display_fixture.h"
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"

@@ -2,10 +2,10 @@
 // empty notebook around the test's main theory, everything put back afterwards.
 #pragma once
 
-#include "display/display_prefs.h"
 #include "display/display_host_services.h"
-#include "display/install.h"
+#include "display/display_prefs.h"
 #include "display/display_state.h"
+#include "display/install.h"
 #include "display/notebook_view.h"
 #include "engine/manip_host_services.h"
 #include "engine/replay.h"

@@ -25,8 +25,8 @@
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "notebook/notebook.h"
-#include "platform/pixel_map.h"
 #include "notebook_fixture.h"
+#include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
 
 namespace typingtest {

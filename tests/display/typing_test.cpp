@@ -12,7 +12,6 @@
 #include "display/keystroke_defaults.h"
 #include "display/statement_body_services.h"
 #include "editor/editor_services.h"
-#include "shell/neighbour_services.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
@@ -20,6 +19,7 @@
 #include "notebook/file_format.h"
 #include "notebook/prefs.h"
 #include "notebook/text_writer.h"
+#include "shell/neighbour_services.h"
 
 namespace typingtest {
 namespace {

@@ -7,8 +7,8 @@
 #include "editor/undo.h"
 #include "editor_fixture.h"
 #include "foundation/errors.h"
-#include "foundation/undo_journal_services.h"
 #include "foundation/undo.h"
+#include "foundation/undo_journal_services.h"
 
 namespace {
 

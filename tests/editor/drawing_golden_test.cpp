@@ -106,7 +106,6 @@ TEST_F(DrawingGoldenTest, PseudoCharacters) {
   ExpectGolden("pseudo_characters");
 }
 
-
 // One sheet of every template and variant, each line laid out and drawn on its own: fractions and
 // long division; roots, overstrikes, boxes and marks; fences; scripts, tensors and integrals; trees.
 TEST_F(DrawingGoldenTest, EveryTemplate) {

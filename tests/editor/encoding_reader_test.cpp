@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base64_text.h"
 #include "editor/encoding_format.h"
 #include "editor/matrix.h"
 #include "editor/paragraph.h"
@@ -16,7 +17,6 @@
 #include "editor/template.h"
 #include "editor/ufo.h"
 #include "editor/word.h"
-#include "base64_text.h"
 #include "editor_fixture.h"
 #include "fake_embedded_objects.h"
 #include "foundation/embedded_objects.h"

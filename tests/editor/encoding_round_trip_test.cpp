@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "base64_text.h"
 #include "editor/encoding_reader.h"
 #include "editor/encoding_writer.h"
 #include "editor/matrix.h"
@@ -21,12 +22,11 @@
 #include "editor/template.h"
 #include "editor/ufo.h"
 #include "editor/word.h"
+#include "fake_embedded_objects.h"
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
 #include "foundation/streams.h"
 #include "graphics/colors.h"
-#include "base64_text.h"
-#include "fake_embedded_objects.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "editor/doc_fonts.h"
+#include "editor/editor_services.h"
 #include "editor/layout.h"
 #include "editor_fixture.h"
 #include "foundation/errors.h"
-#include "editor/editor_services.h"
 #include "foundation/shell_services.h"
 #include "graphics/ports.h"
 

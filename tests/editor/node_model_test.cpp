@@ -3,13 +3,13 @@
 
 #include "editor/char.h"
 #include "editor/converter_builders.h"
+#include "editor/editor_services.h"
 #include "editor/embedded_object_services.h"
+#include "editor/font_commands.h"
 #include "editor/layout.h"
 #include "editor/ufo.h"
-#include "editor/font_commands.h"
 #include "editor_fixture.h"
 #include "foundation/errors.h"
-#include "editor/editor_services.h"
 #include "foundation/shell_services.h"
 
 namespace {

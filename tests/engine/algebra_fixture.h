@@ -5,16 +5,16 @@
 #include <cmath>
 
 #include "engine/algebra_commands.h"
-#include "engine/install.h"
+#include "engine/conclusions.h"
 #include "engine/forward_calls.h"
 #include "engine/forward_services.h"
+#include "engine/install.h"
 #include "engine/polynomials.h"
-#include "engine/conclusions.h"
 #include "engine/propagation.h"
 #include "engine/replay_queue.h"
 #include "foundation/active_notebook.h"
-#include "foundation/selection.h"
 #include "foundation/scripted_dialog_host.h"
+#include "foundation/selection.h"
 #include "simplify_fixture.h"
 
 namespace enginetest {

@@ -5,11 +5,11 @@
 
 #include "algebra_fixture.h"
 #include "engine/expand.h"
+#include "engine/manip_host_services.h"
 #include "engine/matrices.h"
 #include "engine/modular_value.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
-#include "engine/manip_host_services.h"
 #include "numeric/evaluator.h"
 
 namespace enginetest {

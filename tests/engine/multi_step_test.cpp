@@ -7,14 +7,14 @@
 #include "engine/graph_command_services.h"
 #include "engine/manip_host_services.h"
 #include "engine/multi_step.h"
-#include "foundation/notebook_services.h"
-#include "numeric/numeric_command_services.h"
-#include "numeric/numeric_commands.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/notebook_services.h"
 #include "foundation/tree.h"
+#include "numeric/numeric_command_services.h"
+#include "numeric/numeric_commands.h"
 
 namespace enginetest {
 namespace {

@@ -8,10 +8,10 @@
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/simplify_commands.h"
+#include "engine/simplify_fixture.h"
 #include "engine/steps.h"
 #include "foundation/active_notebook.h"
 #include "foundation/selection.h"
-#include "engine/simplify_fixture.h"
 
 namespace enginetest {
 namespace {

@@ -10,8 +10,8 @@
 #include "foundation/knowledge_services.h"
 #include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
-#include "notebook_fixture.h"
 #include "foundation/shell_services.h"
+#include "notebook_fixture.h"
 
 namespace {
 

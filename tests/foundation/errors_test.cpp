@@ -1,6 +1,6 @@
 // Error frames, message look-up by number and the fatal assertion.
-#include "foundation/errors.h"
 #include "foundation/display_services.h"
+#include "foundation/errors.h"
 
 #include <gtest/gtest.h>
 

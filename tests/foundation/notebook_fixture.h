@@ -8,18 +8,18 @@
 
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"
+#include "foundation/display_services.h"
 #include "foundation/engine_services.h"
+#include "foundation/evaluator_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_services.h"
 #include "foundation/notebook_services.h"
+#include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/scripted_dialog_host.h"
-#include "foundation/numbers.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "foundation/undo_services.h"
-#include "foundation/display_services.h"
-#include "foundation/evaluator_services.h"
 
 namespace notebooktest {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "engine/conclusions.h"
-#include "engine/manip_host_services.h"
 #include "engine/integration_techniques.h"
+#include "engine/manip_host_services.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/replay_queue.h"

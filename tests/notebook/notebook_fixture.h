@@ -13,9 +13,8 @@
 #include "engine/install.h"
 #include "engine/manip_host_services.h"
 #include "foundation/errors.h"
-#include "foundation/notebook_services.h"
-#include "numeric/numeric_services.h"
 #include "foundation/knowledge.h"
+#include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined_table.h"
 #include "foundation/scripted_dialog_host.h"
@@ -30,6 +29,7 @@
 #include "notebook/text_writer.h"
 #include "numeric/evaluator.h"
 #include "numeric/integrate.h"
+#include "numeric/numeric_services.h"
 
 namespace nbtest {
 

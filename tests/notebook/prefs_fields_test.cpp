@@ -10,11 +10,11 @@
 #include "foundation/notebook_services.h"
 #include "notebook/install.h"
 #include "notebook/prefs.h"
+#include "notebook_fixture.h"
 #include "numeric/evaluator.h"
 #include "numeric/integrate.h"
 #include "numeric/numeric_services.h"
 #include "shell/language.h"
-#include "notebook_fixture.h"
 
 namespace nbtest {
 namespace {

@@ -7,26 +7,26 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "editor/expr_picture.h"
+#include "engine/conclusions.h"
+#include "engine/install.h"
+#include "engine/modes.h"
 #include "foundation/constructors.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
 #include "foundation/predefined_table.h"
 #include "foundation/scripted_dialog_host.h"
+#include "foundation/theories.h"
+#include "foundation/undo.h"
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_host_services.h"
 #include "notebook/outline.h"
+#include "notebook_fixture.h"
 #include "shell/fake_platform.h"
 #include "shell/menus.h"
 #include "shell/window.h"
-#include "notebook_fixture.h"
-#include "engine/conclusions.h"
-#include "engine/install.h"
-#include "engine/modes.h"
-#include "editor/expr_picture.h"
-#include "foundation/undo.h"
-#include "foundation/numbers.h"
-#include "foundation/theories.h"
 
 namespace {
 

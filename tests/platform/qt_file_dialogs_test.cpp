@@ -29,6 +29,7 @@ void AnswerFileDialog(const QString& name, bool accept) {
 TEST(QtFileDialogs, SaveAndOpenAnswerWithThePathOrCancel) {
   mEnsureTestApp();
   mInstallFileDialogs();
+  oInstallFileServices();
   const QString target = QDir::tempPath() + "/orvanta-dialog-test.vdr";
   oFilename f({}, "proposed.vdr");
   AnswerFileDialog(target, true);
@@ -49,6 +50,7 @@ TEST(QtFileDialogs, SaveAndOpenAnswerWithThePathOrCancel) {
 TEST(QtFileDialogs, ProposedNamesAndPostScriptNames) {
   mEnsureTestApp();
   mInstallFileDialogs();
+  oInstallFileServices();
   EXPECT_EQ(mProposedSavePath("/a/b.vdr"), "/a/b.vdr");
   EXPECT_EQ(mProposedSavePath("b.vdr"), QDir::homePath().toStdString() + "/b.vdr");
   std::string name;

@@ -13,8 +13,8 @@
 #include "shell/file_names.h"
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
-#include "shell/text_catalogue_file.h"
 #include "shell/neighbour_services.h"
+#include "shell/text_catalogue_file.h"
 
 namespace fs = std::filesystem;
 

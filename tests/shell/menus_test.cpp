@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "foundation/dialog_item_services.h"
+#include "foundation/shell_services.h"
 #include "graphics/fonts.h"
+#include "shell/dialog_items.h"
 #include "shell/dispatch.h"
 #include "shell/menus.h"
 #include "shell/neighbour_services.h"
-#include "foundation/dialog_item_services.h"
-#include "foundation/shell_services.h"
-#include "shell/dialog_items.h"
 
 namespace {
 

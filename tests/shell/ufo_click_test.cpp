@@ -7,9 +7,9 @@
 
 #include "foundation/errors.h"
 #include "graphics/pict_edit_services.h"
+#include "graphics/pict_format.h"
 #include "graphics/picture_editing.h"
 #include "graphics/ports.h"
-#include "graphics/pict_format.h"
 #include "graphics/ufo.h"
 #include "shell/events.h"
 #include "shell/file_names.h"
