@@ -2,6 +2,7 @@
 // orders, signs and special points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/real_utils.h"
@@ -36,16 +37,27 @@ cx Compute(const Reference& r) {
   }
 }
 
-// The accuracy each method reaches: the six-term Lanczos series about 1e-10 relative (its error
-// grows slowly with x); the fixed approximations of orders 0 and 1 about 1e-7 relative to the
-// function's scale, which the recurrences and the fractional-order fractions (tolerance 1e-10)
-// carry over.
+// The size a value's error is measured against: the value, or where an oscillating function
+// passes through zero the envelope of its oscillation, since an argument known to one unit in
+// the last place moves the value by that much.
+double Scale(const Reference& r) {
+  const double mag = std::hypot(r.re, r.im), t = std::fabs(r.x);
+  if ((r.kind == 'J' || r.kind == 'Y') && t > std::fabs(r.order)) return std::max(mag, std::sqrt(2 / (oPi * t)));
+  if ((r.kind == 'A' || r.kind == 'B') && r.x < 0) return std::max(mag, 1 / (std::sqrt(oPi) * std::pow(t, 0.25)));
+  return mag;
+}
+
+// Integer orders, Airy functions and real Gamma to the last digits or so; complex Gamma as its
+// conditioning (about |z psi(z)| units in the last place) allows; fractional orders by continued
+// fractions to about 1e-10 (the sums of their recurrences carry the error further).
 double Allowed(const Reference& r) {
-  const double mag = std::hypot(r.re, r.im);
+  const double scale = Scale(r);
+  const bool whole = std::floor(r.order) == r.order;
   switch (r.kind) {
-    case 'G': case 'g': return 2e-10 * mag;
-    case 'J': case 'Y': case 'A': case 'B': return 5e-7 * mag + 2e-8;
-    default: return 2e-6 * mag;
+    case 'g': return 2e-14 * scale * std::max(1.0, std::hypot(r.x, r.y) / 10);
+    case 'G': case 'A': case 'B': return 1e-14 * scale;
+    case 'J': case 'Y': return whole ? 1e-14 * scale : 5e-7 * scale + 2e-8;
+    default: return whole ? 1e-14 * scale : 2e-6 * scale;
   }
 }
 
