@@ -31,12 +31,18 @@ double IntegerJ(int order, double x) {
   return (x < 0 ? OddSign(n) : 1) * (order < 0 ? OddSign(n) : 1) * r;
 }
 
+// Boost's Y_n and K_n come back NaN where their recurrence overflows (order far above x); there
+// the value is beyond the doubles, with the given sign.
+double OverflowAsInfinity(double v, double x, double infinity) {
+  return std::isnan(v) && std::isfinite(x) ? infinity : v;
+}
+
 // Y_(-n) = (-1)^n Y_n; -infinity at 0, NaN for a negative argument.
 double IntegerY(int order, double x) {
   const int n = std::abs(order);
   if (x == 0) return -oInfinity;
   if (!(x > 0)) return oNAN;
-  return (order < 0 ? OddSign(n) : 1) * boost::math::cyl_neumann(n, x, kPolicy);
+  return (order < 0 ? OddSign(n) : 1) * OverflowAsInfinity(boost::math::cyl_neumann(n, x, kPolicy), x, -oInfinity);
 }
 
 // I_(-n) = I_n and I_n(-x) = (-1)^n I_n(x).
@@ -49,7 +55,7 @@ double IntegerI(int order, double x) {
 double IntegerK(int order, double x) {
   if (x == 0) return oInfinity;
   if (!(x > 0)) return oNAN;
-  return boost::math::cyl_bessel_k(std::abs(order), x, kPolicy);
+  return OverflowAsInfinity(boost::math::cyl_bessel_k(std::abs(order), x, kPolicy), x, oInfinity);
 }
 
 // The four functions of a fractional order, reflected for a negative one.
