@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "foundation/real_utils.h"
 #include "numeric/bessel.h"
@@ -75,3 +76,25 @@ TEST(SpecialFunctions, MatchReferenceValues) {
 }
 
 }  // namespace
+
+// Identities at seeded random points: the Wronskians of J, Y and of I, K of integer order, and
+// Gamma's recurrence in complex arithmetic. J of an order a little above x is the least accurate
+// (a few times 1e-14).
+TEST(SpecialFunctions, SatisfyTheirIdentitiesAtRandomPoints) {
+  std::mt19937 rng(20261215);
+  std::uniform_real_distribution<double> arg(0.2, 60), re(-12, 25), im(-8, 8);
+  std::uniform_int_distribution<int> order(0, 30);
+  for (int k = 0; k < 2000; ++k) {
+    const int n = order(rng);
+    const double x = arg(rng);
+    const double jn = GenBesselJ(n, x), j1 = GenBesselJ(n + 1, x), yn = GenBesselY(n, x), y1 = GenBesselY(n + 1, x);
+    const double w = j1 * yn - jn * y1;  // 2 / (pi x)
+    EXPECT_NEAR(w, 2 / (oPi * x), 1e-13 * (std::fabs(j1 * yn) + std::fabs(jn * y1))) << "J, Y order " << n << " at " << x;
+    const double in = GenBesselI(n, x), i1 = GenBesselI(n + 1, x), kn = GenBesselK(n, x), k1 = GenBesselK(n + 1, x);
+    EXPECT_NEAR((in * k1 + i1 * kn) * x, 1, 1e-14) << "I, K order " << n << " at " << x;  // 1 / x
+    const cx z = {re(rng), im(rng)};
+    const cx lhs = cGamma({z.re + 1, z.im}), rhs = cMult(z, cGamma(z));  // Gamma(z + 1) = z Gamma(z)
+    EXPECT_NEAR(std::hypot(lhs.re - rhs.re, lhs.im - rhs.im) / cAbs(lhs), 0, 3e-14 * std::max(1.0, cAbs(z) / 5))
+        << "Gamma at " << z.re << "+" << z.im << "i";
+  }
+}
