@@ -374,13 +374,18 @@ TEST_F(TypingTest, FileTextWithHexadecimalEscapesTypesTheCharacters) {
     const char* text;
     const char* tree;
   };
+  // A null tree: the text is a damaged name (a bad escape), refused.
   for (const Case& c : {Case{"a'&87z", "a\\x87z"}, Case{"'&A7", "\\xA7"}, Case{"'\xDB", "\\x83"},
-                        Case{"x'#", "x\\xC7"}, Case{"a'&00b", "ab"}, Case{"a'&8+b", "+[a',b]"}}) {
+                        Case{"x'#", "x\\xC7"}, Case{"a'&27'&2E", "a'."}, Case{"a'&00b", nullptr},
+                        Case{"a'&8+b", nullptr}, Case{"a'.b", nullptr}, Case{"a'&G1", nullptr}}) {
     keys("{ret}");
     BeginTextTyping();
-    for (const char* p = c.text; *p; ++p) NotebookChar(static_cast<unsigned char>(*p));
+    const short code = oCatchError([&] {
+      for (const char* p = c.text; *p; ++p) NotebookChar(static_cast<unsigned char>(*p));
+    });
     EndTextTyping();
-    EXPECT_EQ(tree(), c.tree) << c.text;
+    if (c.tree) EXPECT_EQ(tree(), c.tree) << c.text;
+    EXPECT_EQ(code, c.tree ? 0 : kErrBadInput) << c.text;
   }
 }
 
@@ -657,6 +662,14 @@ TEST_F(TypingTest, WrittenExpressionsReadBackToTheSameTree) {
       S("a\x87z"),
       S("\xC7" "be"),
       S("kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\x87"),
+      // Bytes the typing would take for escapes or operators, and a leading digit.
+      S("a'.b"),
+      S("a''b"),
+      S("a'b"),
+      S("a&b'"),
+      S("'"),
+      S("x_1"),
+      S("2x"),
   };
   for (Obj** e : corpus) AppendProp(NewAssum(e), main);
   auto out = oNewOMemoryStream(512);

@@ -101,7 +101,7 @@ TEST_F(FileFormat, AWrittenNotebookReadsBackToTheSameNotebook) {
   EXPECT_EQ(text.substr(text.size() - 3), "~e\n");
 
   Notebook* copy = nullptr;
-  ASSERT_EQ(readFile(text, &copy), 0);
+  ASSERT_EQ(readFile(text, &copy), 0) << text;
   EXPECT_EQ(write(copy), text);
   Obj** main = copy->mainTheory;
   Obj** readConc = SubObj(main, FirstProp(main) + 7);
@@ -139,7 +139,7 @@ TEST_F(FileFormat, OpeningLinesAreReadInEveryForm) {
     delete nb;
   }
   Notebook* old = nullptr;
-  EXPECT_EQ(readFile("\xFFv150 100\n\xFFw1 2 300 400 0 0 0 0 \xFF" "A(q)\xFFp0\n0 ", &old), 0);
+  EXPECT_EQ(readFile("\xFFv150 100\n\xFFw1 2 300 400 0 0 0 0 \xFF" "A(q)\xFFp0\n0 \xFF" "e\n", &old), 0);
   EXPECT_EQ(old->authorName[0], 0);
   EXPECT_EQ((*old->mainTheory)->count, 3);
   delete old;
@@ -165,10 +165,10 @@ TEST_F(FileFormat, DamagedFilesEndInNumberedErrors) {
       {head + "~A(q)~p0 0 ~c0\n0 0 -1 ", kErrBadInput},
       {"~v9999 200\n~w1 1 1 1 0 0 0 0 ", kErrBadInput},
       {head + "~Q", kErrNotAvailable},
-      {head + std::string(3000, '(') , 0},
-      {head + "~A(" + std::string(3000, '(') + "x" + std::string(3001, ')'), kErrBadInput},
+      {head + std::string(3000, '(') + "~e\n", kErrTooDeep},
+      {head + "~A(" + std::string(3000, '(') + "x" + std::string(3001, ')'), kErrTooDeep},
       {head + "~A(x+*y)", kErrBadInput},
-      {head + "~A(f(x)", 0},
+      {head + "~A(f(x)~e\n", 0},
       {[&] {
          std::string deep = head;
          for (int i = 0; i < 300; ++i) deep += "~T";
@@ -193,9 +193,9 @@ TEST_F(FileFormat, LenientReadingClampsWhatWouldFail) {
 
 TEST_F(FileFormat, VersionsWarnAndOldFilesUseTheOldPrecedencesOnlyWhileReading) {
   Notebook* nb = nullptr;
-  EXPECT_EQ(readFile("~v990 900\n~w1 1 1 1 0 0 0 0 ", &nb), 0);
+  EXPECT_EQ(readFile("~v990 900\n~w1 1 1 1 0 0 0 0 ~e\n", &nb), 0);
   delete nb;
-  EXPECT_EQ(readFile("~v50 0\n~w1 1 1 1 0 0 0 0 ", &nb), 0);
+  EXPECT_EQ(readFile("~v50 0\n~w1 1 1 1 0 0 0 0 ~e\n", &nb), 0);
   delete nb;
   EXPECT_EQ(messages(), (std::vector<short>{kErrNewerVersion, kErrOldVersion}));
   EXPECT_FALSE(ReadingOld150);
