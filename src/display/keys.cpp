@@ -5,6 +5,7 @@
 #include "display/keys.h"
 #include "display/self_test.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -294,8 +295,9 @@ void kSym(Sel* e) {
     const unsigned char c = static_cast<unsigned char>(code);
     unsigned char v = ApostropheToVand(c);
     if (!v && FromFile && c >= 0x80) v = SymbolToVand(c);
-    // From a file, an apostrophe followed by no escape is a damaged name.
-    if (!v && FromFile) oError(kErrBadInput);
+    // From a file, an apostrophe followed by a name character that is no escape is a damaged name
+    // (what ends the name, a parenthesis or an operator, may follow an apostrophe of the name).
+    if (!v && FromFile && (IsSymbolicChar(code) || std::isalnum(c) || c == '.' || c >= 0x80)) oError(kErrBadInput);
     if (v) {
       e->position = SelRange(start - 1, end);
       thechar = v;

@@ -57,14 +57,15 @@ void PutSubs(Obj** obj, int first, int end) {
 bool IsAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A name's bytes as the typing reads them back. An apostrophe starts an escape, so only letters
-// and digits go as they are; a leading digit (it would start a number), a byte after an
-// apostrophe of the name (the typing would take it for an escape) and every other byte go as
-// an escape: the byte's escape letter, its Symbol-font character, or its hexadecimal code.
+// and digits go as they are; a digit not after a letter or digit (it would start a number), a
+// byte after an apostrophe of the name (the typing would take it for an escape) and every other
+// byte go as an escape: the byte's escape letter, its Symbol-font character, or its code.
 void txName(Obj** h) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(ObjText(h));
   for (const unsigned char* start = p; *p; ++p) {
     const bool afterApostrophe = p > start && p[-1] == '\'';
-    if (IsAsciiAlnum(*p) && !afterApostrophe && !(p == start && *p <= '9')) {
+    const bool startsNumber = *p <= '9' && (p == start || !IsAsciiAlnum(p[-1]));
+    if (IsAsciiAlnum(*p) && !afterApostrophe && !startsNumber) {
       Put(static_cast<char>(*p));
       continue;
     }

@@ -377,14 +377,17 @@ TEST_F(TypingTest, FileTextWithHexadecimalEscapesTypesTheCharacters) {
   // A null tree: the text is a damaged name (a bad escape), refused.
   for (const Case& c : {Case{"a'&87z", "a\\x87z"}, Case{"'&A7", "\\xA7"}, Case{"'\xDB", "\\x83"},
                         Case{"x'#", "x\\xC7"}, Case{"a'&27'&2E", "a'."}, Case{"a'&00b", nullptr},
-                        Case{"a'&8+b", nullptr}, Case{"a'.b", nullptr}, Case{"a'&G1", nullptr}}) {
+                        Case{"a'&8+b", nullptr}, Case{"a'.b", nullptr}, Case{"a'&G1", nullptr},
+                        Case{"a'&27'&62", "a'b"}, Case{"x'&5F'&31", "x_1"}, Case{"'&32x", "2x"}}) {
     keys("{ret}");
     BeginTextTyping();
     const short code = oCatchError([&] {
       for (const char* p = c.text; *p; ++p) NotebookChar(static_cast<unsigned char>(*p));
     });
     EndTextTyping();
-    if (c.tree) EXPECT_EQ(tree(), c.tree) << c.text;
+    if (c.tree) {
+      EXPECT_EQ(tree(), c.tree) << c.text;
+    }
     EXPECT_EQ(code, c.tree ? 0 : kErrBadInput) << c.text;
   }
 }

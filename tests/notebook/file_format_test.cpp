@@ -1,6 +1,8 @@
 // Notebook files: records and the state they make, a written notebook read back, damaged files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "engine/steps.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
@@ -54,6 +56,47 @@ TEST_F(FileFormat, ANameCharacterWithoutAWrittenFormGetsAHexEscape) {
   Obj** name = Sym("a\xA7z");
   EXPECT_EQ(ObjectAsText(name), "a'&A7z");
   DisposeObj(name);
+}
+
+// Every byte the typing would read otherwise is escaped, and each name reads back as it was.
+TEST_F(FileFormat, NamesAreWrittenAsTheTypingReadsThemBack) {
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"a.b", "a'&2Eb"},   {"a'b", "a'&27'&62"}, {"a''", "a'&27'&27"}, {"a&b", "a'&26b"},
+      {"x1", "x1"},        {"2x", "'&32x"},       {"'", "'&27"},        {"a'\xA7", "a'&27'&A7"},
+      {"x_1", "x'&5F'&31"}, {"\xA7" "1", "'&A7'&31"},
+  };
+  for (const Case& c : cases) {
+    Obj** name = Sym(c.name);
+    EXPECT_EQ(ObjectAsText(name), c.text) << c.name;
+    DisposeObj(name);
+    AppendProp(NewAssum(Sym(c.name)), MainTheory);
+  }
+  const std::string text = write();
+  Notebook* copy = nullptr;
+  ASSERT_EQ(readFile(text, &copy), 0) << text;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Obj** read = SubObj(SubObj(copy->mainTheory, FirstProp(copy->mainTheory) + static_cast<int>(i)), 0);
+    EXPECT_STREQ(ObjText(read), cases[i].name);
+  }
+  EXPECT_EQ(write(copy), text);
+  delete copy;
+}
+
+// An apostrophe in a file's name starts an escape; one that is not an escape is damage.
+TEST_F(FileFormat, ABadNameEscapeIsRefused) {
+  const std::string head = "~v320 200\n~w143 5 289 549 0 0 0 0 ~A(";
+  for (const char* bad : {"a'.b", "a'&G0", "a'&00b", "a'&4", "a'&4+b", "a'"}) {
+    Notebook* nb = nullptr;
+    EXPECT_EQ(readFile(head + bad + ")~e\n", &nb), kErrBadInput) << bad;
+    delete nb;
+  }
+  Notebook* nb = nullptr;
+  EXPECT_EQ(readFile(head + "a''b)~e\n", &nb), 0);
+  EXPECT_STREQ(ObjText(SubObj(SubObj(nb->mainTheory, FirstProp(nb->mainTheory)), 0)), "a'b");
+  delete nb;
 }
 
 TEST_F(FileFormat, ALongExpressionCarriesSoftBreaksAbout45CharactersApart) {
@@ -181,6 +224,55 @@ TEST_F(FileFormat, DamagedFilesEndInNumberedErrors) {
     EXPECT_EQ(readFile(c.text, &nb), c.code) << c.text;
     delete nb;
     EXPECT_FALSE(ReadingOld150);
+  }
+}
+
+// A file cut anywhere before its end record, or holding a NUL byte, opens nothing.
+TEST_F(FileFormat, AFileCutShortOrHoldingANulByteIsDamaged) {
+  AppendProp(SampleAssumption(), MainTheory);
+  Obj** theory = NewTheory();
+  AppendProp(theory, MainTheory);
+  AppendProp(NewAssum(Sym("z")), theory);
+  const std::string text = write();
+  for (size_t cut = 0; cut + 2 < text.size(); ++cut) {
+    Notebook* nb = nullptr;
+    EXPECT_NE(readFile(text.substr(0, cut), &nb), 0) << cut;
+    delete nb;
+  }
+  for (size_t at : {text.find("~A") + 3, text.find("~T"), text.size() - 3}) {
+    std::string damaged = text;
+    damaged.insert(at, 1, '\0');
+    Notebook* nb = nullptr;
+    EXPECT_EQ(readFile(damaged, &nb), kErrBadInput) << at;
+    delete nb;
+  }
+}
+
+// Typed text beyond the read limits is refused before any of it is typed: nesting of signs and
+// parentheses, more operands than an operator takes, more bytes than a record holds.
+TEST_F(FileFormat, TypedTextBeyondTheReadLimitsIsRefusedBeforeItIsRead) {
+  const std::string head = "~v320 200\n~w143 5 289 549 0 0 0 0 ~A(";
+  std::string list = "1";
+  for (int i = 1; i < 50001; ++i) list += ",1";
+  std::string soft;  // soft line breaks do not end the record
+  for (int i = 0; i < 400; ++i) soft += "(~\n ";
+  struct Case {
+    std::string typed;
+    short code;
+  } cases[] = {
+      {std::string(100000, '-') + "x", kErrTooDeep},
+      {std::string(kMaxReadNesting + 1, '-') + "x", kErrTooDeep},
+      {std::string(100000, '(') + "x" + std::string(100000, ')'), kErrTooDeep},
+      {soft + soft + "x", kErrTooDeep},
+      {list, kErrTooManyOperands},
+      {"x" + std::string(kMaxRecordBytes, ' '), oSystemErrorCode(EFBIG)},
+      {std::string(200, '-') + "x", 0},
+      {"(" + list.substr(0, 39999) + ")+(" + list.substr(0, 39999) + ")", 0},
+  };
+  for (const Case& c : cases) {
+    Notebook* nb = nullptr;
+    EXPECT_EQ(readFile(head + c.typed + ")~p0\n0 ~e\n", &nb), c.code) << c.typed.substr(0, 30);
+    delete nb;
   }
 }
 
