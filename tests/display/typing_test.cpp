@@ -696,6 +696,21 @@ TEST_F(TypingTest, WrittenExpressionsReadBackToTheSameTree) {
   delete copy;
 }
 
+// The program's typing reads files under the reader's limits: deep nesting is refused before
+// any of it is typed.
+TEST_F(TypingTest, FilesTypedByTheProgramKeepTheReadersLimits) {
+  for (const std::string& typed : {std::string(100000, '-') + "x", std::string(100000, '(') + "x" + std::string(100000, ')')}) {
+    const std::string text = "~v320 200\n~w143 5 289 549 0 0 0 0 ~A(" + typed + ")~p0\n0 ~e\n";
+    Notebook* copy = new Notebook;
+    WindowRecord window;
+    auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+    EXPECT_EQ(oCatchError([&] { ReadNotebook(copy, in.get(), &window); }), kErrTooDeep);
+    SetActiveNotebook(nb);
+    ForgetNotebookDisplay(copy);
+    delete copy;
+  }
+}
+
 // A notebook typed by keys and the same notebook read from its file give the same tree.
 TEST_F(TypingTest, TypedAndReadNotebooksAgree) {
   for (const char* script : {"x^2+2*x*x=9", "a-(b+c)/2", "F(x+1)^2", "1,2;3,4", "sqrt(x+1)*abs(y)"}) {
