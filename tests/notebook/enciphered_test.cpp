@@ -1,6 +1,9 @@
 // Password-protected notebooks: the cipher, the verifier, the ~k records and the lock.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "foundation/errors.h"
 #include "notebook/enciphered.h"
 #include "notebook_fixture.h"
 
@@ -28,6 +31,14 @@ std::string Decipher(const std::string& text, int32_t key) {
     }
   }
   return plain;
+}
+
+TEST(PasswordMessages, AFailedRandomSourceIsNotReportedAsAMissingPart) {
+  // 13349 locked, 13374 the random source or key derivation failed: each says its own thing.
+  for (short code : {13349, 13374}) {
+    EXPECT_EQ(oErrorString(code).find(std::to_string(code)), std::string::npos) << code;
+    EXPECT_NE(oErrorString(code), oErrorString(kErrNotAvailable)) << code;
+  }
 }
 
 TEST(Cipher, HidesPrintableTextAndKeepsBlanksAndLineEnds) {
