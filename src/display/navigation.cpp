@@ -21,7 +21,6 @@
 namespace {
 
 constexpr char kStopTypes[] = "^_/!%$ajsxp|m)";
-constexpr char kLeftBoxes[] = "$%(/jmpsx{|";
 constexpr char kLeftInfix[] = "!*+-:;<=>ACDHLORVX[\\]^_acd";
 constexpr char kRightBoxes[] = "!$%(/mpsx{|";
 constexpr char kRightFirst[] = "-ACaj";
@@ -279,6 +278,8 @@ bool GeometricSearch(int code, Obj** selected, Sel* target) {
 
 }  // namespace
 
+// Text gives its first position and the infix and postfix types descend into their first operand;
+// every other type (the boxes among them) takes the caret before it.
 bool SelectLeftEdge(Obj** obj, Obj*** target, uint32_t* pos) {
   for (int guard = 0; obj && guard < 100000; ++guard) {
     const unsigned char t = TypeOfObj(obj);
