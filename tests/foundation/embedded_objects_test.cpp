@@ -207,7 +207,7 @@ TEST_F(EmbeddedObjects, NativeComponentsWinAndRoundTripByteForByte) {
   // Written again (the editor knows the frame from its picture), the object gives the same text.
   object->width = original.width;
   object->height = original.height;
-  std::string again = write([&](oOStream* s) { oWriteUFO(s, "id|7", ufoOf(object)); });
+  std::string again = write([&, object = object](oOStream* s) { oWriteUFO(s, "id|7", ufoOf(object)); });
   EXPECT_EQ(again, text);
   disposeObject(object);
 }

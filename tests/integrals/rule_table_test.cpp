@@ -100,11 +100,12 @@ TEST_F(RuleChecker, ChecksOnlyInsideTheDomain) {
 TEST_F(RuleChecker, CatchesWrongRules) {
   Load();
   const char* wrong[] = {
-      "- 1316: ∫ 1/((a - x^2)^2*x^2) dx  ->  { -1/(a^2*x) + x/(2*a^2*(a - x^2)) + 3/(4*a^2*sqrt(a))*abs(ln(sqrt(a) + x) "
-      "- ln(sqrt(a) - x)) + C if x^2 < a; -1/(a^2*x) - x/(2*a^2*(a - x^2)) - 3/(4*a^2*sqrt(a))*abs(ln(sqrt(a) + x) - "
-      "ln(sqrt(a) - x)) + C if x^2 > a }",
-      "- 1353: ∫ e^(a*x)*sinh(b*x) dx  ->  { (b*e^(a*x)*cosh(b*x))/(-a^2 + b^2) - (a*e^(a*x)*sinh(b*x))/(-a^2 + b^2) "
-      "if a ≠ b; e^(2*a*x)/(4*a) - 1/2*x if 1 > 0 }",
+      // Long rules are split over lines; the parentheses keep each one a single element.
+      ("- 1316: ∫ 1/((a - x^2)^2*x^2) dx  ->  { -1/(a^2*x) + x/(2*a^2*(a - x^2)) + 3/(4*a^2*sqrt(a))*abs(ln(sqrt(a) + x) "
+       "- ln(sqrt(a) - x)) + C if x^2 < a; -1/(a^2*x) - x/(2*a^2*(a - x^2)) - 3/(4*a^2*sqrt(a))*abs(ln(sqrt(a) + x) - "
+       "ln(sqrt(a) - x)) + C if x^2 > a }"),
+      ("- 1353: ∫ e^(a*x)*sinh(b*x) dx  ->  { (b*e^(a*x)*cosh(b*x))/(-a^2 + b^2) - (a*e^(a*x)*sinh(b*x))/(-a^2 + b^2) "
+       "if a ≠ b; e^(2*a*x)/(4*a) - 1/2*x if 1 > 0 }"),
       "- 1312: ∫ x/(a - x^2)^2 dx  ->  1/(3*(a - x^2)) + C",
       "- 1318: ∫ 1/(a - x^2)^n dx  ->  x/(2*(n - 1)*a*(a - x^2)^(n - 1)) + (2*n - 1)/((2*n - 2)*a)*∫ 1/(a - x^2)^(n - 1) dx + C",
   };
