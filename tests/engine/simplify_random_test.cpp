@@ -15,7 +15,9 @@ namespace {
 
 Obj** Var(const char* name) { return MakeVarRef(NameLookup(MainTheory, name)); }
 
-// Expressions from a fixed linear congruential sequence.
+// Expressions from a fixed linear congruential sequence. The order of the draws is spelt out
+// (a quotient's denominator and a power's exponent first): the order in which a call's arguments
+// are evaluated differs between compilers.
 class RandomExpressions {
  public:
   explicit RandomExpressions(uint32_t seed) : seed_(seed) {}
@@ -25,8 +27,14 @@ class RandomExpressions {
     switch (Next(10)) {
       case 0: case 1: case 2: return Nary('+', depth, 2 + Next(4));
       case 3: case 4: return Nary('*', depth, 2 + Next(3));
-      case 5: return Div(Expr(depth - 1), Expr(depth - 1));
-      case 6: return Pow(Expr(depth - 1), Exponent());
+      case 5: {
+        Obj** denominator = Expr(depth - 1);
+        return Div(Expr(depth - 1), denominator);
+      }
+      case 6: {
+        Obj** exponent = Exponent();
+        return Pow(Expr(depth - 1), exponent);
+      }
       case 7: return Sqrt(Next(2) ? I(static_cast<int32_t>(Next(80))) : Expr(depth - 1));
       case 8: return Neg(Expr(depth - 1));
       default: return Leaf();
@@ -71,7 +79,10 @@ class RandomExpressions {
     static const char* const names[] = {"x", "y", "z", "a", "A", "B"};
     switch (Next(12)) {
       case 0: case 1: case 2: return I(static_cast<int32_t>(Next(10)));
-      case 3: return Div(I(static_cast<int32_t>(1 + Next(6))), I(static_cast<int32_t>(2 + Next(6))));
+      case 3: {
+        Obj** denominator = I(static_cast<int32_t>(2 + Next(6)));
+        return Div(I(static_cast<int32_t>(1 + Next(6))), denominator);
+      }
       case 4: return Rl(0.5 + Next(4));
       case 5: return NewPredef(kPredefI);
       default: return Var(names[Next(Next(4) == 0 ? 6 : 4)]);
