@@ -3,6 +3,9 @@
 # statement, double-clicks the left side, chooses Manipulate > Simplify, then edits the premise
 # (9 becomes 91) and clicks empty space, so the conclusion is replayed. The notebook area is
 # compared with a golden image that was looked at (3x^2 = 91 below the edited premise).
+# Each step waits, with a time limit, for what the next one needs (a window, the focus, the
+# notebook area showing the step's result) instead of sleeping: a loaded machine only makes the
+# session slower, and a step that never comes names itself.
 # Usage: typing_session_test.sh <orvanta> <golden.png> <output dir>
 app=$1
 golden=$2
@@ -11,36 +14,103 @@ export QT_QPA_PLATFORM=xcb
 "$app" > "$out/typing_session.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-# Wait for the document window, then end the splash with a key.
-win=""
-for _ in $(seq 1 100); do
-  win=$(xdotool search --name "Untitled" 2>/dev/null | head -1)
-  [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || { echo "no document window"; cat "$out/typing_session.log"; exit 1; }
-sleep 3
-xdotool key shift
-sleep 1
+area="$out/typing_session.png"
+
+detail=""
+fail() {
+  echo "$*"
+  [ -z "$detail" ] || echo "$detail"
+  import -window root "$out/typing_session_full.png" 2>/dev/null && echo "see $out/typing_session_full.png"
+  echo "program output:"
+  cat "$out/typing_session.log"
+  exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, or fails naming WHAT.
+wait_for() {
+  limit=$1
+  what=$2
+  shift 2
+  deadline=$(($(date +%s) + limit))
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
+    [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${limit} s for $what in vain"
+    sleep 0.1
+  done
+}
+
+# A shown window of that title (the splash and the menus have only the newer title property,
+# which `xdotool search` does not look at).
+window_named() {
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+  done
+  return 1
+}
+visible() { window_named "$1" >/dev/null; }
+gone() { ! visible "$1"; }
+# The program gives a window the focus when the splash ends (until then the focus follows the
+# pointer); the session takes it to the document window after that.
+some_focus() { xdotool getwindowfocus >/dev/null 2>&1; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
+
+# The notebook area of the screen into a file, and the count of its pixels that differ from
+# another such file.
+capture() { import -window root -crop 700x400+80+80 +repage "$1" 2>/dev/null; }
+differing() {
+  n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  echo "${n%%.*}"
+}
+# changed FROM COUNT: the area differs from FROM in more than COUNT pixels and has stopped
+# changing (two captures in a row agree). The blinking caret alone changes about ten pixels.
+changed() {
+  capture "$out/step_a.png" && capture "$out/step_b.png" || return 1
+  [ "$(differing "$out/step_a.png" "$out/step_b.png")" -le 20 ] 2>/dev/null &&
+    [ "$(differing "$out/step_b.png" "$1")" -gt "$2" ] 2>/dev/null
+}
+# step NAME COUNT WHAT: waits until the area differs from the last step's in more than COUNT
+# pixels, and keeps it as step NAME.
+last=""
+step() {
+  wait_for 20 "$3" changed "$last" "$2"
+  last="$out/step_$1.png"
+  mv "$out/step_b.png" "$last"
+}
+matches_golden() {
+  capture "$area" || return 1
+  differing_now=$(differing "$area" "$golden")
+  detail="pixels differing from the golden image: $differing_now (see $area)"
+  [ "$differing_now" -le 150 ] 2>/dev/null
+}
+
+# The document window comes up under the splash; a click on the splash ends it (a key would
+# find no focus without a window manager), else it ends by itself after four seconds.
+wait_for 30 "the document window" visible Untitled
+win=$(window_named Untitled)
+if splash=$(window_named Orvanta); then
+  xdotool mousemove --window "$splash" 20 20 click 1
+  wait_for 20 "the end of the splash" gone Orvanta
+fi
+wait_for 20 "a window of the program with the focus" some_focus
 xdotool windowactivate --sync "$win" 2>/dev/null
 xdotool windowfocus "$win" 2>/dev/null
-sleep 0.5
+wait_for 10 "the focus on the document window" focused
+last="$out/step_start.png"
+capture "$last"
+
 xdotool type --delay 60 'x^2 + 2*x*x = 9'
-sleep 0.7
+step typed 100 "the typed statement"
 xdotool mousemove 121 337 click --repeat 2 --delay 120 1
-sleep 0.7
+step selected 300 "the left side selected"
 xdotool mousemove 335 93 click 1
-sleep 0.7
+wait_for 20 "the Manipulate menu" visible Orvanta
 xdotool mousemove 350 137 click 1
-sleep 1.5
+wait_for 20 "the Manipulate menu to close" gone Orvanta
+step simplified 300 "the simplified conclusion"
 xdotool mousemove 177 337 click 1
-sleep 0.5
+step caret 100 "the caret after the 9"
 xdotool type --delay 80 '1'
-sleep 0.7
+step edited 30 "the 1 after the 9"
 xdotool mousemove 600 450 click 1
-sleep 2
-import -window root "$out/typing_session_full.png"
-convert "$out/typing_session_full.png" -crop 700x400+80+80 +repage "$out/typing_session.png"
-differing=$(compare -metric AE -fuzz 10% "$out/typing_session.png" "$golden" null: 2>&1)
-echo "pixels differing from the golden image: $differing"
-[ "${differing%%.*}" -le 150 ] 2>/dev/null || { echo "see $out/typing_session.png"; exit 1; }
+wait_for 30 "the replayed conclusion to match $golden" matches_golden
+echo "$detail"
