@@ -130,7 +130,12 @@ Obj** CubeRootOfGuess(Obj** g) {
 // never turns a finite number into infinity.
 Obj** GuessFinite(double w) { return std::isfinite(w) ? GetRationalGuess(w) : nullptr; }
 
-Obj** Times(Obj** g, Obj** constant) { return g ? nTimes(g, constant) : nullptr; }
+// g times the constant; without a guess the constant is disposed of.
+Obj** Times(Obj** g, Obj** constant) {
+  if (g) return nTimes(g, constant);
+  DisposeObj(constant);
+  return nullptr;
+}
 
 }  // namespace
 

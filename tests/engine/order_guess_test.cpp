@@ -6,6 +6,7 @@
 #include "engine/canonical_order.h"
 #include "engine/number_guess.h"
 #include "engine/simplify_fixture.h"
+#include "foundation/memory.h"
 
 namespace enginetest {
 namespace {
@@ -138,9 +139,12 @@ TEST_F(OrderTest, GuessRoundNumber) {
       {1.0 / 3 + 1e-9, false, "null"},
   };
   for (const GuessCase& c : cases) {
+    const long blocks = oGetObjChunkStats().blocksInUse;
     Obj** g = GuessRoundNumber(c.value, c.full);
     EXPECT_EQ(Show(g), c.expected) << c.value;
     DisposeObj(g);
+    // The constants of guesses that failed on the way are not left behind.
+    EXPECT_EQ(oGetObjChunkStats().blocksInUse, blocks) << c.value;
   }
 }
 
