@@ -454,6 +454,9 @@ namespace enginetest {
 namespace {
 
 // Random trees of sums, products, quotients, powers, roots, absolute values, calls and matrices.
+// Trees from a fixed seed. The order of the draws is spelt out (a quotient's denominator and a
+// power's exponent first): the order in which a call's arguments are evaluated differs between
+// compilers.
 class RandomTrees : public AlgebraTest {
  protected:
   Obj** Tree(std::mt19937& rng, int depth) {
@@ -467,8 +470,14 @@ class RandomTrees : public AlgebraTest {
       case 5: return Neg(I(static_cast<int>(rng() % 5)));
       case 6: return Sum({Tree(rng, depth - 1), Tree(rng, depth - 1), Tree(rng, depth - 1)});
       case 7: return Prod({Tree(rng, depth - 1), Tree(rng, depth - 1)});
-      case 8: return Div(Tree(rng, depth - 1), Tree(rng, depth - 1));
-      case 9: return Pow(Tree(rng, depth - 1), rng() % 3 ? I(static_cast<int>(rng() % 6)) : Neg(I(static_cast<int>(rng() % 3))));
+      case 8: {
+        Obj** denominator = Tree(rng, depth - 1);
+        return Div(Tree(rng, depth - 1), denominator);
+      }
+      case 9: {
+        Obj** exponent = rng() % 3 ? I(static_cast<int>(rng() % 6)) : Neg(I(static_cast<int>(rng() % 3)));
+        return Pow(Tree(rng, depth - 1), exponent);
+      }
       case 10: return Sqrt(Tree(rng, depth - 1));
       case 11: return nAbs(Tree(rng, depth - 1));
       case 12: return nFcall(kPredefSin, Tree(rng, depth - 1));
