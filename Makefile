@@ -2,6 +2,10 @@
 # the lower layers again under AddressSanitizer and UndefinedBehaviorSanitizer).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+# The main build uses the system compiler (GCC); the sanitizer build uses clang, so that both
+# compilers build the tree.
+SANITIZE_CC ?= clang
+SANITIZE_CXX ?= clang++
 JOBS ?= $(shell nproc)
 FILE ?=
 
@@ -24,7 +28,8 @@ test: build
 	@$(MAKE) --no-print-directory test-sanitize
 
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE= -DORVANTA_SANITIZE=ON > /dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE= -DORVANTA_SANITIZE=ON \
+	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) > /dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && \
 	  ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \

@@ -8,6 +8,9 @@ packages=(
   fonts-dejavu-core fonts-liberation2 locales
   libboost-math-dev
   imagemagick ffmpeg ghostscript xdotool
+  # The sanitizer build's compiler: clang, its sanitizer and libFuzzer runtimes (only recommended
+  # by clang, so named here), and llvm-symbolizer for the reports' stack traces.
+  clang libclang-rt-14-dev llvm
 )
 # Libraries the benchmarks compare against, and mpmath for the scripts that regenerate reference
 # tables; only `make bench` needs them.
