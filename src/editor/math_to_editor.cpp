@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/converter_builders.h"
+#include "editor/encoding_reader.h"
 #include "editor/editor_services.h"
 #include "editor/expr_picture.h"
 #include "editor/matrix.h"
@@ -20,6 +21,7 @@
 #include "foundation/obj.h"
 #include "foundation/resource_strings.h"
 #include "foundation/service_call.h"
+#include "foundation/tree.h"
 
 unsigned char t2edoparens = 0;
 
@@ -335,6 +337,14 @@ const std::array<Converter, 95> ExprMsg = makeTable();
 
 void exGen(Obj** h) {
   if (!h) return;
+  // Every editor walk (layout, drawing, freeing) recurses, so the tree made here nests no deeper
+  // than a pasted encoding may: a math tree deeper than that stops with 13175.
+  static int depth = 0;
+  if (depth >= kEncMaxDepth / 2) ErrorNObj(kErrTooDeep, h);
+  struct Level {
+    Level() { ++depth; }
+    ~Level() { --depth; }
+  } level;
   const int code = type(h);
   if (code < 32 || code > 126) return cxMissing(h);
   ExprMsg[code - 32](h);
