@@ -75,14 +75,13 @@ TEST_F(DeepTrees, EveryWalkIteratesOrStopsWith13175) {
        }, 0},
       {"text form", [](Obj** s) { ObjectAsText(SubObj(s, 0)); }, kErrTooDeep},
       {"editor form", [](Obj** s) { delete VandToExpr(SubObj(s, 0)); }, kErrTooDeep},
-      {"layout", [](Obj** s) { SizeTree(s, 0); }, kErrTooDeep},
+      {"layout", [this](Obj**) { layout(); }, kErrTooDeep},
       {"outline", [this](Obj**) { EXPECT_NE(NotebookOutline(nb).back().text.find("..."), std::string::npos); }, 0},
       {"parentheses read", [](Obj** s) { UnwrapReadParens(s, true); }, 0},
   };
   for (auto make : {NestedParens, PowerTower, NestedMinus}) {
     Obj** statement = NewAssum(make());
     AppendProp(statement, main);
-    SetSizePort(screen.get());
     for (const Walk& w : walks) EXPECT_EQ(oCatchError([&] { w.run(statement); }), w.code) << w.name;
     DeleteObj(main, (*main)->count - 1, (*main)->count);
   }
