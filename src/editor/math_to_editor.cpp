@@ -31,6 +31,10 @@ constexpr short kErrStatementHasNoEditorForm = 13155;
 
 using Converter = void (*)(Obj**);
 
+// The deepest math tree converted: above the 500 nested parentheses and 500 nested signs a
+// notebook's typed text may hold, and shallow enough for the editor's recursive walks.
+constexpr int kMaxConvertedNesting = 4 * kEncMaxDepth;
+
 Obj** op(Obj** h, int i) { return i < (*h)->count ? SubObj(h, i) : nullptr; }
 int type(Obj** h) { return h ? (*h)->type : 0; }
 
@@ -337,10 +341,10 @@ const std::array<Converter, 95> ExprMsg = makeTable();
 
 void exGen(Obj** h) {
   if (!h) return;
-  // Every editor walk (layout, drawing, freeing) recurses, so the tree made here nests no deeper
-  // than a pasted encoding may: a math tree deeper than that stops with 13175.
+  // Every editor walk (layout, drawing, freeing) recurses, so the tree made here is bounded: a
+  // math tree deeper than kMaxConvertedNesting stops with 13175.
   static int depth = 0;
-  if (depth >= kEncMaxDepth / 2) ErrorNObj(kErrTooDeep, h);
+  if (depth >= kMaxConvertedNesting) ErrorNObj(kErrTooDeep, h);
   struct Level {
     Level() { ++depth; }
     ~Level() { --depth; }
