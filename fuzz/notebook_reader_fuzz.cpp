@@ -1,8 +1,11 @@
 // Fuzz target: the notebook reader on arbitrary file text, strict and lenient; every outcome is a
-// notebook or a numbered error, the reader's globals are put back, and nothing crashes.
+// notebook or a numbered error, the reader's globals are put back, nothing crashes, and what
+// reads saves to a file that reads back the same and saves again byte for byte.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/install.h"
 #include "foundation/errors.h"
@@ -12,6 +15,7 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_host_services.h"
 #include "notebook/record_fields.h"
+#include "notebook_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
@@ -30,6 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (code == 0 && !notebook->mainTheory) std::abort();
     if (ActiveNotebook || ReadingOld150 || getstream) std::abort();
     delete notebook;
+    const std::string problem =
+        roundtrip::Problem(std::string(reinterpret_cast<const char*>(data), size), lenient);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s reading: %s\n", lenient ? "lenient" : "strict", problem.c_str());
+      std::abort();
+    }
+    if (ActiveNotebook || ReadingOld150 || getstream) std::abort();
   }
   LenientReading = false;
   return 0;

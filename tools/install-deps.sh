@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev libssl-dev libfontconfig-dev libcups2-dev
   fonts-dejavu-core fonts-liberation2 locales
+  libboost-math-dev
   imagemagick ffmpeg ghostscript xdotool
 )
 # Libraries the benchmarks compare against, and mpmath for the scripts that regenerate reference

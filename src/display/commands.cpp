@@ -7,6 +7,7 @@
 
 #include "display/invalidation.h"
 #include "display/key_services.h"
+#include "display/keys.h"
 #include "display/notebook_view.h"
 #include "engine/apply_mode.h"
 #include "engine/calculate.h"
@@ -276,6 +277,7 @@ void NotebookChar(int code) {
   Sel saved[kSelArraySize];
   SaveSel(saved);
   for (int i = 0; i < kSelArraySize && saved[i].object; ++i) {
+    RefuseBrokenHexEscape(&saved[i], code);
     thechar = code;
     KeyEntry(&saved[i]);
     oTakeABreath();

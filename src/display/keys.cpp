@@ -5,6 +5,7 @@
 #include "display/keys.h"
 #include "display/self_test.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -259,15 +260,16 @@ bool ReadHexEscape(Sel* e) {
   const int code = thechar;
   HexEscape& h = gHexEscape;
   if (!FromFile) return h.digits = -1, false;
-  if (h.digits >= 0 && h.name == e->object && h.position == e->position && HexDigit(code) >= 0) {
+  if (h.digits >= 0 && h.name == e->object && h.position == e->position) {
+    // Two hexadecimal digits, not 00 (a NUL cannot stand in a name): else the file is damaged.
+    if (HexDigit(code) < 0) {
+      h.digits = -1;
+      oError(kErrBadInput);
+    }
     h.value = h.value * 16 + HexDigit(code);
     if (++h.digits < 2) return Select(e->object, e->position), true;
     h.digits = -1;
-    if (h.value == 0) {  // a NUL cannot stand in a name: the apostrophe goes
-      thechar = 0x6602;
-      BSStr(e);
-      return true;
-    }
+    if (h.value == 0) oError(kErrBadInput);
     const int start = static_cast<int>(e->position >> 16);
     e->position = SelRange(start - 1, start);
     thechar = h.value;
@@ -293,6 +295,9 @@ void kSym(Sel* e) {
     const unsigned char c = static_cast<unsigned char>(code);
     unsigned char v = ApostropheToVand(c);
     if (!v && FromFile && c >= 0x80) v = SymbolToVand(c);
+    // From a file, an apostrophe followed by a name character that is no escape is a damaged name
+    // (what ends the name, a parenthesis or an operator, may follow an apostrophe of the name).
+    if (!v && FromFile && (IsSymbolicChar(code) || std::isalnum(c) || c == '.' || c >= 0x80)) oError(kErrBadInput);
     if (v) {
       e->position = SelRange(start - 1, end);
       thechar = v;
@@ -405,6 +410,13 @@ void kReal(Sel* e) {
 }
 
 }  // namespace
+
+void RefuseBrokenHexEscape(const Sel* e, int code) {
+  HexEscape& h = gHexEscape;
+  if (!FromFile || h.digits < 0 || h.name != e->object || h.position != e->position || HexDigit(code) >= 0) return;
+  h.digits = -1;
+  oError(kErrBadInput);
+}
 
 int32_t TranslateChar(int key) { return key >= 0 && key < 2048 ? KeystrokeCommands[key] : 0; }
 

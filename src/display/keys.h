@@ -28,6 +28,9 @@ void DelProp(Sel* entry);
 // A key pressed in a notebook's window; false when it has no command (the view may scroll).
 bool NotebookKeystroke(Notebook* nb, int key);
 
+// From a file, a hexadecimal name escape whose digits are cut by any other character is damage.
+void RefuseBrokenHexEscape(const Sel* e, int code);
+
 // Text typed from a file or a paste: the linear notation on, changes neither journalled nor
 // propagated. Begin and end nest with what was set before.
 void BeginTextTyping();

@@ -223,13 +223,17 @@ void oOFileStream::close() {
 // ---- Input ----
 
 oIFileStream::oIFileStream(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) raiseSystemError(errno, path);
+  // Opened without waiting, so that a FIFO cannot block; only a regular file is read (a device
+  // such as /dev/zero would never end).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) raiseSystemError(errno, path);
   struct stat info;
-  if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file_);
-    file_ = nullptr;
-    raiseSystemError(EISDIR, path);
+  int error = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : !S_ISREG(info.st_mode) ? ENODEV : 0;
+  if (!error && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+  if (!error && !(file_ = fdopen(fd, "rb"))) error = errno;
+  if (error) {
+    ::close(fd);
+    raiseSystemError(error, path);
   }
 }
 

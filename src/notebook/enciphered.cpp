@@ -23,7 +23,10 @@ constexpr uint32_t kMultiplier = 1664525;
 constexpr uint32_t kIncrement = 1013904223;
 constexpr size_t kSlice = 4096;
 constexpr int kIterations = 600000;
-constexpr long kMaxIterations = 100000000;
+// A verifier asking for more work than the program writes would make every try take minutes;
+// one asking for much less was not written by the program either.
+constexpr long kMinIterations = 100000;
+constexpr long kMaxIterations = kIterations;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
 // The system's random source or key derivation failed.
@@ -122,13 +125,38 @@ std::string MakePasswordVerifier(const std::string& password) {
   return std::to_string(kIterations) + " " + Hex(salt, sizeof salt) + " " + Hex(hash, sizeof hash);
 }
 
-bool CheckPasswordVerifier(const std::string& verifier, const std::string& password) {
-  std::istringstream in(verifier);
+namespace {
+
+struct Verifier {
   long iterations = 0;
-  std::string saltText, hashText;
-  if (!(in >> iterations >> saltText >> hashText) || iterations < 1 || iterations > kMaxIterations) return false;
   std::vector<unsigned char> salt, hash;
-  if (!Unhex(saltText, &salt) || !Unhex(hashText, &hash) || hash.size() != kHashBytes || salt.empty()) return false;
+};
+
+bool ParseVerifier(const std::string& text, Verifier* v) {
+  std::istringstream in(text);
+  std::string iterationsText, saltText, hashText, rest;
+  if (!(in >> iterationsText >> saltText >> hashText) || (in >> rest)) return false;
+  if (iterationsText.empty() || iterationsText.size() > 9 ||
+      iterationsText.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  v->iterations = std::stol(iterationsText);
+  if (v->iterations < kMinIterations || v->iterations > kMaxIterations) return false;
+  return Unhex(saltText, &v->salt) && Unhex(hashText, &v->hash) && v->hash.size() == kHashBytes && !v->salt.empty();
+}
+
+}  // namespace
+
+bool IsPasswordVerifier(const std::string& verifier) {
+  Verifier v;
+  return ParseVerifier(verifier, &v);
+}
+
+bool CheckPasswordVerifier(const std::string& verifier, const std::string& password) {
+  Verifier v;
+  if (!ParseVerifier(verifier, &v)) return false;
+  const long iterations = v.iterations;
+  const std::vector<unsigned char>& salt = v.salt;
+  const std::vector<unsigned char>& hash = v.hash;
   unsigned char derived[kHashBytes];
   if (!Derive(password, salt.data(), salt.size(), iterations, derived)) return false;
   return CRYPTO_memcmp(derived, hash.data(), kHashBytes) == 0;
@@ -176,6 +204,7 @@ void rdKrypt(Sel*) {
   std::string verifier = GetToken(kShortTokenSize);
   verifier += " " + GetToken(kTokenSize);
   verifier += " " + GetToken(kTokenSize);
+  if (!IsPasswordVerifier(verifier)) oError(kErrBadInput);
   if (gDecipher && getstream->source() == gDecipher.get()) oError(kErrBadInput);
   gSetAside = getstream->source();
   gDecipher = NewDekryptStream(gSetAside, key);

@@ -48,6 +48,8 @@ std::unique_ptr<DekryptStream> NewDekryptStream(oIStream* in, int32_t key);
 int32_t NewCipherKey();
 // The verifier text of a password: iterations, salt and derived key (hexadecimal), blank-separated.
 std::string MakePasswordVerifier(const std::string& password);
+// True for a verifier as the program writes it (its iteration count in the range written).
+bool IsPasswordVerifier(const std::string& verifier);
 // True when password matches the verifier (constant-time comparison); false for a malformed one.
 bool CheckPasswordVerifier(const std::string& verifier, const std::string& password);
 

@@ -47,6 +47,15 @@ constexpr int kLastEscapeLetter = 'w';
 extern EscapeReader Interp1EscapeMsg[kLastEscapeLetter - kFirstEscapeLetter + 1];
 
 extern bool StillReading;
+// Set when the last read ended at its end record (~e).
+extern bool EndRecordRead;
+
+// The largest notebook file opened, and the most typed text one record may hold (32,000
+// operands of a few digits each); anything larger is refused before it is read.
+constexpr int64_t kMaxNotebookFileBytes = 32 * 1024 * 1024;
+constexpr int64_t kMaxRecordBytes = 1024 * 1024;
+// The nesting of parentheses and of signs in a record's typed text.
+constexpr int kMaxReadNesting = 500;
 extern int VersionReadIn;
 extern bool ReadingOld100, ReadingOld110, ReadingOld150;
 // Per selection entry: where top-level statements go and the depth inside the read's theories.

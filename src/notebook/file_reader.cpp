@@ -1,5 +1,6 @@
 // The notebook reader: the main loop over typed text and records, and the record readers.
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@
 
 EscapeReader Interp1EscapeMsg[kLastEscapeLetter - kFirstEscapeLetter + 1] = {};
 bool StillReading = false;
+bool EndRecordRead = false;
 int VersionReadIn = 0;
 bool ReadingOld100 = false, ReadingOld110 = false, ReadingOld150 = false;
 Obj** rTheory[kSelArraySize] = {};
@@ -84,7 +86,7 @@ void rdPageBreak(Sel* entry) { InsertAndSelect(NewPageBreak(), entry); }
 void rdConclusion(Sel*) { oError(kErrBadInput); }
 
 void rdRule(Sel* entry) {
-  const int c = GetRawChar();
+  const int c = getstream->getByteOrNul();
   InsertAndSelect(NewRule(c == 's' ? 1 : c == 'e' ? 2 : c == 't' ? 3 : 4), entry);
 }
 
@@ -218,6 +220,7 @@ void rdContingencies(Sel* entry) {
 
 void rdEnd(Sel*) {
   StillReading = false;
+  EndRecordRead = true;
   GetRawChar();
 }
 
@@ -372,15 +375,76 @@ void ReadRecord() {
   RestoreSel(result);
 }
 
+// ---- Limits checked before a record's typed text is read ----
+
+// What one record's typed text may hold: the bytes, the nesting of parentheses and of signs, and
+// the separators of one operator within one pair of parentheses (an operator takes at most
+// kMaxOperands operands). Text beyond them is refused before any of it is typed.
+struct SeparatorCount {
+  int32_t sums = 0, products = 0, commas = 0;
+};
+
+void CountSeparator(int ch, SeparatorCount* count) {
+  int32_t* n = ch == '+' || ch == '-' ? &count->sums : ch == '*' ? &count->products : ch == ',' ? &count->commas : nullptr;
+  if (n && ++*n >= kMaxOperands) oError(kErrTooManyOperands);
+}
+
+void CheckTypedText(const std::vector<int>& text) {
+  std::vector<SeparatorCount> open(1);
+  int signs = 0;
+  for (int ch : text) {
+    if (ch == '(') {
+      if (static_cast<int>(open.size()) > kMaxReadNesting) oError(kErrTooDeep);
+      open.emplace_back();
+    } else if (ch == ')') {
+      if (open.size() > 1) open.pop_back();
+    }
+    if (ch == '-') {
+      if (++signs > kMaxReadNesting) oError(kErrTooDeep);
+    } else if (ch != ' ' && ch != '\n' && ch != '(') {
+      signs = 0;
+    }
+    CountSeparator(ch, &open.back());
+  }
+}
+
+// Looks at the typed text ahead, up to the next record (soft line breaks are part of it), checks
+// it against the limits and leaves the input as it was.
+void CheckTypedTextAhead() {
+  std::vector<int> text;
+  bool escaped = false;
+  for (;;) {
+    const int ch = getstream->getChar();
+    text.push_back(ch);
+    if (ch == oEndOfStream) break;
+    if (escaped && ch != '\n' && ch != ' ') break;
+    escaped = IsEscape(ch);
+    if (static_cast<int64_t>(text.size()) > kMaxRecordBytes) oError(oSystemErrorCode(EFBIG));
+  }
+  for (auto it = text.rbegin(); it != text.rend(); ++it) getstream->unGetChar(*it);
+  CheckTypedText(text);
+}
+
 void InterpText() {
   const int n = SelCount(TheSelection);
   for (int i = 0; i < n; ++i) SetUpEntry(i, TheSelection[i]);
   StillReading = true;
+  EndRecordRead = false;
+  bool checked = false;
   while (StillReading) {
+    if (!checked) CheckTypedTextAhead();
+    checked = true;
     const int ch = getstream->getChar();
     if (ch == oEndOfStream) break;
-    if (IsEscape(ch)) ReadRecord();
-    else TypeNotebookChar(ch);
+    if (IsEscape(ch)) {
+      const int next = getstream->getChar();
+      getstream->unGetChar(next);
+      // A soft line break goes on with the same typed text.
+      checked = next == '\n' || next == ' ';
+      ReadRecord();
+    } else {
+      TypeNotebookChar(ch);
+    }
     oTakeABreath();
   }
 }
@@ -501,6 +565,8 @@ void ReadNotebook(Notebook* notebook, oIStream* in, WindowRecord* window) {
     }
     // The rest of the file goes through the main loop on the same pushed-back input.
     ReadInObj(getstream);
+    // A file cut short, in a record or between two, lacks its end record: it is damaged.
+    if (!EndRecordRead) oError(kErrBadInput);
   }
   notebook->changed = 0;
 }

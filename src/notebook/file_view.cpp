@@ -2,7 +2,10 @@
 #include "foundation/display_services.h"
 #include "notebook/file_view.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -302,12 +305,21 @@ FileView* OpenNotebookFile(const std::string& path, bool untitled) {
   LenientReading = lenient;
   const short code = oCatchError([&] {
     std::unique_ptr<oIFileStream> in = oNewIFileStream(path);
+    // Larger than any notebook the program can show: refused before it is read.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && info.st_size > kMaxNotebookFileBytes) oError(oSystemErrorCode(EFBIG));
     ReadNotebook(notebook, in.get(), &w);
   });
   LenientReading = false;
-  if (code && (!lenient || (*notebook->mainTheory)->count <= FirstProp(notebook->mainTheory))) {
+  if (code && (!lenient || !notebook->mainTheory || (*notebook->mainTheory)->count <= FirstProp(notebook->mainTheory))) {
     delete notebook;
     oError(code);
+  }
+  if (code) {
+    // What could be read opens only as an untitled copy, after saying so: a save never puts
+    // less in place of the original.
+    ShowNotebookMessage(code, nullptr);
+    untitled = true;
   }
   oZone frame{w.left, w.top, w.left + w.width, w.top + w.height, 0, 0};
   if (w.width < 100 || w.height < 100) frame = DefaultFrame();
@@ -317,7 +329,6 @@ FileView* OpenNotebookFile(const std::string& path, bool untitled) {
     view->untitled = 1;
     ShowNotebookMessage(kErrHoldFile, nullptr);
   }
-  if (code) ShowNotebookMessage(code, nullptr);
   return view;
 }
 

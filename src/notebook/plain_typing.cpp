@@ -174,20 +174,27 @@ class Parser {
     return name;
   }
 
-  // An apostrophe escape: a letter, a hexadecimal escape, or a Symbol character taken as it is.
+  // An apostrophe escape: an apostrophe, a letter, a hexadecimal escape (two digits, not 00), or a
+  // Symbol character taken as it is. Anything else is a damaged name.
   char apostrophe() {
     ++pos_;
-    const char c = s_[pos_++];
-    if (c == kHexNameEscape && pos_ + 2 <= s_.size()) {
+    const unsigned char c = static_cast<unsigned char>(s_[pos_++]);
+    if (c == kHexNameEscape) {
+      if (pos_ + 2 > s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[pos_])) ||
+          !std::isxdigit(static_cast<unsigned char>(s_[pos_ + 1])))
+        oError(kErrBadInput);
       const char digits[3] = {s_[pos_], s_[pos_ + 1], 0};
       pos_ += 2;
-      return static_cast<char>(std::strtol(digits, nullptr, 16));
+      const long value = std::strtol(digits, nullptr, 16);
+      if (value == 0) oError(kErrBadInput);
+      return static_cast<char>(value);
     }
+    if (c == '\'' || c >= 0x80) return static_cast<char>(c);
     if (gDisplayServices.ApostropheToVand) {
-      const unsigned char v = gDisplayServices.ApostropheToVand(c);
+      const unsigned char v = gDisplayServices.ApostropheToVand(static_cast<char>(c));
       if (v) return static_cast<char>(v);
     }
-    return c;
+    oError(kErrBadInput);
   }
 
   void expect(char c) {

@@ -57,6 +57,24 @@ void WriteHeader(const char* header, oOStream* out) {
   out->putString("\"\n");
 }
 
+bool IsFieldSeparator(char c) { return c == ' ' || c == '\n' || c == '\r'; }
+
+// A string field as the strict reader reads it back: quoted (when asked and the text holds no
+// double quote, which a quoted field cannot hold), else as one plain token when it is one (not
+// empty, no separator, not starting with a quote), else quoted with its double quotes left out.
+void WriteField(const std::string& text, bool preferQuoted, oOStream* out) {
+  const bool hasQuote = text.find('"') != std::string::npos;
+  const bool plain = !text.empty() && text[0] != '"' && std::none_of(text.begin(), text.end(), IsFieldSeparator);
+  if (plain && (!preferQuoted || hasQuote)) {
+    out->putString(text.c_str());
+    return;
+  }
+  std::string quoted;
+  for (char c : text)
+    if (c != '"') quoted += c;
+  out->putF("\"%s\"", quoted.c_str());
+}
+
 std::string UnescapeHeader(const std::string& text, bool translate) {
   std::string header;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -215,14 +233,19 @@ void WriteOutPrefs(const Prefs* p, oOStream* out) {
   out->putF("%cf? %hd %hd %hd\n", '~', short(p->largeSize), short(p->normalSize), short(p->smallSize));
   out->putF("? %hd %hd %hd %hd ", short(p->notation), short(p->palette), Bit(p->autoSimplify), Bit(p->autoCasing));
   out->putString("? ? ? ");
-  out->putF("\"%s\" ? ? ? %hd ? ", p->fontName, Bit(p->postScriptInPict));
+  WriteField(p->fontName, true, out);
+  out->putF(" ? ? ? %hd ? ", Bit(p->postScriptInPict));
   out->putF("%hd %hd\n", Bit(p->textTyping), Bit(p->switch1));
   out->putString("\"Times\" 12 ? ? ");
   out->putF("%hd %hd ", short(p->digits), Bit(p->switch2));
-  out->putF("%s %s ", p->constants.realPrefix, p->constants.integerPrefix);
+  WriteField(p->constants.realPrefix, false, out);
+  out->putChar(' ');
+  WriteField(p->constants.integerPrefix, false, out);
+  out->putChar(' ');
   out->putF("%ld ", long(p->constants.counter));
   out->putF("%hd %hd %hd ", Bit(p->switch3), Bit(p->noRedraw), short(p->styleChoice));
-  out->putF("%s ", p->constants.otherPrefix);
+  WriteField(p->constants.otherPrefix, false, out);
+  out->putChar(' ');
   out->putF("%hd\n", short(p->pageWidth));
   out->putChar(SystemFontMapping());
   WriteHeader(p->pageHeader, out);

@@ -9,13 +9,20 @@
 NbInStream* getstream = nullptr;
 bool LenientReading = false;
 
-int NbInStream::getChar() {
+int NbInStream::getChar() { return get(false); }
+
+int NbInStream::getByteOrNul() { return get(true); }
+
+int NbInStream::get(bool nulAllowed) {
   int ch;
   if (!pushed_.empty()) {
     ch = pushed_.back();
     pushed_.pop_back();
   } else {
-    ch = source_->getChar();
+    auto* nested = nulAllowed ? dynamic_cast<NbInStream*>(source_) : nullptr;
+    ch = nested ? nested->getByteOrNul() : source_->getChar();
+    // No notebook text holds a NUL byte but where a record says so: elsewhere it is damage.
+    if (ch == 0 && !nulAllowed) oError(kErrBadInput);
   }
   if (recording_) recorded_.push_back(ch);
   return ch;

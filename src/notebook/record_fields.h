@@ -18,7 +18,10 @@ struct oZone;
 class NbInStream : public oIStream {
  public:
   explicit NbInStream(oIStream* source) : source_(source) {}
+  // A NUL byte from the source is damage (13136).
   int getChar() override;
+  // As getChar, but a NUL byte is read as 0 (the one field written as one: a rule's kind).
+  int getByteOrNul();
   void unGetChar(int ch) override;
 
   // Starts recording what is read from here on.
@@ -32,6 +35,8 @@ class NbInStream : public oIStream {
   void setSource(oIStream* source) { source_ = source; }
 
  private:
+  int get(bool nulAllowed);
+
   oIStream* source_;
   std::vector<int> pushed_;
   std::vector<int> recorded_;

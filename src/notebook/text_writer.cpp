@@ -54,15 +54,23 @@ void PutSubs(Obj** obj, int first, int end) {
 
 // ---- Expression writers ----
 
+bool IsAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A name's bytes as the typing reads them back. An apostrophe starts an escape, so only letters
+// and digits go as they are; a digit not after a letter or digit (it would start a number), a
+// byte after an apostrophe of the name (the typing would take it for an escape) and every other
+// byte go as an escape: the byte's escape letter, its Symbol-font character, or its code.
 void txName(Obj** h) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(ObjText(h));
-  for (; *p; ++p) {
-    if (*p < 0x80) {
+  for (const unsigned char* start = p; *p; ++p) {
+    const bool afterApostrophe = p > start && p[-1] == '\'';
+    const bool startsNumber = *p <= '9' && (p == start || !IsAsciiAlnum(p[-1]));
+    if (IsAsciiAlnum(*p) && !afterApostrophe && !startsNumber) {
       Put(static_cast<char>(*p));
       continue;
     }
-    const char letter = gDisplayServices.VandToApostrophe ? gDisplayServices.VandToApostrophe(*p) : 0;
-    const unsigned char symbol = gTypingServices.VandToSymbol ? gTypingServices.VandToSymbol(*p) : 0;
+    const char letter = *p >= 0x80 && gDisplayServices.VandToApostrophe ? gDisplayServices.VandToApostrophe(*p) : 0;
+    const unsigned char symbol = *p >= 0x80 && gTypingServices.VandToSymbol ? gTypingServices.VandToSymbol(*p) : 0;
     Put('\'');
     if (letter) Put(letter);
     else if (symbol) Put(static_cast<char>(symbol));

@@ -4,18 +4,9 @@
 // Orders beyond this magnitude give NaN: the recurrences take one step per unit of order.
 constexpr double kMaxBesselOrder = 100000;
 
-// Rational and polynomial approximations of orders 0 and 1.
-double BesselJ0(double x);
-double BesselY0(double x);
-double BesselJ1(double x);
-double BesselY1(double x);
-double BesselI0(double x);
-double BesselK0(double x);
-double BesselI1(double x);
-double BesselK1(double x);
-
-// Any real order nu (integer orders by recurrence, fractional ones by continued fractions);
-// NaN for a NaN or too large order. Every recurrence step yields.
+// Any real order nu (integer orders to a few times 1e-14 relative where the function is well
+// conditioned, fractional ones by continued fractions); NaN for a NaN or too large order. Y and K
+// are -infinity and +infinity at 0 and NaN for a negative argument.
 double GenBesselJ(double nu, double x);
 double GenBesselY(double nu, double x);
 double GenBesselI(double nu, double x);
@@ -26,6 +17,7 @@ double GenBesselK(double nu, double x);
 void BesselJY(double x, double nu, double* j, double* y, double* jp, double* yp);
 void BesselIK(double x, double nu, double* i, double* k, double* ip, double* kp);
 
+// Ai(x) and Bi(x), to about 1e-14 relative where they do not oscillate.
 void Airy(double x, double* ai, double* bi);
 double AiryAi(double x);
 double AiryBi(double x);

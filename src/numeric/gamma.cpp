@@ -1,42 +1,48 @@
-// Factorials and the Gamma function: a factorial table, a Lanczos series (gamma = 5, six terms)
-// and the reflection formula below 1.
+// Factorials and the Gamma function: a factorial table, Boost.Math's Gamma of a real, and
+// Stirling's series with an upward shift and the reflection formula for a complex Gamma.
 #include "numeric/gamma.h"
 
+#include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
+#include <complex>
 
 #include "foundation/real_utils.h"
 #include "numeric/complex.h"
+#include "numeric/special_policy.h"
 #include "numeric/value_stack.h"
 
 namespace {
 
+using Complex = std::complex<double>;
+
 constexpr int32_t kFactTable[13] = {1, 1, 2, 6, 24, 120, 720, 5040, 40320, 362880, 3628800, 39916800, 479001600};
-constexpr double kSeriesBase = 1.000000000178;
-constexpr double kLanczos[6] = {76.180091729406, -86.505320327112, 24.01409822223,
-                                -1.23173951614,  0.00120858003,    -5.36382e-6};
-constexpr double kSqrt2Pi = 2.5066282746310007;
-constexpr double kShift = 5.5;
 // Above this every factorial overflows; no product is formed.
 constexpr int32_t kLargestProduct = 1754;
 
-double LanczosGamma(double x) {
-  const double y = x - 1;
-  const double t = y + kShift;
-  double ser = kSeriesBase;
-  for (int j = 0; j < 6; ++j) ser += kLanczos[j] / (y + j + 1);
-  return std::exp((y + 0.5) * std::log(t) - t + std::log(kSqrt2Pi * ser));
+// Stirling's series is summed once |w| reaches this; its first omitted term is then below 1e-20.
+constexpr double kStirlingFrom = 15;
+// B_2k / (2k (2k - 1)) for k = 1 .. 8.
+constexpr double kStirling[8] = {1.0 / 12,   -1.0 / 360,         1.0 / 1260,       -1.0 / 1680,
+                                 1.0 / 1188, -691.0 / 360360.0, 1.0 / 156,        -3617.0 / 122400.0};
+constexpr double kHalfLog2Pi = 0.91893853320467274178;
+
+// ln Gamma(w) for |w| >= kStirlingFrom and Re w > 0.
+Complex StirlingLogGamma(Complex w) {
+  const Complex r = 1.0 / w, r2 = r * r;
+  Complex s = 0;
+  for (int k = 7; k >= 0; --k) s = s * r2 + kStirling[k];
+  return (w - 0.5) * std::log(w) - w + kHalfLog2Pi + s * r;
 }
 
-cx LanczosGamma(cx z) {
-  const cx y = cSub(z, {1, 0});
-  const cx t = cAdd(y, {kShift, 0});
-  cx ser = {kSeriesBase, 0};
-  for (int j = 0; j < 6; ++j) ser = cAdd(ser, cDiv({kLanczos[j], 0}, cAdd(y, {double(j + 1), 0})));
-  const cx l = cSub(cMult(cAdd(y, {0.5, 0}), cLog(t)), t);
-  return cExp(cAdd(l, cLog(cMult({kSqrt2Pi, 0}, ser))));
+// Gamma(z) for Re z >= 1/2: shifted up until Stirling's series holds, Gamma(z) = Gamma(z + m) / (z (z + 1) ... (z + m - 1)).
+Complex RightHalfGamma(Complex z) {
+  Complex w = z, product = 1;
+  while (std::abs(w) < kStirlingFrom) {
+    product *= w;
+    w += 1.0;
+  }
+  return std::exp(StirlingLogGamma(w)) / product;
 }
-
-cx cSin(cx z) { return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)}; }
 
 }  // namespace
 
@@ -56,20 +62,21 @@ void FactorialInt() {
 }
 
 double Gamma(double x) {
-  if (x < 1) {
-    const double z = 1 - x;
-    return oPi * z / (LanczosGamma(1 + z) * std::sin(oPi * z));
-  }
-  return LanczosGamma(x);
+  // At a pole the sign of (x - 1)! for a negative integer: +infinity when x - 1 is odd.
+  if (x <= 0 && std::floor(x) == x) return std::fmod(x, 2.0) == 0 ? oInfinity : -oInfinity;
+  return boost::math::tgamma(x, SpecialPolicy());
 }
 
 cx cGamma(cx z) {
-  if (z.re < 1) {
-    const cx w = cSub({1, 0}, z);
-    const cx pw = {oPi * w.re, oPi * w.im};
-    return cDiv(pw, cMult(LanczosGamma(cAdd({1, 0}, w)), cSin(pw)));
+  const Complex c(z.re, z.im);
+  Complex g;
+  if (z.re < 0.5) {  // Gamma(z) = pi / (sin(pi z) Gamma(1 - z)), the sine's argument reduced exactly
+    const Complex reduced(z.re - 2 * std::nearbyint(z.re / 2), z.im);
+    g = oPi / (std::sin(oPi * reduced) * RightHalfGamma(1.0 - c));
+  } else {
+    g = RightHalfGamma(c);
   }
-  return LanczosGamma(z);
+  return {g.real(), g.imag()};
 }
 
 void FactStack() {

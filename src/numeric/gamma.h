@@ -10,7 +10,8 @@
 void FactorialInt();
 // n! as a real by the same rules (the exact values below 13! as reals).
 double FactorialReal(int32_t n);
-// Gamma by reflection below 1 and a six-term Lanczos series above.
+// Gamma to about 1e-15 relative (a complex one to about 1e-14 where it is well conditioned); at
+// the poles 0, -1, -2, ... the infinity of the factorial rule.
 double Gamma(double x);
 cx cGamma(cx z);
 // Replaces the top entry v by v!: integers through FactorialInt, reals and complex numbers as

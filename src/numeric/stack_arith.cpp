@@ -50,7 +50,8 @@ void AddMatrices() {
 }
 
 // The rational p/q (q > 0) that a real exponent stands for when its base is negative, or q = 0
-// when the exponent is no rational with a small denominator (the power is NaN). The exponent is
+// when the exponent is no rational with a small denominator (the power is then the principal
+// complex value). The exponent is
 // at most 1e9 in magnitude, so its numerator over 5040 is exact in 64 bits.
 struct Fraction {
   int64_t p;
@@ -91,8 +92,7 @@ unsigned char RealPower(double b, double e, cx* r) {
     if (std::isnan(e) || std::fabs(e) > 1e9) return Result(kStackReal, oNAN, r);
     if (e == 0) return Result(kStackInt, 1, r);
     f = ExponentFraction(e);
-    if (f.q == 0) return Result(kStackReal, oNAN, r);
-    sign = f.p % 2 == 0 ? 1 : f.q % 2 != 0 ? -1 : 0;
+    sign = f.q == 0 || (f.p % 2 != 0 && f.q % 2 == 0) ? 0 : f.p % 2 == 0 ? 1 : -1;
     b = -b;
   }
   errno = 0;

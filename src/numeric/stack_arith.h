@@ -22,7 +22,8 @@ void DivStack();
 // base (second) ^ exponent (top).
 void PowStack();
 // b ^ e of two reals as PowStack computes it: the kind of the result ('1' for the exact 0 and 1
-// it gives, '2', or '3' for a complex power of a negative base) and its value in r.
+// it gives, '2', or '3' for a complex power of a negative base: an exponent p/q with p odd and q
+// even, or one that is no short rational, gives the principal value) and its value in r.
 unsigned char RealPower(double b, double e, cx* r);
 void NegStack();
 // 1 / x; a square matrix's inverse (13234 when not square, 13236 when singular).

@@ -296,6 +296,15 @@ void mQtDialogHost::hit(short item) {
   if (loop_) loop_->quit();
 }
 
+void mQtDialogHost::cancel() {
+  if (!dialog_) return;
+  hit(dialog_->cancelItem > 0 ? dialog_->cancelItem : dialog_->okItem > 0 ? dialog_->okItem : 1);
+}
+
+void mCancelShownDialog() {
+  if (gShownHost) gShownHost->cancel();
+}
+
 bool mQtDialogHost::filterKey(QObject* watched, QKeyEvent* e) {
   if (!dialog_) return false;
   if (auto* field = qobject_cast<QLineEdit*>(watched))

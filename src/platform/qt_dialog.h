@@ -71,6 +71,8 @@ class mQtDialogHost : public oDialogHost {
 
   // Called by the frame and the item widgets.
   void hit(short item);
+  // Answers the wait as the dialog's Cancel button (else OK) does.
+  void cancel();
   bool filterKey(QObject* watched, class QKeyEvent* e);
   void clickAt(QPoint local, const class QMouseEvent* e);
   // A choice from a menu bar while the dialog runs.
@@ -93,3 +95,7 @@ class mQtDialogHost : public oDialogHost {
   class QEventLoop* loop_ = nullptr;
   std::unique_ptr<class mQtModalGuard> guard_;
 };
+
+// A quit signal arrived: the shown dialog's wait ends as its Cancel button does (nothing when no
+// dialog is shown), so that the main loop can quit.
+void mCancelShownDialog();

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
 #include "shell/main_loop.h"
 
@@ -30,6 +31,8 @@ void drainAndQuit() {
   while (read(gPipe[0], bytes, sizeof bytes) > 0) {
   }
   mInitiateQuit = 1;
+  // A dialog up (an error message) would hold the main loop: it is answered as Cancel.
+  mCancelShownDialog();
   if (mQtPlatform* qt = mTheQtPlatform()) qt->wake();
 }
 

@@ -6,6 +6,7 @@
 #include "shell/file_types.h"
 #include "shell/main_loop.h"
 #include "shell/neighbour_services.h"
+#include "shell/window.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ short handleDocument(const std::string& path, bool print) {
   });
   if (code) oErrorDialog(code);
   return code;
+}
+
+bool DocumentWindowOpen() {
+  if (!oDesktop) return false;
+  for (oPane* p = oDesktop->firstChild; p; p = p->next)
+    if (const auto* w = dynamic_cast<const oWindow*>(p); w && !w->isFloating()) return true;
+  return false;
 }
 
 }  // namespace
@@ -41,7 +49,14 @@ short mHandleLaunchRequest(const oLaunchRequest& request) {
     return 0;
   }
   short last = 0;
-  for (const std::string& path : request.documents) last = handleDocument(path, request.print);
+  bool failed = false;
+  for (const std::string& path : request.documents) {
+    last = handleDocument(path, request.print);
+    failed |= last != 0;
+  }
+  // Once its message was shown, a document that could not be opened leaves the program with
+  // nothing to show: it quits rather than run on with no window.
+  if (failed && !DocumentWindowOpen()) mInitiateQuit = 1;
   return last;
 }
 

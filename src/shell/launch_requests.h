@@ -17,7 +17,8 @@ struct oLaunchRequest {
 // options; every other argument is a document.
 oLaunchRequest mParseLaunchArguments(const std::vector<std::string>& arguments);
 // Opens (or prints) each document; one that fails shows its error and the next is taken. No
-// documents: the default files. The error of the last document, 0 when it succeeded.
+// documents: the default files. The error of the last document, 0 when it succeeded. When one
+// failed and no document window is open, the program quits (mInitiateQuit).
 short mHandleLaunchRequest(const oLaunchRequest& request);
 // Quit: save is 'y' (save changes), 'n' (discard them) or 0 (ask for each changed notebook).
 // The answer holds only while this quit runs.

@@ -374,13 +374,21 @@ TEST_F(TypingTest, FileTextWithHexadecimalEscapesTypesTheCharacters) {
     const char* text;
     const char* tree;
   };
+  // A null tree: the text is a damaged name (a bad escape), refused.
   for (const Case& c : {Case{"a'&87z", "a\\x87z"}, Case{"'&A7", "\\xA7"}, Case{"'\xDB", "\\x83"},
-                        Case{"x'#", "x\\xC7"}, Case{"a'&00b", "ab"}, Case{"a'&8+b", "+[a',b]"}}) {
+                        Case{"x'#", "x\\xC7"}, Case{"a'&27'&2E", "a'."}, Case{"a'&00b", nullptr},
+                        Case{"a'&8+b", nullptr}, Case{"a'.b", nullptr}, Case{"a'&G1", nullptr},
+                        Case{"a'&27'&62", "a'b"}, Case{"x'&5F'&31", "x_1"}, Case{"'&32x", "2x"}}) {
     keys("{ret}");
     BeginTextTyping();
-    for (const char* p = c.text; *p; ++p) NotebookChar(static_cast<unsigned char>(*p));
+    const short code = oCatchError([&] {
+      for (const char* p = c.text; *p; ++p) NotebookChar(static_cast<unsigned char>(*p));
+    });
     EndTextTyping();
-    EXPECT_EQ(tree(), c.tree) << c.text;
+    if (c.tree) {
+      EXPECT_EQ(tree(), c.tree) << c.text;
+    }
+    EXPECT_EQ(code, c.tree ? 0 : kErrBadInput) << c.text;
   }
 }
 
@@ -657,6 +665,14 @@ TEST_F(TypingTest, WrittenExpressionsReadBackToTheSameTree) {
       S("a\x87z"),
       S("\xC7" "be"),
       S("kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\x87"),
+      // Bytes the typing would take for escapes or operators, and a leading digit.
+      S("a'.b"),
+      S("a''b"),
+      S("a'b"),
+      S("a&b'"),
+      S("'"),
+      S("x_1"),
+      S("2x"),
   };
   for (Obj** e : corpus) AppendProp(NewAssum(e), main);
   auto out = oNewOMemoryStream(512);
@@ -678,6 +694,21 @@ TEST_F(TypingTest, WrittenExpressionsReadBackToTheSameTree) {
   }
   ForgetNotebookDisplay(copy);
   delete copy;
+}
+
+// The program's typing reads files under the reader's limits: deep nesting is refused before
+// any of it is typed.
+TEST_F(TypingTest, FilesTypedByTheProgramKeepTheReadersLimits) {
+  for (const std::string& typed : {std::string(100000, '-') + "x", std::string(100000, '(') + "x" + std::string(100000, ')')}) {
+    const std::string text = "~v320 200\n~w143 5 289 549 0 0 0 0 ~A(" + typed + ")~p0\n0 ~e\n";
+    Notebook* copy = new Notebook;
+    WindowRecord window;
+    auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+    EXPECT_EQ(oCatchError([&] { ReadNotebook(copy, in.get(), &window); }), kErrTooDeep);
+    SetActiveNotebook(nb);
+    ForgetNotebookDisplay(copy);
+    delete copy;
+  }
 }
 
 // A notebook typed by keys and the same notebook read from its file give the same tree.

@@ -72,7 +72,32 @@ TEST(PasswordVerifier, MatchesOnlyTheRightPassword) {
   for (const char* bad : {"", "x", "0 00 00", "10 zz 00", "-5 00 0000"}) EXPECT_FALSE(CheckPasswordVerifier(bad, "x")) << bad;
 }
 
+// The iteration count is the first field; a count outside what the program writes would make an
+// unlock take minutes.
+TEST(PasswordVerifier, OnlyTheIterationCountsTheProgramWritesAreAccepted) {
+  const std::string v = MakePasswordVerifier("pw");
+  const std::string rest = v.substr(v.find(' '));
+  EXPECT_TRUE(IsPasswordVerifier(v));
+  for (const char* count : {"100000000", "600001", "99999", "1", "0", "-600000", "+600000", "6e5"}) {
+    EXPECT_FALSE(IsPasswordVerifier(count + rest)) << count;
+    EXPECT_FALSE(CheckPasswordVerifier(count + rest, "pw")) << count;
+  }
+  EXPECT_FALSE(IsPasswordVerifier(v + " 00"));
+}
+
 class Enciphered : public NotebookTest {};
+
+TEST_F(Enciphered, AFileWhoseVerifierAsksForTooManyIterationsIsDamaged) {
+  SetNotebookPassword(notebook, "pw");
+  std::string file = write();
+  const size_t at = file.find("~k");
+  ASSERT_NE(at, std::string::npos);
+  const size_t count = file.find(' ', at) + 1;
+  file.replace(count, file.find(' ', count) - count, "100000000");
+  Notebook* read = nullptr;
+  EXPECT_EQ(readFile(file, &read), kErrBadInput);
+  delete read;
+}
 
 TEST_F(Enciphered, APasswordRoundTripReadsLockedAndUnlocksWithThePassword) {
   AppendProp(NewAssum(NewSym("hidden")), MainTheory);

@@ -1,6 +1,8 @@
 // Notebook files: records and the state they make, a written notebook read back, damaged files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "engine/steps.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
@@ -56,6 +58,47 @@ TEST_F(FileFormat, ANameCharacterWithoutAWrittenFormGetsAHexEscape) {
   DisposeObj(name);
 }
 
+// Every byte the typing would read otherwise is escaped, and each name reads back as it was.
+TEST_F(FileFormat, NamesAreWrittenAsTheTypingReadsThemBack) {
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"a.b", "a'&2Eb"},   {"a'b", "a'&27'&62"}, {"a''", "a'&27'&27"}, {"a&b", "a'&26b"},
+      {"x1", "x1"},        {"2x", "'&32x"},       {"'", "'&27"},        {"a'\xA7", "a'&27'&A7"},
+      {"x_1", "x'&5F'&31"}, {"\xA7" "1", "'&A7'&31"},
+  };
+  for (const Case& c : cases) {
+    Obj** name = Sym(c.name);
+    EXPECT_EQ(ObjectAsText(name), c.text) << c.name;
+    DisposeObj(name);
+    AppendProp(NewAssum(Sym(c.name)), MainTheory);
+  }
+  const std::string text = write();
+  Notebook* copy = nullptr;
+  ASSERT_EQ(readFile(text, &copy), 0) << text;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Obj** read = SubObj(SubObj(copy->mainTheory, FirstProp(copy->mainTheory) + static_cast<int>(i)), 0);
+    EXPECT_STREQ(ObjText(read), cases[i].name);
+  }
+  EXPECT_EQ(write(copy), text);
+  delete copy;
+}
+
+// An apostrophe in a file's name starts an escape; one that is not an escape is damage.
+TEST_F(FileFormat, ABadNameEscapeIsRefused) {
+  const std::string head = "~v320 200\n~w143 5 289 549 0 0 0 0 ~A(";
+  for (const char* bad : {"a'.b", "a'&G0", "a'&00b", "a'&4", "a'&4+b", "a'"}) {
+    Notebook* nb = nullptr;
+    EXPECT_EQ(readFile(head + bad + ")~e\n", &nb), kErrBadInput) << bad;
+    delete nb;
+  }
+  Notebook* nb = nullptr;
+  EXPECT_EQ(readFile(head + "a''b)~e\n", &nb), 0);
+  EXPECT_STREQ(ObjText(SubObj(SubObj(nb->mainTheory, FirstProp(nb->mainTheory)), 0)), "a'b");
+  delete nb;
+}
+
 TEST_F(FileFormat, ALongExpressionCarriesSoftBreaksAbout45CharactersApart) {
   Obj** sum = NewNary('+', 0);
   for (int i = 0; i < 40; ++i) InsertObj(sum, (*sum)->count, Sym("abcd"));
@@ -101,7 +144,7 @@ TEST_F(FileFormat, AWrittenNotebookReadsBackToTheSameNotebook) {
   EXPECT_EQ(text.substr(text.size() - 3), "~e\n");
 
   Notebook* copy = nullptr;
-  ASSERT_EQ(readFile(text, &copy), 0);
+  ASSERT_EQ(readFile(text, &copy), 0) << text;
   EXPECT_EQ(write(copy), text);
   Obj** main = copy->mainTheory;
   Obj** readConc = SubObj(main, FirstProp(main) + 7);
@@ -139,7 +182,7 @@ TEST_F(FileFormat, OpeningLinesAreReadInEveryForm) {
     delete nb;
   }
   Notebook* old = nullptr;
-  EXPECT_EQ(readFile("\xFFv150 100\n\xFFw1 2 300 400 0 0 0 0 \xFF" "A(q)\xFFp0\n0 ", &old), 0);
+  EXPECT_EQ(readFile("\xFFv150 100\n\xFFw1 2 300 400 0 0 0 0 \xFF" "A(q)\xFFp0\n0 \xFF" "e\n", &old), 0);
   EXPECT_EQ(old->authorName[0], 0);
   EXPECT_EQ((*old->mainTheory)->count, 3);
   delete old;
@@ -165,10 +208,10 @@ TEST_F(FileFormat, DamagedFilesEndInNumberedErrors) {
       {head + "~A(q)~p0 0 ~c0\n0 0 -1 ", kErrBadInput},
       {"~v9999 200\n~w1 1 1 1 0 0 0 0 ", kErrBadInput},
       {head + "~Q", kErrNotAvailable},
-      {head + std::string(3000, '(') , 0},
-      {head + "~A(" + std::string(3000, '(') + "x" + std::string(3001, ')'), kErrBadInput},
+      {head + std::string(3000, '(') + "~e\n", kErrTooDeep},
+      {head + "~A(" + std::string(3000, '(') + "x" + std::string(3001, ')'), kErrTooDeep},
       {head + "~A(x+*y)", kErrBadInput},
-      {head + "~A(f(x)", 0},
+      {head + "~A(f(x)~e\n", 0},
       {[&] {
          std::string deep = head;
          for (int i = 0; i < 300; ++i) deep += "~T";
@@ -184,6 +227,55 @@ TEST_F(FileFormat, DamagedFilesEndInNumberedErrors) {
   }
 }
 
+// A file cut anywhere before its end record, or holding a NUL byte, opens nothing.
+TEST_F(FileFormat, AFileCutShortOrHoldingANulByteIsDamaged) {
+  AppendProp(SampleAssumption(), MainTheory);
+  Obj** theory = NewTheory();
+  AppendProp(theory, MainTheory);
+  AppendProp(NewAssum(Sym("z")), theory);
+  const std::string text = write();
+  for (size_t cut = 0; cut + 2 < text.size(); ++cut) {
+    Notebook* nb = nullptr;
+    EXPECT_NE(readFile(text.substr(0, cut), &nb), 0) << cut;
+    delete nb;
+  }
+  for (size_t at : {text.find("~A") + 3, text.find("~T"), text.size() - 3}) {
+    std::string damaged = text;
+    damaged.insert(at, 1, '\0');
+    Notebook* nb = nullptr;
+    EXPECT_EQ(readFile(damaged, &nb), kErrBadInput) << at;
+    delete nb;
+  }
+}
+
+// Typed text beyond the read limits is refused before any of it is typed: nesting of signs and
+// parentheses, more operands than an operator takes, more bytes than a record holds.
+TEST_F(FileFormat, TypedTextBeyondTheReadLimitsIsRefusedBeforeItIsRead) {
+  const std::string head = "~v320 200\n~w143 5 289 549 0 0 0 0 ~A(";
+  std::string list = "1";
+  for (int i = 1; i < 50001; ++i) list += ",1";
+  std::string soft;  // soft line breaks do not end the record
+  for (int i = 0; i < 400; ++i) soft += "(~\n ";
+  struct Case {
+    std::string typed;
+    short code;
+  } cases[] = {
+      {std::string(100000, '-') + "x", kErrTooDeep},
+      {std::string(kMaxReadNesting + 1, '-') + "x", kErrTooDeep},
+      {std::string(100000, '(') + "x" + std::string(100000, ')'), kErrTooDeep},
+      {soft + soft + "x", kErrTooDeep},
+      {list, kErrTooManyOperands},
+      {"x" + std::string(kMaxRecordBytes, ' '), oSystemErrorCode(EFBIG)},
+      {std::string(200, '-') + "x", 0},
+      {"(" + list.substr(0, 39999) + ")+(" + list.substr(0, 39999) + ")", 0},
+  };
+  for (const Case& c : cases) {
+    Notebook* nb = nullptr;
+    EXPECT_EQ(readFile(head + c.typed + ")~p0\n0 ~e\n", &nb), c.code) << c.typed.substr(0, 30);
+    delete nb;
+  }
+}
+
 TEST_F(FileFormat, LenientReadingClampsWhatWouldFail) {
   LenientReading = true;
   Notebook* nb = nullptr;
@@ -193,9 +285,9 @@ TEST_F(FileFormat, LenientReadingClampsWhatWouldFail) {
 
 TEST_F(FileFormat, VersionsWarnAndOldFilesUseTheOldPrecedencesOnlyWhileReading) {
   Notebook* nb = nullptr;
-  EXPECT_EQ(readFile("~v990 900\n~w1 1 1 1 0 0 0 0 ", &nb), 0);
+  EXPECT_EQ(readFile("~v990 900\n~w1 1 1 1 0 0 0 0 ~e\n", &nb), 0);
   delete nb;
-  EXPECT_EQ(readFile("~v50 0\n~w1 1 1 1 0 0 0 0 ", &nb), 0);
+  EXPECT_EQ(readFile("~v50 0\n~w1 1 1 1 0 0 0 0 ~e\n", &nb), 0);
   delete nb;
   EXPECT_EQ(messages(), (std::vector<short>{kErrNewerVersion, kErrOldVersion}));
   EXPECT_FALSE(ReadingOld150);

@@ -95,6 +95,38 @@ TEST_F(PrefsRecord, FieldsAreMendedOrRefusedAsTheRecordSays) {
   EXPECT_EQ(ReadPrefs("~f? 12"), kErrBadInput);
 }
 
+// Whatever a record gave, the record written reads back strictly to the same prefs.
+TEST_F(PrefsRecord, StringFieldsAreWrittenAsTheStrictReaderReadsThem) {
+  const std::string base = PrefsText(*ThePrefs);
+  struct Case {
+    const char* from;
+    const char* to;
+  };
+  for (const Case& c : {Case{"15 0 c n", "15 0 \"\" n"}, Case{"15 0 c n", "15 0 c \"a b\""},
+                        Case{"15 0 c n", "15 0 q\"r n"}, Case{" k 468", " \"\" 468"}}) {
+    std::string text = base;
+    text.replace(text.find(c.from), std::strlen(c.from), c.to);
+    ASSERT_EQ(ReadPrefs(text), 0) << c.to;
+    const std::string written = PrefsText(*ThePrefs);
+    const Prefs first = *ThePrefs;
+    ASSERT_EQ(ReadPrefs(written), 0) << written;
+    EXPECT_EQ(PrefsText(*ThePrefs), written);
+    EXPECT_STREQ(ThePrefs->constants.realPrefix, first.constants.realPrefix) << c.to;
+    EXPECT_STREQ(ThePrefs->constants.integerPrefix, first.constants.integerPrefix) << c.to;
+    EXPECT_STREQ(ThePrefs->constants.otherPrefix, first.constants.otherPrefix) << c.to;
+  }
+  // A font name with a double quote: as one token it reads back as it was; with a blank as well,
+  // it cannot be written as it is, and loses its quotes once.
+  for (const char* name : {"Ti\"mes", "My \"Font\""}) {
+    Prefs p = *ThePrefs;
+    std::snprintf(p.fontName, sizeof p.fontName, "%s", name);
+    const std::string written = PrefsText(p);
+    ASSERT_EQ(ReadPrefs(written), 0) << written;
+    EXPECT_EQ(PrefsText(*ThePrefs), written);
+    EXPECT_STREQ(ThePrefs->fontName, std::strchr(name, ' ') ? "My Font" : name);
+  }
+}
+
 TEST_F(PrefsRecord, FieldReadersHonourRangesAndTheEndOfInput) {
   auto read = [](const std::string& text, auto&& body) {
     auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));

@@ -1,10 +1,12 @@
 // Notebook windows: at most four per notebook, the close question, lifeboat names, opening files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor/expr_picture.h"
@@ -184,6 +186,15 @@ TEST_F(NotebookWindows, OpeningAFileShowsItsNotebookAndABadFileOpensNothing) {
   EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/missing.vdr"); }), kErrFileNotFound);
   std::ofstream(folder + "/empty.vdr");
   EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/empty.vdr"); }), kErrEmptyFile);
+  // Only regular files: a FIFO (which would block), a device (which never ends), a folder.
+  ASSERT_EQ(mkfifo((folder + "/fifo.vdr").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder + "/zero.vdr");
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/fifo.vdr"); }), oSystemErrorCode(ENODEV));
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/zero.vdr"); }), oSystemErrorCode(ENODEV));
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder); }), oSystemErrorCode(EISDIR));
+  // Larger than any notebook: refused before it is read.
+  std::filesystem::resize_file(folder + "/saved.vdr", kMaxNotebookFileBytes + 1);
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/saved.vdr"); }), oSystemErrorCode(EFBIG));
   EXPECT_EQ(NotebookList, before);
   EXPECT_EQ(fake.front.size(), windows);
 }
@@ -233,6 +244,9 @@ TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ((*view->notebook->mainTheory)->count, 3);
   EXPECT_EQ(shown, kErrNotAvailable);
+  // An untitled copy: a save never puts what was read in place of the damaged original.
+  EXPECT_TRUE(view->untitled);
+  EXPECT_NE(view->file, folder + "/part.vdr");
 }
 
 TEST_F(NotebookWindows, TheUndoJournalOfAClosedNotebookIsDropped) {

@@ -117,6 +117,7 @@ TEST_F(CompiledCalc, GivesTheTreeWalksBitsAndErrors) {
       {"x^-3", nPower(R(x), N(-3)), true},
       {"x^0", nPower(R(x), N(0)), true},
       {"x^2.5 (complex below 0: tree walk)", nPower(R(x), NewReal(2.5)), true},
+      {"x^pi (complex below 0: tree walk)", nPower(R(x), NewReal(oPi)), true},
       {"(-8)^(x/3)", nPower(N(-8), nDiv(R(x), N(3))), true},
       {"2^x", nPower(N(2), R(x)), true},
       {"x * 65535 * 65537", nTimes(R(x), N(65535), N(65537)), true},

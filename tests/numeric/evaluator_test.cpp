@@ -34,6 +34,17 @@ TEST_F(Evaluator, ArithmeticKeepsIntegersWhileExact) {
   }
 }
 
+// The principal value (mpmath); read as a real, as graphs and loops read it, the power has none.
+TEST_F(Evaluator, ANegativeBaseToAnIrrationalPowerIsComplex) {
+  Obj** e = Expr(nPower(NewReal(-2.7), NewReal(oPi)));
+  unsigned char type = 0;
+  const cx z = Value(e, &type);
+  EXPECT_EQ(type, kStackComplex);
+  EXPECT_NEAR(z.re, -20.45058013555931, 4e-14);
+  EXPECT_NEAR(z.im, -9.748590031242289, 2e-14);
+  EXPECT_TRUE(std::isnan(CalcToReal(e)));
+}
+
 TEST_F(Evaluator, VariablesEvaluateThroughTemporaryValuesThenDefinitions) {
   Obj** x = DeclareIn(MainTheory, "x");
   Obj** y = DeclareIn(MainTheory, "y");

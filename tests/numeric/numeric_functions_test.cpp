@@ -67,17 +67,19 @@ TEST_F(Functions, FactorialsStayExactWhereTheyFitAndGammaFollowsThem) {
       {"(-1)!", Fact(N(-1)), kStackReal, oInfinity, 0},
       {"(-2)!", Fact(N(-2)), kStackReal, -oInfinity, 0},
       {"5.0! as a real", Fact(NewReal(5.0)), 0, 120, 0},
+      {"(-2.0)! as a real", Fact(NewReal(-2.0)), kStackReal, -oInfinity, 0},
+      {"(-3.0)! as a real", Fact(NewReal(-3.0)), kStackReal, oInfinity, 0},
       {"Gamma(5)", F(kPredefGamma, N(5)), kStackInt, 24, 0},
       {"Gamma(0)", F(kPredefGamma, N(0)), kStackReal, oInfinity, 0},
       {"Gamma(-1)", F(kPredefGamma, N(-1)), kStackReal, -oInfinity, 0},
       {"Gamma(-2)", F(kPredefGamma, N(-2)), kStackReal, oInfinity, 0},
       {"Gamma(0.5)", F(kPredefGamma, N(0.5)), kStackReal, 1.7724538509055159, 0},
       {"Gamma(-0.5)", F(kPredefGamma, N(-0.5)), kStackReal, -3.5449077018110318, 0},
-  }, 1e-12);
-  ExpectCases({  // the six-term series in complex arithmetic
-      {"(2i)!", Fact(nTimes(N(2), I())), kStackComplex, 0.151904002670036, 0.019804880161855},
-      {"Gamma(1 + i)", F(kPredefGamma, nPlus(N(1), I())), kStackComplex, 0.498015668118356, -0.154949828301811},
-  }, 1e-10);
+  }, 1e-14);
+  ExpectCases({  // in complex arithmetic (mpmath at 30 digits)
+      {"(2i)!", Fact(nTimes(N(2), I())), kStackComplex, 0.15190400267003615, 0.01980488016185498},
+      {"Gamma(1 + i)", F(kPredefGamma, nPlus(N(1), I())), kStackComplex, 0.49801566811835607, -0.15494982830181067},
+  }, 1e-14);
   EXPECT_TRUE(std::isnan(Value(Expr(F(kPredefGamma, NewReal(oNAN)))).re));
   EXPECT_EQ(ErrorOf(Expr(F(kPredefGamma, NewReal(1e10)))), kErrIntRange);
 }
@@ -94,8 +96,11 @@ TEST_F(Functions, BesselFunctionsTakeTheirOrderFromTheSubscript) {
       {"K_1(0)", Fsub(51, N(1), N(0)), kStackReal, oInfinity, 0},
       {"K_3(0)", Fsub(51, N(3), N(0)), kStackReal, oInfinity, 0},
       {"Y_2(0)", Fsub(49, N(2), N(0)), kStackReal, -oInfinity, 0},
-      {"J_10(1)", Fsub(48, N(10), N(1)), kStackReal, 2.630615123687453e-10, 0},
-      {"J_2(10)", Fsub(48, N(2), N(10)), kStackReal, 0.2546303137, 0},
+      {"Y_500(0.5) overflows", Fsub(49, N(500), N(0.5)), kStackReal, -oInfinity, 0},
+      {"Y_-301(0.1) overflows", Fsub(49, N(-301), N(0.1)), kStackReal, oInfinity, 0},
+      {"K_300(0.1) overflows", Fsub(51, N(300), N(0.1)), kStackReal, oInfinity, 0},
+      {"J_10(1)", Fsub(48, N(10), N(1)), kStackReal, 2.6306151236874534e-10, 0},
+      {"J_2(10)", Fsub(48, N(2), N(10)), kStackReal, 0.2546303136851206, 0},
       {"J_-3", Fsub(48, N(-3), N(x)), kStackReal, -GenBesselJ(3, x), 0},
       {"J_-2", Fsub(48, N(-2), N(x)), kStackReal, GenBesselJ(2, x), 0},
       {"Y_-1", Fsub(49, N(-1), N(x)), kStackReal, -GenBesselY(1, x), 0},
@@ -104,12 +109,15 @@ TEST_F(Functions, BesselFunctionsTakeTheirOrderFromTheSubscript) {
       {"J_3(-x)", Fsub(48, N(3), N(-x)), kStackReal, -GenBesselJ(3, x), 0},
       {"I_3(-x)", Fsub(50, N(3), N(-x)), kStackReal, -GenBesselI(3, x), 0},
       {"J_2.0 is order 2", Fsub(48, NewReal(2.0), N(x)), kStackReal, GenBesselJ(2, x), 0},
+      // Reference values from mpmath at 30 digits.
+      {"Ai(0)", F(52, N(0)), kStackReal, 0.3550280538878172, 0},
+      {"Bi(0)", F(53, N(0)), kStackReal, 0.6149266274460007, 0},
+      {"Ai(1)", F(52, N(1)), kStackReal, 0.13529241631288141, 0},
+      {"Ai(-1)", F(52, N(-1)), kStackReal, 0.5355608832923521, 0},
+  }, 1e-13);
+  ExpectCases({  // fractional orders by continued fractions
       {"J_0.5", Fsub(48, N(0.5), N(x)), kStackReal, std::sqrt(2 / (oPi * x)) * std::sin(x), 0},
       {"J_-0.5", Fsub(48, N(-0.5), N(x)), kStackReal, std::sqrt(2 / (oPi * x)) * std::cos(x), 0},
-      {"Ai(0)", F(52, N(0)), kStackReal, 0.35502805, 0},
-      {"Bi(0)", F(53, N(0)), kStackReal, 0.6149266198489869, 0},
-      {"Ai(1)", F(52, N(1)), kStackReal, 0.1352924163, 0},
-      {"Ai(-1)", F(52, N(-1)), kStackReal, 0.5355608833, 0},
   }, 1e-8);
   // Outside the real domain, at huge orders, and for complex arguments: no value.
   for (Obj** e : {F(49, N(-1)), Fsub(48, N(0.5), N(0)), Fsub(48, NewReal(1e9), N(1)), Fsub(48, N(2), I()),

@@ -69,7 +69,12 @@ TEST_F(StackArith, BinaryOperationsChooseTheResultKind) {
       {"-2 ^ 1e10", I(-2), R(1e10), PowStack, R(oNAN)},
       {"-0.5 ^ inf", R(-0.5), R(oInfinity), PowStack, R(0)},
       {"-2 ^ inf", I(-2), R(oInfinity), PowStack, R(oInfinity)},
-      {"-2 ^ pi", I(-2), R(oPi), PowStack, R(oNAN)},
+      // An exponent that is no short rational gives the principal value |b|^e (cos e pi + i sin e pi)
+      // (reference values from mpmath at 30 digits).
+      {"-2 ^ pi", I(-2), R(oPi), PowStack, C(-7.966178303885687, -3.797398698989753), 1e-14},
+      {"-2.7 ^ pi", R(-2.7), R(oPi), PowStack, C(-20.45058013555931, -9.748590031242289), 4e-14},
+      {"-1.1938 ^ 8.34", R(-1.1938), R(8.34), PowStack, C(2.110738186596456, 3.839418508197233), 1e-14},
+      {"-0.6598 ^ 0.18529", R(-0.6598), R(0.18529), PowStack, C(0.7733657504677086, 0.5090155536986586), 1e-15},
       // Exponents whose numerator over 5040 passes 32 bits still choose the sign from p/q.
       {"-1.000001 ^ (2000000/3)", R(-1.000001), R(2000000.0 / 3), PowStack,
        R(std::pow(1.000001, 2000000.0 / 3)), 1e-15},

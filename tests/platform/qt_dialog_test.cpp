@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 #include "foundation/dialog_runner.h"
 #include "graphics/fonts.h"
@@ -17,6 +18,7 @@
 #include "platform/qt_dialog.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_shell.h"
+#include "platform/quit_signal.h"
 #include "qt_test_app.h"
 #include "foundation/shell_services.h"
 #include "shell/dialog_filter.h"
@@ -182,6 +184,19 @@ TEST_F(QtDialog, ADialogClosedWhileWaitingAnswersItsCancelButton) {
   // An error alert opened from inside the wait (a failing repaint of another window) closes it.
   QTimer::singleShot(0, [this] { host.closed(dialog); });
   EXPECT_EQ(host.nextItemHit(dialog), 2);
+}
+
+// SIGTERM or SIGINT while a dialog (an error message) is up: the dialog answers Cancel and the
+// main loop is asked to quit.
+TEST_F(QtDialog, AQuitSignalAnswersTheShownDialogAsItsCancelButton) {
+  mQuitOnSignals();
+  for (int signal : {SIGTERM, SIGINT}) {
+    mInitiateQuit = 0;
+    QTimer::singleShot(0, [signal] { std::raise(signal); });
+    EXPECT_EQ(next(), 2) << signal;
+    EXPECT_EQ(mInitiateQuit, 1) << signal;
+  }
+  mInitiateQuit = 0;
 }
 
 TEST_F(QtDialog, OpeningADialogEndsTheSplash) {

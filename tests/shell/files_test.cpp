@@ -13,6 +13,7 @@
 #include "shell/file_names.h"
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
+#include "shell/main_loop.h"
 #include "shell/neighbour_services.h"
 #include "shell/text_catalogue_file.h"
 
@@ -161,9 +162,13 @@ TEST(LaunchRequests, ADocumentThatFailsIsReportedAndTheRestStillOpen) {
   EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"one.vdr", "bad.vdr", "three.vdr"})), 0);
   EXPECT_EQ(gOpened, (std::vector<std::string>{"one.vdr", "three.vdr"}));
   EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"one.vdr", "bad.vdr"})), 13136);
+  // No window was opened: after the message the program quits.
+  EXPECT_EQ(mInitiateQuit, 1);
+  mInitiateQuit = 0;
   // Printing is not there: each document reports it.
   gNeighbours.oPrintFile = nullptr;
   EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"--print", "one.vdr"})), 13373);
+  mInitiateQuit = 0;
   gNeighbours = saved;
   EXPECT_EQ(host.shown, (std::vector<short>{803, 803, 803}));
   EXPECT_EQ(host.problems, "");

@@ -1,0 +1,86 @@
+// A notebook that reads saves to one that reads the same: read, save, read the save, save again.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "foundation/errors.h"
+#include "foundation/obj.h"
+#include "foundation/streams.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook.h"
+#include "notebook/record_fields.h"
+
+namespace roundtrip {
+
+// The tree as text: type, outline level and collapse bits, leaf values, then the children.
+inline void Dump(Obj** h, std::string* out) {
+  if (!h) {
+    *out += "_";
+    return;
+  }
+  const Obj& o = **h;
+  char head[64];
+  std::snprintf(head, sizeof head, "%c%d.%d", o.type, o.level, o.flags & (kObjCollapsed | kObjCollapseLocked));
+  *out += head;
+  if (o.type == '\'' || o.type == 'n') *out += std::string("\"") + ObjText(h) + "\"";
+  else if (o.type == 'i') *out += std::to_string(ObjInt(h));
+  else if (o.type == 'r') *out += std::to_string(ObjReal(h));
+  else if (o.type == '`') *out += ObjWild(h);
+  *out += "[";
+  for (int i = FirstSubObj(h); i < o.count; ++i) Dump(SubObj(h, i), out);
+  *out += "]";
+}
+
+struct Read {
+  std::unique_ptr<Notebook> notebook = std::make_unique<Notebook>();
+  short code = 0;
+  std::string dump;
+};
+
+inline Read ReadText(const std::string& text, bool lenient) {
+  Read r;
+  LenientReading = lenient;
+  WindowRecord window;
+  auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+  r.code = oCatchError([&] { ReadNotebook(r.notebook.get(), in.get(), &window); });
+  LenientReading = false;
+  if (r.code == 0 && r.notebook->mainTheory) Dump(r.notebook->mainTheory, &r.dump);
+  return r;
+}
+
+// The notebook saved (unlocked: a locked notebook is saved once its password was given).
+inline short Save(Notebook* notebook, std::string* text) {
+  notebook->locked = 0;
+  auto out = oNewOMemoryStream(512);
+  const short code = oCatchError([&] { WriteNotebook(notebook, nullptr, out.get()); });
+  *text = out->finish();
+  return code;
+}
+
+// Empty when data does not read or reads, saves and reads back the same; else what went wrong.
+// An enciphered notebook gets a fresh key with every save, so its saves are compared without it.
+inline std::string Problem(const std::string& data, bool lenient) {
+  Read first = ReadText(data, lenient);
+  if (first.code) return "";
+  if (!first.notebook->mainTheory) return "read without a main theory";
+  std::string saved;
+  if (const short code = Save(first.notebook.get(), &saved)) return "the save fails with " + std::to_string(code);
+  Read second = ReadText(saved, false);
+  if (second.code) return "the save does not read back (" + std::to_string(second.code) + "):\n" + saved;
+  if (second.dump != first.dump) return "the save reads back otherwise:\n" + saved;
+  if (first.notebook->key) {
+    for (Notebook* n : {first.notebook.get(), second.notebook.get()}) {
+      n->key = 0;
+      n->passwordVerifier.clear();
+    }
+    if (Save(first.notebook.get(), &saved)) return "the save without a password fails";
+  }
+  std::string again;
+  if (const short code = Save(second.notebook.get(), &again)) return "the second save fails with " + std::to_string(code);
+  if (again != saved) return "the two saves differ:\n" + saved + "\n----\n" + again;
+  return "";
+}
+
+}  // namespace roundtrip

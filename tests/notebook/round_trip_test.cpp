@@ -1,0 +1,114 @@
+// A notebook that reads saves to one that reads the same: the fixtures, the reader's fuzz seeds
+// and generated notebooks are read, saved, read again and saved again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "foundation/constructors.h"
+#include "fuzz/notebook_round_trip.h"
+#include "notebook/enciphered.h"
+#include "notebook_fixture.h"
+
+namespace nbtest {
+namespace {
+
+using RoundTrip = NotebookTest;
+
+std::vector<std::filesystem::path> FilesIn(const char* folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(RoundTrip, EveryFixtureAndFuzzSeedReadsBackAsItWasSaved) {
+  int fixtures = 0;
+  for (const auto& file : FilesIn(ORVANTA_NOTEBOOK_FIXTURES)) {
+    const std::string data = Contents(file);
+    // Every fixture reads, strictly or (the one with values out of range) leniently.
+    const bool strict = roundtrip::ReadText(data, false).code == 0;
+    EXPECT_TRUE(strict || roundtrip::ReadText(data, true).code == 0) << file;
+    ++fixtures;
+  }
+  EXPECT_GE(fixtures, 4);
+  for (const char* folder : {ORVANTA_NOTEBOOK_FIXTURES, ORVANTA_NOTEBOOK_SEEDS}) {
+    for (const auto& file : FilesIn(folder)) {
+      const std::string data = Contents(file);
+      for (bool lenient : {false, true}) EXPECT_EQ(roundtrip::Problem(data, lenient), "") << file << " lenient " << lenient;
+    }
+  }
+}
+
+// Random notebooks: names of any bytes, numbers, operators, nested theories, outline levels.
+class Generator {
+ public:
+  explicit Generator(uint32_t seed) : random_(seed) {}
+
+  Obj** expression(int depth) {
+    const int kind = depth > 3 ? pick(3) : pick(9);
+    switch (kind) {
+      case 0: return name();
+      case 1: return NewInt(static_cast<int32_t>(pick(100000)));
+      case 2: return NewUnk();
+      case 3: return NewBin('^', expression(depth + 1), expression(depth + 1));
+      case 4: return NewUn('-', expression(depth + 1));
+      case 5: return NewBin('/', expression(depth + 1), expression(depth + 1));
+      case 6: return NewBin('=', expression(depth + 1), expression(depth + 1));
+      default: {
+        Obj** node = NewNary(kind == 7 ? '+' : '*', 0);
+        for (int i = 0, n = 2 + pick(3); i < n; ++i) InsertObj(node, (*node)->count, expression(depth + 1));
+        return node;
+      }
+    }
+  }
+
+  void fill(Obj** container, int depth) {
+    for (int i = 0, n = 1 + pick(4); i < n; ++i) {
+      Obj** s = depth < 2 && pick(4) == 0 ? NewTheory() : NewAssum(expression(0));
+      AppendProp(s, container);
+      if (IsTheory(s)) fill(s, depth + 1);
+      else if (i > 0) (*s)->level = static_cast<uint8_t>(pick(2));
+    }
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+
+  Obj** name() {
+    char text[12] = {};
+    const int length = 1 + pick(10);
+    for (int i = 0; i < length; ++i) text[i] = static_cast<char>(pick(3) ? 'a' + pick(26) : 1 + pick(255));
+    return NewSym(text);
+  }
+
+  std::mt19937 random_;
+};
+
+TEST_F(RoundTrip, GeneratedNotebooksReadBackAsTheyWereSaved) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    Notebook* nb = new Notebook;
+    SetActiveNotebook(nb);
+    Generator(seed).fill(nb->mainTheory, 0);
+    // Two of them with a password (each key derivation takes a while).
+    if (seed % 150 == 0) SetNotebookPassword(nb, "pw");
+    const std::string text = write(nb);
+    EXPECT_EQ(roundtrip::Problem(text, false), "") << "seed " << seed << "\n" << text;
+    EXPECT_EQ(roundtrip::ReadText(text, false).code, 0) << "seed " << seed << "\n" << text;
+    SetActiveNotebook(notebook);
+    delete nb;
+  }
+}
+
+}  // namespace
+}  // namespace nbtest
