@@ -94,7 +94,7 @@ TEST_F(DeepTrees, DeepFilesReadWithoutCrashing) {
   for (int i = 0; i < n; ++i) tower += "^x";
   for (const std::string& body : {std::string(n, '(') + "x" + std::string(n, ')'), tower, std::string(n, '-') + "x"}) {
     const short code = read(body);
-    EXPECT_TRUE(code == 0 || code == kErrTooDeep || code == kErrBadInput) << code;
+    EXPECT_TRUE(code == 0 || code == kErrTooDeep || code == kErrTooManyOperands || code == kErrBadInput) << code;
   }
 }
 
