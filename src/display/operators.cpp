@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "display/char_maps.h"
 #include "display/commands.h"
@@ -110,13 +111,27 @@ Obj** NewParens(Obj** content) {
   return p;
 }
 
+// Children before their parents, from an explicit stack so that a file's 100,000 nested
+// parentheses need no deeper recursion than one.
 void UnwrapReadParens(Obj** root, bool every) {
   if (!root || IsLeaf(root) || (gReadParens.empty() && !every)) return;
-  for (int i = FirstSubObj(root); i < (*root)->count; ++i) {
-    Obj** child = SubObj(root, i);
-    if (!child) continue;
-    UnwrapReadParens(child, every);
-    if (TypeOfObj(child) == '(' && (every || gReadParens.count(child))) UnwrapWrittenParens(child);
+  struct Visit {
+    Obj** node;
+    int next;  // the child to visit next
+  };
+  std::vector<Visit> path{{root, FirstSubObj(root)}};
+  while (!path.empty()) {
+    const Visit at = path.back();
+    if (at.next < (*at.node)->count) {
+      Obj** child = SubObj(at.node, at.next);
+      if (child && !IsLeaf(child)) path.push_back({child, FirstSubObj(child)});
+      else ++path.back().next;
+      continue;
+    }
+    path.pop_back();
+    if (path.empty()) break;
+    if (TypeOfObj(at.node) == '(' && (every || gReadParens.count(at.node))) UnwrapWrittenParens(at.node);
+    ++path.back().next;
   }
 }
 

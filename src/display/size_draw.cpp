@@ -102,9 +102,7 @@ constinit ObjMsgTable<void(Obj**)> SizeMsg("UnSize", sMissing);
 constinit ObjMsgTable<void(Obj**)> DrawMsg("UnSize", dMissing);
 
 // A tree too deep for the stack (a damaged file) ends in error 13175 instead of a crash.
-static void CheckDepth(Obj** obj) {
-  if (oStackOverflow()) ErrorNObj(kErrTooDeep, obj);
-}
+static void CheckDepth(Obj** obj) { StopWhenTooDeep(obj); }
 
 void SizeObj(Obj** obj) {
   if (!obj) return;

@@ -1,6 +1,7 @@
 // Finding an expression encoding inside pasted text: plain, inside HTML attribute text, or
 // wrapped in Base64.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,22 @@
 
 namespace {
 
-constexpr std::string_view kHTMLWord = "exprcode";
 constexpr std::string_view kBase64Mark = "B64";
+
+bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// True when the encoding starting at start is the quoted value of an attribute inside an HTML
+// tag (<img exprcode="]|Expr|[...): a quote just before it, an '=' before that, and a '<' and a
+// tag name before both with no '>' between. Words in plain text decide nothing.
+bool insideHTMLAttribute(std::string_view all, size_t start) {
+  if (start < 2 || (all[start - 1] != '"' && all[start - 1] != '\'')) return false;
+  size_t i = start - 1;
+  while (i > 0 && isWhitespace(all[i - 1])) --i;
+  if (i == 0 || all[i - 1] != '=') return false;
+  const size_t open = all.rfind('<', i);
+  if (open == std::string_view::npos || all.find('>', open) < start) return false;
+  return std::isalpha(static_cast<unsigned char>(all[open + 1])) != 0;
+}
 
 struct Entity {
   std::string_view name;  // '&' name ';'
@@ -55,7 +70,6 @@ int base64Value(char c) {
   return 63;
 }
 
-bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Four digits give three bytes, most significant bits first; '=' in the third or fourth place
 // of a quadruple ends the data. Whitespace (line wrapping) is skipped.
@@ -101,7 +115,7 @@ eExpr* TextToTree(const char* text, long length) {
   const size_t afterStart = start + startMarker.size();
   const size_t end = all.find(endMarker, afterStart);
   if (end == std::string_view::npos) return nullptr;
-  if (all.find(kHTMLWord) != std::string_view::npos) {
+  if (insideHTMLAttribute(all, start)) {
     const std::string decoded = fromHTML(all.substr(start));
     return EncodingToTree(decoded.data(), static_cast<long>(decoded.size()));
   }

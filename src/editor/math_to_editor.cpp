@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/converter_builders.h"
+#include "editor/encoding_reader.h"
 #include "editor/editor_services.h"
 #include "editor/expr_picture.h"
 #include "editor/matrix.h"
@@ -20,6 +21,7 @@
 #include "foundation/obj.h"
 #include "foundation/resource_strings.h"
 #include "foundation/service_call.h"
+#include "foundation/tree.h"
 
 unsigned char t2edoparens = 0;
 
@@ -28,6 +30,10 @@ namespace {
 constexpr short kErrStatementHasNoEditorForm = 13155;
 
 using Converter = void (*)(Obj**);
+
+// The deepest math tree converted: above the 500 nested parentheses and 500 nested signs a
+// notebook's typed text may hold, and shallow enough for the editor's recursive walks.
+constexpr int kMaxConvertedNesting = 4 * kEncMaxDepth;
 
 Obj** op(Obj** h, int i) { return i < (*h)->count ? SubObj(h, i) : nullptr; }
 int type(Obj** h) { return h ? (*h)->type : 0; }
@@ -335,6 +341,14 @@ const std::array<Converter, 95> ExprMsg = makeTable();
 
 void exGen(Obj** h) {
   if (!h) return;
+  // Every editor walk (layout, drawing, freeing) recurses, so the tree made here is bounded: a
+  // math tree deeper than kMaxConvertedNesting stops with 13175.
+  static int depth = 0;
+  if (depth >= kMaxConvertedNesting) ErrorNObj(kErrTooDeep, h);
+  struct Level {
+    Level() { ++depth; }
+    ~Level() { --depth; }
+  } level;
   const int code = type(h);
   if (code < 32 || code > 126) return cxMissing(h);
   ExprMsg[code - 32](h);

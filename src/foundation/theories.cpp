@@ -393,6 +393,10 @@ void EraseTheory(oZone* area, Obj** container) {
 // ---- Recursion guard ----
 
 void GoDeeper(Obj** h) {
-  if (oStackOverflow()) ErrorNObj(kErrTooDeep, h);
+  StopWhenTooDeep(h);
   oTakeABreath();
+}
+
+void StopWhenTooDeep(Obj** h) {
+  if (oStackOverflow()) ErrorNObj(kErrTooDeep, h);
 }

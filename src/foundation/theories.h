@@ -61,6 +61,9 @@ void EraseTheory(oZone* area, Obj** container);
 // ---- Recursion guard ----
 // 13175 naming h when the stack is nearly used up; otherwise yields.
 void GoDeeper(Obj** h);
+// 13175 naming h when the stack is nearly used up, without yielding: the guard of recursive walks
+// over trees that files and pasted text can make arbitrarily deep (layout, drawing, text forms).
+void StopWhenTooDeep(Obj** h);
 template <class T>
 T ComeBack(T x) {
   return x;

@@ -11,6 +11,8 @@
 #include "foundation/tree.h"
 #include "foundation/ufo_services.h"
 
+#include <vector>
+
 constinit ObjMsgTable<void(Obj**, Obj***)> DupMsg("UnDup");
 
 namespace {
@@ -49,16 +51,31 @@ Obj** NewShell(Obj** h) {
   return copy;
 }
 
-// Fills the empty child slots of copy with copies of source's children.
+// Fills the empty child slots of copy with copies of source's children. Children copied by
+// duOther (operators and plain statements) are not copied by recursion: each gets a shell in its
+// slot at once and its own children from a work list, so a tree of any depth copies without
+// exhausting the stack, and a copy left by an error is whole enough to be freed.
 void CopyChildren(Obj** source, Obj** copy) {
-  const int count = (*source)->count;
-  for (int i = FirstSubObj(source); i < count; ++i) {
-    Obj** child = SubObj(source, i);
-    if (!child) continue;
-    Obj** c = DupObj(child);
-    SubObj(copy, i) = c;
-    (*c)->parent = copy;
-    (*c)->index = i;
+  struct Pending {
+    Obj** source;
+    Obj** copy;
+  };
+  std::vector<Pending> work{{source, copy}};
+  while (!work.empty()) {
+    const Pending p = work.back();
+    work.pop_back();
+    const int count = (*p.source)->count;
+    for (int i = FirstSubObj(p.source); i < count; ++i) {
+      Obj** child = SubObj(p.source, i);
+      if (!child) continue;
+      const bool later = DupMsg[(*child)->type] == duOther;
+      Obj** c = later ? NewShell(child) : DupObj(child);
+      (*c)->flags &= static_cast<uint16_t>(~(kObjSizeValid | kObjDrawn));
+      SubObj(p.copy, i) = c;
+      (*c)->parent = p.copy;
+      (*c)->index = i;
+      if (later) work.push_back({child, c});
+    }
   }
 }
 

@@ -12,6 +12,8 @@
 #include "foundation/ufo_services.h"
 #include "foundation/undo.h"
 
+#include <vector>
+
 constinit ObjMsgTable<void(Obj**)> DispMsg("UnDispose");
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 int gDisposalDepth = 0;  // nested DisposeObj / DisposeObjSilently calls
 bool gSilent = false;    // no yields while set
 short gDeferredAbort = 0;
+std::vector<Obj**>* gExprWork = nullptr;  // the expressions waiting to be freed, while a list runs
 
 // The yield of disposal. An error raised by it closed the innermost frame; the frame is counted
 // open again until the code is raised anew.
@@ -53,11 +56,25 @@ void FreeHandleInSlot(Obj** h, int k) {
 
 }  // namespace
 
+// Expression trees are freed from a work list rather than by recursion, so a tree of any depth
+// (a damaged file, a long chain of powers) is freed without exhausting the stack: an expression
+// reached while another is being freed joins that one's list.
 void diExpr(Obj** h) {
-  const int count = (*h)->count;
-  DisposeChildrenFrom(h, 0);
-  _DisposeObjHandle(h);
-  if (count > 1) DisposalBreath();
+  if ((*h)->count == 0) return _DisposeObjHandle(h);
+  if (gExprWork) return gExprWork->push_back(h);
+  std::vector<Obj**> work{h};
+  gExprWork = &work;
+  struct Restore {
+    ~Restore() { gExprWork = nullptr; }
+  } restore;
+  while (!work.empty()) {
+    Obj** x = work.back();
+    work.pop_back();
+    const int count = (*x)->count;
+    DisposeChildrenFrom(x, 0);
+    _DisposeObjHandle(x);
+    if (count > 1) DisposalBreath();
+  }
 }
 
 void diProp(Obj** h) {

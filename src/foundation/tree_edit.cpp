@@ -1,5 +1,6 @@
 // Slot operations, walks, tidying of trivial nodes and the climbing queries of Obj trees.
 #include <algorithm>
+#include <vector>
 
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
@@ -170,12 +171,30 @@ Obj** ExtrObj(Obj** h, int from, int to) {
 
 // ---- Walks and tidying ----
 
+// Depth first from an explicit stack, so that a tree of any depth (a whole notebook read from a
+// damaged file) is walked without exhausting the machine stack.
 void TravObj(Obj** h, void (*pre)(Obj**), void (*post)(Obj**)) {
   if (!h) return;
-  if (pre) pre(h);
-  const int count = (*h)->count;
-  for (int i = FirstSubObj(h); i < count; ++i) TravObj(SubObj(h, i), pre, post);
-  if (post) post(h);
+  struct Visit {
+    Obj** node;
+    int next, count;  // the next child slot, and the count seen after pre ran
+  };
+  std::vector<Visit> path;
+  auto enter = [&](Obj** x) {
+    if (pre) pre(x);
+    path.push_back({x, FirstSubObj(x), (*x)->count});
+  };
+  enter(h);
+  while (!path.empty()) {
+    Visit& at = path.back();
+    if (at.next < at.count) {
+      if (Obj** child = SubObj(at.node, at.next++)) enter(child);
+      continue;
+    }
+    Obj** done = at.node;
+    path.pop_back();
+    if (post) post(done);
+  }
 }
 
 Obj** SmoothObj(Obj** h) { return Smooth(h, false); }

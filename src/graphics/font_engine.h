@@ -15,6 +15,9 @@ struct oTextSettings {
   uint8_t style = 0;
 };
 
+// The largest text size a font id holds; sizes from files and pictures are clamped to it.
+constexpr int32_t kMaxTextSize = INT16_MAX;
+
 // One glyph: its ink box relative to its pen position (y grows downward) and its advance.
 struct oGlyphBox {
   double left, top, right, bottom;

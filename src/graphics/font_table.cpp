@@ -162,7 +162,7 @@ int GetFontNum(const char* name) {
 
 int oCreateFont(const oFontSpec* spec) {
   // Sizes come from preferences and files: keep them within what a font id can hold.
-  int32_t size = std::clamp<int32_t>(spec->size, 2, INT16_MAX);
+  int32_t size = std::clamp<int32_t>(spec->size, 2, kMaxTextSize);
   const uint8_t flags[7] = {spec->bold,   spec->italic,    spec->underline, spec->outline,
                             spec->shadow, spec->condensed, spec->extended};
   uint8_t style = 0;

@@ -223,7 +223,9 @@ void Player::text(int64_t x, int64_t y) {
   if (auto it = fontNames_.find(font_); it != fontNames_.end()) family = mFamilyNumber(it->second);
   if (family == 0 && !mFamilyName(font_).empty()) family = font_;
   t.family = family ? family : TimesID;
-  t.size = std::max<int32_t>(1, int32_t(int64_t(size_ ? size_ : 12) * dest_.height / std::max(1, frame_.bottom - frame_.top)));
+  // A tiny frame drawn into a large zone would scale the text past anything a font can draw.
+  const int64_t scaled = int64_t(size_ ? size_ : 12) * dest_.height / std::max(1, frame_.bottom - frame_.top);
+  t.size = int32_t(std::clamp<int64_t>(scaled, 1, kMaxTextSize));
   t.style = face_;
   surface()->drawText(P(x, y), t, reinterpret_cast<const char*>(s), n, fore_, (mode_ & 0x3F) == kSrcCopy);
 }

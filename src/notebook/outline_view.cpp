@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/errors.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "graphics/colors.h"
@@ -30,13 +31,22 @@ std::string Label(Obj** s) {
   return std::string(1, static_cast<char>((*s)->type));
 }
 
+// An operand's text; one too deep to write (13175) shows as an ellipsis, since the outline is
+// drawn where no error can be shown.
+std::string OperandText(Obj** operand) {
+  std::string text;
+  if (oCatchError([&] { text = ObjectAsText(operand); }) == 0) return text;
+  oDropError();
+  return "...";
+}
+
 std::string Operands(Obj** s) {
   if (IsTheory(s) || IsGraph(s)) return "";
   std::string text;
   for (int i = FirstSubObj(s); i < (*s)->count; ++i) {
     if (!SubObj(s, i)) continue;
     text += text.empty() ? "  " : " : ";
-    text += ObjectAsText(SubObj(s, i));
+    text += OperandText(SubObj(s, i));
   }
   for (char& c : text)
     if (c == '\n') c = ' ';

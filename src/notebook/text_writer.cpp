@@ -324,6 +324,7 @@ void txConc(Obj** conc) {
 
 void PutObj(Obj** obj, bool paren) {
   if (!obj) return Put('?');
+  StopWhenTooDeep(obj);
   if (putstream->count > ShouldNewLineHere) {
     Put("~\n ");
     ShouldNewLineHere = putstream->count + kSoftBreakWidth;

@@ -356,6 +356,25 @@ TEST_F(EncodingReaderTest, TextFormsFindTheEncoding) {
   EXPECT_EQ(Describe(FromText(goodHTML).get()), "[T([x])]");
 }
 
+// HTML is told by its structure, the encoding as a tag's quoted attribute value; the attribute's
+// name and words in plain text decide nothing.
+TEST_F(EncodingReaderTest, OnlyAnAttributeValueInATagIsReadAsHTML) {
+  const std::string plain = Enc(Row("exprcode,\\"));  // ",\" is an escaped '<'
+  const std::string html = std::string(kEncStartMarker) + "#" + Int(32) + "&lt;" + Int(0x7001) + "^x}" + kEncEndMarker;
+  const char* kPlain = "[exprcode <]";
+  struct Case {
+    std::string text;
+    const char* tree;
+  } cases[] = {
+      {plain, kPlain},
+      {"exprcode: " + plain + " & exprcode=\"", kPlain},
+      {"<p>exprcode</p> " + plain, kPlain},
+      {"<img alt=\"x\" data-expr = '" + html + "'>", "[T([x])]"},
+      {"<span\ntitle=\"" + html + "\">", "[T([x])]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(FromText(c.text).get()), c.tree) << c.text;
+}
+
 TEST_F(EncodingReaderTest, Base64FormReadsSlashAndAtAs63AndSkipsLineWrapping) {
   // Pad with a skipped line break until the Base64 text holds the digit 63.
   std::string encoding, standard;

@@ -158,3 +158,22 @@ TEST_F(EditorFixture, StatementsAndUnknownTypesHaveNoEditorForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree as deep as a notebook's typed text may nest converts; one far deeper stops with 13175
+// before the editor's recursive walks could exhaust the stack.
+TEST_F(EditorFixture, ConversionDepthIsBounded) {
+  struct Case {
+    int depth;
+    short code;
+  } cases[] = {{600, 0}, {100000, kErrTooDeep}};
+  for (const Case& c : cases) {
+    Obj** e = NewSym("x");
+    for (int i = 0; i < c.depth; ++i) e = NewUn('-', e);
+    OwnedObj owned{e};
+    EXPECT_EQ(oCatchError([&] { eOwned row(VandToExpr(e)); }), c.code) << c.depth;
+  }
+}
+
+}  // namespace

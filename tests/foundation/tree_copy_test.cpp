@@ -292,6 +292,29 @@ TEST_F(Copies, AbortDuringADisposalIsRaisedOnceTheTreeIsFreed) {
   EXPECT_EQ(LiveBlocks(), live);
 }
 
+// A chain far deeper than the stack allows recursion for (a damaged file's nesting) copies and
+// frees without recursion, also when an abort stops the copy half-way.
+TEST_F(Copies, ChainsDeeperThanTheStackCopyAndFree) {
+  const long live = LiveBlocks();
+  Obj** source = Sym("x");
+  for (int i = 0; i < 300000; ++i) source = i % 2 ? nPlus(Sym("a"), source) : NewUn('-', source);
+  Obj** copy = DupObj(source);
+  int depth = 0;
+  for (Obj** a = source, **b = copy; !IsLeaf(a); a = SubObj(a, (*a)->count - 1), b = SubObj(b, (*b)->count - 1)) {
+    ASSERT_EQ((*a)->type, (*b)->type);
+    ASSERT_EQ((*SubObj(b, (*b)->count - 1))->parent, b);
+    ++depth;
+  }
+  EXPECT_EQ(depth, 300000);
+  DisposeObj(copy);
+  gShellHooks.takeABreath = AbortAfterSomeBreaths;
+  gBreathsLeft = 1000;
+  EXPECT_EQ(oCatchError([&] { DisposeObj(DupObj(source)); }), kErrUserAbort);
+  gShellHooks.takeABreath = nullptr;
+  DisposeObj(source);
+  EXPECT_EQ(LiveBlocks(), live);
+}
+
 TEST(CopiesDeathTest, BadHandlesAndTypesAreFatal) {
   EXPECT_DEATH(DupObj(nullptr), "DupObj");
   Obj** bad = Record(31, 0);

@@ -172,6 +172,18 @@ TEST_F(SlotOps, TravObjVisitsPreAndPostInOrderSkippingEmptySlots) {
   DisposeObj(eq);
 }
 
+// A notebook read from a damaged file may nest far deeper than recursion could follow.
+TEST_F(SlotOps, TravObjWalksChainsDeeperThanTheStack) {
+  Obj** chain = Sym("a");
+  for (int i = 0; i < 300000; ++i) chain = i % 2 ? nPlus(Sym("b"), chain) : nNegate(chain);
+  static long pre, post;
+  pre = post = 0;
+  TravObj(chain, [](Obj**) { ++pre; }, [](Obj** h) { post += IsLeaf(h) ? 1 : 0; });
+  EXPECT_EQ(pre, 300000 + 150000 + 1);
+  EXPECT_EQ(post, 150000 + 1);
+  DisposeObj(chain);
+}
+
 class Smoothing : public NoLeakTest {};
 
 TEST_F(Smoothing, SmoothObjRemovesTrivialNodes) {

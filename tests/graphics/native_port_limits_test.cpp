@@ -2,12 +2,16 @@
 // reaches the surface lies within reach of its pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "foundation/errors.h"
+#include "graphics/font_engine.h"
 #include "graphics/native_port.h"
+#include "graphics/pict_format.h"
+#include "graphics/pict_player.h"
 
 namespace {
 
@@ -20,9 +24,11 @@ class RecordingSurface : public oNullSurface {
   void fillEllipse(const oPixelRect& r, const oInk&) override { rects.push_back(r); }
   void fillPolygon(const std::vector<oPoint>& ps, const oInk&) override { points.insert(points.end(), ps.begin(), ps.end()); }
   void strokeThin(const std::vector<oPoint>& ps, bool, const oInk&) override { points.insert(points.end(), ps.begin(), ps.end()); }
+  void drawText(oPoint, const oTextSettings& t, const char*, size_t, const oColor&, bool) override { textSizes.push_back(t.size); }
 
   std::vector<oPixelRect> rects;
   std::vector<oPoint> points;
+  std::vector<int32_t> textSizes;
 };
 
 class SurfacePort : public oNativePort {
@@ -75,6 +81,39 @@ TEST(NativePortLimits, HugeZonesAndPointsStayWithinReachOfTheSurface) {
     EXPECT_LE(r.bottom(), reach / 2);
   }
   for (const oPoint& p : surface.points) EXPECT_TRUE(p.x > -reach / 2 && p.x < reach / 2 && p.y > -reach / 2 && p.y < reach / 2);
+}
+
+// A picture's text scales with the destination over its frame: a one-unit frame drawn into a
+// large zone asks for a size no font can draw, which is clamped; widths stay within 32 bits.
+TEST(NativePortLimits, PictureTextSizesAreClampedAndWidthsDoNotOverflow) {
+  RecordingSurface surface;
+  SurfacePort port(&surface);
+  std::vector<uint8_t> pict;
+  for (int w : {0, 0, 0, 1, 10, int(kPictVersion), 0x02FF, int(kPictTxSize), 0x7FFF, int(kPictLongText), 1, 1, 0x0248, 0x6900, int(kPictEnd)})
+    oPutWord(pict, w);
+  for (int32_t height : {1, 1000, 1000000, INT_MAX / 2}) {
+    surface.textSizes.clear();
+    const oZone dest{0, 0, 10, height, 0, 0};
+    ASSERT_EQ(mDrawPicture(&port, pict.data(), pict.size(), &dest), 0) << height;
+    ASSERT_EQ(surface.textSizes.size(), 1u);
+    EXPECT_EQ(surface.textSizes[0], std::clamp<int64_t>(int64_t(0x7FFF) * height, 1, kMaxTextSize)) << height;
+  }
+  mResetThePort();
+
+  oHeadlessFontEngine engine;
+  oTextSettings text;
+  const unsigned short wide[3] = {0x8140, 0x8140, 'a'};
+  struct Case {
+    int32_t size;
+    size_t n;
+    int32_t width;    // of n bytes
+    int32_t twoByte;  // of the three codes of wide
+  } cases[] = {{12, 3, 18, 30}, {INT_MAX, 3, INT_MAX, INT_MAX}, {kMaxTextSize, 1 << 20, INT_MAX, 81917}};
+  for (const Case& c : cases) {
+    text.size = c.size;
+    EXPECT_EQ(engine.textWidth(text, "abc", c.n), c.width) << c.size;
+    EXPECT_EQ(engine.twoByteWidth(text, wide, 3), c.twoByte) << c.size;
+  }
 }
 
 }  // namespace
