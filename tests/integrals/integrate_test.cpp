@@ -125,20 +125,23 @@ TEST_F(Integrator, WorkingCopyOfAClosedNotebookIsRebuiltOnConsent) {
   EXPECT_EQ(host.shown, (std::vector<short>{828, 828}));
 }
 
-TEST_F(Integrator, CancelledNameLeavesTheWorkingCopyEmpty) {
+// Building the working copy asks nothing: a predefined the notebook lacks is declared under its
+// own name, or under a numbered one when the notebook uses that name for something else.
+TEST_F(Integrator, WorkingCopyDeclaresMissingLettersWithoutAQuestion) {
   LoadIntegralTables();
-  // A notebook without e: the copy asks for its name; cancelling leaves no copy behind.
   DisposeObj(MainTheory);
   MainTheory = NewMainTheory(ActiveNotebook);
+  Obj** mine = DeclareIn(MainTheory, "e", kKindVariable);
   Compile(MainTheory);
   SetTheory(MainTheory);
-  host.answer(818, 2);
-  const short err = oCatchError([] { BuildWorkingCopy(); });
-  EXPECT_EQ(err, 13091);
-  ResetErrorNObj();
-  for (int n = 1; n <= kEndMarker; ++n) EXPECT_EQ(irule[n], nullptr) << n;
-  EXPECT_NE(integrationrule[1312], nullptr);
-  EXPECT_FALSE(WorkingCopyValid());
+  BuildWorkingCopy();
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_TRUE(WorkingCopyValid());
+  EXPECT_EQ(DeclBehavior(mine), kPredefNormal) << "the notebook's e stays its own";
+  Obj** e = NameLookup(MainTheory, "e1");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(DeclBehavior(e), kPredefE);
+  EXPECT_NE(NameLookup(MainTheory, "sin"), nullptr);
 }
 
 TEST_F(Integrator, ExpandWorksOutQuotients) {
@@ -148,7 +151,11 @@ TEST_F(Integrator, ExpandWorksOutQuotients) {
     const char* expanded;
   } cases[] = {
       {"arctangent, D = 4", [] { return Div(I(1), Sum({Xp(2), I(1)})); }, "arctan(x)"},
-      {"artanh, D < 0", [] { return Div(I(1), Sum({Xp(2), Neg(I(1))})); }, "-arctanh(x)"},
+      {"real roots split into logarithms", [] { return Div(I(1), Sum({Xp(2), Neg(I(1))})); },
+       "-((1/2)*ln(x + 1)) + (1/2)*ln(2*(x - 1))"},
+      {"irrational roots too", [] { return Div(I(1), Sum({Xp(2), Neg(I(2))})); },
+       "-((1/4)*sqrt(2)*ln(x + sqrt(2))) + (1/4)*sqrt(2)*ln(4*(x - sqrt(2)))"},
+      {"typed factored", [] { return Div(I(1), Prod({X(), Lin(1)})); }, "ln(x) - ln(x + 1)"},
       {"D = 0", [] { return Div(I(1), Sum({Xp(2), Prod({I(2), X()}), I(1)})); }, "-(1/(x + 1))"},
       {"division first", [] { return Div(Xp(2), Lin(1)); }, "ln(x + 1) + (1/2)*(x^2) - x"},
   };
