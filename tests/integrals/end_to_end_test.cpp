@@ -59,5 +59,33 @@ TEST_F(EndToEnd, RepeatedUseLeavesNothingBehind) {
   }
 }
 
+// An answer that divides by a product of declared constants keeps the signs its other factors
+// have: the simplifier folds sqrt(u^2) to u, so sqrt(u^2*w^2) would be |u*w| beside a/w.
+TEST_F(EndToEnd, ConstantsOfEitherSignKeepTheAnswerRight) {
+  Load();
+  for (const char* name : {"u", "w"}) DeclareIn(MainTheory, name, kKindConstant);
+  Compile(MainTheory);
+  const auto square = [](const char* name) { return Pow(V(name), I(2)); };
+  Obj** f = Div(I(1), Sum({Prod({square("u"), Pow(Fn(kPredefSin, X()), I(2))}),
+                           Prod({square("w"), Pow(Fn(kPredefSin + 1, X()), I(2))})}));
+  OwnedObj integrand{f};
+  Worked w = Solve(Int(DupObj(f)));
+  OwnedObj answer{w.answer};
+  ASSERT_TRUE(w.error.empty()) << w.error;
+  ASSERT_FALSE(HasIntegral(answer.h)) << Show(answer.h);
+  OwnedObj derivative{DoAutoSimplify(nTimes(NewUn('p', X()), DupObj(answer.h)))};
+  for (const auto& [u, v] : {std::pair{0.8, 1.3}, {0.8, -1.3}, {-0.8, 1.3}}) {
+    OwnedObj ur{V("u")}, wr{V("w")};
+    SetTempValue(ur.h, u);
+    SetTempValue(wr.h, v);
+    for (double x : {0.3, 1.1}) {
+      const cx want = ValueAt(f, x), got = ValueAt(derivative.h, x);
+      EXPECT_NEAR(got.re, want.re, 1e-7 * (1 + std::fabs(want.re))) << Show(answer.h) << " at u = " << u << ", w = " << v;
+    }
+    ResetTempValue(ur.h);
+    ResetTempValue(wr.h);
+  }
+}
+
 }  // namespace
 }  // namespace integraltest
