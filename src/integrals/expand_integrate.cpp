@@ -174,15 +174,48 @@ Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
   return negated ? nNegate(part) : part;
 }
 
+Obj** ExpandQuotientIntegral(Obj** j);
+
+// Whether j is an indefinite integral of a quotient, f·d·x with f a quotient.
+bool IsQuotientIntegral(Obj** j) {
+  if ((*j)->count != 1 || !SubObj(j, 0)) return false;
+  Obj** integrand = SubObj(j, 0);
+  return Type(integrand) == '*' && (*integrand)->count == 3 && PredefID(SubObj(integrand, 1)) == kPredefD &&
+         IsKnowable(SubObj(integrand, 2)) && Type(SubObj(integrand, 0)) == '/';
+}
+
 }  // namespace
 
 Obj** ExpandIntegrate(Obj** j) {
-  if ((*j)->count != 1 || !SubObj(j, 0)) return j;
-  Obj** integrand = SubObj(j, 0);
-  if (Type(integrand) != '*' || (*integrand)->count != 3 || PredefID(SubObj(integrand, 1)) != kPredefD ||
-      !IsKnowable(SubObj(integrand, 2)) || Type(SubObj(integrand, 0)) != '/')
+  if (!IsQuotientIntegral(j)) return j;
+  Obj** var = SubObj(SubObj(j, 0), 2);
+  if (IsConstant(var, nullptr)) ErrorNObj(kErrConstantVariable, var);
+  // The work is done on a copy: a quotient the expansion cannot work out (too many factors, a
+  // system without a solution) leaves the integral as it was; a stop the user asked for goes on.
+  Obj** copy = DupObj(j);
+  Obj** result = nullptr;
+  const short err = oCatchError([&] { result = ExpandQuotientIntegral(copy); });
+  if (err == kErrAbort) {
+    DisposeObj(j);
+    oError(err);
+  }
+  if (err) {
+    oDropError();
     return j;
-  if (IsConstant(SubObj(integrand, 2), nullptr)) ErrorNObj(kErrConstantVariable, SubObj(integrand, 2));
+  }
+  if (result == copy) {
+    DisposeObj(copy);
+    return j;
+  }
+  DisposeObj(j);
+  return result;
+}
+
+namespace {
+
+// The expansion of j, an indefinite integral of a quotient f·d·x (consumed).
+Obj** ExpandQuotientIntegral(Obj** j) {
+  Obj** integrand = SubObj(j, 0);
   OwnedObj quotient{TakeObj(integrand, 0)};
   OwnedObj x{TakeObj(integrand, 2)};
   DisposeObj(j);
@@ -230,3 +263,5 @@ Obj** ExpandIntegrate(Obj** j) {
   if (AutoCasingMode) result = nPlus(result, NewArbitraryConstant('r'));
   return result;
 }
+
+}  // namespace
