@@ -51,7 +51,9 @@ TEST_F(EndToEnd, RepeatedUseLeavesNothingBehind) {
     ASSERT_TRUE(w.error.empty()) << w.error;
   }
   for (Obj** f : {Prod({Fn(kPredefSin, X()), Pow(Fn(kPredefSin + 1, X()), I(2))}),
-                  Div(Sum({X(), I(1)}), Sum({Xp(2), Prod({I(2), X()}), I(2)})), Div(I(1), Prod({X(), Lin(1)}))}) {
+                  Div(Sum({X(), I(1)}), Sum({Xp(2), Prod({I(2), X()}), I(2)})), Div(I(1), Prod({X(), Lin(1)})),
+                  Pow(Fn(kPredefSin + 5, X()), I(4)),  // sec(x)^4
+                  Prod({Pow(Fn(kPredefSin, X()), I(5)), Pow(Fn(kPredefSin + 1, X()), I(5))})}) {
     Tally tally;
     Check(f, &tally);
     for (const std::string& w : tally.wrong) ADD_FAILURE() << w;
