@@ -136,10 +136,9 @@ Obj** SplitWholeRoots(Obj** x, Obj** d, Obj*** scale) {
   return SmoothObj(product.release());
 }
 
-// The integral of the proper fraction n / d (forms, consumed) through partial fractions over the
+// The integral of the proper fraction n / d (forms, not consumed) through partial fractions over the
 // factors the user typed (typed: the denominator as a product or power, not consumed, or null),
-// else over d's whole-number roots, else over d's factors from Factor; null, with nothing
-// consumed, when none gives them.
+// else over d's whole-number roots, else over d's factors from Factor; null when none gives them.
 Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
   OwnedObj top{CleanupPoly(DupObj(n))};
   OwnedObj over{typed && (Type(typed) == '*' || Type(typed) == '^') ? DupObj(typed) : nullptr};
@@ -168,8 +167,6 @@ Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
     if (!fractions) return nullptr;
   }
   top.h = over.h = nullptr;
-  DisposeObj(n);
-  DisposeObj(d);
   Obj** part = Integrate(DupObj(x), SimpOne(fractions));
   return negated ? nNegate(part) : part;
 }
@@ -252,7 +249,6 @@ Obj** ExpandQuotientIntegral(Obj** j) {
     Obj** fraction = nDiv(CleanupPoly(n.release()), CleanupPoly(d.release()));
     result = PlusUnlessZero(whole.release(), Integrate(DupObj(x.h), fraction));
   } else if (Obj** part = degree > 3 || realRoots ? ByPartialFractions(x.h, n.h, d.h, typed.h) : nullptr) {
-    n.h = d.h = nullptr;
     result = PlusUnlessZero(whole.release(), part);
   } else if (degree == 3) {
     result = PlusUnlessZero(whole.release(), integratequadradic(DupObj(x.h), n.release(), d.release()));

@@ -108,9 +108,19 @@ bool IsLiveDeclaration(Obj** decl, int id) {
   return false;
 }
 
+// Puts h into slot n and frees what the slot held, without yielding: a stop asked for meanwhile
+// cannot leave a slot pointing at a freed rule, nor a working copy half old and half new.
 void Store(Obj** table[], int n, Obj** h) {
-  DisposeObj(table[n]);
+  Obj** old = table[n];
   table[n] = h;
+  DisposeObjSilently(old);
+}
+
+// Moves scratch slot n into slot n of table.
+void Commit(std::vector<Obj**>& scratch, Obj** table[], int n) {
+  Obj** h = scratch[n];
+  scratch[n] = nullptr;
+  Store(table, n, h);
 }
 
 // Scratch slots that free what they still hold when an error leaves early.
@@ -177,14 +187,10 @@ void LoadIntegralTables() {
     if (Type(pattern) != 'j' || (*pattern)->count < 1 || !SubObj(pattern, 0)) continue;
     Obj** flat = NewUn('j', RemoveParensObj(TakeObj(pattern, 0)));
     OwnedObj flatOwned{flat};
-    Obj** rebuilt = NewSimplifyRule(flatOwned.release(), TakeObj(rule, 1));
+    scratch.slots[n] = NewSimplifyRule(flatOwned.release(), TakeObj(rule, 1));
     DisposeObj(rule);
-    scratch.slots[n] = rebuilt;
   }
-  for (int n = 1; n <= kRuleSlots; ++n) {
-    Store(integrationrule, n, scratch.slots[n]);
-    scratch.slots[n] = nullptr;
-  }
+  for (int n = 1; n <= kRuleSlots; ++n) Commit(scratch.slots, integrationrule, n);
   iload = oIntegralTablesLoaded = true;
 }
 
@@ -197,10 +203,7 @@ void BuildWorkingCopy() {
   ScratchTable scratch;
   for (int n = 1; n <= kLastRule; ++n)
     if (integrationrule[n]) scratch.slots[n] = Localize(DupObj(integrationrule[n]), refs);
-  for (int n = 1; n <= kLastRule; ++n) {
-    Store(irule, n, scratch.slots[n]);
-    scratch.slots[n] = nullptr;
-  }
+  for (int n = 1; n <= kLastRule; ++n) Commit(scratch.slots, irule, n);
   Obj** e = refs[LetterIndex('B')];
   Store(irule, kEndMarker, DupObj(e));
   Store(integrationrule, kEndMarker, DupObj(e));

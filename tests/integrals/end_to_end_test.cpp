@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "end_to_end.h"
+#include "foundation/shell_services.h"
 #include "generated_integrands.h"
 
 namespace integraltest {
@@ -58,6 +59,40 @@ TEST_F(EndToEnd, RepeatedUseLeavesNothingBehind) {
     Check(f, &tally);
     for (const std::string& w : tally.wrong) ADD_FAILURE() << w;
     EXPECT_EQ(tally.solved, 1);
+  }
+}
+
+// A stop asked for at any point of rebuilding the working copy or of an integral (the breaths
+// that freeing a tree takes) leaves no freed tree behind: later integrals still come out right,
+// and the sanitizer pass sees no handle freed twice.
+TEST_F(EndToEnd, AStopAtAnyPointLeavesTheTablesWhole) {
+  Load();
+  static int breathsLeft = 0;
+  for (int k : {1, 2, 5, 20, 80, 300, 1200}) {
+    breathsLeft = k;
+    gShellHooks.takeABreath = [] {
+      if (--breathsLeft == 0) oError(kErrUserAbort);
+    };
+    oCatchError([] { BuildWorkingCopy(); });
+    ResetErrorNObj();
+    breathsLeft = k;
+    Worked w = Solve(Int(Div(Sum({X(), I(1)}), Prod({X(), Lin(1), Lin(2)}))));
+    DisposeObj(w.answer);
+    {
+      // The alert about |x + k| comes only when the stop comes after it.
+      ScriptedDialogHost alerts;
+      DialogHostScope scope{&alerts};
+      alerts.answer(803, 1);
+      breathsLeft = k;
+      w = Solve(Int(nAbs(Lin(k))));
+      DisposeObj(w.answer);
+    }
+    gShellHooks.takeABreath = nullptr;
+    Tally tally;
+    Check(Div(Sum({X(), I(1)}), Sum({Xp(2), Prod({I(2), X()}), I(2)})), &tally);
+    Check(Pow(Fn(kPredefSin + 5, X()), I(4)), &tally);
+    for (const std::string& wrong : tally.wrong) ADD_FAILURE() << "after a stop at breath " << k << ": " << wrong;
+    EXPECT_EQ(tally.solved, 2) << "after a stop at breath " << k;
   }
 }
 
