@@ -37,6 +37,7 @@ class EndToEnd : public IntegralTest {
 
   struct Tally {
     int solved = 0, unevaluated = 0, unchecked = 0;
+    int series = 0;  // answers of the series rules, which end in the placeholder: not compared
     std::vector<std::string> wrong;  // integrand, answer and the point where they disagree
   };
   struct Worked {
@@ -83,7 +84,7 @@ class EndToEnd : public IntegralTest {
   }
 
   // Integrates f (consumed) by the user's path and checks the answer's derivative against f at
-  // points of f's domain.
+  // points where f is real.
   static void Check(Obj** f, Tally* tally) {
     OwnedObj integrand{f};
     const std::string shown = enginetest::Show(f);
@@ -91,6 +92,10 @@ class EndToEnd : public IntegralTest {
     OwnedObj answer{w.answer};
     if (!w.error.empty()) {
       tally->wrong.push_back(shown + " gave " + w.error);
+      return;
+    }
+    if (HasPlaceholder(answer.h)) {
+      ++tally->series;
       return;
     }
     if (HasIntegral(answer.h)) {
@@ -106,9 +111,11 @@ class EndToEnd : public IntegralTest {
     }
     OwnedObj d{derivative};
     int points = 0;
-    for (double x : {-2.31, -0.73, 0.37, 1.17, 2.63}) {
+    for (double x : {-2.31, -0.73, 0.37, 1.17, 2.63, 4.41, 7.93}) {
+      // Points of the real domain only: where the integrand is complex, an antiderivative may
+      // differ by a branch.
       const cx want = ValueAt(f, x);
-      if (!std::isfinite(want.re) || !std::isfinite(want.im) || std::hypot(want.re, want.im) > 1e6) continue;
+      if (!std::isfinite(want.re) || want.im != 0 || std::fabs(want.re) > 1e6) continue;
       const cx got = ValueAt(d.h, x);
       ++points;
       const double scale = 1 + std::hypot(want.re, want.im);
