@@ -242,10 +242,9 @@ bool WorkingCopyValid() {
 
 bool IntegralTablesReady() {
   if (!iload) {
-    if (ireject) {
-      ireject = false;
-      return false;
-    }
+    // A refusal holds for the session: one Simplify tries the table on every part and pass, and
+    // skipping the question only once asked it again within the same command.
+    if (ireject) return false;
     LoadIntTablesAnswers answers{};
     if (DoLoadIntTablesDialog(&answers) != 1) {
       ireject = true;

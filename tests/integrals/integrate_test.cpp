@@ -89,19 +89,31 @@ TEST_F(Integrator, TypesWithoutAHandlerStayUnevaluated) {
   EXPECT_EQ(Raw(Prod({nList(X(), I(1)), d(), X()})), "j([x,1]*d*x)");
 }
 
-TEST_F(Integrator, RefusedTableIsNotAskedForOnceThenAskedAgain) {
+TEST_F(Integrator, RefusedTableIsNotAskedForAgainInTheSession) {
   const auto gauss = [] { return Prod({Pow(P(kPredefE), Xp(2)), d(), X()}); };
   host.answer(827, 2);
   EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
   EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
+  EXPECT_EQ(Raw(Prod({Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))), d(), X()})), "j(((x^2)/((x^3 + 2)^2))*d*x)");
   EXPECT_EQ(host.shown, std::vector<short>{827});
+  EXPECT_FALSE(iload);
+}
+
+// Consent loads the table once: a rule answers, and nothing is asked again.
+TEST_F(Integrator, ConsentLoadsTheTableOnce) {
   host.answer(827, 1);
-  EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
-  EXPECT_EQ(host.shown, (std::vector<short>{827, 827}));
+  EXPECT_EQ(Raw(Prod({Pow(P(kPredefE), Xp(2)), d(), X()})), "j((e^(x^2))*d*x)");
   EXPECT_TRUE(iload);
-  // Loaded: a rule answers, and nothing is asked again.
   EXPECT_EQ(Simp(Int(Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))))), "-(1/(3*(x^3 + 2)))");
-  EXPECT_EQ(host.shown.size(), 2u);
+  EXPECT_EQ(host.shown, std::vector<short>{827});
+}
+
+// One Simplify of an integral with several parts the handlers leave asks at most once.
+TEST_F(Integrator, OneSimplifyAsksForTheTableOnce) {
+  host.answer(827, 2);
+  const auto hard = [](Obj** u) { return Pow(P(kPredefE), u); };
+  Simp(Int(Sum({hard(Xp(2)), hard(Xp(3)), hard(Xp(4))})));
+  EXPECT_EQ(host.shown, std::vector<short>{827});
 }
 
 TEST_F(Integrator, WorkingCopyOfAClosedNotebookIsRebuiltOnConsent) {
