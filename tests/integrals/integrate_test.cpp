@@ -108,6 +108,30 @@ TEST_F(Integrator, ConsentLoadsTheTableOnce) {
   EXPECT_EQ(host.shown, std::vector<short>{827});
 }
 
+// A new notebook's declarations (x, y, z, a, k variables, c and n constants; pi, sin, cos, log
+// and d) and its preferences (constants c_100, ...): an indefinite integral that needs the table
+// asks only whether to load it, and ends in the constant of integration.
+TEST_F(Integrator, ANewNotebookAsksOnlyWhetherToLoadTheTable) {
+  DisposeObj(MainTheory);
+  MainTheory = NewMainTheory(ActiveNotebook);
+  for (const char* name : {"x", "y", "z", "a", "k"}) DeclareIn(MainTheory, name, kKindVariable);
+  for (const char* name : {"c", "n"}) DeclareIn(MainTheory, name, kKindConstant);
+  for (int id : std::initializer_list<int>{kPredefPi, kPredefSin, kPredefSin + 1, kPredefLog, kPredefD})
+    GeneratePreDef(MainTheory, id);
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  gNotebookServices.ArbitraryConstantPrefs = [] {
+    static ArbitraryConstants prefs{"c", "n", "k", 100};
+    return &prefs;
+  };
+  AutoCasingMode = 1;
+  host.answer(827, 1);
+  const std::string answer =
+      Simp(Int(Prod({Fn(kPredefSin, X()), Pow(Fn(kPredefSin + 1, X()), I(2))})));
+  EXPECT_EQ(answer, "-((1/3)*(cos(x)^3)) + c_100");
+  EXPECT_EQ(host.shown, std::vector<short>{827});
+}
+
 // One Simplify of an integral with several parts the handlers leave asks at most once.
 TEST_F(Integrator, OneSimplifyAsksForTheTableOnce) {
   host.answer(827, 2);
