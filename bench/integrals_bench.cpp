@@ -1,14 +1,20 @@
-// The integrator: loading the rule table, a scan that misses, and the integrands of the handlers
-// and of rules 401-900 and 1301-1354 beside SymPy's integrate (Debian python3-sympy), which is timed on the
-// same integrands in one run of bench/integrals_sympy.py. Both sides' answers are counted as solved
-// only when they differentiate back to the integrand (ours by the engine's derivative at x = 0.7).
+// The integrator: loading the rule table (aim: under a quarter of a second), a scan that misses,
+// and the integrands of the handlers and of rules 401-900 and 1301-1354 beside SymPy's integrate
+// (Debian python3-sympy), which is timed on the same integrands in one run of
+// bench/integrals_sympy.py; then the seeded integrands of the end-to-end test, worked out the
+// user's way (Simplify, then Expand), beside SymPy on the same text. Both sides' answers are
+// counted as solved only when they differentiate back to the integrand (ours by the engine's
+// derivative at x = 0.7, or at 2.3 where the integrand is not real at 0.7).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/algebra_commands.h"
+#include "engine/expand.h"
 #include "engine/modes.h"
 #include "engine/simplify.h"
 #include "engine/transform.h"
@@ -26,6 +32,7 @@
 #include "integrals/integral_table.h"
 #include "integrals/integrate.h"
 #include "numeric/evaluator.h"
+#include "integrals/generated_integrands.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -118,20 +125,70 @@ bool HasIntegral(Obj** h) {
   return false;
 }
 
-// Whether r differentiates back to the integrand of j at x = 0.7 (neither consumed).
+// Whether r differentiates back to the integrand of j at x = 0.7, or at x = 2.3 where the
+// integrand is not real at 0.7 (neither consumed).
 bool DifferentiatesBack(Obj** r, Obj** j) {
   Obj** xref = MakeVarRef(Nb().x);
   Obj** integrand = DupObj(SubObj(j, 0));
   DeleteObj(integrand, (*integrand)->count - 2, (*integrand)->count);
   integrand = SmoothObj(integrand);
   Obj** derivative = DoAutoSimplify(nTimes(NewUn('p', DupObj(xref)), DupObj(r)));
-  SetTempValue(xref, 0.7);
-  const cx a = CalcToComplex(derivative), b = CalcToComplex(integrand);
-  ResetTempValue(xref);
+  bool same = false;
+  for (double x0 : {0.7, 2.3}) {
+    SetTempValue(xref, x0);
+    cx a{NAN, NAN}, b{NAN, NAN};
+    oCatchError([&] {
+      a = CalcToComplex(derivative);
+      b = CalcToComplex(integrand);
+    });
+    ResetTempValue(xref);
+    if (!std::isfinite(b.re) || b.im != 0) continue;
+    same = std::hypot(a.re - b.re, a.im - b.im) <= 1e-9 * (1 + std::hypot(b.re, b.im));
+    break;
+  }
   DisposeObj(derivative);
   DisposeObj(integrand);
   DisposeObj(xref);
-  return std::hypot(a.re - b.re, a.im - b.im) <= 1e-9 * (1 + std::hypot(b.re, b.im));
+  return same;
+}
+
+// The seeded integrands of the end-to-end test, 60 of each kind (fewer than the test's: SymPy
+// takes seconds on some).
+const std::vector<std::string>& Generated() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> out;
+    integrands::Generator generate(20261215);
+    for (integrands::Kind kind : {integrands::Kind::Rational, integrands::Kind::TableForms,
+                                  integrands::Kind::PolynomialTimesForm})
+      for (int k = 0; k < 60; ++k) out.push_back(generate.Next(kind));
+    return out;
+  }();
+  return texts;
+}
+
+// The integral of an integrand read as an expression in the notation (as the end-to-end test reads
+// it), over x.
+Obj** GeneratedIntegral(const std::string& text) {
+  RuleExpr e;
+  std::string error;
+  if (!ParseRuleExpr(text, MinusReading::FirstFactor, &e, &error)) {
+    std::fprintf(stderr, "unreadable: %s (%s)\n", text.c_str(), error.c_str());
+    std::abort();
+  }
+  Obj** f = RemoveParensObj(LocalizeLetters(BuildRuleExpr(e)));
+  Obj** xref = MakeVarRef(Nb().x);
+  f = SubstAll(f, NewWild('x'), xref);
+  Obj** product = NewNary('*', 3);
+  SetObj(product, 0, f);
+  SetObj(product, 1, NewPredef(kPredefD));
+  SetObj(product, 2, xref);
+  return NewUn('j', product);
+}
+
+// Simplify, then Expand and Simplify when an integral is left (j consumed).
+Obj** UsersPath(Obj** j) {
+  Obj** r = DoAutoSimplify(j);
+  return HasIntegral(r) ? DoAutoSimplify(ExpandFully(r)) : r;
 }
 
 void BM_LoadTable(benchmark::State& state) {
@@ -173,10 +230,29 @@ void BM_OrvantaIntegrate(benchmark::State& state) {
 }
 BENCHMARK(BM_OrvantaIntegrate)->Unit(benchmark::kMillisecond);
 
-// SymPy on the same integrands, timed by its own script; its solved count is printed by it.
-void BM_SymPyIntegrate(benchmark::State& state) {
+void BM_OrvantaGenerated(benchmark::State& state) {
+  Nb();
+  for (auto _ : state)
+    for (const std::string& text : Generated()) DisposeObj(UsersPath(GeneratedIntegral(text)));
+  int solved = 0;
+  for (const std::string& text : Generated()) {
+    Obj** j = GeneratedIntegral(text);
+    Obj** r = UsersPath(DupObj(j));
+    solved += !HasIntegral(r) && DifferentiatesBack(r, j);
+    DisposeObj(r);
+    DisposeObj(j);
+  }
+  state.counters["solved"] = solved;
+  state.counters["of"] = static_cast<double>(Generated().size());
+  state.counters["s each"] = benchmark::Counter(static_cast<double>(Generated().size()),
+                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OrvantaGenerated)->Unit(benchmark::kMillisecond);
+
+// SymPy on the given integrands, timed by its own script; its solved count is printed by it.
+void SymPyOn(benchmark::State& state, const std::vector<std::string>& texts) {
   std::string command = "python3 " ORVANTA_BENCH_DIR "/integrals_sympy.py";
-  for (const char* text : kIntegrands) command += std::string(" '") + text + "'";
+  for (const std::string& text : texts) command += " '" + text + "'";
   double seconds = 0;
   for (auto _ : state) {
     FILE* p = popen(command.c_str(), "r");
@@ -195,8 +271,16 @@ void BM_SymPyIntegrate(benchmark::State& state) {
     }
     state.SetIterationTime(seconds);
   }
+  state.counters["s each"] = seconds / static_cast<double>(texts.size());
+}
+
+void BM_SymPyIntegrate(benchmark::State& state) {
+  SymPyOn(state, std::vector<std::string>(std::begin(kIntegrands), std::end(kIntegrands)));
 }
 BENCHMARK(BM_SymPyIntegrate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SymPyGenerated(benchmark::State& state) { SymPyOn(state, Generated()); }
+BENCHMARK(BM_SymPyGenerated)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -205,6 +289,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_SymPyIntegrate/iterations:1/manual_time", "BM_OrvantaIntegrate", "SymPy time / ours (aim 10)");
+  PrintRatio(reporter, "BM_SymPyGenerated/iterations:1/manual_time", "BM_OrvantaGenerated",
+             "SymPy time / ours, generated integrands (aim 10)");
   benchmark::Shutdown();
   return 0;
 }

@@ -9,9 +9,25 @@
 
 #include "foundation/memory.h"
 
+#if defined(__SANITIZE_ADDRESS__) && defined(ORVANTA_POISON_HANDLES)
+#include <sanitizer/asan_interface.h>
+#endif
+
 long ObjHandleCount = 0;
 
 namespace {
+
+// Under AddressSanitizer, built with ORVANTA_POISON_HANDLES defined (CMAKE_CXX_FLAGS), a free
+// master pointer is poisoned: a handle used or disposed of after it was disposed is reported where
+// it happens, not later as a damaged free list. Off by default: the engine's apply mode still
+// reads a disposed conclusion through ApplyProp in its tests.
+#if defined(__SANITIZE_ADDRESS__) && defined(ORVANTA_POISON_HANDLES)
+void PoisonMasterPointer(Obj** mp) { ASAN_POISON_MEMORY_REGION(mp, sizeof *mp); }
+void UnpoisonMasterPointer(Obj** mp) { ASAN_UNPOISON_MEMORY_REGION(mp, sizeof *mp); }
+#else
+void PoisonMasterPointer(Obj**) {}
+void UnpoisonMasterPointer(Obj**) {}
+#endif
 
 // Master pointers live in pages of their own, each page aligned to its size so that a master
 // pointer finds its page from its address. New handles take their master pointers from one page
@@ -47,6 +63,7 @@ MasterPage* NewMasterPage() {
   for (int i = kMasterPointersPerPage - 1; i >= 0; --i) {
     slots[i] = reinterpret_cast<Obj*>(page->freeList);
     page->freeList = &slots[i];
+    PoisonMasterPointer(&slots[i]);
   }
   allPages.push_back(page);
   return page;
@@ -67,6 +84,7 @@ void EnsureMasterPointer() {
 // A master pointer of the current page; EnsureMasterPointer comes first.
 Obj** TakeMasterPointer() {
   Obj** mp = currentPage->freeList;
+  UnpoisonMasterPointer(mp);
   currentPage->freeList = reinterpret_cast<Obj**>(*mp);
   --currentPage->freeCount;
   return mp;
@@ -75,6 +93,7 @@ Obj** TakeMasterPointer() {
 void ReturnMasterPointer(Obj** mp) {
   MasterPage* page = PageOf(mp);
   *mp = reinterpret_cast<Obj*>(page->freeList);
+  PoisonMasterPointer(mp);
   page->freeList = mp;
   ++page->freeCount;
   if (page != currentPage && !page->listed) {

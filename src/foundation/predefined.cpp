@@ -2,6 +2,7 @@
 #include "foundation/display_services.h"
 #include "foundation/knowledge_services.h"
 #include "foundation/predefined.h"
+#include "foundation/predefined_quiet.h"
 
 #include <cstring>
 #include <string>
@@ -116,6 +117,17 @@ Obj** NewPredef(int id) {
   gProposedName = NameLookup(theory, shortName.c_str()) ? std::string() : TypingForm(shortName);
   CompileTheory(MainTheory);
   const std::string name = AskForName(theory, MainTheory);
+  return MakeVarRef(DeclarePredef(name.c_str(), id, MainTheory));
+}
+
+Obj** NewPredefQuietly(int id) {
+  Obj** theory = TheTheory ? TheTheory : MainTheory;
+  if (!theory || !MainTheory) oError(kErrUserAbort);
+  if (Obj** decl = FindBoundDeclaration(theory, id)) return MakeVarRef(decl);
+  std::string base = IDToShortName(id);
+  if (base.empty() || base.size() + 4 >= static_cast<size_t>(kObjTextSize)) base = "f";
+  std::string name = base;
+  for (int k = 1; NameLookup(theory, name.c_str()); ++k) name = base + std::to_string(k);
   return MakeVarRef(DeclarePredef(name.c_str(), id, MainTheory));
 }
 

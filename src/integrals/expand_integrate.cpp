@@ -1,6 +1,9 @@
 // Expanding an indefinite integral of a quotient: polynomial division, the linear-over-quadratic
 // formulas and partial fractions.
+#include <cmath>
+
 #include "engine/algebraic_class.h"
+#include "engine/expand.h"
 #include "engine/factor_poly.h"
 #include "engine/modes.h"
 #include "engine/owned_obj.h"
@@ -74,18 +77,150 @@ Obj** integratequadradic(Obj** var, Obj** remainder, Obj** denominator) {
   return log.h ? nPlus(log.release(), term) : term;
 }
 
-Obj** ExpandIntegrate(Obj** j) {
-  if ((*j)->count != 1 || !SubObj(j, 0)) return j;
+namespace {
+
+// e (consumed) multiplied out when it is not yet a sum of monomials in the polynomial variable
+// (a denominator typed factored, x·(x + 1)).
+Obj** AsPolynomial(Obj** e) {
+  if (IsPoly(e)) return e;
+  return Simplify(ExpandFully(e));
+}
+
+// The value of form f at t, or NaN when a coefficient has no number.
+double ValueAt(Obj** f, double t) {
+  double sum = 0;
+  for (int k = (*f)->count; k-- > 0;) {
+    double c = 0;
+    const short err = oCatchError([&] { c = CalcToReal(PolyCoef(f, k)); });
+    if (err == kErrAbort) oError(err);
+    if (err) {
+      oDropError();
+      return NAN;
+    }
+    sum = sum * t + c;
+  }
+  return sum;
+}
+
+// d (a form, not consumed) as a product of its whole-number roots' factors (x - r)^m and what is
+// left, so that partial fractions need not ask for the cubic or quartic formula; null when d has
+// no such root. *scale gets a constant that is left over (the leading coefficient), or null.
+Obj** SplitWholeRoots(Obj** x, Obj** d, Obj*** scale) {
+  *scale = nullptr;
+  OwnedObj rest{DupObj(d)};
+  OwnedObj product{NewNary('*', 0)};
+  for (int r = 0; r <= 24 && (*rest.h)->count > 1; r = r > 0 ? -r : 1 - r) {
+    int m = 0;
+    while ((*rest.h)->count > 1 && std::fabs(ValueAt(rest.h, r)) < 1e-9) {
+      Obj** q = nullptr;
+      Obj** left = nullptr;
+      DividePoly(DupObj(rest.h), FormPoly(nPlus(DupObj(x), NewInt(-r))), &q, &left);
+      OwnedObj remainder{left}, quotient{q};
+      if (!IsZeroPoly(remainder.h)) break;
+      DisposeObj(rest.release());
+      rest.h = quotient.release();
+      ++m;
+    }
+    if (m == 0) continue;
+    Obj** factor = SimpOne(nPlus(DupObj(x), NewInt(-r)));
+    InsertObj(product.h, (*product.h)->count, m == 1 ? factor : nPower(factor, NewInt(m)));
+  }
+  if ((*product.h)->count == 0) return nullptr;
+  Obj** left = SimpOne(CleanupPoly(rest.release()));
+  if (IsConstant(left, x)) {
+    if (IsOne(left)) DisposeObj(left);
+    else *scale = left;
+  } else {
+    InsertObj(product.h, (*product.h)->count, left);
+  }
+  return SmoothObj(product.release());
+}
+
+// The integral of the proper fraction n / d (forms, not consumed) through partial fractions over the
+// factors the user typed (typed: the denominator as a product or power, not consumed, or null),
+// else over d's whole-number roots, else over d's factors from Factor; null when none gives them.
+Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
+  OwnedObj top{CleanupPoly(DupObj(n))};
+  OwnedObj over{typed && (Type(typed) == '*' || Type(typed) == '^') ? DupObj(typed) : nullptr};
+  Obj** fractions = over.h ? PartialFractions(top.h, over.h) : nullptr;
+  bool negated = false;
+  if (!fractions) {
+    Obj** scale = nullptr;
+    DisposeObj(over.release());
+    over.h = SplitWholeRoots(x, d, &scale);
+    if (over.h && scale) top.h = Simplify(nDiv(top.release(), scale));
+    else DisposeObj(scale);
+    fractions = over.h ? PartialFractions(top.h, over.h) : nullptr;
+  }
+  if (!fractions) {
+    DisposeObj(top.release());
+    top.h = CleanupPoly(DupObj(n));
+    DisposeObj(over.release());
+    over.h = SimpOne(FactorPoly(CleanupPoly(DupObj(d))));
+    negated = Type(over.h) == '-';
+    if (negated) {
+      Obj** inner = TakeObj(over.h, 0);
+      DisposeObj(over.release());
+      over.h = inner;
+    }
+    fractions = PartialFractions(top.h, over.h);
+    if (!fractions) return nullptr;
+  }
+  top.h = over.h = nullptr;
+  Obj** part = Integrate(DupObj(x), SimpOne(fractions));
+  return negated ? nNegate(part) : part;
+}
+
+Obj** ExpandQuotientIntegral(Obj** j);
+
+// Whether j is an indefinite integral of a quotient, f·d·x with f a quotient.
+bool IsQuotientIntegral(Obj** j) {
+  if ((*j)->count != 1 || !SubObj(j, 0)) return false;
   Obj** integrand = SubObj(j, 0);
-  if (Type(integrand) != '*' || (*integrand)->count != 3 || PredefID(SubObj(integrand, 1)) != kPredefD ||
-      !IsKnowable(SubObj(integrand, 2)) || Type(SubObj(integrand, 0)) != '/')
+  return Type(integrand) == '*' && (*integrand)->count == 3 && PredefID(SubObj(integrand, 1)) == kPredefD &&
+         IsKnowable(SubObj(integrand, 2)) && Type(SubObj(integrand, 0)) == '/';
+}
+
+}  // namespace
+
+Obj** ExpandIntegrate(Obj** j) {
+  if (!IsQuotientIntegral(j)) return j;
+  Obj** var = SubObj(SubObj(j, 0), 2);
+  if (IsConstant(var, nullptr)) ErrorNObj(kErrConstantVariable, var);
+  // The work is done on a copy: a quotient the expansion cannot work out (too many factors, a
+  // system without a solution) leaves the integral as it was; a stop the user asked for goes on.
+  Obj** copy = DupObj(j);
+  Obj** result = nullptr;
+  const short err = oCatchError([&] { result = ExpandQuotientIntegral(copy); });
+  if (err == kErrAbort) {
+    DisposeObj(j);
+    oError(err);
+  }
+  if (err) {
+    oDropError();
     return j;
-  if (IsConstant(SubObj(integrand, 2), nullptr)) ErrorNObj(kErrConstantVariable, SubObj(integrand, 2));
+  }
+  if (result == copy) {
+    DisposeObj(copy);
+    return j;
+  }
+  DisposeObj(j);
+  return result;
+}
+
+namespace {
+
+// The expansion of j, an indefinite integral of a quotient f·d·x (consumed).
+Obj** ExpandQuotientIntegral(Obj** j) {
+  Obj** integrand = SubObj(j, 0);
   OwnedObj quotient{TakeObj(integrand, 0)};
   OwnedObj x{TakeObj(integrand, 2)};
   DisposeObj(j);
   PolynomialVarScope scope;
   RestorePolynomialVar(DupObj(x.h));
+  OwnedObj typed{DupObj(SubObj(quotient.h, 1))};
+  if (!IsConstant(SubObj(quotient.h, 0), x.h)) SetObj(quotient.h, 0, AsPolynomial(TakeObj(quotient.h, 0)));
+  SetObj(quotient.h, 1, AsPolynomial(TakeObj(quotient.h, 1)));
   Obj** num = SubObj(quotient.h, 0);
   Obj** den = SubObj(quotient.h, 1);
   if (!IsPoly(den) || !(IsPoly(num) || IsConstant(num, x.h))) return cantdoit(x.release(), quotient.release());
@@ -100,31 +235,29 @@ Obj** ExpandIntegrate(Obj** j) {
   }
   Obj** result;
   const int degree = (*d.h)->count;
+  // A quadratic with two real roots splits into logarithms when it factors; the artanh formula
+  // is kept for one that does not.
+  bool realRoots = false;
+  if (degree == 3) {
+    OwnedObj a{Coef(d.h, 2)}, b{Coef(d.h, 1)}, c{Coef(d.h, 0)};
+    double disc = 0;
+    realRoots = Discriminant(a.h, b.h, c.h, &disc) && disc < 0;
+  }
   if ((*n.h)->count == 0 || IsZeroPoly(n.h) || degree == 1) {
     result = whole.h ? whole.release() : nZero();
   } else if (degree == 2) {
     Obj** fraction = nDiv(CleanupPoly(n.release()), CleanupPoly(d.release()));
     result = PlusUnlessZero(whole.release(), Integrate(DupObj(x.h), fraction));
+  } else if (Obj** part = degree > 3 || realRoots ? ByPartialFractions(x.h, n.h, d.h, typed.h) : nullptr) {
+    result = PlusUnlessZero(whole.release(), part);
   } else if (degree == 3) {
     result = PlusUnlessZero(whole.release(), integratequadradic(DupObj(x.h), n.release(), d.release()));
   } else {
-    OwnedObj factored{SimpOne(FactorPoly(CleanupPoly(d.release())))};
-    const bool negated = Type(factored.h) == '-';
-    if (negated) {
-      Obj** inner = TakeObj(factored.h, 0);
-      DisposeObj(factored.release());
-      factored.h = inner;
-    }
-    OwnedObj top{CleanupPoly(n.release())};
-    Obj** part;
-    if (Obj** fractions = PartialFractions(top.h, factored.h)) {
-      top.h = factored.h = nullptr;
-      part = Integrate(DupObj(x.h), SimpOne(fractions));
-    } else {
-      part = cantdoit(DupObj(x.h), nDiv(top.release(), factored.release()));
-    }
-    result = PlusUnlessZero(whole.release(), negated ? nNegate(part) : part);
+    Obj** left = cantdoit(DupObj(x.h), nDiv(CleanupPoly(n.release()), CleanupPoly(d.release())));
+    result = PlusUnlessZero(whole.release(), left);
   }
   if (AutoCasingMode) result = nPlus(result, NewArbitraryConstant('r'));
   return result;
 }
+
+}  // namespace

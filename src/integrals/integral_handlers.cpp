@@ -309,9 +309,10 @@ void inPartial(Obj** var, Obj** f, Obj*** result) {
 void inIllegal(Obj** var, Obj** f, Obj*** result) {
   OwnedObj v{var}, g{f};
   if (!illegalIntegrand || !IsSameThing(f, illegalIntegrand)) {
-    DisposeObj(illegalIntegrand);
-    illegalIntegrand = nullptr;
+    // Forgotten before it is freed: a stop raised while freeing leaves no freed copy behind.
+    Obj** old = illegalIntegrand;
     illegalIntegrand = DupObj(f);
+    DisposeObj(old);
     ErrorNObjDialog(kInfoIntegralLeft, f);
   }
   *result = cantdoit(v.release(), g.release());

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "engine/algebraic_class.h"
 #include "engine/owned_obj.h"
 #include "engine/transform.h"
 #include "engine/user_rules.h"
@@ -13,12 +14,15 @@
 #include "foundation/declarations.h"
 #include "foundation/active_notebook.h"
 #include "foundation/dialog_drivers.h"
+#include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
+#include "foundation/predefined_quiet.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "integrals/node_type.h"
+#include "numeric/evaluator.h"
 
 Obj** integrationrule[kRuleSlots + 1];
 Obj** irule[kRuleSlots + 1];
@@ -70,13 +74,14 @@ Obj** Localize(Obj** h, const std::array<Obj**, std::size(kLetterIds)>& refs) {
 
 using LetterSet = std::array<bool, std::size(kLetterIds)>;
 
-// References to the declarations of the letters used, made in the order of the letters (asking the
-// user where a name is new) and freed with this object.
+// References to the declarations of the letters used, made in the order of the letters and freed
+// with this object. A letter whose predefined the notebook has not declared is declared without a
+// question, under a name the notebook does not use.
 struct LetterRefs {
   std::array<Obj**, std::size(kLetterIds)> refs{};
   explicit LetterRefs(const LetterSet& used) {
     for (size_t k = 0; k < std::size(kLetterIds); ++k)
-      if (used[k]) refs[k] = NewPredef(kLetterIds[k].id);
+      if (used[k]) refs[k] = NewPredefQuietly(kLetterIds[k].id);
   }
   ~LetterRefs() {
     for (Obj** h : refs) DisposeObjSilently(h);
@@ -103,9 +108,19 @@ bool IsLiveDeclaration(Obj** decl, int id) {
   return false;
 }
 
+// Puts h into slot n and frees what the slot held, without yielding: a stop asked for meanwhile
+// cannot leave a slot pointing at a freed rule, nor a working copy half old and half new.
 void Store(Obj** table[], int n, Obj** h) {
-  DisposeObj(table[n]);
+  Obj** old = table[n];
   table[n] = h;
+  DisposeObjSilently(old);
+}
+
+// Moves scratch slot n into slot n of table.
+void Commit(std::vector<Obj**>& scratch, Obj** table[], int n) {
+  Obj** h = scratch[n];
+  scratch[n] = nullptr;
+  Store(table, n, h);
 }
 
 // Scratch slots that free what they still hold when an error leaves early.
@@ -116,9 +131,47 @@ struct ScratchTable {
   }
 };
 
-}  // namespace
+// The variable of an indefinite integral ∫ f·d·x, or null.
+Obj** VariableOf(Obj** integral) {
+  if (Type(integral) != 'j' || (*integral)->count != 1) return nullptr;
+  Obj** f = SubObj(integral, 0);
+  return f && Type(f) == '*' && (*f)->count >= 2 ? SubObj(f, (*f)->count - 1) : nullptr;
+}
 
-namespace {
+// Whether the letters o to r of the last match are free of var. The rules use them only for
+// the coefficients of linear factors (p·x + q); a binding that holds x (p = x in p·x matched
+// against x², q = 2x + 2) would give an answer that is not an antiderivative.
+bool CoefficientsConstant(Obj** var) {
+  if (!var) return true;
+  for (char letter = 'o'; letter <= 'r'; ++letter)
+    if (Obj** bound = WildArgs[letter - 'a']; bound && !IsConstant(bound, var)) return false;
+  return true;
+}
+
+// Whether a conditional of answer (not consumed) that the answer reaches has conditions that all
+// evaluate and none holds: the answer would be the placeholder, so the rule does not apply (b² = 4c
+// of a row pair for b² < 4c and b² > 4c). Only the row that holds is followed into a nested
+// conditional; conditions that cannot be evaluated (symbolic constants) are left to the simplifier.
+bool NoRowHolds(Obj** answer) {
+  if (Type(answer) == '{' && (*answer)->count > 0 && SubObj(answer, 0) && Type(SubObj(answer, 0)) == 'm') {
+    Obj** m = SubObj(answer, 0);
+    for (int r = 0; 2 * r + 1 < (*m)->count; ++r) {
+      double v = 0;
+      const short err = oCatchError([&] { v = CalcToReal(SubObj(m, 2 * r + 1)); });
+      if (err == kErrUserAbort) oError(err);
+      if (err) {
+        oDropError();
+        return false;
+      }
+      if (v != 0) return NoRowHolds(SubObj(m, 2 * r));
+    }
+    return true;
+  }
+  if (IsLeaf(answer)) return false;
+  for (int i = FirstSubObj(answer); i < (*answer)->count; ++i)
+    if (SubObj(answer, i) && NoRowHolds(SubObj(answer, i))) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -134,14 +187,10 @@ void LoadIntegralTables() {
     if (Type(pattern) != 'j' || (*pattern)->count < 1 || !SubObj(pattern, 0)) continue;
     Obj** flat = NewUn('j', RemoveParensObj(TakeObj(pattern, 0)));
     OwnedObj flatOwned{flat};
-    Obj** rebuilt = NewSimplifyRule(flatOwned.release(), TakeObj(rule, 1));
+    scratch.slots[n] = NewSimplifyRule(flatOwned.release(), TakeObj(rule, 1));
     DisposeObj(rule);
-    scratch.slots[n] = rebuilt;
   }
-  for (int n = 1; n <= kRuleSlots; ++n) {
-    Store(integrationrule, n, scratch.slots[n]);
-    scratch.slots[n] = nullptr;
-  }
+  for (int n = 1; n <= kRuleSlots; ++n) Commit(scratch.slots, integrationrule, n);
   iload = oIntegralTablesLoaded = true;
 }
 
@@ -154,10 +203,7 @@ void BuildWorkingCopy() {
   ScratchTable scratch;
   for (int n = 1; n <= kLastRule; ++n)
     if (integrationrule[n]) scratch.slots[n] = Localize(DupObj(integrationrule[n]), refs);
-  for (int n = 1; n <= kLastRule; ++n) {
-    Store(irule, n, scratch.slots[n]);
-    scratch.slots[n] = nullptr;
-  }
+  for (int n = 1; n <= kLastRule; ++n) Commit(scratch.slots, irule, n);
   Obj** e = refs[LetterIndex('B')];
   Store(irule, kEndMarker, DupObj(e));
   Store(integrationrule, kEndMarker, DupObj(e));
@@ -196,10 +242,9 @@ bool WorkingCopyValid() {
 
 bool IntegralTablesReady() {
   if (!iload) {
-    if (ireject) {
-      ireject = false;
-      return false;
-    }
+    // A refusal holds for the session: one Simplify tries the table on every part and pass, and
+    // skipping the question only once asked it again within the same command.
+    if (ireject) return false;
     LoadIntTablesAnswers answers{};
     if (DoLoadIntTablesDialog(&answers) != 1) {
       ireject = true;
@@ -217,13 +262,16 @@ bool IntegralTablesReady() {
 }
 
 Obj** MatchIntegralTable(Obj** integral, int* which) {
+  Obj** var = VariableOf(integral);
   for (int n = 1; n <= kLastRule; ++n) {
     Obj** rule = irule[n];
     if (!rule || (*rule)->count < 2) continue;
     OwnedObj candidate{DupObj(integral)};
-    if (!EqWild(candidate.h, SubObj(rule, 0))) continue;
+    if (!EqWild(candidate.h, SubObj(rule, 0)) || !CoefficientsConstant(var)) continue;
+    OwnedObj answer{PlugInWildcards(DupObj(SubObj(rule, 1)))};
+    if (NoRowHolds(answer.h)) continue;
     if (which) *which = n;
-    return PlugInWildcards(DupObj(SubObj(rule, 1)));
+    return answer.release();
   }
   return nullptr;
 }

@@ -61,9 +61,30 @@ Obj** AsWritten(Obj** h) {
         OwnedObj power{h};
         return nSqrt(TakeObj(h, 0));
       }
+      // (u·v)^n, which the simplifier makes of u^n·v^n, as the product of the powers.
+      if (Type(SubObj(h, 0)) == '*' && IsInteger(SubObj(h, 1))) {
+        OwnedObj power{h};
+        Obj** base = SubObj(h, 0);
+        Obj** product = NewNary('*', 0);
+        OwnedObj owned{product};
+        for (int i = 0; i < (*base)->count; ++i)
+          InsertObj(product, (*product)->count, nPower(DupObj(SubObj(base, i)), DupObj(SubObj(h, 1))));
+        return ProductAsWritten(owned.release());
+      }
       return h;
     default: return h;
   }
+}
+
+// h (consumed) with each function argument that is var alone written 1·var, for the rules whose
+// argument is a·x with no rule of their own for a = 1 (sec(a·x)^n).
+Obj** WithUnitCoefficients(Obj** h, Obj** var) {
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, WithUnitCoefficients(TakeObj(h, i), var));
+  if (Type(h) == ';' && (*h)->count == 2 && Equivalent(SubObj(h, 1), var))
+    SetObj(h, 1, NewBin('*', nOne(), TakeObj(h, 1)));
+  return h;
 }
 
 }  // namespace
@@ -80,5 +101,9 @@ Obj** MatchIntegralTableAsWritten(Obj** integral, int* which) {
   for (int i = 0; i < n - 2; ++i) SetObj(integrand.h, i, AsWritten(TakeObj(integrand.h, i)));
   OwnedObj tidied{RemoveParensObj(DelocalizeLetters(SubstAll(integrand.release(), var.h, letter.h)))};
   OwnedObj written{NewUn('j', SubstAll(LocalizeLetters(tidied.release()), letter.h, var.h))};
+  if (Obj** answer = MatchIntegralTable(written.h, which)) return answer;
+  Obj** product = SubObj(written.h, 0);
+  for (int i = 0; i + 2 < (*product)->count; ++i)
+    SetObj(product, i, WithUnitCoefficients(TakeObj(product, i), var.h));
   return MatchIntegralTable(written.h, which);
 }

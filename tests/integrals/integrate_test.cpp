@@ -89,19 +89,55 @@ TEST_F(Integrator, TypesWithoutAHandlerStayUnevaluated) {
   EXPECT_EQ(Raw(Prod({nList(X(), I(1)), d(), X()})), "j([x,1]*d*x)");
 }
 
-TEST_F(Integrator, RefusedTableIsNotAskedForOnceThenAskedAgain) {
+TEST_F(Integrator, RefusedTableIsNotAskedForAgainInTheSession) {
   const auto gauss = [] { return Prod({Pow(P(kPredefE), Xp(2)), d(), X()}); };
   host.answer(827, 2);
   EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
   EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
+  EXPECT_EQ(Raw(Prod({Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))), d(), X()})), "j(((x^2)/((x^3 + 2)^2))*d*x)");
   EXPECT_EQ(host.shown, std::vector<short>{827});
+  EXPECT_FALSE(iload);
+}
+
+// Consent loads the table once: a rule answers, and nothing is asked again.
+TEST_F(Integrator, ConsentLoadsTheTableOnce) {
   host.answer(827, 1);
-  EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
-  EXPECT_EQ(host.shown, (std::vector<short>{827, 827}));
+  EXPECT_EQ(Raw(Prod({Pow(P(kPredefE), Xp(2)), d(), X()})), "j((e^(x^2))*d*x)");
   EXPECT_TRUE(iload);
-  // Loaded: a rule answers, and nothing is asked again.
   EXPECT_EQ(Simp(Int(Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))))), "-(1/(3*(x^3 + 2)))");
-  EXPECT_EQ(host.shown.size(), 2u);
+  EXPECT_EQ(host.shown, std::vector<short>{827});
+}
+
+// A new notebook's declarations (x, y, z, a, k variables, c and n constants; pi, sin, cos, log
+// and d) and its preferences (constants c_100, ...): an indefinite integral that needs the table
+// asks only whether to load it, and ends in the constant of integration.
+TEST_F(Integrator, ANewNotebookAsksOnlyWhetherToLoadTheTable) {
+  DisposeObj(MainTheory);
+  MainTheory = NewMainTheory(ActiveNotebook);
+  for (const char* name : {"x", "y", "z", "a", "k"}) DeclareIn(MainTheory, name, kKindVariable);
+  for (const char* name : {"c", "n"}) DeclareIn(MainTheory, name, kKindConstant);
+  for (int id : std::initializer_list<int>{kPredefPi, kPredefSin, kPredefSin + 1, kPredefLog, kPredefD})
+    GeneratePreDef(MainTheory, id);
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  gNotebookServices.ArbitraryConstantPrefs = [] {
+    static ArbitraryConstants prefs{"c", "n", "k", 100};
+    return &prefs;
+  };
+  AutoCasingMode = 1;
+  host.answer(827, 1);
+  const std::string answer =
+      Simp(Int(Prod({Fn(kPredefSin, X()), Pow(Fn(kPredefSin + 1, X()), I(2))})));
+  EXPECT_EQ(answer, "-((1/3)*(cos(x)^3)) + c_100");
+  EXPECT_EQ(host.shown, std::vector<short>{827});
+}
+
+// One Simplify of an integral with several parts the handlers leave asks at most once.
+TEST_F(Integrator, OneSimplifyAsksForTheTableOnce) {
+  host.answer(827, 2);
+  const auto hard = [](Obj** u) { return Pow(P(kPredefE), u); };
+  Simp(Int(Sum({hard(Xp(2)), hard(Xp(3)), hard(Xp(4))})));
+  EXPECT_EQ(host.shown, std::vector<short>{827});
 }
 
 TEST_F(Integrator, WorkingCopyOfAClosedNotebookIsRebuiltOnConsent) {
@@ -125,20 +161,23 @@ TEST_F(Integrator, WorkingCopyOfAClosedNotebookIsRebuiltOnConsent) {
   EXPECT_EQ(host.shown, (std::vector<short>{828, 828}));
 }
 
-TEST_F(Integrator, CancelledNameLeavesTheWorkingCopyEmpty) {
+// Building the working copy asks nothing: a predefined the notebook lacks is declared under its
+// own name, or under a numbered one when the notebook uses that name for something else.
+TEST_F(Integrator, WorkingCopyDeclaresMissingLettersWithoutAQuestion) {
   LoadIntegralTables();
-  // A notebook without e: the copy asks for its name; cancelling leaves no copy behind.
   DisposeObj(MainTheory);
   MainTheory = NewMainTheory(ActiveNotebook);
+  Obj** mine = DeclareIn(MainTheory, "e", kKindVariable);
   Compile(MainTheory);
   SetTheory(MainTheory);
-  host.answer(818, 2);
-  const short err = oCatchError([] { BuildWorkingCopy(); });
-  EXPECT_EQ(err, 13091);
-  ResetErrorNObj();
-  for (int n = 1; n <= kEndMarker; ++n) EXPECT_EQ(irule[n], nullptr) << n;
-  EXPECT_NE(integrationrule[1312], nullptr);
-  EXPECT_FALSE(WorkingCopyValid());
+  BuildWorkingCopy();
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_TRUE(WorkingCopyValid());
+  EXPECT_EQ(DeclBehavior(mine), kPredefNormal) << "the notebook's e stays its own";
+  Obj** e = NameLookup(MainTheory, "e1");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(DeclBehavior(e), kPredefE);
+  EXPECT_NE(NameLookup(MainTheory, "sin"), nullptr);
 }
 
 TEST_F(Integrator, ExpandWorksOutQuotients) {
@@ -148,7 +187,11 @@ TEST_F(Integrator, ExpandWorksOutQuotients) {
     const char* expanded;
   } cases[] = {
       {"arctangent, D = 4", [] { return Div(I(1), Sum({Xp(2), I(1)})); }, "arctan(x)"},
-      {"artanh, D < 0", [] { return Div(I(1), Sum({Xp(2), Neg(I(1))})); }, "-arctanh(x)"},
+      {"real roots split into logarithms", [] { return Div(I(1), Sum({Xp(2), Neg(I(1))})); },
+       "-((1/2)*ln(x + 1)) + (1/2)*ln(2*(x - 1))"},
+      {"irrational roots too", [] { return Div(I(1), Sum({Xp(2), Neg(I(2))})); },
+       "-((1/4)*sqrt(2)*ln(x + sqrt(2))) + (1/4)*sqrt(2)*ln(4*(x - sqrt(2)))"},
+      {"typed factored", [] { return Div(I(1), Prod({X(), Lin(1)})); }, "ln(x) - ln(x + 1)"},
       {"D = 0", [] { return Div(I(1), Sum({Xp(2), Prod({I(2), X()}), I(1)})); }, "-(1/(x + 1))"},
       {"division first", [] { return Div(Xp(2), Lin(1)); }, "ln(x + 1) + (1/2)*(x^2) - x"},
   };

@@ -1,0 +1,11 @@
+// Declaring a predefined on demand without a question, for names a command needs but the user
+// never typed (the letters of the integral table).
+#pragma once
+
+struct Obj;
+
+// NewPredef without a question: when id has no declaration visible from the current theory, it is
+// declared in the main theory under its short name or, when the notebook uses that name for
+// something else, under the first free name of the short name followed by a number. The
+// notebook's own names are never changed. Raises 13091 with no notebook open.
+Obj** NewPredefQuietly(int id);

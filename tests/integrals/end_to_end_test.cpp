@@ -1,0 +1,129 @@
+// Integrals the way a user works them out (Simplify, then Expand on what is left): generated
+// integrands whose every answer must differentiate back, and repeated use of the integrator.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "end_to_end.h"
+#include "foundation/shell_services.h"
+#include "generated_integrands.h"
+
+namespace integraltest {
+namespace {
+
+using namespace enginetest;
+
+// Wrong answers and errors fail; an integral left unevaluated is counted. The floors catch a
+// change that leaves much more unevaluated than now (rational functions go through Expand's
+// partial fractions, the table forms through the handlers, products mostly need parts).
+TEST_F(EndToEnd, GeneratedIntegrandsDifferentiateBack) {
+  Load();
+  using integrands::Kind;
+  integrands::Generator generate(20261215);
+  const struct {
+    Kind kind;
+    int count;
+    int solvedAtLeast;
+  } runs[] = {{Kind::Rational, 500, 400}, {Kind::TableForms, 400, 400}, {Kind::PolynomialTimesForm, 400, 60}};
+  for (const auto& run : runs) {
+    Tally tally;
+    for (int k = 0; k < run.count; ++k) {
+      const std::string text = generate.Next(run.kind);
+      Obj** f = Typed(text);
+      ASSERT_NE(f, nullptr) << text;
+      Check(f, &tally);
+    }
+    const char* name = integrands::KindName(run.kind);
+    std::printf("%s: %d solved, %d unevaluated, %d without a point of the domain\n", name, tally.solved,
+                tally.unevaluated, tally.unchecked);
+    for (const std::string& w : tally.wrong) ADD_FAILURE() << name << ": " << w;
+    EXPECT_GE(tally.solved + tally.unchecked, run.solvedAtLeast) << name;
+    EXPECT_EQ(tally.series, 0) << name << ": an answer holds the placeholder";
+  }
+}
+
+// The integrator used many times in a row, then on other integrands: what one use leaves behind
+// (bindings of the table's letters, the last untried integral) must not hurt the next.
+TEST_F(EndToEnd, RepeatedUseLeavesNothingBehind) {
+  Load();
+  for (int k = 0; k < 100; ++k) {
+    Worked w = Solve(Int(Prod({Xp(3), Pow(P(kPredefE), Xp(2))})));
+    DisposeObj(w.answer);
+    ASSERT_TRUE(w.error.empty()) << w.error;
+  }
+  for (Obj** f : {Prod({Fn(kPredefSin, X()), Pow(Fn(kPredefSin + 1, X()), I(2))}),
+                  Div(Sum({X(), I(1)}), Sum({Xp(2), Prod({I(2), X()}), I(2)})), Div(I(1), Prod({X(), Lin(1)})),
+                  Pow(Fn(kPredefSin + 5, X()), I(4)),  // sec(x)^4
+                  Prod({Pow(Fn(kPredefSin, X()), I(5)), Pow(Fn(kPredefSin + 1, X()), I(5))})}) {
+    Tally tally;
+    Check(f, &tally);
+    for (const std::string& w : tally.wrong) ADD_FAILURE() << w;
+    EXPECT_EQ(tally.solved, 1);
+  }
+}
+
+// A stop asked for at any point of rebuilding the working copy or of an integral (the breaths
+// that freeing a tree takes) leaves no freed tree behind: later integrals still come out right,
+// and the sanitizer pass sees no handle freed twice.
+TEST_F(EndToEnd, AStopAtAnyPointLeavesTheTablesWhole) {
+  Load();
+  static int breathsLeft = 0;
+  for (int k : {1, 2, 5, 20, 80, 300, 1200}) {
+    breathsLeft = k;
+    gShellHooks.takeABreath = [] {
+      if (--breathsLeft == 0) oError(kErrUserAbort);
+    };
+    oCatchError([] { BuildWorkingCopy(); });
+    ResetErrorNObj();
+    breathsLeft = k;
+    Worked w = Solve(Int(Div(Sum({X(), I(1)}), Prod({X(), Lin(1), Lin(2)}))));
+    DisposeObj(w.answer);
+    {
+      // The alert about |x + k| comes only when the stop comes after it.
+      ScriptedDialogHost alerts;
+      DialogHostScope scope{&alerts};
+      alerts.answer(803, 1);
+      breathsLeft = k;
+      w = Solve(Int(nAbs(Lin(k))));
+      DisposeObj(w.answer);
+    }
+    gShellHooks.takeABreath = nullptr;
+    Tally tally;
+    Check(Div(Sum({X(), I(1)}), Sum({Xp(2), Prod({I(2), X()}), I(2)})), &tally);
+    Check(Pow(Fn(kPredefSin + 5, X()), I(4)), &tally);
+    for (const std::string& wrong : tally.wrong) ADD_FAILURE() << "after a stop at breath " << k << ": " << wrong;
+    EXPECT_EQ(tally.solved, 2) << "after a stop at breath " << k;
+  }
+}
+
+// An answer that divides by a product of declared constants keeps the signs its other factors
+// have: the simplifier folds sqrt(u^2) to u, so sqrt(u^2*w^2) would be |u*w| beside a/w.
+TEST_F(EndToEnd, ConstantsOfEitherSignKeepTheAnswerRight) {
+  Load();
+  for (const char* name : {"u", "w"}) DeclareIn(MainTheory, name, kKindConstant);
+  Compile(MainTheory);
+  const auto square = [](const char* name) { return Pow(V(name), I(2)); };
+  Obj** f = Div(I(1), Sum({Prod({square("u"), Pow(Fn(kPredefSin, X()), I(2))}),
+                           Prod({square("w"), Pow(Fn(kPredefSin + 1, X()), I(2))})}));
+  OwnedObj integrand{f};
+  Worked w = Solve(Int(DupObj(f)));
+  OwnedObj answer{w.answer};
+  ASSERT_TRUE(w.error.empty()) << w.error;
+  ASSERT_FALSE(HasIntegral(answer.h)) << Show(answer.h);
+  OwnedObj derivative{DoAutoSimplify(nTimes(NewUn('p', X()), DupObj(answer.h)))};
+  for (const auto& [u, v] : {std::pair{0.8, 1.3}, {0.8, -1.3}, {-0.8, 1.3}}) {
+    OwnedObj ur{V("u")}, wr{V("w")};
+    SetTempValue(ur.h, u);
+    SetTempValue(wr.h, v);
+    for (double x : {0.3, 1.1}) {
+      const cx want = ValueAt(f, x), got = ValueAt(derivative.h, x);
+      EXPECT_NEAR(got.re, want.re, 1e-7 * (1 + std::fabs(want.re))) << Show(answer.h) << " at u = " << u << ", w = " << v;
+    }
+    ResetTempValue(ur.h);
+    ResetTempValue(wr.h);
+  }
+}
+
+}  // namespace
+}  // namespace integraltest
