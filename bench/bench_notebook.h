@@ -13,6 +13,7 @@
 #include "foundation/declarations.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/predefined_table.h"
 #include "foundation/theories.h"
