@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "foundation/real_utils.h"
-#include "numeric/special_policy.h"
+#include "numeric/boost_math_errors.h"
 
 namespace {
 
-constexpr SpecialPolicy kPolicy;
+constexpr QuietBoostMath kPolicy;
 
 bool IsIntegerOrder(double nu, int* n) {
   *n = static_cast<int>(nu);

@@ -7,8 +7,8 @@
 #include <complex>
 
 #include "foundation/real_utils.h"
+#include "numeric/boost_math_errors.h"
 #include "numeric/complex.h"
-#include "numeric/special_policy.h"
 #include "numeric/value_stack.h"
 
 namespace {
@@ -64,7 +64,7 @@ void FactorialInt() {
 double Gamma(double x) {
   // At a pole the sign of (x - 1)! for a negative integer: +infinity when x - 1 is odd.
   if (x <= 0 && std::floor(x) == x) return std::fmod(x, 2.0) == 0 ? oInfinity : -oInfinity;
-  return boost::math::tgamma(x, SpecialPolicy());
+  return boost::math::tgamma(x, QuietBoostMath());
 }
 
 cx cGamma(cx z) {
