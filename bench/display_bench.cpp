@@ -1,9 +1,8 @@
 // Laying out and drawing a notebook of 2,000 mixed statements into an off-screen buffer: once
 // from nothing, and again after a one-character edit (which should cost a tiny fraction).
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

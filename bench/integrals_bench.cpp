@@ -6,7 +6,6 @@
 // counted as solved only when they differentiate back to the integrand (ours by the engine's
 // derivative at x = 0.7, or at 2.3 where the integrand is not real at 0.7).
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/algebra_commands.h"
+#include "engine/equivalence.h"
 #include "engine/expand.h"
 #include "engine/modes.h"
 #include "engine/simplify.h"
@@ -28,11 +28,10 @@
 #include "foundation/predefined_table.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
-#include "engine/equivalence.h"
+#include "integrals/generated_integrands.h"
 #include "integrals/integral_table.h"
 #include "integrals/integrate.h"
 #include "numeric/evaluator.h"
-#include "integrals/generated_integrands.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Determinants and inverses of n x n symbolic matrices (n = 4 to 7), by cofactors and by
 // elimination, beside GiNaC's determinant and inverse of the same matrices.
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 #include "bench_notebook.h"

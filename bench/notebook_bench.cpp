@@ -1,7 +1,6 @@
 // Writing and reading a notebook of 10,000 statements, per statement; GiNaC's parser reading the
 // same expressions as a yardstick when it is installed.
 #include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
 

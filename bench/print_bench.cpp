@@ -1,8 +1,7 @@
 // Printing a notebook of 2,000 statements to PDF (pages drawn natively at 300 dpi) and by the
 // PostScript path to a file; prints the time per page of each.
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

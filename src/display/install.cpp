@@ -1,13 +1,11 @@
 // The display's installation: handler tables and the hooks of the layers below.
 #include "display/install.h"
 
-#include "display/display_host_services.h"
-#include "display/print_notebook.h"
-
 #include <vector>
 
 #include "display/char_maps.h"
 #include "display/commands.h"
+#include "display/display_host_services.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/drag_tracking.h"
@@ -17,6 +15,7 @@
 #include "display/keys.h"
 #include "display/leaves.h"
 #include "display/pixel_cache.h"
+#include "display/print_notebook.h"
 #include "display/size_draw.h"
 #include "display/statement_icons.h"
 #include "display/statement_picture.h"

@@ -1,9 +1,7 @@
 // The per-type key handlers (what a key does to a statement, an operator, a sum, a matrix, a
 // name, a number or a placeholder), statement deletion, the keystroke table and the typing
 // interpreter's installation.
-#include "display/key_services.h"
 #include "display/keys.h"
-#include "display/self_test.h"
 
 #include <cctype>
 #include <cstdio>
@@ -14,7 +12,9 @@
 #include "display/char_maps.h"
 #include "display/commands.h"
 #include "display/invalidation.h"
+#include "display/key_services.h"
 #include "display/keystroke_defaults.h"
+#include "display/self_test.h"
 #include "display/size_draw.h"
 #include "display/statement_body_services.h"
 #include "display/typing.h"

@@ -1,14 +1,13 @@
 // The quick-reference card: entries, their order, the page layout and the page callback.
-#include "display/palette_icon_services.h"
 #include "display/quick_ref_card.h"
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <pwd.h>
+#include <unistd.h>
 
+#include "display/palette_icon_services.h"
 #include "editor/type_style.h"
 #include "foundation/errors.h"
 #include "graphics/fonts.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "editor/converter_builders.h"
-#include "editor/encoding_reader.h"
 #include "editor/editor_services.h"
+#include "editor/encoding_reader.h"
 #include "editor/expr_picture.h"
 #include "editor/matrix.h"
 #include "editor/pseudo.h"

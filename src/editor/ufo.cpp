@@ -1,8 +1,8 @@
 // eUFO: embedded objects inside expressions.
-#include "editor/embedded_object_services.h"
 #include "editor/ufo.h"
 
 #include "editor/edit_hooks.h"
+#include "editor/embedded_object_services.h"
 #include "editor/layout.h"
 #include "editor/selection.h"
 #include "graphics/ports.h"

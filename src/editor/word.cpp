@@ -1,5 +1,4 @@
 // eWord: construction, replacing characters (splitting text a word cannot hold), layout and drawing.
-#include "editor/editor_host_services.h"
 #include "editor/word.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "editor/edit_hooks.h"
+#include "editor/editor_host_services.h"
 #include "editor/layout.h"
 #include "editor/row.h"
 #include "editor/selection.h"

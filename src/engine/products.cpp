@@ -1,5 +1,4 @@
 // The simplifier's handlers of products and quotients and the product side of term lists.
-#include "engine/forward_services.h"
 #include "engine/products.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "engine/canonical_order.h"
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
+#include "engine/forward_services.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"

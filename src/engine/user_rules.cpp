@@ -1,11 +1,11 @@
 // Lookup of user rules for the simplifier, Expand and Collect.
-#include "engine/forward_services.h"
 #include "engine/user_rules.h"
 
 #include <new>
 
 #include "engine/conclusions.h"
 #include "engine/forward_calls.h"
+#include "engine/forward_services.h"
 #include "engine/owned_obj.h"
 #include "engine/wildcards.h"
 #include "foundation/knowledge.h"

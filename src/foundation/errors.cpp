@@ -1,14 +1,13 @@
 // Error frames, auxiliary error displays, message look-up and the fatal assertion.
 #include "foundation/errors.h"
 
-#include "foundation/display_services.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/alert_dialogs.h"
+#include "foundation/display_services.h"
 #include "foundation/resource_strings.h"
 #include "foundation/shell_services.h"
 

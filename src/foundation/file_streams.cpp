@@ -1,19 +1,17 @@
 // Streams over files: output through a temporary beside the target (the file a link names) with
 // LF line ends, and input that reads CR, LF and CR LF alike.
-#include "foundation/streams.h"
-
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-
 #include "foundation/errors.h"
+#include "foundation/streams.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Compiling a theory: the encoding handlers, the compile entry points and the declaration check.
-#include "foundation/display_services.h"
 #include "foundation/knowledge_compile.h"
 
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/notebook_services.h"

@@ -1,11 +1,11 @@
 // The independence tests that keep an operator factor with the factors it acts on.
-#include "foundation/knowledge_services.h"
 #include "foundation/operator_reach.h"
 
 #include <algorithm>
 
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/predefined.h"
 
 namespace {

@@ -1,8 +1,5 @@
 // Binding names to predefined ids: NewPredef with its name dialogs, GeneratePreDef, behaviours.
-#include "foundation/display_services.h"
-#include "foundation/knowledge_services.h"
 #include "foundation/predefined.h"
-#include "foundation/predefined_quiet.h"
 
 #include <cstring>
 #include <string>
@@ -12,8 +9,11 @@
 #include "foundation/declare_dialogs.h"
 #include "foundation/dialog_item_services.h"
 #include "foundation/dialog_runner.h"
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/predefined_quiet.h"
 #include "foundation/theories.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Rewriting knowledge of the predefined functions: inverses, log expansion, antiderivative and derivative tables.
-#include "foundation/engine_services.h"
 #include "foundation/predefined_math.h"
 
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
+#include "foundation/engine_services.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"

@@ -1,10 +1,10 @@
 // The headless selection array, selection entries, and taking out and putting back selected parts.
-#include "foundation/display_services.h"
 #include "foundation/selection.h"
 
 #include <algorithm>
 
 #include "foundation/constructors.h"
+#include "foundation/display_services.h"
 #include "foundation/operator_reach.h"
 #include "foundation/tree.h"
 

@@ -1,16 +1,16 @@
 // Containers of statements: placement, declarations at the top, New Case, row layout, recursion guard.
-#include "foundation/display_services.h"
-#include "foundation/engine_services.h"
-#include "foundation/knowledge_services.h"
-#include "foundation/notebook_services.h"
 #include "foundation/theories.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "foundation/active_notebook.h"
+#include "foundation/display_services.h"
+#include "foundation/engine_services.h"
 #include "foundation/errors.h"
+#include "foundation/knowledge_services.h"
 #include "foundation/memory.h"
+#include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "foundation/shell_services.h"
 #include "foundation/tree.h"

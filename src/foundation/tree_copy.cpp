@@ -4,14 +4,14 @@
 // shares a child with its source. Raw parts the copy must own (caches, lists, embedded objects)
 // are then replaced by copies of their own, and only then are the children copied. When an error
 // (an abort from the yield) leaves in the middle, the partial copy is freed on the way out.
+#include <vector>
+
 #include "foundation/comment_services.h"
 #include "foundation/conclusion_services.h"
 #include "foundation/graph_services.h"
 #include "foundation/shell_services.h"
 #include "foundation/tree.h"
 #include "foundation/ufo_services.h"
-
-#include <vector>
 
 constinit ObjMsgTable<void(Obj**, Obj***)> DupMsg("UnDup");
 

@@ -3,6 +3,8 @@
 // Disposal yields to the event loop so that freeing a large tree keeps the program responsive.
 // An abort asked for during a disposal does not leave a half-freed tree behind: it is remembered,
 // the tree is freed completely, and the outermost DisposeObj raises it afterwards.
+#include <vector>
+
 #include "foundation/comment_services.h"
 #include "foundation/conclusion_services.h"
 #include "foundation/graph_services.h"
@@ -11,8 +13,6 @@
 #include "foundation/tree.h"
 #include "foundation/ufo_services.h"
 #include "foundation/undo.h"
-
-#include <vector>
 
 constinit ObjMsgTable<void(Obj**)> DispMsg("UnDispose");
 

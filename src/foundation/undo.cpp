@@ -1,12 +1,12 @@
 // The undo journal: recording, resetting, and Undo / Redo by exchanging each entry with the present.
-#include "foundation/display_services.h"
-#include "foundation/graph_services.h"
-#include "foundation/knowledge_services.h"
-#include "foundation/notebook_services.h"
 #include "foundation/undo.h"
 
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"
+#include "foundation/display_services.h"
+#include "foundation/graph_services.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
 #include "foundation/tree.h"
 #include "foundation/undo_journal_services.h"
 

@@ -1,6 +1,5 @@
 // The variable list of dialog list boxes: building it from a knowledge table, making list boxes
 // over it, reading a row back and drawing rows.
-#include "foundation/display_services.h"
 #include "foundation/var_list_box.h"
 
 #include <array>
@@ -9,6 +8,7 @@
 
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"

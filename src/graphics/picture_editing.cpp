@@ -1,12 +1,12 @@
 // Edit requests for pictures made by other programs: the tag search, the request, the launch
 // question and the table of requests outstanding.
-#include "graphics/pict_edit_services.h"
 #include "graphics/picture_editing.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "foundation/errors.h"
+#include "graphics/pict_edit_services.h"
 
 oPictEditServices gPictEditServices;
 std::vector<oOutstandingEdit> OutstandingEdits;

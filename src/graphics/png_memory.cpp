@@ -4,20 +4,19 @@
 // below, which hold no C++ objects, and the callbacks it may leave through hold none either once
 // they jump; so nothing with a destructor is ever skipped. The public functions then free
 // everything and raise 13154 (or the abort code a row yield raised).
-#include "foundation/png_codec_services.h"
 #include "graphics/png_memory.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <png.h>
 #include <string>
 #include <vector>
 
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/png_codec_services.h"
 #include "foundation/shell_services.h"
 
 namespace {

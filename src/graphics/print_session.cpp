@@ -1,5 +1,4 @@
 // The print session: state, dialogs, printer information, resolution and page size, the page loop.
-#include "graphics/print_backend_services.h"
 #include "graphics/print_session.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
 #include "graphics/output_port.h"
+#include "graphics/print_backend_services.h"
 #include "graphics/ps_port.h"
 #include "graphics/raster_surface.h"
 

@@ -1,8 +1,9 @@
 // The platform's raster services (installed at graphics start-up; none until then).
-#include "graphics/raster_services.h"
 #include "graphics/raster_surface.h"
 
 #include <string>
+
+#include "graphics/raster_services.h"
 
 oRasterServices gRaster;
 

@@ -1,7 +1,5 @@
 // Embedded-object records: made from picture bytes, copied, disposed of, measured, and written and
 // read as native components.
-#include "foundation/ufo_services.h"
-#include "foundation/ufo_text_services.h"
 #include "graphics/ufo.h"
 
 #include <cstring>
@@ -9,6 +7,8 @@
 
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
+#include "foundation/ufo_services.h"
+#include "foundation/ufo_text_services.h"
 #include "graphics/pict_format.h"
 #include "graphics/picture_editing.h"
 #include "graphics/ufo_drawing.h"

@@ -1,5 +1,4 @@
 // Embedded pictures through the installed clipboard host: 'PICT' in and out, a PNG beside it.
-#include "graphics/raster_services.h"
 #include "graphics/ufo_clipboard.h"
 
 #include <memory>
@@ -13,6 +12,7 @@
 #include "graphics/movie_writer.h"
 #include "graphics/pixel_map.h"
 #include "graphics/png_memory.h"
+#include "graphics/raster_services.h"
 #include "graphics/raster_surface.h"
 #include "graphics/ufo.h"
 #include "graphics/ufo_drawing.h"

@@ -1,5 +1,4 @@
 // Embedded pictures drawn into pixel, picture and PostScript ports, and pictures made from pixels.
-#include "graphics/raster_services.h"
 #include "graphics/ufo_drawing.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "graphics/pict_port.h"
 #include "graphics/pixel_map.h"
 #include "graphics/ps_port.h"
+#include "graphics/raster_services.h"
 #include "graphics/raster_surface.h"
 #include "graphics/ufo.h"
 #include "graphics/zone_ops.h"

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kPredefArctan = 274;
 constexpr int kPredefArtanh = 306;
-constexpr short kErrAbort = 13091;
 
 Obj** Coef(Obj** form, int k) { return k < (*form)->count ? DupObj(PolyCoef(form, k)) : nZero(); }
 
@@ -40,10 +39,7 @@ Obj** PlusUnlessZero(Obj** a, Obj** b) {
 // 4ac - b² as a number; false when it cannot be evaluated.
 bool Discriminant(Obj** a, Obj** b, Obj** c, double* value) {
   OwnedObj d{nPlus(nTimes(NewInt(4), DupObj(a), DupObj(c)), nNegate(nPower(DupObj(b), nTwo())))};
-  const short err = oCatchError([&] { *value = CalcToReal(d.h); });
-  if (err == kErrAbort) oError(err);
-  if (err) oDropError();
-  return err == 0;
+  return TryCalcToReal(d.h, value);
 }
 
 }  // namespace
@@ -91,12 +87,7 @@ double ValueAt(Obj** f, double t) {
   double sum = 0;
   for (int k = (*f)->count; k-- > 0;) {
     double c = 0;
-    const short err = oCatchError([&] { c = CalcToReal(PolyCoef(f, k)); });
-    if (err == kErrAbort) oError(err);
-    if (err) {
-      oDropError();
-      return NAN;
-    }
+    if (!TryCalcToReal(PolyCoef(f, k), &c)) return NAN;
     sum = sum * t + c;
   }
   return sum;
@@ -192,7 +183,7 @@ Obj** ExpandIntegrate(Obj** j) {
   Obj** copy = DupObj(j);
   Obj** result = nullptr;
   const short err = oCatchError([&] { result = ExpandQuotientIntegral(copy); });
-  if (err == kErrAbort) {
+  if (err == kErrUserAbort) {
     DisposeObj(j);
     oError(err);
   }

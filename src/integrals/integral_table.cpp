@@ -10,9 +10,9 @@
 #include "engine/transform.h"
 #include "engine/user_rules.h"
 #include "engine/wildcards.h"
+#include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
-#include "foundation/active_notebook.h"
 #include "foundation/dialog_drivers.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
@@ -157,12 +157,7 @@ bool NoRowHolds(Obj** answer) {
     Obj** m = SubObj(answer, 0);
     for (int r = 0; 2 * r + 1 < (*m)->count; ++r) {
       double v = 0;
-      const short err = oCatchError([&] { v = CalcToReal(SubObj(m, 2 * r + 1)); });
-      if (err == kErrUserAbort) oError(err);
-      if (err) {
-        oDropError();
-        return false;
-      }
+      if (!TryCalcToReal(SubObj(m, 2 * r + 1), &v)) return false;
       if (v != 0) return NoRowHolds(SubObj(m, 2 * r));
     }
     return true;

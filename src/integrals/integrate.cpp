@@ -1,9 +1,9 @@
 // The integrator's frame: integral nodes, Integrate, the unevaluated integral and its helpers.
-#include "engine/forward_services.h"
 #include "integrals/integrate.h"
 
 #include "engine/algebraic_class.h"
 #include "engine/forward_calls.h"
+#include "engine/forward_services.h"
 #include "engine/modes.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"

@@ -1,12 +1,11 @@
 // The enciphered section's cipher, the PBKDF2 password verifier and the ~k records.
 #include "notebook/enciphered.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 

@@ -1,15 +1,14 @@
 // Notebook windows: opening, drawing the notebook, saving and the close question.
-#include "foundation/display_services.h"
 #include "notebook/file_view.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 #include "foundation/dialog_runner.h"
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
 #include "foundation/streams.h"
 #include "foundation/theories.h"

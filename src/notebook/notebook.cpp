@@ -1,5 +1,4 @@
 // The notebook document: construction, views, activation, painting, clicks and idle work.
-#include "foundation/graph_services.h"
 #include "notebook/notebook.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "engine/modes.h"
 #include "engine/replay.h"
 #include "engine/replay_queue.h"
+#include "foundation/graph_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/shell_services.h"

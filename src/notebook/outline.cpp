@@ -1,5 +1,4 @@
 // Outline commands: collapsing, exposing, locks, indenting and moving statements with their blocks.
-#include "foundation/notebook_services.h"
 #include "notebook/outline.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 
 #include "engine/manip_host_services.h"
 #include "foundation/errors.h"
+#include "foundation/notebook_services.h"
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"

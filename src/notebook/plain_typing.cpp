@@ -4,7 +4,6 @@
 // It knows names, numbers, placeholders, parentheses, function calls and the infix operators
 // + - * / ^ _ = < > <= >= <> , with the precedences of the text writer, which is all a notebook
 // built from those needs to read back to the same tree.
-#include "foundation/display_services.h"
 #include "notebook/plain_typing.h"
 
 #include <cctype>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "foundation/constructors.h"
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/precedence.h"

@@ -1,5 +1,4 @@
 // Statements as record blocks and expressions as typed text, through the per-type table TextMsg.
-#include "foundation/display_services.h"
 #include "notebook/text_writer.h"
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "engine/steps.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
+#include "foundation/display_services.h"
 #include "foundation/numbers.h"
 #include "foundation/precedence.h"
 #include "foundation/shell_services.h"

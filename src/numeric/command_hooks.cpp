@@ -1,7 +1,7 @@
 // The numeric commands' service record and the checked calls through it.
-#include "foundation/display_services.h"
 #include "numeric/command_hooks.h"
 
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
 #include "foundation/service_call.h"
 #include "foundation/theories.h"

@@ -1,5 +1,4 @@
 // Compiled evaluation: translating an expression once into a postfix program and running it per point.
-#include "foundation/engine_services.h"
 #include "numeric/compiled_calc.h"
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "foundation/declarations.h"
+#include "foundation/engine_services.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"

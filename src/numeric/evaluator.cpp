@@ -1,6 +1,4 @@
 // Computations and their entry points, temporary values, variables and predefined constants.
-#include "foundation/engine_services.h"
-#include "foundation/evaluator_services.h"
 #include "numeric/evaluator.h"
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
+#include "foundation/engine_services.h"
+#include "foundation/evaluator_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/numbers.h"
@@ -163,6 +163,13 @@ void CalcObj(Obj** h) {
 }
 
 double CalcToReal(Obj** obj) { return Calculate(obj, PopReal); }
+
+bool TryCalcToReal(Obj** obj, double* value) {
+  const short err = oCatchError([&] { *value = CalcToReal(obj); });
+  if (err == kErrUserAbort) oError(err);
+  if (err) oDropError();
+  return err == 0;
+}
 cx CalcToComplex(Obj** obj) { return Calculate(obj, PopComplex); }
 int32_t CalcToInt(Obj** obj) { return Calculate(obj, PopInt); }
 

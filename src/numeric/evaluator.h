@@ -48,6 +48,9 @@ void CalcObj(Obj** h);
 // One value of obj, evaluated through variables. Called inside another evaluation (range ends,
 // bounds) they evaluate above its entries and leave them, and its bindings, as they were.
 double CalcToReal(Obj** obj);
+// CalcToReal for a caller that can go on without the value: false when obj has none (the error
+// is dropped); a stop the user asked for still goes on up.
+bool TryCalcToReal(Obj** obj, double* value);
 cx CalcToComplex(Obj** obj);
 int32_t CalcToInt(Obj** obj);
 void CalcTo2Vector(Obj** obj, double* x, double* y);

@@ -1,9 +1,6 @@
 // The Qt print backend: QPrinter, QPrintDialog and QPageSetupDialog; native pages painted from a
 // buffer at the job's resolution; PostScript pages through a DSC spool to a file or a CUPS queue.
-#include "graphics/print_backend_services.h"
 #include "platform/qt_print.h"
-
-#include <cups/cups.h>
 
 #include <QImage>
 #include <QPageSetupDialog>
@@ -13,8 +10,10 @@
 #include <QPrinterInfo>
 #include <algorithm>
 #include <cstdio>
+#include <cups/cups.h>
 #include <memory>
 
+#include "graphics/print_backend_services.h"
 #include "graphics/print_session.h"
 #include "graphics/ps_spool.h"
 #include "platform/surface.h"

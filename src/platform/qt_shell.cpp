@@ -7,8 +7,8 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFontMetrics>
-#include <QInputMethodEvent>
 #include <QIcon>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenuBar>

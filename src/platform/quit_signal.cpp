@@ -1,14 +1,13 @@
 // SIGTERM and SIGINT through a self-pipe: no program code runs inside the signal handler.
 #include "platform/quit_signal.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "foundation/dialog_item_services.h"
-
 #include "foundation/dialog_drivers.h"
+#include "foundation/dialog_item_services.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"

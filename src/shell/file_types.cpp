@@ -1,20 +1,19 @@
 // File kinds by extension, file operations by full path, and the dialogs through their record.
-#include "shell/file_dialog_services.h"
 #include "shell/file_types.h"
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <pwd.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "foundation/errors.h"
 #include "foundation/shell_services.h"
 #include "foundation/streams.h"
 #include "graphics/animation_services.h"
+#include "shell/file_dialog_services.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Double clicks on embedded pictures: the edit request, or the movie played in place.
-#include "editor/embedded_object_services.h"
 #include "shell/ufo_click.h"
 
 #include "editor/edit_hooks.h"
 #include "editor/editor_services.h"
+#include "editor/embedded_object_services.h"
 #include "editor/ufo.h"
 #include "graphics/picture_editing.h"
 #include "graphics/ufo.h"

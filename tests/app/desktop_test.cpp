@@ -1,9 +1,6 @@
 // Document windows on an X display managed by a window manager: the size box keeps the place,
 // the zoom fits the screen and toggles back, the wheel scrolls, closing the last document quits;
 // and the program started on each display environment, as a child process.
-#include <gtest/gtest.h>
-#include <signal.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,8 +9,10 @@
 #include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string>
 #include <xcb/xcb.h>
 
 #include "platform/cells_view.h"

@@ -1,12 +1,11 @@
 // After the program's start-up (offscreen, no documents), the service slots still empty are
 // exactly those of empty_slots.txt, each waiting for work named there. A slot filled or emptied
 // changes that list in the same commit.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>

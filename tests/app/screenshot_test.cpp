@@ -1,11 +1,10 @@
 // The program's first window on an X display: started in its specified order, it shows the
 // stand-in document (menu bar, grid view, scroll bars, size box) as in the golden image.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "app/demo_document.h"
 #include "platform/image_compare.h"

@@ -1,6 +1,5 @@
 // Command codes reach their actions; menu items reach theirs; the menus of the bar are installed.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

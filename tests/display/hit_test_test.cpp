@@ -1,8 +1,5 @@
 // Clicks on a laid-out notebook: operands, characters, parentheses, matrices, double clicks, the
 // icon column; and a press resolved into the notebook's selection.
-#include "shell/file_dialog_services.h"
-#include "typing_fixture.h"
-
 #include <vector>
 
 #include "../shell/fake_platform.h"
@@ -13,9 +10,11 @@
 #include "foundation/numbers.h"
 #include "graphics/colors.h"
 #include "shell/events.h"
+#include "shell/file_dialog_services.h"
 #include "shell/file_types.h"
 #include "shell/menus.h"
 #include "shell/pane.h"
+#include "typing_fixture.h"
 
 namespace typingtest {
 namespace {

@@ -1,8 +1,7 @@
 // A notebook through the display: statements laid out and drawn, a manipulation chosen from the
 // menu on a selected sub-expression, and its replay after the premise is edited.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "display/commands.h"

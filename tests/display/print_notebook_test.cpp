@@ -1,12 +1,11 @@
 // Printing a notebook: rows cut into pages at page breaks, printed through Qt to PDF and by the
 // PostScript path to a file, both rendered by Ghostscript.
-#include <gtest/gtest.h>
-
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 

@@ -1,7 +1,5 @@
 // Trees far deeper than the stack allows recursion for, as a damaged file or pasted text makes
 // them: every walk over them either iterates or stops with error 13175, never crashes.
-#include "typing_fixture.h"
-
 #include <functional>
 
 #include "editor/math_to_editor.h"
@@ -12,6 +10,7 @@
 #include "notebook/file_format.h"
 #include "notebook/outline_view.h"
 #include "notebook/text_writer.h"
+#include "typing_fixture.h"
 
 namespace typingtest {
 namespace {

@@ -2,9 +2,8 @@
 // of the selection, and layout on an off-screen pixel map.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

@@ -1,13 +1,10 @@
 // Keystroke scripts and the tree and selection they make; the character tables; reading a
 // written notebook back through the same typing.
-#include "display/key_services.h"
-#include "typing_fixture.h"
-
 #include <cstring>
-
 #include <vector>
 
 #include "display/char_maps.h"
+#include "display/key_services.h"
 #include "display/keys.h"
 #include "display/keystroke_defaults.h"
 #include "display/statement_body_services.h"
@@ -20,6 +17,7 @@
 #include "notebook/prefs.h"
 #include "notebook/text_writer.h"
 #include "shell/neighbour_services.h"
+#include "typing_fixture.h"
 
 namespace typingtest {
 namespace {

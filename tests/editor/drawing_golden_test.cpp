@@ -1,10 +1,9 @@
 // A laid-out row of words in two styles with a selection highlight, drawn into a pixel map with the
 // real fonts and compared with the stored golden image (ORVANTA_UPDATE_GOLDEN=1 rewrites it).
-#include <gtest/gtest.h>
-
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "editor/clicks.h"

@@ -1,7 +1,6 @@
 // Editing around the nodes: traversal and character search, the edit protocol, colours, typing a
 // text, copies, clicks and drags, tweaks, and the font, size and style commands.
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

@@ -1,15 +1,13 @@
 // The expression encoding reader on hand-written encodings: the grammar's pins, the older
 // forms, the wrappers of pasted text, and damaged input that must end in 13136 or null.
-#include "editor/encoding_reader.h"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "base64_text.h"
 #include "editor/encoding_format.h"
+#include "editor/encoding_reader.h"
 #include "editor/matrix.h"
 #include "editor/paragraph.h"
 #include "editor/pseudo.h"

@@ -1,10 +1,9 @@
 // Writer to reader: generated trees of every node class, written and read back (also from pasted
 // text, HTML attribute text and Base64), must come back identical in every field the encoding
 // carries.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <sstream>

@@ -1,6 +1,5 @@
 // Sizing and drawing: tweaks, lazy layout, culling, colour changes, absolute zones and shrinking.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "editor/doc_fonts.h"

@@ -1,10 +1,9 @@
 // Math objects to editor trees: a table of converted expressions, fence kinds, and the failures.
-#include "editor/math_to_editor.h"
-
 #include <functional>
 
 #include "editor/converter_builders.h"
 #include "editor/editor_services.h"
+#include "editor/math_to_editor.h"
 #include "editor_fixture.h"
 #include "foundation/constructors.h"
 #include "foundation/engine_services.h"

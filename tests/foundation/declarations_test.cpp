@@ -1,11 +1,9 @@
 // Scoped lookup, encoding, declaring on first use through the declare dialogs, arbitrary constants, independence.
-#include "foundation/declarations.h"
-
+#include <cstring>
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "foundation/constructors.h"
+#include "foundation/declarations.h"
 #include "foundation/declare_dialogs.h"
 #include "foundation/knowledge_services.h"
 #include "foundation/notebook_services.h"

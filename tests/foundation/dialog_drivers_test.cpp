@@ -1,14 +1,12 @@
 // The generated dialog drivers on the scripted host: every row's ending items, fields in and out,
 // the special actions, errors and empty hooks, passwords and the remembered position.
-#include "foundation/dialog_drivers.h"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/dialog_drivers.h"
 #include "foundation/dialog_item_services.h"
 #include "foundation/dialog_runner.h"
 #include "foundation/errors.h"

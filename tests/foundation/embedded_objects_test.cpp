@@ -1,12 +1,10 @@
 // The embedded-object text form, written and read with a fake editor object and a fake PNG coder.
-#include "foundation/embedded_objects.h"
-
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 
+#include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
 #include "foundation/png_codec_services.h"
 #include "foundation/ufo_services.h"

@@ -1,14 +1,11 @@
 // Error frames, message look-up by number and the fatal assertion.
-#include "foundation/display_services.h"
-#include "foundation/errors.h"
-
+#include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 
-#include <climits>
-
-#include <functional>
-
 #include "foundation/dialog_runner.h"
+#include "foundation/display_services.h"
+#include "foundation/errors.h"
 #include "foundation/resource_strings.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/shell_services.h"

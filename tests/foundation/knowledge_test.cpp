@@ -1,14 +1,12 @@
 // Compiling theories into knowledge tables, asking them, recording facts and Make Definition.
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "foundation/constructors.h"
 #include "foundation/display_services.h"
 #include "foundation/evaluator_services.h"
 #include "foundation/knowledge.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
-
-#include "foundation/constructors.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "notebook_fixture.h"

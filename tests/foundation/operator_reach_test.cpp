@@ -1,13 +1,12 @@
 // Taking factors out of a product keeps an operator factor (d, a derivative) with the factors it
 // acts on (13173).
-#include "foundation/engine_services.h"
-#include "foundation/knowledge_services.h"
-#include "foundation/operator_reach.h"
-
 #include <gtest/gtest.h>
 
 #include "foundation/constructors.h"
+#include "foundation/engine_services.h"
 #include "foundation/errors.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/operator_reach.h"
 #include "foundation/selection.h"
 #include "notebook_fixture.h"
 

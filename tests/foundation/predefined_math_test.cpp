@@ -1,15 +1,13 @@
 // The predefined functions' rewriting knowledge; antiderivative and derivative tables checked numerically.
-#include "foundation/engine_services.h"
-#include "foundation/predefined_math.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 #include "foundation/constructors.h"
+#include "foundation/engine_services.h"
 #include "foundation/numbers.h"
+#include "foundation/predefined_math.h"
 #include "notebook_fixture.h"
 
 namespace {

@@ -1,10 +1,9 @@
 // The predefined-function table: size, sample rows, name lookups and inverse ids.
+#include <gtest/gtest.h>
+#include <set>
+
 #include "foundation/predefined_table.h"
 #include "foundation/shell_services.h"
-
-#include <gtest/gtest.h>
-
-#include <set>
 
 namespace {
 

@@ -1,11 +1,10 @@
 // Placing statements, declarations under a comment, New Case with PullOver, and row layout.
+#include <gtest/gtest.h>
+
 #include "foundation/display_services.h"
 #include "foundation/engine_services.h"
 #include "foundation/knowledge_services.h"
 #include "foundation/theories.h"
-
-#include <gtest/gtest.h>
-
 #include "notebook_fixture.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Deep copies and disposal through the per-type tables, including the layers' hooks and aborts.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "foundation/comment_services.h"
 #include "foundation/conclusion_services.h"

@@ -1,6 +1,5 @@
 // Slot operations, walks, tidying and the climbing queries of Obj trees.
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "foundation/active_notebook.h"

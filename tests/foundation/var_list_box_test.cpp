@@ -1,14 +1,12 @@
 // The variable list of dialog list boxes: what it lists, its label row, and rows drawn through fake list-box hooks.
-#include "foundation/display_services.h"
-#include "foundation/var_list_box.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
 #include "foundation/constructors.h"
+#include "foundation/display_services.h"
 #include "foundation/knowledge_compile.h"
+#include "foundation/var_list_box.h"
 #include "notebook_fixture.h"
 
 namespace {

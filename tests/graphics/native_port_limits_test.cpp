@@ -1,10 +1,9 @@
 // The native port given zones and points near the 32-bit limits: sums stay in 64 bits and what
 // reaches the surface lies within reach of its pixels.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "foundation/errors.h"

@@ -1,20 +1,18 @@
 // PNG in memory: datastreams other readers accept, the round trip, and every failure as 13154.
-#include "foundation/png_codec_services.h"
-#include "graphics/png_memory.h"
-
-#include <gtest/gtest.h>
-#include <png.h>
-#include <zlib.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
+#include <png.h>
 #include <random>
+#include <zlib.h>
 
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
 #include "foundation/memory.h"
+#include "foundation/png_codec_services.h"
 #include "foundation/shell_services.h"
 #include "frame_fixtures.h"
+#include "graphics/png_memory.h"
 
 std::vector<Chunk> pngChunks(const std::string& bytes) {
   std::vector<Chunk> chunks;

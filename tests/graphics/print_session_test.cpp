@@ -1,8 +1,7 @@
 // The print session against a fake printing system: the page range rule, resolution and the
 // PostScript page port, callback errors, and the framing of PostScript pages.
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>

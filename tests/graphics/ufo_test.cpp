@@ -1,7 +1,6 @@
 // Embedded pictures: frame and baseline, the native components read back, the PostScript image
 // rows, and the requests that send a picture to the program that made it.
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

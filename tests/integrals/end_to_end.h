@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/expand.h"
-#include "engine/polynomials.h"
 #include "engine/owned_obj.h"
+#include "engine/polynomials.h"
 #include "engine/simplify.h"
 #include "engine/transform.h"
 #include "foundation/errors.h"

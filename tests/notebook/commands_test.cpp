@@ -1,15 +1,13 @@
 // The File commands on a temporary folder: new, open, save, save as, revert, auto-save, quit
 // requests, and saves that fail part way.
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
-
 #include <signal.h>
+#include <sstream>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/conclusions.h"
 #include "engine/install.h"

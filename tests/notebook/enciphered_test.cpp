@@ -1,6 +1,5 @@
 // Password-protected notebooks: the cipher, the verifier, the ~k records and the lock.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "foundation/errors.h"

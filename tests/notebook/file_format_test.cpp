@@ -1,13 +1,12 @@
 // Notebook files: records and the state they make, a written notebook read back, damaged files.
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 
 #include "engine/steps.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
-#include "notebook/statements.h"
 #include "notebook/enciphered.h"
+#include "notebook/statements.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

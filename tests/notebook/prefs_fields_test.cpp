@@ -1,7 +1,6 @@
 // The preference record in both directions, and the field readers under it.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"

@@ -1,9 +1,8 @@
 // A notebook that reads saves to one that reads the same: the fixtures, the reader's fuzz seeds
 // and generated notebooks are read, saved, read again and saved again.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 

@@ -1,10 +1,9 @@
 // Notebook windows: at most four per notebook, the close question, lifeboat names, opening files.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,4 @@
 // The compiled path of repeated evaluation against the tree walk: the same bits, the same errors.
-#include "numeric/compiled_calc.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "foundation/predefined_table.h"
+#include "numeric/compiled_calc.h"
 #include "numeric/eval_fixture.h"
 #include "numeric/roots.h"
 

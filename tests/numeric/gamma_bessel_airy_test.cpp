@@ -1,9 +1,8 @@
 // Gamma, factorials, Bessel and Airy functions against reference values, and their rules for
 // orders, signs and special points.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "foundation/real_utils.h"

@@ -9,8 +9,8 @@
 #include "numeric/bessel.h"
 #include "numeric/elementary_functions.h"
 #include "numeric/eval_fixture.h"
-#include "numeric/nonscalar_functions.h"
 #include "numeric/gamma_bessel_airy.h"
+#include "numeric/nonscalar_functions.h"
 
 namespace numerictest {
 namespace {

@@ -1,6 +1,4 @@
 // The Qt dialog host driven by keys and clicks off-screen: each hit comes back by item number.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -11,8 +9,10 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <gtest/gtest.h>
 
 #include "foundation/dialog_runner.h"
+#include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/text_encodings.h"
 #include "platform/qt_dialog.h"
@@ -20,10 +20,9 @@
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
 #include "qt_test_app.h"
-#include "foundation/shell_services.h"
 #include "shell/dialog_filter.h"
-#include "shell/events.h"
 #include "shell/dialog_items.h"
+#include "shell/events.h"
 #include "shell/key_codes.h"
 #include "shell/main_loop.h"
 #include "shell/menu_resources.h"

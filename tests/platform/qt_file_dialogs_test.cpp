@@ -1,11 +1,10 @@
 // The Qt file dialogs and desktop services behind the file services record, off-screen.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include "graphics/animation_services.h"
 #include "platform/qt_file_dialogs.h"

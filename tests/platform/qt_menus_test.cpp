@@ -1,9 +1,8 @@
 // Menus under Qt: a command key typed in a window reaches genMenu; Qt menus follow the live menus.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "platform/qt_shell.h"
 #include "qt_test_app.h"

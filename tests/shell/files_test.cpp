@@ -1,11 +1,9 @@
 // File references, standard places, file kinds and the launch requests, on a temporary folder.
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "editor/text_catalogue.h"
 #include "foundation/errors.h"

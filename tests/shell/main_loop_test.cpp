@@ -1,7 +1,6 @@
 // Quitting, lifeboat mode, the splash rule, idle work and the memory check of the main loop.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 // Live menus, pop-up menus with their value tables, ad-hoc items, and command keys reaching genMenu.
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

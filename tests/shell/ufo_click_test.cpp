@@ -1,8 +1,7 @@
 // Double clicks on embedded pictures (edit request, movie, nothing) and picture files.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 #include "foundation/errors.h"
