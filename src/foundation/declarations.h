@@ -92,7 +92,7 @@ class AskNamesOnlyIn {
   std::vector<Obj**> statements_;
   const std::vector<Obj**>* previous_;
 };
-// Forgets the names refused in the notebook of that main theory (it is being closed).
+// Forgets the names refused in the notebook of that main theory (called as it is disposed of).
 void ForgetDeclinedNames(Obj** main);
 // A fresh arbitrary constant prefix_k ('r' real, 'i' integer, other general).
 Obj** NewArbitraryConstant(char kind);

@@ -9,7 +9,6 @@
 #include "engine/modes.h"
 #include "engine/replay.h"
 #include "engine/replay_queue.h"
-#include "foundation/declarations.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
@@ -55,7 +54,6 @@ Notebook::~Notebook() {
   eForgetUndoOf(nullptr, this);
   ResetTheory();
   ForgetReplayQueue(this);
-  ForgetDeclinedNames(mainTheory);
   DisposeObjSilently(mainTheory);
   for (Notebook** p = &NotebookList; *p; p = &(*p)->next)
     if (*p == this) {

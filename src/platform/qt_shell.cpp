@@ -254,8 +254,8 @@ void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
 
 void mQtContentWidget::inputMethodEvent(QInputMethodEvent* e) {
   // Committed input-method text arrives in the script's two-byte encoding: a two-byte character
-  // as its lead byte (marked by its virtual key) and then its trail byte.
-  // The mathematical signs and Greek letters of the table type what they stand for.
+  // as its lead byte (marked by its virtual key) and then its trail byte. The mathematical signs
+  // and Greek letters of the keyboard's table type what they stand for.
   const QString text = e->commitString();
   mEvent ev;
   ev.what = kKeyDown;

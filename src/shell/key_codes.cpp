@@ -291,10 +291,11 @@ int mGetOverKeyCode(const mEvent& e) {
 
 namespace {
 
-// What a character from outside stands for in the program: the mathematical signs type the keys of
-// their operators ($ integral, section sign derivative, backslash root, @ sum, # product, the
-// relations), the arrow is Tab (on to the next placeholder: from x to 0 in a limit), and the Greek
-// letters type the program's own Greek characters (the bytes the Option key types for them).
+// What a character from outside stands for in the program: the mathematical signs type the keys
+// of their operators ($ integral, section sign derivative, backslash root, @ sum, # product, the
+// relations, times, dot and division), the arrow is Tab (on to the next placeholder: from x to 0
+// in a limit), and the Greek letters type the program's own Greek characters (the bytes the
+// Option key types for them).
 struct UnicodeKey {
   char32_t unicode;
   unsigned char code;
@@ -303,8 +304,8 @@ constexpr UnicodeKey kUnicodeKeys[] = {
     // Operators and templates.
     {U'\u222B', '$'}, {U'\u2202', 0xA4}, {U'\u221A', '\\'}, {U'\u2211', '@'}, {U'\u220F', '#'},
     {U'\u2264', 0xB2}, {U'\u2265', 0xB3}, {U'\u2260', 0xAD}, {U'\u2192', '\t'}, {U'\u221E', 0xB0},
-    {U'\u2212', '-'}, {U'\u00D7', '*'}, {U'\u22C5', 0xA5}, {U'\u2207', 0xF3}, {U'\u2135', 0x81},
-    {U'\u0127', 0xEE},
+    {U'\u2212', '-'}, {U'\u00D7', '*'}, {U'\u00B7', '*'}, {U'\u22C5', '*'}, {U'\u00F7', '/'},
+    {U'\u2207', 0xF3}, {U'\u2135', 0x81}, {U'\u0127', 0xEE},
     // Small Greek letters (iota has no character of its own; omicron is the Latin o).
     {U'\u03B1', 0x8C}, {U'\u03B2', 0xBA}, {U'\u03B3', 0xA9}, {U'\u03B4', 0xB6}, {U'\u03B5', 0xE4},
     {U'\u03F5', 0xE4}, {U'\u03B6', 0xBD}, {U'\u03B7', 0xFA}, {U'\u03B8', 0xCF}, {U'\u03D1', 0xEF},

@@ -90,7 +90,8 @@ constexpr Typed kTemplates[] = {
     {false, "{Alt+[}x", ")[x,?,?]"},
     {false, "{Alt+Shift+[}x", "{[x]"},
     {true, "x\u2212y", "+[x,-[y]]"},
-    {true, "2\u00D7x", "*[2,x]"},
+    {true, "2\u00D7x\u00B7y", "*[2,x,y]"},
+    {true, "6\u00F7x", "/[6,x]"},
     // Constants and Greek letters, by their characters and with Alt as the Option key.
     {false, "\u03C0\u221E", "\xB9\xB0"},
     {false, "\u03B1\u03B2\u0394\u03A9", "\x8C\xBA\xEB\xE3"},

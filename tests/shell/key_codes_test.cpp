@@ -131,7 +131,7 @@ TEST(KeyCodes, TablesAsTranscribed) {
   EXPECT_EQ(mKeyCharacter(0x1D, true), ')');
   // The characters from outside: the signs type the keys of their operators, Greek letters the
   // program's own (not the MacRoman byte of the sign: the integral sign there is beta).
-  EXPECT_EQ(mUnicodeKeyCount(), 70);
+  EXPECT_EQ(mUnicodeKeyCount(), 72);
   EXPECT_EQ(mKeyCodeOfUnicode(U'\u222B'), '$');
   EXPECT_EQ(mKeyCodeOfUnicode(U'\u2202'), 0xA4);
   EXPECT_EQ(mKeyCodeOfUnicode(U'\u2211'), '@');
