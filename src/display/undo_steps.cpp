@@ -53,6 +53,9 @@ void ShowItem(mMenuItem* it, short item, const char* verb, bool enabled) {
   if (it->enabled != enabled) oEnableMenu(EditItem(item), enabled);
 }
 
+// A step that recorded nothing has no name: the items then read plain Undo and Redo.
+void NameJournal(const std::string& name) { SetUndoName(CanUndo(false) ? name : std::string()); }
+
 }  // namespace
 
 bool ContinuesTypingRun(int code) {
@@ -73,7 +76,7 @@ std::string UndoNameOfCode(int code) {
 }
 
 void NameUndoStep(int code, uint32_t generationBefore, bool typingRun) {
-  if (typingRun || UndoGeneration() != generationBefore) SetUndoName(UndoNameOfCode(code));
+  if (typingRun || UndoGeneration() != generationBefore) NameJournal(UndoNameOfCode(code));
   ShowUndoInMenu();
 }
 
@@ -81,7 +84,7 @@ void NameUndoStepAs(const std::string& itemText, uint32_t generationBefore) {
   if (UndoGeneration() != generationBefore) {
     std::string name = itemText;
     while (!name.empty() && (name.back() == '\xC9' || name.back() == '.')) name.pop_back();  // the ellipsis
-    SetUndoName(name);
+    NameJournal(name);
   }
   ShowUndoInMenu();
 }
