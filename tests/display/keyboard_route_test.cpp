@@ -1,9 +1,12 @@
 // Templates and operators typed through the whole keyboard path: Qt key events (Unicode text, or
 // Alt as the Option key) to key codes, the keystroke table and the typing of the notebook.
 #include <QKeyEvent>
+#include <random>
 
 #include "display/char_maps.h"
 #include "display/keys.h"
+#include "display/undo_steps.h"
+#include "foundation/notebook_services.h"
 #include "platform/qt_keys.h"
 #include "shell/key_codes.h"
 #include "shell/menus.h"
@@ -179,6 +182,38 @@ TEST_F(KeyboardRoute, EachStatementTypedIsItsOwnStep) {
   tUserCommand(0x6111, 1);
   EXPECT_EQ((*main)->count, before + 1);
   EXPECT_EQ(tree(), "=[a,1]");
+}
+
+// Whatever is typed into a new statement, with moves and deletions between, Undo takes it all
+// back and Redo brings back the same tree.
+TEST_F(KeyboardRoute, AnyTypingIsUndoneAndRedoneWhole) {
+  nb->prefs.notation = 3;
+  // As in the program, Undo and Redo start from an empty selection.
+  gNotebookServices.SelectOnly = [](Obj** h) {
+    ZeroTheSel();
+    if (h) Select(h, kSelWhole);
+  };
+  std::mt19937 random(48);
+  const std::string pieces[] = {"x", "y", "2", "+", "-", "*", "/", "{L}", "{R}", "{bs}", "\u222B", "\u2202"};
+  for (int round = 0; round < 40; ++round) {
+    ZeroTheSel();
+    const int before = (*main)->count;
+    std::string script = "x";
+    typeKeys("x");
+    for (int n = 0; n < 8; ++n) {
+      const std::string& piece = pieces[random() % std::size(pieces)];
+      script += piece;
+      if (piece[0] == '{') keys(piece);  // the moves and Backspace
+      else typeKeys(QString::fromUtf8(piece.c_str()));
+    }
+    ASSERT_EQ((*main)->count, before + 1) << script;
+    const std::string typed = tree();
+    tUserCommand(0x6111, 1);
+    ASSERT_EQ((*main)->count, before) << script;
+    tUserCommand(kRedoCode, 1);
+    ASSERT_EQ((*main)->count, before + 1) << script;
+    EXPECT_EQ(tree(), typed) << script;
+  }
 }
 
 }  // namespace
