@@ -184,6 +184,15 @@ TEST_F(KeyboardRoute, EachStatementTypedIsItsOwnStep) {
   EXPECT_EQ(tree(), "=[a,1]");
 }
 
+// Undo compiles the notebook, but asks nothing about a name of another statement.
+TEST_F(KeyboardRoute, UndoAsksNothingAboutNamesOfOtherStatements) {
+  nb->prefs.notation = 3;
+  keys("qq+1{ret}ww*2");
+  tUserCommand(0x6111, 1);
+  EXPECT_EQ(tree(), "+[qq,1]");
+  EXPECT_TRUE(host.shown.empty());
+}
+
 // Whatever is typed into a new statement, with moves and deletions between, Undo takes it all
 // back and Redo brings back the same tree.
 TEST_F(KeyboardRoute, AnyTypingIsUndoneAndRedoneWhole) {
