@@ -23,12 +23,5 @@ inline const KnownMiss kPartialDomain[] = {
     {36, "cosh(x)/x^2: the answer holds the truncated series of rule 30"},
     {33, "sinh(2*x)/x^2: the answer holds the truncated series of rule 32, close near 0 only"},
     {35, "cosh(2*x)/x^2: the answer holds the truncated series of rule 29, close near 0 only"},
-    {831, "1/(cosh(x) - 3*sinh(x)): the answer assumes a^2 > b^2"},
-    {833, "1/(2*cosh(x) - 3*sinh(x)): as 831"},
-    {835, "1/(-2*cosh(x) + sinh(x)): as 831"},
-    {1095, "sqrt(x^2 - 2)/x: the answer takes sqrt(-a) as i*sqrt(a), right for x > 0 only"},
-    {1261, "1/sqrt((2*x + 3)*(11*x + 13)): the answer roots each factor alone, right where both are positive"},
-    {1265, "x/sqrt((2*x + 3)*(11*x + 13)): as 1261"},
-    {1269, "1/((2*x + 3)*sqrt((2*x + 3)*(5*x + 7))): as 1261"},
     {1273, "sqrt((11*x + 13)/(2*x + 3)): as 1261"},
 };
