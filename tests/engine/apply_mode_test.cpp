@@ -168,11 +168,11 @@ TEST_F(Apply, AManipulationPausesAndResumesTheMode) {
 // of it, so the next manipulation's pause and resume read nothing that was disposed of.
 TEST_F(Apply, AConclusionThatGoesAwayEndsTheMode) {
   void (*const removals[])(Obj**) = {
-      [](Obj**) { DoUndo(); },
       [](Obj** c) {
         PropFuneral(c);
         DeleteObj(MainTheory, (*c)->index, (*c)->index + 1);
       },
+      [](Obj**) { DoUndo(); },
   };
   for (auto remove : removals) {
     Premise(nEqual(Sum({X(), I(1)}), I(3)));
