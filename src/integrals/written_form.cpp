@@ -55,7 +55,6 @@ Obj** AsWritten(Obj** h) {
   switch (Type(h)) {
     case '+': return (*h)->count > 2 ? NestRight(h) : h;
     case '*': return ProductAsWritten(h);
-
     case '^':
       if (IsHalf(SubObj(h, 1))) {
         OwnedObj power{h};
