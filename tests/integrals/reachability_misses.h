@@ -5,8 +5,8 @@ inline const KnownMiss kKnownMisses[] = {
          "which the table has only for c = 1 (54) or a = 1 (817); so the answer keeps that integral"},
     {59, "the pattern of 57 written again: 57 always comes first"},
     {1304, "1/((x^2 + 2)^4*x^5): rule 1304 fires, but its recursion ends in the integral of 1/((x^2 + a)*x^m) "
-           "with m = 5, which the table has for m up to 3 (1282 to 1284), and Expand leaves it inside the "
-           "answer (alone it splits into partial fractions)"},
+           "with m = 5, which the table has for m up to 3 (1282 to 1284); Expand of the whole answer leaves "
+           "that integral (even twice), though Expand of the integral alone splits it into partial fractions"},
 };
 
 // Rules whose answer for the instance's numbers differentiates back on part of the real domain
