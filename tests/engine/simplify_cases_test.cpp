@@ -1,6 +1,7 @@
 // Tables of simplifications: sums, products and quotients, powers and roots, in canonical order.
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "engine/simplify_fixture.h"
 #include "numeric/evaluator.h"
@@ -197,6 +198,42 @@ TEST_F(SimplifyCases, RootsOfANegatedBaseKeepTheirValue) {
   EXPECT_EQ(Simp(Sqrt(Neg(I(4)))), "2*i");
   EXPECT_EQ(Simp(Sqrt(Neg(V("x")))), "sqrt(-x)");
   EXPECT_EQ(Simp(Sqrt(Neg(V("u")))), "i*sqrt(u)");
+}
+
+// Seeded: powers and roots of negated bases with rational exponents keep their value at negative
+// and positive x once simplified.
+TEST_F(SimplifyCases, RandomRootsOfNegatedBasesKeepTheirValue) {
+  std::mt19937 rng(20261215);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const auto base = [&]() -> Obj** {
+    switch (pick(0, 2)) {
+      case 0: return Neg(V("x"));
+      case 1: return Neg(Prod({I(pick(2, 3)), V("x")}));
+      default: return Neg(Sum({V("x"), I(pick(1, 3))}));
+    }
+  };
+  const auto power = [&](Obj** b) -> Obj** {
+    const int q = pick(1, 4), p = pick(1, 5) * (pick(0, 1) ? 1 : -1);
+    switch (pick(0, 2)) {
+      case 0: return Sqrt(b);
+      case 1: return Root(b, I(q == 1 ? 3 : q));
+      default: return Pow(b, p < 0 ? Neg(Div(I(-p), I(q))) : Div(I(p), I(q)));
+    }
+  };
+  for (int round = 0; round < 200; ++round) {
+    Obj** b = base();
+    Obj** original = power(b);
+    Obj** simplified = nullptr;
+    ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
+    for (double x : {-2.3, -0.4, 0.6, 1.7}) {
+      const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
+      if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
+      EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
+          << Show(original) << " gave " << Show(simplified) << " at x = " << x;
+    }
+    DisposeObj(original);
+    DisposeObj(simplified);
+  }
 }
 
 }  // namespace
