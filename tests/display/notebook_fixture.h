@@ -7,6 +7,7 @@
 #include "display/display_state.h"
 #include "display/install.h"
 #include "display/notebook_view.h"
+#include "engine/install.h"
 #include "engine/manip_host_services.h"
 #include "engine/replay.h"
 #include "engine/simplify_fixture.h"
@@ -24,6 +25,7 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
   void SetUp() override {
     mEnsureTestApp();
     SimplifyTest::SetUp();
+    InstallEngineServices();  // as the program's start does: conclusions free their steps
     InstallDisplay();
     InstallNotebookDisplay();
     nb = new Notebook;
