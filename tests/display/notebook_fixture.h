@@ -13,6 +13,7 @@
 #include "engine/simplify_fixture.h"
 #include "foundation/active_notebook.h"
 #include "foundation/selection.h"
+#include "graphics/fonts.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "platform/qt_test_app.h"
@@ -21,6 +22,9 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
  protected:
   Notebook* nb = nullptr;
   Obj** main = nullptr;
+  // Reading a notebook's preferences sets the program's symbol font; later tests draw with the one
+  // in force before.
+  unsigned char useTessark_ = oUseTessark;
 
   void SetUp() override {
     mEnsureTestApp();
@@ -49,6 +53,7 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
     SetSizePort(nullptr);
     SetDrawPort(nullptr);
     SetUpdatePrefs(DefaultDisplayPrefs());
+    oUseTessark = useTessark_;
     gManipHostServices = {};
     gDisplayHostServices = {};
     gNotebookDisplayServices = {};
