@@ -1,5 +1,5 @@
 # Entry points: `make run` builds and starts Orvanta, `make test` builds and runs every test (then
-# the lower layers again under AddressSanitizer and UndefinedBehaviorSanitizer).
+# every layer but the application again under AddressSanitizer and UndefinedBehaviorSanitizer).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 # The main build uses the system compiler (GCC); the sanitizer build uses clang, so that both

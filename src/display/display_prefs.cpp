@@ -42,6 +42,7 @@ bool dShowIcons = true, gShowIcons = true;
 oDisplayPrefs* DefaultDisplayPrefs() { return &gDefaults; }
 
 void PrecalcDisplayFonts(oDisplayPrefs* prefs) {
+  prefs->fontGeneration = oFontTableGeneration();
   for (int k = 0; k < 3; ++k) {
     const int32_t size = prefs->fontSize[k];
     prefs->plain[k] = MakeFont(prefs->family, size, false, false);
@@ -51,9 +52,13 @@ void PrecalcDisplayFonts(oDisplayPrefs* prefs) {
   }
 }
 
+bool DisplayFontsMade(const oDisplayPrefs* prefs) {
+  return prefs->plain[0] >= 0 && prefs->fontGeneration == oFontTableGeneration();
+}
+
 void SetUpdatePrefs(oDisplayPrefs* prefs) {
   if (!prefs) return;
-  if (prefs->plain[0] < 0) PrecalcDisplayFonts(prefs);
+  if (!DisplayFontsMade(prefs)) PrecalcDisplayFonts(prefs);
   UpdatePrefs = prefs;
   UpdateSize = prefs->fontSize;
   dPlain = prefs->plain;

@@ -15,7 +15,8 @@ struct oDisplayPrefs {
   unsigned char digitsDescend = 1;  // the digits of the text font reach below the baseline
   unsigned char showSteps = 1;      // conclusions show the names of their steps
   int32_t metricUnits = 0;
-  // Font indices per size level, made by PrecalcDisplayFonts.
+  // Font indices per size level, made by PrecalcDisplayFonts in the font table of fontGeneration.
+  uint32_t fontGeneration = 0;
   int plain[3] = {-1, -1, -1};
   int italic[3] = {-1, -1, -1};
   int wild[3] = {-1, -1, -1};
@@ -24,6 +25,8 @@ struct oDisplayPrefs {
 
 // Fills the font triples of prefs from its family and sizes.
 void PrecalcDisplayFonts(oDisplayPrefs* prefs);
+// True when the font triples of prefs were made in the current font table.
+bool DisplayFontsMade(const oDisplayPrefs* prefs);
 
 extern oDisplayPrefs* UpdatePrefs;
 extern const int32_t* UpdateSize;

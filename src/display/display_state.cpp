@@ -75,11 +75,14 @@ oDisplayStateGuard::oDisplayStateGuard()
          e2Width, e2Height, e2Math, e3Width, e3Height, e3Math} {}
 
 oDisplayStateGuard::~oDisplayStateGuard() {
-  if (SizePort != sizePort_ || DrawPort != drawPort_) {
-    if (drawPort_ && drawPort_ == sizePort_) SetDrawPort(drawPort_);
+  // A port deleted inside the scope was emptied here too, so it is never put back.
+  oMeasurePort* size = sizePort_.get();
+  oGraphPort* draw = drawPort_.get();
+  if (SizePort.get() != size || DrawPort.get() != draw) {
+    if (draw && draw == size) SetDrawPort(draw);
     else {
-      DrawPort = drawPort_;
-      SetSizePort(sizePort_);
+      DrawPort = draw;
+      SetSizePort(size);
     }
   }
   theSize = size_;

@@ -7,14 +7,16 @@
 #include <cstdint>
 
 #include "foundation/obj.h"
+#include "graphics/port_ref.h"
 #include "graphics/ports.h"
 
 // Size levels: 0 main, 1 small, 2 tiny.
 constexpr int kMainLevel = 0, kSmallLevel = 1, kTinyLevel = 2;
 
-// The measuring and drawing ports are the editor's: one pair for the whole program.
-extern oMeasurePort* SizePort;
-extern oGraphPort* DrawPort;
+// The measuring and drawing ports are the editor's: one pair for the whole program, each emptied
+// when its port is deleted.
+extern oPortRef<oMeasurePort> SizePort;
+extern oPortRef<oGraphPort> DrawPort;
 extern int theSize;
 extern int32_t tWidth, tHeight, tMath;
 extern oZone tWhere;
@@ -49,8 +51,8 @@ class oDisplayStateGuard {
   oDisplayStateGuard& operator=(const oDisplayStateGuard&) = delete;
 
  private:
-  oMeasurePort* sizePort_;
-  oGraphPort* drawPort_;
+  oPortRef<oMeasurePort> sizePort_;  // emptied if the port is deleted before the scope ends
+  oPortRef<oGraphPort> drawPort_;
   int size_, parenStyle_;
   int32_t width_, height_, math_;
   oZone where_, area_;

@@ -129,7 +129,7 @@ oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb) {
   NotebookDisplay& d = Displays()[nb];
   oDisplayPrefs wanted = d.prefs;
   CopyPrefs(nb->prefs, &wanted);
-  const bool same = d.made && std::strcmp(wanted.family, d.prefs.family) == 0 &&
+  const bool same = d.made && DisplayFontsMade(&d.prefs) && std::strcmp(wanted.family, d.prefs.family) == 0 &&
                     std::equal(wanted.fontSize, wanted.fontSize + 3, d.prefs.fontSize);
   if (!same) {
     d.prefs = wanted;

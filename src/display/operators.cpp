@@ -96,13 +96,32 @@ bool IsTextLeaf(Obj** h) {
 Obj** GrowMatrix(Obj** m, bool row) {
   int rows = 0, cols = 0;
   GetDimensions(m, &rows, &cols);
-  Obj** grown = NewMatrix(rows + (row ? 1 : 0), cols + (row ? 0 : 1));
-  const int newCols = cols + (row ? 0 : 1);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) SetObj(grown, r * newCols + c, TakeObj(m, r * cols + c));
-  FillPlaceholders(grown);
-  SetMe(m, grown);
-  return grown;
+  const int newRows = rows + (row ? 1 : 0), newCols = cols + (row ? 0 : 1);
+  if (newRows > kMaxMatrixDimension || newCols > kMaxMatrixDimension || int64_t{newRows} * newCols > kMaxOperands)
+    oError(kErrTooManyOperands);  // the limits of NewMatrix
+  // The body grows in place with slack, as InsertObj's does: a list typed one element at a time
+  // then moves O(log n) times instead of leaving a body of every length behind in the chunks.
+  const int n = rows * cols, grown = newRows * newCols;
+  _ResizeObjHandle(m, kObjHeaderSize + (grown + 1) * kObjSlotSize, (grown / 8) * kObjSlotSize);
+  for (int i = n; i < grown; ++i) SubObj(m, i) = nullptr;  // slot n held the dimensions
+  for (int from = n - 1; from >= 0; --from) {                // cells move only up: from the end
+    const int to = from / cols * newCols + from % cols;
+    if (to == from) continue;
+    Obj** cell = SubObj(m, from);
+    SubObj(m, from) = nullptr;
+    SubObj(m, to) = cell;
+    if (cell) (*cell)->index = to;
+  }
+  (*m)->count = grown;
+  SlotWord(m, grown) = static_cast<intptr_t>(static_cast<uint32_t>(newRows) << 16 | static_cast<uint32_t>(newCols));
+  // The grown matrix starts over as a new node would: no layout, level or flags of the old one.
+  Obj** parent = (*m)->parent;
+  const int index = (*m)->index;
+  RenewObj(m);
+  (*m)->parent = parent;
+  (*m)->index = index;
+  FillPlaceholders(m);
+  return m;
 }
 
 Obj** NewParens(Obj** content) {

@@ -112,5 +112,5 @@ void UnwrapReadParens(Obj** root, bool every = false);
 void ForgetReadParens();
 // Replaces every empty operand slot of node by a placeholder.
 void FillPlaceholders(Obj** node);
-// A matrix with one more row or column of placeholders in m's place (m is disposed of).
+// m with one more row or column of placeholders, grown in place (the handle stays m).
 Obj** GrowMatrix(Obj** m, bool row);

@@ -47,7 +47,7 @@ void redrawLeaf(eExpr* node) {
   const ExprContext* ctx = TheExprContext;
   if (!widget || !ctx) return;
   struct KeepPort {
-    oMeasurePort* port = SizePort;
+    oPortRef<oMeasurePort> port = SizePort;
     ~KeepPort() { SizePort = port; }
   } keep;
   SizePort = widget;

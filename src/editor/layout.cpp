@@ -9,8 +9,8 @@
 #include "graphics/ports.h"
 #include "graphics/print_session.h"
 
-oMeasurePort* SizePort = nullptr;
-oGraphPort* DrawPort = nullptr;
+oPortRef<oMeasurePort> SizePort;
+oPortRef<oGraphPort> DrawPort;
 tsts LocalTypeStyle{};
 oZone eWhere{};
 oPoint eOrigin{};

@@ -9,14 +9,14 @@
 
 #include "editor/type_style.h"
 #include "foundation/zone.h"
+#include "graphics/port_ref.h"
 
 class eExpr;
-class oMeasurePort;
-class oGraphPort;
 struct ExprContext;
 
-extern oMeasurePort* SizePort;
-extern oGraphPort* DrawPort;
+// The ports of the layout or drawing under way; each empties itself when its port is deleted.
+extern oPortRef<oMeasurePort> SizePort;
+extern oPortRef<oGraphPort> DrawPort;
 extern tsts LocalTypeStyle;
 extern oZone eWhere;
 extern oPoint eOrigin;
@@ -42,8 +42,8 @@ class eLayoutStateScope {
   eLayoutStateScope& operator=(const eLayoutStateScope&) = delete;
 
  private:
-  oMeasurePort* sizePort_;
-  oGraphPort* drawPort_;
+  oPortRef<oMeasurePort> sizePort_;
+  oPortRef<oGraphPort> drawPort_;
   tsts style_;
   oZone where_;
   int32_t width_, height_;

@@ -308,12 +308,11 @@ bool mayCache(const oGraphPort* port) {
 }  // namespace
 
 void eDxString::drawRaw(oGraphPort* port) {
-  oGraphPort* saved = DrawPort;
-  DrawPort = port;
   struct Restore {
-    oGraphPort* port;
+    oPortRef<oGraphPort> port = DrawPort;
     ~Restore() { DrawPort = port; }
-  } restore{saved};
+  } restore;
+  DrawPort = port;
   eString::draw();
   if (RulerMode && !rulerInherited) drawRuler(this);
 }

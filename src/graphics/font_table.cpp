@@ -42,6 +42,7 @@ constexpr NamedFamily kStandardFamilies[] = {{"Times", kTimesFamily},
 constexpr int16_t kFirstOtherFamily = 2000;
 std::vector<std::string> gOtherFamilies;
 int16_t gLastWarnedFamily = -1;
+uint32_t gTableGeneration = 0;
 
 int16_t familyOr(const char* name, int16_t fallback) {
   int16_t n = mFamilyNumber(name);
@@ -69,7 +70,10 @@ std::string mFamilyName(int16_t family) {
 
 size_t oFontTableCapacity() { return oFontTable.capacity(); }
 
+uint32_t oFontTableGeneration() { return gTableGeneration; }
+
 void oInitFontTable() {
+  ++gTableGeneration;
   oFontTable.clear();
   oFontTable.shrink_to_fit();
   oFontTable.reserve(kFirstTableSize);

@@ -52,12 +52,16 @@ extern unsigned char oUseTessark;
 extern int oDialogFont;
 extern int32_t oDialogLineHeight;
 
-// The font table; an entry's index is the font index used everywhere. Entries are never removed.
+// The font table; an entry's index is the font index used everywhere. Entries are never removed,
+// but oInitFontTable starts a new table: indices kept from before it mean other fonts or none.
 extern std::vector<oFontEntry> oFontTable;
 size_t oFontTableCapacity();
 
 void mInitFonts();
 void oInitFontTable();
+// Counts the tables started by oInitFontTable; a record that keeps font indices keeps the count
+// they were made under and makes them again when it has changed.
+uint32_t oFontTableGeneration();
 int oGetFontIndex(const oFontID* id, int32_t size);
 const oFontMetrics* oGetMetrics(int font, int32_t scale);
 // The metrics of a base size at a scale (the formula every layout shares).

@@ -2,6 +2,7 @@
 #include "graphics/ports.h"
 
 #include "foundation/errors.h"
+#include "graphics/port_ref.h"
 #include "graphics/zone_ops.h"
 
 namespace {
@@ -14,6 +15,7 @@ oMeasurePort* currentport = nullptr;
 
 oMeasurePort::~oMeasurePort() {
   if (currentport == this) currentport = nullptr;
+  oForgetPort(this);
 }
 
 void oMeasurePort::setPort() {

@@ -7,11 +7,13 @@
 #include "display/display_state.h"
 #include "display/install.h"
 #include "display/notebook_view.h"
+#include "engine/install.h"
 #include "engine/manip_host_services.h"
 #include "engine/replay.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/active_notebook.h"
 #include "foundation/selection.h"
+#include "graphics/fonts.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "platform/qt_test_app.h"
@@ -20,10 +22,14 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
  protected:
   Notebook* nb = nullptr;
   Obj** main = nullptr;
+  // Reading a notebook's preferences sets the program's symbol font; later tests draw with the one
+  // in force before.
+  unsigned char useTessark_ = oUseTessark;
 
   void SetUp() override {
     mEnsureTestApp();
     SimplifyTest::SetUp();
+    InstallEngineServices();  // as the program's start does: conclusions free their steps
     InstallDisplay();
     InstallNotebookDisplay();
     nb = new Notebook;
@@ -47,6 +53,7 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
     SetSizePort(nullptr);
     SetDrawPort(nullptr);
     SetUpdatePrefs(DefaultDisplayPrefs());
+    oUseTessark = useTessark_;
     gManipHostServices = {};
     gDisplayHostServices = {};
     gNotebookDisplayServices = {};

@@ -488,7 +488,8 @@ TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
 TEST_F(TypingTest, TheCellIndexComesFromTheDialogsAnswers) {
   nb->prefs.notation = 0;
   const auto saved = gEditorServices.insertIJDialog;
-  static bool accept = true;
+  static bool accept;
+  accept = true;  // also when the test runs again in the same process
   gEditorServices.insertIJDialog = [](std::string* start, int* depth, int* layout) {
     *start = "5";
     *depth = 0;

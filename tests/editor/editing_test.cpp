@@ -98,7 +98,8 @@ TEST_F(EditingTest, AWholeRowIsVisitedBeforeItsChildren) {
   row()->traverseSel(&whole, 0, 1, [](eExpr* n) { visited.push_back(Describe(n)); }, nullptr, nullptr);
   EXPECT_EQ(visited, (std::vector<std::string>{"[ab _ c]", "ab", "_", "c"}));
   // a caret calls only the empty procedure
-  static int empties = 0;
+  static int empties;
+  empties = 0;  // also when the test runs again in the same process
   esel caret{row(), 1, 1, 0, 0};
   row()->traverseSel(&caret, 0, 1, [](eExpr*) { ADD_FAILURE(); }, nullptr, [](esel*) { ++empties; });
   EXPECT_EQ(empties, 1);
@@ -203,6 +204,7 @@ TEST_F(EditingTest, TheColourForNewMaterial) {
 }
 
 TEST_F(EditingTest, CopyPutsTheSelectionsSideBySide) {
+  oTheClipboard().clear();  // whatever an earlier test copied
   eDoCopy(0, 0, 1);  // no range selected: a caret copies nothing
   EXPECT_FALSE(oTheClipboard().has(kTextFlavour));
   eSimpMatrix* m = eNewMatrix(1, 2);

@@ -12,6 +12,7 @@
 #include "editor/paragraph.h"
 #include "editor/ufo.h"
 #include "editor_fixture.h"
+#include "fake_embedded_objects.h"
 #include "foundation/embedded_objects.h"
 #include "foundation/errors.h"
 #include "foundation/streams.h"
@@ -206,12 +207,13 @@ TEST_F(EncodingWriterTest, LeavesWritePseudoCharactersAndTwoByteWords) {
 }
 
 TEST_F(EncodingWriterTest, EmbeddedObjectsWriteTheirTextFormWithTheBreakString) {
-  int payload = 0;  // never touched: no embedded-object services are installed
-  std::unique_ptr<eExpr> row(Row({eNewUFO(&payload, nullptr, 0)}));
+  FakeEmbeddedObjects objects;  // 10 by 10 pixels; the writer asks for no native components
+  std::unique_ptr<eExpr> row(Row({eNewUFO(FakeEmbeddedObjects::make("pixels"), nullptr, 0)}));
   const bool png = oufoWritePNG, native = oufoWriteNative;
   const std::string text = Encode(row.get(), {.lineBreak = "\n  "});
   EXPECT_EQ(text.substr(0, kHead.size() + 1 + kZeroStyle.size() + 2), kHead + "^" + kZeroStyle + "`g");
-  EXPECT_NE(text.find("|\n  |9}" + kEnd), std::string::npos) << text;
+  // The header (five bytes: width, height and three unset fields) between break strings.
+  EXPECT_NE(text.find("`g|\n  |1%%|\n  |**___|\n  |9}" + kEnd), std::string::npos) << text;
   EXPECT_EQ(oufoWritePNG, png);
   EXPECT_EQ(oufoWriteNative, native);
 }

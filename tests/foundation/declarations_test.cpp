@@ -200,7 +200,8 @@ TEST_F(Declarations, ProposedKindIsFunctionForFOfXAndMatrixForAEqualsMatrix) {
 }
 
 TEST_F(Declarations, ArbitraryConstantsCountAndWrap) {
-  static ArbitraryConstants prefs{"r", "n", "C", 999999998};
+  static ArbitraryConstants prefs;
+  prefs = {"r", "n", "C", 999999998};  // also when the test runs again in the same process
   gNotebookServices.ArbitraryConstantPrefs = [] { return &prefs; };
   DeclareIn(MainTheory, "C", kKindConstant);
   Obj** first = NewArbitraryConstant('x');

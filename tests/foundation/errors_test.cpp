@@ -79,7 +79,8 @@ TEST(ErrorAux, ErrorNObjSetsTheObjectAndRaises) {
 }
 
 TEST(ErrorAux, ObjectWithTypeOutsidePrintableIsNotDrawn) {
-  static int drawn = 0;
+  static int drawn;
+  drawn = 0;  // also when the test runs again in the same process
   gDisplayServices.DrawErrorObj = [](Obj**, oGraphPort*, oZone*) { ++drawn; };
   unsigned char body[64] = {126};
   unsigned char* master = body;

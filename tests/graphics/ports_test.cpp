@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fake_ports.h"
+#include "graphics/port_ref.h"
 #include "graphics/word_wrap.h"
 #include "graphics/zone_ops.h"
 
@@ -111,6 +113,27 @@ TEST_F(CurrentPort, DeletingTheCurrentPortLeavesNone) {
   EXPECT_EQ(currentport, nullptr);
   mResetThePort();  // nothing to unset
   EXPECT_EQ(currentport, nullptr);
+}
+
+TEST(PortRef, DeletingAPortEmptiesEveryReferenceToItAndNoOther) {
+  auto* doomed = new RecordingPort;
+  RecordingPort kept;
+  oPortRef<oGraphPort> global = doomed;
+  oPortRef<oMeasurePort> other = &kept;
+  {
+    oPortRef<oMeasurePort> saved = global;  // a scope's copy, gone before the port
+  }
+  oPortRef<oMeasurePort> savedA = doomed;
+  auto savedB = std::make_unique<oPortRef<oGraphPort>>(global);
+  oPortRef<oMeasurePort> savedC = doomed;
+  savedB.reset();  // unlinked from the middle of the list
+  delete doomed;
+  EXPECT_EQ(global.get(), nullptr);
+  EXPECT_EQ(savedA.get(), nullptr);
+  EXPECT_EQ(savedC.get(), nullptr);
+  EXPECT_EQ(other.get(), &kept);
+  global = &kept;
+  EXPECT_EQ(global->scale, kept.scale);
 }
 
 TEST_F(CurrentPort, MeasureOnlyPortsLeaveTheCurrentPortAlone) {

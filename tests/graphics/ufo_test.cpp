@@ -284,9 +284,10 @@ TEST_F(EditRequests, AtMostTenAreTrackedAndDisposedObjectsAreForgotten) {
 
 TEST_F(EditRequests, ProgramNotRunningIsLaunchedOnlyWhenTheUserAgrees) {
   reply() = kErrProgramNotRunning;
-  static int launches = 0;
-  static bool agree = false;
-  launches = 0;
+  static int launches;
+  static bool agree;
+  launches = 0;  // both set each time the test runs
+  agree = false;
   gPictEditServices.askLaunch = [](uint32_t) { return agree; };
   gPictEditServices.launch = [](uint32_t) -> short { ++launches; reply() = 0; return 0; };
   EXPECT_EQ(Send(TaggedPicture(100), &objects[0]), 1);  // declined: still counts as made
