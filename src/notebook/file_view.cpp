@@ -30,6 +30,9 @@ namespace {
 
 constexpr int kRecoveryNameLength = 27;
 constexpr long kSaveAsPrompt = 596;
+// General strings naming what failed in an error dialog, with the file's name.
+constexpr long kCouldNotOpen = 640;
+constexpr long kCouldNotSave = 641;
 
 constexpr int32_t kHalfScale = 8;
 
@@ -240,6 +243,7 @@ WindowRecord FileView::windowRecord() {
 }
 
 bool FileView::saveUnderName(const std::string& path) {
+  const oFailedAction saving(kCouldNotSave, DisplayName(path));
   if (notebook->locked) oError(kErrNotebookLocked);
   const WindowRecord w = windowRecord();
   if (heldFile) {
@@ -297,6 +301,7 @@ FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool u
 }
 
 FileView* OpenNotebookFile(const std::string& path, bool untitled) {
+  const oFailedAction opening(kCouldNotOpen, DisplayName(path));
   Notebook* notebook = new Notebook;
   WindowRecord w;
   // Holding Option reads leniently and keeps what was read before a failure.

@@ -34,7 +34,6 @@ short mHelpMenuBareItems = 0;
 
 namespace {
 
-constexpr long kSplashTicks = 240;
 constexpr int kHelpItemsList = 4000;
 constexpr short kHelpMenu = -16490;
 constexpr short kErrNoDisplay = 13089;
@@ -313,19 +312,9 @@ void mEndSplash() {
 }
 
 void mWaitAndEndSplash() {
-  auto isPress = [](const mEvent& e) { return e.what == kMouseDown || e.what == kKeyDown || e.what == kAutoKey; };
-  // Windows opened under the splash are painted at once, not when it ends.
-  auto paintWaiting = [] {
-    for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
-      if (w->hasPendingUpdate()) mUpdateEvent(w);
-  };
-  mEvent press;
-  paintWaiting();
-  while (!mInitiateQuit && oGetTicks() - mSplashDialogStartTime < kSplashTicks) {
-    mThePlatform().sleepTicks(6);
-    // The press that ends the wait is taken out of the queue: it reaches no window.
-    if (mTakeMatching(isPress, &press) || mThePlatform().mouseButtonDown()) break;
-    paintWaiting();
-  }
+  // The splash ends as soon as the window it covers is ready: the windows opened under it are
+  // painted first, so none shows blank, and no fixed time is waited.
+  for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
+    if (w->hasPendingUpdate()) mUpdateEvent(w);
   mEndSplash();
 }

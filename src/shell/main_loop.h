@@ -58,7 +58,6 @@ long mOwnerID(long id);
 void mShowSplash();
 // Ends the splash at once.
 void mEndSplash();
-// Waits until the splash has been shown 240 ticks, a key or the mouse is pressed (the press is
-// taken out of the queue) or a quit is asked for, then ends it. Windows waiting for an update are
-// painted meanwhile, under the splash.
+// Paints the windows waiting for an update, under the splash, then ends it: the splash lasts
+// until the first window is ready, no longer.
 void mWaitAndEndSplash();

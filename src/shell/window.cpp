@@ -68,7 +68,7 @@ void oWindow::initWindow(const std::string& title, const oZone* z, int flags) {
     window->floating = floating;
   }
   if (floating && window && !mSplashShown) window->select();
-  mFrontmostWindow = this;
+  if (!floating) mFrontmostWindow = this;
   focusPane = nullptr;
   originX = originY = 0;
   windowFlags = static_cast<unsigned char>(flags & 0xFF);
@@ -78,7 +78,9 @@ void oWindow::initWindow(const std::string& title, const oZone* z, int flags) {
     mNewGrowBox(this, &box);
   }
   if (window) window->show();
-  mNextActiveWindow = this;
+  // A floating window is shown in front but never becomes the active window: the keyboard stays
+  // with the document windows.
+  if (!floating) mNextActiveWindow = this;
 }
 
 void oWindow::birth() {
@@ -193,6 +195,16 @@ long mBringToFront(oPlatformWindow* w) {
     o->activate();
     repaintWhole(o);
     return 0;
+  }
+  if (o->isFloating()) {
+    // Raised over the documents; the front document stays (or becomes) the active window.
+    w->select();
+    oWindow* document = frontDocument(nullptr);
+    if (document && oActiveWindow != document) {
+      mFrontmostWindow = document;
+      document->activate();
+    }
+    return 1;
   }
   mFrontmostWindow = o;
   w->select();

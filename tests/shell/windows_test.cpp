@@ -130,6 +130,22 @@ TEST_F(Windows, AnActivateEventForAPaletteActivatesTheDocumentBehindIt) {
   EXPECT_EQ(oActiveWindow, doc);
 }
 
+TEST_F(Windows, APaletteNeverTakesTheKeyboardFromTheDocument) {
+  // Opened after the document (as at start-up), the palette does not become the next window to
+  // activate; brought to the front, it leaves the document the active window.
+  oWindow* doc = newWindow();
+  oWindow* palette = newWindow(kPaletteWindowFlags, {10, 10, 110, 210, 0, 0});
+  EXPECT_EQ(mNextActiveWindow, doc);
+  mBringToFront(doc->platformWindow());
+  mBringToFront(palette->platformWindow());
+  EXPECT_EQ(oActiveWindow, doc);
+  EXPECT_EQ(fake.front.front(), palette->platformWindow());
+  // With no document active yet, raising the palette activates the front document.
+  doc->deactivate();
+  mBringToFront(palette->platformWindow());
+  EXPECT_EQ(oActiveWindow, doc);
+}
+
 TEST_F(Windows, ZoomingOutFitsTheWindowToItsPanorama) {
   oScrollPane* view = new oScrollPane;
   const oZone z{100, 100, 400, 300, 0, 0};
