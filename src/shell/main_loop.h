@@ -35,7 +35,8 @@ void mShutDown();
 void ProgramEvent();
 // Reports a failure caught by the loop frame: 13091 beeps, anything else shows the error dialog.
 void mReportLoopError(short code);
-void mNullSituation();
+// Idle work of one pass; answers whether some window did any.
+long mNullSituation();
 long mNullEvent(oWindow* w);
 void oStart();
 void oEnd();

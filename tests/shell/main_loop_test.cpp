@@ -133,6 +133,20 @@ TEST_F(MainLoop, IdleWorkAsksTheActiveWindowFirstThenTheOthersInOrder) {
   (void)c;
 }
 
+TEST_F(MainLoop, AtRestTheLoopWakesOnlyForTheCaretAndWhileBusyEveryTenTicks) {
+  LoggingWindow* w = open("a");
+  auto passesIn = [&](uint32_t ticks) {
+    int passes = 0;
+    for (const uint32_t start = fake.now; fake.now - start < ticks; ++passes) ProgramEvent();
+    return passes;
+  };
+  passesIn(60);  // the window comes to the front and is painted
+  ASSERT_EQ(oActiveWindow, w);
+  EXPECT_LE(passesIn(600), static_cast<int>(600 / oCaretTicks()) + 2);
+  w->busy = 1;
+  EXPECT_GE(passesIn(600), 55);  // the first pass may still wait for the caret
+}
+
 TEST_F(MainLoop, LowMemoryAtIdleShows13139AndQuitsInLifeboatMode) {
   open("a");
   oSetFreeMemoryProbe([] { return 39999L; });
