@@ -80,7 +80,7 @@ class mQtWindow : public oPlatformWindow {
   // ratio (the old pixels stay at the top left).
   void resizeBuffer(int w, int h);
   // The device pixels per point of the window's pixels.
-  qreal pixelRatio() const { return buffer_.devicePixelRatio(); }
+  qreal pixelRatio() const override { return buffer_.devicePixelRatio(); }
   QImage& pixels() { return buffer_; }
   mSurface& surface() { return surface_; }
   mQtWindowWidget* frame() { return frame_.get(); }
