@@ -58,6 +58,7 @@ void oWindow::initWindow(const std::string& title, const oZone* z, int flags) {
   const bool floating = (flags & kWindowFloating) != 0;
   oZone r;
   mRectifyScreenRect(z, &r, floating);
+  if (!floating) mCascadeFromWindows(&r);
   const oZone local{0, 0, r.right - r.left, r.bottom - r.top, 0, 0};
   const oPoint origin{0, 0};
   initPane(oDesktop, &local, &origin);
