@@ -61,5 +61,22 @@ TEST_F(TypedLayout, RandomTypingKeepsParenthesesAroundTheirContents) {
   }
 }
 
+TEST_F(TypedLayout, TypingWithNothingSelectedFillsTheEmptyStatementAtTheEnd) {
+  // Return leaves an empty statement; a click elsewhere deselects it; the next keys go into it
+  // instead of starting another statement below an empty one left behind.
+  keys("x{ret}");
+  const int statements = (*main)->count;
+  ASSERT_EQ(tree(), "?");
+  ZeroTheSel();
+  keys("y");
+  EXPECT_EQ((*main)->count, statements);
+  EXPECT_EQ(tree(), "y");
+  // After a statement that is not empty, the keys start a new one.
+  ZeroTheSel();
+  keys("z");
+  EXPECT_EQ((*main)->count, statements + 1);
+  EXPECT_EQ(tree(), "z");
+}
+
 }  // namespace
 }  // namespace typingtest
