@@ -1,6 +1,7 @@
 // Typed statements laid out key by key, as the window lays them out between keys.
 #include <random>
 
+#include "notebook/notebook_display_services.h"
 #include "typing_fixture.h"
 
 namespace typingtest {
@@ -76,6 +77,23 @@ TEST_F(TypedLayout, TypingWithNothingSelectedFillsTheEmptyStatementAtTheEnd) {
   keys("z");
   EXPECT_EQ((*main)->count, statements + 1);
   EXPECT_EQ(tree(), "z");
+}
+
+TEST_F(TypedLayout, TheZoneAViewFollowsIsMeasuredOnThatView) {
+  // A window scrolls to keep the selection in sight; its zone is measured on the window itself,
+  // whatever port measured last (a caret inside a number once measured on none and crashed).
+  keys("x+12{L}");
+  layout();
+  SetSizePort(nullptr);
+  const Sel at = TheSelection[0];
+  oZone z{};
+  ASSERT_TRUE(gNotebookDisplayServices.SelectionZone);
+  gNotebookDisplayServices.SelectionZone(at.object, at.position, screen.get(), &z);
+  const oZone statement = zoneOf(lastStatement());
+  EXPECT_GE(z.left, statement.left);
+  EXPECT_LE(z.right, statement.right);
+  EXPECT_GE(z.top, statement.top);
+  EXPECT_LE(z.bottom, statement.bottom);
 }
 
 }  // namespace
