@@ -9,6 +9,7 @@
 #include "display/key_services.h"
 #include "display/keys.h"
 #include "display/notebook_view.h"
+#include "display/undo_steps.h"
 #include "engine/apply_mode.h"
 #include "engine/calculate.h"
 #include "engine/collect.h"
@@ -63,6 +64,7 @@ constexpr CodeRow kCodes[] = {
     {0x7566, S::kFile, "DoStarterNotebook", 0, 0},
     // Edit, modes and new statements.
     {0x6111, S::kOwned, "DoUndo", 0, 0},
+    {0x6112, S::kOwned, "DoRedo", 0, 0},
     {0x6208, S::kOwned, "ToggleAutoSimplify", 0, 0},
     {0x6209, S::kOwned, "ToggleAutoCasing", 0, 0},
     {0x6643, S::kOwned, "DoNewIndepDecl", 0, 0},
@@ -230,6 +232,9 @@ Obj** WaitingEmptyStatement() {
   return expr && (*expr)->type == '?' ? expr : nullptr;
 }
 
+// Set by NotebookChar when its command went on typing in the statement the journal inserted.
+bool gTypedOn = false;
+
 }  // namespace
 
 oKeyServices gKeyServices;
@@ -283,7 +288,11 @@ void NotebookChar(int code) {
   }
   if (code == 0x6113) RunCommandAction("CopySel");
   if (code == 0x5401 && gKeyServices.PrepInsertIJ && !gKeyServices.PrepInsertIJ()) return;
-  if (FromKeyboard) ResetUndo();
+  // Typing on in the statement the journal inserted stays one undo step; anything else starts one.
+  const bool typingRun = FromKeyboard && ContinuesTypingRun(code);
+  gTypedOn = typingRun;
+  if (FromKeyboard && !typingRun) ResetUndo();
+  UndoSuspension unrecorded(typingRun);
   Sel saved[kSelArraySize];
   SaveSel(saved);
   for (int i = 0; i < kSelArraySize && saved[i].object; ++i) {
@@ -310,6 +319,9 @@ void NotebookChar(int code) {
 
 void tUserCommand(int code, int source) {
   (void)source;
+  const int original = code;
+  const uint32_t generation = UndoGeneration();
+  gTypedOn = false;
   HiliteSel(false);
   Guarded([&] {
     if (gKeyServices.ApplyCommand) gKeyServices.ApplyCommand(code);
@@ -321,6 +333,8 @@ void tUserCommand(int code, int source) {
     return;
   }
   if (!ActiveNotebook) return;
+  // Questions about new names are put for the statements this command works on, not the others.
+  const AskNamesOnlyIn workedOn(SelectedStatements());
   bool owned = false;
   Guarded([&] {
     long a = 0, b = 0;
@@ -355,6 +369,8 @@ void tUserCommand(int code, int source) {
     });
   }
   HiliteSel(true);
+  if (original == 0x6111 || original == kRedoCode) ShowUndoInMenu();
+  else NameUndoStep(original, generation, gTypedOn);
   if (ChangeThisTime && code != 0x6116 && TheSelection[0].object && ActiveNotebook)
     ResizeToBirddog(TheSelection[0].object, TheSelection[0].position, nullptr);
 }
@@ -399,7 +415,8 @@ void InstallCommandActions() {
       {"DoRevert", Call<DoRevert>},
       {"DoAutoSave", Call<DoAutoSave>},
       {"oDoQuit", Quit},
-      {"DoUndo", Call<DoUndo>},
+      {"DoUndo", [](long, long) { DoUndoOrRedo(false); }},
+      {"DoRedo", [](long, long) { DoUndoOrRedo(true); }},
       {"ToggleAutoSimplify", ToggleAutoSimplify},
       {"ToggleAutoCasing", ToggleAutoCasing},
       {"DoNewIndepDecl", Call<DoNewIndepDecl>},

@@ -2,8 +2,11 @@
 #include "display/menu_commands.h"
 
 #include "display/commands.h"
+#include "display/undo_steps.h"
+#include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/selection.h"
+#include "foundation/undo.h"
 #include "notebook/prefs.h"
 #include "shell/main_loop.h"
 #include "shell/menus.h"
@@ -30,7 +33,7 @@ constexpr MenuRow kRows[] = {
     {129, 11, Cmd(0x7567)}, {129, 13, Call("DoPageSetup")}, {129, 14, Cmd(0x7564)},
     {129, 15, Call("DoPrintPrefsDialog")}, {129, 17, Cmd(0x7565)},
     // Edit.
-    {130, 1, Cmd(0x6111)}, {130, 3, Cmd(0x6113)}, {130, 4, Cmd(0x6114)}, {130, 5, Cmd(0x6124)},
+    {130, 1, Cmd(0x6111)}, {130, 2, Cmd(0x6112)}, {130, 3, Cmd(0x6113)}, {130, 4, Cmd(0x6114)}, {130, 5, Cmd(0x6124)},
     {130, 6, Cmd(0x6125)}, {130, 7, Call("DoCopyHTMLEmbedder")}, {130, 8, Cmd(0x6115)}, {130, 9, Cmd(0x6116)},
     {130, 13, Cmd(0x6400)}, {130, 19, Call("DoEditStarters")},
     // Selection.
@@ -172,11 +175,22 @@ oMenuAction MenuAction(short menu, short item) {
 }
 
 long genMenu(short menu, short item) {
+  const oMenuAction action = MenuAction(menu, item);
+  const bool call = action.kind == oMenuKind::kCall || action.kind == oMenuKind::kToggle;
+  const uint32_t generation = UndoGeneration();
   const short code = oCatchError([&] {
     mDoAdHocMenu(menu, item);
-    if (menu == 128) mDoAppleMenu(item);
-    else Run(MenuAction(menu, item));
+    if (menu == 128) {
+      mDoAppleMenu(item);
+    } else if (call) {
+      // A command the menu calls itself asks about new names only in the statements it works on.
+      const AskNamesOnlyIn workedOn(SelectedStatements());
+      Run(action);
+    } else {
+      Run(action);
+    }
   });
+  if (call) NameUndoStepAs(oGetMenuTitle((static_cast<long>(menu) << 8) | item), generation);
   mHiliteMenu(0);
   if (code) oError(code);
   return 0;

@@ -404,6 +404,7 @@ void DoCloseParen(Sel* entry) {
     ancestor = Parent(cur);
   }
   if (!ancestor) oError(kErrNoParent);
+  if (ReadTypedArguments(TypeOfObj(ancestor) == '(' ? ancestor : cur)) return;
   Select(TypeOfObj(ancestor) == ';' ? ancestor : cur, kSelRightParen);
 }
 

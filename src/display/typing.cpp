@@ -139,6 +139,38 @@ Obj** BuildTemplate(int code, Obj** part, Obj** var, Obj*** select) {
   }
 }
 
+// Whether a node that a name built (Integral, Diff, Partial, Derivative) takes a one-row list as
+// its arguments: the integral 2 (f, x) or 4 (f, x, a, b), the derivatives 2 (f, x).
+bool ArgumentsFit(Obj** node, Obj** list) {
+  int rows = 0, cols = 0;
+  if (TypeOfObj(list) != 'm' || (*node)->count - FirstSubObj(node) != 1) return false;
+  GetDimensions(list, &rows, &cols);
+  if (rows != 1) return false;
+  if (TypeOfObj(node) == 'j') return cols == 2 || cols == 4;
+  const intptr_t style = TypeOfObj(node) == 'p' ? SlotWord(node, (*node)->count) : 0;
+  return (style == 'p' || style == 'd') && cols == 2;
+}
+
+// The template that fitting arguments fill, taking them out of the list: the integral of f dx
+// (from a to b), or the derivative of f by x in the node's style.
+Obj** TemplateOfArguments(Obj** node, Obj** list) {
+  int rows = 0, cols = 0;
+  GetDimensions(list, &rows, &cols);
+  std::vector<Obj**> args;
+  for (int i = 0; i < cols; ++i) args.push_back(TakeObj(list, FirstSubObj(list) + i));
+  if (TypeOfObj(node) == 'p') {
+    const auto style = static_cast<char>(SlotWord(node, (*node)->count));
+    return nTimes(DerivativeOf(args[1], style), args[0]);
+  }
+  Obj** select = nullptr;
+  Obj** j = BuildTemplate(args.size() == 2 ? 0x4800 : 0x4600, args[0], args[1], &select);
+  if (args.size() == 4) {
+    SetObj1(j, args[2]);
+    SetObj2(j, args[3]);
+  }
+  return j;
+}
+
 bool NeedsVariable(int code) {
   switch (code) {
     case 0x4600: case 0x4608: case 0x4800: case 0x4801: case 0x4809: case 0x4814:
@@ -681,4 +713,19 @@ void DoInsertRandom(Sel* entry) {
   const double v = TakeRandomValue();
   Obj** leaf = NewReal(v);
   AttachLeaf(leaf, entry, leaf, kSelWhole);
+}
+
+bool ReadTypedArguments(Obj** parens) {
+  // A file holds the tree as it was: a list there is a list.
+  if (FromFile) return false;
+  Obj** node = Parent(parens);
+  if (TypeOfObj(parens) != '(' || !node || IndexIn(parens) != FirstSubObj(node) || !(*parens)->count) return false;
+  Obj** list = SubObj(parens, 0);
+  if (!ArgumentsFit(node, list)) return false;
+  ForeModify(node);
+  Obj** built = TemplateOfArguments(node, list);
+  SetMe(node, built);
+  Select(built, kSelRightParen);
+  KChangeObj(built);
+  return true;
 }

@@ -43,6 +43,12 @@ void SetRandomPool(const double seeds[16], int which);
 
 // ---- Insertion and text editing (one selection entry each, the code in thechar) ----
 void DoSomethingElse(Sel* entry);
+// The closing parenthesis of a name typed with its arguments, Integral(x^2, x): parentheses that
+// are the first operand of the node the name built and hold its arguments as a one-row list
+// become the template those arguments fill (an integral of x^2 dx, a derivative of f by x), with
+// the caret after it. False, and nothing changed, when the arguments do not fit the name or a
+// file is being read (its text holds the tree as it was).
+bool ReadTypedArguments(Obj** parens);
 // Puts a placeholder in obj's place and selects it.
 void ReplaceByUnk(Obj** obj);
 // survivor (inside node) takes node's place and is selected with pos.

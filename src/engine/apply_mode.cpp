@@ -105,6 +105,7 @@ void ReApply(Obj** conc, const int32_t* data, int n) {
       ReApplyingMode = false;
       ApplyModeInterrupted = false;
       ApplyMode = false;
+      ApplyProp = nullptr;
       ZeroTheSel();
     }
   } modes;
@@ -235,7 +236,25 @@ void StopApplying() {
       QueueReManipulate(ApplyProp);
     }
   }
+  // A paused mode keeps its conclusion for ResumeApplying; an ended one lets go of it.
+  if (!ApplyMode) {
+    ApplyProp = nullptr;
+    OrigEq = nullptr;
+  }
   ApplyModeInterrupted = false;
+}
+
+void ForgetApplyStatement(Obj** s) {
+  if (!s) return;
+  // OrigEq is never read and may have gone with an edit of its premise: it is not followed.
+  bool inside = false;
+  for (Obj** p = ApplyProp; p && !inside; p = (*p)->parent) inside = p == s;
+  if (!inside) return;
+  ApplyMode = false;
+  ApplyModeInterrupted = false;
+  ApplyProp = nullptr;
+  OrigEq = nullptr;
+  stepWords.clear();
 }
 
 void InterruptApplying() {

@@ -37,5 +37,9 @@ void ResumeApplying();
 void ApplyCommand(int code);
 // True for the typing and editing codes an Apply step may hold.
 bool IsApplyTypingCode(int code);
+// Ends Apply mode (running or paused) when its conclusion is s or lies inside s, which is about to
+// go away (deleted, undone, eliminated, its notebook closed): the mode never keeps a handle to a
+// disposed statement.
+void ForgetApplyStatement(Obj** s);
 // Registers the replay of step 13.
 void InitApply();

@@ -1,6 +1,7 @@
 // Filling the foundation's hook records with the engine's functions (called by InitManips).
 #include "engine/install.h"
 
+#include "engine/apply_mode.h"
 #include "engine/conclusions.h"
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
@@ -30,7 +31,10 @@ void InstallEngineServices() {
   gUndoServices.ElevateUndo = ElevateUndo;
   gUndoHooks.ChangeObj = ChangeObj;
   gUndoHooks.PropFuneral = PropFuneral;
-  gUndoHooks.StatementReplaced = RedirectDependants;
+  gUndoHooks.StatementReplaced = [](Obj** before, Obj** after) {
+    ForgetApplyStatement(before);
+    RedirectDependants(before, after);
+  };
   gUndoHooks.DeSizeObj = DeSizeObj;
   gUndoHooks.ScrollToObj = ScrollToObj;
   gUndoHooks.DeDrawNotebook = DeDrawNotebook;

@@ -128,6 +128,7 @@ void RemoveMarkedConclusions(Sel* sel) {
     if (!sEliminate[i] || !sNewProps[i]) continue;
     Obj** conc = sNewProps[i];
     sNewProps[i] = nullptr;
+    ForgetApplyStatement(conc);
     Obj** parent = (*conc)->parent;
     const int index = (*conc)->index;
     DeleteObj(parent, index, index + 1);

@@ -7,6 +7,7 @@
 #include "numeric/evaluator.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
+#include "engine/unwrap.h"
 #include "foundation/constructors.h"
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
@@ -161,7 +162,28 @@ Obj** PowerOfRoot(Obj** b0, Obj** e0) {
   return WholeTimesRoot(a, P, Q, true);
 }
 
+// Whether x is known to be real and not negative: a number, a constant or a variable whose value
+// or bounds say so, or a product, quotient or root of such.
+bool KnownNonNegative(Obj** x) {
+  switch (Type(x)) {
+    case 'i': case 'r': return true;
+    case '*': case '/':
+      for (int i = 0; i < (*x)->count; ++i)
+        if (!KnownNonNegative(SubObj(x, i))) return false;
+      return true;
+    case '%': case '$': return KnownNonNegative(SubObj(x, 0));
+    case '^': return KnownNonNegative(SubObj(x, 0)) && IsRealNumber(SubObj(x, 1));
+    default: {
+      // A constant's value is known exactly; a bounded variable is real, whatever its mask says.
+      const int m = Possible(x);
+      return !(m & kSignNeg) && (m & (kSignPos | kSignZero));
+    }
+  }
+}
+
 // Step 7 of siPow: a negated base; null when the general rules must go on with b unchanged.
+// (-x)^e = (-1)^e·x^e holds for an integer e, and for other e only where x is not negative:
+// with x = -4, (-x)^(1/2) is 2, where (-1)^(1/2)·x^(1/2) would give -2.
 Obj** NegativeBase(Obj** b, Obj** e) {
   Obj** x = SubObj(b, 0);
   bool plain = false;
@@ -175,7 +197,7 @@ Obj** NegativeBase(Obj** b, Obj** e) {
     }
     default: break;
   }
-  if (plain) {
+  if (plain && (IsIntLeaf(e) || IsNegatedIntLeaf(e) || KnownNonNegative(x))) {
     const bool odd = IsOddInt(e);
     Obj** base = TakeObj(b, 0);
     DisposeObj(b);

@@ -176,6 +176,7 @@ void PropFuneral(Obj** s) {
   if ((*s)->type == 'V' && theory) DecodeRefsTo(theory, s);
   if (Obj** graph = EnclosingGraph(s)) DeQualifyGraph(graph);
   DeQueueReManipulate(s);
+  ForgetApplyStatement(s);
 }
 
 void DoDeContingent() {

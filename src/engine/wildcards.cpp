@@ -125,13 +125,7 @@ bool FinishMatch(const NaryMatch& match) {
     }
   }
   const unsigned char op = Type(m.e);
-  for (int j = 0; j < np; ++j) {
-    if (members[j].size() < 2) continue;
-    std::sort(members[j].begin(), members[j].end());
-    const int slot = ObjWild(SubObj(m.pattern, j)) - 'a';
-    DisposeObjSilently(WildArgs[slot]);
-    WildArgs[slot] = Joined(m.e, members[j], op);
-  }
+  for (std::vector<int>& g : members) std::sort(g.begin(), g.end());
   const int first = members.empty() ? 0 : members[0][0];
   std::vector<int> left, right, order;
   for (int i = 0; i < n; ++i)
@@ -141,19 +135,30 @@ bool FinishMatch(const NaryMatch& match) {
   order.insert(order.end(), right.begin(), right.end());
   if (!Reachable(m, order)) return false;
   if (levelfromtop > 0 && (!left.empty() || !right.empty())) return false;
-  if (left.empty() && right.empty()) return true;
-  Obj** l = Joined(m.e, left, op);
-  Obj** r = Joined(m.e, right, op);
   bool ok = true;
-  if (!left.empty()) ok = ProcessLEFTover(l, kLeftOver);
-  if (ok && !right.empty()) ok = ProcessLEFTover(r, kRightOver);
-  DisposeObj(l);
-  DisposeObj(r);
-  if (ok) {
-    TopLeftOverOpL = left.empty() ? TopLeftOverOpL : op;
-    TopLeftOverOpR = right.empty() ? TopLeftOverOpR : op;
+  if (!left.empty() || !right.empty()) {
+    Obj** l = Joined(m.e, left, op);
+    Obj** r = Joined(m.e, right, op);
+    if (!left.empty()) ok = ProcessLEFTover(l, kLeftOver);
+    if (ok && !right.empty()) ok = ProcessLEFTover(r, kRightOver);
+    DisposeObj(l);
+    DisposeObj(r);
+    if (ok) {
+      TopLeftOverOpL = left.empty() ? TopLeftOverOpL : op;
+      TopLeftOverOpR = right.empty() ? TopLeftOverOpR : op;
+    }
   }
-  return ok;
+  if (!ok) return false;
+  // A group's letter was bound to its first operand inside this comparison, after the snapshots
+  // of the later operands were taken: the group replaces that binding only once the match holds,
+  // so that a failed attempt never restores a binding freed here.
+  for (int j = 0; j < np; ++j) {
+    if (members[j].size() < 2) continue;
+    const int slot = ObjWild(SubObj(m.pattern, j)) - 'a';
+    DisposeObjSilently(WildArgs[slot]);
+    WildArgs[slot] = Joined(m.e, members[j], op);
+  }
+  return true;
 }
 
 // Assigns pattern operand j and the following ones, earliest target operands first.

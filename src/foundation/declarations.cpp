@@ -2,7 +2,11 @@
 #include "foundation/declarations.h"
 
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
@@ -115,6 +119,27 @@ int BoundCandidate(long status) {
   }
 }
 
+// Names whose question was answered Cancel, by the main theory of their notebook.
+std::map<Obj**, std::set<std::string>>& DeclinedNames() {
+  static std::map<Obj**, std::set<std::string>> names;
+  return names;
+}
+
+const std::vector<Obj**>* gAskOnlyIn = nullptr;
+
+// Whether the question about h may be put now: not refused before, and inside a statement being
+// worked on when the command names them.
+bool MayAskAbout(Obj** h, Obj** main) {
+  const auto declined = DeclinedNames().find(main);
+  if (declined != DeclinedNames().end() && declined->second.count(ObjText(h))) return false;
+  if (!gAskOnlyIn) return true;
+  Obj** statement = GetObjProp(h);
+  if (!statement) return true;
+  for (Obj** s : *gAskOnlyIn)
+    if (s == statement) return true;
+  return false;
+}
+
 void SetPopup(popm& popup, int menu, int value, int item) {
   popup = popm{};
   popup.menu = menu;
@@ -209,6 +234,7 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
     return r;
   }
   if (!IsSymbol(h)) oAssertionFailure("QueryDecl");
+  if (!MayAskAbout(h, MainTheoryOf(h))) return r;
   LookupShortname(ObjText(h), &displayid1, &displayid2, &displayid3);
   // The lookup marks a missing candidate with -1; the dialogs' set-up expects 0.
   for (int* id : {&displayid1, &displayid2, &displayid3})
@@ -225,6 +251,7 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   oCheck(code);
   if (answer.status == 3) {
     QueryForNewNames = false;
+    DeclinedNames()[main].insert(ObjText(h));
     return r;
   }
   Obj** decl = NewVarDef(DupObj(h), answer.kind);
@@ -237,6 +264,15 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   AskForReCompile();
   return EncodeVar(h);
 }
+
+AskNamesOnlyIn::AskNamesOnlyIn(std::vector<Obj**> statements)
+    : statements_(std::move(statements)), previous_(gAskOnlyIn) {
+  gAskOnlyIn = &statements_;
+}
+
+AskNamesOnlyIn::~AskNamesOnlyIn() { gAskOnlyIn = previous_; }
+
+void ForgetDeclinedNames(Obj** main) { DeclinedNames().erase(main); }
 
 Obj** NewArbitraryConstant(char kind) {
   ArbitraryConstants* prefs =

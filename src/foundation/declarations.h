@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/obj.h"
 #include "foundation/popup_record.h"
@@ -73,8 +74,26 @@ Obj** NewVarDef(Obj** name, int kind);
 // a blank raises 13136.
 Obj** Declare(const char* name, int kind, Obj** theory);
 Obj** DeclarePredef(const char* name, int id, Obj** theory);
-// Encodes h, asking the user to declare its name first when it is new.
+// Encodes h, asking the user to declare its name first when it is new. A name is asked about
+// once: after Cancel the same name of that notebook is not asked about again (it stays a plain
+// name), and while an AskNamesOnlyIn is alive only names inside its statements are asked about.
 char EEncodeVar(Obj** h, bool ask, bool resize);
+// While one is alive, the question to declare a new name is put only for names inside these
+// statements (the ones a command works on); a name outside every statement, such as a constant a
+// command makes, is still asked about.
+class AskNamesOnlyIn {
+ public:
+  explicit AskNamesOnlyIn(std::vector<Obj**> statements);
+  ~AskNamesOnlyIn();
+  AskNamesOnlyIn(const AskNamesOnlyIn&) = delete;
+  AskNamesOnlyIn& operator=(const AskNamesOnlyIn&) = delete;
+
+ private:
+  std::vector<Obj**> statements_;
+  const std::vector<Obj**>* previous_;
+};
+// Forgets the names refused in the notebook of that main theory (called as it is disposed of).
+void ForgetDeclinedNames(Obj** main);
 // A fresh arbitrary constant prefix_k ('r' real, 'i' integer, other general).
 Obj** NewArbitraryConstant(char kind);
 Obj** NewIndep(Obj** object, int k);

@@ -9,7 +9,16 @@
 
 #include "foundation/memory.h"
 
-#if defined(__SANITIZE_ADDRESS__) && defined(ORVANTA_POISON_HANDLES)
+// GCC says AddressSanitizer is on by __SANITIZE_ADDRESS__, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANTA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANTA_ASAN 1
+#endif
+#endif
+
+#if defined(ORVANTA_ASAN) && defined(ORVANTA_POISON_HANDLES)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -17,11 +26,10 @@ long ObjHandleCount = 0;
 
 namespace {
 
-// Under AddressSanitizer, built with ORVANTA_POISON_HANDLES defined (CMAKE_CXX_FLAGS), a free
+// Under AddressSanitizer, built with ORVANTA_POISON_HANDLES (the CMake option), a free
 // master pointer is poisoned: a handle used or disposed of after it was disposed is reported where
-// it happens, not later as a damaged free list. Off by default: the engine's apply mode still
-// reads a disposed conclusion through ApplyProp in its tests.
-#if defined(__SANITIZE_ADDRESS__) && defined(ORVANTA_POISON_HANDLES)
+// it happens, not later as a damaged free list.
+#if defined(ORVANTA_ASAN) && defined(ORVANTA_POISON_HANDLES)
 void PoisonMasterPointer(Obj** mp) { ASAN_POISON_MEMORY_REGION(mp, sizeof *mp); }
 void UnpoisonMasterPointer(Obj** mp) { ASAN_UNPOISON_MEMORY_REGION(mp, sizeof *mp); }
 #else

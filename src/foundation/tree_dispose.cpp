@@ -7,6 +7,7 @@
 
 #include "foundation/comment_services.h"
 #include "foundation/conclusion_services.h"
+#include "foundation/declarations.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge.h"
 #include "foundation/shell_services.h"
@@ -132,6 +133,7 @@ void DisposeObj(Obj** h) {
     DisposalBreath();
     if (!(*h)->parent) {
       if (nmods > 0) UndoNoticeDisposal(h);
+      if ((*h)->type == 'M') ForgetDeclinedNames(h);
       Dispatch(h);
     }
   } catch (...) {
@@ -150,6 +152,7 @@ void DisposeObj(Obj** h) {
 void DisposeObjSilently(Obj** h) {
   if (!h || (*h)->parent) return;
   if (nmods > 0) UndoNoticeDisposal(h);
+  if ((*h)->type == 'M') ForgetDeclinedNames(h);
   const bool wasSilent = gSilent;
   gSilent = true;
   ++gDisposalDepth;

@@ -1,6 +1,8 @@
 // The undo journal: recording, resetting, and Undo / Redo by exchanging each entry with the present.
 #include "foundation/undo.h"
 
+#include <string>
+
 #include "foundation/active_notebook.h"
 #include "foundation/declarations.h"
 #include "foundation/display_services.h"
@@ -22,6 +24,10 @@ oUndoHooks gUndoHooks;
 namespace {
 
 bool gOverflow = false;
+int gSuspended = 0;          // slot saves are not recorded while above 0
+Obj** gInserted = nullptr;   // the statement the first entry records as inserted
+uint32_t gGeneration = 0;    // counts the resets
+std::string gUndoName;
 
 void DecodeRefs(Obj** h) {
   if ((*h)->type == 'v') DecodeVar(h);
@@ -115,10 +121,14 @@ void ResetUndo() {
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
+  gInserted = nullptr;
+  gUndoName.clear();
+  ++gGeneration;
   if (gUndoHooks.eResetUndo) gUndoHooks.eResetUndo();
 }
 
 void UndoSave(Obj** parent, int i) {
+  if (gSuspended) return;
   const short code = oCatchError([&] {
     ClaimForActiveNotebook();
     if (nmods >= kUndoEntries) {
@@ -137,6 +147,7 @@ void SingleUndoSave(Obj** x) {
 
 void UndoSavePropIns(Obj** s) {
   ClaimForActiveNotebook();
+  if (nmods == 0) gInserted = s;
   Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
 }
 
@@ -176,10 +187,13 @@ void decodeobj(Obj** x) {
 
 bool UndoOverflowed() { return gOverflow; }
 
-void DoUndo() {
+void DoUndo() { DoUndoOrRedo(undoundo != 0); }
+
+void DoUndoOrRedo(bool redo) {
   if (gGraphServices.StopMovingGraphs) gGraphServices.StopMovingGraphs();
   if (gUndoHooks.DoCommentUndo && gUndoHooks.DoCommentUndo()) return;
   if (!ActiveNotebook || modnotebook != ActiveNotebook) return;
+  if (redo != (undoundo != 0)) return;  // nothing stands that way
   if (gOverflow) {
     // Some changes of the last command were not recorded: undoing the rest would leave a
     // half-undone notebook, so nothing is done.
@@ -209,4 +223,41 @@ void UndoNoticeDisposal(Obj** tree) {
       }
     }
   }
+}
+
+bool CanUndo(bool redo) {
+  return ActiveNotebook && modnotebook == ActiveNotebook && nmods > 0 && !gOverflow && redo == (undoundo != 0);
+}
+
+const std::string& UndoName() { return gUndoName; }
+void SetUndoName(const std::string& name) { gUndoName = name; }
+uint32_t UndoGeneration() { return gGeneration; }
+
+UndoSuspension::UndoSuspension(bool on) : on_(on) {
+  if (on_) ++gSuspended;
+}
+UndoSuspension::~UndoSuspension() {
+  if (on_) --gSuspended;
+}
+
+Obj** JournalInsertedStatement() {
+  if (!gInserted || undoundo || gOverflow || nmods == 0 || modnotebook != ActiveNotebook) return nullptr;
+  if (modmode[0] != kUndoInserted || modindex[0] >= (*modparent[0])->count ||
+      SubObj(modparent[0], modindex[0]) != gInserted)
+    return nullptr;
+  auto inside = [](Obj** h) {
+    for (; h; h = (*h)->parent)
+      if (h == gInserted) return true;
+    return false;
+  };
+  for (int k = 1; k < nmods; ++k)
+    if (modmode[k] != kUndoSlot || !inside(modparent[k])) return nullptr;
+  // Taking the statement out undoes every change inside it: those entries are not needed.
+  for (int k = nmods - 1; k >= 1; --k) {
+    Obj** saved = modobj[k];
+    modobj[k] = nullptr;
+    nmods = k;
+    DisposeObjSilently(saved);
+  }
+  return gInserted;
 }

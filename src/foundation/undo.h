@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/obj.h"
 
@@ -48,8 +49,37 @@ void ElevateUndo(Obj** node);
 void decodeobj(Obj** x);
 // True when saves were dropped because the journal was full.
 bool UndoOverflowed();
-// The Undo command. A journal that dropped saves is refused with 13327 (nothing changes).
+// The Undo command of the palette: undoes, or redoes what the last Undo undid. A journal that
+// dropped saves is refused with 13327 (nothing changes).
 void DoUndo();
+// Undo (redo false) or Redo (true) alone: nothing happens when the journal does not stand that
+// way (Undo after an Undo, Redo before one). A comment being edited takes either as its own undo.
+void DoUndoOrRedo(bool redo);
+// True when DoUndoOrRedo(redo) would change the active notebook.
+bool CanUndo(bool redo);
+// The name of what the journal holds ("Typing", "Factor", ...), set by the command that filled
+// it; empty after a reset.
+const std::string& UndoName();
+void SetUndoName(const std::string& name);
+// Counts the resets: a command that changed it started a new journal.
+uint32_t UndoGeneration();
+// While one is alive (and made with on true), slot saves are not recorded: the journal's
+// insertion of a statement being typed already undoes every change inside it. Statements
+// inserted or deleted meanwhile are still recorded (their indices matter to the insertion's).
+class UndoSuspension {
+ public:
+  explicit UndoSuspension(bool on);
+  ~UndoSuspension();
+  UndoSuspension(const UndoSuspension&) = delete;
+  UndoSuspension& operator=(const UndoSuspension&) = delete;
+
+ private:
+  bool on_;
+};
+// The statement a typing run goes on in: the one the journal's first entry inserted (still in
+// its place, not undone) when every later entry saves a slot inside it; those entries are dropped,
+// since taking the statement out undoes them. Null when the journal holds anything else.
+Obj** JournalInsertedStatement();
 // Called by disposal for every detached tree about to be freed: a journal with a parent inside it
 // is reset.
 void UndoNoticeDisposal(Obj** tree);

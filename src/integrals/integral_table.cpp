@@ -22,6 +22,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "integrals/node_type.h"
+#include "integrals/rule_conditions.h"
 #include "numeric/evaluator.h"
 
 Obj** integrationrule[kRuleSlots + 1];
@@ -262,7 +263,7 @@ Obj** MatchIntegralTable(Obj** integral, int* which) {
     Obj** rule = irule[n];
     if (!rule || (*rule)->count < 2) continue;
     OwnedObj candidate{DupObj(integral)};
-    if (!EqWild(candidate.h, SubObj(rule, 0)) || !CoefficientsConstant(var)) continue;
+    if (!EqWild(candidate.h, SubObj(rule, 0)) || !CoefficientsConstant(var) || !RuleConditionAllows(n)) continue;
     OwnedObj answer{PlugInWildcards(DupObj(SubObj(rule, 1)))};
     if (NoRowHolds(answer.h)) continue;
     if (which) *which = n;

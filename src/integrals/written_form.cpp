@@ -17,10 +17,8 @@ namespace {
 
 bool IsHalf(Obj** h) { return Type(h) == '/' && IsOne(SubObj(h, 0)) && IsTwo(SubObj(h, 1)); }
 
-// The reciprocal's denominator k of a factor 1/k (k a whole number), or null.
-Obj** ReciprocalOf(Obj** h) {
-  return Type(h) == '/' && IsOne(SubObj(h, 0)) && IsInteger(SubObj(h, 1)) ? SubObj(h, 1) : nullptr;
-}
+// The reciprocal's denominator u of a factor 1/u, or null.
+Obj** ReciprocalOf(Obj** h) { return Type(h) == '/' && IsOne(SubObj(h, 0)) ? SubObj(h, 1) : nullptr; }
 
 // n (consumed), an n-ary sum or product, nested to the right: a + (b + c).
 Obj** NestRight(Obj** n) {
@@ -34,7 +32,8 @@ Obj** NestRight(Obj** n) {
 
 Obj** AsWritten(Obj** h);
 
-// A product (consumed) without a factor 1/k; with one, the rest over k.
+// A product (consumed) without a factor 1/u; with one, the rest over u (x/2 and 3/e^x, which the
+// simplifier writes (1/2)*x and 3*(1/e^x)).
 Obj** ProductAsWritten(Obj** p) {
   int at = -1;
   for (int i = 0; i < (*p)->count && at < 0; ++i)
@@ -76,14 +75,19 @@ Obj** AsWritten(Obj** h) {
   }
 }
 
-// h (consumed) with each function argument that is var alone written 1·var, for the rules whose
-// argument is a·x with no rule of their own for a = 1 (sec(a·x)^n).
+// h (consumed) with each function argument that is var alone, and each -var, written with the
+// coefficient 1, for the rules whose argument is a·x with no rule of their own for a = 1
+// (sec(a·x)^n), and those with a term -b·x and none for b = 1 (x^m/(a·x^2 - x + c) beyond m = 2).
 Obj** WithUnitCoefficients(Obj** h, Obj** var) {
   if (IsLeaf(h)) return h;
   for (int i = FirstSubObj(h); i < (*h)->count; ++i)
     if (SubObj(h, i)) SetObj(h, i, WithUnitCoefficients(TakeObj(h, i), var));
-  if (Type(h) == ';' && (*h)->count == 2 && Equivalent(SubObj(h, 1), var))
-    SetObj(h, 1, NewBin('*', nOne(), TakeObj(h, 1)));
+  const bool argument = Type(h) == ';' && (*h)->count == 2 && Equivalent(SubObj(h, 1), var);
+  const bool negated = Type(h) == '-' && (*h)->count == 1 && Equivalent(SubObj(h, 0), var);
+  if (argument || negated) {
+    const int at = argument ? 1 : 0;
+    SetObj(h, at, NewBin('*', nOne(), TakeObj(h, at)));
+  }
   return h;
 }
 
@@ -101,9 +105,22 @@ Obj** MatchIntegralTableAsWritten(Obj** integral, int* which) {
   for (int i = 0; i < n - 2; ++i) SetObj(integrand.h, i, AsWritten(TakeObj(integrand.h, i)));
   OwnedObj tidied{RemoveParensObj(DelocalizeLetters(SubstAll(integrand.release(), var.h, letter.h)))};
   OwnedObj written{NewUn('j', SubstAll(LocalizeLetters(tidied.release()), letter.h, var.h))};
-  if (Obj** answer = MatchIntegralTable(written.h, which)) return answer;
+  // The tidying writes c/u as c*(1/u) again: the factors are put back in the written form.
   Obj** product = SubObj(written.h, 0);
+  for (int i = 0; i + 2 < (*product)->count; ++i) SetObj(product, i, AsWritten(TakeObj(product, i)));
+  if (Obj** answer = MatchIntegralTable(written.h, which)) return answer;
   for (int i = 0; i + 2 < (*product)->count; ++i)
     SetObj(product, i, WithUnitCoefficients(TakeObj(product, i), var.h));
-  return MatchIntegralTable(written.h, which);
+  if (Obj** answer = MatchIntegralTable(written.h, which)) return answer;
+  // A rule written f(u)*f(u) (sinh(-x)*sinh(-x)) meets the simplifier's f(u)^2.
+  bool squares = false;
+  for (int i = 0; i + 2 < (*product)->count; ++i) {
+    Obj** factor = SubObj(product, i);
+    if (Type(factor) != '^' || !IsTwo(SubObj(factor, 1)) || Type(SubObj(factor, 0)) != ';') continue;
+    Obj** f = TakeObj(factor, 0);
+    SetObj(product, i, f);
+    InsertObj(product, i + 1, DupObj(f));
+    squares = true;
+  }
+  return squares ? MatchIntegralTable(written.h, which) : nullptr;
 }

@@ -54,6 +54,7 @@ Notebook::~Notebook() {
   eForgetUndoOf(nullptr, this);
   ResetTheory();
   ForgetReplayQueue(this);
+  ForgetApplyStatement(mainTheory);
   DisposeObjSilently(mainTheory);
   for (Notebook** p = &NotebookList; *p; p = &(*p)->next)
     if (*p == this) {

@@ -68,7 +68,10 @@ bool mKeyEventFromQt(const QKeyEvent* e, mEvent* out) {
   if (!ch) return false;
   *out = mEvent{};
   out->what = e->isAutoRepeat() ? kAutoKey : kKeyDown;
-  out->message = (ch & 0xFF) | (mMacVirtualKey(e->key(), e->modifiers()) << 8);
+  int key = mMacVirtualKey(e->key(), e->modifiers());
+  // A sign that stands for a control key (the arrow for Tab) comes from that key.
+  if (key == kVirtualNoKey && ch < 32) key = mVirtualKeyOfCharacter(static_cast<unsigned char>(ch));
+  out->message = (ch & 0xFF) | (key << 8);
   out->modifiers = mModifiersFromQt(e->modifiers());
   const QPoint p = QCursor::pos();
   out->where = oPoint{p.x(), p.y()};

@@ -40,6 +40,11 @@ void mQtMenuChoice(short menu, short item) {
 namespace {
 
 void applyItem(QAction* a, const mMenuItem& it) {
+  if (!it.submenu && !it.separator) {
+    QString text = mMacRomanToQString(it.text.c_str());
+    if (it.key) text += QString(it.shiftedKey ? "\tCtrl+Shift+%1" : "\tCtrl+%1").arg(QChar(it.key));
+    if (a->text() != text) a->setText(text);
+  }
   a->setEnabled(it.enabled);
   if (it.checked) a->setCheckable(true);
   if (a->isCheckable()) a->setChecked(it.checked);

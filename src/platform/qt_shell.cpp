@@ -195,8 +195,10 @@ int mCharacterOfKey(int key, const QString& text, Qt::KeyboardModifiers m) {
     const bool shifted = (m & Qt::ShiftModifier) != 0;
     return key >= 'A' && key <= 'Z' && !shifted ? key - 'A' + 'a' : key;
   }
-  if (!text.isEmpty()) return mUnicodeToMacRoman(text.at(0).unicode());
-  return 0;
+  if (text.isEmpty()) return 0;
+  // The mathematical signs and Greek letters a Linux keyboard sends type what they stand for.
+  if (const int code = mKeyCodeOfUnicode(text.at(0).unicode())) return code;
+  return mUnicodeToMacRoman(text.at(0).unicode());
 }
 
 // ---- Widgets ----
@@ -252,21 +254,35 @@ void mQtContentWidget::keyPressEvent(QKeyEvent* e) {
 
 void mQtContentWidget::inputMethodEvent(QInputMethodEvent* e) {
   // Committed input-method text arrives in the script's two-byte encoding: a two-byte character
-  // as its lead byte (marked by its virtual key) and then its trail byte.
+  // as its lead byte (marked by its virtual key) and then its trail byte. The mathematical signs
+  // and Greek letters of the keyboard's table type what they stand for.
   const QString text = e->commitString();
-  if (text.isEmpty()) return;
-  const std::u16string u(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
-  for (unsigned short code : mUnicodeToTwoByte(u, oCurrentTextEncoding)) {
-    mEvent ev;
-    ev.what = kKeyDown;
-    ev.window = owner_;
-    if (code > 0xFF) {
-      ev.message = (code >> 8) | (kTwoByteLeadKey << 8);
+  mEvent ev;
+  ev.what = kKeyDown;
+  ev.window = owner_;
+  std::u16string run;
+  auto flush = [&] {
+    for (unsigned short code : mUnicodeToTwoByte(run, oCurrentTextEncoding)) {
+      if (code > 0xFF) {
+        ev.message = (code >> 8) | (kTwoByteLeadKey << 8);
+        post(ev);
+      }
+      ev.message = code & 0xFF;
       post(ev);
     }
-    ev.message = code & 0xFF;
+    run.clear();
+  };
+  for (QChar c : text) {
+    const int code = mKeyCodeOfUnicode(c.unicode());
+    if (!code) {
+      run += static_cast<char16_t>(c.unicode());
+      continue;
+    }
+    flush();
+    ev.message = code < 32 ? code | (mVirtualKeyOfCharacter(static_cast<unsigned char>(code)) << 8) : code;
     post(ev);
   }
+  flush();
 }
 
 void mQtContentWidget::keyReleaseEvent(QKeyEvent* e) {

@@ -289,6 +289,49 @@ int mGetOverKeyCode(const mEvent& e) {
   return code;
 }
 
+namespace {
+
+// What a character from outside stands for in the program: the mathematical signs type the keys
+// of their operators ($ integral, section sign derivative, backslash root, @ sum, # product, the
+// relations, times, dot and division), the arrow is Tab (on to the next placeholder: from x to 0
+// in a limit), and the Greek letters type the program's own Greek characters (the bytes the
+// Option key types for them).
+struct UnicodeKey {
+  char32_t unicode;
+  unsigned char code;
+};
+constexpr UnicodeKey kUnicodeKeys[] = {
+    // Operators and templates.
+    {U'\u222B', '$'}, {U'\u2202', 0xA4}, {U'\u221A', '\\'}, {U'\u2211', '@'}, {U'\u220F', '#'},
+    {U'\u2264', 0xB2}, {U'\u2265', 0xB3}, {U'\u2260', 0xAD}, {U'\u2192', '\t'}, {U'\u221E', 0xB0},
+    {U'\u2212', '-'}, {U'\u00D7', '*'}, {U'\u00B7', '*'}, {U'\u22C5', '*'}, {U'\u00F7', '/'},
+    {U'\u2207', 0xF3}, {U'\u2135', 0x81}, {U'\u0127', 0xEE},
+    // Small Greek letters (iota has no character of its own; omicron is the Latin o).
+    {U'\u03B1', 0x8C}, {U'\u03B2', 0xBA}, {U'\u03B3', 0xA9}, {U'\u03B4', 0xB6}, {U'\u03B5', 0xE4},
+    {U'\u03F5', 0xE4}, {U'\u03B6', 0xBD}, {U'\u03B7', 0xFA}, {U'\u03B8', 0xCF}, {U'\u03D1', 0xEF},
+    {U'\u03BA', 0xFB}, {U'\u03BB', 0xC2}, {U'\u03BC', 0xB5}, {U'\u00B5', 0xB5}, {U'\u03BD', 0xF6},
+    {U'\u03BE', 0xC5}, {U'\u03BF', 'o'},  {U'\u03C0', 0xB9}, {U'\u03C1', 0xA8}, {U'\u03C2', 0xA7},
+    {U'\u03C3', 0xA7}, {U'\u03C4', 0xA0}, {U'\u03C5', 0xC3}, {U'\u03C6', 0xC4}, {U'\u03D5', 0xC6},
+    {U'\u03C7', 0x8D}, {U'\u03C8', 0xB4}, {U'\u03C9', 0xB7},
+    // Capital Greek letters; those drawn as Latin capitals type the Latin letter.
+    {U'\u0391', 'A'},  {U'\u0392', 'B'},  {U'\u0393', 0xED}, {U'\u0394', 0xEB}, {U'\u2206', 0xEB},
+    {U'\u0395', 'E'},  {U'\u0396', 'Z'},  {U'\u0397', 'H'},  {U'\u0398', 0xCE}, {U'\u0399', 'I'},
+    {U'\u039A', 'K'},  {U'\u039B', 0xF1}, {U'\u039C', 'M'},  {U'\u039D', 'N'},  {U'\u039E', 0xF4},
+    {U'\u039F', 'O'},  {U'\u03A0', 0xB8}, {U'\u03A1', 'P'},  {U'\u03A3', 0xEA}, {U'\u03A4', 'T'},
+    {U'\u03A5', 0xD7}, {U'\u03A6', 0xEC}, {U'\u03A7', 'X'},  {U'\u03A8', 0xE7}, {U'\u03A9', 0xE3},
+    {U'\u2126', 0xE3},
+};
+
+}  // namespace
+
+int mKeyCodeOfUnicode(char32_t u) {
+  for (const UnicodeKey& k : kUnicodeKeys)
+    if (k.unicode == u) return k.code;
+  return 0;
+}
+
+int mUnicodeKeyCount() { return static_cast<int>(std::size(kUnicodeKeys)); }
+
 const std::string& mTypingDescription(unsigned char ch) { return mastertab()[ch]; }
 
 std::string oDepictKeystroke(int code) {

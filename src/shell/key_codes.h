@@ -58,6 +58,14 @@ struct mKeyTranslation {
 };
 mKeyTranslation mTranslateKey(int virtualKey, bool shift, bool capsLock, bool option, const void* deadState);
 
+// The character that a character from a Linux keyboard or an input method types, when it differs
+// from its MacRoman byte or has none: the operator signs type the keys of their templates, the
+// arrow the Tab key (9), the Greek letters the program's Greek characters. 0 when the character
+// is not in the table.
+int mKeyCodeOfUnicode(char32_t u);
+// The number of characters in that table.
+int mUnicodeKeyCount();
+
 // The character the event's key types with its Shift, Caps Lock and Option but without Command and Control.
 int FixupKeystroke(const mEvent& e);
 // The key code of a key event; 0 means the key is ignored.

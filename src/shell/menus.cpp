@@ -143,6 +143,13 @@ void oCheckMenu(long code, unsigned char on) {
   }
 }
 
+void oSetMenuItemText(long code, const std::string& text) {
+  mMenuItem* it = itemOfCode(code);
+  if (!it || it->separator || it->text == text) return;
+  it->text = text;
+  changed(static_cast<short>((code >> 8) & 0xFF));
+}
+
 void oEnableMenu(long code, unsigned char on) {
   if (code & 0xFF00) {
     if (mMenuItem* it = itemOfCode(code)) it->enabled = on != 0;
@@ -212,7 +219,7 @@ bool mMenuKey(int key, short* menu, short* item) {
     if (!m || !m->enabled) continue;
     for (size_t i = 0; i < m->items.size(); ++i) {
       const mMenuItem& it = m->items[i];
-      if (!it.enabled || !it.key || std::toupper(static_cast<unsigned char>(it.key)) != wanted) continue;
+      if (!it.enabled || !it.key || it.shiftedKey || std::toupper(static_cast<unsigned char>(it.key)) != wanted) continue;
       *menu = id;
       *item = static_cast<short>(i + 1);
       return true;

@@ -23,6 +23,7 @@ struct mMenuItem {
   std::string text;  // MacRoman
   bool separator = false;
   char key = 0;       // command key
+  bool shiftedKey = false;  // the command key is typed with Shift too (mMenuKey leaves it to the keys)
   short submenu = 0;  // the submenu this item opens, 0 when none
   bool enabled = true;
   bool checked = false;
@@ -55,6 +56,8 @@ constexpr short mEditMenuCut = 3, mEditMenuCopy = 4, mEditMenuPaste = 8;
 // The text of the item a code names ("" when there is none).
 std::string oGetMenuTitle(long code);
 void oCheckMenu(long code, unsigned char on);
+// Renames the item a code names (MacRoman text); nothing when there is no such item.
+void oSetMenuItemText(long code, const std::string& text);
 // A code with an item byte enables that item; a bare menu id the whole menu (and the bar is redrawn).
 void oEnableMenu(long code, unsigned char on);
 // Highlights a menu title at once (0: none); in the background only remembered for the next resume.

@@ -298,6 +298,14 @@ TEST_F(AlgebraTest, WildcardsBindByClassAndOutOfOrder) {
   EXPECT_TRUE(match(Sum({X(), I(2), V("y")}), Sum({X(), W('i')})));
   EXPECT_EQ(Show(PlugInWildcards(Sum({W('i'), I(1)}))), "2 + 1 + y");
   EXPECT_FALSE(match(nFcall(kPredefSin, Sum({X(), I(2), V("y")})), nFcall(kPredefSin, Sum({X(), W('i')}))));
+  // A group (a = 2 + 3) in a match that fails afterwards (y left over inside the call) keeps no
+  // binding that was freed: the failed match leaves a clean table, and the next one binds afresh.
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FALSE(match(nFcall(kPredefSin, Sum({I(2), I(3), X(), V("y")})), nFcall(kPredefSin, Sum({W('a'), X()}))));
+    EXPECT_EQ(WildArgs[0], nullptr);
+    EXPECT_TRUE(match(Sum({I(3), Prod({I(2), X()}), I(5)}), Sum({Prod({W('a'), X()}), W('b')})));
+    EXPECT_EQ(Show(WildArgs[1]), "3 + 5");
+  }
   // Matrices do not commute; scalars do.
   EXPECT_FALSE(match(Prod({V("B"), V("A")}), Prod({V("A"), V("B")})));
   EXPECT_TRUE(match(Prod({V("y"), X()}), Prod({X(), V("y")})));

@@ -8,6 +8,7 @@
 #include "engine/manip_host_services.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
+#include "foundation/undo.h"
 
 namespace enginetest {
 namespace {
@@ -40,7 +41,8 @@ class Apply : public AlgebraCommandTest {
     gManipHostServices.tUserCommand = FakeDispatcher;
   }
   void TearDown() override {
-    ApplyMode = false;
+    // As a notebook that closes: the mode lets go of the conclusion it was applying to.
+    ForgetApplyStatement(MainTheory);
     gManipHostServices.tUserCommand = nullptr;
     AlgebraCommandTest::TearDown();
   }
@@ -160,6 +162,35 @@ TEST_F(Apply, AManipulationPausesAndResumesTheMode) {
   ResumeApplying();
   EXPECT_FALSE(ApplyMode);
   EXPECT_FALSE(ApplyModeInterrupted);
+}
+
+// The mode's conclusion removed while the mode is on (undone, deleted): the mode ends and lets go
+// of it, so the next manipulation's pause and resume read nothing that was disposed of.
+TEST_F(Apply, AConclusionThatGoesAwayEndsTheMode) {
+  void (*const removals[])(Obj**) = {
+      [](Obj** c) {
+        PropFuneral(c);
+        DeleteObj(MainTheory, (*c)->index, (*c)->index + 1);
+      },
+      [](Obj**) { DoUndo(); },
+  };
+  for (auto remove : removals) {
+    Premise(nEqual(Sum({X(), I(1)}), I(3)));
+    DoApply();
+    ASSERT_TRUE(ApplyMode);
+    const int before = (*MainTheory)->count;
+    remove(Last());
+    ASSERT_EQ((*MainTheory)->count, before - 1);
+    EXPECT_FALSE(ApplyMode);
+    EXPECT_EQ(ApplyProp, nullptr);
+    Obj** p = Premise(nEqual(X(), Sum({I(2), I(2)})));
+    ZeroTheSel();
+    Select(SubObj(SubObj(p, 0), 1), kSelWhole);
+    SingleManipulate([](Obj** part) { return Simplify(part); }, 1);
+    EXPECT_EQ(Show(SubObj(Last(), 0)), "x = 4");
+    EXPECT_FALSE(ApplyMode);
+    EXPECT_FALSE(ApplyModeInterrupted);
+  }
 }
 
 }  // namespace

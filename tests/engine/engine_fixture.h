@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/apply_mode.h"
 #include "engine/conclusions.h"
 #include "engine/manip_host_services.h"
 #include "engine/manipulate.h"
@@ -40,6 +41,7 @@ class EngineTest : public ::testing::Test {
     ZeroTheSel();
     ResetUndo();
     ForgetReplayQueue(ActiveNotebook);
+    ForgetApplyStatement(MainTheory);
     DisposeObj(MainTheory);
     MainTheory = nullptr;
     ActiveNotebook = nullptr;

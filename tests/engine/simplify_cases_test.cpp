@@ -1,8 +1,10 @@
 // Tables of simplifications: sums, products and quotients, powers and roots, in canonical order.
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "engine/simplify_fixture.h"
+#include "numeric/evaluator.h"
 
 namespace enginetest {
 namespace {
@@ -135,10 +137,103 @@ TEST_F(SimplifyCases, RootsAfterOnePass) {
            {"cbrt(a)^5", [] { return Pow(Root(V("a"), I(3)), I(5)); }, "a*root(a^2, 3)"},
            {"sqrt(x^3)", [] { return Sqrt(Pow(V("x"), I(3))); }, "x*sqrt(x)"},
            {"(-x)^2", [] { return Pow(Neg(V("x")), I(2)); }, "((-1)^2)*(x^2)"},
-           {"(-x)^y", [] { return Pow(Neg(V("x")), V("y")); }, "((-1)^y)*(x^y)"},
+           {"(-x)^y", [] { return Pow(Neg(V("x")), V("y")); }, "(-x)^y"},
            {"sqrt(x)*cbrt(x)", [] { return Prod({Sqrt(V("x")), Root(V("x"), I(3))}); }, "x^(1/2 + 1/3)"},
        },
        true);
+}
+
+// The complex value of h (not consumed) with the variable name set to value; NaN when none.
+cx ValueWith(Obj** h, const char* name, double value) {
+  Obj** ref = MakeVarRef(NameLookup(MainTheory, name));
+  SetTempValue(ref, value);
+  cx v{NAN, NAN};
+  if (oCatchError([&] { v = CalcToComplex(h); })) ResetErrorNObj();
+  ResetTempValue(ref);
+  DisposeObj(ref);
+  return v;
+}
+
+// A root of a negated base becomes (-1)^e·v^e only where v cannot be negative: every result takes
+// the value of the root it came from, for a free x at negative and positive values, and for u
+// assumed positive (where the root of -u folds to i times the root of u).
+TEST_F(SimplifyCases, RootsOfANegatedBaseKeepTheirValue) {
+  DeclareIn(MainTheory, "u", kKindVariable);
+  Obj** fact = Assume(MainTheory, NewBin('>', NewSym("u"), NewInt(0)));
+  StateOf(fact).flags |= kConclusionDefinition;
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  const struct {
+    const char* label;
+    Obj** (*build)(const char* v);
+  } cases[] = {
+      {"sqrt(-v)", [](const char* v) { return Sqrt(Neg(V(v))); }},
+      {"(-v)^(1/2)", [](const char* v) { return Pow(Neg(V(v)), Div(I(1), I(2))); }},
+      {"(-v)^(3/2)", [](const char* v) { return Pow(Neg(V(v)), Div(I(3), I(2))); }},
+      {"(-v)^(-1/2)", [](const char* v) { return Pow(Neg(V(v)), Neg(Div(I(1), I(2)))); }},
+      {"root(-v, 3)", [](const char* v) { return Root(Neg(V(v)), I(3)); }},
+      {"sqrt(-(2*v))", [](const char* v) { return Sqrt(Neg(Prod({I(2), V(v)}))); }},
+      {"sqrt(-v)*sqrt(-v)", [](const char* v) { return Prod({Sqrt(Neg(V(v))), Sqrt(Neg(V(v)))}); }},
+      {"(-v)^3", [](const char* v) { return Pow(Neg(V(v)), I(3)); }},
+      {"(-v)^-2", [](const char* v) { return Pow(Neg(V(v)), Neg(I(2))); }},
+  };
+  const struct {
+    const char* name;
+    std::vector<double> values;
+  } variables[] = {{"x", {-4, -0.3, 2.5}}, {"u", {0.3, 2.5}}};
+  for (const auto& var : variables)
+    for (const auto& c : cases) {
+      Obj** original = c.build(var.name);
+      Obj** simplified = nullptr;
+      ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << c.label;
+      for (double value : var.values) {
+        const cx want = ValueWith(original, var.name, value), got = ValueWith(simplified, var.name, value);
+        EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
+            << c.label << " with " << var.name << " = " << value << ": " << Show(simplified);
+      }
+      DisposeObj(original);
+      DisposeObj(simplified);
+    }
+  // sqrt(-4) is 2i, and the root of -x stays as it is; for u > 0 it folds.
+  EXPECT_EQ(Simp(Sqrt(Neg(I(4)))), "2*i");
+  EXPECT_EQ(Simp(Sqrt(Neg(V("x")))), "sqrt(-x)");
+  EXPECT_EQ(Simp(Sqrt(Neg(V("u")))), "i*sqrt(u)");
+}
+
+// Seeded: powers and roots of negated bases with rational exponents keep their value at negative
+// and positive x once simplified.
+TEST_F(SimplifyCases, RandomRootsOfNegatedBasesKeepTheirValue) {
+  std::mt19937 rng(20261215);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const auto base = [&]() -> Obj** {
+    switch (pick(0, 2)) {
+      case 0: return Neg(V("x"));
+      case 1: return Neg(Prod({I(pick(2, 3)), V("x")}));
+      default: return Neg(Sum({V("x"), I(pick(1, 3))}));
+    }
+  };
+  const auto power = [&](Obj** b) -> Obj** {
+    const int q = pick(1, 4), p = pick(1, 5) * (pick(0, 1) ? 1 : -1);
+    switch (pick(0, 2)) {
+      case 0: return Sqrt(b);
+      case 1: return Root(b, I(q == 1 ? 3 : q));
+      default: return Pow(b, p < 0 ? Neg(Div(I(-p), I(q))) : Div(I(p), I(q)));
+    }
+  };
+  for (int round = 0; round < 200; ++round) {
+    Obj** b = base();
+    Obj** original = power(b);
+    Obj** simplified = nullptr;
+    ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
+    for (double x : {-2.3, -0.4, 0.6, 1.7}) {
+      const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
+      if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
+      EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
+          << Show(original) << " gave " << Show(simplified) << " at x = " << x;
+    }
+    DisposeObj(original);
+    DisposeObj(simplified);
+  }
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(SimplifyRandom, ExpressionsKeepTheirResults) {
       {20, "1/(a + y + 30/7)"},
       {21, "(z - 1.5)*(inf*(1/(y*z)) + (x*y*z)/a - y + sqrt(z) + 1.5811388300841898)*(B + a + x + 11.5"
           ")*a*(x + 2*y + 8.0833333333333321)"},
-      {22, "(3/4)*(y^2)*(-x - y)*(sqrt(2)*(a + x + z + 15/14) + i*sqrt(y))"},
+      {22, "(3/4)*(y^2)*(-x - y)*(sqrt(2)*(a + x + z + 15/14) + sqrt(-y))"},
       {23, "0"},
       {24, "-((1/12)*((sqrt(13)*(a^3))/(y + 4))*A*z)"},
       {25, "8*B*y*B*(x + z) + 0.083333333333333329*(1/(a*sqrt(y)))*(B^(-1))*(x/a) + 2*sqrt(10)*i*sqrt("
@@ -232,7 +232,7 @@ TEST_F(SimplifyRandom, ManySeedsKeepTheirDigest) {
     RandomExpressions gen(seed);
     monomials = Digest(monomials, Simp(gen.Monomials(300)));
   }
-  EXPECT_EQ(expressions, 5907874744409256357u);
+  EXPECT_EQ(expressions, 8887403729487926705u);
   EXPECT_EQ(monomials, 99457044008636191u);
 }
 

@@ -60,6 +60,36 @@ TEST_F(Declarations, WithoutAskingAFullRecompileIsRequested) {
   EXPECT_TRUE(host.shown.empty());
 }
 
+// The question is put once per name: after Cancel the name stays plain without asking again,
+// until the notebook is closed; and while a command names the statements it works on, only names
+// inside them are asked about (a name outside every statement still is).
+TEST_F(Declarations, ANameRefusedOnceAndNamesOfOtherStatementsAreNotAskedAbout) {
+  Obj** worked = Assume(MainTheory, NewSym("y"));
+  Obj** other = Assume(MainTheory, NewSym("z"));
+  {
+    const AskNamesOnlyIn scope({worked});
+    QueryForNewNames = true;
+    EXPECT_EQ(EEncodeVar(SubObj(other, 0), true, true), '\'');
+    EXPECT_TRUE(host.shown.empty());
+    host.answer(814, 2);
+    EXPECT_EQ(EEncodeVar(SubObj(worked, 0), true, true), '\'');
+    EXPECT_EQ(host.shown, std::vector<short>{814});
+    QueryForNewNames = true;
+    EXPECT_EQ(EEncodeVar(SubObj(worked, 0), true, true), '\'');  // refused before: not asked
+    EXPECT_EQ(host.shown.size(), 1u);
+    host.answer(814, 2);
+    Obj** loose = NewSym("c");
+    EXPECT_EQ(EEncodeVar(loose, true, true), '\'');
+    EXPECT_EQ(host.shown.size(), 2u);
+    DisposeObj(loose);
+  }
+  ForgetDeclinedNames(MainTheory);
+  QueryForNewNames = true;
+  host.answer(814, 1);
+  EXPECT_EQ(EEncodeVar(SubObj(worked, 0), true, true), 'v');
+  EXPECT_EQ(host.shown.size(), 3u);
+}
+
 // Candidates for a name are the predefined rows sharing its short name; tests give rows J, Y, I
 // the same name to reach two and three candidates.
 class DeclareOnFirstUse : public Declarations {
@@ -110,6 +140,7 @@ TEST_F(DeclareOnFirstUse, EveryAnswerOfEveryDeclareDialog) {
     SCOPED_TRACE(std::string(c.name) + " dialog " + std::to_string(c.dialog) + " item " + std::to_string(c.item));
     ShareShortName(c.name, c.candidates);
     QueryForNewNames = true;
+    ForgetDeclinedNames(MainTheory);  // each row asks afresh
     std::vector<ScriptedDialogHost::Edit> edits;
     if (c.kindChosen) edits.push_back({popupItem[c.candidates], "", c.kindChosen});
     host.answer(c.dialog, c.item, edits);

@@ -97,6 +97,38 @@ TEST_F(EndToEnd, AStopAtAnyPointLeavesTheTablesWhole) {
   }
 }
 
+// Rules whose written answer holds only where a condition on their constants does are not used
+// outside it, and the answers of the factored roots hold where both factors are negative too.
+TEST_F(EndToEnd, AnswersHoldOnTheWholeRealDomain) {
+  Load();
+  const struct {
+    const char* integrand;
+    bool answered;
+  } cases[] = {
+      {"1/(cosh(x) - 3*sinh(x))", false},          // 831 needs b^2 < 1
+      {"1/(cosh(x) - 1/2*sinh(x))", true},
+      {"1/(2*cosh(x) - 3*sinh(x))", false},        // 833 needs a > |b|
+      {"1/((-3)*cosh(x) - 2*sinh(x))", false},
+      {"1/((-2)*cosh(x) + sinh(x))", false},       // 835 needs a^2 < 1
+      {"sqrt(x^2 - 2)/x", true},                   // 1095, not 1085 with a = -2
+      {"1/sqrt((2*x + 3)*(11*x + 13))", true},     // 1261 to 1272 below both roots as well
+      {"x/sqrt((2*x + 3)*(11*x + 13))", true},
+      {"1/sqrt((x + 3)*(x + 1))", true},
+      {"1/((2*x + 3)*sqrt((2*x + 3)*(5*x + 7)))", true},
+      {"1/((x + 3)*sqrt((x + 3)*(x + 7)))", true},
+  };
+  for (const auto& c : cases) {
+    Obj** f = Typed(c.integrand);
+    ASSERT_NE(f, nullptr) << c.integrand;
+    Tally tally;
+    Check(f, &tally);
+    for (const std::string& w : tally.wrong) ADD_FAILURE() << w;
+    if (c.answered) {
+      EXPECT_EQ(tally.solved, 1) << c.integrand;
+    }
+  }
+}
+
 // An answer that divides by a product of declared constants keeps the signs its other factors
 // have: the simplifier folds sqrt(u^2) to u, so sqrt(u^2*w^2) would be |u*w| beside a/w.
 TEST_F(EndToEnd, ConstantsOfEitherSignKeepTheAnswerRight) {

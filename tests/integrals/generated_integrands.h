@@ -65,10 +65,8 @@ class Generator {
     p[degree] = NonZero(bound);
     return p;
   }
-  // a·x + b with a small nonzero a (positive when the form takes a root of it: the simplifier
-  // writes (-u)^(1/2) as i·u^(1/2), true only where u > 0, so a root of a falling argument is
-  // left out of the check).
-  Poly Linear(bool rising) { return {Pick(-5, 5), rising ? Pick(1, 3) : NonZero(3)}; }
+  // a·x + b with a small nonzero a, rising or falling.
+  Poly Linear() { return {Pick(-5, 5), NonZero(3)}; }
 
   // Linear, repeated linear and irreducible quadratic factors; the denominator typed factored or
   // multiplied out (factored when it has two quadratic factors: a quartic without a rational
@@ -109,7 +107,7 @@ class Generator {
 
   // The table form k (0..8) of a random linear argument.
   std::string Form(int k) {
-    const std::string u = "(" + Text(Linear(k == 6 || k == 7)) + ")";
+    const std::string u = "(" + Text(Linear()) + ")";
     switch (k) {
       case 0: return "e^" + u;
       case 1: return "sin" + u;

@@ -1,21 +1,18 @@
 // The rules the reachability test lists (read by reachability_test.cpp): instances left
 // unevaluated, and answers that hold on part of the real domain only, each with its reason.
 inline const KnownMiss kKnownMisses[] = {
-    {57, "1/(3 + 5*sinh(2*x))^2: the simplifier's form of the squared sum is not the pattern's; not mended yet"},
-    {59, "as 57, the same pattern written again"},
-    {149, "x^5/(2*x^2 - x + 5): the simplifier writes -x as -(x), which a*x^2 - x + c does not take; not mended yet"},
-    {647, "e^(-x) becomes 1/e^x under the root, where the pattern keeps e^(-x); not mended yet"},
-    {648, "as 647 with c*x"},
-    {655, "as 647 with a difference under the root"},
-    {656, "as 655 with c*x"},
-    {765, "sinh(-x)*sinh(-x) simplifies to sinh(x)^2, which rule 44 takes only with a*x; not mended yet"},
-    {766, "sinh(-2*x)*sinh(-2*x) simplifies to sinh(2*x)^2, which no rule holds"},
-    {1304, "1/((x^2 + 2)^4*x^5): the simplifier's order of the factors is not the pattern's; not mended yet"},
+    {57, "1/(3 + 5*sinh(2*x))^2: rule 57 fires, but its answer holds the integral of 1/(b + c*sinh(a*x)), "
+         "which the table has only for c = 1 (54) or a = 1 (817); so the answer keeps that integral"},
+    {59, "the pattern of 57 written again: 57 always comes first"},
+    {1304, "1/((x^2 + 2)^4*x^5): rule 1304 fires, but its recursion ends in the integral of 1/((x^2 + a)*x^m) "
+           "with m = 5, which the table has for m up to 3 (1282 to 1284); Expand of the whole answer leaves "
+           "that integral (even twice), though Expand of the integral alone splits it into partial fractions"},
 };
 
 // Rules whose answer for the instance's numbers differentiates back on part of the real domain
-// only: the rule's formula assumes what the numbers do not give, and the table has no condition
-// that says so.
+// only. 30 to 36 are truncated power series (their answers are written so), close near 0 only;
+// 1273 is right where both factors are positive and the negative of the antiderivative where both
+// are negative, which no condition on its constants can tell apart.
 inline const KnownMiss kPartialDomain[] = {
     {30, "sinh(x)/x: a truncated series, close near 0 only"},
     {31, "cosh(x)/x: as 30"},
@@ -23,12 +20,5 @@ inline const KnownMiss kPartialDomain[] = {
     {36, "cosh(x)/x^2: the answer holds the truncated series of rule 30"},
     {33, "sinh(2*x)/x^2: the answer holds the truncated series of rule 32, close near 0 only"},
     {35, "cosh(2*x)/x^2: the answer holds the truncated series of rule 29, close near 0 only"},
-    {831, "1/(cosh(x) - 3*sinh(x)): the answer assumes a^2 > b^2"},
-    {833, "1/(2*cosh(x) - 3*sinh(x)): as 831"},
-    {835, "1/(-2*cosh(x) + sinh(x)): as 831"},
-    {1095, "sqrt(x^2 - 2)/x: the answer takes sqrt(-a) as i*sqrt(a), right for x > 0 only"},
-    {1261, "1/sqrt((2*x + 3)*(11*x + 13)): the answer roots each factor alone, right where both are positive"},
-    {1265, "x/sqrt((2*x + 3)*(11*x + 13)): as 1261"},
-    {1269, "1/((2*x + 3)*sqrt((2*x + 3)*(5*x + 7))): as 1261"},
-    {1273, "sqrt((11*x + 13)/(2*x + 3)): as 1261"},
+    {1273, "sqrt((11*x + 13)/(2*x + 3)): right where 2*x + 3 > 0 only"},
 };

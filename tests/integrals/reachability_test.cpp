@@ -19,6 +19,17 @@ struct KnownMiss {
 };
 #include "reachability_misses.h"
 
+// Rules with a condition on their constants (the integrator's rule conditions) get numbers inside
+// it: the default numbers lie outside, where the rule rightly stays unused.
+struct InstanceValue {
+  int rule;
+  char letter;
+  int numerator, denominator;
+};
+constexpr InstanceValue kInstanceValues[] = {
+    {831, 'b', 1, 2}, {833, 'a', 3, 1}, {833, 'b', 2, 1}, {835, 'a', 1, 2},
+};
+
 class Reachability : public EndToEnd {
  protected:
   // The integrand of rule n with its letters bound (a = 2, b = 3, c = 5, d = 7, f = 6, g = 9, h = 4,
@@ -32,6 +43,9 @@ class Reachability : public EndToEnd {
     bool unbound = false;
     Obj** f = Rebind(SmoothObj(product), [&](Obj** h) -> Obj** {
       if ((*h)->type != '`') return nullptr;
+      for (const InstanceValue& v : kInstanceValues)
+        if (v.rule == n && v.letter == ObjWild(h))
+          return v.denominator == 1 ? NewInt(v.numerator) : nDiv(NewInt(v.numerator), NewInt(v.denominator));
       switch (ObjWild(h)) {
         case 'a': return NewInt(2);
         case 'b': return NewInt(3);
@@ -64,7 +78,7 @@ TEST_F(Reachability, EveryRuleIsReachedFromATypedInstanceOrListed) {
   std::set<int> known, partial;
   for (const KnownMiss& m : kKnownMisses) known.insert(m.number);
   for (const KnownMiss& m : kPartialDomain) partial.insert(m.number);
-  std::string missed, newlyReached;
+  std::string missed, newlyReached, newlyRight;
   int instances = 0;
   for (int n = 1; n <= kLastRule; ++n) {
     if (!irule[n] || (*irule[n])->count < 2) continue;
@@ -84,9 +98,11 @@ TEST_F(Reachability, EveryRuleIsReachedFromATypedInstanceOrListed) {
       EXPECT_TRUE(known.count(n)) << "rule " << n << " is no longer reached";
     }
     if (reached && known.count(n)) newlyReached += " " + std::to_string(n);
+    if (!series && partial.count(n) && tally.solved > 0 && tally.wrong.empty()) newlyRight += " " + std::to_string(n);
   }
   std::printf("%d instances; rules no instance reaches:%s\n", instances, missed.c_str());
   EXPECT_TRUE(newlyReached.empty()) << "reached now, take off the list of misses:" << newlyReached;
+  EXPECT_TRUE(newlyRight.empty()) << "right on the whole domain now, take off the partial list:" << newlyRight;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "engine/owned_obj.h"
 #include "engine/transform.h"
+#include "engine/wildcards.h"
+#include "integrals/rule_conditions.h"
 #include "rule_checker.h"
 #include "rule_shadows.h"
 
@@ -73,7 +75,10 @@ TEST_F(RuleChecker, EachIntegrandFiresItsRuleOrItsShadow) {
     for (const RuleShadow& s : kRuleShadows)
       if (s.number == n) allowed = s.earlier;
     const bool shadowed = std::find(allowed.begin(), allowed.end(), which) != allowed.end();
-    EXPECT_TRUE(which == n || shadowed) << "rule " << n << " gave way to " << which;
+    // A rule whose condition these numbers fail rightly stays unused.
+    OwnedObj candidate{DupObj(integral.h)};
+    const bool excluded = which != n && EqWild(candidate.h, SubObj(irule[n], 0)) && !RuleConditionAllows(n);
+    EXPECT_TRUE(which == n || shadowed || excluded) << "rule " << n << " gave way to " << which;
     if (answer.h) {
       EXPECT_TRUE(HasTrueRow(answer.h, xref.h)) << "rule " << n;
     }

@@ -9,8 +9,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "engine/apply_mode.h"
 #include "engine/conclusions.h"
 #include "engine/install.h"
+#include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined_table.h"
@@ -101,6 +103,20 @@ class Commands : public ShellTest {
   ScriptedDialogHost host;
   DialogHostScope hostScope{&host};
 };
+
+// A notebook that closes while Apply mode works on one of its conclusions ends the mode: nothing
+// keeps a handle to a statement that went with it.
+TEST_F(Commands, ClosingANotebookEndsApplyModeOnIt) {
+  auto* other = new Notebook;
+  Obj** s = NewAssum(nEqual(NewSym("y"), NewInt(1)));
+  InsertObj(other->mainTheory, (*other->mainTheory)->count, s);
+  TxConclusion(s, nullptr);
+  ApplyProp = s;
+  ApplyMode = true;
+  delete other;
+  EXPECT_FALSE(ApplyMode);
+  EXPECT_EQ(ApplyProp, nullptr);
+}
 
 TEST_F(Commands, NewWithoutATemplateBuildsTheDefaultNotebook) {
   DoNewNotebook();

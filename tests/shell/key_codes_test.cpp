@@ -129,6 +129,16 @@ TEST(KeyCodes, TablesAsTranscribed) {
   EXPECT_EQ(mVirtualKeyOfCharacter('@'), 0x13);
   EXPECT_EQ(mVirtualKeyOfCharacter('0'), 0x1D);
   EXPECT_EQ(mKeyCharacter(0x1D, true), ')');
+  // The characters from outside: the signs type the keys of their operators, Greek letters the
+  // program's own (not the MacRoman byte of the sign: the integral sign there is beta).
+  EXPECT_EQ(mUnicodeKeyCount(), 72);
+  EXPECT_EQ(mKeyCodeOfUnicode(U'\u222B'), '$');
+  EXPECT_EQ(mKeyCodeOfUnicode(U'\u2202'), 0xA4);
+  EXPECT_EQ(mKeyCodeOfUnicode(U'\u2211'), '@');
+  EXPECT_EQ(mKeyCodeOfUnicode(U'\u03B2'), 0xBA);
+  EXPECT_EQ(mKeyCodeOfUnicode(U'\u03A9'), 0xE3);
+  EXPECT_EQ(mKeyCodeOfUnicode(U'\u03B9'), 0);
+  EXPECT_EQ(mKeyCodeOfUnicode('x'), 0);
 }
 
 namespace {

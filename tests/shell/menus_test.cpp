@@ -206,7 +206,7 @@ TEST_F(Menus, EnablingAnItemOrAWholeMenuAndCheckMarks) {
   mEnableMostMenus();  // after a dialog: the Edit menu but its last item; the others as they were
   EXPECT_FALSE(mGetPopupHandle(129)->enabled);
   EXPECT_TRUE(mGetPopupHandle(130)->item(3)->enabled);
-  EXPECT_FALSE(mGetPopupHandle(130)->item(2)->enabled);  // a separator
+  EXPECT_FALSE(mGetPopupHandle(130)->item(10)->enabled);  // a separator
   EXPECT_FALSE(mGetPopupHandle(130)->item(19)->enabled);
   EXPECT_TRUE(mMenuKey('x', &menu, &item));
 }
