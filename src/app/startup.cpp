@@ -23,12 +23,21 @@
 #include "platform/qt_file_dialogs.h"
 #include "shell/file_names.h"
 #include "shell/install.h"
+#include "shell/main_loop.h"
 #include "shell/neighbour_services.h"
 
 namespace {
 
+// The palette floats beside the first document, however that document came.
+void showPalette() {
+  if (!ThePaletteWin) OpenStandInPalette();
+}
+
 // A notebook file in a window of its own; a file that cannot be read raises its error.
-void openNotebook(const std::string& path, char) { OpenFileView(oFilename::fromPath(path), false); }
+void openNotebook(const std::string& path, char) {
+  OpenFileView(oFilename::fromPath(path), false);
+  showPalette();
+}
 
 // A notebook file opened in its window and printed (the print dialog asks where to).
 void printNotebook(const std::string& path, char) {
@@ -41,7 +50,7 @@ void printNotebook(const std::string& path, char) {
 
 void openDefaultFiles() {
   OpenDefaultFiles();
-  OpenStandInPalette();
+  showPalette();
 }
 
 // PostScript's font cache lives in the preferences folder.

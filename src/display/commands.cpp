@@ -222,6 +222,16 @@ bool StartsStatement(int code) { return code > 0 && code <= 0xFF; }
 
 bool ReturnMakesText() { return ThePrefs && ThePrefs->keyBindings[0] == 0x6642; }
 
+// The empty statement (an assumption holding only a placeholder) at the end of the notebook, which
+// a character typed with nothing selected fills instead of leaving it behind above a new one.
+Obj** WaitingEmptyStatement() {
+  if (!MainTheory || (*MainTheory)->count <= FirstProp(MainTheory)) return nullptr;
+  Obj** last = SubObj(MainTheory, (*MainTheory)->count - 1);
+  if (!last || (*last)->type != 'A' || ((*last)->flags & kObjHidden)) return nullptr;
+  Obj** expr = (*last)->count > 0 ? SubObj(last, 0) : nullptr;
+  return expr && (*expr)->type == '?' ? expr : nullptr;
+}
+
 // Set by NotebookChar when its command went on typing in the statement the journal inserted.
 bool gTypedOn = false;
 
@@ -299,7 +309,8 @@ void NotebookChar(int code) {
     if (gKeyServices.KeyComment) gKeyServices.KeyComment(code);
     return;
   }
-  RunCommandAction("InsAssume");
+  if (Obj** waiting = WaitingEmptyStatement()) Select(waiting, kSelWhole);
+  else RunCommandAction("InsAssume");
   Sel fresh[kSelArraySize];
   SaveSel(fresh);
   thechar = code;

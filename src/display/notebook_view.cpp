@@ -189,6 +189,15 @@ void BlinkCarets() {
 
 void ResetBlink() { gCaretShown = true; }
 
+void SelectionZoneOf(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone) {
+  *zone = oZone{0, 0, 0, 0, 0, 0};
+  if (!obj || !view || !((*obj)->flags & kObjSizeValid)) return;
+  oDisplayStateGuard guard;
+  SetUpdatePrefs(NotebookDisplayPrefs(GetObjNotebook(obj)));
+  SetSizePort(view);
+  OneSelZone(obj, position, zone);
+}
+
 void InstallNotebookDisplay() {
   gDisplayHostServices.NotebookPrefs = NotebookDisplayPrefs;
   gDisplayHostServices.NotebookMainTheory = MainTheoryOf;
@@ -200,5 +209,6 @@ void InstallNotebookDisplay() {
   gNotebookDisplayServices.PrefsChanged = PrefsChanged;
   gNotebookDisplayServices.DeSizeNotebook = DeSizeWhole;
   gNotebookDisplayServices.Blink = Blink;
+  gNotebookDisplayServices.SelectionZone = SelectionZoneOf;
   gDisplayServices.HiliteSel = ShowHilite;
 }

@@ -6,6 +6,8 @@
 #include "display/display_state.h"
 #include "graphics/pixel_map.h"
 #include "graphics/zone_ops.h"
+#include "shell/pane.h"
+#include "shell/platform.h"
 
 oCacheEntry* TheCache = nullptr;
 uint32_t CacheTime = 0;
@@ -40,6 +42,11 @@ void RestoreScreen() {
   if (screenPort) SetDrawPort(screenPort);
   VisDrawArea = oldVisDrawArea;
   screenPort = nullptr;
+}
+
+bool HighDensity(oGraphPort* port) {
+  const auto* pane = dynamic_cast<const oPane*>(port);
+  return pane && pane->window && pane->window->pixelRatio() > 1.0;
 }
 
 }  // namespace
@@ -121,7 +128,9 @@ void FlushPixCaches() {
 }
 
 bool CacheUndrawn(Obj** statement, const oZone* zone, int depth) {
-  if (oDoingPrinting) {
+  // Cached pictures have one pixel a point: printing and windows of a higher density draw the
+  // statement itself, sharp at their own resolution.
+  if (oDoingPrinting || HighDensity(DrawPort)) {
     thisentry = kDirect;
     return true;
   }

@@ -181,7 +181,7 @@ void DrawObj(Obj** obj) {
   DrawParens((*obj)->parent, obj);
 }
 
-void SizeTree(Obj** obj, int level) {
+void SizeStatementPart(Obj** obj, int level) {
   if (!obj) return;
   const int savedSize = theSize;
   struct Back {
@@ -191,6 +191,11 @@ void SizeTree(Obj** obj, int level) {
   tParenStyle = 0;
   theSize = level;
   SizeObj(obj);
+}
+
+void SizeTree(Obj** obj, int level) {
+  if (!obj) return;
+  SizeStatementPart(obj, level);
   UnSizeParens((*obj)->parent, obj);
 }
 

@@ -15,6 +15,10 @@ void SizeObj(Obj** obj);
 // Draws obj at here plus its stored left and top (skipped outside VisDrawArea).
 void DrawObj(Obj** obj);
 void SizeTree(Obj** obj, int level);
+// SizeTree for a part a statement's size handler places: its zone keeps the room for its
+// parentheses, which the statement's own SizeObj takes off once (SizeTree would take it off a
+// second time, leaving a parenthesised expression narrower than its contents).
+void SizeStatementPart(Obj** obj, int level);
 void DrawTree(Obj** obj);
 // tWhere := obj's absolute zone, or (1, 1, -1, -1) when obj or an ancestor has no valid layout.
 void SettWhere(Obj** obj);

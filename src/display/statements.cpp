@@ -149,7 +149,7 @@ void sAssumConclude(Obj** s, bool conclusion) {
     tMath = tHeight / 2;
     return;
   }
-  SizeTree(e, kMainLevel);
+  SizeStatementPart(e, kMainLevel);
   const int32_t above = std::max(dIconHalf, (*e)->zone.axis) + dOne;
   const int32_t below = std::max(dIconHalf, ZoneHeight(e) - (*e)->zone.axis) + dOne;
   const int32_t ew = ZoneWidth(e);

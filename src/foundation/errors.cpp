@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "foundation/alert_dialogs.h"
 #include "foundation/display_services.h"
@@ -19,6 +20,7 @@ Obj** ErrorObj = nullptr;
 namespace {
 
 char gAuxText[256];
+std::string gFailedAction;
 std::string gAssertStr1 = "An internal check failed: ";
 std::string gAssertStr2 = ". The program will save your notebooks and quit.";
 
@@ -75,7 +77,26 @@ void oCheck(short code) {
   if (code != 0) oError(code);
 }
 
-void oDropError() { oErrorAux = nullptr; }
+void oDropError() {
+  oErrorAux = nullptr;
+  gFailedAction.clear();
+}
+
+oFailedAction::oFailedAction(long what, const std::string& name)
+    : what_(what), name_(name), unwinding_(std::uncaught_exceptions()) {
+  // A new action starts: an action left by an error nobody showed is forgotten.
+  gFailedAction.clear();
+}
+
+oFailedAction::~oFailedAction() {
+  if (std::uncaught_exceptions() <= unwinding_ || !gFailedAction.empty()) return;
+  std::string format = oGetString(what_);
+  const size_t at = format.find("%s");
+  if (at != std::string::npos) format.replace(at, 2, name_);
+  gFailedAction = format;
+}
+
+const std::string& oFailedActionText() { return gFailedAction; }
 
 void mErrorCountCheckup(short) {}
 
@@ -143,9 +164,19 @@ std::string oErrorString(short code) {
   return pattern;
 }
 
+std::string oErrorDialogText(short code) {
+  const char* own = listItem(10000, code);
+  std::string text = oErrorString(code);
+  // The numbered fallback already names the number.
+  if (own && *own) text += " (" + std::to_string(code) + ")";
+  if (!gFailedAction.empty()) text = gFailedAction + ": " + text;
+  return text;
+}
+
 int oErrorDialog(short code) {
   oBeep(10);
-  std::string message = oErrorString(code);
+  std::string message = oErrorDialogText(code);
+  gFailedAction.clear();
   if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(true);
   int answer = 0;
   short failed = oCatchError([&] { answer = mRunAlert(803, message.c_str()); });

@@ -95,11 +95,33 @@ void errorauxproc(oGraphPort* port, oZone* zone);
 // Draws the auxiliary text through the shell's hook.
 void oErrorAuxStringProc(oGraphPort* port, oZone* zone);
 
+// ---- What failed ----
+// Names what a scope does ("Could not open “%s”": general string `what`, with one %s for the
+// name) for the next error dialog, when an error leaves the scope. The innermost scope an error
+// passes names it; the text lasts until the dialog shows it or oDropError.
+class oFailedAction {
+ public:
+  oFailedAction(long what, const std::string& name);
+  ~oFailedAction();
+  oFailedAction(const oFailedAction&) = delete;
+  oFailedAction& operator=(const oFailedAction&) = delete;
+
+ private:
+  long what_;
+  std::string name_;
+  int unwinding_;
+};
+// The text of the last action an error left, or empty.
+const std::string& oFailedActionText();
+
 // ---- Messages ----
 // General string n (list 256 + n/32, item n%32); empty when missing. `found` tells which.
 std::string oGetString(long n, bool* found = nullptr);
 // Message of an error code (list 10000 + floor(code/32)); falls back to the 13092 format.
 std::string oErrorString(short code);
+// The error dialog's text: what failed, the message and its number ("Could not open “a.vdr”:
+// The file is damaged. (13136)").
+std::string oErrorDialogText(short code);
 int oErrorDialog(short code);
 int oInfoDialog(short code);
 void mInitErrors();

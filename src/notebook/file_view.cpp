@@ -12,6 +12,7 @@
 #include "foundation/errors.h"
 #include "foundation/streams.h"
 #include "foundation/theories.h"
+#include "graphics/zone_ops.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
@@ -30,6 +31,9 @@ namespace {
 
 constexpr int kRecoveryNameLength = 27;
 constexpr long kSaveAsPrompt = 596;
+// General strings naming what failed in an error dialog, with the file's name.
+constexpr long kCouldNotOpen = 640;
+constexpr long kCouldNotSave = 641;
 
 constexpr int32_t kHalfScale = 8;
 
@@ -208,13 +212,24 @@ void FileView::blink() {
   if (gNotebookDisplayServices.Blink) gNotebookDisplayServices.Blink(notebook);
 }
 
-void FileView::resizeNotebook(Obj**, uint32_t, const oZone* keep) {
+void FileView::resizeNotebook(Obj** obj, uint32_t position, const oZone* keep) {
   oZone size{};
   ActiveNotebookScope active(notebook);
   if (gNotebookDisplayServices.SizeMainTheory) gNotebookDisplayServices.SizeMainTheory(notebook->mainTheory, this, &size);
   else size = OutlineZone(notebook);
-  const oPoint point{keep ? keep->left : 0, keep ? keep->top : 0};
-  setPanorama(size.right + kHalfScale, size.bottom + kHalfScale, keep ? &point : nullptr);
+  oPoint point{keep ? keep->left : 0, keep ? keep->top : 0};
+  bool follow = keep != nullptr;
+  if (!keep && obj && gNotebookDisplayServices.SelectionZone) {
+    // The object is followed when it lies outside what the view shows: to its middle, or to its
+    // top left edge when it is larger than the view.
+    oZone z{};
+    gNotebookDisplayServices.SelectionZone(obj, position, this, &z);
+    const bool inside = z.left >= zone.left && z.right <= zone.right && z.top >= zone.top && z.bottom <= zone.bottom;
+    follow = !oZoneEmpty(z) && !inside;
+    const auto middle = [](int32_t lo, int32_t hi, int32_t view) { return hi - lo < view ? (lo + hi) / 2 : lo; };
+    point = {middle(z.left, z.right, zone.right - zone.left), middle(z.top, z.bottom, zone.bottom - zone.top)};
+  }
+  setPanorama(size.right + kHalfScale, size.bottom + kHalfScale, follow ? &point : nullptr);
   invalidate(nullptr);
 }
 
@@ -240,6 +255,7 @@ WindowRecord FileView::windowRecord() {
 }
 
 bool FileView::saveUnderName(const std::string& path) {
+  const oFailedAction saving(kCouldNotSave, DisplayName(path));
   if (notebook->locked) oError(kErrNotebookLocked);
   const WindowRecord w = windowRecord();
   if (heldFile) {
@@ -297,6 +313,7 @@ FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool u
 }
 
 FileView* OpenNotebookFile(const std::string& path, bool untitled) {
+  const oFailedAction opening(kCouldNotOpen, DisplayName(path));
   Notebook* notebook = new Notebook;
   WindowRecord w;
   // Holding Option reads leniently and keeps what was read before a failure.

@@ -32,6 +32,9 @@ struct oNotebookDisplayServices {
   // A press at p that starts a drag manipulation (Command held inside the selection) and runs it
   // to the drop; false when the press is an ordinary click.
   bool (*Manipulate)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
+  // The zone (coordinates of view, which measures) of one selection entry of a laid-out notebook,
+  // empty when it has none; a view scrolls to keep it in sight.
+  void (*SelectionZone)(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone) = nullptr;
   // Draws, or takes away again, the page-width markers along the top and bottom of a view.
   void (*PageMarkers)(FileView* view, int phase) = nullptr;
 };

@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 
 #include "platform/qt_shell.h"
 #include "shell/events.h"
@@ -135,6 +137,19 @@ void mQtMenuBar::paintEvent(QPaintEvent* e) {
     option.state |= QStyle::State_Selected | QStyle::State_Sunken | QStyle::State_Enabled;
     style()->drawControl(QStyle::CE_MenuBarItem, &option, &p, this);
   }
+}
+
+void mQtMenuBar::addBarMenu(QMenu* menu) {
+  addMenu(menu);
+  QObject::connect(menu, &QMenu::aboutToHide, this, [this] {
+    // Checked once the menu is gone: a move to the next menu by an arrow key opens that one first.
+    QTimer::singleShot(0, this, [this] {
+      if (QApplication::activePopupWidget() || !hasFocus()) return;
+      // The bar's own way out of its keyboard mode, which returns the focus to where it was.
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(this, &escape);
+    });
+  });
 }
 
 void mQtPlatform::hiliteMenu(short) {

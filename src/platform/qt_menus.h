@@ -11,6 +11,9 @@ class QAction;
 class mQtMenuBar : public QMenuBar {
  public:
   using QMenuBar::QMenuBar;
+  // Adds a menu of the bar; when it closes with no other menu open (Escape, a click elsewhere),
+  // the bar gives the keyboard back to the window instead of keeping it for its own letters.
+  void addBarMenu(QMenu* menu);
 
  protected:
   void paintEvent(QPaintEvent* e) override;

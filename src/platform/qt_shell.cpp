@@ -353,8 +353,12 @@ void mQtWindowWidget::changeEvent(QEvent* e) {
 
 mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& title) {
   floating = isFloating;
-  const Qt::WindowFlags flags = isFloating ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window;
+  // A floating palette never takes the keyboard from the document windows: the window manager
+  // is told not to focus it, and showing it activates nothing.
+  const Qt::WindowFlags flags =
+      isFloating ? Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus : Qt::Window;
   frame_ = std::make_unique<mQtWindowWidget>(this, flags);
+  if (isFloating) frame_->setAttribute(Qt::WA_ShowWithoutActivating);
   auto* layout = new QVBoxLayout(frame_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -364,6 +368,7 @@ mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& t
     layout->setMenuBar(menuBar_);
   }
   content_ = new mQtContentWidget(this, frame_.get());
+  if (isFloating) content_->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(content_);
   content_->setMinimumSize(5, 5);
   setContentRect(content);
@@ -382,7 +387,7 @@ void mQtWindow::fillMenuBar() {
   for (QMenu* m : old) m->deleteLater();
   for (short id : gQt->menuBar())
     if (QMenu* m = buildMenu(id, menuBar_, id == kHelpMenu ? gQt->helpItems() : std::vector<std::string>{}))
-      menuBar_->addMenu(m);
+      menuBar_->addBarMenu(m);
 }
 
 bool mQtWindow::openFirstMenu() {
@@ -417,12 +422,21 @@ void mQtWindow::setContentRect(const oZone& global) {
   mQtModalGuard::keepPlace(frame_.get());
 }
 
+void mQtWindow::showChanges() {
+  // Every change of the pixels (a painter begun on them, a row written) detaches the image and
+  // so gives it a new cache key.
+  surface_.finish();
+  if (buffer_.cacheKey() == shownKey_) return;
+  shownKey_ = buffer_.cacheKey();
+  content_->update();
+}
+
 void mQtWindow::show() { frame_->show(); }
 
 void mQtWindow::select() {
   frame_->show();
   frame_->raise();
-  frame_->activateWindow();
+  if (!floating) frame_->activateWindow();
   if (gQt) gQt->movedToFront(this);
 }
 
@@ -625,7 +639,7 @@ void mQtPlatform::wake() {
 }
 
 void mQtPlatform::waitForEvents(uint32_t maxTicks) {
-  for (mQtWindow* w : order_) w->content()->update();
+  for (mQtWindow* w : order_) w->showChanges();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (mEventCount() > 0 || maxTicks == 0) return;
   QEventLoop loop;
@@ -636,7 +650,7 @@ void mQtPlatform::waitForEvents(uint32_t maxTicks) {
 }
 
 void mQtPlatform::sleepTicks(uint32_t ticks) {
-  for (mQtWindow* w : order_) w->content()->update();
+  for (mQtWindow* w : order_) w->showChanges();
   if (ticks == 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;

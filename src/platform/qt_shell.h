@@ -80,11 +80,14 @@ class mQtWindow : public oPlatformWindow {
   // ratio (the old pixels stay at the top left).
   void resizeBuffer(int w, int h);
   // The device pixels per point of the window's pixels.
-  qreal pixelRatio() const { return buffer_.devicePixelRatio(); }
+  qreal pixelRatio() const override { return buffer_.devicePixelRatio(); }
   QImage& pixels() { return buffer_; }
   mSurface& surface() { return surface_; }
   mQtWindowWidget* frame() { return frame_.get(); }
   mQtContentWidget* content() { return content_; }
+  // Asks Qt to show the pixels again when the program drew into them since they were last
+  // shown; a window at rest is not repainted.
+  void showChanges();
 
  private:
   // Applies ink to the pixels that paint (drawing in white on a clear mask, window coordinates)
@@ -103,8 +106,9 @@ class mQtWindow : public oPlatformWindow {
   mSurface surface_;
   std::unique_ptr<mQtWindowWidget> frame_;
   mQtContentWidget* content_ = nullptr;  // owned by the frame
-  class QMenuBar* menuBar_ = nullptr;     // owned by the frame; none for floating windows
+  class mQtMenuBar* menuBar_ = nullptr;   // owned by the frame; none for floating windows
   bool zoomed_ = false;
+  qint64 shownKey_ = 0;  // the pixels' cache key when they were last handed to Qt
   oZone userContent_{0, 0, 0, 0, 0, 0};  // the content rectangle the user gave, while zoomed
   oZone standard_{0, 0, 0, 0, 0, 0};
 };

@@ -16,6 +16,7 @@
 #include "shell/yield.h"
 
 oZone mCursorSameRect{0, 0, 10, 10, 0, 0};
+uint32_t mEventWaitTicks = 10;
 unsigned char mCursorObscured = 0;
 
 namespace {
@@ -132,7 +133,7 @@ bool mGetNextImportantEvent(short mask) {
   }
   bool got = takeNext(mask);
   if (!got) {
-    mThePlatform().waitForEvents(10);
+    mThePlatform().waitForEvents(mEventWaitTicks);
     got = takeNext(mask);
   }
   if (!got) {

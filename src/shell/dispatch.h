@@ -2,6 +2,8 @@
 // part, update, activate and suspend/resume handling, and the mouse cursor.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/zone.h"
 #include "shell/events.h"
 
@@ -12,8 +14,11 @@ class oPlatformWindow;
 extern oZone mCursorSameRect;
 extern unsigned char mCursorObscured;
 
-// Fetches the next event of the mask into mTheEvent, waiting at most 10 ticks; false: none came.
+// Fetches the next event of the mask into mTheEvent, waiting at most mEventWaitTicks; false: none came.
 bool mGetNextImportantEvent(short mask);
+// How long the next fetch may wait for an event, in ticks: 10 while there is work, longer at rest
+// (set by each pass of the main loop).
+extern uint32_t mEventWaitTicks;
 void mDoEvent();
 void mMouseEvent();
 void mUpdateEvent(oPlatformWindow* w);

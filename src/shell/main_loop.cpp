@@ -1,6 +1,8 @@
 // Start-up in its fixed order, the main loop and its passes, idle work, quitting and shut-down.
 #include "shell/main_loop.h"
 
+#include <algorithm>
+
 #include "foundation/dialog_drivers.h"
 #include "foundation/dialog_layouts.h"
 #include "foundation/errors.h"
@@ -34,7 +36,6 @@ short mHelpMenuBareItems = 0;
 
 namespace {
 
-constexpr long kSplashTicks = 240;
 constexpr int kHelpItemsList = 4000;
 constexpr short kHelpMenu = -16490;
 constexpr short kErrNoDisplay = 13089;
@@ -47,6 +48,20 @@ bool gStarting = false;
 
 void call(void (*hook)()) {
   if (hook) hook();
+}
+
+// The longest wait of a fetch: 10 ticks while there is work or input, and at rest until the
+// active window's caret blinks next (a second with none), so a program at rest wakes only then.
+constexpr uint32_t kBusyWaitTicks = 10;
+constexpr uint32_t kRestWaitTicks = 60;
+
+// Whether the last pass found neither an event nor idle work.
+bool gResting = false;
+
+uint32_t restingWaitTicks() {
+  if (!oActiveWindow) return kRestWaitTicks;
+  const long left = mNextBlinkTime - oGetTicks();
+  return static_cast<uint32_t>(std::clamp<long>(left, 1, kRestWaitTicks));
 }
 
 void beepHook(int) { mThePlatform().beep(); }
@@ -166,6 +181,8 @@ void ProgramEvent() {
     mNextActiveWindow = nullptr;
     mBringToFront(w->platformWindow());
   }
+  // Measured after the caret's blink above, so that the wait ends at its next one.
+  mEventWaitTicks = gResting ? restingWaitTicks() : kBusyWaitTicks;
   bool arrived = mGetNextImportantEvent(-1);
   mResetBusy();
   if (mTheEvent.modifiers != gLastModifiers) {
@@ -173,20 +190,21 @@ void ProgramEvent() {
     gLastModifiers = mTheEvent.modifiers;
   }
   if (arrived) mDoEvent();
-  else mNullSituation();
+  gResting = !arrived && mNullSituation() == 0;
 }
 
-void mNullSituation() {
+long mNullSituation() {
   long did = oActiveWindow ? mNullEvent(oActiveWindow) : 0;
   for (oPane* p = oDesktop && !did ? oDesktop->firstChild : nullptr; p;) {
     oPane* next = p->next;
-    if (mNullEvent(static_cast<oWindow*>(p))) break;
+    if ((did = mNullEvent(static_cast<oWindow*>(p))) != 0) break;
     p = next;
   }
   if (mMenuBarRepaint && mWeAreInFront) {
     mThePlatform().redrawMenuBar();
     mMenuBarRepaint = 0;
   }
+  return did;
 }
 
 long mNullEvent(oWindow* w) {
@@ -313,19 +331,9 @@ void mEndSplash() {
 }
 
 void mWaitAndEndSplash() {
-  auto isPress = [](const mEvent& e) { return e.what == kMouseDown || e.what == kKeyDown || e.what == kAutoKey; };
-  // Windows opened under the splash are painted at once, not when it ends.
-  auto paintWaiting = [] {
-    for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
-      if (w->hasPendingUpdate()) mUpdateEvent(w);
-  };
-  mEvent press;
-  paintWaiting();
-  while (!mInitiateQuit && oGetTicks() - mSplashDialogStartTime < kSplashTicks) {
-    mThePlatform().sleepTicks(6);
-    // The press that ends the wait is taken out of the queue: it reaches no window.
-    if (mTakeMatching(isPress, &press) || mThePlatform().mouseButtonDown()) break;
-    paintWaiting();
-  }
+  // The splash ends as soon as the window it covers is ready: the windows opened under it are
+  // painted first, so none shows blank, and no fixed time is waited.
+  for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
+    if (w->hasPendingUpdate()) mUpdateEvent(w);
   mEndSplash();
 }

@@ -35,7 +35,8 @@ void mShutDown();
 void ProgramEvent();
 // Reports a failure caught by the loop frame: 13091 beeps, anything else shows the error dialog.
 void mReportLoopError(short code);
-void mNullSituation();
+// Idle work of one pass; answers whether some window did any.
+long mNullSituation();
 long mNullEvent(oWindow* w);
 void oStart();
 void oEnd();
@@ -58,7 +59,6 @@ long mOwnerID(long id);
 void mShowSplash();
 // Ends the splash at once.
 void mEndSplash();
-// Waits until the splash has been shown 240 ticks, a key or the mouse is pressed (the press is
-// taken out of the queue) or a quit is asked for, then ends it. Windows waiting for an update are
-// painted meanwhile, under the splash.
+// Paints the windows waiting for an update, under the splash, then ends it: the splash lasts
+// until the first window is ready, no longer.
 void mWaitAndEndSplash();

@@ -59,6 +59,8 @@ class oPlatformWindow {
   virtual void feedbackString(const char* s, int font, int32_t scale, oPoint baselineLeft, const oFeedbackInk& ink) {}
   // Whether the program's active window is this one (its pixels may be saved and restored).
   virtual bool isFrontAndActive() { return true; }
+  // Device pixels per point of the window's pixels (2 on a HiDPI screen).
+  virtual double pixelRatio() const { return 1.0; }
 
   // The area waiting for an update event, in window coordinates; empty when its right <= left.
   // Invalidations add to it: two invalidations before an update repaint both areas.

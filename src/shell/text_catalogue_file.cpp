@@ -3,13 +3,22 @@
 
 #include "editor/editor_services.h"
 #include "editor/text_catalogue.h"
+#include "foundation/errors.h"
 #include "foundation/streams.h"
 #include "shell/file_names.h"
+
+namespace {
+
+// General string naming what failed in an error dialog, with the file's name.
+constexpr long kCouldNotRead = 642;
+
+}  // namespace
 
 void oLoadTextCatalogue() {
   oFilename file;
   oGetVandTextCat(&file);
   if (!file.exists()) return;
+  const oFailedAction reading(kCouldNotRead, file.name);
   auto in = oNewIFileStream(file.path());
   loadCATFile(in.get());
 }

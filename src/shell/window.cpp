@@ -58,6 +58,7 @@ void oWindow::initWindow(const std::string& title, const oZone* z, int flags) {
   const bool floating = (flags & kWindowFloating) != 0;
   oZone r;
   mRectifyScreenRect(z, &r, floating);
+  if (!floating) mCascadeFromWindows(&r);
   const oZone local{0, 0, r.right - r.left, r.bottom - r.top, 0, 0};
   const oPoint origin{0, 0};
   initPane(oDesktop, &local, &origin);
@@ -68,7 +69,7 @@ void oWindow::initWindow(const std::string& title, const oZone* z, int flags) {
     window->floating = floating;
   }
   if (floating && window && !mSplashShown) window->select();
-  mFrontmostWindow = this;
+  if (!floating) mFrontmostWindow = this;
   focusPane = nullptr;
   originX = originY = 0;
   windowFlags = static_cast<unsigned char>(flags & 0xFF);
@@ -78,7 +79,9 @@ void oWindow::initWindow(const std::string& title, const oZone* z, int flags) {
     mNewGrowBox(this, &box);
   }
   if (window) window->show();
-  mNextActiveWindow = this;
+  // A floating window is shown in front but never becomes the active window: the keyboard stays
+  // with the document windows.
+  if (!floating) mNextActiveWindow = this;
 }
 
 void oWindow::birth() {
@@ -193,6 +196,16 @@ long mBringToFront(oPlatformWindow* w) {
     o->activate();
     repaintWhole(o);
     return 0;
+  }
+  if (o->isFloating()) {
+    // Raised over the documents; the front document stays (or becomes) the active window.
+    w->select();
+    oWindow* document = frontDocument(nullptr);
+    if (document && oActiveWindow != document) {
+      mFrontmostWindow = document;
+      document->activate();
+    }
+    return 1;
   }
   mFrontmostWindow = o;
   w->select();

@@ -1,6 +1,9 @@
 // Placement of new windows on the screen and the screen's usable area.
 #include "shell/window_placement.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "shell/active_windows.h"
 #include "shell/platform.h"
 #include "shell/window.h"
@@ -51,6 +54,31 @@ void mRectifyScreenRect(const oZone* z, oZone* r, unsigned char floating) {
     oPlaceNewWindow(&screen, nullptr, nullptr, &placed, &limits);
   }
   *r = oZone{placed.left + 2, placed.top + title, placed.right - 3, placed.bottom - 3, placed.axis, placed.baseline};
+}
+
+void mCascadeFromWindows(oZone* r) {
+  constexpr int32_t kStep = 24, kNear = 4, kFrameEdge = 3;
+  const std::vector<oPlatformWindow*> windows = mThePlatform().windowsFrontToBack();
+  auto taken = [&](const oZone& z) {
+    for (oPlatformWindow* w : windows) {
+      if (w->floating) continue;
+      const oZone c = w->contentRect();
+      if (std::abs(c.left - z.left) < kNear && std::abs(c.top - z.top) < kNear) return true;
+    }
+    return false;
+  };
+  oZone screen;
+  mGetScreenRect(&screen);
+  const int32_t w = r->right - r->left, h = r->bottom - r->top;
+  // Each open window takes at most one place, so one more step than there are windows finds a free one.
+  for (size_t tries = 0; tries <= windows.size() && taken(*r); ++tries) {
+    int32_t left = r->left + kStep, top = r->top + kStep;
+    if (left + w + kFrameEdge > screen.right || top + h + kFrameEdge > screen.bottom) {
+      left = screen.left + 2;
+      top = screen.top + mThePlatform().menuBarHeight();
+    }
+    *r = oZone{left, top, left + w, top + h, r->axis, r->baseline};
+  }
 }
 
 void mGetScreenRect(oZone* r) {

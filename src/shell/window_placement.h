@@ -11,6 +11,10 @@ void oPlaceNewWindow(const oZone* screen, const oZone* avoid, const oZone* wante
 // (2 left, the title allowance on top, 3 right and bottom) placed on the screen within 50..1024
 // by 30..1024. The title allowance is 12 for floating windows and the menu-bar height otherwise.
 void mRectifyScreenRect(const oZone* z, oZone* r, unsigned char floating);
+// Moves the content rectangle r (global) of a new document window down and right, in steps of 24,
+// while an open document window already has its top-left corner there; one that would leave the
+// screen starts again at the screen's top-left.
+void mCascadeFromWindows(oZone* r);
 // The usable window area of the screen showing the active window, else of the main screen.
 void mGetScreenRect(oZone* r);
 // The usable area of the screen most covering the 32 by 32 square centred on (h, v); false none.

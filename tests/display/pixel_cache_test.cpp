@@ -7,6 +7,8 @@
 #include "display_fixture.h"
 #include "graphics/zone_ops.h"
 #include "platform/pixel_map.h"
+#include "shell/pane.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -169,6 +171,36 @@ TEST_F(CacheDrawingTest, AnErrorWhileDrawingPutsThePortAndAreaBack) {
   EXPECT_EQ(DrawPort, screen.get());
   EXPECT_EQ(VisDrawArea.right, area.right);
   EXPECT_EQ(GetPxMap(key), nullptr);
+}
+
+TEST_F(CacheDrawingTest, AWindowOfHigherDensityDrawsTheStatementItself) {
+  // A one-pixel-a-point picture would be doubled on a 2x window: such a window is drawn directly.
+  struct DenseWindow : oPlatformWindow {
+    oPlatformPort* port() override { return nullptr; }
+    void setTitle(const std::string&) override {}
+    std::string title() override { return ""; }
+    oZone contentRect() override { return {0, 0, 200, 100, 0, 0}; }
+    void setContentRect(const oZone&) override {}
+    void show() override {}
+    void select() override {}
+    void scrollPixels(const oZone&, int32_t, int32_t) override {}
+    double pixelRatio() const override { return 2.0; }
+  } window;
+  oPane pane;
+  pane.window = &window;
+  pane.zone = {0, 0, 200, 100, 0, 0};
+  SetDrawPort(&pane);
+  const oZone zone{10, 10, 60, 40, 0, 0};
+  tWhere = zone;
+  {
+    oCachedDrawing drawing(key, &zone, 32);
+    EXPECT_TRUE(drawing.mustDraw());
+    EXPECT_EQ(DrawPort, &pane);  // not an off-screen picture
+    drawing.finish();
+  }
+  EXPECT_EQ(GetPxMap(key), nullptr);
+  pane.window = nullptr;
+  SetDrawPort(screen.get());
 }
 
 // Painting a view erases the area between statements but not the statements themselves.

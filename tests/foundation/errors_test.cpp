@@ -1,5 +1,6 @@
 // Error frames, message look-up by number and the fatal assertion.
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "foundation/resource_strings.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
+#include "foundation/streams.h"
 
 namespace {
 
@@ -119,6 +121,44 @@ TEST(Messages, EveryCodeTheFoundationRaisesHasItsOwnText) {
     EXPECT_TRUE(text && *text) << code;
     EXPECT_EQ(oErrorString(code).find(std::to_string(code)), std::string::npos) << code;
   }
+}
+
+TEST(Messages, EverySystemErrorNumberHasATextOfItsOwn) {
+  // Whatever number a file operation gets from the system, the user reads a message, not the
+  // numbered fallback (a symbolic link loop, 40, was one such).
+  for (int error = 1; error < 200; ++error) {
+    if (std::string(std::strerror(error)).rfind("Unknown error", 0) == 0) continue;
+    const short code = oSystemErrorCode(error);
+    const int list = 10000 + (code >= 0 ? code / 32 : -((-code + 31) / 32));
+    const char* text = oFindResourceString(list, code - 32 * (list - 10000));
+    EXPECT_TRUE(text && *text) << "system error " << error;
+  }
+}
+
+TEST(Messages, TheErrorDialogSaysWhatFailedAndTheNumber) {
+  const std::string message = oErrorString(kErrBadInput);
+  // An error leaving the scope names the action with the file's name (general string 640).
+  short code = oCatchError([] {
+    const oFailedAction opening(640, "random.vdr");
+    oError(kErrBadInput);
+  });
+  EXPECT_EQ(oErrorDialogText(code), "Could not open \xD2random.vdr\xD3: " + message + " (13136)");
+  oDropError();
+  EXPECT_EQ(oErrorDialogText(code), message + " (13136)");
+  // The innermost scope an error passes names it; a scope left normally names nothing.
+  code = oCatchError([] {
+    const oFailedAction saving(641, "outer.vdr");
+    { const oFailedAction reading(642, "inner.cat"); }
+    {
+      const oFailedAction reading(642, "inner.cat");
+      oError(13);
+    }
+  });
+  EXPECT_EQ(oErrorDialogText(code).rfind("Could not read \xD2inner.cat\xD3: ", 0), 0u);
+  oDropError();
+  // A number without a text of its own is named once, by the fallback.
+  const std::string fallback = oErrorDialogText(13118);
+  EXPECT_EQ(fallback.find("13118"), fallback.rfind("13118"));
 }
 
 TEST(Messages, MissingTextFallsBackToTheNumberedFormat) {

@@ -22,6 +22,7 @@
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_display_services.h"
 #include "notebook/notebook_host_services.h"
 #include "notebook/outline.h"
 #include "notebook_fixture.h"
@@ -351,6 +352,23 @@ TEST_F(NotebookWindows, StepsThroughACollapsedSumScrollTheViewAQuarterOfItsWidth
     EXPECT_TRUE((*sum)->flags & kObjCollapsed);
     EXPECT_EQ(wide->horizontalBar->value, c.value) << c.width;
   }
+}
+
+TEST_F(NotebookWindows, AnObjectOutOfSightIsScrolledIntoViewAndOneInSightStaysPut) {
+  // A new row far below the window (a new declaration, say) brings the view to it.
+  static oZone object;
+  gNotebookDisplayServices.SizeMainTheory = [](Obj**, oGraphPort*, oZone* z) { *z = {0, 0, 600, 8000, 0, 0}; };
+  gNotebookDisplayServices.SelectionZone = [](Obj**, uint32_t, oGraphPort*, oZone* z) { *z = object; };
+  FileView* view = untitled();
+  object = {20, 5000, 120, 5020, 0, 0};
+  view->resizeNotebook(view->notebook->mainTheory, kSelWhole, nullptr);
+  EXPECT_LE(view->zone.top, object.top);
+  EXPECT_GE(view->zone.bottom, object.bottom);
+  const long shown = view->verticalBar->value;
+  object = {20, view->zone.top + 10, 120, view->zone.top + 30, 0, 0};
+  view->resizeNotebook(view->notebook->mainTheory, kSelWhole, nullptr);
+  EXPECT_EQ(view->verticalBar->value, shown);
+  gNotebookDisplayServices = {};
 }
 
 }  // namespace

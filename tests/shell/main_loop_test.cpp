@@ -133,6 +133,20 @@ TEST_F(MainLoop, IdleWorkAsksTheActiveWindowFirstThenTheOthersInOrder) {
   (void)c;
 }
 
+TEST_F(MainLoop, AtRestTheLoopWakesOnlyForTheCaretAndWhileBusyEveryTenTicks) {
+  LoggingWindow* w = open("a");
+  auto passesIn = [&](uint32_t ticks) {
+    int passes = 0;
+    for (const uint32_t start = fake.now; fake.now - start < ticks; ++passes) ProgramEvent();
+    return passes;
+  };
+  passesIn(60);  // the window comes to the front and is painted
+  ASSERT_EQ(oActiveWindow, w);
+  EXPECT_LE(passesIn(600), static_cast<int>(600 / oCaretTicks()) + 2);
+  w->busy = 1;
+  EXPECT_GE(passesIn(600), 55);  // the first pass may still wait for the caret
+}
+
 TEST_F(MainLoop, LowMemoryAtIdleShows13139AndQuitsInLifeboatMode) {
   open("a");
   oSetFreeMemoryProbe([] { return 39999L; });
@@ -143,57 +157,16 @@ TEST_F(MainLoop, LowMemoryAtIdleShows13139AndQuitsInLifeboatMode) {
   EXPECT_GT(fake.beeps, beeps);  // the error dialog beeps
 }
 
-TEST_F(MainLoop, ANewWindowWaitsForTheSplashOrAPress) {
+TEST_F(MainLoop, TheSplashEndsAsSoonAsTheNewWindowIsPainted) {
   mSplashShown = true;
   mSplashDialogStartTime = static_cast<long>(fake.now);
   LoggingWindow* w = open("a");
+  w->platformWindow()->invalidate(w->zone);
   ProgramEvent();
-  EXPECT_GE(static_cast<long>(fake.now) - mSplashDialogStartTime, 240);
   EXPECT_FALSE(mSplashShown);
+  EXPECT_FALSE(w->platformWindow()->hasPendingUpdate());  // painted, not blank, when the splash goes
+  EXPECT_LT(static_cast<long>(fake.now) - mSplashDialogStartTime, 10);
   EXPECT_EQ(oActiveWindow, w);
-
-  mSplashShown = true;
-  mSplashDialogStartTime = static_cast<long>(fake.now);
-  mEvent press;
-  press.what = kMouseDown;
-  press.part = kInContent;
-  press.window = w->platformWindow();
-  mPostEvent(press);
-  mNextActiveWindow = w;
-  ProgramEvent();
-  EXPECT_LT(static_cast<long>(fake.now) - mSplashDialogStartTime, 240);
-  EXPECT_FALSE(mSplashShown);
-  EXPECT_EQ(mEventCount(), 0);  // the press reached no window
-}
-
-TEST_F(MainLoop, TheSplashPaintsWaitingWindowsAndEndsAtAKeyOrAQuit) {
-  struct Case {
-    const char* what;
-    std::function<void()> during;  // what happens at the first wait
-  } cases[] = {
-      {"key", [] { mEvent key; key.what = kKeyDown; key.message = 'a'; mPostEvent(key); }},
-      {"quit", [] { mInitiateQuit = 1; }},
-  };
-  for (const Case& c : cases) {
-    LoggingWindow* w = open(c.what);
-    w->platformWindow()->invalidate(w->zone);
-    mSplashShown = true;
-    mSplashDialogStartTime = static_cast<long>(fake.now);
-    bool paintedBeforeWait = false, first = true;
-    fake.onWait = [&] {
-      if (!first) return;
-      first = false;
-      paintedBeforeWait = !w->platformWindow()->hasPendingUpdate();
-      c.during();
-    };
-    mWaitAndEndSplash();
-    fake.onWait = nullptr;
-    EXPECT_TRUE(paintedBeforeWait) << c.what;  // the window is not blank under the splash
-    EXPECT_FALSE(mSplashShown) << c.what;
-    EXPECT_LE(static_cast<long>(fake.now) - mSplashDialogStartTime, 6) << c.what;  // ended at the first check
-    EXPECT_EQ(mEventCount(), 0) << c.what;  // the key reached no window
-    mInitiateQuit = 0;
-  }
 }
 
 TEST_F(MainLoop, ClosingTheLastDocumentWindowQuitsThroughTheOrdinaryQuit) {

@@ -130,6 +130,39 @@ TEST_F(Windows, AnActivateEventForAPaletteActivatesTheDocumentBehindIt) {
   EXPECT_EQ(oActiveWindow, doc);
 }
 
+TEST_F(Windows, APaletteNeverTakesTheKeyboardFromTheDocument) {
+  // Opened after the document (as at start-up), the palette does not become the next window to
+  // activate; brought to the front, it leaves the document the active window.
+  oWindow* doc = newWindow();
+  oWindow* palette = newWindow(kPaletteWindowFlags, {10, 10, 110, 210, 0, 0});
+  EXPECT_EQ(mNextActiveWindow, doc);
+  mBringToFront(doc->platformWindow());
+  mBringToFront(palette->platformWindow());
+  EXPECT_EQ(oActiveWindow, doc);
+  EXPECT_EQ(fake.front.front(), palette->platformWindow());
+  // With no document active yet, raising the palette activates the front document.
+  doc->deactivate();
+  mBringToFront(palette->platformWindow());
+  EXPECT_EQ(oActiveWindow, doc);
+}
+
+TEST_F(Windows, ANewDocumentWindowAskedWhereOneIsCascadesFromIt) {
+  fake.screen = {0, 20, 1024, 768, 0, 0};
+  const oZone asked{100, 100, 400, 300, 0, 0};
+  const oZone first = newWindow(kDocumentWindowFlags, asked)->platformWindow()->contentRect();
+  const oZone second = newWindow(kDocumentWindowFlags, asked)->platformWindow()->contentRect();
+  const oZone third = newWindow(kDocumentWindowFlags, asked)->platformWindow()->contentRect();
+  EXPECT_EQ(sides(second), sides({first.left + 24, first.top + 24, first.right + 24, first.bottom + 24, 0, 0}));
+  EXPECT_EQ(sides(third), sides({first.left + 48, first.top + 48, first.right + 48, first.bottom + 48, 0, 0}));
+  // Near the bottom right of the screen the next one starts again at the top left.
+  const oZone corner{800, 520, 1020, 760, 0, 0};
+  const oZone low = newWindow(kDocumentWindowFlags, corner)->platformWindow()->contentRect();
+  const oZone wrapped = newWindow(kDocumentWindowFlags, corner)->platformWindow()->contentRect();
+  EXPECT_LT(wrapped.left, low.left);
+  EXPECT_LT(wrapped.top, low.top);
+  EXPECT_EQ(wrapped.right - wrapped.left, low.right - low.left);
+}
+
 TEST_F(Windows, ZoomingOutFitsTheWindowToItsPanorama) {
   oScrollPane* view = new oScrollPane;
   const oZone z{100, 100, 400, 300, 0, 0};

@@ -1,0 +1,105 @@
+#!/bin/sh
+# Where the keyboard goes in the real program under a window manager: after start-up (with and
+# without a file on the command line) the document window is the active one, the palette shows
+# beside it without taking the focus, and typed keys reach the notebook; after Escape closes a
+# menu, the next keys reach the notebook again instead of opening a menu.
+# Each step waits, with a time limit, for a condition (a window, the focus, the notebook area
+# changing) instead of sleeping.
+# Usage: focus_session_test.sh <orvanta> <notebook.vdr> <output dir>
+app=$1
+notebook=$2
+out=$3
+export QT_QPA_PLATFORM=xcb
+pid=""
+trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
+
+fail() {
+  echo "$*"
+  import -window root "$out/focus_session_full.png" 2>/dev/null && echo "see $out/focus_session_full.png"
+  echo "program output:"
+  cat "$out/focus_session.log"
+  exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, or fails naming WHAT.
+wait_for() {
+  limit=$1
+  what=$2
+  shift 2
+  deadline=$(($(date +%s) + limit))
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
+    [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${limit} s for $what in vain"
+    sleep 0.1
+  done
+}
+
+# A shown window of that title (menus and the splash carry only the newer title property, which
+# `xdotool search` does not look at).
+window_named() {
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+  done
+  return 1
+}
+visible() { window_named "$1" >/dev/null; }
+gone() { ! visible "$1"; }
+active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
+
+# The document window's inside into a file, and the count of pixels that differ from another.
+capture() { import -window "$win" "$1" 2>/dev/null; }
+differing() {
+  n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  echo "${n%%.*}"
+}
+# changed FROM COUNT: the window differs from FROM in more than COUNT pixels and has stopped
+# changing (two captures in a row agree but for the blinking caret).
+changed() {
+  capture "$out/focus_a.png" && capture "$out/focus_b.png" || return 1
+  [ "$(differing "$out/focus_a.png" "$out/focus_b.png")" -le 40 ] 2>/dev/null &&
+    [ "$(differing "$out/focus_b.png" "$1")" -gt "$2" ] 2>/dev/null
+}
+# settled: two captures in a row agree but for the caret; the second is kept as FILE.
+settled() {
+  capture "$out/focus_a.png" && capture "$1" || return 1
+  [ "$(differing "$out/focus_a.png" "$1")" -le 40 ] 2>/dev/null
+}
+
+# session TITLE ARGS...: starts the program, checks the focus and typing, and ends it.
+session() {
+  title=$1
+  shift
+  "$app" "$@" > "$out/focus_session.log" 2>&1 &
+  pid=$!
+  wait_for 30 "the window \"$title\"" visible "$title"
+  win=$(window_named "$title")
+  wait_for 20 "the end of the splash" gone Orvanta
+  wait_for 20 "the palette beside \"$title\"" visible Palette
+  wait_for 20 "\"$title\" to be the active window (not the palette)" active_is "$title"
+  wait_for 20 "the notebook at rest" settled "$out/focus_start.png"
+
+  # Keys typed at once reach the notebook.
+  xdotool type --delay 60 'x+1'
+  wait_for 20 "the typed x+1 in \"$title\"" changed "$out/focus_start.png" 60
+  active_is "$title" || fail "typing moved the focus away from \"$title\""
+  wait_for 20 "the notebook at rest" settled "$out/focus_typed.png"
+
+  # F10 opens the first menu and Escape closes it; the next keys go to the notebook.
+  xdotool key F10
+  wait_for 20 "the first menu" visible Orvanta
+  xdotool key Escape
+  wait_for 20 "the menu to close" gone Orvanta
+  # An E would open the Edit menu if the menu bar kept the keyboard.
+  xdotool type --delay 60 'e'
+  wait_for 20 "the e typed after the menu in \"$title\"" changed "$out/focus_typed.png" 20
+  visible Orvanta && fail "the keys after Escape opened a menu"
+
+  # Killed: a polite quit would ask whether to save the typing.
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+
+session Untitled
+session "$(basename "$notebook")" "$notebook"
+echo "the document window had the keyboard after start and after a menu, with and without a file"
