@@ -1,5 +1,5 @@
 // Truncated power series about 0 with exact rational coefficients: sums, products, quotients,
-// integer powers and the compositions exp, sin and cos of series without constant term.
+// integer powers and the compositions exp, sin, cos and tan of series without constant term.
 #include "engine/taylor_series.h"
 
 #include "engine/equivalence.h"
@@ -193,7 +193,7 @@ class Walk {
     return r;
   }
 
-  enum class Kind { kExp, kSin, kCos };
+  enum class Kind { kExp, kSin, kCos, kTan };
 
   Series Function(Obj** h) {
     if ((*h)->count != 2 || Type(SubObj(h, 1)) == 'm') GiveUp();
@@ -202,11 +202,16 @@ class Walk {
       case kPredefExp: kind = Kind::kExp; break;
       case kPredefSin: kind = Kind::kSin; break;
       case kPredefSin + 1: kind = Kind::kCos; break;
+      case kPredefSin + 2: kind = Kind::kTan; break;
       default: GiveUp();
     }
     const Series g = Of(SubObj(h, 1));
     if (g[0].n != 0) GiveUp();
-    return kind == Kind::kExp ? Exp(g) : SinCos(g, kind == Kind::kSin);
+    switch (kind) {
+      case Kind::kExp: return Exp(g);
+      case Kind::kTan: return Quotient(SinCos(g, true), SinCos(g, false));
+      default: return SinCos(g, kind == Kind::kSin);
+    }
   }
 
   // Σ_{j=1..k} j·g_j·h_{k−j} / k: the k-th coefficient of ∫ g′·h.

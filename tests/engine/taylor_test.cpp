@@ -281,7 +281,7 @@ Obj** SeriesExpr(std::mt19937& gen, int depth) {
       return Pow(base, NewInt(k));
     }
     case 7: {
-      const int id = kPredefSin + pick(0, 1);
+      const int id = kPredefSin + pick(0, 2);
       return nFcall(id, xTimes());
     }
     default: return nFcall(kPredefExp, xTimes());
@@ -348,7 +348,7 @@ TEST_F(TaylorTest, SeriesRouteLeavesWhatItCannotHandleToDerivatives) {
       {"e^(1 + x)", [] { return Fn(kPredefExp, Sum({I(1), X()})); }},
       {"cos(1 + x)", [] { return Fn(kPredefSin + 1, Sum({I(1), X()})); }},
       {"k x", [] { return Prod({V("k"), X()}); }},
-      {"tan x", [] { return Fn(kPredefSin + 2, X()); }},
+      {"a function without a series rule", [] { return Fn(kPredefSin + 4, X()); }},
       {"x^(1/2)", [] { return Pow(X(), Div(I(1), I(2))); }},
   };
   for (const auto& m : misses) {
@@ -373,6 +373,7 @@ TEST_F(TaylorTest, HighOrdersOfAQuotientAndOfACompositionMatchTheDerivatives) {
       [] { return Div(I(1), Sum({I(1), Neg(X()), Neg(Xp(2))})); },
       [] { return Fn(kPredefExp, Fn(kPredefSin, X())); },
       [] { return Fn(kPredefSin, X()); },
+      [] { return Fn(kPredefSin + 2, X()); },
   };
   for (const auto& f : cases) CompareRoutes(f(), 16);
   DisposeObj(variable);
