@@ -14,6 +14,7 @@
 #include "engine/owned_obj.h"
 #include "engine/polynomials.h"
 #include "engine/simplify.h"
+#include "engine/sparse_poly.h"
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
@@ -26,6 +27,7 @@
 uint8_t ExpandRecursive = 1;
 int32_t ExpandRecursiveCounter = 0;
 uint8_t ExpandBigThings = 0;
+uint8_t ExpandSparseProducts = 1;
 
 namespace {
 
@@ -165,10 +167,17 @@ Obj** exMult(Obj** e) {
   const int cls = GetClass(e);
   UnrollFactorPowers(e);
   if ((*e)->count == 0) return nOne();
-  Obj** acc = ExpandOperand(TakeObj(e, (*e)->count - 1));
+  // Operands expanded from the last to the first, as they are combined.
+  for (int i = (*e)->count - 1; i >= 0; --i) SetObj(e, i, ExpandOperand(TakeObj(e, i)));
+  // Polynomials in scalar variables are multiplied out at once and simplified once: the
+  // simplified sum is the one the pairwise products reach.
+  if (AutoSimplifyMode && ExpandSparseProducts) {
+    if (Obj** r = MultiplySparse(e)) return Simplify(Simplify(r));
+  }
+  Obj** acc = TakeObj(e, (*e)->count - 1);
   OwnedObj accOwned{acc};
   for (int i = (*e)->count - 2; i >= 0; --i) {
-    Obj** f = ExpandOperand(TakeObj(e, i));
+    Obj** f = TakeObj(e, i);
     accOwned.h = SimplifiedInAuto(Combine(f, accOwned.release()));
   }
   Obj** r = accOwned.release();
