@@ -1,7 +1,9 @@
-// Expand and Factor beside GiNaC's expand and factor: (x+y+z+1)^15, (x+1)^100, x^20 - 1 and the
-// expanded product of ten quadratics. Each iteration builds its expression.
+// Expand and Factor beside GiNaC's expand and factor: (x+y+z+1)^15, (x−2y+3z−1)^15, (x+1)^100,
+// x^20 - 1 and the expanded product of ten quadratics. Each iteration builds its expression; the
+// expansions are checked outside the loop against GiNaC's at a numeric point.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/algebra_commands.h"
@@ -55,9 +57,35 @@ Obj** Quadratics(const Notebook& nb) {
   return Simplify(ExpandFully(p));
 }
 
+// The value of e (not consumed) at x, y, z = kAt.
+constexpr double kAt[3] = {0.3, -0.7, 1.1};
+double ValueAt(const Notebook& nb, Obj** e) {
+  Obj** refs[3];
+  for (int i = 0; i < 3; ++i) {
+    refs[i] = nb.V(i);
+    SetTempValue(refs[i], kAt[i]);
+  }
+  const double v = CalcToComplex(e).re;
+  for (Obj** r : refs) {
+    ResetTempValue(r);
+    DisposeObj(r);
+  }
+  return v;
+}
+
+// The value the peer's expansion of the same expression takes at kAt (NaN without the peer).
+using PeerValue = double (*)();
+
 template <class Build>
-void Run(benchmark::State& state, Obj** (*worker)(Obj**), Build build) {
+void Run(benchmark::State& state, Obj** (*worker)(Obj**), Build build, PeerValue peer = nullptr) {
   Notebook nb;
+  if (peer) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = worker(build(nb)); });
+    const double ours = err ? NAN : ValueAt(nb, r), theirs = peer();
+    if (!(std::fabs(ours - theirs) <= 1e-9 * std::fabs(theirs))) state.SkipWithError("differs from the peer's result");
+    DisposeObjSilently(r);
+  }
   for (auto _ : state) {
     Obj** e = build(nb);
     Obj** r = nullptr;
@@ -67,8 +95,28 @@ void Run(benchmark::State& state, Obj** (*worker)(Obj**), Build build) {
   }
 }
 
+#ifdef ORVANTA_HAVE_GINAC
+const GiNaC::symbol gx("x"), gy("y"), gz("z");
+GiNaC::ex GinacSum4() { return GiNaC::pow(gx + gy + gz + 1, 15); }
+GiNaC::ex GinacSigned4() { return GiNaC::pow(gx - 2 * gy + 3 * gz - 1, 15); }
+template <GiNaC::ex (*build)()>
+double GinacValue() {
+  const GiNaC::ex v = GiNaC::evalf(GiNaC::expand(build()).subs(GiNaC::lst{gx == kAt[0], gy == kAt[1], gz == kAt[2]}));
+  return GiNaC::ex_to<GiNaC::numeric>(v).to_double();
+}
+constexpr PeerValue kSum4Value = GinacValue<GinacSum4>, kSigned4Value = GinacValue<GinacSigned4>;
+#else
+constexpr PeerValue kSum4Value = nullptr, kSigned4Value = nullptr;
+#endif
+
 void BM_OursExpandSum4(benchmark::State& s) {
-  Run(s, ExpandFully, [](const Notebook& nb) { return nPower(nPlus(nb.V(0), nb.V(1), nb.V(2), Int(1)), Int(15)); });
+  Run(s, ExpandFully, [](const Notebook& nb) { return nPower(nPlus(nb.V(0), nb.V(1), nb.V(2), Int(1)), Int(15)); },
+      kSum4Value);
+}
+void BM_OursExpandSigned4(benchmark::State& s) {
+  Run(s, ExpandFully, [](const Notebook& nb) {
+    return nPower(nPlus(nb.V(0), nNegate(nTimes(Int(2), nb.V(1))), nTimes(Int(3), nb.V(2)), Int(-1)), Int(15));
+  }, kSigned4Value);
 }
 void BM_OursExpandBinomial(benchmark::State& s) {
   Run(s, ExpandFully, [](const Notebook& nb) { return nPower(nPlus(nb.V(0), Int(1)), Int(100)); });
@@ -87,14 +135,17 @@ void BM_OursFactorQuadratics(benchmark::State& s) {
   DisposeObj(expanded);
 }
 BENCHMARK(BM_OursExpandSum4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursExpandSigned4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursExpandBinomial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorX20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorQuadratics)->Unit(benchmark::kMillisecond);
 
 #ifdef ORVANTA_HAVE_GINAC
-const GiNaC::symbol gx("x"), gy("y"), gz("z");
 void BM_GinacExpandSum4(benchmark::State& s) {
-  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GiNaC::pow(gx + gy + gz + 1, 15)).nops());
+  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GinacSum4()).nops());
+}
+void BM_GinacExpandSigned4(benchmark::State& s) {
+  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GinacSigned4()).nops());
 }
 void BM_GinacExpandBinomial(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GiNaC::pow(gx + 1, 100)).nops());
@@ -109,6 +160,7 @@ void BM_GinacFactorQuadratics(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(GiNaC::factor(expanded).nops());
 }
 BENCHMARK(BM_GinacExpandSum4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GinacExpandSigned4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacExpandBinomial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacFactorX20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacFactorQuadratics)->Unit(benchmark::kMillisecond);
@@ -120,7 +172,8 @@ int main(int argc, char** argv) {
   InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "BM_OursExpandSum4", "BM_GinacExpandSum4", "Expand / GiNaC, (x+y+z+1)^15");
+  PrintRatio(reporter, "BM_OursExpandSum4", "BM_GinacExpandSum4", "Expand / GiNaC, (x+y+z+1)^15", 1);
+  PrintRatio(reporter, "BM_OursExpandSigned4", "BM_GinacExpandSigned4", "Expand / GiNaC, (x-2y+3z-1)^15", 1);
   PrintRatio(reporter, "BM_OursExpandBinomial", "BM_GinacExpandBinomial", "Expand / GiNaC, (x+1)^100");
   PrintRatio(reporter, "BM_OursFactorX20", "BM_GinacFactorX20", "Factor / GiNaC, x^20 - 1");
   PrintRatio(reporter, "BM_OursFactorQuadratics", "BM_GinacFactorQuadratics", "Factor / GiNaC, ten quadratics");

@@ -172,7 +172,7 @@ Obj** exMult(Obj** e) {
   // Polynomials in scalar variables are multiplied out at once and simplified once: the
   // simplified sum is the one the pairwise products reach.
   if (AutoSimplifyMode && ExpandSparseProducts) {
-    if (Obj** r = MultiplySparse(e)) return Simplify(Simplify(r));
+    if (Obj** r = MultiplySparse(e)) return Simplify(r);
   }
   Obj** acc = TakeObj(e, (*e)->count - 1);
   OwnedObj accOwned{acc};
