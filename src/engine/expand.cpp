@@ -270,6 +270,26 @@ class AutoSimplifyOn {
   uint8_t saved_;
 };
 
+// Exact quotients expanded again inside one another. A quotient whose expansion divides evenly
+// into the same quotient would recurse without end: past this depth it stays as it is.
+constexpr int kMaxQuotientDepth = 8;
+int gQuotientDepth = 0;
+
+class QuotientDepthScope {
+ public:
+  QuotientDepthScope() { ++gQuotientDepth; }
+  ~QuotientDepthScope() { --gQuotientDepth; }
+  QuotientDepthScope(const QuotientDepthScope&) = delete;
+  QuotientDepthScope& operator=(const QuotientDepthScope&) = delete;
+};
+
+// The exact quotient of a division (consumed), expanded again within the depth.
+Obj** ExpandQuotient(Obj** quotient) {
+  if (gQuotientDepth >= kMaxQuotientDepth) return Simplify(quotient);
+  QuotientDepthScope deeper;
+  return Simplify(ExpandOne(quotient));
+}
+
 Obj** exDiv(Obj** e) {
   OwnedObj owned{e};
   if (Obj** r = TryPartialFractions(e)) return r;
@@ -294,7 +314,7 @@ Obj** exDiv(Obj** e) {
         Obj** r = Simplify(CleanupPoly(orem.release()));
         OwnedObj remainder{r};
         Obj** quotient = CleanupPoly(oq.release());
-        if (IsZero(r)) return AutoSimplifyMode ? Simplify(ExpandOne(quotient)) : quotient;
+        if (IsZero(r)) return AutoSimplifyMode ? ExpandQuotient(quotient) : quotient;
         OwnedObj qOwned{quotient};
         AutoSimplifyOn on;
         Obj** divisorForm = FormPoly(DupObj(SubObj(e, 1)));
