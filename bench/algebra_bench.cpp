@@ -1,6 +1,7 @@
 // Expand and Factor beside GiNaC's expand and factor: (x+y+z+1)^15, (x−2y+3z−1)^15, (x+1)^100,
-// x^20 - 1 and the expanded product of ten quadratics. Each iteration builds its expression; the
-// expansions are checked outside the loop against GiNaC's at a numeric point.
+// x^20 - 1, the expanded product of ten quadratics and that of ten linear factors with integer
+// roots. Each iteration builds its expression; the expansions and the factoring of the roots are
+// checked outside the loop against GiNaC's at a numeric point.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,6 +38,8 @@ constexpr int kQuadratics = 10;
 // Coefficients of the quadratics x^2 + b x + c.
 constexpr int kB[kQuadratics] = {1, -2, 3, 0, 5, -1, 2, 4, -3, 1};
 constexpr int kC[kQuadratics] = {2, 3, -1, 5, 7, 1, 11, 2, 4, -6};
+// The integer roots of the degree-10 polynomial.
+constexpr int kRoots[10] = {3, -5, 7, -8, 9, 11, -12, 6, -4, 10};
 
 struct Notebook : BenchNotebook {
   Notebook() : BenchNotebook({"x", "y", "z"}, {kPredefPi, kPredefE, kPredefI}, true) {
@@ -75,6 +78,13 @@ double ValueAt(const Notebook& nb, Obj** e) {
 
 // The value the peer's expansion of the same expression takes at kAt (NaN without the peer).
 using PeerValue = double (*)();
+
+// The expanded product of the x − r over kRoots.
+Obj** Roots(const Notebook& nb) {
+  Obj** p = NewNary('*', 10);
+  for (int i = 0; i < 10; ++i) SetObj(p, i, nMinus(nb.V(0), Int(kRoots[i])));
+  return Simplify(ExpandFully(p));
+}
 
 template <class Build>
 void Run(benchmark::State& state, Obj** (*worker)(Obj**), Build build, PeerValue peer = nullptr) {
@@ -134,11 +144,44 @@ void BM_OursFactorQuadratics(benchmark::State& s) {
   }
   DisposeObj(expanded);
 }
+#ifdef ORVANTA_HAVE_GINAC
+GiNaC::ex GinacRoots() {
+  GiNaC::ex p = 1;
+  for (int r : kRoots) p *= gx - r;
+  return GiNaC::expand(p);
+}
+double GinacRootsValue() {
+  const GiNaC::ex f = GiNaC::factor(GinacRoots());
+  return GiNaC::ex_to<GiNaC::numeric>(GiNaC::evalf(f.subs(GiNaC::lst{gx == kAt[0]}))).to_double();
+}
+constexpr PeerValue kRootsValue = GinacRootsValue;
+#else
+constexpr PeerValue kRootsValue = nullptr;
+#endif
+void BM_OursFactorRoots(benchmark::State& s) {
+  Notebook nb;
+  Obj** expanded = Roots(nb);
+  if (kRootsValue) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = Factor(DupObj(expanded)); });
+    const double ours = err ? NAN : ValueAt(nb, r), theirs = kRootsValue();
+    if (!(std::fabs(ours - theirs) <= 1e-9 * std::fabs(theirs))) s.SkipWithError("differs from the peer's result");
+    DisposeObjSilently(r);
+  }
+  for (auto _ : s) {
+    Obj** r = nullptr;
+    if (oCatchError([&] { r = Factor(DupObj(expanded)); })) s.SkipWithError("error");
+    DisposeObj(r);
+  }
+  DisposeObj(expanded);
+}
+
 BENCHMARK(BM_OursExpandSum4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursExpandSigned4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursExpandBinomial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorX20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorQuadratics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursFactorRoots)->Unit(benchmark::kMillisecond);
 
 #ifdef ORVANTA_HAVE_GINAC
 void BM_GinacExpandSum4(benchmark::State& s) {
@@ -164,6 +207,11 @@ BENCHMARK(BM_GinacExpandSigned4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacExpandBinomial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacFactorX20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacFactorQuadratics)->Unit(benchmark::kMillisecond);
+void BM_GinacFactorRoots(benchmark::State& s) {
+  const GiNaC::ex expanded = GinacRoots();
+  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::factor(expanded).nops());
+}
+BENCHMARK(BM_GinacFactorRoots)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
@@ -177,5 +225,6 @@ int main(int argc, char** argv) {
   PrintRatio(reporter, "BM_OursExpandBinomial", "BM_GinacExpandBinomial", "Expand / GiNaC, (x+1)^100");
   PrintRatio(reporter, "BM_OursFactorX20", "BM_GinacFactorX20", "Factor / GiNaC, x^20 - 1");
   PrintRatio(reporter, "BM_OursFactorQuadratics", "BM_GinacFactorQuadratics", "Factor / GiNaC, ten quadratics");
+  PrintRatio(reporter, "BM_OursFactorRoots", "BM_GinacFactorRoots", "Factor / GiNaC, ten integer roots", 2);
   return 0;
 }
