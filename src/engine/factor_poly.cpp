@@ -424,6 +424,32 @@ std::vector<int64_t> IntegerRootsOf(const std::vector<int64_t>& a) {
   return roots;
 }
 
+// Whether a is its leading coefficient times the product of the (x − r)^m over the roots (all of
+// 32 bits), found by exact synthetic division; their multiplicities then in m.
+bool SplitsIntoRoots(std::vector<int64_t> a, const std::vector<int64_t>& roots, std::vector<int>* m) {
+  for (int64_t r : roots) {
+    if (r <= INT32_MIN || r > INT32_MAX) return false;
+    int times = 0;
+    for (;;) {
+      // a = (x − r)·q + a(r): q from the top down.
+      std::vector<int64_t> q(a.size() - 1);
+      i128 carry = 0;
+      for (size_t k = a.size(); k-- > 1;) {
+        carry = carry * r + a[k];
+        if (carry > kHornerLimit || carry < -kHornerLimit || carry > INT64_MAX || carry < INT64_MIN) return false;
+        q[k - 1] = static_cast<int64_t>(carry);
+      }
+      if (carry * r + a[0] != 0) break;
+      a.swap(q);
+      ++times;
+      if (a.size() < 2) break;
+    }
+    if (times == 0) return false;
+    m->push_back(times);
+  }
+  return a.size() == 1;
+}
+
 // The integer coefficients of a polynomial, or empty when it has other ones or a degree below the
 // search's.
 std::vector<int64_t> SearchableCoefficients(Obj** form) {
@@ -443,6 +469,17 @@ void TryIntegerRoots(const std::vector<int64_t>& a, PolyFactors* list) {
   const std::vector<int64_t> rest(a.begin() + static_cast<long>(zeros), a.end());
   if (rest.size() > 1)
     for (int64_t r : IntegerRootsOf(rest)) roots.push_back(r);
+  std::vector<int> multiplicities;
+  if (SplitsIntoRoots(a, roots, &multiplicities) && roots.size() + list->entries.size() <= 48) {
+    // Every root is an integer: the linear factors replace the polynomial outright, as the trial
+    // divisions below would leave them, without dividing symbolically.
+    const int times = list->entries[0].multiplicity;
+    for (size_t i = 0; i < roots.size(); ++i)
+      list->entries.push_back({Form(nMinus(X(), NewInt(static_cast<int32_t>(roots[i])))), multiplicities[i] * times});
+    DisposeObj(list->entries[0].form);
+    list->entries.erase(list->entries.begin());
+    return;
+  }
   for (int64_t r : roots)
     if (r > INT32_MIN && r <= INT32_MAX) tryfactor(nMinus(X(), NewInt(static_cast<int32_t>(r))), list);
 }
