@@ -1,7 +1,10 @@
-// Expand and Factor beside GiNaC's expand and factor: (x+y+z+1)^15, (x+1)^100, x^20 - 1 and the
-// expanded product of ten quadratics. Each iteration builds its expression.
+// Expand and Factor beside GiNaC's expand and factor: (x+y+z+1)^15, (x−2y+3z−1)^15, (x+1)^100,
+// x^20 - 1, the expanded product of ten quadratics and that of ten linear factors with integer
+// roots. Each iteration builds its expression; the expansions and the factoring of the roots are
+// checked outside the loop against GiNaC's at a numeric point.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/algebra_commands.h"
@@ -35,6 +38,8 @@ constexpr int kQuadratics = 10;
 // Coefficients of the quadratics x^2 + b x + c.
 constexpr int kB[kQuadratics] = {1, -2, 3, 0, 5, -1, 2, 4, -3, 1};
 constexpr int kC[kQuadratics] = {2, 3, -1, 5, 7, 1, 11, 2, 4, -6};
+// The integer roots of the degree-10 polynomial.
+constexpr int kRoots[10] = {3, -5, 7, -8, 9, 11, -12, 6, -4, 10};
 
 struct Notebook : BenchNotebook {
   Notebook() : BenchNotebook({"x", "y", "z"}, {kPredefPi, kPredefE, kPredefI}, true) {
@@ -55,9 +60,42 @@ Obj** Quadratics(const Notebook& nb) {
   return Simplify(ExpandFully(p));
 }
 
+// The value of e (not consumed) at x, y, z = kAt.
+constexpr double kAt[3] = {0.3, -0.7, 1.1};
+double ValueAt(const Notebook& nb, Obj** e) {
+  Obj** refs[3];
+  for (int i = 0; i < 3; ++i) {
+    refs[i] = nb.V(i);
+    SetTempValue(refs[i], kAt[i]);
+  }
+  const double v = CalcToComplex(e).re;
+  for (Obj** r : refs) {
+    ResetTempValue(r);
+    DisposeObj(r);
+  }
+  return v;
+}
+
+// The value the peer's expansion of the same expression takes at kAt (NaN without the peer).
+using PeerValue = double (*)();
+
+// The expanded product of the x − r over kRoots.
+Obj** Roots(const Notebook& nb) {
+  Obj** p = NewNary('*', 10);
+  for (int i = 0; i < 10; ++i) SetObj(p, i, nMinus(nb.V(0), Int(kRoots[i])));
+  return Simplify(ExpandFully(p));
+}
+
 template <class Build>
-void Run(benchmark::State& state, Obj** (*worker)(Obj**), Build build) {
+void Run(benchmark::State& state, Obj** (*worker)(Obj**), Build build, PeerValue peer = nullptr) {
   Notebook nb;
+  if (peer) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = worker(build(nb)); });
+    const double ours = err ? NAN : ValueAt(nb, r), theirs = peer();
+    if (!(std::fabs(ours - theirs) <= 1e-9 * std::fabs(theirs))) state.SkipWithError("differs from the peer's result");
+    DisposeObjSilently(r);
+  }
   for (auto _ : state) {
     Obj** e = build(nb);
     Obj** r = nullptr;
@@ -67,8 +105,28 @@ void Run(benchmark::State& state, Obj** (*worker)(Obj**), Build build) {
   }
 }
 
+#ifdef ORVANTA_HAVE_GINAC
+const GiNaC::symbol gx("x"), gy("y"), gz("z");
+GiNaC::ex GinacSum4() { return GiNaC::pow(gx + gy + gz + 1, 15); }
+GiNaC::ex GinacSigned4() { return GiNaC::pow(gx - 2 * gy + 3 * gz - 1, 15); }
+template <GiNaC::ex (*build)()>
+double GinacValue() {
+  const GiNaC::ex v = GiNaC::evalf(GiNaC::expand(build()).subs(GiNaC::lst{gx == kAt[0], gy == kAt[1], gz == kAt[2]}));
+  return GiNaC::ex_to<GiNaC::numeric>(v).to_double();
+}
+constexpr PeerValue kSum4Value = GinacValue<GinacSum4>, kSigned4Value = GinacValue<GinacSigned4>;
+#else
+constexpr PeerValue kSum4Value = nullptr, kSigned4Value = nullptr;
+#endif
+
 void BM_OursExpandSum4(benchmark::State& s) {
-  Run(s, ExpandFully, [](const Notebook& nb) { return nPower(nPlus(nb.V(0), nb.V(1), nb.V(2), Int(1)), Int(15)); });
+  Run(s, ExpandFully, [](const Notebook& nb) { return nPower(nPlus(nb.V(0), nb.V(1), nb.V(2), Int(1)), Int(15)); },
+      kSum4Value);
+}
+void BM_OursExpandSigned4(benchmark::State& s) {
+  Run(s, ExpandFully, [](const Notebook& nb) {
+    return nPower(nPlus(nb.V(0), nNegate(nTimes(Int(2), nb.V(1))), nTimes(Int(3), nb.V(2)), Int(-1)), Int(15));
+  }, kSigned4Value);
 }
 void BM_OursExpandBinomial(benchmark::State& s) {
   Run(s, ExpandFully, [](const Notebook& nb) { return nPower(nPlus(nb.V(0), Int(1)), Int(100)); });
@@ -86,15 +144,51 @@ void BM_OursFactorQuadratics(benchmark::State& s) {
   }
   DisposeObj(expanded);
 }
+#ifdef ORVANTA_HAVE_GINAC
+GiNaC::ex GinacRoots() {
+  GiNaC::ex p = 1;
+  for (int r : kRoots) p *= gx - r;
+  return GiNaC::expand(p);
+}
+double GinacRootsValue() {
+  const GiNaC::ex f = GiNaC::factor(GinacRoots());
+  return GiNaC::ex_to<GiNaC::numeric>(GiNaC::evalf(f.subs(GiNaC::lst{gx == kAt[0]}))).to_double();
+}
+constexpr PeerValue kRootsValue = GinacRootsValue;
+#else
+constexpr PeerValue kRootsValue = nullptr;
+#endif
+void BM_OursFactorRoots(benchmark::State& s) {
+  Notebook nb;
+  Obj** expanded = Roots(nb);
+  if (kRootsValue) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = Factor(DupObj(expanded)); });
+    const double ours = err ? NAN : ValueAt(nb, r), theirs = kRootsValue();
+    if (!(std::fabs(ours - theirs) <= 1e-9 * std::fabs(theirs))) s.SkipWithError("differs from the peer's result");
+    DisposeObjSilently(r);
+  }
+  for (auto _ : s) {
+    Obj** r = nullptr;
+    if (oCatchError([&] { r = Factor(DupObj(expanded)); })) s.SkipWithError("error");
+    DisposeObj(r);
+  }
+  DisposeObj(expanded);
+}
+
 BENCHMARK(BM_OursExpandSum4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursExpandSigned4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursExpandBinomial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorX20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorQuadratics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursFactorRoots)->Unit(benchmark::kMillisecond);
 
 #ifdef ORVANTA_HAVE_GINAC
-const GiNaC::symbol gx("x"), gy("y"), gz("z");
 void BM_GinacExpandSum4(benchmark::State& s) {
-  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GiNaC::pow(gx + gy + gz + 1, 15)).nops());
+  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GinacSum4()).nops());
+}
+void BM_GinacExpandSigned4(benchmark::State& s) {
+  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GinacSigned4()).nops());
 }
 void BM_GinacExpandBinomial(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GiNaC::pow(gx + 1, 100)).nops());
@@ -109,9 +203,15 @@ void BM_GinacFactorQuadratics(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(GiNaC::factor(expanded).nops());
 }
 BENCHMARK(BM_GinacExpandSum4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GinacExpandSigned4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacExpandBinomial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacFactorX20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacFactorQuadratics)->Unit(benchmark::kMillisecond);
+void BM_GinacFactorRoots(benchmark::State& s) {
+  const GiNaC::ex expanded = GinacRoots();
+  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::factor(expanded).nops());
+}
+BENCHMARK(BM_GinacFactorRoots)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
@@ -120,9 +220,11 @@ int main(int argc, char** argv) {
   InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "BM_OursExpandSum4", "BM_GinacExpandSum4", "Expand / GiNaC, (x+y+z+1)^15");
+  PrintRatio(reporter, "BM_OursExpandSum4", "BM_GinacExpandSum4", "Expand / GiNaC, (x+y+z+1)^15", 1);
+  PrintRatio(reporter, "BM_OursExpandSigned4", "BM_GinacExpandSigned4", "Expand / GiNaC, (x-2y+3z-1)^15", 1);
   PrintRatio(reporter, "BM_OursExpandBinomial", "BM_GinacExpandBinomial", "Expand / GiNaC, (x+1)^100");
   PrintRatio(reporter, "BM_OursFactorX20", "BM_GinacFactorX20", "Factor / GiNaC, x^20 - 1");
   PrintRatio(reporter, "BM_OursFactorQuadratics", "BM_GinacFactorQuadratics", "Factor / GiNaC, ten quadratics");
+  PrintRatio(reporter, "BM_OursFactorRoots", "BM_GinacFactorRoots", "Factor / GiNaC, ten integer roots", 2);
   return 0;
 }

@@ -1,10 +1,15 @@
 // Determinants and inverses of n x n symbolic matrices (n = 4 to 7), by cofactors and by
-// elimination, beside GiNaC's determinant and inverse of the same matrices.
+// elimination, beside GiNaC's determinant and inverse of the same matrices; and the determinant
+// expanded into monomials (n = 4, 5) beside GiNaC's determinant and expand, checked outside the
+// loop at a numeric point.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 #include <string>
 
 #include "bench_notebook.h"
 #include "engine/algebra_commands.h"
+#include "engine/expand.h"
 #include "engine/manip_host_services.h"
 #include "engine/matrices.h"
 #include "engine/modes.h"
@@ -63,6 +68,41 @@ void Run(benchmark::State& state, bool elimination, bool inverse) {
   gManipHostServices.OptionHeld = nullptr;
 }
 
+// The value of e (not consumed) at x, y = kAt.
+constexpr double kAt[2] = {0.35, -1.2};
+double ValueAt(const Notebook& nb, Obj** e) {
+  Obj** refs[2] = {nb.V(0), nb.V(1)};
+  for (int i = 0; i < 2; ++i) SetTempValue(refs[i], kAt[i]);
+  const double v = CalcToComplex(e).re;
+  for (Obj** r : refs) {
+    ResetTempValue(r);
+    DisposeObj(r);
+  }
+  return v;
+}
+
+Obj** ExpandedDeterminant(const Notebook& nb, int n) { return ExpandFully(Determinant(nb.Matrix(n))); }
+
+double PeerExpandedValue(int n);
+
+void RunExpanded(benchmark::State& state) {
+  Notebook nb;
+  ExpandBigThings = 1;
+  const int n = static_cast<int>(state.range(0));
+  Obj** check = nullptr;
+  const short err = oCatchError([&] { check = ExpandedDeterminant(nb, n); });
+  const double ours = err ? NAN : ValueAt(nb, check), theirs = PeerExpandedValue(n);
+  if (!std::isnan(theirs) && !(std::fabs(ours - theirs) <= 1e-9 * std::fabs(theirs)))
+    state.SkipWithError("differs from the peer's determinant");
+  DisposeObjSilently(check);
+  for (auto _ : state) {
+    Obj** r = nullptr;
+    if (oCatchError([&] { r = ExpandedDeterminant(nb, n); })) state.SkipWithError("error");
+    DisposeObjSilently(r);
+  }
+  ExpandBigThings = 0;
+}
+
 #ifdef ORVANTA_HAVE_GINAC
 const GiNaC::symbol gx("x"), gy("y");
 GiNaC::matrix GinacMatrix(int n) {
@@ -71,10 +111,20 @@ GiNaC::matrix GinacMatrix(int n) {
     for (int j = 0; j < n; ++j) m(i, j) = P(i, j) * gx + Q(i, j) * gy + R(i, j);
   return m;
 }
+double PeerExpandedValue(int n) {
+  const GiNaC::ex d = GiNaC::expand(GinacMatrix(n).determinant());
+  return GiNaC::ex_to<GiNaC::numeric>(GiNaC::evalf(d.subs(GiNaC::lst{gx == kAt[0], gy == kAt[1]}))).to_double();
+}
+void GinacExpanded(benchmark::State& s) {
+  const int n = static_cast<int>(s.range(0));
+  for (auto _ : s) benchmark::DoNotOptimize(GiNaC::expand(GinacMatrix(n).determinant()).nops());
+}
 void GinacRun(benchmark::State& s, bool inverse) {
   const int n = static_cast<int>(s.range(0));
   for (auto _ : s) benchmark::DoNotOptimize((inverse ? GinacMatrix(n).inverse() : GinacMatrix(n).determinant()).nops());
 }
+#else
+double PeerExpandedValue(int) { return NAN; }
 #endif
 
 // Each size is a benchmark of its own name, so that the reporter keeps its time.
@@ -89,7 +139,9 @@ void Register() {
     add("Det_Elimination", [](benchmark::State& s) { Run(s, true, false); });
     add("Inv_Cofactors", [](benchmark::State& s) { Run(s, false, true); });
     add("Inv_Elimination", [](benchmark::State& s) { Run(s, true, true); });
+    if (n <= 5) add("DetExpanded_Ours", RunExpanded);
 #ifdef ORVANTA_HAVE_GINAC
+    if (n <= 5) add("DetExpanded_Ginac", GinacExpanded);
     add("Det_Ginac", [](benchmark::State& s) { GinacRun(s, false); });
     add("Inv_Ginac", [](benchmark::State& s) { GinacRun(s, true); });
 #endif
@@ -103,6 +155,9 @@ int main(int argc, char** argv) {
   Register();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (int n = 4; n <= 5; ++n)
+    PrintRatio(reporter, Name("DetExpanded_Ours", n).c_str(), Name("DetExpanded_Ginac", n).c_str(),
+               ("Determinant expanded / GiNaC determinant + expand, " + std::to_string(n) + " x " + std::to_string(n)).c_str(), 1);
   for (int n = 4; n <= 7; ++n) {
     const std::string size = ", " + std::to_string(n) + " x " + std::to_string(n);
     for (const char* what : {"Det_Cofactors", "Det_Elimination", "Inv_Cofactors", "Inv_Elimination"}) {

@@ -1,11 +1,12 @@
 // Taylor polynomials about 0 beside GiNaC's series: e^(sin x), tan x and 1/(1 − x − x²) to order
-// 20 (the last two take seconds: the derivatives of tan grow, and the quotient's coefficients pass
-// 32 bits). Each iteration builds its expression; the results are checked outside the loop.
+// 20. Each iteration builds its expression; outside the loop the result is checked against the
+// function's value and, coefficient by coefficient, against GiNaC's series.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <algorithm>
+#include <vector>
 #include <string>
 
 #include "engine/algebra_commands.h"
@@ -77,11 +78,52 @@ bool Agrees(const Notebook& nb, Obj** series, Builder build) {
   return std::fabs(a.re - b.re) < 1e-10;
 }
 
-void RunOurs(benchmark::State& state, Builder build, int order) {
+// The coefficients before simplification (the terms c·(x − 0)^k in order), as numbers.
+std::vector<double> Coefficients(const Notebook& nb, Builder build, int order) {
+  variable = nb.X();
+  exppnt = NewInt(0);
+  std::vector<double> c;
+  oCatchError([&] {
+    Obj** s = DeriveTaylor(build(nb), order + 1, 0);
+    for (int k = 0; k < (*s)->count; ++k) c.push_back(CalcToComplex(SubObj(SubObj(s, k), 0)).re);
+    DisposeObj(s);
+  });
+  DisposeObj(variable);
+  DisposeObj(exppnt);
+  variable = exppnt = nullptr;
+  return c;
+}
+
+#ifdef ORVANTA_HAVE_GINAC
+const GiNaC::symbol gx("x");
+using Peer = GiNaC::ex (*)();
+GiNaC::ex GinacExpSin() { return GiNaC::exp(GiNaC::sin(gx)); }
+GiNaC::ex GinacTan() { return GiNaC::tan(gx); }
+GiNaC::ex GinacFibonacci() { return 1 / (1 - gx - GiNaC::pow(gx, 2)); }
+
+// GiNaC's series of the same function: its coefficients agree with ours to 12 digits.
+bool SameAsGinac(const std::vector<double>& ours, Peer peer, int order) {
+  const GiNaC::ex s = GiNaC::series_to_poly(peer().series(gx == 0, order + 1));
+  if (static_cast<int>(ours.size()) != order + 1) return false;
+  for (int k = 0; k <= order; ++k) {
+    const double theirs = GiNaC::ex_to<GiNaC::numeric>(GiNaC::evalf(s.coeff(gx, k))).to_double();
+    if (std::fabs(ours[k] - theirs) > 1e-12 * std::max(1.0, std::fabs(theirs))) return false;
+  }
+  return true;
+}
+#else
+using Peer = void*;
+constexpr Peer GinacExpSin = nullptr, GinacTan = nullptr, GinacFibonacci = nullptr;
+#endif
+
+void RunOurs(benchmark::State& state, Builder build, int order, [[maybe_unused]] Peer peer) {
   Notebook nb;
   Obj** check = Series(nb, build, order);
   if (!check || !Agrees(nb, check, build)) state.SkipWithError("series does not agree with the function");
   DisposeObjSilently(check);
+#ifdef ORVANTA_HAVE_GINAC
+  if (!SameAsGinac(Coefficients(nb, build, order), peer, order)) state.SkipWithError("coefficients differ from GiNaC's");
+#endif
   for (auto _ : state) {
     Obj** r = Series(nb, build, order);
     if (!r) state.SkipWithError("error");
@@ -89,27 +131,20 @@ void RunOurs(benchmark::State& state, Builder build, int order) {
   }
 }
 
-void BM_OursExpSin(benchmark::State& s) { RunOurs(s, ExpSin, kExpSinOrder); }
-void BM_OursTan(benchmark::State& s) { RunOurs(s, Tan, kTanOrder); }
-void BM_OursFibonacci(benchmark::State& s) { RunOurs(s, Fibonacci, kFibonacciOrder); }
+void BM_OursExpSin(benchmark::State& s) { RunOurs(s, ExpSin, kExpSinOrder, GinacExpSin); }
+void BM_OursTan(benchmark::State& s) { RunOurs(s, Tan, kTanOrder, GinacTan); }
+void BM_OursFibonacci(benchmark::State& s) { RunOurs(s, Fibonacci, kFibonacciOrder, GinacFibonacci); }
 BENCHMARK(BM_OursExpSin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursTan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFibonacci)->Unit(benchmark::kMillisecond);
 
 #ifdef ORVANTA_HAVE_GINAC
-const GiNaC::symbol gx("x");
-void RunGinac(benchmark::State& state, const std::function<GiNaC::ex()>& build, int order) {
+void RunGinac(benchmark::State& state, Peer build, int order) {
   for (auto _ : state) benchmark::DoNotOptimize(build().series(gx == 0, order + 1).nops());
 }
-void BM_GinacExpSin(benchmark::State& s) {
-  RunGinac(s, [] { return GiNaC::exp(GiNaC::sin(gx)); }, kExpSinOrder);
-}
-void BM_GinacTan(benchmark::State& s) {
-  RunGinac(s, [] { return GiNaC::tan(gx); }, kTanOrder);
-}
-void BM_GinacFibonacci(benchmark::State& s) {
-  RunGinac(s, [] { return 1 / (1 - gx - GiNaC::pow(gx, 2)); }, kFibonacciOrder);
-}
+void BM_GinacExpSin(benchmark::State& s) { RunGinac(s, GinacExpSin, kExpSinOrder); }
+void BM_GinacTan(benchmark::State& s) { RunGinac(s, GinacTan, kTanOrder); }
+void BM_GinacFibonacci(benchmark::State& s) { RunGinac(s, GinacFibonacci, kFibonacciOrder); }
 BENCHMARK(BM_GinacExpSin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacTan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinacFibonacci)->Unit(benchmark::kMillisecond);
@@ -121,8 +156,8 @@ int main(int argc, char** argv) {
   InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "BM_OursExpSin", "BM_GinacExpSin", "Taylor / GiNaC series, e^(sin x) to order 20");
+  PrintRatio(reporter, "BM_OursExpSin", "BM_GinacExpSin", "Taylor / GiNaC series, e^(sin x) to order 20", 2);
   PrintRatio(reporter, "BM_OursTan", "BM_GinacTan", "Taylor / GiNaC series, tan x to order 20");
-  PrintRatio(reporter, "BM_OursFibonacci", "BM_GinacFibonacci", "Taylor / GiNaC series, 1/(1 - x - x^2) to order 20");
+  PrintRatio(reporter, "BM_OursFibonacci", "BM_GinacFibonacci", "Taylor / GiNaC series, 1/(1 - x - x^2) to order 20", 2);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "engine/owned_obj.h"
 #include "engine/polynomials.h"
 #include "engine/simplify.h"
+#include "engine/sparse_poly.h"
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
@@ -26,6 +27,7 @@
 uint8_t ExpandRecursive = 1;
 int32_t ExpandRecursiveCounter = 0;
 uint8_t ExpandBigThings = 0;
+uint8_t ExpandSparseProducts = 1;
 
 namespace {
 
@@ -165,10 +167,17 @@ Obj** exMult(Obj** e) {
   const int cls = GetClass(e);
   UnrollFactorPowers(e);
   if ((*e)->count == 0) return nOne();
-  Obj** acc = ExpandOperand(TakeObj(e, (*e)->count - 1));
+  // Operands expanded from the last to the first, as they are combined.
+  for (int i = (*e)->count - 1; i >= 0; --i) SetObj(e, i, ExpandOperand(TakeObj(e, i)));
+  // Polynomials in scalar variables are multiplied out at once and simplified once: the
+  // simplified sum is the one the pairwise products reach.
+  if (AutoSimplifyMode && ExpandSparseProducts) {
+    if (Obj** r = MultiplySparse(e)) return Simplify(r);
+  }
+  Obj** acc = TakeObj(e, (*e)->count - 1);
   OwnedObj accOwned{acc};
   for (int i = (*e)->count - 2; i >= 0; --i) {
-    Obj** f = ExpandOperand(TakeObj(e, i));
+    Obj** f = TakeObj(e, i);
     accOwned.h = SimplifiedInAuto(Combine(f, accOwned.release()));
   }
   Obj** r = accOwned.release();
@@ -261,6 +270,26 @@ class AutoSimplifyOn {
   uint8_t saved_;
 };
 
+// Exact quotients expanded again inside one another. A quotient whose expansion divides evenly
+// into the same quotient would recurse without end: past this depth it stays as it is.
+constexpr int kMaxQuotientDepth = 8;
+int gQuotientDepth = 0;
+
+class QuotientDepthScope {
+ public:
+  QuotientDepthScope() { ++gQuotientDepth; }
+  ~QuotientDepthScope() { --gQuotientDepth; }
+  QuotientDepthScope(const QuotientDepthScope&) = delete;
+  QuotientDepthScope& operator=(const QuotientDepthScope&) = delete;
+};
+
+// The exact quotient of a division (consumed), expanded again within the depth.
+Obj** ExpandQuotient(Obj** quotient) {
+  if (gQuotientDepth >= kMaxQuotientDepth) return Simplify(quotient);
+  QuotientDepthScope deeper;
+  return Simplify(ExpandOne(quotient));
+}
+
 Obj** exDiv(Obj** e) {
   OwnedObj owned{e};
   if (Obj** r = TryPartialFractions(e)) return r;
@@ -285,7 +314,7 @@ Obj** exDiv(Obj** e) {
         Obj** r = Simplify(CleanupPoly(orem.release()));
         OwnedObj remainder{r};
         Obj** quotient = CleanupPoly(oq.release());
-        if (IsZero(r)) return AutoSimplifyMode ? Simplify(ExpandOne(quotient)) : quotient;
+        if (IsZero(r)) return AutoSimplifyMode ? ExpandQuotient(quotient) : quotient;
         OwnedObj qOwned{quotient};
         AutoSimplifyOn on;
         Obj** divisorForm = FormPoly(DupObj(SubObj(e, 1)));

@@ -13,6 +13,9 @@ extern uint8_t ExpandRecursive;
 extern int32_t ExpandRecursiveCounter;
 // The remembered answer to the big-expansion question (0: ask).
 extern uint8_t ExpandBigThings;
+// Whether products of polynomials in scalar variables are multiplied out at once (1, the
+// default) or pair by pair (0); both give the same simplified sum.
+extern uint8_t ExpandSparseProducts;
 
 // Full, recursive expansion (step id 2); what the forward call Expand reaches.
 Obj** ExpandFully(Obj** expr);

@@ -26,6 +26,7 @@
 
 uint8_t UseCubicFormula = 0;
 uint8_t UseQuarticFormula = 0;
+uint8_t FactorIntegerRoots = 1;
 
 namespace {
 
@@ -362,6 +363,127 @@ Obj** DerivativeGcd(Obj** f) {
   return nullptr;
 }
 
+// ---- Integer roots ----
+
+using i128 = __int128;
+// Horner values stay below 2^100, far from where 128 bits overflow.
+constexpr i128 kHornerLimit = i128{1} << 100;
+// The smallest degree searched: quadratics have their exact formula.
+constexpr int kMinRootSearchDegree = 3;
+
+// A tree of integer leaves under sums, products, quotients, powers and negations.
+bool IsNumberTree(Obj** h) {
+  switch (Type(h)) {
+    case 'i': return true;
+    case '-': case '+': case '*': case '/': case '^': case '(':
+      for (int i = 0; i < (*h)->count; ++i)
+        if (!IsNumberTree(SubObj(h, i))) return false;
+      return (*h)->count > 0;
+    default: return false;
+  }
+}
+
+// The integer coefficients of a form, lowest power first; false when one is not an integer of
+// at most 53 bits (the factoring keeps its integers as products of their prime powers).
+bool IntegerCoefficients(Obj** form, std::vector<int64_t>* a) {
+  for (int k = 0; k < Terms(form); ++k) {
+    Obj** c = PolyCoef(form, k);
+    if (!IsNumberTree(c)) return false;
+    cx v{};
+    if (oCatchError([&] { v = CalcToComplex(c); }) != 0) return false;
+    if (v.im != 0 || !(std::fabs(v.re) < 9007199254740992.0) || v.re != std::floor(v.re)) return false;
+    a->push_back(static_cast<int64_t>(v.re));
+  }
+  return true;
+}
+
+// Whether a(r) = 0, exactly; false also when the value grows past the Horner limit.
+bool IsRoot(const std::vector<int64_t>& a, int64_t r) {
+  i128 v = 0;
+  for (size_t k = a.size(); k-- > 0;) {
+    v = v * r + a[k];
+    if (v > kHornerLimit || v < -kHornerLimit) return false;
+  }
+  return v == 0;
+}
+
+// The distinct integer roots of a (a[0] ≠ 0): divisors of the constant term, ± each.
+std::vector<int64_t> IntegerRootsOf(const std::vector<int64_t>& a) {
+  std::vector<int64_t> roots;
+  const int64_t c = a[0] < 0 ? -a[0] : a[0];
+  const auto test = [&](int64_t d) {
+    for (int64_t r : {d, -d})
+      if (IsRoot(a, r) && std::find(roots.begin(), roots.end(), r) == roots.end()) roots.push_back(r);
+  };
+  for (int64_t d = 1; d * d <= c; ++d) {
+    if (d % 4096 == 0) oTakeABreath();
+    if (c % d != 0) continue;
+    test(d);
+    test(c / d);
+  }
+  return roots;
+}
+
+// Whether a is its leading coefficient times the product of the (x − r)^m over the roots (all of
+// 32 bits), found by exact synthetic division; their multiplicities then in m.
+bool SplitsIntoRoots(std::vector<int64_t> a, const std::vector<int64_t>& roots, std::vector<int>* m) {
+  for (int64_t r : roots) {
+    if (r <= INT32_MIN || r > INT32_MAX) return false;
+    int times = 0;
+    for (;;) {
+      // a = (x − r)·q + a(r): q from the top down.
+      std::vector<int64_t> q(a.size() - 1);
+      i128 carry = 0;
+      for (size_t k = a.size(); k-- > 1;) {
+        carry = carry * r + a[k];
+        if (carry > kHornerLimit || carry < -kHornerLimit || carry > INT64_MAX || carry < INT64_MIN) return false;
+        q[k - 1] = static_cast<int64_t>(carry);
+      }
+      if (carry * r + a[0] != 0) break;
+      a.swap(q);
+      ++times;
+      if (a.size() < 2) break;
+    }
+    if (times == 0) return false;
+    m->push_back(times);
+  }
+  return a.size() == 1;
+}
+
+// The integer coefficients of a polynomial, or empty when it has other ones or a degree below the
+// search's.
+std::vector<int64_t> SearchableCoefficients(Obj** form) {
+  std::vector<int64_t> a;
+  if (!FactorIntegerRoots || Terms(form) - 1 < kMinRootSearchDegree || !IntegerCoefficients(form, &a)) a.clear();
+  return a;
+}
+
+// The exact integer roots of a polynomial with integer coefficients a go in as trial factors
+// x − r, before any numeric search: a numeric root of a repeated or large integer root is inexact.
+void TryIntegerRoots(const std::vector<int64_t>& a, PolyFactors* list) {
+  if (a.empty()) return;
+  size_t zeros = 0;
+  while (zeros < a.size() && a[zeros] == 0) ++zeros;
+  std::vector<int64_t> roots;
+  if (zeros > 0) roots.push_back(0);
+  const std::vector<int64_t> rest(a.begin() + static_cast<long>(zeros), a.end());
+  if (rest.size() > 1)
+    for (int64_t r : IntegerRootsOf(rest)) roots.push_back(r);
+  std::vector<int> multiplicities;
+  if (SplitsIntoRoots(a, roots, &multiplicities) && roots.size() + list->entries.size() <= 48) {
+    // Every root is an integer: the linear factors replace the polynomial outright, as the trial
+    // divisions below would leave them, without dividing symbolically.
+    const int times = list->entries[0].multiplicity;
+    for (size_t i = 0; i < roots.size(); ++i)
+      list->entries.push_back({Form(nMinus(X(), NewInt(static_cast<int32_t>(roots[i])))), multiplicities[i] * times});
+    DisposeObj(list->entries[0].form);
+    list->entries.erase(list->entries.begin());
+    return;
+  }
+  for (int64_t r : roots)
+    if (r > INT32_MIN && r <= INT32_MAX) tryfactor(nMinus(X(), NewInt(static_cast<int32_t>(r))), list);
+}
+
 }  // namespace
 
 PolyFactors::~PolyFactors() {
@@ -391,7 +513,9 @@ Obj** FactorPoly(Obj** p) {
   if (Terms(list.entries[0].form) == 0) return nZero();
   Obj** L = DupObj(PolyCoef(list.entries[0].form, Terms(list.entries[0].form) - 1));
   OwnedObj lead{L};
+  const std::vector<int64_t> integers = SearchableCoefficients(list.entries[0].form);
   list.entries[0].form = Monic(list.entries[0].form);
+  TryIntegerRoots(integers, &list);
   if (Terms(list.entries[0].form) >= 4) {
     maxorder = 0;
     for (size_t i = 0; i < list.entries.size(); ++i) {

@@ -1,6 +1,6 @@
 // Factoring of a polynomial in the current polynomial variable into its leading coefficient times
-// monic factors: repeated factors, trial factors x ± 1 and x ± 2, closed forms up to degree four
-// and numeric roots beyond.
+// monic factors: exact integer roots, repeated factors, trial factors x ± 1 and x ± 2, closed
+// forms up to degree four and numeric roots beyond.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 // The remembered answers to the cubic and quartic questions (0: ask).
 extern uint8_t UseCubicFormula;
 extern uint8_t UseQuarticFormula;
+// Whether exact integer roots are searched before the numeric roots (1, the default) or not (0).
+extern uint8_t FactorIntegerRoots;
 
 // The factored form of expr (consumed).
 Obj** FactorPoly(Obj** expr);

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/algebraic_class.h"
 #include "engine/calculate.h"
@@ -18,6 +20,7 @@
 #include "engine/owned_obj.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
+#include "engine/taylor_series.h"
 #include "foundation/constructors.h"
 #include "foundation/declarations.h"
 #include "foundation/dialog_drivers.h"
@@ -319,7 +322,39 @@ bool includespartial(Obj** h, Obj** x) {
   return false;
 }
 
+namespace {
+
+// An exact coefficient in the form the derivative route gives it: the simplified quotient when
+// both parts fit the program's 32-bit integers, else the value of the real it would have met.
+Obj** CoefficientObj(const SeriesRational& c) {
+  const auto fits = [](__int128 v) { return v > INT32_MIN && v <= INT32_MAX; };
+  if (fits(c.n) && fits(c.d))
+    return ExactValue(nDiv(NewInt(static_cast<int32_t>(c.n)), NewInt(static_cast<int32_t>(c.d))));
+  return ExactValue(NewReal(static_cast<double>(c.n) / static_cast<double>(c.d)));
+}
+
+// The series about 0 by power-series arithmetic, or null when that route does not apply.
+Obj** SeriesTaylor(Obj** f, int n) {
+  if (Type(exppnt) != 'i' || ObjInt(exppnt) != 0) return nullptr;
+  std::vector<SeriesRational> c;
+  if (!TaylorSeriesAtZero(f, variable, n, &c)) return nullptr;
+  OwnedObj a(ExactValue(DupObj(exppnt)));
+  OwnedObj series(NewNary('+', n));
+  for (int k = 0; k < n; ++k) SetObj(series.h, k, Term(CoefficientObj(c[k]), a.h, k));
+  return series.release();
+}
+
+}  // namespace
+
 Obj** OtherTaylor(Obj** f, int n) {
+  if (Obj** s = SeriesTaylor(f, n)) {
+    DisposeObj(f);
+    return s;
+  }
+  return DerivativeTaylor(f, n);
+}
+
+Obj** DerivativeTaylor(Obj** f, int n) {
   OwnedObj fk(f);
   OwnedObj a(ExactValue(DupObj(exppnt)));
   OwnedObj series(NewNary('+', n));

@@ -28,8 +28,11 @@ extern Obj** exppnt;
 // The series of f (consumed) with n terms in `variable` about `exppnt`, keeping what is already
 // polynomial in shape; the reserved word is passed through and not used.
 Obj** DeriveTaylor(Obj** f, int n, char reserved);
-// The general series by derivatives; f consumed.
+// The general series: by power-series arithmetic about 0 where that applies (the same
+// coefficients), else by derivatives; f consumed.
 Obj** OtherTaylor(Obj** f, int n);
+// The general series by repeated derivatives alone; f consumed.
+Obj** DerivativeTaylor(Obj** f, int n);
 // Whether h holds a derivative node on x (its parent then becomes the object of the next alert).
 bool includespartial(Obj** h, Obj** x);
 // The worker of step 12: asks for the variable, point and order, returns the series (e consumed;

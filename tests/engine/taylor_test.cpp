@@ -4,17 +4,21 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "algebra_fixture.h"
+#include "engine/expand.h"
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
 #include "engine/taylor.h"
+#include "engine/taylor_series.h"
 #include "foundation/dialog_drivers.h"
 #include "foundation/errors.h"
 #include "foundation/list_box_services.h"
 #include "foundation/var_list_box.h"
+#include "numeric/evaluator.h"
 
 namespace enginetest {
 namespace {
@@ -243,6 +247,138 @@ TEST_F(TaylorTest, ReplaysBothStepLayoutsAfterAPremiseEdit) {
     replayWith(words, Fn(kPredefSin + 1, X()));
     EXPECT_EQ(StateOf(c).errorNumber, kErrPlaceNotFound) << words[1];
   }
+}
+
+// Random expressions in x of the shapes series arithmetic handles: every denominator and every
+// argument of exp, sin and cos chosen so that the route applies. Draws are made one statement at
+// a time, so that both compilers build the same trees.
+Obj** SeriesExpr(std::mt19937& gen, int depth) {
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+  const auto x = [] { return MakeVarRef(NameLookup(MainTheory, "x")); };
+  // x·(a random operand): no constant term.
+  const auto xTimes = [&] {
+    Obj** a = SeriesExpr(gen, depth - 1);
+    return Prod({x(), a});
+  };
+  switch (pick(0, depth > 0 ? 8 : 2)) {
+    case 0: return x();
+    case 1: return NewInt(pick(1, 4));
+    case 2: return nNegate(NewInt(pick(1, 3)));
+    case 3: case 4: {
+      Obj** a = SeriesExpr(gen, depth - 1);
+      Obj** b = SeriesExpr(gen, depth - 1);
+      return Nary(pick(0, 1) ? '+' : '*', {a, b});
+    }
+    case 5: {
+      Obj** a = SeriesExpr(gen, depth - 1);
+      Obj** c = NewInt(pick(1, 3));
+      return Div(a, Sum({c, xTimes()}));
+    }
+    case 6: {
+      Obj** c = NewInt(pick(1, 2));
+      Obj** base = Sum({c, xTimes()});
+      const int k = pick(0, 1) ? pick(2, 3) : -pick(1, 2);
+      return Pow(base, NewInt(k));
+    }
+    case 7: {
+      const int id = kPredefSin + pick(0, 2);
+      return nFcall(id, xTimes());
+    }
+    default: return nFcall(kPredefExp, xTimes());
+  }
+}
+
+// The series route's polynomial against the derivative route's (both consumed): the same text,
+// except where the derivative route's numbers passed 32 bits on the way and left a real: there
+// the series route's coefficient is exact and has the real's value.
+void ExpectSameSeries(Obj** series, Obj** derived, const std::string& name) {
+  ASSERT_EQ((*series)->count, (*derived)->count) << name;
+  for (int k = 0; k < (*series)->count; ++k) {
+    Obj** a = SubObj(SubObj(series, k), 0);
+    Obj** b = SubObj(SubObj(derived, k), 0);
+    const std::string as = Show(a), bs = Show(b);
+    if (as == bs) continue;
+    EXPECT_NE(bs.find('.'), std::string::npos) << name << " c" << k << ": " << as << " against " << bs;
+    const double va = CalcToComplex(a).re, vb = CalcToComplex(b).re;
+    EXPECT_NEAR(va, vb, 1e-9 * std::fabs(vb)) << name << " c" << k;
+  }
+  DisposeObj(series);
+  DisposeObj(derived);
+}
+
+// Runs both routes on f (consumed) with the given terms about 0.
+void CompareRoutes(Obj** f, int terms) {
+  const std::string name = Show(f) + " with " + std::to_string(terms) + " terms";
+  Obj** derived = nullptr;
+  Obj** series = nullptr;
+  ASSERT_EQ(oCatchError([&] { derived = DerivativeTaylor(DupObj(f), terms); }), 0) << name;
+  ASSERT_EQ(oCatchError([&] { series = OtherTaylor(f, terms); }), 0) << name;
+  ExpectSameSeries(series, derived, name);
+}
+
+TEST_F(TaylorTest, SeriesArithmeticGivesTheDerivativeRoutesPolynomial) {
+  AutoSimplifyMode = 0;
+  ExpandBigThings = 1;
+  std::mt19937 gen(4049);
+  variable = X();
+  exppnt = NewInt(0);
+  int bySeries = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    Obj** f = SeriesExpr(gen, 2);
+    const int terms = std::uniform_int_distribution<int>(2, 6)(gen);
+    std::vector<SeriesRational> c;
+    bySeries += TaylorSeriesAtZero(f, variable, terms, &c) ? 1 : 0;
+    CompareRoutes(f, terms);
+  }
+  EXPECT_GE(bySeries, 55);
+  ExpandBigThings = 0;
+  DisposeObj(variable);
+  DisposeObj(exppnt);
+  variable = exppnt = nullptr;
+}
+
+TEST_F(TaylorTest, SeriesRouteLeavesWhatItCannotHandleToDerivatives) {
+  Obj** x = X();
+  std::vector<SeriesRational> c;
+  const struct {
+    const char* name;
+    std::function<Obj**()> f;
+  } misses[] = {
+      {"1/x", [] { return Div(I(1), X()); }},
+      {"e^(1 + x)", [] { return Fn(kPredefExp, Sum({I(1), X()})); }},
+      {"cos(1 + x)", [] { return Fn(kPredefSin + 1, Sum({I(1), X()})); }},
+      {"k x", [] { return Prod({V("k"), X()}); }},
+      {"a function without a series rule", [] { return Fn(kPredefSin + 4, X()); }},
+      {"x^(1/2)", [] { return Pow(X(), Div(I(1), I(2))); }},
+  };
+  for (const auto& m : misses) {
+    Obj** f = m.f();
+    EXPECT_FALSE(TaylorSeriesAtZero(f, x, 5, &c)) << m.name;
+    DisposeObj(f);
+  }
+  // A coefficient past 128 bits: (1/(1 - 2^30 x))^k grows as 2^(30 k).
+  Obj** big = Div(I(1), Sum({I(1), Neg(Prod({I(1 << 30), X()}))}));
+  EXPECT_TRUE(TaylorSeriesAtZero(big, x, 4, &c));
+  EXPECT_FALSE(TaylorSeriesAtZero(big, x, 6, &c));
+  DisposeObj(big);
+  DisposeObj(x);
+}
+
+TEST_F(TaylorTest, HighOrdersOfAQuotientAndOfACompositionMatchTheDerivatives) {
+  // Orders where the derivative route meets numbers past 32 bits: both routes give the same text.
+  AutoSimplifyMode = 0;
+  variable = X();
+  exppnt = NewInt(0);
+  const std::function<Obj**()> cases[] = {
+      [] { return Div(I(1), Sum({I(1), Neg(X()), Neg(Xp(2))})); },
+      [] { return Fn(kPredefExp, Fn(kPredefSin, X())); },
+      [] { return Fn(kPredefSin, X()); },
+      [] { return Fn(kPredefSin + 2, X()); },
+  };
+  for (const auto& f : cases) CompareRoutes(f(), 16);
+  DisposeObj(variable);
+  DisposeObj(exppnt);
+  variable = exppnt = nullptr;
 }
 
 }  // namespace

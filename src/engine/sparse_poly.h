@@ -1,0 +1,13 @@
+// Sparse polynomials with integer coefficients over scalar variables: products of sums of
+// monomials multiplied out exactly and written back as one sum for a single simplification.
+#pragma once
+
+#include "foundation/obj.h"
+
+// The product of the operands of the product node p (not consumed) multiplied out, as an
+// unsimplified sum of monomials; null when an operand is not a sum of terms c·v1^k1·…·vm^km
+// (c an integer, v a scalar variable that is no predefined name, k a non-negative integer), when
+// no operand is a sum, when more than eight variables or a degree past 255 occur, or when a
+// coefficient would reach 2^53 (the simplifier then works with reals whose sums are no longer
+// exact).
+Obj** MultiplySparse(Obj** p);
