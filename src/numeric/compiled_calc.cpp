@@ -137,7 +137,17 @@ enum class Op : uint8_t {
 struct Instr {
   Op op;
   int32_t a;
+  bool point = false;  // the point is pushed first (a kPoint folded into the operation after it)
 };
+
+// The operations that replace the top by a value made from it alone.
+bool OnTop(Op op) {
+  switch (op) {
+    case Op::kNeg: case Op::kSqrt: case Op::kAbs: case Op::kSquare: case Op::kFunction: case Op::kLibrary:
+    case Op::kAddConst: case Op::kMultConst: case Op::kDivConst: case Op::kPowConst: return true;
+    default: return false;
+  }
+}
 
 // A knowledge element's definition as it stood when the program was made.
 struct DefinitionGuard {
@@ -208,6 +218,15 @@ class Compiler {
     p_.code.push_back({op, a});
     depth_ += effect;
     if (depth_ > maxDepth_) maxDepth_ = depth_;
+    FoldPoint();
+  }
+  // An operation on the point just pushed takes the push into itself: one step less per point.
+  void FoldPoint() {
+    std::vector<Instr>& code = p_.code;
+    const size_t n = code.size();
+    if (n < 2 || !OnTop(code[n - 1].op) || code[n - 1].point || code[n - 2].op != Op::kPoint || code[n - 2].point) return;
+    code[n - 2] = {code[n - 1].op, code[n - 1].a, true};
+    code.pop_back();
   }
   void Const(Value v) {
     p_.consts.push_back(v);
@@ -242,12 +261,14 @@ class Compiler {
       if (e.isInt && e.v == 2) {
         p_.code.back() = {Op::kSquare, 0};
         --depth_;
+        FoldPoint();
         return;
       }
     }
     if (withConst != op && !p_.code.empty() && p_.code.back().op == Op::kConst) {
       p_.code.back().op = withConst;
       --depth_;
+      FoldPoint();
       return;
     }
     Emit(op, 0, -1);
@@ -503,12 +524,16 @@ bool Ready(const Program& p) {
   Value* const locals = p.locals.data();
   const Value* const consts = p.consts.data();
   const Value point = RealOrInt(x);
+  // Field by field: a whole copy of a value just written in parts would wait for the parts.
   auto push = [&](Value v) {
-    *under++ = t;
+    under->v = t.v;
+    under->isInt = t.isInt;
+    ++under;
     t = v;
   };
   auto pop = [&] { return *--under; };
   for (const Instr& in : p.code) {
+    if (in.point) push(point);
     switch (in.op) {
       case Op::kConst: push(consts[in.a]); break;
       case Op::kPoint: push(point); break;
@@ -533,7 +558,8 @@ bool Ready(const Program& p) {
       case Op::kMult: t = Mult(pop(), t); break;
       case Op::kDiv: t = Div(pop(), t); break;
       case Op::kPow:
-        if (!Power(pop(), t, &t)) return false;
+        if (Value r; Power(pop(), t, &r)) t = r;
+        else return false;
         break;
       case Op::kNeg: t = Neg(t); break;
       case Op::kSqrt:
@@ -559,7 +585,8 @@ bool Ready(const Program& p) {
       case Op::kMultConst: t = Mult(t, consts[in.a]); break;
       case Op::kDivConst: t = Div(t, consts[in.a]); break;
       case Op::kPowConst:
-        if (!Power(t, consts[in.a], &t)) return false;
+        if (Value r; Power(t, consts[in.a], &r)) t = r;
+        else return false;
         break;
       case Op::kSquare: t = Mult(t, t); break;
       case Op::kFunction: {
@@ -580,14 +607,23 @@ bool Ready(const Program& p) {
   return true;
 }
 
-// What the tree walk leaves behind after an evaluation at x: the point's temporary value stored
-// and cleared, and the statements it used recorded.
-void LeaveBehind(const Program& p, double x) {
+// What the tree walk leaves of an evaluation at x on the point: its temporary value stored and
+// cleared.
+void LeavePoint(const Program& p, double x) {
   knowledge* k = p.point;
   k->flags = (k->flags & ~(0xFFu << kTemporaryKindShift) & ~kHasTemporaryValue) | (uint32_t{kStackReal} << kTemporaryKindShift);
   k->temporary.r = x;
+}
+
+// The statements the tree walk would record as used.
+void RecordContings(const Program& p) {
   if (gEngineServices.AppendConting)
     for (Obj** s : p.contings) gEngineServices.AppendConting(s);
+}
+
+void LeaveBehind(const Program& p, double x) {
+  LeavePoint(p, x);
+  RecordContings(p);
   ++gCompiledCalcRuns;
 }
 
@@ -629,7 +665,9 @@ CalcSampler::CalcSampler(Obj** var, Obj** expr) : var_(var), expr_(expr) {
   ready_ = Ready(*program_);
 }
 
-CalcSampler::~CalcSampler() = default;
+CalcSampler::~CalcSampler() {
+  if (leavePoint_) LeavePoint(*program_, lastPoint_);
+}
 
 double CalcSampler::At(double x) {
   if (program_) {
@@ -640,10 +678,17 @@ double CalcSampler::At(double x) {
     }
     double y;
     if (ready_ && Execute(*program_, x, &y)) {
-      LeaveBehind(*program_, x);
+      // The used statements are recorded once; the point's value is left as the tree walk leaves
+      // it when the sampler ends or the tree walk takes over.
+      if (!recorded_) RecordContings(*program_);
+      recorded_ = true;
+      leavePoint_ = true;
+      lastPoint_ = x;
+      ++gCompiledCalcRuns;
       return y;
     }
   }
+  leavePoint_ = false;
   SetTempValue(var_, x);
   CalcAtValue(var_, expr_);
   return PopReal();

@@ -28,7 +28,8 @@ struct CompiledProgram;
 // point runs it with no search for it; a point the program cannot answer goes to the tree walk, as
 // CalcAtOneToReal would send it. Made and used within one calculation (after StartCalc), while the
 // knowledge the expression uses stays as it is: that is checked, and the yield taken, once every
-// kCheckEvery points.
+// kCheckEvery points. What the tree walk leaves behind (the statements used recorded, the point's
+// temporary value stored and cleared) is there once the sampler ends.
 class CalcSampler {
  public:
   CalcSampler(Obj** var, Obj** expr);
@@ -47,4 +48,7 @@ class CalcSampler {
   std::unique_ptr<CompiledProgram> program_;
   bool ready_ = false;
   long points_ = 0;
+  bool recorded_ = false;
+  bool leavePoint_ = false;
+  double lastPoint_ = 0;
 };

@@ -177,14 +177,21 @@ TEST_F(CompiledCalc, ASamplerKeepsTheTreeWalksBitsOverManyPoints) {
   gCompiledCalc = false;
   StartCalc(true);
   for (int i = 0; i < n; ++i) walk.push_back(CalcAtOneToReal(xRef, -3 + 0.01 * i, e));
+  const uint32_t walkedFlags = GetVarKnowledge(xRef)->flags;
+  const double walkedValue = GetVarKnowledge(xRef)->temporary.r;
   gCompiledCalc = true;
   StartCalc(true);
-  CalcSampler sampler(xRef, e);
-  EXPECT_TRUE(sampler.compiled());
-  const long before = gCompiledCalcRuns;
-  for (int i = 0; i < n; ++i) sampled.push_back(sampler.At(-3 + 0.01 * i));
-  EXPECT_EQ(gCompiledCalcRuns - before, n);
+  {
+    CalcSampler sampler(xRef, e);
+    EXPECT_TRUE(sampler.compiled());
+    const long before = gCompiledCalcRuns;
+    for (int i = 0; i < n; ++i) sampled.push_back(sampler.At(-3 + 0.01 * i));
+    EXPECT_EQ(gCompiledCalcRuns - before, n);
+  }
   EXPECT_EQ(std::memcmp(walk.data(), sampled.data(), walk.size() * 8), 0);
+  // The point is left as the tree walk leaves it: no temporary value, the last one stored.
+  EXPECT_EQ(GetVarKnowledge(xRef)->flags, walkedFlags);
+  EXPECT_EQ(GetVarKnowledge(xRef)->temporary.r, walkedValue);
 }
 
 TEST_F(CompiledCalc, FallsBackWhenKnowledgeChangesBetweenPoints) {
