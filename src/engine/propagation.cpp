@@ -97,12 +97,12 @@ long gPropagationVisits = 0;
 
 namespace {
 
-// Who lists whom, in the order a scan of the whole tree meets them. Built once for the outermost
-// scan of an edit, so that the dependants of each marked statement are found without scanning
-// every statement again: an edit costs the size of the tree plus its dependants, not their product.
+// Who lists whom, in the order a scan of a container meets them. Built once for the outermost scan
+// of an edit, so that the dependants of each marked statement are found without scanning every
+// statement again: an edit costs the size of the container plus its dependants, not their product.
 class DependantIndex {
  public:
-  explicit DependantIndex(Obj** root) { Scan(root); }
+  explicit DependantIndex(Obj** container) { Scan(container); }
 
   // The visits within the scan of container of the statements that list changed: positions
   // [from, to) of a list of visit numbers.
@@ -113,8 +113,8 @@ class DependantIndex {
   Range Dependants(Obj** container, Obj** changed) {
     auto scan = scans_.find(container);
     if (scan == scans_.end()) {
-      // A container met only now (it was not reached as a theory from the root): scanned as the
-      // tree walk scans it, its visits numbered after all others.
+      // A container met only now (not reached as a theory from the first one): scanned as a
+      // scan goes through it, its visits numbered after all others.
       Scan(container);
       scan = scans_.find(container);
     }
@@ -233,9 +233,8 @@ void RedirectDependants(Obj** from, Obj** to) {
 void DQScan(Obj** theory, Obj** changed, bool strong) {
   if (!theory) return;
   if (gIndex) return ScanWith(*gIndex, theory, changed, strong);
-  Obj** root = theory;
-  while ((*root)->parent) root = (*root)->parent;
-  DependantIndex index(root);
+  // What gets marked lies inside theory, and so do the containers scanned for it in turn.
+  DependantIndex index(theory);
   struct Current {
     explicit Current(DependantIndex* i) { gIndex = i; }
     ~Current() { gIndex = nullptr; }
