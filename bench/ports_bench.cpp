@@ -1,8 +1,9 @@
 // The cost of the port layer: polygons and strings through a 32-bit pixel map against QPainter.
 //
 // Each benchmark draws 10,000 small filled-and-framed polygons and 10,000 short strings into a
-// 1000 x 1000 buffer; the run prints the ratio port / QPainter (aim: at most 1.0) from the median
-// CPU times, each part's ratio alone, and where the pixels of the two differ (outside the timing).
+// 1000 x 1000 buffer, timing the drawing (not making and clearing the buffer); the run prints the
+// ratio port / QPainter (aim: at most 1.0) from the medians, each part's ratio alone, and where the
+// pixels of the two differ (outside the timing).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -83,29 +84,29 @@ long Differing(const QImage& a, const QImage& b) {
 }
 
 void BM_PortLayer(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(drawWithPort());
+  for (auto _ : state) state.SetIterationTime(drawWithPort());
 }
 void BM_QPainterDirect(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(drawWithQPainter());
+  for (auto _ : state) state.SetIterationTime(drawWithQPainter());
 }
 void BM_PortPolygons(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(drawWithPort(true, false));
+  for (auto _ : state) state.SetIterationTime(drawWithPort(true, false));
 }
 void BM_QPainterPolygons(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(drawWithQPainter(true, false));
+  for (auto _ : state) state.SetIterationTime(drawWithQPainter(true, false));
 }
 void BM_PortText(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(drawWithPort(false, true));
+  for (auto _ : state) state.SetIterationTime(drawWithPort(false, true));
 }
 void BM_QPainterText(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(drawWithQPainter(false, true));
+  for (auto _ : state) state.SetIterationTime(drawWithQPainter(false, true));
 }
-BENCHMARK(BM_PortLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterDirect)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PortPolygons)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterPolygons)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PortText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortLayer)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterDirect)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortPolygons)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterPolygons)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortText)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
