@@ -1,12 +1,18 @@
 // Writing and reading a notebook of 10,000 statements, per statement; GiNaC's parser reading the
-// same expressions as a yardstick when it is installed.
+// same expressions as a yardstick when it is installed; and the replay after an edit of the premise
+// of a chain of dependent conclusions, at two lengths, whose times must grow as the length does.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 
 #include "engine/conclusions.h"
+#include "engine/equivalence.h"
 #include "engine/install.h"
+#include "engine/propagation.h"
+#include "engine/replay.h"
+#include "foundation/tree.h"
 #include "foundation/constructors.h"
+#include "foundation/declarations.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined_table.h"
 #include "foundation/streams.h"
@@ -24,14 +30,18 @@ namespace {
 
 constexpr int kStatements = 10000;
 
-// x_k + k*y = 2*z - k, one assumption per statement.
-Notebook* BuildNotebook() {
+void StartEngine() {
   static bool ready = [] {
     InitPredefTable();
     InstallEngineServices();
     return true;
   }();
   (void)ready;
+}
+
+// x_k + k*y = 2*z - k, one assumption per statement.
+Notebook* BuildNotebook() {
+  StartEngine();
   auto* nb = new Notebook;
   for (int k = 0; k < kStatements; ++k) {
     Obj** lhs = NewBin('+', NewSym(("x" + std::to_string(k % 50)).c_str()), NewBin('*', NewInt(k), NewSym("y")));
@@ -86,6 +96,55 @@ void BM_GinacParseExpressions(benchmark::State& state) {
 BENCHMARK(BM_GinacParseExpressions)->Unit(benchmark::kMillisecond);
 #endif
 
+constexpr int kChain = 4000;
+
+// A notebook declaring x and y whose premise y = x + 1 heads a chain of n conclusions, each a copy
+// of the one before.
+struct Chain {
+  explicit Chain(int n) : scope(&notebook) {
+    for (const char* name : {"x", "y"}) AppendProp(NewVarDef(NewSym(name), kKindVariable), notebook.mainTheory);
+    premise = NewAssum(NewBin('=', NewSym("y"), NewBin('+', NewSym("x"), NewInt(1))));
+    AppendProp(premise, notebook.mainTheory);
+    Obj** previous = premise;
+    for (int k = 0; k < n; ++k) {
+      Obj** c = NewAssum(DupObj(SubObj(previous, 0)));
+      AppendProp(c, notebook.mainTheory);
+      TxConclusion(c, previous);
+      conclusions.push_back(c);
+      previous = c;
+    }
+  }
+  // Gives the premise's right side the integer k and replays until the idle passes rest.
+  void EditAndReplay(int k) {
+    SetObj(SubObj(premise, 0), 1, NewInt(k));
+    ChangeObj(SubObj(premise, 0));
+    while (bgmanips(&notebook)) {
+    }
+  }
+  // Every conclusion holds the premise's equation, replayed without error.
+  bool Replayed() const {
+    for (Obj** c : conclusions)
+      if (IsPendingConclusion(c) || StateOf(c).errorNumber || !Equivalent(SubObj(c, 0), SubObj(premise, 0))) return false;
+    return true;
+  }
+  Notebook notebook;
+  ActiveNotebookScope scope;
+  Obj** premise = nullptr;
+  std::vector<Obj**> conclusions;
+};
+
+void RunReplay(benchmark::State& state, int n) {
+  StartEngine();
+  Chain chain(n);
+  int k = 0;
+  for (auto _ : state) chain.EditAndReplay(++k);
+  if (!chain.Replayed()) state.SkipWithError("the chain did not replay to its premise");
+}
+void BM_ReplayChain(benchmark::State& state) { RunReplay(state, kChain); }
+void BM_ReplayQuarterChain(benchmark::State& state) { RunReplay(state, kChain / 4); }
+BENCHMARK(BM_ReplayChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayQuarterChain)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,5 +152,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_ReadNotebook", "BM_GinacParseExpressions", "Notebook reader / GiNaC parser, 10,000 statements");
+  // Growing as the length is a ratio of 4; as its square, 16.
+  PrintRatio(reporter, "BM_ReplayChain", "BM_ReplayQuarterChain",
+             "Replay after editing the premise of a chain of 4,000 conclusions / of 1,000", 5.0);
   return 0;
 }

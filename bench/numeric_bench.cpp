@@ -1,6 +1,8 @@
 // The evaluator at 100,000 points against muParser, on a degree-30 polynomial of user-function calls
-// and on the same polynomial in plain powers, and a 50 x 50 real matrix inverse on the value stack
-// against an in-place Gauss-Jordan elimination. Each result is checked after the timed loop.
+// and on the same polynomial in plain powers; sin(x)*exp(-x^2) sampled at 10^6 points as graphs
+// sample (one compiled program) against muParser's bytecode; and a 50 x 50 real matrix inverse on
+// the value stack against an in-place Gauss-Jordan elimination. Each result is checked after the
+// timed loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +20,8 @@
 #include "foundation/predefined_table.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/predefined.h"
+#include "numeric/compiled_calc.h"
 #include "numeric/evaluator.h"
 #include "numeric/stack_arith.h"
 #include "numeric/stack_matrix.h"
@@ -155,6 +159,85 @@ BENCHMARK(BM_MuParserPolynomial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MuParserPlainPowers)->Unit(benchmark::kMillisecond);
 #endif
 
+constexpr int kSamples = 1000000;
+double SamplePoint(int i) { return -3 + 8.0 * i / kSamples; }
+
+// A notebook holding sin(x)*exp(-x^2), with x declared.
+struct BellNotebook {
+  Obj** x;
+  Obj** expr;
+  BellNotebook() {
+    InitPredefTable();
+    MainTheory = NewMainTheory(nullptr);
+    InitNumeric();
+    Obj** sinDecl = GeneratePreDef(MainTheory, kPredefSin);
+    Obj** expDecl = GeneratePreDef(MainTheory, kPredefExp);
+    Obj** xDecl = Declare("x", kKindVariable);
+    Obj** bell = nTimes(nFFcall(MakeVarRef(sinDecl), MakeVarRef(xDecl)),
+                        nFFcall(MakeVarRef(expDecl), NewUn('-', nPower(MakeVarRef(xDecl), NewInt(2)))));
+    expr = SubObj(Assume(bell, false), 0);
+    x = SubObj(Assume(MakeVarRef(xDecl), false), 0);
+    Compile(MainTheory);
+  }
+  ~BellNotebook() {
+    ResetTheory();
+    DisposeObj(MainTheory);
+    MainTheory = nullptr;
+    ExitNumeric();
+    FreePredefTable();
+  }
+};
+
+// The sums over the samples, ours and muParser's, compared once both have run.
+double gOurBellTotal = 0, gMuParserBellTotal = 0;
+
+void CheckBell(benchmark::State& state, double total) {
+  double expected = 0;
+  for (int i = 0; i < kSamples; ++i) {
+    const double x = SamplePoint(i);
+    expected += std::sin(x) * std::exp(-(x * x));
+  }
+  if (!(std::fabs(total - expected) <= 1e-9)) state.SkipWithError("wrong values of sin(x)*exp(-x^2)");
+}
+
+void BM_SamplerBell(benchmark::State& state) {
+  BellNotebook notebook;
+  double total = 0;
+  short error = 0;
+  for (auto _ : state) {
+    error = oCatchError([&] {
+      StartCalc(true);
+      CalcSampler sampler(notebook.x, notebook.expr);
+      total = 0;
+      for (int i = 0; i < kSamples; ++i) total += sampler.At(SamplePoint(i));
+    });
+  }
+  if (error) state.SkipWithError("the evaluation raised an error");
+  CheckBell(state, total);
+  gOurBellTotal = total;
+}
+BENCHMARK(BM_SamplerBell)->Unit(benchmark::kMillisecond);
+
+#ifdef ORVANTA_HAVE_MUPARSER
+void BM_MuParserBell(benchmark::State& state) {
+  mu::Parser parser;
+  double x = 0;
+  parser.DefineVar("x", &x);
+  parser.SetExpr("sin(x)*exp(-x^2)");
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kSamples; ++i) {
+      x = SamplePoint(i);
+      total += parser.Eval();
+    }
+  }
+  CheckBell(state, total);
+  gMuParserBellTotal = total;
+}
+BENCHMARK(BM_MuParserBell)->Unit(benchmark::kMillisecond);
+#endif
+
 // A well-conditioned test matrix: diagonally dominant with varied off-diagonal elements.
 double MatrixElement(int i, int j) { return i == j ? kMatrixSize + 1.0 : std::sin(i * 7.0 + j * 3.0); }
 
@@ -243,6 +326,10 @@ int main(int argc, char** argv) {
              "Evaluator / muParser, degree-30 polynomial of user-function calls at 100,000 points", 2.0);
   PrintRatio(reporter, "BM_EvaluatorPlainPowers", "BM_MuParserPlainPowers",
              "Evaluator / muParser, degree-30 polynomial of plain powers at 100,000 points", 1.5);
+  if (gMuParserBellTotal != 0 && !(std::fabs(gOurBellTotal - gMuParserBellTotal) <= 1e-9))
+    std::printf("sin(x)*exp(-x^2): our samples and muParser's differ\n");
+  PrintRatio(reporter, "BM_SamplerBell", "BM_MuParserBell",
+             "Compiled sampling / muParser bytecode, sin(x)*exp(-x^2) at 10^6 points", 1.0);
   PrintRatio(reporter, "BM_StackMatrixInverse", "BM_PlainMatrixInverse",
              "Value-stack LU inverse / in-place Gauss-Jordan, 50 x 50 real matrix", 1.5);
   benchmark::Shutdown();

@@ -16,7 +16,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       // With repetitions the median stands for the benchmark; a single run stands for itself.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      // A benchmark that times itself (the drawing, not its set-up) stands for that time.
+      const bool timedByHand = run.run_name.time_type == "manual_time";
+      times_[run.run_name.function_name] = timedByHand ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,26 +93,122 @@ void CleanUpDiverted(Obj** s) {
 
 }  // namespace
 
-void CheckInfluence(Obj** h, Obj** changed, bool strong) {
-  if (!HasContings(h) || FindConting(h, changed) < 0) return;
+long gPropagationVisits = 0;
+
+namespace {
+
+// Who lists whom, in the order a scan of a container meets them. Built once for the outermost scan
+// of an edit, so that the dependants of each marked statement are found without scanning every
+// statement again: an edit costs the size of the container plus its dependants, not their product.
+class DependantIndex {
+ public:
+  explicit DependantIndex(Obj** container) { Scan(container); }
+
+  // The visits within the scan of container of the statements that list changed: positions
+  // [from, to) of a list of visit numbers.
+  struct Range {
+    const std::vector<int>* list = nullptr;
+    size_t from = 0, to = 0;
+  };
+  Range Dependants(Obj** container, Obj** changed) {
+    auto scan = scans_.find(container);
+    if (scan == scans_.end()) {
+      // A container met only now (not reached as a theory from the first one): scanned as a
+      // scan goes through it, its visits numbered after all others.
+      Scan(container);
+      scan = scans_.find(container);
+    }
+    auto dependants = dependants_.find(changed);
+    if (dependants == dependants_.end()) return {};
+    const std::vector<int>& list = dependants->second;
+    const auto from = std::lower_bound(list.begin(), list.end(), scan->second.first);
+    const auto to = std::lower_bound(from, list.end(), scan->second.second);
+    return {&list, static_cast<size_t>(from - list.begin()), static_cast<size_t>(to - list.begin())};
+  }
+  Obj** Visit(int k) const { return visits_[static_cast<size_t>(k)]; }
+
+ private:
+  void Add(Obj** h) {
+    const int k = static_cast<int>(visits_.size());
+    visits_.push_back(h);
+    if (!HasContings(h)) return;
+    for (int i = 0; i < ContingCount(h); ++i) {
+      std::vector<int>& list = dependants_[ContingAt(h, i)];
+      if (list.empty() || list.back() != k) list.push_back(k);
+    }
+  }
+  // The container, then each statement in it, a nested theory followed by its own scan.
+  void Scan(Obj** container) {
+    const int head = static_cast<int>(visits_.size());
+    Add(container);
+    for (int i = FirstProp(container); i < (*container)->count; ++i) {
+      Obj** s = SubObj(container, i);
+      if (!s) continue;
+      Add(s);
+      if (IsTheory(s)) Scan(s);
+    }
+    scans_[container] = {head, static_cast<int>(visits_.size())};
+  }
+
+  std::vector<Obj**> visits_;
+  std::unordered_map<Obj**, std::pair<int, int>> scans_;
+  std::unordered_map<Obj**, std::vector<int>> dependants_;
+};
+
+// The index of the scan in progress; null between edits.
+DependantIndex* gIndex = nullptr;
+
+// What CheckInfluence does to h itself; returns h when the statements depending on it must be
+// scanned in turn.
+Obj** Influence(Obj** h, Obj** changed, bool strong) {
+  ++gPropagationVisits;
+  if (!HasContings(h) || FindConting(h, changed) < 0) return nullptr;
   if (strong) {
     ZeroContings(h);
     if (IsConclusion(h)) {
       DeContingentConclusion(h);
       DeSizeObj(h);
-      DQScan((*h)->parent, h, false);  // what depended on the cut-loose statement is marked in turn
-      return;
+      return h;  // what depended on the cut-loose statement is marked in turn
     }
   }
   if (IsConclusion(h)) {
-    if (StateOf(h).flags & kConclusionPending) return;  // already marked: this ends cycles
+    if (StateOf(h).flags & kConclusionPending) return nullptr;  // already marked: this ends cycles
     StateOf(h).flags |= kConclusionPending;
     DeDrawObj(h);
     if (AutoQueueingOn()) QueueReManipulate(h);
-    DQScan((*h)->parent, h, false);
-  } else if (IsGraph(h)) {
-    DeQualifyGraph(h);
+    return h;
   }
+  if (IsGraph(h)) DeQualifyGraph(h);
+  return nullptr;
+}
+
+// The scan of container for what depends on changed, and of what those mark in turn, depth first
+// in the order of the tree (as nested scans would go) with a stack of its own, so that a long
+// chain of dependants needs no deep recursion.
+void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong) {
+  struct Frame {
+    DependantIndex::Range range;
+    Obj** changed;
+    bool strong;
+  };
+  std::vector<Frame> frames{{index.Dependants(container, changed), changed, strong}};
+  while (!frames.empty()) {
+    Frame& f = frames.back();
+    if (f.range.from == f.range.to) {
+      frames.pop_back();
+      continue;
+    }
+    Obj** h = index.Visit((*f.range.list)[f.range.from++]);
+    Obj** marked = Influence(h, f.changed, f.strong);
+    if (marked && (*marked)->parent)
+      frames.push_back({index.Dependants((*marked)->parent, marked), marked, false});
+  }
+}
+
+}  // namespace
+
+void CheckInfluence(Obj** h, Obj** changed, bool strong) {
+  if (Obj** marked = Influence(h, changed, strong)) DQScan((*marked)->parent, marked, false);
 }
 
 namespace {
@@ -135,12 +232,14 @@ void RedirectDependants(Obj** from, Obj** to) {
 
 void DQScan(Obj** theory, Obj** changed, bool strong) {
   if (!theory) return;
-  CheckInfluence(theory, changed, strong);
-  for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
-    Obj** s = SubObj(theory, i);
-    CheckInfluence(s, changed, strong);
-    if (IsTheory(s)) DQScan(s, changed, strong);
-  }
+  if (gIndex) return ScanWith(*gIndex, theory, changed, strong);
+  // What gets marked lies inside theory, and so do the containers scanned for it in turn.
+  DependantIndex index(theory);
+  struct Current {
+    explicit Current(DependantIndex* i) { gIndex = i; }
+    ~Current() { gIndex = nullptr; }
+  } current(&index);
+  ScanWith(index, theory, changed, strong);
 }
 
 void ChangeObj(Obj** h) {

@@ -8,13 +8,17 @@ constexpr short kErrNotAConclusion = 13272;
 constexpr short kErrDivertNeedsTwo = 13276;
 constexpr short kErrDivertDependent = 13277;
 
+// The statements change propagation has examined, counted for tests and profiles.
+extern long gPropagationVisits;
+
 // h was edited.
 void ChangeObj(Obj** h);
 // Statement s is about to be deleted.
 void PropFuneral(Obj** s);
 // Every contingency list in the notebook of to that names from names to instead.
 void RedirectDependants(Obj** from, Obj** to);
-// CheckInfluence on theory and on every statement in it, nested containers included.
+// CheckInfluence on theory and on every statement in it, nested containers included (in that
+// order; what it marks is scanned for in turn before the scan goes on).
 void DQScan(Obj** theory, Obj** changed, bool strong);
 // When h depends on changed: strong cuts the dependency; a conclusion not yet pending becomes
 // pending, is queued (both switches on) and passes the mark on; a graph is flagged out of date.

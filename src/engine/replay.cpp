@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/calculate.h"
@@ -22,6 +23,7 @@
 #include "foundation/tree.h"
 
 int32_t fuzziness = 0;
+long gReplayVisits = 0;
 
 namespace {
 
@@ -324,11 +326,16 @@ int ReManipSomething(Obj** conc, ReplayQueue* queue) {
   Obj** cur = conc;
   int depth = 0;
   std::vector<Obj**> visited;
+  std::unordered_set<Obj**> seen;
+  ++gReplayVisits;
   while (Obj** src = PendingPremise(cur)) {
     ++depth;
-    QueueReManipulate(src);
+    ++gReplayVisits;
+    // Each premise on the way goes first in the queue: the next pass starts where this one left
+    // the path, instead of walking it again from its top.
+    QueueReManipulateFirst(src);
     if (depth > kMaxReplayDepth) {
-      if (std::find(visited.begin(), visited.end(), src) != visited.end()) {
+      if (!seen.insert(src).second) {
         MarkCircular(visited);
         return 1;
       }

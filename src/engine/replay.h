@@ -25,6 +25,9 @@ constexpr int kMaxReplayDepth = 100;
 
 // The score of the last path followed.
 extern int32_t fuzziness;
+// The conclusions the idle passes have taken up (the one a pass starts from and each pending
+// premise it walks through to the one it replays), counted for tests and profiles.
+extern long gReplayVisits;
 
 // Follows the recorded path words[0 .. n) in conc's expression and stores the place into out;
 // returns the index of the first word after the path. 13269 when the place cannot be found with

@@ -1,7 +1,6 @@
 // The per-notebook replay queues.
 #include "engine/replay_queue.h"
 
-#include <algorithm>
 #include <map>
 
 #include "foundation/tree.h"
@@ -15,16 +14,42 @@ std::map<Notebook*, ReplayQueue>& Queues() {
 
 }  // namespace
 
+void ReplayQueue::pushFront(Obj** conc) {
+  if (contains(conc)) return;
+  order_.push_front(conc);
+  where_[conc] = order_.begin();
+}
+
+void ReplayQueue::moveToFront(Obj** conc) {
+  auto it = where_.find(conc);
+  if (it == where_.end()) return pushFront(conc);
+  order_.splice(order_.begin(), order_, it->second);
+}
+
+void ReplayQueue::remove(Obj** conc) {
+  auto it = where_.find(conc);
+  if (it == where_.end()) return;
+  order_.erase(it->second);
+  where_.erase(it);
+}
+
 ReplayQueue& ReplayQueueOf(Notebook* notebook) { return Queues()[notebook]; }
 
 void ForgetReplayQueue(Notebook* notebook) { Queues().erase(notebook); }
 
-void QueueReManipulate(Obj** conc) {
+namespace {
+
+ReplayQueue& QueueOfConclusion(Obj** conc) {
   Notebook* notebook = GetObjNotebook(conc);
   if (!notebook) oAssertionFailure("QueueReCompute");
-  ReplayQueue& queue = ReplayQueueOf(notebook);
-  if (std::find(queue.begin(), queue.end(), conc) == queue.end()) queue.push_front(conc);
+  return ReplayQueueOf(notebook);
 }
+
+}  // namespace
+
+void QueueReManipulate(Obj** conc) { QueueOfConclusion(conc).pushFront(conc); }
+
+void QueueReManipulateFirst(Obj** conc) { QueueOfConclusion(conc).moveToFront(conc); }
 
 void DeQueueReManipulate(Obj** conc) {
   // A detached conclusion (one being disposed of) no longer knows its notebook: look everywhere,
@@ -38,5 +63,5 @@ bool IsQueued(Obj** conc) {
   Notebook* notebook = GetObjNotebook(conc);
   if (!notebook) return false;
   auto it = Queues().find(notebook);
-  return it != Queues().end() && std::find(it->second.begin(), it->second.end(), conc) != it->second.end();
+  return it != Queues().end() && it->second.contains(conc);
 }

@@ -4,13 +4,31 @@
 // its own; the notebook layer calls ForgetReplayQueue when a notebook closes.
 #pragma once
 
+#include <cstddef>
 #include <list>
+#include <unordered_map>
 
 #include "foundation/obj.h"
 
 class Notebook;
 
-using ReplayQueue = std::list<Obj**>;
+// A notebook's queue: most recent first, each conclusion at most once, found by its handle at once.
+class ReplayQueue {
+ public:
+  bool empty() const { return order_.empty(); }
+  size_t size() const { return order_.size(); }
+  Obj** front() const { return order_.front(); }
+  bool contains(Obj** conc) const { return where_.count(conc) != 0; }
+  // Puts conc first unless it is queued.
+  void pushFront(Obj** conc);
+  // Puts conc first, queued or not.
+  void moveToFront(Obj** conc);
+  void remove(Obj** conc);
+
+ private:
+  std::list<Obj**> order_;
+  std::unordered_map<Obj**, std::list<Obj**>::iterator> where_;
+};
 
 // The queue of a notebook (made empty on first use).
 ReplayQueue& ReplayQueueOf(Notebook* notebook);
@@ -18,6 +36,8 @@ void ForgetReplayQueue(Notebook* notebook);
 // Puts conc at the front of its notebook's queue unless it is there; fatal "QueueReCompute" for a
 // conclusion outside any notebook.
 void QueueReManipulate(Obj** conc);
+// Puts conc at the front of its notebook's queue, queued or not (same fatal error).
+void QueueReManipulateFirst(Obj** conc);
 // Removes every occurrence of conc (from every queue when it is detached from its notebook).
 void DeQueueReManipulate(Obj** conc);
 bool IsQueued(Obj** conc);

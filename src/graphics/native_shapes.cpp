@@ -114,18 +114,22 @@ void oNativePort::paintPolygon(int n, const oPoint* p, const oColor* fill, unsig
   mSetThePort(this);
   std::vector<oPoint> poly(size_t(n), oPoint{0, 0});
   for (int i = 0; i < n; ++i) poly[size_t(i)] = toPlatform(p[i].x, p[i].y);
+  oInk fillInk;
   if (fill) {
-    mSetThePort(this);
     fillStyle(this, fill);
-    surface()->fillPolygon(poly, mFillInk(this, mode));
+    fillInk = mFillInk(this, mode);
   }
+  if (frame == 1 && n > 1) {
+    SetDrawStyle(this, frame, &fore, 0, kModeOr);
+    const oInk ink = mLineInk(this, kDirHorizontal);
+    if (fill) surface()->fillAndFramePolygon(poly, fillInk, ink);
+    else surface()->strokeThin(poly, true, ink);
+    return;
+  }
+  if (fill) surface()->fillPolygon(poly, fillInk);
   if (frame != 0) {
     SetDrawStyle(this, frame, &fore, 0, kModeOr);
     const oInk ink = mLineInk(this, kDirHorizontal);
-    if (frame == 1 && n > 1) {
-      surface()->strokeThin(poly, true, ink);
-      return;
-    }
     for (int i = 0; i < n; ++i)
       mPaintSegment(this, poly[size_t(i)], poly[size_t((i + 1) % n)], frame, frame, ink);
   }

@@ -52,6 +52,12 @@ class oRasterSurface : public oPlatformPort {
   virtual void fillEllipse(const oPixelRect& r, const oInk& ink) = 0;
   // The pixels a one-unit pen paints along a polyline (closed: back to its start), both ends included.
   virtual void strokeThin(const std::vector<oPoint>& points, bool closed, const oInk& ink) = 0;
+  // A polygon filled in one ink and framed by a one-unit pen in another: the pixels fillPolygon
+  // and then a closed strokeThin give, which a surface may paint in one pass.
+  virtual void fillAndFramePolygon(const std::vector<oPoint>& points, const oInk& fill, const oInk& frame) {
+    fillPolygon(points, fill);
+    strokeThin(points, true, frame);
+  }
   // n bytes of text in the settings' font, the left end of the baseline at `at`; opaque fills
   // behind the glyphs with the background.
   virtual void drawText(oPoint at, const oTextSettings& text, const char* s, size_t n,

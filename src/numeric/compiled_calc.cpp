@@ -95,7 +95,8 @@ bool Power(Value b, Value e, Value* r) {
         return true;
       }
     }
-    *r = {std::pow(b.v, n), false};
+    // A square is the one correctly rounded product, as the stack's power gives it.
+    *r = {n == 2 ? b.v * b.v : std::pow(b.v, n), false};
     return true;
   }
   cx z;
@@ -124,17 +125,29 @@ enum class Op : uint8_t {
   kLessOrEqual,
   kGreaterOrEqual,
   kFunction,  // the real formula of predefined function a; bail on NaN (the complex formula decides)
+  kLibrary,   // formulas[a], a C library function, as kFunction
   // The operations with consts[a] as their right operand (a constant pushed just before them).
   kAddConst,
   kMultConst,
   kDivConst,
   kPowConst,
+  kSquare,  // the top times itself: a power whose exponent is the constant 2
 };
 
 struct Instr {
   Op op;
   int32_t a;
+  bool point = false;  // the point is pushed first (a kPoint folded into the operation after it)
 };
+
+// The operations that replace the top by a value made from it alone.
+bool OnTop(Op op) {
+  switch (op) {
+    case Op::kNeg: case Op::kSqrt: case Op::kAbs: case Op::kSquare: case Op::kFunction: case Op::kLibrary:
+    case Op::kAddConst: case Op::kMultConst: case Op::kDivConst: case Op::kPowConst: return true;
+    default: return false;
+  }
+}
 
 // A knowledge element's definition as it stood when the program was made.
 struct DefinitionGuard {
@@ -142,7 +155,10 @@ struct DefinitionGuard {
   Obj** definition;
 };
 
-struct Program {
+}  // namespace
+
+// A compiled expression: its postfix program and what must still hold for it to run.
+struct CompiledProgram {
   Obj** expr = nullptr;
   Obj* master = nullptr;  // *expr when made: a new object at the same handle is another expression
   Obj** var = nullptr;
@@ -153,6 +169,7 @@ struct Program {
   knowledge* point = nullptr;
   std::vector<Instr> code;
   std::vector<Value> consts;
+  std::vector<RealFormula> formulas;
   std::vector<knowledge*> vars;
   std::vector<DefinitionGuard> guards;
   std::vector<Obj**> contings;  // statements the tree walk would record, in its order
@@ -160,6 +177,10 @@ struct Program {
   std::vector<Value> locals;
   long room = 0;  // free value-stack bytes the tree walk could need
 };
+
+namespace {
+
+using Program = CompiledProgram;
 
 // Scalar predefined functions whose real formula is the C library's and raises nothing.
 bool PlainFunction(int id) {
@@ -197,6 +218,15 @@ class Compiler {
     p_.code.push_back({op, a});
     depth_ += effect;
     if (depth_ > maxDepth_) maxDepth_ = depth_;
+    FoldPoint();
+  }
+  // An operation on the point just pushed takes the push into itself: one step less per point.
+  void FoldPoint() {
+    std::vector<Instr>& code = p_.code;
+    const size_t n = code.size();
+    if (n < 2 || !OnTop(code[n - 1].op) || code[n - 1].point || code[n - 2].op != Op::kPoint || code[n - 2].point) return;
+    code[n - 2] = {code[n - 1].op, code[n - 1].a, true};
+    code.pop_back();
   }
   void Const(Value v) {
     p_.consts.push_back(v);
@@ -226,9 +256,19 @@ class Compiler {
   void EmitBinary(Op op) {
     const Op withConst = op == Op::kAdd ? Op::kAddConst : op == Op::kMult ? Op::kMultConst : op == Op::kDiv ? Op::kDivConst
                          : op == Op::kPow ? Op::kPowConst : op;
+    if (op == Op::kPow && !p_.code.empty() && p_.code.back().op == Op::kConst) {
+      const Value e = p_.consts[static_cast<size_t>(p_.code.back().a)];
+      if (e.isInt && e.v == 2) {
+        p_.code.back() = {Op::kSquare, 0};
+        --depth_;
+        FoldPoint();
+        return;
+      }
+    }
     if (withConst != op && !p_.code.empty() && p_.code.back().op == Op::kConst) {
       p_.code.back().op = withConst;
       --depth_;
+      FoldPoint();
       return;
     }
     Emit(op, 0, -1);
@@ -360,7 +400,12 @@ class Compiler {
     EncodeOneObj(f);
     if (const int id = PredefID(f)) {
       if (!PlainFunction(id) || !Expression(argument)) return false;
-      Emit(Op::kFunction, id, 0);
+      if (const RealFormula f = LibraryRealFormula(id)) {
+        p_.formulas.push_back(f);
+        Emit(Op::kLibrary, static_cast<int32_t>(p_.formulas.size() - 1), 0);
+      } else {
+        Emit(Op::kFunction, id, 0);
+      }
       return true;
     }
     if ((*f)->type != 'v' || !ThruVars || !IsKnowable(f)) return false;
@@ -462,84 +507,130 @@ bool Compile(Program& p) {
   return ok;
 }
 
-bool Run(Program& p, double x, double* y) {
+// The knowledge p was made from is unchanged, and the tree walk would have room to evaluate.
+bool Ready(const Program& p) {
   if (TheTheory != p.theory || TheTheoryKnowledge() != p.table || !ThruVars || CalcHack) return false;
   if (cStackLevel - cStack <= p.room || oStackOverflow()) return false;
   for (const DefinitionGuard& g : p.guards)
     if (g.k->definition != g.definition) return false;
-  Value* const base = p.stack.data();
-  Value* top = base - 1;
+  return true;
+}
+
+// The program at x into *y; false when it meets what only the tree walk can do. The top of the
+// stack is held in t, the entries under it in the stack from its start.
+[[gnu::always_inline]] inline bool Execute(Program& p, double x, double* y) {
+  Value* under = p.stack.data();
+  Value t{0, false};
   Value* const locals = p.locals.data();
+  const Value* const consts = p.consts.data();
   const Value point = RealOrInt(x);
+  // Field by field: a whole copy of a value just written in parts would wait for the parts.
+  auto push = [&](Value v) {
+    under->v = t.v;
+    under->isInt = t.isInt;
+    ++under;
+    t = v;
+  };
+  auto pop = [&] { return *--under; };
   for (const Instr& in : p.code) {
+    if (in.point) push(point);
     switch (in.op) {
-      case Op::kConst: *++top = p.consts[static_cast<size_t>(in.a)]; break;
-      case Op::kPoint: *++top = point; break;
+      case Op::kConst: push(consts[in.a]); break;
+      case Op::kPoint: push(point); break;
       case Op::kTemp: {
         const knowledge* k = p.vars[static_cast<size_t>(in.a)];
         if (!(k->flags & kHasTemporaryValue)) return false;
         const auto kind = static_cast<unsigned char>((k->flags >> kTemporaryKindShift) & 0xFF);
-        if (kind == kStackInt) *++top = {static_cast<double>(k->temporary.i), true};
-        else if (kind == kStackReal) *++top = RealOrInt(k->temporary.r);
+        if (kind == kStackInt) push({static_cast<double>(k->temporary.i), true});
+        else if (kind == kStackReal) push(RealOrInt(k->temporary.r));
         else return false;
         break;
       }
       case Op::kNoTemp:
         if (p.vars[static_cast<size_t>(in.a)]->flags & kHasTemporaryValue) return false;
         break;
-      case Op::kLocal: *++top = locals[in.a]; break;
-      case Op::kStore: locals[in.a] = *top--; break;
-      case Op::kAdd: --top; *top = Add(top[0], top[1]); break;
-      case Op::kMult: --top; *top = Mult(top[0], top[1]); break;
-      case Op::kDiv: --top; *top = Div(top[0], top[1]); break;
+      case Op::kLocal: push(locals[in.a]); break;
+      case Op::kStore:
+        locals[in.a] = t;
+        t = pop();
+        break;
+      case Op::kAdd: t = Add(pop(), t); break;
+      case Op::kMult: t = Mult(pop(), t); break;
+      case Op::kDiv: t = Div(pop(), t); break;
       case Op::kPow:
-        --top;
-        if (!Power(top[0], top[1], top)) return false;
+        if (Value r; Power(pop(), t, &r)) t = r;
+        else return false;
         break;
-      case Op::kNeg: *top = Neg(*top); break;
+      case Op::kNeg: t = Neg(t); break;
       case Op::kSqrt:
-        if (top->v < 0) return false;
-        *top = {std::isnan(top->v) ? top->v : std::sqrt(top->v), false};
+        if (t.v < 0) return false;
+        t = {std::isnan(t.v) ? t.v : std::sqrt(t.v), false};
         break;
-      case Op::kAbs: *top = {std::fabs(top->v), false}; break;
+      case Op::kAbs: t = {std::fabs(t.v), false}; break;
       case Op::kLess:
       case Op::kGreater:
       case Op::kLessOrEqual:
       case Op::kGreaterOrEqual: {
-        --top;
-        const double l = top[0].v;
-        const double r = top[1].v;
+        const double l = pop().v;
+        const double r = t.v;
         if (std::isnan(l) || std::isnan(r)) {
-          *top = {oNAN, false};
+          t = {oNAN, false};
           break;
         }
         const bool holds = in.op == Op::kLess ? l < r : in.op == Op::kGreater ? l > r : in.op == Op::kLessOrEqual ? !(l > r) : !(l < r);
-        *top = {holds ? 1.0 : 0.0, true};
+        t = {holds ? 1.0 : 0.0, true};
         break;
       }
-      case Op::kAddConst: *top = Add(*top, p.consts[static_cast<size_t>(in.a)]); break;
-      case Op::kMultConst: *top = Mult(*top, p.consts[static_cast<size_t>(in.a)]); break;
-      case Op::kDivConst: *top = Div(*top, p.consts[static_cast<size_t>(in.a)]); break;
+      case Op::kAddConst: t = Add(t, consts[in.a]); break;
+      case Op::kMultConst: t = Mult(t, consts[in.a]); break;
+      case Op::kDivConst: t = Div(t, consts[in.a]); break;
       case Op::kPowConst:
-        if (!Power(*top, p.consts[static_cast<size_t>(in.a)], top)) return false;
+        if (Value r; Power(t, consts[in.a], &r)) t = r;
+        else return false;
         break;
+      case Op::kSquare: t = Mult(t, t); break;
       case Op::kFunction: {
-        const double v = EvRealFunction(in.a, top->v);
+        const double v = EvRealFunction(in.a, t.v);
         if (std::isnan(v)) return false;
-        *top = {v, false};
+        t = {v, false};
+        break;
+      }
+      case Op::kLibrary: {
+        const double v = p.formulas[static_cast<size_t>(in.a)](t.v);
+        if (std::isnan(v)) return false;
+        t = {v, false};
         break;
       }
     }
   }
-  // What the tree walk leaves behind: the point's temporary value stored and cleared.
+  *y = t.v;
+  return true;
+}
+
+// What the tree walk leaves of an evaluation at x on the point: its temporary value stored and
+// cleared.
+void LeavePoint(const Program& p, double x) {
   knowledge* k = p.point;
   k->flags = (k->flags & ~(0xFFu << kTemporaryKindShift) & ~kHasTemporaryValue) | (uint32_t{kStackReal} << kTemporaryKindShift);
   k->temporary.r = x;
-  oTakeABreath();
+}
+
+// The statements the tree walk would record as used.
+void RecordContings(const Program& p) {
   if (gEngineServices.AppendConting)
     for (Obj** s : p.contings) gEngineServices.AppendConting(s);
-  *y = base[0].v;
+}
+
+void LeaveBehind(const Program& p, double x) {
+  LeavePoint(p, x);
+  RecordContings(p);
   ++gCompiledCalcRuns;
+}
+
+bool Run(Program& p, double x, double* y) {
+  if (!Ready(p) || !Execute(p, x, y)) return false;
+  LeaveBehind(p, x);
+  oTakeABreath();
   return true;
 }
 
@@ -562,6 +653,46 @@ Program* Find(Obj** var, Obj** expr) {
 }  // namespace
 
 void ForgetCompiledCalcs() { gPrograms.clear(); }
+
+CalcSampler::CalcSampler(Obj** var, Obj** expr) : var_(var), expr_(expr) {
+  if (!gCompiledCalc || !var || !expr || !*expr) return;
+  auto p = std::make_unique<Program>();
+  p->expr = expr;
+  p->master = *expr;
+  p->var = var;
+  if (!Compile(*p)) return;
+  program_ = std::move(p);
+  ready_ = Ready(*program_);
+}
+
+CalcSampler::~CalcSampler() {
+  if (leavePoint_) LeavePoint(*program_, lastPoint_);
+}
+
+double CalcSampler::At(double x) {
+  if (program_) {
+    // The checks and the yield of each evaluation, once every kCheckEvery points.
+    if (++points_ % kCheckEvery == 0) {
+      oTakeABreath();
+      ready_ = Ready(*program_);
+    }
+    double y;
+    if (ready_ && Execute(*program_, x, &y)) {
+      // The used statements are recorded once; the point's value is left as the tree walk leaves
+      // it when the sampler ends or the tree walk takes over.
+      if (!recorded_) RecordContings(*program_);
+      recorded_ = true;
+      leavePoint_ = true;
+      lastPoint_ = x;
+      ++gCompiledCalcRuns;
+      return y;
+    }
+  }
+  leavePoint_ = false;
+  SetTempValue(var_, x);
+  CalcAtValue(var_, expr_);
+  return PopReal();
+}
 
 bool CompiledCalcAt(Obj** var, double x, Obj** expr, double* y) {
   if (!gCompiledCalc || !var || !expr || !*expr) return false;

@@ -1,6 +1,8 @@
 // Real and complex formulas of the elementary predefined functions, by id.
 #include "numeric/elementary_functions.h"
 
+#include <math.h>
+
 #include <cmath>
 #include <complex>
 
@@ -71,34 +73,43 @@ double ArcSinhReal(double x) { return std::asinh(x); }
 
 }  // namespace
 
+// The C library's functions by their own addresses, so that a program calls them with no step
+// between.
+RealFormula LibraryRealFormula(int id) {
+  switch (id) {
+    case 36: return static_cast<RealFormula>(::floor);
+    case 37: return static_cast<RealFormula>(::ceil);
+    case 38: return static_cast<RealFormula>(::nearbyint);  // half to even
+    case 256: return static_cast<RealFormula>(::sin);
+    case 257: return static_cast<RealFormula>(::cos);
+    case 258: return static_cast<RealFormula>(::tan);
+    case 272: return static_cast<RealFormula>(::asin);
+    case 273: return static_cast<RealFormula>(::acos);
+    case 274: return static_cast<RealFormula>(::atan);
+    case 288: return static_cast<RealFormula>(::sinh);
+    case 289: return static_cast<RealFormula>(::cosh);
+    case 290: return static_cast<RealFormula>(::tanh);
+    case 291: return static_cast<RealFormula>(::exp);
+    case 306: return static_cast<RealFormula>(::atanh);  // NaN beyond 1, infinite at +-1
+    default: return nullptr;
+  }
+}
+
 double EvRealFunction(int id, double x) {
+  if (const RealFormula f = LibraryRealFormula(id)) return f(x);
   switch (id) {
     case 32: return Log(x, std::log10);
     case 33: return x;
     case 34: return std::isnan(x) ? oNAN : 0;
-    case 36: return std::floor(x);
-    case 37: return std::ceil(x);
-    case 38: return std::nearbyint(x);  // half to even
     case 40: return x < 0 ? 0 : 1;
     case 41: return x == 0 ? oInfinity : 0;
-    case 256: return std::sin(x);
-    case 257: return std::cos(x);
-    case 258: return std::tan(x);
     case 260: case 261: case 262: case 292: case 293: case 294: return 1 / EvRealFunction(id - 4, x);
-    case 272: return std::asin(x);
-    case 273: return std::acos(x);
-    case 274: return std::atan(x);
     case 276: case 277: case 310: return EvRealFunction(id - 4, 1 / x);
     case 308: return OfHugeReciprocal(x, ArcSinhReal);
     case 309: return x > 0 ? OfHugeReciprocal(x, ArcCoshReal) : ArcCoshReal(1 / x);
     case 278: return std::atan(1 / x) + (1 / x <= 0 ? oPi : 0);
-    case 288: return std::sinh(x);
-    case 289: return std::cosh(x);
-    case 290: return std::tanh(x);
-    case 291: return std::exp(x);
     case 304: return ArcSinhReal(x);
     case 305: return ArcCoshReal(x);
-    case 306: return std::atanh(x);  // NaN beyond 1, infinite at +-1
     case 307: return Log(x, std::log);
     default: return EvSpecialRealFunction(id, x);
   }

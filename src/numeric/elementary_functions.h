@@ -10,5 +10,9 @@ enum : short {
 // The real formula of a scalar predefined function; NaN outside its real domain. 13181 for an id
 // without one.
 double EvRealFunction(int id, double x);
+// The real formula of id when it is a single C library function (sin, exp, ...), so that a
+// compiled program can call it directly; null for the others.
+using RealFormula = double (*)(double);
+RealFormula LibraryRealFormula(int id);
 // The complex formula; 13181 for an id without one.
 cx EvComplexFunction(int id, cx z);

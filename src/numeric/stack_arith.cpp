@@ -195,7 +195,9 @@ void PowSteps(int32_t n) {
 
 // base ^ n for n != 0 (n > INT32_MIN). Integers stay exact while they fit; a real power of an
 // integer or real base is the library's, correctly rounded where the products lose a digit at
-// every step (and the reciprocal of a negative power one more).
+// every step (and the reciprocal of a negative power one more). A square is one product, rounded
+// once: the square-and-multiply result, which the library's power can miss by a unit in the last
+// place.
 void PowInteger(int32_t n) {
   const bool realBase = TopScalar() && TopType() != kStackComplex;
   const double base = !realBase ? 0 : TopType() == kStackInt ? ReadInt(EntryElement(GetEntry(0), 0))
@@ -204,7 +206,7 @@ void PowInteger(int32_t n) {
   PowSteps(n < 0 ? -n : n);
   if (realBase && TopType() == kStackReal) {
     PopReal();
-    PushReal(std::pow(base, n));
+    PushReal(n == 2 ? base * base : std::pow(base, n));
   }
 }
 

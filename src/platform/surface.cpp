@@ -40,6 +40,26 @@ QImage colorize(const QImage& bits, const QColor& fore, const QColor* back) {
   return out;
 }
 
+// Solid copy and or inks go straight through the painter.
+template <class Ink>
+bool isPlain(const Ink& ink) { return isSolid(ink) && (ink.mode == kModeCopy || ink.mode == kModeOr); }
+
+// A solid brush of a colour, set only when the painter's is another: each change costs the painter
+// its brush set-up at the next drawing.
+void setSolidBrush(QPainter& p, const QColor& c) {
+  const QBrush& brush = p.brush();
+  if (brush.style() == Qt::SolidPattern && brush.color() == c) return;
+  p.setBrush(c);
+}
+
+// A solid pen of a colour for text, set only when the painter's is another: setting one makes a
+// new pen each time, and text takes only its colour.
+void setTextPen(QPainter& p, const QColor& c) {
+  const QPen& pen = p.pen();
+  if (pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.color() == c) return;
+  p.setPen(c);
+}
+
 QPolygon polygonOf(const std::vector<oPoint>& points) {
   QPolygon poly(int(points.size()));
   for (size_t i = 0; i < points.size(); ++i) poly[int(i)] = QPoint(points[i].x, points[i].y);
@@ -177,14 +197,14 @@ void mSurface::fill(const QRect& bounds, const Ink& ink, Draw draw) {
     if (ink.mode != kModeCopy) return;
     p.setBrush(ink.back);
   } else if (isSolid(ink)) {
-    p.setBrush(ink.fore);
+    setSolidBrush(p, ink.fore);
   } else {
     p.setBackgroundMode(ink.mode == kModeCopy ? Qt::OpaqueMode : Qt::TransparentMode);
     p.setBackground(ink.back);
     p.setBrush(mPatternBrush(*ink.pattern, ink.fore));
   }
   draw(p);
-  p.setBackgroundMode(Qt::TransparentMode);
+  if (p.backgroundMode() != Qt::TransparentMode) p.setBackgroundMode(Qt::TransparentMode);
 }
 
 // Subtract darkens by the colour's complement (pinned at 0); blend mixes 75 % colour.
@@ -268,7 +288,6 @@ void mSurface::strokeThin(const std::vector<oPoint>& pointList, bool closed, con
     else
       p.drawPolyline(points);
     if (hiDpi) p.restore();
-    p.setPen(Qt::NoPen);
     return;
   }
   // Patterned or combined: each step of the line as one-pixel rectangles, in one fill.
@@ -289,9 +308,28 @@ void mSurface::strokeThin(const std::vector<oPoint>& pointList, bool closed, con
   fillPath(path, ink);
 }
 
+void mSurface::fillAndFramePolygon(const std::vector<oPoint>& points, const oInk& fillInk, const oInk& frameInk) {
+  const Ink fill = qtInk(fillInk), frame = qtInk(frameInk);
+  // At one pixel a point, solid inks fill and frame in one call, as the two calls would.
+  if (!isPlain(fill) || !isPlain(frame) || points.size() < 2 || image_->devicePixelRatio() != 1.0) {
+    oRasterSurface::fillAndFramePolygon(points, fillInk, frameInk);
+    return;
+  }
+  QPainter& p = painter();
+  p.setPen(QPen(frame.fore, 0));
+  setSolidBrush(p, fill.fore);
+  p.drawPolygon(polygonOf(points), Qt::WindingFill);
+}
+
 void mSurface::drawText(oPoint at, const oTextSettings& text, const char* s, size_t n,
                         const oColor& colour, bool opaque) {
-  drawQString(at, text, mToUnicode(text.family, s, n), colour, opaque);
+  // The same bytes in the same family are drawn again and again (operators, names): converted once.
+  if (text.family != lastFamily_ || lastBytes_.compare(0, std::string::npos, s, n) != 0) {
+    lastFamily_ = text.family;
+    lastBytes_.assign(s, n);
+    lastText_ = mToUnicode(text.family, s, n);
+  }
+  drawQString(at, text, lastText_, colour, opaque);
 }
 
 void mSurface::drawTwoByteText(oPoint at, const oTextSettings& text, const unsigned short* codes,
@@ -308,14 +346,14 @@ void mSurface::drawQString(oPoint at, const oTextSettings& text, const QString& 
     p.setFont(qfont);
     painterFont = &qfont;
   }
-  p.setPen(mQColor(colour));
+  // The pen stays for the next string (fills set their own).
+  setTextPen(p, mQColor(colour));
   if (opaque) {
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(mQColor(background));
   }
   p.drawText(QPoint(at.x, at.y), s);
-  p.setBackgroundMode(Qt::TransparentMode);
-  p.setPen(Qt::NoPen);
+  if (opaque) p.setBackgroundMode(Qt::TransparentMode);
 }
 
 // ---- Pixel maps and images ----

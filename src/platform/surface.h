@@ -14,6 +14,7 @@
 #include <QPolygon>
 #include <QRect>
 #include <memory>
+#include <string>
 
 #include "graphics/raster_surface.h"
 
@@ -41,6 +42,7 @@ class mSurface : public oRasterSurface {
   void fillPolygon(const std::vector<oPoint>& points, const oInk& ink) override;
   void fillEllipse(const oPixelRect& r, const oInk& ink) override;
   void strokeThin(const std::vector<oPoint>& points, bool closed, const oInk& ink) override;
+  void fillAndFramePolygon(const std::vector<oPoint>& points, const oInk& fill, const oInk& frame) override;
   void drawText(oPoint at, const oTextSettings& text, const char* s, size_t n, const oColor& colour,
                 bool opaque) override;
   void drawTwoByteText(oPoint at, const oTextSettings& text, const unsigned short* codes, size_t n,
@@ -77,6 +79,10 @@ class mSurface : public oRasterSurface {
   void copyInto(const QRect& rect, const QImage& image,
                 QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver);
 
+  // The last text drawn, as bytes in a family and as Unicode.
+  int16_t lastFamily_ = -1;
+  std::string lastBytes_;
+  QString lastText_;
   QImage* image_ = nullptr;
   // The image over memory given to attachPixels.
   std::unique_ptr<QImage> view_;

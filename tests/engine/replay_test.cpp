@@ -222,6 +222,58 @@ TEST_F(ReplayTest, PremisesAreReplayedBeforeTheirConclusionsOnePerIdlePass) {
   EXPECT_EQ(bgmanips(ActiveNotebook), 0);
 }
 
+TEST_F(ReplayTest, ALongChainReplaysWithEachConclusionTakenUpOncePerEdit) {
+  // a, then c1 simplifying a copy of it, then c2 ... cN each a copy of the one before.
+  constexpr long kLength = 300;
+  Obj** a = Premise(nEqual(V("y"), Sum({V("x"), V("x")})));
+  std::vector<Obj**> chain{Derive(a)};
+  RecordSimplify(chain[0], Rhs(chain[0]));
+  while (static_cast<long>(chain.size()) < kLength) chain.push_back(Derive(chain.back()));
+
+  for (int edit = 3; edit <= 4; ++edit) {
+    const long examined = gPropagationVisits;
+    Obj** sum = NewNary('+', edit);
+    for (int k = 0; k < edit; ++k) SetObj(sum, k, V("x"));
+    EditRhs(a, sum);
+    // The edit examines each dependant once, not the whole notebook once for each of them.
+    EXPECT_EQ(gPropagationVisits - examined, kLength);
+    EXPECT_EQ(ReplayQueueOf(ActiveNotebook).size(), static_cast<size_t>(kLength));
+
+    const long visits = gReplayVisits;
+    EXPECT_EQ(IdleUntilQuiet(kLength + 1), kLength);
+    // The first pass walks the chain down to c1; every later one starts at the next to replay.
+    EXPECT_EQ(gReplayVisits - visits, 2 * kLength - 1);
+    const std::string expected = "y = " + std::to_string(edit) + "*x";
+    for (Obj** c : chain) {
+      EXPECT_FALSE(IsPendingConclusion(c));
+      EXPECT_EQ(StateOf(c).errorNumber, 0);
+      EXPECT_EQ(Show(SubObj(c, 0)), expected);
+    }
+  }
+}
+
+TEST_F(ReplayTest, BranchingDependantsAreQueuedAndReplayedInTreeOrder) {
+  // c1 and c2 lean on a, c3 on c1 and c2, c4 on c1: the scan marks depth first in notebook order.
+  Obj** a = Premise(nEqual(V("y"), V("x")));
+  Obj** c1 = Derive(a);
+  Obj** c2 = Derive(a);
+  Obj** c3 = Derive(c1);
+  AppendConting(c3, c2);
+  Obj** c4 = Derive(c1);
+  EditRhs(a, Sum({V("x"), I(1)}));
+  const ReplayQueue& queue = ReplayQueueOf(ActiveNotebook);
+  ASSERT_EQ(queue.size(), 4u);
+  EXPECT_EQ(queue.front(), c2);
+  // Premises first, one per pass: c2 has none pending, c4 waits for c1.
+  for (Obj** next : {c2, c1, c4, c3}) {
+    EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+    EXPECT_FALSE(IsPendingConclusion(next));
+    EXPECT_EQ(Show(SubObj(next, 0)), "y = x + 1");
+    for (Obj** c : {c1, c2, c3, c4}) EXPECT_EQ(IsQueued(c), IsPendingConclusion(c));
+  }
+  EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+}
+
 TEST_F(ReplayTest, ACycleOfConclusionsEndsWithErrorOnEveryMember) {
   // c1 -> c2 -> c3 -> c1, and outside the cycle c0 copies c1.
   Obj** c1 = PendingOn({});

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -63,16 +64,20 @@ class CompiledCalc : public EvalTest {
     EvalTest::TearDown();
   }
 
-  // expr at every point, as one calculation (the compiled path makes its program at the second).
-  std::vector<Outcome> Run(Obj** point, Obj** expr, bool compiled) {
-    gCompiledCalc = compiled;
+  enum class Path { kTreeWalk, kCompiled, kSampler };
+  // expr at every point, as one calculation (the compiled path makes its program at the second,
+  // a sampler before the first).
+  std::vector<Outcome> Run(Obj** point, Obj** expr, Path path) {
+    gCompiledCalc = path != Path::kTreeWalk;
     std::vector<Outcome> out;
     StartCalc(true);
     SetTempValue(tRef, -1.5);
+    std::unique_ptr<CalcSampler> sampler;
+    if (path == Path::kSampler) sampler = std::make_unique<CalcSampler>(point, expr);
     for (double p : kPoints) {
       Outcome o;
       double y = 0;
-      o.error = oCatchError([&] { y = CalcAtOneToReal(point, p, expr); });
+      o.error = oCatchError([&] { y = sampler ? sampler->At(p) : CalcAtOneToReal(point, p, expr); });
       ResetErrorNObj();
       std::memcpy(&o.bits, &y, 8);
       out.push_back(o);
@@ -82,15 +87,21 @@ class CompiledCalc : public EvalTest {
     return out;
   }
 
-  // Both paths agree on every point; true when the compiled path ran.
+  // The compiled paths agree with the tree walk on every point; true when the compiled path ran.
   bool Same(Obj** point, Obj** expr, const std::string& what) {
-    const std::vector<Outcome> walk = Run(point, expr, false);
+    const std::vector<Outcome> walk = Run(point, expr, Path::kTreeWalk);
     const long before = gCompiledCalcRuns;
-    const std::vector<Outcome> fast = Run(point, expr, true);
-    for (size_t i = 0; i < walk.size(); ++i)
+    const std::vector<Outcome> fast = Run(point, expr, Path::kCompiled);
+    const bool ran = gCompiledCalcRuns > before;
+    const std::vector<Outcome> sampled = Run(point, expr, Path::kSampler);
+    for (size_t i = 0; i < walk.size(); ++i) {
       EXPECT_TRUE(walk[i] == fast[i]) << what << " at " << kPoints[i] << ": error " << walk[i].error << " / "
                                       << fast[i].error << ", bits " << std::hex << walk[i].bits << " / " << fast[i].bits;
-    return gCompiledCalcRuns > before;
+      EXPECT_TRUE(walk[i] == sampled[i]) << what << " sampled at " << kPoints[i] << ": error " << walk[i].error
+                                         << " / " << sampled[i].error << ", bits " << std::hex << walk[i].bits << " / "
+                                         << sampled[i].bits;
+    }
+    return ran;
   }
 
   Obj** x = nullptr;
@@ -140,6 +151,47 @@ TEST_F(CompiledCalc, GivesTheTreeWalksBitsAndErrors) {
       {"g(x) (argument mismatch)", nFFcall(R(g), R(x)), false},
   };
   for (const Case& c : cases) EXPECT_EQ(Same(xRef, Expr(c.e), c.what), c.compiles) << c.what;
+}
+
+TEST_F(CompiledCalc, ASquareIsTheProductRoundedOnce) {
+  // The library's pow misses x*x by one unit in the last place at these points.
+  const double points[] = {0x1.6a09e94p-1, 0x1.6a09ea4p-1, -0x1.679071809fcd6p+0, 0x1.e6bc2f50867f8p+0};
+  Obj** e = Expr(nSquare(R(x)));
+  for (int compiled = 0; compiled < 2; ++compiled) {
+    gCompiledCalc = compiled;
+    StartCalc(true);
+    for (double p : points)
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        const double y = CalcAtOneToReal(xRef, p, e);
+        const double square = p * p;
+        EXPECT_EQ(std::memcmp(&y, &square, 8), 0) << std::hexfloat << p;
+      }
+  }
+}
+
+TEST_F(CompiledCalc, ASamplerKeepsTheTreeWalksBitsOverManyPoints) {
+  // Past the points where the sampler checks its knowledge and yields.
+  Obj** e = Expr(nTimes(Fn(kPredefSin, R(x)), Fn(kPredefExp, nNegate(nSquare(R(x))))));
+  std::vector<double> walk, sampled;
+  const int n = 3 * CalcSampler::kCheckEvery + 7;
+  gCompiledCalc = false;
+  StartCalc(true);
+  for (int i = 0; i < n; ++i) walk.push_back(CalcAtOneToReal(xRef, -3 + 0.01 * i, e));
+  const uint32_t walkedFlags = GetVarKnowledge(xRef)->flags;
+  const double walkedValue = GetVarKnowledge(xRef)->temporary.r;
+  gCompiledCalc = true;
+  StartCalc(true);
+  {
+    CalcSampler sampler(xRef, e);
+    EXPECT_TRUE(sampler.compiled());
+    const long before = gCompiledCalcRuns;
+    for (int i = 0; i < n; ++i) sampled.push_back(sampler.At(-3 + 0.01 * i));
+    EXPECT_EQ(gCompiledCalcRuns - before, n);
+  }
+  EXPECT_EQ(std::memcmp(walk.data(), sampled.data(), walk.size() * 8), 0);
+  // The point is left as the tree walk leaves it: no temporary value, the last one stored.
+  EXPECT_EQ(GetVarKnowledge(xRef)->flags, walkedFlags);
+  EXPECT_EQ(GetVarKnowledge(xRef)->temporary.r, walkedValue);
 }
 
 TEST_F(CompiledCalc, FallsBackWhenKnowledgeChangesBetweenPoints) {

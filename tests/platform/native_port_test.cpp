@@ -5,9 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "foundation/errors.h"
 #include "graphics/fonts.h"
+#include "graphics/patterns.h"
+#include "graphics/raster_surface.h"
 #include "graphics/screen.h"
 #include "platform/images.h"
 #include "platform/pixel_map.h"
@@ -306,6 +310,52 @@ TEST_F(PixelMaps, ImagesAreNumberedAndSized) {
   oGetImageSize(0x3010, &w, &h);
   EXPECT_EQ(w, 40);
   EXPECT_EQ(h, 30);
+}
+
+// Random framed polygons with strings and fills between them, drawn by the surface's one-pass
+// fill-and-frame and by a fill and a stroke: the same pixels, and no pen or brush left behind
+// changes what is drawn next.
+TEST_F(PixelMaps, OnePassFillAndFrameGivesThePixelsOfAFillAndAStroke) {
+  std::mt19937 random(20261215);
+  const oColor colours[] = {oRed, oBlack, {30, 120, 200, 0xFF}, oWhite};
+  const oPattern* patterns[] = {&mBlackPat, &mBlackPat, &mGrayPat};
+  const unsigned char modes[] = {kModeCopy, kModeOr, kModeCopy, kModeBlend};
+  for (int round = 0; round < 40; ++round) {
+    std::unique_ptr<oPixMap> maps[2] = {newWorld(60, 60), newWorld(60, 60)};
+    const uint32_t seed = random();
+    for (int way = 0; way < 2; ++way) {
+      std::mt19937 draw(seed);
+      auto coordinate = [&] { return static_cast<int32_t>(draw() % 70) - 5; };
+      oPixMap* pm = maps[way].get();
+      for (int shape = 0; shape < 6; ++shape) {
+        std::vector<oPoint> points(2 + draw() % 6);
+        for (oPoint& p : points) {
+          p.x = coordinate();
+          p.y = coordinate();
+        }
+        const oInk fill{colours[draw() % 4], oWhite, patterns[draw() % 3], modes[draw() % 4]};
+        const oInk frame{colours[draw() % 4], oWhite, &mBlackPat, draw() % 2 ? kModeOr : kModeCopy};
+        mSetThePort(pm);
+        if (way == 0) {
+          pm->surface()->fillAndFramePolygon(points, fill, frame);
+        } else {
+          pm->surface()->fillPolygon(points, fill);
+          pm->surface()->strokeThin(points, true, frame);
+        }
+        const oColor text = colours[draw() % 4];
+        const int32_t x = coordinate(), y = coordinate();
+        pm->drawDeluxeString("x + y", oGetDefaultFont('t'), x, y, &text, draw() % 2 ? kModeOr : kModeCopy);
+        oZone z{};
+        z.left = coordinate();
+        z.top = coordinate();
+        z.right = coordinate();
+        z.bottom = coordinate();
+        pm->paintZone(&z, &colours[draw() % 4]);
+      }
+      mResetThePort();
+    }
+    ASSERT_EQ(static_cast<mGWorld*>(maps[0].get())->image, static_cast<mGWorld*>(maps[1].get())->image) << round;
+  }
 }
 
 class NativePortDeathTest : public NativePort {};
