@@ -264,6 +264,60 @@ void QuickSort(std::vector<TermEntry>& e, int from, int to, ClassedOrder cmp, Cl
   }
 }
 
+// The starts of the maximal runs of [from, to) in strict order, and `to` last; false when two
+// neighbours tie.
+bool FindRuns(const std::vector<TermEntry>& e, int from, int to, ClassedOrder cmp, ClassMemo& memo, std::vector<int>* bounds) {
+  bounds->push_back(from);
+  for (int k = from + 1; k < to; ++k) {
+    const int r = Order(memo, cmp, e[k - 1], e[k]);
+    if (r == kOrderTie) return false;
+    if (r == kOrderSecond) bounds->push_back(k);
+  }
+  bounds->push_back(to);
+  return true;
+}
+
+// Merges the ordered runs [a, m) and [m, b) in place; false on a tie (e then half merged).
+bool MergeRuns(std::vector<TermEntry>& e, int a, int m, int b, ClassedOrder cmp, ClassMemo& memo, std::vector<TermEntry>& left) {
+  left.assign(e.begin() + a, e.begin() + m);
+  const int n = m - a;
+  int i = 0, j = m, k = a;
+  while (i < n && j < b) {
+    const int r = Order(memo, cmp, left[i], e[j]);
+    if (r == kOrderTie) return false;
+    e[k++] = r == kOrderFirst ? left[i++] : e[j++];
+  }
+  while (i < n) e[k++] = left[i++];
+  return true;
+}
+
+// Sorts [from, to) by merging its ordered runs, which costs one pass over a list already in order.
+// False when two terms tie (the entries then as they were). Only for terms on which the order is
+// strict and transitive, such as monomials, is the order of untied terms the one every sort finds,
+// the quicksort's included.
+bool MergeSortWithoutTies(std::vector<TermEntry>& e, int from, int to, ClassedOrder cmp, ClassMemo& memo) {
+  std::vector<int> bounds;
+  if (!FindRuns(e, from, to, cmp, memo, &bounds)) return false;
+  if (bounds.size() <= 2) return true;
+  const std::vector<TermEntry> before(e.begin() + from, e.begin() + to);
+  std::vector<TermEntry> left;
+  while (bounds.size() > 2) {
+    oTakeABreath();
+    std::vector<int> merged;
+    size_t r = 0;
+    for (; r + 2 < bounds.size(); r += 2) {
+      if (!MergeRuns(e, bounds[r], bounds[r + 1], bounds[r + 2], cmp, memo, left)) {
+        std::copy(before.begin(), before.end(), e.begin() + from);
+        return false;
+      }
+      merged.push_back(bounds[r]);
+    }
+    for (; r < bounds.size(); ++r) merged.push_back(bounds[r]);
+    bounds.swap(merged);
+  }
+  return true;
+}
+
 // ---- Identical terms ----
 
 // Monomials: a variable, a variable to an integer power, or a product of these. Their canonical
@@ -272,6 +326,21 @@ void QuickSort(std::vector<TermEntry>& e, int from, int to, ClassedOrder cmp, Cl
 bool IsPowerOfVariable(Obj** h) {
   if (Type(h) == 'v') return true;
   return Type(h) == '^' && (*h)->count == 2 && Type(SubObj(h, 0)) == 'v' && IsIntLeaf(SubObj(h, 1));
+}
+
+// A monomial term: a power of a variable, or a product of these.
+bool IsMonomial(Obj** h) {
+  if (IsPowerOfVariable(h)) return true;
+  if (Type(h) != '*' || (*h)->count < 1) return false;
+  for (int i = 0; i < (*h)->count; ++i)
+    if (!SubObj(h, i) || !IsPowerOfVariable(SubObj(h, i))) return false;
+  return true;
+}
+
+bool AllMonomials(const std::vector<TermEntry>& e, int from, int to) {
+  for (int k = from; k < to; ++k)
+    if (!IsMonomial(e[k].term)) return false;
+  return true;
 }
 
 // The flag the simplifier sets on every result it hands back: no part of what a term is.
@@ -683,6 +752,12 @@ void SortTerms(TermList* list, ClassedOrder cmp) {
 }
 
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo) {
+  // On other terms the order need not be transitive, and only the quicksort gives its own result.
+  if (!AllMonomials(list->entries, from, to) || !MergeSortWithoutTies(list->entries, from, to, cmp, memo))
+    QuickSort(list->entries, from, to, cmp, memo);
+}
+
+void QuickTermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo) {
   QuickSort(list->entries, from, to, cmp, memo);
 }
 

@@ -100,7 +100,11 @@ void SortTerms(TermList* list, ClassedOrder cmp);
 // Sorts entries [from, to) by cmp, reading each entry's class from its cls field, with the classes
 // of subtrees remembered in memo, which may already hold some; no term may change while memo is in
 // use.
+// A list of monomials with no two tied is merged from its ordered runs (one pass when it is in
+// order already); any other list goes to QuickTermSort, whose order it keeps.
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo);
+// The quicksort with a middle pivot that decides where tied terms go, whatever the list.
+void QuickTermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo);
 // Identical terms of a sum of monomials (variables, their integer powers and products of these)
 // gathered before it is sorted: each run of identical monomials with integer weights becomes one
 // entry carrying the summed weight, so the sort and the merge see each distinct monomial once.
