@@ -2,11 +2,14 @@
 // 64-bit coefficients, and written back as a sum of products.
 #include "engine/sparse_poly.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/algebraic_class.h"
+#include "engine/canonical_order.h"
 #include "engine/equivalence.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
@@ -122,14 +125,60 @@ Obj** Coefficient(int64_t c) {
   return NewReal(static_cast<double>(c));
 }
 
+// A key's factors as the simplified product orders them, last first: each variable's place in the
+// canonical order of the variables and its exponent, packed so that a smaller word goes first.
+std::vector<uint32_t> LastFactorsFirst(Key k, const std::vector<int>& place) {
+  std::vector<uint32_t> factors;
+  for (size_t v = 0; v < place.size(); ++v)
+    if (const int e = Exponent(k, static_cast<int>(v))) factors.push_back(static_cast<uint32_t>(place[v]) << 8 | (kMaxDegree - e));
+  std::sort(factors.begin(), factors.end(), [](uint32_t a, uint32_t b) { return a > b; });
+  return factors;
+}
+
+// Whether the monomial a goes before b in the canonical order of a sum's terms: factor by factor
+// from the last, the earlier variable first and then the higher power; when one runs out, the
+// shorter product goes first, but a lone power or variable goes after the products ending in it.
+bool CanonicallyBefore(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return (a[i] >> 8) != (b[i] >> 8) ? (a[i] >> 8) < (b[i] >> 8) : a[i] < b[i];
+  if (a.size() == 1 || b.size() == 1) return b.size() == 1;
+  return a.size() < b.size();
+}
+
+// The terms in the order the simplifier will sort them into, so that its sort is one pass over
+// them. The order only saves time: a sum of monomials with no two alike sorts to one order from
+// any start. With a coefficient past 32 bits the term is no monomial once simplified, and the terms
+// are left in the table's order.
+std::vector<std::pair<Key, int64_t>> InSimplifiedOrder(const Terms& t, const std::vector<Obj**>& vars) {
+  std::vector<std::pair<Key, int64_t>> terms;
+  bool plainCoefficients = true;
+  for (const auto& [k, c] : t) {
+    if (c == 0) continue;
+    terms.emplace_back(k, c);
+    plainCoefficients = plainCoefficients && c >= -INT32_MAX && c <= INT32_MAX;
+  }
+  if (!plainCoefficients) return terms;
+  std::vector<int> place(vars.size());
+  for (size_t v = 0; v < vars.size(); ++v)
+    for (size_t w = 0; w < vars.size(); ++w) place[v] += w != v && AddOrder(vars[w], vars[v]) == kOrderFirst ? 1 : 0;
+  std::vector<std::pair<std::vector<uint32_t>, size_t>> keyed;
+  keyed.reserve(terms.size());
+  for (size_t i = 0; i < terms.size(); ++i) keyed.emplace_back(LastFactorsFirst(terms[i].first, place), i);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return CanonicallyBefore(a.first, b.first); });
+  std::vector<std::pair<Key, int64_t>> ordered;
+  ordered.reserve(terms.size());
+  for (const auto& [factors, i] : keyed) ordered.push_back(terms[i]);
+  return ordered;
+}
+
 Obj** Write(const Terms& t, const std::vector<Obj**>& vars) {
-  int count = 0;
-  for (const auto& [k, c] : t) count += c != 0 ? 1 : 0;
+  const std::vector<std::pair<Key, int64_t>> terms = InSimplifiedOrder(t, vars);
+  const int count = static_cast<int>(terms.size());
   if (count == 0) return nZero();
   Obj** sum = NewNary('+', count);
   int at = 0;
-  for (const auto& [k, c] : t) {
-    if (c == 0) continue;
+  for (const auto& [k, c] : terms) {
     int factors = 1;
     for (size_t v = 0; v < vars.size(); ++v) factors += Exponent(k, static_cast<int>(v)) ? 1 : 0;
     Obj** term = NewNary('*', factors);
