@@ -16,6 +16,7 @@
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
 #include "foundation/display_services.h"
+#include "foundation/errors.h"
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
@@ -23,6 +24,7 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
+#include "shell/dialog_filter.h"
 #include "shell/pane.h"
 
 namespace {
@@ -120,6 +122,19 @@ void Blink(Notebook* nb) {
   if (nb == ActiveNotebook) BlinkCarets();
 }
 
+// A command that inserts statements without laying out (a recompile of the whole notebook declares
+// names asked for on first use, laying out once at its end) may open a dialog meanwhile: the
+// windows behind it are laid out and painted first. Not during the error alert, which shows over
+// the windows as the failure left them.
+void RefreshBeforeDialog() {
+  if (!ActiveNotebook || mInhibitDialogRepaint) return;
+  Obj** main = ActiveNotebook->mainTheory;
+  if (!main || ((*main)->flags & kObjSizeValid)) return;
+  // A layout that fails leaves the windows as they were; the dialog opens all the same.
+  if (oCatchError([] { ResizeToBirddog(nullptr, kSelWhole, nullptr); })) return;
+  mDialogOtherUpdates();
+}
+
 }  // namespace
 
 void ForgetNotebookDisplay(const Notebook* nb) { Displays().erase(nb); }
@@ -211,4 +226,5 @@ void InstallNotebookDisplay() {
   gNotebookDisplayServices.Blink = Blink;
   gNotebookDisplayServices.SelectionZone = SelectionZoneOf;
   gDisplayServices.HiliteSel = ShowHilite;
+  gDisplayServices.RefreshBeforeDialog = RefreshBeforeDialog;
 }

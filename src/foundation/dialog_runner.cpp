@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
 
 oOpenDialog* mTheDialog = nullptr;
@@ -57,6 +58,7 @@ void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* a
   const oDialogLayout* layout = oFindDialogLayout(id);
   if (!layout) oAssertionFailure("mOpenDialog");
   if (mTheDialog) mCloseDialog();
+  if (gDisplayServices.RefreshBeforeDialog) gDisplayServices.RefreshBeforeDialog();
   gOpen = std::make_unique<oOpenDialog>();
   oOpenDialog& d = *gOpen;
   d.layout = layout;

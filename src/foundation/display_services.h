@@ -41,6 +41,10 @@ struct oDisplayServices {
   void (*EraseAreaExcept)(const oZone& area, const std::vector<oZone>& statements) = nullptr;
   // Invalidates the drawing of h's statement only.
   void (*DeDrawObj)(Obj** h) = nullptr;
+  // Called as a modal dialog opens: when an edit of the running command left the active notebook's
+  // layout stale, lays it out again and repaints its windows, so the dialog opens over what the
+  // notebook holds now.
+  void (*RefreshBeforeDialog)() = nullptr;
 };
 
 extern oDisplayServices gDisplayServices;

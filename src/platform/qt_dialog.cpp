@@ -265,7 +265,12 @@ short mQtDialogHost::nextItemHit(oOpenDialog& d) {
   if (hits_.empty()) {
     QEventLoop loop;
     QTimer others;
-    QObject::connect(&others, &QTimer::timeout, [] { mDialogOtherUpdates(); });
+    // The other windows are repainted while the dialog is up, and what they painted is shown:
+    // the main loop, which shows it otherwise, waits for the dialog.
+    QObject::connect(&others, &QTimer::timeout, [] {
+      mDialogOtherUpdates();
+      if (mQtPlatform* qt = mTheQtPlatform()) qt->showChanges();
+    });
     others.start(kOtherUpdatesMs);
     loop_ = &loop;
     loop.exec(QEventLoop::AllEvents);

@@ -638,8 +638,12 @@ void mQtPlatform::wake() {
   if (waiting_) waiting_->quit();
 }
 
-void mQtPlatform::waitForEvents(uint32_t maxTicks) {
+void mQtPlatform::showChanges() {
   for (mQtWindow* w : order_) w->showChanges();
+}
+
+void mQtPlatform::waitForEvents(uint32_t maxTicks) {
+  showChanges();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (mEventCount() > 0 || maxTicks == 0) return;
   QEventLoop loop;
@@ -650,7 +654,7 @@ void mQtPlatform::waitForEvents(uint32_t maxTicks) {
 }
 
 void mQtPlatform::sleepTicks(uint32_t ticks) {
-  for (mQtWindow* w : order_) w->showChanges();
+  showChanges();
   if (ticks == 0) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return;

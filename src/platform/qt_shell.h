@@ -156,6 +156,8 @@ class mQtPlatform : public mPlatform {
   void movedToFront(mQtWindow* w);
   // Ends a wait early because input arrived.
   void wake();
+  // Puts on screen what was drawn into the windows' pixels since they were last shown.
+  void showChanges();
   // The menu bar shown at the top of every document window.
   const std::vector<short>& menuBar() const { return menuBar_; }
   const std::vector<std::string>& helpItems() const { return helpItems_; }

@@ -72,9 +72,12 @@ TEST(ObjBlocks, TwoFreedNeighboursMergeForTheirCombinedSizePlusOneHeader) {
 }
 
 TEST(ObjBlocks, AChunkWhoseBlocksAreAllFreedIsOneFreeBlockAgain) {
-  // A chunk of its own (or the start of a large chunk an earlier test emptied), with room to
-  // spare after it: the two blocks and the rest are three blocks of one chunk.
-  void* big = oAllocObjBlock(100000);
+  // A chunk made for the large block, with room to spare after it: the two blocks and the rest
+  // are the three blocks of that chunk. (Earlier work may have left blocks in use in any older
+  // chunk, and a freed block is merged with its free neighbours only when a search passes.)
+  Blocks older;
+  void* big = AllocUntilNewChunk(older, 100000);
+  older.kept.pop_back();
   void* small = oAllocObjBlock(64);
   ASSERT_EQ(static_cast<char*>(small), static_cast<char*>(big) + 100000 + kObjBlockHeaderSize);
   const long allocated = oGetObjChunkStats().blocks;

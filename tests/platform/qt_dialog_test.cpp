@@ -291,6 +291,25 @@ TEST_F(QtDialogOverWindow, ClicksInOtherWindowsBeepAndMovesAreUndone) {
   EXPECT_EQ(next(), 2);
 }
 
+// What another window painted into its pixels while the dialog waits (the dialog's timer repaints
+// the windows that wait for an update) is put on screen before the dialog ends.
+TEST_F(QtDialogOverWindow, WhatOtherWindowsPaintWhileTheDialogWaitsIsShown) {
+  PaintCount painted;
+  window->content()->installEventFilter(&painted);
+  QTimer::singleShot(50, [&] {
+    painted.paints = 0;
+    window->pixels().fill(Qt::red);
+  });
+  int paintsBeforeTheEnd = -1;
+  QTimer::singleShot(600, [&] {
+    paintsBeforeTheEnd = painted.paints;
+    host.hit(2);
+  });
+  EXPECT_EQ(next(), 2);
+  EXPECT_GT(paintsBeforeTheEnd, 0);
+  window->content()->removeEventFilter(&painted);
+}
+
 TEST_F(QtDialogOverWindow, TheEditMenuOfTheMenuBarActsOnTheField) {
   ASSERT_NE(actionOf(130, mEditMenuCut), nullptr);
   EXPECT_FALSE(menuOf(129)->menuAction()->isEnabled());  // the File menu waits for the dialog to end
