@@ -13,37 +13,9 @@ export QT_QPA_PLATFORM=xcb
 pid=""
 trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
 
-fail() {
-  echo "$*"
-  import -window root "$out/focus_session_full.png" 2>/dev/null && echo "see $out/focus_session_full.png"
-  echo "program output:"
-  cat "$out/focus_session.log"
-  exit 1
-}
-
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, or fails naming WHAT.
-wait_for() {
-  limit=$1
-  what=$2
-  shift 2
-  deadline=$(($(date +%s) + limit))
-  until "$@"; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${limit} s for $what in vain"
-    sleep 0.1
-  done
-}
-
-# A shown window of that title (menus and the splash carry only the newer title property, which
-# `xdotool search` does not look at).
-window_named() {
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
-  done
-  return 1
-}
-visible() { window_named "$1" >/dev/null; }
-gone() { ! visible "$1"; }
+log="$out/focus_session.log"
+shot=focus_session_full.png
+. "$(dirname "$0")/session_helpers.sh"
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 
 # The document window's inside into a file, and the count of pixels that differ from another.

@@ -17,38 +17,9 @@ trap 'kill $pid 2>/dev/null' EXIT
 area="$out/typing_session.png"
 
 detail=""
-fail() {
-  echo "$*"
-  [ -z "$detail" ] || echo "$detail"
-  import -window root "$out/typing_session_full.png" 2>/dev/null && echo "see $out/typing_session_full.png"
-  echo "program output:"
-  cat "$out/typing_session.log"
-  exit 1
-}
-
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, or fails naming WHAT.
-wait_for() {
-  limit=$1
-  what=$2
-  shift 2
-  deadline=$(($(date +%s) + limit))
-  until "$@"; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${limit} s for $what in vain"
-    sleep 0.1
-  done
-}
-
-# A shown window of that title (the splash and the menus have only the newer title property,
-# which `xdotool search` does not look at).
-window_named() {
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
-  done
-  return 1
-}
-visible() { window_named "$1" >/dev/null; }
-gone() { ! visible "$1"; }
+log="$out/typing_session.log"
+shot=typing_session_full.png
+. "$(dirname "$0")/session_helpers.sh"
 # The program gives a window the focus when the splash ends (until then the focus follows the
 # pointer); the session takes it to the document window after that.
 some_focus() { xdotool getwindowfocus >/dev/null 2>&1; }
