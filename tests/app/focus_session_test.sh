@@ -20,17 +20,8 @@ active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ];
 
 # The document window's inside into a file, and the count of pixels that differ from another.
 capture() { import -window "$win" "$1" 2>/dev/null; }
-differing() {
-  n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
-  echo "${n%%.*}"
-}
-# changed FROM COUNT: the window differs from FROM in more than COUNT pixels and has stopped
-# changing (two captures in a row agree but for the blinking caret).
-changed() {
-  capture "$out/focus_a.png" && capture "$out/focus_b.png" || return 1
-  [ "$(differing "$out/focus_a.png" "$out/focus_b.png")" -le 40 ] 2>/dev/null &&
-    [ "$(differing "$out/focus_b.png" "$1")" -gt "$2" ] 2>/dev/null
-}
+scratch="$out/focus"
+caret=40
 # settled: two captures in a row agree but for the caret; the second is kept as FILE.
 settled() {
   capture "$out/focus_a.png" && capture "$1" || return 1

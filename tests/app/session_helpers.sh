@@ -1,7 +1,9 @@
 # Shared by the X display session scripts: failing with the program's output, waiting on a
 # condition instead of sleeping, and finding shown windows by title.
 # The sourcing script sets $out, $log (the program's output file), $shot (the screenshot name on
-# failure), $pid (the program) and, optionally, $detail (a line added to a failure).
+# failure), $pid (the program), optionally $detail (a line added to a failure), and for `changed`
+# a `capture FILE` function, $scratch (a path prefix for its two captures) and $caret (the pixels
+# the blinking caret alone may change between them).
 
 fail() {
   echo "$*"
@@ -35,3 +37,16 @@ window_named() {
 }
 visible() { window_named "$1" >/dev/null; }
 gone() { ! visible "$1"; }
+
+# The count of pixels of one capture that differ from another's.
+differing() {
+  n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  echo "${n%%.*}"
+}
+# changed FROM COUNT: the capture differs from FROM in more than COUNT pixels and has stopped
+# changing (two captures in a row agree but for the caret).
+changed() {
+  capture "${scratch}_a.png" && capture "${scratch}_b.png" || return 1
+  [ "$(differing "${scratch}_a.png" "${scratch}_b.png")" -le "$caret" ] 2>/dev/null &&
+    [ "$(differing "${scratch}_b.png" "$1")" -gt "$2" ] 2>/dev/null
+}

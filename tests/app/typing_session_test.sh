@@ -28,17 +28,9 @@ focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
 # The notebook area of the screen into a file, and the count of its pixels that differ from
 # another such file.
 capture() { import -window root -crop 700x400+80+80 +repage "$1" 2>/dev/null; }
-differing() {
-  n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
-  echo "${n%%.*}"
-}
-# changed FROM COUNT: the area differs from FROM in more than COUNT pixels and has stopped
-# changing (two captures in a row agree). The blinking caret alone changes about ten pixels.
-changed() {
-  capture "$out/step_a.png" && capture "$out/step_b.png" || return 1
-  [ "$(differing "$out/step_a.png" "$out/step_b.png")" -le 20 ] 2>/dev/null &&
-    [ "$(differing "$out/step_b.png" "$1")" -gt "$2" ] 2>/dev/null
-}
+# The blinking caret alone changes about ten pixels.
+scratch="$out/step"
+caret=20
 # step NAME COUNT WHAT: waits until the area differs from the last step's in more than COUNT
 # pixels, and keeps it as step NAME.
 last=""
