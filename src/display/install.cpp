@@ -14,6 +14,7 @@
 #include "display/invalidation.h"
 #include "display/keys.h"
 #include "display/leaves.h"
+#include "display/menu_state.h"
 #include "display/pixel_cache.h"
 #include "display/print_notebook.h"
 #include "display/size_draw.h"
@@ -85,6 +86,7 @@ void InstallDisplay() {
   InstallDragTracking();
   InstallNotebookPrinting();
   InstallStatementPictures();
+  InstallMenuState();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };

@@ -184,6 +184,7 @@ void FileView::repaintFrameGhost(unsigned char phase) {
 void FileView::activate() {
   ActiveFileView = this;
   CheckWindowItem(this, true);
+  if (gNotebookDisplayServices.MenuEnable) gNotebookDisplayServices.MenuEnable(true);
   notebook->activate(this);
   if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
   notebook->idleCount = 0;
@@ -191,6 +192,7 @@ void FileView::activate() {
 
 void FileView::deactivate() {
   CheckWindowItem(this, false);
+  if (gNotebookDisplayServices.MenuEnable) gNotebookDisplayServices.MenuEnable(false);
   notebook->idleCount = 0;
   ActiveFileView = nullptr;
   notebook->deactivate(this);

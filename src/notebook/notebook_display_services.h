@@ -20,6 +20,8 @@ struct oNotebookDisplayServices {
   void (*DrawMainTheory)(Obj** main, oGraphPort* port, const oZone* visible) = nullptr;
   // The preferences of the active notebook changed.
   void (*PrefsChanged)() = nullptr;
+  // A notebook window became active (true) or inactive: the notebook menus follow.
+  void (*MenuEnable)(bool on) = nullptr;
   // The whole notebook must be sized again.
   void (*DeSizeNotebook)(Obj** main) = nullptr;
   // The caret of the notebook's selection blinks.
