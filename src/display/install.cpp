@@ -15,6 +15,7 @@
 #include "display/keys.h"
 #include "display/leaves.h"
 #include "display/menu_state.h"
+#include "display/pref_dialogs.h"
 #include "display/pixel_cache.h"
 #include "display/print_notebook.h"
 #include "display/size_draw.h"
@@ -87,6 +88,7 @@ void InstallDisplay() {
   InstallNotebookPrinting();
   InstallStatementPictures();
   InstallMenuState();
+  InstallPrefDialogs();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
