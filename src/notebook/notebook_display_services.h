@@ -31,6 +31,9 @@ struct oNotebookDisplayServices {
   // A press at p (view coordinates) in view: selects what lies under the mouse while it is held;
   // false when nothing was hit.
   bool (*Click)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
+  // A right click at p (view coordinates) in view: the context menu of what lies under the mouse;
+  // false when nothing was hit.
+  bool (*RClick)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
   // A press at p that starts a drag manipulation (Command held inside the selection) and runs it
   // to the drop; false when the press is an ordinary click.
   bool (*Manipulate)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
