@@ -6,6 +6,7 @@
 #include "display/char_maps.h"
 #include "display/commands.h"
 #include "display/context_menus.h"
+#include "display/cursor_feedback.h"
 #include "display/display_host_services.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
@@ -91,6 +92,7 @@ void InstallDisplay() {
   InstallMenuState();
   InstallPrefDialogs();
   InstallContextMenus();
+  InstallCursorFeedback();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };

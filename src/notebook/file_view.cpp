@@ -143,6 +143,17 @@ void FileView::rclick(oPoint* p) {
   notebook->rclick(p);
 }
 
+void FileView::cursor(oPoint* p, int* kind, long* help, oZone* z) {
+  // The scroll bars answer for themselves; the document through the display.
+  if (childAt(p) || !gNotebookDisplayServices.Cursor) return oScrollPane::cursor(p, kind, help, z);
+  int32_t right = zone.right, bottom = zone.bottom;
+  if (Obj** main = notebook->mainTheory) {
+    right = std::max(right, (*main)->zone.right);
+    bottom = std::max(bottom, (*main)->zone.bottom);
+  }
+  gNotebookDisplayServices.Cursor(notebook, this, p, kind, help, z, right, bottom);
+}
+
 long FileView::confirmClose() {
   if (notebook->viewCount > 1) return 1;
   if (Lifeboats) {

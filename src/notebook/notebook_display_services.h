@@ -31,6 +31,10 @@ struct oNotebookDisplayServices {
   // A press at p (view coordinates) in view: selects what lies under the mouse while it is held;
   // false when nothing was hit.
   bool (*Click)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
+  // The cursor, help number and zone of validity at p (view coordinates) in view; right and bottom
+  // bound the zone.
+  void (*Cursor)(Notebook* nb, oGraphPort* view, oPoint* p, int* cursor, long* help, oZone* zone, int32_t right,
+                 int32_t bottom) = nullptr;
   // A right click at p (view coordinates) in view: the context menu of what lies under the mouse;
   // false when nothing was hit.
   bool (*RClick)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
