@@ -17,6 +17,7 @@
 #include "display/keys.h"
 #include "display/leaves.h"
 #include "display/menu_state.h"
+#include "display/notebook_info.h"
 #include "display/pref_dialogs.h"
 #include "display/pixel_cache.h"
 #include "display/print_notebook.h"
@@ -93,6 +94,7 @@ void InstallDisplay() {
   InstallPrefDialogs();
   InstallContextMenus();
   InstallCursorFeedback();
+  InstallNotebookInfo();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
