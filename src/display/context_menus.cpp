@@ -36,12 +36,8 @@ bool TryChildren(Obj** obj, int from, oPoint* press, oPoint* now, Sel* result) {
 
 // The menu the descent chose, opened once the descent is over (0: none).
 int gPendingMenu = 0;
-oPoint gPendingPoint{};
 
-void Open(int menu, const oPoint* p) {
-  gPendingMenu = menu;
-  gPendingPoint = *p;
-}
+void Open(int menu, const oPoint*) { gPendingMenu = menu; }
 
 // ---- Handlers ----
 
@@ -192,12 +188,19 @@ void ForwardCtxMessage(oPane*, long code) {
   else if (a.kind == oMenuKind::kCall) RunCommandAction(a.name, a.a, a.b);
 }
 
-bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p) {
-  if (!nb || !view || !nb->mainTheory) return false;
-  oPoint press = *p, now = *p;
+int ContextMenuAt(Obj** root, oPoint p) {
+  oPoint press = p, now = p;
   Sel result{};
   gPendingMenu = 0;
-  bool hit;
+  const bool hit = RClickSel(root, &press, &now, &result);
+  const int menu = gPendingMenu;
+  gPendingMenu = 0;
+  return hit ? menu : -1;
+}
+
+bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p) {
+  if (!nb || !view || !nb->mainTheory) return false;
+  int menu;
   {
     oDisplayStateGuard guard;
     SetUpdatePrefs(NotebookDisplayPrefs(nb));
@@ -206,13 +209,11 @@ bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p) {
       oZone z{};
       SizeNotebookTheory(nb->mainTheory, view, &z);
     }
-    hit = RClickSel(nb->mainTheory, &press, &now, &result);
+    menu = ContextMenuAt(nb->mainTheory, *p);
   }
   // The menu runs, and its command, with the display as the command expects to find it.
-  const int menu = gPendingMenu;
-  gPendingMenu = 0;
-  if (menu && OpenContextMenu) OpenContextMenu(menu, &gPendingPoint);
-  return hit;
+  if (menu > 0 && OpenContextMenu) OpenContextMenu(menu, p);
+  return menu >= 0;
 }
 
 void InstallContextMenus() {

@@ -30,6 +30,9 @@ void ForwardCtxMessage(oPane* view, long code);
 // Tests replace it to see which menu a right click opens.
 extern void (*OpenContextMenu)(int menu, const oPoint* p);
 
+// The menu a right click at p opens over root (laid out, zones from 0, 0): 0 for none, -1 when
+// the click landed outside root.
+int ContextMenuAt(Obj** root, oPoint p);
 // A right click at p in a notebook's view; false when it landed outside the notebook.
 bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p);
 

@@ -48,15 +48,25 @@ TEST_F(ContextMenus, WhatOpensDependsOnTheObjectUnderTheMouse) {
   Obj** sum = SubObj(assume(NewBin('+', NewSym("a"), NewSym("b"))), 0);
   Obj** quotient = SubObj(assume(NewBin('/', NewBin('+', NewSym("x"), NewInt(2)), NewSym("y"))), 0);
   Obj** number = SubObj(assume(NewInt(42)), 0);
-  Obj** comment = NewObj('Q', 0);
-  AppendProp(comment, main);
   layout();
   EXPECT_EQ(rclick(SubObj(sum, 0)), std::vector<int>{228});      // a sum opens at once, over an operand too
   EXPECT_EQ(rclick(SubObj(quotient, 0)), std::vector<int>{228});  // a quotient's operand answers for itself
   EXPECT_EQ(rclick(SubObj(quotient, 1)), std::vector<int>{});     // a name opens nothing
   EXPECT_EQ(rclick(number), std::vector<int>{});
-  EXPECT_EQ(rclick(comment), std::vector<int>{236});
   EXPECT_EQ(TheSelection[0].object, nullptr);  // the selection never changes
+}
+
+// A comment opens its own menu (the zones are set by hand: no comment layout is needed).
+TEST_F(ContextMenus, ACommentOpensTheCommentMenu) {
+  Obj** root = NewTheory();
+  Obj** comment = NewObj('Q', 0);
+  AppendProp(comment, root);
+  (*root)->zone = oZone{0, 0, 300, 100, 0, 0};
+  (*comment)->zone = oZone{0, 10, 300, 40, 0, 0};
+  EXPECT_EQ(ContextMenuAt(root, {150, 20}), 236);
+  EXPECT_EQ(ContextMenuAt(root, {150, 60}), 228);  // the theory itself
+  EXPECT_EQ(ContextMenuAt(root, {400, 60}), -1);
+  DisposeObj(root);
 }
 
 TEST_F(ContextMenus, APressOnParenthesesOpensNothing) {

@@ -66,12 +66,12 @@ TEST_F(Passwords, InfoCountsTheNotebook) {
   const NotebookCounts before = CountNotebook(main);
   EXPECT_EQ(before.statements, before.names + 1);  // the declarations and the main theory itself
   AppendProp(NewAssumptionOf(NewBin('+', NewInt(1), NewInt(2))), main);
-  AppendProp(NewObj('Q', 0), main);
+  AppendProp(NewObj('H', 0), main);
   const NotebookCounts c = CountNotebook(main);
   EXPECT_EQ(c.statements - before.statements, 2);
-  EXPECT_EQ(c.comments - before.comments, 1);
+  EXPECT_EQ(c.rules - before.rules, 1);
   EXPECT_EQ(c.theories, 1);
-  EXPECT_EQ(c.objects - before.objects, 5);
+  EXPECT_EQ(c.objects - before.objects, 5);  // the rule, the assumption, its sum and two numbers
   EXPECT_EQ(NeededVersion(nb, c), 200);
   nb->passwordVerifier = "v";
   EXPECT_EQ(NeededVersion(nb, c), 300);
