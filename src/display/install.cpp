@@ -24,6 +24,7 @@
 #include "display/size_draw.h"
 #include "display/statement_icons.h"
 #include "display/statement_picture.h"
+#include "display/starter_notebooks.h"
 #include "display/statements.h"
 #include "display/two_dim.h"
 #include "display/typing.h"
@@ -95,6 +96,7 @@ void InstallDisplay() {
   InstallContextMenus();
   InstallCursorFeedback();
   InstallNotebookInfo();
+  InstallStarterNotebooks();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
