@@ -21,6 +21,7 @@
 #include "display/pref_dialogs.h"
 #include "display/pixel_cache.h"
 #include "display/print_notebook.h"
+#include "display/save_as_html.h"
 #include "display/size_draw.h"
 #include "display/statement_icons.h"
 #include "display/statement_picture.h"
@@ -97,6 +98,7 @@ void InstallDisplay() {
   InstallCursorFeedback();
   InstallNotebookInfo();
   InstallStarterNotebooks();
+  InstallSaveAsHTML();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
