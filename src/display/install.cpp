@@ -17,6 +17,7 @@
 #include "display/keys.h"
 #include "display/leaves.h"
 #include "display/menu_state.h"
+#include "display/names_palette.h"
 #include "display/notebook_info.h"
 #include "display/pref_dialogs.h"
 #include "display/pixel_cache.h"
@@ -99,6 +100,7 @@ void InstallDisplay() {
   InstallNotebookInfo();
   InstallStarterNotebooks();
   InstallSaveAsHTML();
+  InstallNamesPalette();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
