@@ -112,6 +112,14 @@ void ToggleReManipulate(long, long) {
   if (pref::autoReManipulate(*ThePrefs)) DoReManipulateAll();
 }
 
+// The program's own symbol font: the notebook's switch, as reading it from a file sets it.
+void ToggleSymbolFont(long, long) {
+  uint8_t& on = pref::symbolFontInUse(*ThePrefs);
+  on = on ? 0 : 1;
+  oUseTessark = on;
+  PrefsEdited();
+}
+
 // Menu toggles run only while a notebook is active (the menu table sees to it).
 template <uint8_t& (*F)(Prefs&)>
 void ToggleField(long, long) {
@@ -149,7 +157,6 @@ void PrefsChanged() {
   if (!ActiveNotebook || !ThePrefs) return;
   AutoSimplifyMode = pref::autoSimplify(*ThePrefs);
   AutoCasingMode = pref::autoCasing(*ThePrefs);
-  oUseTessark = pref::symbolFontInUse(*ThePrefs) ? 1 : 0;
   ReLayOut();
   if (gNeighbours.InvalidatePalette) gNeighbours.InvalidatePalette();
   ActualizePrefs();
@@ -212,7 +219,7 @@ void InstallMenuState() {
       {"FlipRulerMode", [](long, long) { FlipRulerMode(); }},
       {"ToggleFortranish", ToggleFortranish},
       {"ToggleTypingOption", ToggleTypingOption},
-      {"ToggleSymbolFont", ToggleField<pref::symbolFontInUse>},
+      {"ToggleSymbolFont", ToggleSymbolFont},
       {"ToggleReManipulate", ToggleReManipulate},
       {"ToggleDefinitionOption", ToggleField<pref::prefMenu154Item3>},
       {"ToggleAutomationOption", ToggleField<pref::collapseLarge>},
