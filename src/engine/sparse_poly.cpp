@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "engine/algebraic_class.h"
 #include "engine/canonical_order.h"
 #include "engine/equivalence.h"
+#include "engine/simplify.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
@@ -185,6 +188,91 @@ bool Multiply(const Poly& a, const Poly& b, size_t dense, Poly* out) {
   return true;
 }
 
+// a - b·(k, c), the term scaling b; false when a coefficient reaches the bound. a is kept with
+// its largest monomial first (keys compare as the lexicographic order of the exponents, which
+// products keep, since exponents never carry).
+bool SubtractScaled(std::map<Key, int64_t, std::greater<Key>>* a, const Poly& b, Key k, int64_t c) {
+  for (const Term& t : b) {
+    int64_t m;
+    if (__builtin_mul_overflow(t.c, c, &m) || !WithinBound(m)) return false;
+    auto [it, fresh] = a->try_emplace(t.key + k, 0);
+    it->second -= m;
+    if (!WithinBound(it->second)) return false;
+    if (it->second == 0) a->erase(it);
+  }
+  return true;
+}
+
+// Whether every exponent of k is at least the one of d.
+bool Divides(Key d, Key k) {
+  for (int v = 0; v < kMaxVariables; ++v)
+    if (Exponent(d, v) > Exponent(k, v)) return false;
+  return true;
+}
+
+// The quotient a / b when b divides a exactly (b not zero); false when it does not or a
+// coefficient reaches the bound.
+bool DivideExactly(const Poly& a, const Poly& b, Poly* q) {
+  const Term lead = *std::max_element(b.begin(), b.end(), [](const Term& x, const Term& y) { return x.key < y.key; });
+  std::map<Key, int64_t, std::greater<Key>> rest;
+  for (const Term& t : a) rest.emplace(t.key, t.c);
+  q->clear();
+  while (!rest.empty()) {
+    oTakeABreath();
+    const auto [key, c] = *rest.begin();
+    if (!Divides(lead.key, key) || c % lead.c != 0) return false;
+    const Term t{key - lead.key, c / lead.c};
+    q->push_back(t);
+    if (!SubtractScaled(&rest, b, t.key, t.c)) return false;
+  }
+  return true;
+}
+
+// a·b - c·d; false when a coefficient reaches the bound.
+bool CrossDifference(const Poly& a, const Poly& b, const Poly& c, const Poly& d, Poly* out) {
+  Poly ab, cd;
+  if (!Multiply(a, b, a.size() * b.size(), &ab) || !Multiply(c, d, c.size() * d.size(), &cd)) return false;
+  TermTable table(ab.size() + cd.size());
+  for (const Term& t : ab)
+    if (!table.Add(t.key, t.c)) return false;
+  for (const Term& t : cd)
+    if (!table.Add(t.key, -t.c)) return false;
+  *out = table.Take();
+  return true;
+}
+
+// The determinant of the n x n matrix of polynomials a (row-major) by fraction-free elimination:
+// each step's elements are 2 x 2 determinants divided exactly by the previous pivot. False when a
+// coefficient reaches the bound.
+bool BareissDeterminant(std::vector<Poly> a, int n, Poly* det) {
+  Poly previous{{0, 1}};
+  bool negated = false;
+  const auto at = [&](int i, int j) -> Poly& { return a[static_cast<size_t>(i * n + j)]; };
+  for (int k = 0; k + 1 < n; ++k) {
+    int pivot = k;
+    while (pivot < n && at(pivot, k).empty()) ++pivot;
+    if (pivot == n) {
+      det->clear();
+      return true;
+    }
+    if (pivot != k) {
+      for (int j = 0; j < n; ++j) std::swap(at(pivot, j), at(k, j));
+      negated = !negated;
+    }
+    for (int i = k + 1; i < n; ++i)
+      for (int j = k + 1; j < n; ++j) {
+        Poly cross;
+        if (!CrossDifference(at(i, j), at(k, k), at(i, k), at(k, j), &cross) || !DivideExactly(cross, previous, &at(i, j)))
+          return false;
+      }
+    previous = at(k, k);
+  }
+  *det = std::move(at(n - 1, n - 1));
+  if (negated)
+    for (Term& t : *det) t.c = -t.c;
+  return true;
+}
+
 // A coefficient as the simplifier keeps it: an integer within 32 bits, else a real.
 Obj** Coefficient(int64_t c) {
   if (c >= -INT32_MAX && c <= INT32_MAX) return NewInt(static_cast<int32_t>(c));
@@ -281,4 +369,29 @@ Obj** MultiplySparse(Obj** p) {
     product.swap(next);
   }
   return Write(std::move(product), reader.vars);
+}
+
+Obj** PolynomialDeterminant(Obj** m) {
+  int rows = 0, cols = 0;
+  GetDimensions(m, &rows, &cols);
+  if (rows != cols || rows < 1) return nullptr;
+  Reader reader;
+  std::vector<Poly> elements(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  for (int i = 0; i < rows * cols; ++i)
+    if (!SubObj(m, i) || !reader.Read(SubObj(m, i), &elements[static_cast<size_t>(i)])) return nullptr;
+  // The determinant's degree in a variable is at most the sum of the rows' highest degrees.
+  std::array<int, kMaxVariables> degrees{};
+  for (int i = 0; i < rows; ++i) {
+    std::array<int, kMaxVariables> row{};
+    for (int j = 0; j < cols; ++j) {
+      const std::array<int, kMaxVariables> d = Degrees(elements[static_cast<size_t>(i * cols + j)]);
+      for (int v = 0; v < kMaxVariables; ++v) row[v] = std::max(row[v], d[v]);
+    }
+    for (int v = 0; v < kMaxVariables; ++v) degrees[v] += row[v];
+  }
+  for (int d : degrees)
+    if (2 * d > kMaxDegree) return nullptr;
+  Poly det;
+  if (!BareissDeterminant(std::move(elements), rows, &det)) return nullptr;
+  return Simplify(Write(std::move(det), reader.vars));
 }
