@@ -13,6 +13,7 @@
 #include "engine/algebraic_class.h"
 #include "engine/canonical_order.h"
 #include "engine/equivalence.h"
+#include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
@@ -320,25 +321,43 @@ Poly InSimplifiedOrder(Poly terms, const std::vector<Obj**>& vars) {
   return terms;
 }
 
+// The term c·monomial in the form the simplifier keeps as it is: the integer coefficient first
+// unless it is 1, the term negated when the coefficient is a negative integer.
+Obj** WriteTerm(Key k, int64_t c, const std::vector<Obj**>& vars) {
+  const bool negated = c < 0 && c >= -INT32_MAX;
+  const int64_t a = negated ? -c : c;
+  int factors = a == 1 ? 0 : 1;
+  for (size_t v = 0; v < vars.size(); ++v) factors += Exponent(k, static_cast<int>(v)) ? 1 : 0;
+  const auto factor = [&](size_t v) {
+    const int e = Exponent(k, static_cast<int>(v));
+    return e == 1 ? DupObj(vars[v]) : nPower(DupObj(vars[v]), NewInt(e));
+  };
+  OwnedObj term{nullptr};
+  if (factors == 0) {
+    term.h = NewInt(1);
+  } else if (factors == 1 && a == 1) {
+    for (size_t v = 0; v < vars.size() && !term.h; ++v)
+      if (Exponent(k, static_cast<int>(v))) term.h = factor(v);
+  } else if (factors == 1) {
+    term.h = Coefficient(a);
+  } else {
+    term.h = NewNary('*', factors);
+    int f = 0;
+    if (a != 1) SetObj(term.h, f++, Coefficient(a));
+    for (size_t v = 0; v < vars.size(); ++v)
+      if (Exponent(k, static_cast<int>(v))) SetObj(term.h, f++, factor(v));
+  }
+  return negated ? nNegate(term.release()) : term.release();
+}
+
 Obj** Write(Poly terms, const std::vector<Obj**>& vars) {
   terms = InSimplifiedOrder(std::move(terms), vars);
   const int count = static_cast<int>(terms.size());
   if (count == 0) return nZero();
   Obj** sum = NewNary('+', count);
-  int at = 0;
-  for (const auto& [k, c] : terms) {
-    int factors = 1;
-    for (size_t v = 0; v < vars.size(); ++v) factors += Exponent(k, static_cast<int>(v)) ? 1 : 0;
-    Obj** term = NewNary('*', factors);
-    SetObj(sum, at++, term);
-    SetObj(term, 0, Coefficient(c));
-    for (size_t v = 0, f = 1; v < vars.size(); ++v) {
-      const int e = Exponent(k, static_cast<int>(v));
-      if (e == 0) continue;
-      SetObj(term, static_cast<int>(f++), e == 1 ? DupObj(vars[v]) : nPower(DupObj(vars[v]), NewInt(e)));
-    }
-  }
-  return sum;
+  OwnedObj owned{sum};
+  for (int at = 0; at < count; ++at) SetObj(sum, at, WriteTerm(terms[at].key, terms[at].c, vars));
+  return owned.release();
 }
 
 }  // namespace
