@@ -38,6 +38,7 @@ TEST_F(EndToEnd, GeneratedIntegrandsDifferentiateBack) {
     std::printf("%s: %d solved, %d unevaluated, %d without a point of the domain\n", name, tally.solved,
                 tally.unevaluated, tally.unchecked);
     for (const std::string& w : tally.wrong) ADD_FAILURE() << name << ": " << w;
+    for (const std::string& w : tally.complex) ADD_FAILURE() << name << ": " << w;
     EXPECT_GE(tally.solved + tally.unchecked, run.solvedAtLeast) << name;
     EXPECT_EQ(tally.series, 0) << name << ": an answer holds the placeholder";
   }
