@@ -3,9 +3,11 @@
 inline const std::vector<KnownMiss> kKnownMisses = {};
 
 // Rules whose answer for the instance's numbers differentiates back on part of the real domain
-// only. 30 to 36 are truncated power series (their answers are written so), close near 0 only;
-// 1273 is right where both factors are positive and the negative of the antiderivative where both
-// are negative, which no condition on its constants can tell apart.
+// only. They keep their written answers, and no condition on their constants helps, since where
+// the answer fails depends on x alone: 30 to 36 are truncated power series (their answers are
+// written so, without the placeholder that ends 2 and 3), close near 0 only; 1273 is right where
+// both factors are positive and the negative of the antiderivative where both are negative, and
+// both regions lie in the integrand's domain for every choice of its constants.
 inline const KnownMiss kPartialDomain[] = {
     {30, "sinh(x)/x: a truncated series, close near 0 only"},
     {31, "cosh(x)/x: as 30"},
