@@ -39,6 +39,13 @@ bool OpenWithDefault(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(FromUtf8(path)));
 }
 
+// Only https addresses go to the browser: no other scheme can reach a program through it.
+bool OpenUrl(const std::string& url) {
+  const QUrl address(FromUtf8(url), QUrl::StrictMode);
+  if (!address.isValid() || address.scheme() != "https" || address.host().isEmpty()) return false;
+  return QDesktopServices::openUrl(address);
+}
+
 bool ColorWheel(const std::string& prompt, uint16_t rgb[3]) {
   const QColor start = QColor::fromRgb(rgb[0] >> 8, rgb[1] >> 8, rgb[2] >> 8);
   const QColor picked = QColorDialog::getColor(start, QApplication::activeWindow(), FromUtf8(prompt));
@@ -87,6 +94,7 @@ void mInstallFileDialogs() {
   gFileDialogServices.openDialog = OpenDialog;
   gFileDialogServices.saveDialog = SaveDialog;
   gFileDialogServices.openWithDefault = OpenWithDefault;
+  gFileDialogServices.openUrl = OpenUrl;
   gFileDialogServices.colorWheel = ColorWheel;
   gFileDialogServices.postScriptName = PostScriptName;
 }

@@ -68,8 +68,8 @@ void DrawPopupButton(oGraphPort* port, int32_t code, const oZone& zone) {
   port->lineTo(zone.right - 5, zone.bottom - 3);
   port->moveTo(zone.right - 3, zone.bottom - 4);
   port->lineTo(zone.right - 4, zone.bottom - 4);
-  port->endLine();
   port->dotAt(zone.right - 3, zone.bottom - 5);
+  port->endLine();
 }
 
 void DrawTitleBar(oGraphPort* port, int32_t code, const oZone& zone) {
