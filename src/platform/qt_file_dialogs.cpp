@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QUrl>
 
+#include "platform/starters_download.h"
 #include "shell/file_dialog_services.h"
 #include "shell/file_types.h"
 
@@ -95,6 +96,7 @@ void mInstallFileDialogs() {
   gFileDialogServices.saveDialog = SaveDialog;
   gFileDialogServices.openWithDefault = OpenWithDefault;
   gFileDialogServices.openUrl = OpenUrl;
+  gFileDialogServices.downloadStarters = mRunStartersDialog;
   gFileDialogServices.colorWheel = ColorWheel;
   gFileDialogServices.postScriptName = PostScriptName;
 }
