@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkReply>
@@ -47,7 +48,6 @@ void mStartersDownloader::start(oStarterSet set, const std::string& host, const 
   folder_ = folder;
   total_ = 0;
   refusal_ = 0;
-  cancelled_ = false;
   // The file name is ours, never the server's.
   file_ = std::make_unique<QSaveFile>(QDir(FromUtf8(folder)).filePath(FromUtf8(StartersArchiveName(set))));
   if (!file_->open(QIODevice::WriteOnly)) return finish(kErrDownloadFailed, file_->errorString().toStdString());
@@ -56,7 +56,9 @@ void mStartersDownloader::start(oStarterSet set, const std::string& host, const 
   request.setSslConfiguration(ssl);
   reply_ = manager_.get(request);
   QNetworkReply* reply = reply_;
-  QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& to) {
+  context_ = std::make_unique<QObject>();
+  QObject* context = context_.get();
+  QObject::connect(reply, &QNetworkReply::redirected, context, [this, reply](const QUrl& to) {
     if (SameOrigin(origin_, to)) {
       Q_EMIT reply->redirectAllowed();
       return;
@@ -64,18 +66,15 @@ void mStartersDownloader::start(oStarterSet set, const std::string& host, const 
     refusal_ = kErrRedirectRefused;
     reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [this, reply] {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > kStartersMaxArchive) {
       refusal_ = kErrArchiveTooLarge;
       reply->abort();
     }
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { received(); });
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this](qint64 got, qint64 total) {
-    if (onProgress) onProgress(got, total > 0 ? total : -1);
-  });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [this] { finished(); });
+  QObject::connect(reply, &QNetworkReply::readyRead, context, [this] { received(); });
+  QObject::connect(reply, &QNetworkReply::finished, context, [this] { finished(); });
 }
 
 void mStartersDownloader::received() {
@@ -90,30 +89,45 @@ void mStartersDownloader::received() {
   if (file_ && file_->write(bytes) != bytes.size()) {
     refusal_ = kErrDownloadFailed;
     reply_->abort();
+    return;
   }
+  // Without a length from the server the progress stays indeterminate until the end.
+  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+  if (onProgress && !bytes.isEmpty()) onProgress(total_, length.isValid() ? length.toLongLong() : -1);
 }
 
 void mStartersDownloader::cancel() {
   if (!reply_) return;
-  cancelled_ = true;
-  reply_->abort();
+  // Our handlers go first, so that the abort reports nothing back into them.
+  QNetworkReply* reply = reply_;
+  QObject* context = context_.get();
+  reply_ = nullptr;
+  context_.release()->deleteLater();
+  QObject::disconnect(reply, nullptr, context, nullptr);
+  reply->abort();
+  reply->deleteLater();
+  finish(kErrUserAbort);
 }
 
 void mStartersDownloader::finished() {
   QNetworkReply* reply = reply_;
-  reply_ = nullptr;
   if (!reply) return;
+  if (!refusal_ && reply->error() == QNetworkReply::NoError) received();
+  reply_ = nullptr;
   reply->deleteLater();
-  if (!cancelled_ && !refusal_ && reply->error() == QNetworkReply::NoError) received();
+  // This runs inside a handler of the context: it goes once the handler has returned.
+  context_.release()->deleteLater();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (cancelled_) return finish(kErrUserAbort);
   if (refusal_) return finish(refusal_);
   if (reply->error() != QNetworkReply::NoError) return finish(kErrDownloadFailed, reply->errorString().toStdString());
   if (status != 200) return finish(kErrDownloadFailed, "The server answered " + std::to_string(status) + ".");
   if (!file_->commit()) return finish(kErrDownloadFailed, file_->errorString().toStdString());
   const std::string archive = file_->fileName().toStdString();
   file_.reset();
-  finish(oCatchError([&] { InstallStartersArchive(archive, folder_); }));
+  // An archive that does not install is not kept.
+  const short installed = oCatchError([&] { InstallStartersArchive(archive, folder_); });
+  if (installed) QFile::remove(QString::fromStdString(archive));
+  finish(installed);
 }
 
 void mStartersDownloader::finish(short error, const std::string& detail) {

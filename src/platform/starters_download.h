@@ -44,7 +44,8 @@ class mStartersDownloader {
   std::string folder_;
   qint64 total_ = 0;
   short refusal_ = 0;
-  bool cancelled_ = false;
+  // The context of our handlers on the running reply (dropped to cut them off).
+  std::unique_ptr<QObject> context_;
 };
 
 // The download window: the basic and full sets, a progress bar, a message line and Done.
