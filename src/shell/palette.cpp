@@ -12,6 +12,7 @@
 #include "shell/main_loop.h"
 #include "shell/menus.h"
 #include "shell/neighbour_services.h"
+#include "shell/platform.h"
 #include "shell/window.h"
 #include "editor/font_commands.h"
 
@@ -283,18 +284,18 @@ void PalettePane::popupRelease(oPoint p) {
 
 void PalettePane::cursor(oPoint* p, int* kind, long* help, oZone* zoneOut) {
   if (parent) parent->getLocation(&ThePaletteZone);
-  mQualifyModifiers();
-  if (mCommandModifier) {
+  // The keyboard as it is now: the event that asks (an update, say) may carry no modifiers.
+  const bool command = (mThePlatform().modifiers() & kCommandKey) != 0;
+  if (command) {
     restCount_ = kRestTicks;
     if (std::abs(p->x - lastPoint_.x) > 6 || std::abs(p->y - lastPoint_.y) > 6) {
+      // Drawn again at once (not later), so that the new box drawn below stays.
       lastPoint_ = *p;
-      invalidate(nullptr);
       repaint();
     }
     redraw_ = true;
   } else {
     if (redraw_) {
-      invalidate(nullptr);
       repaint();
       redraw_ = false;
     }
@@ -323,13 +324,10 @@ void PalettePane::cursor(oPoint* p, int* kind, long* help, oZone* zoneOut) {
     frameZone(&ground, 1, &oBlack, 0, 0);
     ++restCount_;
   }
-  if (!live) {
-    *zoneOut = hit.inside ? hit.zone : oZone{p->x - 2, p->y - 2, p->x + 2, p->y + 2, 0, 0};
-    *help = 0;
-  } else {
-    *zoneOut = hit.zone;
-    *help = helpString;
-  }
+  *help = live ? helpString : 0;
+  *zoneOut = live || hit.inside ? hit.zone : oZone{p->x - 2, p->y - 2, p->x + 2, p->y + 2, 0, 0};
+  // While Ctrl is held every move asks again, so the help box follows the pointer.
+  if (command || IsHelpOn) *zoneOut = oZone{p->x, p->y, p->x + 1, p->y + 1, 0, 0};
 }
 
 long PalettePane::confirmClose() {
