@@ -151,6 +151,7 @@ void mRunStartersDialog() {
   QDialog dialog;
   dialog.setWindowTitle("Starter Notebooks");
   dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setMinimumWidth(420);
   auto* message = new QLabel("Download a set of starter notebooks from the Orvanta web site.");
   message->setWordWrap(true);
   auto* progress = new QProgressBar;

@@ -1,6 +1,9 @@
 // The starter download against an https server on 127.0.0.1 with a certificate made for the test:
 // good, unsized, oversized and mislabelled archives, bad entries, refusals, redirects, cancel.
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -16,7 +19,9 @@
 #include <map>
 
 #include "foundation/errors.h"
+#include "platform/qt_file_dialogs.h"
 #include "platform/starters_download.h"
+#include "shell/file_dialog_services.h"
 #include "qt_test_app.h"
 
 namespace {
@@ -196,6 +201,34 @@ TEST_F(StartersDownload, CancellingKeepsTheInstalledSetAndLeavesNoArchive) {
   EXPECT_EQ(download({}, [](mStartersDownloader& d) { d.cancel(); }), kErrUserAbort);
   EXPECT_TRUE(oldSetKept());
   EXPECT_FALSE(QFile::exists(folder + "/StartersBasic.tar.gz"));
+}
+
+}  // namespace
+
+namespace {
+
+// Only https addresses reach the browser; anything else is refused without opening.
+TEST(BrowserAddresses, OnlyHttpsIsOpened) {
+  mEnsureTestApp();
+  mInstallFileDialogs();
+  for (const char* refused : {"file:///etc/passwd", "http://example.org/", "javascript:alert(1)", "https://", "mailto:a@b",
+                              "https://user@/x", ""})
+    EXPECT_FALSE(gFileDialogServices.openUrl(refused)) << refused;
+}
+
+// The window: its buttons, and Done closing it with no download running.
+TEST(StartersWindow, DoneClosesIt) {
+  mEnsureTestApp();
+  bool sawWindow = false;
+  QTimer::singleShot(100, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    sawWindow = dialog->findChild<QPushButton*>("basic") && dialog->findChild<QPushButton*>("full");
+    if (std::getenv("ORVANTA_SHOT")) dialog->grab().save(std::getenv("ORVANTA_SHOT"));
+    dialog->findChild<QPushButton*>("done")->click();
+  });
+  mRunStartersDialog();
+  EXPECT_TRUE(sawWindow);
 }
 
 }  // namespace

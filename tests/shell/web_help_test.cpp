@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
+#include "foundation/errors.h"
+#include "shell/file_dialog_services.h"
 #include "shell/language.h"
 #include "shell/web_help.h"
 
@@ -49,6 +52,63 @@ TEST(Language, CategoriesByCodeAndTheCache) {
   oSetLanguageCategory('j');
   EXPECT_EQ(oGetLanguageCategory(), 'j');
   oSetLanguageCategory(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Help by key with the browser's slots caught: the local folder first, else the web host.
+class SurfOrvanta : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("orvanta-surf-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    unsetenv("ORVANTA_WEB_HOST");
+    opened.clear();
+    saved = gFileDialogServices;
+    gFileDialogServices.openUrl = [](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    };
+    gFileDialogServices.openWithDefault = [](const std::string& path) {
+      opened.push_back(path);
+      return true;
+    };
+  }
+  void TearDown() override {
+    gFileDialogServices = saved;
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("ORVANTA_WEB_HOST");
+    fs::remove_all(root);
+  }
+  short surf(const char* key) {
+    return oCatchError([&] { oSurfOrvanta(key); });
+  }
+  fs::path root;
+  oFileDialogServices saved;
+  static inline std::vector<std::string> opened;
+};
+
+TEST_F(SurfOrvanta, TheLocalFolderFirstThenTheHostElseAMessage) {
+  EXPECT_EQ(surf("support"), 13440);
+  setenv("ORVANTA_WEB_HOST", "help.example.org", 1);
+  ASSERT_EQ(surf("support"), 0);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://help.example.org/", 0), 0u) << opened[0];
+  EXPECT_NE(opened[0].find("?type=support&lang="), std::string::npos) << opened[0];
+  // A local folder serves every key, the web host no more; a page it lacks is a message.
+  const fs::path askguide = root / "Orvanta_Prefs" / "askguide";
+  fs::create_directories(askguide / "start");
+  EXPECT_EQ(surf("start"), 13440);
+  std::ofstream(askguide / "start" / "index.html") << "<p>start</p>";
+  std::ofstream(askguide / "index.html") << "<p>all</p>";
+  ASSERT_EQ(surf("start"), 0);
+  ASSERT_EQ(surf("faq"), 0);
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[1], (askguide / "start" / "index.html").string());
+  EXPECT_EQ(opened[2], (askguide / "index.html").string());
 }
 
 }  // namespace
