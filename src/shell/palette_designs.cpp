@@ -362,17 +362,19 @@ const oPaletteCompositeInfo kCompositeInfo[] = {
 std::span<const oPaletteCommandInfo> PaletteCommandInfo() { return kCommandInfo; }
 std::span<const oPaletteCompositeInfo> PaletteCompositeInfo() { return kCompositeInfo; }
 
-const oPaletteCommandInfo* FindPaletteCommand(int32_t code) {
-  for (const oPaletteCommandInfo& row : kCommandInfo)
+namespace {
+
+template <class Row, size_t N>
+const Row* FirstRowOf(const Row (&table)[N], int32_t code) {
+  for (const Row& row : table)
     if (row.code == code) return &row;
   return nullptr;
 }
 
-const oPaletteCompositeInfo* FindPaletteComposite(int32_t code) {
-  for (const oPaletteCompositeInfo& row : kCompositeInfo)
-    if (row.code == code) return &row;
-  return nullptr;
-}
+}  // namespace
+
+const oPaletteCommandInfo* FindPaletteCommand(int32_t code) { return FirstRowOf(kCommandInfo, code); }
+const oPaletteCompositeInfo* FindPaletteComposite(int32_t code) { return FirstRowOf(kCompositeInfo, code); }
 
 std::unique_ptr<paldes> BuiltInPaletteDesign(int number) {
   if (number == 2) return BuildDesign(8, 21, kDesign2, std::size(kDesign2));

@@ -19,34 +19,28 @@ namespace {
 
 constexpr short kErrNoHelpPage = 13440;
 
-// Percent-encodes every byte but unreserved letters, digits and "-._~" (query values).
-std::string QueryEncoded(const std::string& s) {
+// Percent-encodes every byte that keep does not let stand, in the hexadecimal form given.
+std::string PercentEncoded(const std::string& s, bool (*keep)(unsigned char), const char* form) {
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+    if (keep(c)) {
       out += static_cast<char>(c);
     } else {
       char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      std::snprintf(hex, sizeof hex, form, c);
       out += hex;
     }
   }
   return out;
 }
 
-// One name of a file address: letters, digits and "." stand, every other byte is %xx.
+// Query values keep the unreserved characters; names of a file address letters, digits and ".".
+std::string QueryEncoded(const std::string& s) {
+  return PercentEncoded(s, [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; },
+                        "%%%02X");
+}
 std::string NameEscaped(const std::string& name) {
-  std::string out;
-  for (unsigned char c : name) {
-    if (std::isalnum(c) || c == '.') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02x", c);
-      out += hex;
-    }
-  }
-  return out;
+  return PercentEncoded(name, [](unsigned char c) { return std::isalnum(c) || c == '.'; }, "%%%02x");
 }
 
 void Refused(const std::string& address) {
