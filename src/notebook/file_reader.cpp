@@ -25,6 +25,7 @@
 #include "notebook/record_fields.h"
 #include "notebook/service_calls.h"
 #include "notebook/statements.h"
+#include "notebook/table_records.h"
 #include "notebook/typing_services.h"
 
 EscapeReader Interp1EscapeMsg[kLastEscapeLetter - kFirstEscapeLetter + 1] = {};
@@ -233,6 +234,8 @@ void rdVersionRecord(Sel*) { ReadVersionFields(true); }
 
 void rdNotYet(Sel*) { oError(kErrNotAvailable); }
 
+void rdTable(Sel* entry) { InsertAndSelect(ReadTableRecord(), entry); }
+
 const bool kReadersRegistered = [] {
   auto set = [](char letter, EscapeReader reader) { Interp1EscapeMsg[letter - kFirstEscapeLetter] = reader; };
   set('A', rdAssumption);
@@ -252,8 +255,9 @@ const bool kReadersRegistered = [] {
   set('v', rdVersionRecord);
   set('w', rdWindow);
   set('k', rdKrypt);
-  // Records of comments, tables, graphs and enciphered sections, read once those are built.
-  for (char letter : std::string("DFGLORSXYZgNQPm`")) set(letter, rdNotYet);
+  set('N', rdTable);
+  // Records of comments and graphs, read once those are built.
+  for (char letter : std::string("DFGLORSXYZgQPm`")) set(letter, rdNotYet);
   return true;
 }();
 

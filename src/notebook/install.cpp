@@ -14,6 +14,7 @@
 #include "notebook/plain_typing.h"
 #include "notebook/prefs.h"
 #include "notebook/service_calls.h"
+#include "notebook/table_records.h"
 #include "notebook/typing_services.h"
 #include "numeric/evaluator.h"
 #include "numeric/integrate.h"
@@ -74,4 +75,5 @@ void InstallNotebookServices() {
   gManipHostServices.CommandAndOption = [] { return mCommandModifier && mOptionModifier; };
   gManipHostServices.OptionHeld = [] { return mOptionModifier != 0; };
   gManipHostServices.ScrollToObj = [](Obj** h) { ScrollToSel(h, kSelWhole); };
+  InstallTableServices();
 }

@@ -18,6 +18,7 @@
 #include "foundation/tree.h"
 #include "notebook/file_format.h"
 #include "notebook/statements.h"
+#include "notebook/table_records.h"
 #include "notebook/typing_services.h"
 #include "numeric/evaluator.h"
 
@@ -279,6 +280,7 @@ const bool kTextWritersRegistered = [] {
   TextMsg.Register('V', txVarDef);
   TextMsg.Register('T', txTheory);
   TextMsg.Register('M', txMain);
+  TextMsg.Register('N', txTable);
   return true;
 }();
 
