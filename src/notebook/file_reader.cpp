@@ -15,6 +15,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "notebook/comment_records.h"
 #include "notebook/enciphered.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
@@ -236,6 +237,14 @@ void rdNotYet(Sel*) { oError(kErrNotAvailable); }
 
 void rdTable(Sel* entry) { InsertAndSelect(ReadTableRecord(), entry); }
 
+void rdComment(Sel* entry) { InsertAndSelect(ReadCommentRecord(), entry); }
+
+void rdPicture(Sel* entry) { InsertAndSelect(ReadPictureRecord(), entry); }
+
+void rdMovie(Sel* entry) { ReadMovieRecord(EntryStatement(entry)); }
+
+void rdFontMap(Sel*) { ReadCompatFontMap(); }
+
 const bool kReadersRegistered = [] {
   auto set = [](char letter, EscapeReader reader) { Interp1EscapeMsg[letter - kFirstEscapeLetter] = reader; };
   set('A', rdAssumption);
@@ -256,8 +265,12 @@ const bool kReadersRegistered = [] {
   set('w', rdWindow);
   set('k', rdKrypt);
   set('N', rdTable);
-  // Records of comments and graphs, read once those are built.
-  for (char letter : std::string("DFGLORSXYZgQPm`")) set(letter, rdNotYet);
+  set('Q', rdComment);
+  set('P', rdPicture);
+  set('`', rdMovie);
+  set('m', rdFontMap);
+  // Records of graphs, read once those are built.
+  for (char letter : std::string("DFGLORSXYZg")) set(letter, rdNotYet);
   return true;
 }();
 
@@ -545,6 +558,7 @@ void Interp1Escape(Sel* entry) {
 
 void ReadInObj(oIStream* in) {
   ReadStreamScope scope(in);
+  ResetCompatFontMap();
   if (gTypingServices.BeginTextTyping) gTypingServices.BeginTextTyping();
   else PlainTypingBegin();
   const short code = oCatchError([] { InterpText(); });

@@ -6,6 +6,7 @@
 #include "engine/manip_host_services.h"
 #include "foundation/notebook_services.h"
 #include "foundation/selection.h"
+#include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
@@ -76,4 +77,5 @@ void InstallNotebookServices() {
   gManipHostServices.OptionHeld = [] { return mOptionModifier != 0; };
   gManipHostServices.ScrollToObj = [](Obj** h) { ScrollToSel(h, kSelWhole); };
   InstallTableServices();
+  InstallCommentServices();
 }

@@ -16,6 +16,7 @@
 #include "foundation/streams.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "notebook/comment_records.h"
 #include "notebook/file_format.h"
 #include "notebook/statements.h"
 #include "notebook/table_records.h"
@@ -281,6 +282,7 @@ const bool kTextWritersRegistered = [] {
   TextMsg.Register('T', txTheory);
   TextMsg.Register('M', txMain);
   TextMsg.Register('N', txTable);
+  TextMsg.Register('Q', txCommData);
   return true;
 }();
 

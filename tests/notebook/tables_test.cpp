@@ -219,7 +219,8 @@ TEST_F(TableFile, ATableWithItsNameAndSwitchesReadsBackAsItWasSaved) {
 }
 
 TEST_F(TableFile, DamagedTableRecordsAreRefused) {
-  const std::string head = "~v320 200\n~w143 5 289 549 0 0 0 0 ";
+  std::string head = write();
+  head.resize(head.rfind("~e"));
   const char* records[] = {
       "~NX1 0 0 1 1 ? ? ? ?\n1\n(?)",       // no orientation letter
       "~NR2 0 0 1 1 ? ? ? ?\n1\n(?)",       // a dimension other than 1
