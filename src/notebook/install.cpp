@@ -15,6 +15,7 @@
 #include "notebook/plain_typing.h"
 #include "notebook/prefs.h"
 #include "notebook/service_calls.h"
+#include "notebook/table_commands.h"
 #include "notebook/table_records.h"
 #include "notebook/typing_services.h"
 #include "numeric/evaluator.h"
@@ -77,5 +78,6 @@ void InstallNotebookServices() {
   gManipHostServices.OptionHeld = [] { return mOptionModifier != 0; };
   gManipHostServices.ScrollToObj = [](Obj** h) { ScrollToSel(h, kSelWhole); };
   InstallTableServices();
+  InstallTableCommands();
   InstallCommentServices();
 }
