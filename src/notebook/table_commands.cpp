@@ -15,6 +15,7 @@
 #include "foundation/engine_services.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
 #include "foundation/list_box_services.h"
 #include "foundation/memory.h"
 #include "foundation/notebook_services.h"
@@ -85,6 +86,7 @@ Obj** SampledExpression(const Sel& entry) {
   Obj** e = nullptr;
   if (IsEquation(obj) && (*obj)->count > 0) e = DupObj(SubObj(obj, 0));
   else if (!IsProp(obj)) e = ExtrSel(obj, entry.position, false);
+  if (!e && !IsProp(obj)) e = DupObj(obj);
   if (!e) return NewUnk();
   if ((*e)->type == '=' && (*e)->count == 2) {
     Obj** right = TakeObj(e, 1);
@@ -243,6 +245,7 @@ void ReadValues(Obj** table, const std::string& text) {
 
 void DoNewTable() {
   if (!ActiveNotebook) return;
+  CheckReCompile();
   const Sel entry = SelCount(TheSelection) > 0 ? TheSelection[0] : Sel{nullptr, 0};
   Obj** anchor = entry.object ? GetObjProp(entry.object) : nullptr;
   Obj** expr = SampledExpression(entry);
@@ -250,6 +253,11 @@ void DoNewTable() {
     DisposeObj(*p);
     delete p;
   });
+  // Names are known in the theory of the selected statement.
+  SetTheory(anchor && (*anchor)->parent ? (*anchor)->parent : MainTheory);
+  struct Reset {
+    ~Reset() { ResetTheory(); }
+  } reset;
   Obj** var = GetAVariable(expr, nullptr, nullptr, 2, false);
   if (!var) var = GetAVariable(expr, nullptr, nullptr, 1, false);
   FormTable(expr, var, anchor);
