@@ -5,6 +5,8 @@
 
 #include "display/char_maps.h"
 #include "display/commands.h"
+#include "display/comment_view.h"
+#include "display/table_view.h"
 #include "display/display_host_services.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
@@ -85,6 +87,8 @@ void InstallDisplay() {
   InstallDragTracking();
   InstallNotebookPrinting();
   InstallStatementPictures();
+  InstallCommentDisplay();
+  InstallTableDisplay();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "display/comment_view.h"
 #include "display/display_host_services.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
@@ -122,7 +123,9 @@ void PrefsChanged() {
 void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }
 
 void Blink(Notebook* nb) {
-  if (nb == ActiveNotebook) BlinkCarets();
+  if (nb != ActiveNotebook) return;
+  if (CommentBeingEdited()) BlinkComment();
+  else BlinkCarets();
 }
 
 // A command that inserts statements without laying out (a recompile of the whole notebook declares
