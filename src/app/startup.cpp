@@ -15,6 +15,7 @@
 #include "foundation/active_notebook.h"
 #include "foundation/undo.h"
 #include "graphics/ps_services.h"
+#include "graphs/install.h"
 #include "integrals/integrate.h"
 #include "notebook/file_view.h"
 #include "notebook/install.h"
@@ -88,6 +89,7 @@ void InstallServices() {
   InstallNotebookServices();
   InstallDisplay();
   InstallNotebookDisplay();
+  InstallGraphs();
   mInstallFileDialogs();
   installApplication();
 }
