@@ -17,6 +17,7 @@
 #include "foundation/service_call.h"
 #include "foundation/shell_services.h"
 #include "foundation/tree.h"
+#include "graphics/ps_port.h"
 #include "graphs/curve_cache.h"
 #include "graphs/fixed_point.h"
 #include "graphs/graph_record.h"
@@ -26,8 +27,6 @@
 #include "numeric/evaluator.h"
 #include "numeric/range_loop.h"
 #include "numeric/value_stack.h"
-
-bool makeEPSFile = false;
 
 namespace {
 
@@ -103,6 +102,9 @@ struct Refinement {
     if (used == CacheCount(out)) ResizeCurveCache(out, std::max<int32_t>(2 * used, 4));
     CachePoints(out)[used++] = c;
   }
+
+  // The corner before the next middle point is always the last point kept.
+  CurvePoint Last() const { return CachePoints(out)[used - 1]; }
 
   CurvePoint Fresh(uint16_t position) {
     CurvePoint c{};
@@ -189,7 +191,7 @@ void PrecalcCurve(CurveSampling& s, Obj*** cch) {
     } else {
       for (int32_t i = 1; i < n - 1; ++i) {
         if (gLimits.threeD && s.linear) r.Append(point(i));
-        else r.Better(point(i - 1), point(i), point(i + 1));
+        else r.Better(r.Last(), point(i), point(i + 1));
       }
     }
     r.Append(point(n - 1));

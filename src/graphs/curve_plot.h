@@ -1,7 +1,7 @@
 // Curve plots 'L': the record, adaptive sampling into the curve cache, and drawing as segments.
 //
 // A curve is sampled at 4 x 2^r points (2 when it is linear in its parameter), then corners
-// sharper than 90 / 2^r degrees are refined, on integer pixels and 16-bit positions, down to
+// sharper than 90 / 2^r degrees are refined (not while an EPS file is made, makeEPSFile), on integer pixels and 16-bit positions, down to
 // adjacent positions; points without a value leave gaps whose edges are hunted down alike.
 #pragma once
 
@@ -14,9 +14,6 @@ enum : short {
   kErrLinearDependentVar = 13302,
   kErrLinearNoCoordinate = 13303,
 };
-
-// While set (vector export), sampled curves are not refined.
-extern bool makeEPSFile;
 
 // A new curve plot of vector over range (both owned), its cache sized from the resolution r.
 Obj** NewCurvePlot(Obj** vector, Obj** range, int r);
