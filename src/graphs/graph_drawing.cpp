@@ -8,7 +8,6 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
-#include "display/statement_icons.h"
 #include "display/statements.h"
 #include "engine/conclusions.h"
 #include "foundation/errors.h"
@@ -33,7 +32,6 @@ bool gPrecalculating = false;
 namespace {
 
 constexpr long kPendingString = 289, kErrorString = 290, kCrossedString = 291, kCrossedAnimString = 292;
-constexpr int32_t kGrowBoxIcons[3] = {14528, 14544, 14560};
 
 // The three passes of a 2-D image: which statement types each draws.
 constexpr const char* kPasses[] = {"R", "XY", "DFLOS"};
@@ -121,16 +119,21 @@ void DrawGraph(Obj** graph) {
 
 void DrawGraphFrame(Obj** graph) {
   const oZone& v = gLimits.vbounds;
-  DrawPort->frameZone(&v, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  const int32_t pen = std::max<int32_t>(dHalf, 1);
+  DrawPort->frameZone(&v, pen, &oBlack, 0, kModeCopy);
   if (!dShowIcons && !gShowIcons) return;
+  // The grow box: a square in the bottom-right corner with a white edge and a black one outside.
+  // The resource images of the grow box are not among the program's images: it is drawn.
   oZone grow{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0};
-  DrawGraphIcon(kGrowBoxIcons[0], kGrowBoxIcons[1], kGrowBoxIcons[2], &grow);
-  if (const int32_t* ids = StatementIcons(graph)) {
-    oZone icon{v.left, v.top, 0, 0, 0, 0};
-    SizePropIcon(&icon);
-    DrawPort->eraseZone(&icon);
-    DrawGraphIcon(ids[0], ids[1], ids[2], &icon);
+  DrawPort->eraseZone(&grow);
+  DrawPort->frameZone(&grow, pen, &oBlack, 0, kModeCopy);
+  const int32_t step = std::max<int32_t>(dIconSize / 4, 2);
+  DrawPort->startDeluxeLine(pen, &oBlack, 0, kModeCopy);
+  for (int32_t k = 1; k <= 2; ++k) {
+    DrawPort->moveTo(grow.right - k * step, grow.bottom - pen);
+    DrawPort->lineTo(grow.right - pen, grow.bottom - k * step);
   }
+  DrawPort->endLine();
 }
 
 void DrawGraphMessage(const char* text, char placement) {

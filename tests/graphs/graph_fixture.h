@@ -13,6 +13,7 @@
 #include "graphs/curve_plot.h"
 #include "graphs/graph_record.h"
 #include "graphs/install.h"
+#include "graphs/plot_record.h"
 #include "graphs/plot_limits.h"
 
 namespace graphtest {
