@@ -64,6 +64,19 @@ class ClipScope {
   oZone saved_;
 };
 
+// Makes the graph the conclusion being built, so that what its plots evaluate is recorded in its
+// contingency list (an edit of a premise then redraws it); put back on every exit.
+class ConclusionScope {
+ public:
+  explicit ConclusionScope(Obj** graph) : saved_(TheConclusion) { SetTheConclusion(graph); }
+  ~ConclusionScope() { SetTheConclusion(saved_); }
+  ConclusionScope(const ConclusionScope&) = delete;
+  ConclusionScope& operator=(const ConclusionScope&) = delete;
+
+ private:
+  Obj** saved_;
+};
+
 // Clears gPrecalculating on every exit.
 struct PrecalculatingScope {
   PrecalculatingScope() { gPrecalculating = true; }
@@ -193,6 +206,7 @@ void DrawGraphNFrame(Obj** graph) {
     const PrecalculatingScope busy;
     const TheoryScope keep;
     const short error = oCatchError([&] {
+      const ConclusionScope building(graph);
       if (!Slot(graph, 0).ptr) Compile(graph);
       SetLimits(graph);
       oZone clip = gLimits.vbounds;

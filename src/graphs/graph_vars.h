@@ -12,7 +12,7 @@ enum : short {
   kErrTooFewAxisVars3D = 13362,
   kErrNoIndependentVar = 13363,
   kErrNoDependentVar = 13364,
-  kErrTooManyGraphVars = 13365,
+  kErrTooManyGraphVars = 13366,
 };
 constexpr size_t kMaxGraphVars = 7;
 
@@ -44,7 +44,7 @@ void gnResetVars();
 // The variable of a role list's entry k, null when the list is shorter.
 Obj** RoleVar(const VarRoleList& list, size_t k);
 // Fills the role lists for a kind from the selected statements; false when the user cancelled or
-// a required variable is missing (the message was shown). Over kMaxGraphVars variables: 13365.
+// a required variable is missing (the message was shown). Over kMaxGraphVars variables: 13366.
 bool PickOutVars(int kind, const std::vector<Obj**>& statements);
 // Fills the dialog hooks of the variable dialogs 852 to 855.
 void InstallGraphVarHooks();

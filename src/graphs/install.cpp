@@ -6,6 +6,7 @@
 #include "display/statement_body_services.h"
 #include "engine/manip_host_services.h"
 #include "foundation/active_notebook.h"
+#include "foundation/errors.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
@@ -15,6 +16,7 @@
 #include "graphs/plot_record.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
+#include "notebook/text_writer.h"
 #include "numeric/numeric_command_services.h"
 #include "shell/neighbour_services.h"
 
@@ -56,9 +58,18 @@ void FillStatementBodies() {
   s.PlotColor = PlotColorOf;
 }
 
+// Graphs and plots are not written to notebook files yet: a save stops with 13373 before the file
+// is replaced, instead of at an unknown type.
+void RefuseGraphText() {
+  for (const char* t = "GZLDOSFYRX"; *t; ++t)
+    if (!TextMsg.HasOwnHandler(static_cast<unsigned char>(*t)))
+      TextMsg.Register(static_cast<unsigned char>(*t), [](Obj**) { oError(kErrNotAvailable); });
+}
+
 }  // namespace
 
 void InstallGraphs() {
+  RefuseGraphText();
   FillStatementBodies();
   gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
   gNeighbours.DropNotebookImages = DropNotebookImages;

@@ -9,6 +9,7 @@
 #include "display/invalidation.h"
 #include "display/notebook_view.h"
 #include "engine/equivalence.h"
+#include "engine/manip_host_services.h"
 #include "engine/owned_obj.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
@@ -345,8 +346,7 @@ void NewGraphCommand(int major, int minor) {
   }
   Compile(graph);
   DisplayDeSizeObj(graph);
-  if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(graph);
-  if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
+  if (gManipHostServices.ScrollToObj) gManipHostServices.ScrollToObj(graph);
 }
 
 }  // namespace

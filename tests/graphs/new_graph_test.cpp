@@ -5,9 +5,12 @@
 #include "foundation/undo.h"
 #include "graph_fixture.h"
 #include "graphs/auto_range.h"
+#include "engine/conclusions.h"
+#include "graphs/graph_drawing.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph.h"
+#include "numeric/numeric_commands.h"
 
 namespace graphtest {
 namespace {
@@ -45,9 +48,26 @@ TEST_F(NewGraphs, ALinearGraphOfAnEquationGetsItsCurveDeclarationsAndRanges) {
   EXPECT_EQ(Show(SubObj(SubObj(curve, 2), 0)), "x");
   EXPECT_EQ(RangeText(g, 0), "(-3):3");
   EXPECT_EQ(RangeText(g, 1), "0:9");
-  // One undo takes the graph away again.
+  // Drawn, the graph depends on the equation it plots.
+  DrawGraphNFrame(g);
+  EXPECT_GE(FindConting(g, a), 0);
+  // One undo takes the graph away again, and the definition with it.
   DoUndo();
   EXPECT_EQ(LastGraph(), nullptr);
+  EXPECT_FALSE(HasDefinitionBit(SubObj(main, (*main)->count - 1)));
+}
+
+TEST_F(NewGraphs, FindRootRunsOnTheCurveOfANewGraph) {
+  SelectEquation(Ref(y), nMinus(nSquare(Ref(x)), NewInt(1)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  ZeroTheSel();
+  DoFindRoot();
+  Obj** answer = SubObj(main, (*g)->index + 1);
+  ASSERT_EQ((*answer)->type, 'T');
+  Obj** root = SubObj(SubObj(answer, FirstProp(answer)), 0);
+  EXPECT_NEAR(std::fabs(CalcToReal(SubObj(root, 1))), 1, 1e-9);
 }
 
 TEST_F(NewGraphs, TwoIndependentVariablesWhereOneIsWantedOpenTheDialog) {
@@ -56,6 +76,16 @@ TEST_F(NewGraphs, TwoIndependentVariablesWhereOneIsWantedOpenTheDialog) {
   DoNewGraphStuff(kMajorNewGraph, kLinear);
   EXPECT_EQ(host.shown, std::vector<short>{852});
   EXPECT_EQ(LastGraph(), nullptr) << "a cancelled choice inserts nothing";
+}
+
+TEST_F(NewGraphs, MoreThanSevenVariablesAreRefusedBeforeAnythingChanges) {
+  auto V = [&](const char* name) { return Ref(NameLookup(main, name)); };
+  Obj** first = SelectEquation(V("a"), nPlus(V("b"), V("c")));
+  SelectEquation(V("f"), nPlus(V("g"), Ref(u)));
+  SelectEquation(Ref(x), nPlus(Ref(y), V("z")));
+  EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorNewGraph, kLinear); }), kErrTooManyGraphVars);
+  EXPECT_EQ(LastGraph(), nullptr);
+  EXPECT_FALSE(HasDefinitionBit(first));
 }
 
 TEST_F(NewGraphs, AnAdditionNeedsAGraphAndOtherPlotKindsAreNotBuiltYet) {
