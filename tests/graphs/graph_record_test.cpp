@@ -3,6 +3,8 @@
 
 #include "foundation/knowledge.h"
 #include "graph_fixture.h"
+#include "foundation/selection.h"
+#include "graphs/graph_lookup.h"
 #include "shell/menus.h"
 
 namespace graphtest {
@@ -125,6 +127,57 @@ TEST_F(Records, PerspectiveAndCroppingSetDistanceAndMagnification) {
     EXPECT_EQ(gLimits.iMagnification, c.magnification) << c.perspective << " " << c.cropping;
   }
   EXPECT_EQ(gLimits.orientation, 2);  // the default view looks along y most
+}
+
+}  // namespace
+}  // namespace graphtest
+
+namespace graphtest {
+namespace {
+
+TEST_F(Records, CursorFeedbackOverAGraph) {
+  Obj** g = Graph(0, 1, 0, 1);
+  tWhere = {0, 0, 600, 200, 0, 0};
+  struct Case {
+    oPoint p;
+    uint32_t flags;
+    bool inside;
+    int cursor;
+    long help;
+  };
+  const oZone v{1, 1, 22 * 16, 10 * 16, 0, 0};
+  for (const Case& c : {Case{{200, 80}, 0, true, kCursorCross, 432}, Case{{200, 80}, kGraphKnifeArmed, true, kCursorKnife, 440},
+                        Case{{200, 80}, kGraphKnifeArmed | kGraphKnifeStays, true, kCursorKnifeStays, 440},
+                        Case{{v.right - 2, v.bottom - 2}, 0, true, 0, 438}, Case{{v.left + 2, v.top + 2}, 0, true, 0, 411},
+                        Case{{v.right + 20, 50}, 0, false, 0, 0}}) {
+    SetGraphFlag(g, kGraphKnifeArmed | kGraphKnifeStays, false);
+    SetGraphFlag(g, c.flags, true);
+    int cursor = 0;
+    long help = 432;
+    oZone zone{};
+    Obj** statement = nullptr;
+    EXPECT_EQ(CursorGraph(g, c.p, &cursor, &help, &zone, &statement), c.inside) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(cursor, c.cursor) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(help, c.help) << c.p.x << "," << c.p.y;
+    EXPECT_TRUE(zone.left <= c.p.x && c.p.x < zone.right && zone.top <= c.p.y && c.p.y < zone.bottom) << c.p.x;
+  }
+}
+
+TEST_F(Records, TheNearestGraphFollowsTheSelection) {
+  Obj** before = Graph(0, 1, 0, 1);
+  Obj** a = Assume(main, nEqual(Ref(y), Ref(x)));
+  Obj** after = Graph(0, 1, 0, 1);
+  Obj** section = SubTheory(main);
+  Obj** inner = NewGraph(Range(x, 0, 1), Range(y, 0, 1));
+  InsertObj(section, (*section)->count, inner);
+  EXPECT_EQ(GetNearestGraph(), before) << "nothing selected: the first graph";
+  Select(SubObj(a, 0), kSelWhole);
+  EXPECT_EQ(GetNearestGraph(), after) << "the first graph after the selection";
+  ZeroTheSel();
+  Select(SubObj(SubObj(after, GraphRangeSlot(after, 0)), 0), kSelWhole);
+  EXPECT_EQ(GetNearestGraph(), after) << "inside a graph: that graph";
+  ZeroTheSel();
+  EXPECT_EQ(GetAnyGraph(section), inner);
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ TEST_F(NewGraphs, TwoIndependentVariablesWhereOneIsWantedOpenTheDialog) {
 TEST_F(NewGraphs, MoreThanSevenVariablesAreRefusedBeforeAnythingChanges) {
   auto V = [&](const char* name) { return Ref(NameLookup(main, name)); };
   Obj** first = SelectEquation(V("a"), nPlus(V("b"), V("c")));
-  SelectEquation(V("f"), nPlus(V("g"), Ref(u)));
-  SelectEquation(Ref(x), nPlus(Ref(y), V("z")));
+  SelectEquation(V("f"), V("g"));
+  SelectEquation(Ref(x), Ref(y));
+  SelectEquation(V("z"), Ref(u));
   EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorNewGraph, kLinear); }), kErrTooManyGraphVars);
   EXPECT_EQ(LastGraph(), nullptr);
   EXPECT_FALSE(HasDefinitionBit(first));
