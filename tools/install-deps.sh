@@ -15,7 +15,7 @@ packages=(
 # Libraries the benchmarks compare against, and mpmath for the scripts that regenerate reference
 # tables; only `make bench` needs them.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libmuparser-dev libginac-dev libgsl-dev python3-mpmath python3-sympy)
+  packages+=(libmuparser-dev libginac-dev libgsl-dev python3-mpmath python3-sympy gnuplot-nox)
 fi
 # Installed where the distribution has them: the Wayland platform plugin (X is the fallback).
 optional=(qt6-wayland)

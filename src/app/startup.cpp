@@ -17,6 +17,7 @@
 #include "foundation/active_notebook.h"
 #include "foundation/undo.h"
 #include "graphics/ps_services.h"
+#include "graphs/install.h"
 #include "integrals/integrate.h"
 #include "notebook/file_view.h"
 #include "notebook/install.h"
@@ -99,6 +100,7 @@ void InstallServices() {
   InstallNotebookServices();
   InstallDisplay();
   InstallNotebookDisplay();
+  InstallGraphs();
   mInstallFileDialogs();
   installApplication();
 }
