@@ -103,16 +103,20 @@ struct DragViewScope {
 
 }  // namespace
 
-bool PointInSelection(oGraphPort* view, const oPoint& p) {
-  if (!ActiveNotebook || !TheSelection || !TheSelection[0].object) return false;
+const Sel* SelEntryAt(oGraphPort* view, const oPoint& p, oZone* zone) {
+  if (!ActiveNotebook || !TheSelection || !TheSelection[0].object) return nullptr;
   MeasureIn measure(view);
   for (int i = 0; TheSelection[i].object; ++i) {
     oZone z{};
-    if (SelEntryZone(&TheSelection[i], &z) && p.x >= z.left && p.x < z.right && p.y >= z.top && p.y < z.bottom)
-      return true;
+    if (SelEntryZone(&TheSelection[i], &z) && p.x >= z.left && p.x < z.right && p.y >= z.top && p.y < z.bottom) {
+      if (zone) *zone = z;
+      return &TheSelection[i];
+    }
   }
-  return false;
+  return nullptr;
 }
+
+bool PointInSelection(oGraphPort* view, const oPoint& p) { return SelEntryAt(view, p, nullptr) != nullptr; }
 
 bool ManipulateClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   auto* pane = dynamic_cast<oPane*>(view);

@@ -4,6 +4,8 @@
 #pragma once
 
 struct oPoint;
+struct oZone;
+struct Sel;
 class Notebook;
 class oGraphPort;
 
@@ -12,5 +14,7 @@ class oGraphPort;
 bool ManipulateClick(Notebook* nb, oGraphPort* view, oPoint* p);
 // True when p (view coordinates) lies in the highlight of the active notebook's selection.
 bool PointInSelection(oGraphPort* view, const oPoint& p);
+// The selection entry whose highlight holds p, with that highlight's zone; null when none.
+const Sel* SelEntryAt(oGraphPort* view, const oPoint& p, oZone* zone);
 
 void InstallDragTracking();

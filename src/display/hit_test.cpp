@@ -385,6 +385,13 @@ void TakeClick(Sel* result) {
   *result = {nullptr, 0};
 }
 
+bool RunClickHandler(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
+  gClickTaken = false;
+  *result = {nullptr, 0};
+  ClickMsg[(*obj)->type](obj, press, now, result);
+  return gClickTaken && !result->object;
+}
+
 void InstallHitTesting() {
   ClickMsg.Register("!#$%()/:;<=>?[\\]^_acdfjlpsx{|`", cExpr);
   ClickMsg.Register('-', cNegate);

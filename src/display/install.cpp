@@ -7,6 +7,8 @@
 #include "display/commands.h"
 #include "display/comment_view.h"
 #include "display/table_view.h"
+#include "display/context_menus.h"
+#include "display/cursor_feedback.h"
 #include "display/display_host_services.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
@@ -16,11 +18,16 @@
 #include "display/invalidation.h"
 #include "display/keys.h"
 #include "display/leaves.h"
+#include "display/menu_state.h"
+#include "display/notebook_info.h"
+#include "display/pref_dialogs.h"
 #include "display/pixel_cache.h"
 #include "display/print_notebook.h"
+#include "display/save_as_html.h"
 #include "display/size_draw.h"
 #include "display/statement_icons.h"
 #include "display/statement_picture.h"
+#include "display/starter_notebooks.h"
 #include "display/statements.h"
 #include "display/two_dim.h"
 #include "display/typing.h"
@@ -89,6 +96,13 @@ void InstallDisplay() {
   InstallStatementPictures();
   InstallCommentDisplay();
   InstallTableDisplay();
+  InstallMenuState();
+  InstallPrefDialogs();
+  InstallContextMenus();
+  InstallCursorFeedback();
+  InstallNotebookInfo();
+  InstallStarterNotebooks();
+  InstallSaveAsHTML();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };

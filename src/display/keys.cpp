@@ -2,6 +2,7 @@
 // name, a number or a placeholder), statement deletion, the keystroke table and the typing
 // interpreter's installation.
 #include "display/keys.h"
+#include "display/menu_state.h"
 
 #include <cctype>
 #include <cstdio>
@@ -484,10 +485,7 @@ void DelProp(Sel* e) {
 bool NotebookKeystroke(Notebook* nb, int key) {
   if (TestKeystrokeFilter(key)) return true;
   // Return, Enter and their Shift forms do what the notebook's preferences say.
-  if (nb) {
-    static constexpr int kBound[4] = {0x10D, 0x103, 0x14D, 0x143};
-    for (int i = 0; i < 4; ++i) KeystrokeCommands[kBound[i]] = nb->prefs.keyBindings[i];
-  }
+  if (nb) ApplyKeyBindings(nb->prefs);
   const int32_t code = TranslateChar(key);
   if (!code) return false;
   tUserCommand(code, 1);

@@ -54,6 +54,10 @@ void CopyPrefs(const Prefs& p, oDisplayPrefs* d) {
   d->fontSize[1] = std::clamp<int32_t>(p.smallSize * 3 / 4 + 1, 5, 96);
   d->fontSize[2] = std::clamp<int32_t>(p.smallSize * 3 / 5 + 1, 4, 96);
   d->digitsDescend = p.digitsDescend;
+  d->iconMode = p.iconMode;
+  d->showSteps = p.showSteps;
+  d->collapseLarge = p.collapseLarge;
+  d->metricUnits = p.rulerUnit == 1 ? 1 : 0;
 }
 
 Notebook* NotebookOf(Obj** main) { return main ? GetObjNotebook(main) : nullptr; }
@@ -111,15 +115,6 @@ void DrawHighlight(oGraphPort* port) {
 
 void ShowHilite(bool on) { HiliteSelection(on); }
 
-void PrefsChanged() {
-  if (!ActiveNotebook) return;
-  SetUpdatePrefs(NotebookDisplayPrefs(ActiveNotebook));
-  DeSizeNotebook(ActiveNotebook);
-  ResizeToBirddog(nullptr, kSelWhole, nullptr);
-  // The palette shows the design the notebook's preference names.
-  ActualizePalette();
-}
-
 void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }
 
 void Blink(Notebook* nb) {
@@ -158,6 +153,10 @@ oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb) {
     d.made = true;
   }
   d.prefs.digitsDescend = wanted.digitsDescend;
+  d.prefs.iconMode = wanted.iconMode;
+  d.prefs.showSteps = wanted.showSteps;
+  d.prefs.collapseLarge = wanted.collapseLarge;
+  d.prefs.metricUnits = wanted.metricUnits;
   return &d.prefs;
 }
 
@@ -227,7 +226,6 @@ void InstallNotebookDisplay() {
   gDisplayHostServices.Invalidate = InvalidateView;
   gNotebookDisplayServices.SizeMainTheory = SizeNotebookTheory;
   gNotebookDisplayServices.DrawMainTheory = DrawNotebookTheory;
-  gNotebookDisplayServices.PrefsChanged = PrefsChanged;
   gNotebookDisplayServices.DeSizeNotebook = DeSizeWhole;
   gNotebookDisplayServices.Blink = Blink;
   gNotebookDisplayServices.SelectionZone = SelectionZoneOf;

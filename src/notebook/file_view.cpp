@@ -143,6 +143,17 @@ void FileView::rclick(oPoint* p) {
   notebook->rclick(p);
 }
 
+void FileView::cursor(oPoint* p, int* kind, long* help, oZone* z) {
+  // The scroll bars answer for themselves; the document through the display.
+  if (childAt(p) || !gNotebookDisplayServices.Cursor) return oScrollPane::cursor(p, kind, help, z);
+  int32_t right = zone.right, bottom = zone.bottom;
+  if (Obj** main = notebook->mainTheory) {
+    right = std::max(right, (*main)->zone.right);
+    bottom = std::max(bottom, (*main)->zone.bottom);
+  }
+  gNotebookDisplayServices.Cursor(notebook, this, p, kind, help, z, right, bottom);
+}
+
 long FileView::confirmClose() {
   if (notebook->viewCount > 1) return 1;
   if (Lifeboats) {
@@ -184,6 +195,7 @@ void FileView::repaintFrameGhost(unsigned char phase) {
 void FileView::activate() {
   ActiveFileView = this;
   CheckWindowItem(this, true);
+  if (gNotebookDisplayServices.MenuEnable) gNotebookDisplayServices.MenuEnable(true);
   notebook->activate(this);
   if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
   notebook->idleCount = 0;
@@ -191,6 +203,7 @@ void FileView::activate() {
 
 void FileView::deactivate() {
   CheckWindowItem(this, false);
+  if (gNotebookDisplayServices.MenuEnable) gNotebookDisplayServices.MenuEnable(false);
   notebook->idleCount = 0;
   ActiveFileView = nullptr;
   notebook->deactivate(this);

@@ -24,6 +24,7 @@ class FileView : public oScrollPane {
   long keystroke(int code) override;
   void click(oPoint* p) override;
   void rclick(oPoint* p) override;
+  void cursor(oPoint* p, int* kind, long* help, oZone* zone) override;
   // True lets the window close: asks to save a changed notebook when this is its last window.
   long confirmClose() override;
   void resize(const oPoint* d) override;

@@ -142,9 +142,7 @@ void Notebook::paint(const oZone* zone, oGraphPort* port) {
 // quiet), then the views repaint.
 void Notebook::click(oPoint* p) {
   if (!ActiveNotebook && viewCount > 0) activate(views[0]);
-  oGraphPort* view = ActiveFileView && ActiveFileView->notebook == this ? static_cast<oPane*>(ActiveFileView)
-                     : viewCount > 0                                         ? views[0]
-                                                                             : nullptr;
+  oGraphPort* view = clickView();
   // A drag manipulation pauses Apply mode instead of ending it.
   if (gNotebookDisplayServices.Manipulate && gNotebookDisplayServices.Manipulate(this, view, p)) return;
   StopApplying();
@@ -157,7 +155,16 @@ void Notebook::click(oPoint* p) {
   emptyClick();
 }
 
-void Notebook::rclick(oPoint*) {
+oGraphPort* Notebook::clickView() {
+  if (ActiveFileView && ActiveFileView->notebook == this) return ActiveFileView;
+  return viewCount > 0 ? views[0] : nullptr;
+}
+
+void Notebook::rclick(oPoint* p) {
+  if (!ActiveNotebook && viewCount > 0) activate(views[0]);
+  oGraphPort* view = clickView();
+  // The context menu's commands work on the selection as it is.
+  if (gNotebookDisplayServices.RClick && gNotebookDisplayServices.RClick(this, view, p)) return;
   StopApplying();
   emptyClick();
 }

@@ -64,6 +64,8 @@ class Notebook : public oObject {
 
  private:
   void emptyClick();
+  // The view a click in this notebook is resolved in: the active one when it is this notebook's.
+  oGraphPort* clickView();
 };
 
 extern Notebook* NotebookList;

@@ -20,6 +20,8 @@ struct oNotebookDisplayServices {
   void (*DrawMainTheory)(Obj** main, oGraphPort* port, const oZone* visible) = nullptr;
   // The preferences of the active notebook changed.
   void (*PrefsChanged)() = nullptr;
+  // A notebook window became active (true) or inactive: the notebook menus follow.
+  void (*MenuEnable)(bool on) = nullptr;
   // The whole notebook must be sized again.
   void (*DeSizeNotebook)(Obj** main) = nullptr;
   // The caret of the notebook's selection blinks.
@@ -29,6 +31,13 @@ struct oNotebookDisplayServices {
   // A press at p (view coordinates) in view: selects what lies under the mouse while it is held;
   // false when nothing was hit.
   bool (*Click)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
+  // The cursor, help number and zone of validity at p (view coordinates) in view; right and bottom
+  // bound the zone.
+  void (*Cursor)(Notebook* nb, oGraphPort* view, oPoint* p, int* cursor, long* help, oZone* zone, int32_t right,
+                 int32_t bottom) = nullptr;
+  // A right click at p (view coordinates) in view: the context menu of what lies under the mouse;
+  // false when nothing was hit.
+  bool (*RClick)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;
   // A press at p that starts a drag manipulation (Command held inside the selection) and runs it
   // to the drop; false when the press is an ordinary click.
   bool (*Manipulate)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;

@@ -45,6 +45,11 @@ struct Prefs {
   uint8_t switch8, symbolFont;
   int32_t printSettings[2];
   uint8_t printSwitches[2];
+  // Kept while the notebook is open; the file record has no place for them.
+  uint8_t showSteps = 1, collapseLarge = 0, commentFlags = 0, keyOptions = 0, fontOption = 0;
+  uint8_t newGraphOption = 0, graphCheck9 = 0, graphCheck10 = 0;
+  int32_t iconMode = 3;   // 0, 2, 3 or 4
+  int32_t rulerUnit = 0;  // 0 inches, 1 centimetres, 2 points, 3 picas
 };
 
 constexpr uint32_t kDefaultPlotColor = 0x804080;

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtMath>
@@ -678,6 +679,11 @@ void mQtPlatform::setCursor(int cursor) {
 }
 
 void mQtPlatform::hideCursorUntilMoved() {}
+
+void mQtPlatform::showHelp(const std::string& text) {
+  if (text.empty()) QToolTip::hideText();
+  else QToolTip::showText(QCursor::pos(), mMacRomanToQString(text.c_str()));
+}
 
 void mQtPlatform::beep() { QApplication::beep(); }
 

@@ -125,6 +125,7 @@ class mQtPlatform : public mPlatform {
   bool mouseButtonDown() override;
   oPoint mousePosition() override;
   void setCursor(int cursor) override;
+  void showHelp(const std::string& text) override;
   void hideCursorUntilMoved() override;
   void beep() override;
   void notifyUser(bool post) override;

@@ -341,6 +341,10 @@ void mSetOverCursor(oPane* window, const oPoint* p) {
   oPoint q = *p;
   window->cursor(&q, &kind, &help, &zone);
   mThePlatform().setCursor(mCursorForKind(kind));
+  // The help number says what lies under the mouse; its text shows beside the pointer.
+  static long shownHelp = 0;
+  if (help != shownHelp) mThePlatform().showHelp(help > 0 ? oGetString(help) : std::string());
+  shownHelp = help;
   if (window->window) {
     oZone c = window->window->contentRect();
     mCursorSameRect = oZone{zone.left + c.left, zone.top + c.top, zone.right + c.left, zone.bottom + c.top, 0, 0};

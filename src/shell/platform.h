@@ -101,6 +101,8 @@ class mPlatform {
   // 0 the arrow, 1 the I-beam, 3 the plus, otherwise a cursor resource number.
   virtual void setCursor(int cursor) = 0;
   virtual void hideCursorUntilMoved() {}
+  // Shows what lies under the mouse (MacRoman text) beside the pointer; empty text hides it.
+  virtual void showHelp(const std::string& text) {}
   virtual void beep() = 0;
   // Asks for the user's attention (post true) or stops asking (false).
   virtual void notifyUser(bool post) {}

@@ -188,7 +188,7 @@ TEST_F(NotebookPrinting, IconsFollowThePrintRuleAndCommentsInSectionsGiveTheirFo
     return 0;
   };
   for (int32_t mode : {2, 3}) {
-    NotebookDisplayPrefs(nb)->iconMode = mode;
+    nb->prefs.iconMode = mode;
     SetUpdatePrefs(NotebookDisplayPrefs(nb));
     icons.clear();
     PrintNotebook();

@@ -1,0 +1,35 @@
+// Menu state and preference application: the notebook menus, the ticks that mirror a notebook's
+// preferences, the globals and key bindings copied from them, and the small preference commands.
+#pragma once
+
+#include "shell/menus.h"
+
+struct Prefs;
+
+// Enables or disables the notebook menus and their items; ticks the notebook's Window-menu entry
+// (the item added with callback and data) when callback is given.
+void NBMenuEnable(bool enable, oAdHocCallback callback, void* data);
+// Ticks and enables the menu items from the active notebook's preferences and copies them into the
+// globals and the key table.
+void ActualizePrefs();
+// Applies the active notebook's preferences to modes, fonts, layout and menus.
+void PrefsChanged();
+// PrefsChanged for a change the user made: the notebook is marked changed as well.
+void PrefsEdited();
+
+// Rebuilds the active notebook's derived state: graphs, caches, compiled knowledge, layout; the
+// undo journal is emptied.
+void DoClarify();
+void DoSetPrecision(int digits);
+void DoShowSteps();
+void DoShowIcons(int mode);
+void FlipRulerMode();
+
+// The command a notebook binds to Return, Enter, Shift-Return or Shift-Enter (slot 0 to 3): its own
+// when the Enter-key menu offers it, else the default. A file cannot bind other commands to keys.
+int BoundKeyCommand(const Prefs& prefs, int slot);
+// Puts the four key bindings of prefs into the keystroke table.
+void ApplyKeyBindings(const Prefs& prefs);
+
+// Registers the actions of these commands and the preference toggles, and fills the slots.
+void InstallMenuState();

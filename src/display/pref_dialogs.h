@@ -1,0 +1,34 @@
+// The preference dialogs of a notebook: each fills its answers from the preferences, runs its
+// dialog, checks and clamps what comes back and applies it; and the hooks that keep the fields of
+// the font, comment and numeric-integration dialogs consistent while they run.
+#pragma once
+
+#include <string>
+
+// The sizes the font dialog proposes when the main (item 7), small (9) or tiny (11) size was typed:
+// sizes[0..2] are main, small, tiny; values 1 to 5 are left alone (the user is still typing).
+void ProposeFontSizes(int item, long sizes[3]);
+// The font sizes as accepted: main 6 to 127, small 6 to main, tiny 6 to small.
+void ClampFontSizes(long sizes[3]);
+// The comment width typed in one ruler unit, in another (0 inches, 1 cm, 2 points, 3 picas):
+// clamped to 20..2000 points and rounded to a step of about a thousandth of the value.
+double ConvertRulerWidth(double width, int fromUnit, int toUnit);
+// Points per ruler unit.
+float RulerFactor(int unit);
+// x rounded to one significant digit.
+double RoundOff(double x);
+// True for a tolerance the numeric integration accepts (1e-13 to 0.5).
+bool GoodTolerance(double x);
+
+void DoNewGraphPrefs();
+void DoGraphSavingPrefs();
+void DoGraphDialog();
+void DoCommentsDialog();
+void DoEnterKeyPrefs();
+void DoNotebookFontPrefs();
+void DoArbConDlg();
+void DoNumIntPrefs();
+void DoPrintPrefsDialog();
+
+// Registers the commands and fills the dialog hooks.
+void InstallPrefDialogs();

@@ -1,0 +1,131 @@
+// Right clicks open the context menu of what lies under the mouse, never change the selection, and
+// the chosen item is carried out.
+#include <string>
+#include <vector>
+
+#include "display/commands.h"
+#include "display/context_menus.h"
+#include "foundation/numbers.h"
+#include "typing_fixture.h"
+
+namespace typingtest {
+namespace {
+
+std::vector<int> gOpened;
+std::vector<std::string> gRan;
+std::vector<long> gArgs;
+
+class ContextMenus : public TypingTest {
+ protected:
+  void (*saved_)(int, const oPoint*) = OpenContextMenu;
+  void SetUp() override {
+    TypingTest::SetUp();
+    gOpened.clear();
+    gRan.clear();
+    gArgs.clear();
+    OpenContextMenu = [](int menu, const oPoint*) { gOpened.push_back(menu); };
+  }
+  void TearDown() override {
+    OpenContextMenu = saved_;
+    TypingTest::TearDown();
+  }
+  Obj** assume(Obj** e) {
+    Obj** s = NewAssum(e);
+    AppendProp(s, main);
+    return s;
+  }
+  // The menus a right click at the centre of h opens.
+  std::vector<int> rclick(Obj** h) {
+    gOpened.clear();
+    const oZone z = zoneOf(h);
+    oPoint p{(z.left + z.right) / 2, (z.top + z.bottom) / 2};
+    EXPECT_TRUE(NotebookRClick(nb, screen.get(), &p));
+    return gOpened;
+  }
+};
+
+TEST_F(ContextMenus, WhatOpensDependsOnTheObjectUnderTheMouse) {
+  Obj** sum = SubObj(assume(NewBin('+', NewSym("a"), NewSym("b"))), 0);
+  Obj** quotient = SubObj(assume(NewBin('/', NewBin('+', NewSym("x"), NewInt(2)), NewSym("y"))), 0);
+  Obj** number = SubObj(assume(NewInt(42)), 0);
+  layout();
+  EXPECT_EQ(rclick(SubObj(sum, 0)), std::vector<int>{228});      // a sum opens at once, over an operand too
+  EXPECT_EQ(rclick(SubObj(quotient, 0)), std::vector<int>{228});  // a quotient's operand answers for itself
+  EXPECT_EQ(rclick(SubObj(quotient, 1)), std::vector<int>{});     // a name opens nothing
+  EXPECT_EQ(rclick(number), std::vector<int>{});
+  EXPECT_EQ(TheSelection[0].object, nullptr);  // the selection never changes
+}
+
+// A comment opens its own menu (the zones are set by hand: no comment layout is needed).
+TEST_F(ContextMenus, ACommentOpensTheCommentMenu) {
+  Obj** root = NewTheory();
+  Obj** comment = NewObj('Q', 0);
+  AppendProp(comment, root);
+  (*root)->zone = oZone{0, 0, 300, 100, 0, 0};
+  (*comment)->zone = oZone{0, 10, 300, 40, 0, 0};
+  EXPECT_EQ(ContextMenuAt(root, {150, 20}), 236);
+  EXPECT_EQ(ContextMenuAt(root, {150, 60}), 228);  // the theory itself
+  EXPECT_EQ(ContextMenuAt(root, {400, 60}), -1);
+  DisposeObj(root);
+}
+
+TEST_F(ContextMenus, APressOnParenthesesOpensNothing) {
+  Obj** power = SubObj(assume(NewBin('^', NewBin('+', NewSym("a"), NewSym("b")), NewInt(2))), 0);
+  layout();
+  const oZone z = zoneOf(SubObj(power, 0));
+  const int32_t w = (z.bottom - z.top) / 16 + dFour;
+  oPoint p{z.left - w + 1, (z.top + z.bottom) / 2};
+  gOpened.clear();
+  EXPECT_TRUE(NotebookRClick(nb, screen.get(), &p));
+  EXPECT_TRUE(gOpened.empty());
+}
+
+TEST_F(ContextMenus, EachItemMapsToItsCommand) {
+  struct Case {
+    long code;
+    oMenuKind kind;
+    int command;
+    const char* action;
+    long arg;
+  };
+  const Case cases[] = {
+      {0xE501, oMenuKind::kCommand, 0x6113, nullptr, 0},  // 229/1 cut
+      {0xED05, oMenuKind::kCommand, 0x6115, nullptr, 0},  // 237/5 paste
+      {0xE70E, oMenuKind::kCommand, 0x480A, nullptr, 0},  // 231/14 sum template
+      {0xE603, oMenuKind::kCommand, 0x4304, nullptr, 0},  // 230/3 square root
+      {0xF002, oMenuKind::kCommand, 0x4303, nullptr, 0},  // 240/2 root
+      {0xEC04, oMenuKind::kCommand, 0x6400, nullptr, 0},  // 236/4 font, size and style
+      {0xE903, oMenuKind::kCall, 0, "DoSimplify", 0},
+      {0xE90B, oMenuKind::kCall, 0, "DoMoveOver", 0},
+      {0xEB11, oMenuKind::kCall, 0, "DoApply", 0},
+      {0xEE05, oMenuKind::kCall, 0, "SetComStyle", 12},
+      {0xEF06, oMenuKind::kCall, 0, "SetComColor", 0xFF0000},
+      {0xEF10, oMenuKind::kCall, 0, "SetComColor", 0x6D2400},
+      {0xEF12, oMenuKind::kCall, 0, "SetOtherComColor", 0},
+      {0xE405, oMenuKind::kNone, 0, nullptr, 0},  // 228's submenu entries
+      {0xE801, oMenuKind::kNone, 0, nullptr, 0},  // 232 inert
+      {0xF101, oMenuKind::kNone, 0, nullptr, 0},  // 241 inert
+      {0xF201, oMenuKind::kNone, 0, nullptr, 0},  // 242 inert
+      {0xE905, oMenuKind::kNone, 0, nullptr, 0},  // a separator
+  };
+  for (const Case& c : cases) {
+    const oMenuAction a = CtxAction(c.code);
+    EXPECT_EQ(a.kind, c.kind) << std::hex << c.code;
+    EXPECT_EQ(a.code, c.command) << std::hex << c.code;
+    EXPECT_EQ(a.name ? std::string(a.name) : "", c.action ? std::string(c.action) : "") << std::hex << c.code;
+    EXPECT_EQ(a.a, c.arg) << std::hex << c.code;
+  }
+}
+
+TEST_F(ContextMenus, ForwardingRunsTheNamedAction) {
+  SetCommandAction("DoSimplify", [](long a, long) { gRan.push_back("DoSimplify"), gArgs.push_back(a); });
+  SetCommandAction("SetComColor", [](long a, long) { gRan.push_back("SetComColor"), gArgs.push_back(a); });
+  ForwardCtxMessage(nullptr, 0xE903);
+  ForwardCtxMessage(nullptr, 0xEF09);
+  ForwardCtxMessage(nullptr, 0xE801);
+  EXPECT_EQ(gRan, (std::vector<std::string>{"DoSimplify", "SetComColor"}));
+  EXPECT_EQ(gArgs, (std::vector<long>{0, 0x00FF00}));
+}
+
+}  // namespace
+}  // namespace typingtest

@@ -1,0 +1,137 @@
+// Menu ticks and enables follow the preferences; key bindings from a file are checked; the small
+// preference commands and Clarify.
+#include <gtest/gtest.h>
+
+#include "display/commands.h"
+#include "display/keys.h"
+#include "display/menu_state.h"
+#include "display/pref_fields.h"
+#include "foundation/constructors.h"
+#include "foundation/theories.h"
+#include "foundation/undo.h"
+#include "notebook_fixture.h"
+#include "shell/menus.h"
+
+namespace {
+
+bool Checked(int menu, int item) {
+  mMenu* m = mGetPopupHandle(menu);
+  return m && m->item(item) && m->item(item)->checked;
+}
+bool Enabled(int menu, int item) {
+  mMenu* m = mGetPopupHandle(menu);
+  return m && m->item(item) && m->item(item)->enabled;
+}
+
+class MenuState : public ActiveNotebookTest {
+ protected:
+  void TearDown() override {
+    mResetMenus();
+    ActiveNotebookTest::TearDown();
+  }
+};
+
+TEST_F(MenuState, PrecisionTicksItsItem) {
+  struct Case {
+    int digits, item;
+  };
+  for (const Case c : {Case{1, 1}, Case{7, 7}, Case{8, 8}, Case{10, 9}, Case{15, 10}}) {
+    DoSetPrecision(c.digits);
+    EXPECT_EQ(nb->prefs.digits, c.digits);
+    for (int item = 1; item <= 10; ++item) EXPECT_EQ(Checked(139, item), item == c.item) << c.digits << " " << item;
+  }
+  EXPECT_TRUE(nb->changed);
+}
+
+TEST_F(MenuState, IconModesAndTogglesShowAsTicks) {
+  struct Case {
+    int mode, item;
+  };
+  for (const Case c : {Case{3, 1}, Case{4, 2}, Case{2, 3}, Case{0, 4}}) {
+    DoShowIcons(c.mode);
+    for (int item = 1; item <= 4; ++item) EXPECT_EQ(Checked(142, item), item == c.item) << c.mode;
+    EXPECT_EQ(NotebookDisplayPrefs(nb)->iconMode, c.mode);
+  }
+  const bool steps = Checked(136, 9);
+  DoShowSteps();
+  EXPECT_NE(Checked(136, 9), steps);
+  EXPECT_EQ(NotebookDisplayPrefs(nb)->showSteps, nb->prefs.showSteps);
+  nb->prefs.notation = 0;
+  RunCommandAction("ToggleFortranish");
+  EXPECT_TRUE(Fortranish);
+  EXPECT_TRUE(Checked(135, 1));
+  RunCommandAction("ToggleFortranish");
+  EXPECT_FALSE(Fortranish);
+  nb->prefs.switch5 = 0;
+  RunCommandAction("ToggleImplicitPlots");
+  EXPECT_TRUE(Checked(157, 29));
+  EXPECT_TRUE(Checked(158, 23));
+  EXPECT_FALSE(Enabled(157, 21));
+  EXPECT_FALSE(Enabled(158, 15));
+}
+
+TEST_F(MenuState, PasswordItemsFollowTheLock) {
+  ActualizePrefs();
+  EXPECT_TRUE(Enabled(143, 2));
+  EXPECT_FALSE(Enabled(143, 3));
+  EXPECT_FALSE(Enabled(143, 4));
+  nb->passwordVerifier = "x";
+  ActualizePrefs();
+  EXPECT_FALSE(Enabled(143, 2));
+  EXPECT_TRUE(Enabled(143, 3));
+  nb->locked = 1;
+  ActualizePrefs();
+  EXPECT_FALSE(Enabled(143, 3));
+  EXPECT_TRUE(Enabled(143, 4));
+}
+
+// A notebook file may only bind the commands the Enter-key preferences offer to Return and Enter.
+TEST_F(MenuState, KeyBindingsFromAFileAreKeptOnlyWhenTheMenuOffersThem) {
+  struct Case {
+    int32_t stored, bound;
+  };
+  const Case cases[] = {{0x6641, 0x6641}, {0x6642, 0x6642}, {0x6603, 0x6603},
+                        {0x7565, 0x6641},  // quit
+                        {0x7569, 0x6641},  // save as HTML
+                        {0x7562, 0x6641},  // close
+                        {0, 0x6641},       {-1, 0x6641}};
+  for (const Case c : cases) {
+    nb->prefs.keyBindings[0] = c.stored;
+    EXPECT_EQ(BoundKeyCommand(nb->prefs, 0), c.bound) << std::hex << c.stored;
+    ActualizePrefs();
+    EXPECT_EQ(KeystrokeCommands[0x10D], c.bound) << std::hex << c.stored;
+  }
+  nb->prefs.keyBindings[3] = 0x7565;
+  EXPECT_EQ(BoundKeyCommand(nb->prefs, 3), 0x6642);  // Shift-Enter's own default
+}
+
+TEST_F(MenuState, EachNotebookBringsItsOwnKeyBindings) {
+  Notebook other;
+  other.prefs = nb->prefs;
+  nb->prefs.keyBindings[0] = 0x6642;
+  other.prefs.keyBindings[0] = 0x6603;
+  ApplyKeyBindings(nb->prefs);
+  EXPECT_EQ(KeystrokeCommands[0x10D], 0x6642);
+  ApplyKeyBindings(other.prefs);
+  EXPECT_EQ(KeystrokeCommands[0x10D], 0x6603);
+}
+
+TEST_F(MenuState, ClarifyLeavesNothingToUndo) {
+  Obj** s = NewAssumptionOf(NewInt(3));
+  AppendProp(s, MainTheory);
+  UndoSavePropIns(s);
+  EXPECT_TRUE(CanUndo(false));
+  DoClarify();
+  EXPECT_FALSE(CanUndo(false));
+}
+
+TEST_F(MenuState, NotebookMenusFollowTheWindow) {
+  NBMenuEnable(false, nullptr, nullptr);
+  EXPECT_FALSE(mGetPopupHandle(144)->enabled);
+  EXPECT_FALSE(Enabled(129, 5));
+  NBMenuEnable(true, nullptr, nullptr);
+  EXPECT_TRUE(mGetPopupHandle(144)->enabled);
+  EXPECT_TRUE(Enabled(129, 5));
+}
+
+}  // namespace

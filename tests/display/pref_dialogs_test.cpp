@@ -1,0 +1,172 @@
+// The preference dialogs: the hook arithmetic, and what each dialog takes in, clamps and applies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "display/commands.h"
+#include "display/keys.h"
+#include "display/pref_dialogs.h"
+#include "foundation/scripted_dialog_host.h"
+#include "notebook_fixture.h"
+
+namespace {
+
+TEST(PrefArithmetic, FontSizesFollowTheTypedSize) {
+  struct Case {
+    int item;
+    long in[3], out[3];
+  };
+  const Case cases[] = {
+      {7, {24, 0, 0}, {24, 19, 14}},  {7, {30, 0, 0}, {30, 23, 17}},  {7, {200, 0, 0}, {127, 87, 60}},
+      {7, {0, 0, 0}, {6, 6, 6}},      {7, {-3, 9, 9}, {6, 6, 6}},     {9, {24, 30, 0}, {24, 24, 18}},
+      {9, {24, 12, 0}, {24, 12, 10}}, {11, {24, 12, 20}, {24, 12, 12}}, {11, {24, 12, 0}, {24, 12, 6}},
+  };
+  for (const Case& c : cases) {
+    long sizes[3] = {c.in[0], c.in[1], c.in[2]};
+    ProposeFontSizes(c.item, sizes);
+    EXPECT_EQ(sizes[0], c.out[0]) << c.item << " " << c.in[0];
+    EXPECT_EQ(sizes[1], c.out[1]) << c.item << " " << c.in[0];
+    EXPECT_EQ(sizes[2], c.out[2]) << c.item << " " << c.in[0];
+  }
+}
+
+TEST(PrefArithmetic, AcceptedFontSizesAreClamped) {
+  struct Case {
+    long in[3], out[3];
+  };
+  for (const Case& c : {Case{{0, 0, 0}, {6, 6, 6}}, Case{{3, 2, 1}, {6, 6, 6}}, Case{{500, 400, 300}, {127, 127, 127}},
+                        Case{{12, 20, 30}, {12, 12, 12}}, Case{{14, 12, 10}, {14, 12, 10}}}) {
+    long sizes[3] = {c.in[0], c.in[1], c.in[2]};
+    ClampFontSizes(sizes);
+    EXPECT_EQ(std::vector<long>(sizes, sizes + 3), std::vector<long>(c.out, c.out + 3)) << c.in[0];
+  }
+}
+
+TEST(PrefArithmetic, RulerUnitsConvertWithARoundStep) {
+  struct Case {
+    double width;
+    int from, to;
+    double out;
+  };
+  const Case cases[] = {
+      {6.5, 0, 1, 16.51},   // 468 points in centimetres, step 0.01
+      {16.51, 1, 0, 6.5},   // and back
+      {6.5, 0, 2, 468},     // points
+      {6.5, 0, 3, 39},      // picas
+      {1, 2, 2, 20},        // below 20 points
+      {100, 0, 2, 2000},    // above 2000 points
+  };
+  for (const Case& c : cases) EXPECT_NEAR(ConvertRulerWidth(c.width, c.from, c.to), c.out, 1e-9) << c.width << " " << c.to;
+}
+
+TEST(PrefArithmetic, TolerancesRoundToOneDigitAndStayInRange) {
+  EXPECT_DOUBLE_EQ(RoundOff(std::sqrt(1e-6)), 0.001);
+  EXPECT_NEAR(RoundOff(std::sqrt(std::sqrt(1e-6))), 0.03, 1e-15);
+  EXPECT_DOUBLE_EQ(RoundOff(0.26), 0.3);
+  EXPECT_DOUBLE_EQ(RoundOff(340), 300);
+  for (double x : {1e-13, 1e-8, 0.5}) EXPECT_TRUE(GoodTolerance(x)) << x;
+  for (double x : {0.0, 1e-14, 0.51, -1e-3}) EXPECT_FALSE(GoodTolerance(x)) << x;
+}
+
+class PrefDialogs : public ActiveNotebookTest {
+ protected:
+  ScriptedDialogHost host;
+  DialogHostScope scope{&host};
+
+  void TearDown() override {
+    EXPECT_TRUE(host.problems.empty()) << host.problems;
+    EXPECT_TRUE(host.scriptDone());
+    ActiveNotebookTest::TearDown();
+  }
+};
+
+TEST_F(PrefDialogs, TypingAMainSizeProposesTheOthersAndAcceptClampsThem) {
+  host.answer(830, 7, {{7, "24"}}).answer(830, 1);
+  DoNotebookFontPrefs();
+  EXPECT_EQ(nb->prefs.largeSize, 24);
+  EXPECT_EQ(nb->prefs.normalSize, 19);
+  EXPECT_EQ(nb->prefs.smallSize, 14);
+  EXPECT_TRUE(nb->changed);
+  host.answer(830, 1, {{7, "3"}, {9, ""}, {11, "900"}});
+  DoNotebookFontPrefs();
+  EXPECT_EQ(nb->prefs.largeSize, 6);
+  EXPECT_EQ(nb->prefs.normalSize, 6);
+  EXPECT_EQ(nb->prefs.smallSize, 6);
+}
+
+TEST_F(PrefDialogs, CancelChangesNothing) {
+  const Prefs before = nb->prefs;
+  // Each dialog's cancel item: 2, but 14 in the comments dialog and 1 in the Enter-key dialog.
+  host.answer(830, 2).answer(835, 2).answer(836, 2).answer(837, 2).answer(838, 14).answer(840, 2).answer(842, 2)
+      .answer(843, 1);
+  DoNotebookFontPrefs();
+  DoNewGraphPrefs();
+  DoGraphSavingPrefs();
+  DoGraphDialog();
+  DoCommentsDialog();
+  DoPrintPrefsDialog();
+  DoNumIntPrefs();
+  DoEnterKeyPrefs();
+  EXPECT_EQ(std::memcmp(&before, &nb->prefs, sizeof before), 0);
+  EXPECT_FALSE(nb->changed);
+}
+
+TEST_F(PrefDialogs, CommentWidthSwitchesUnitsAndIsClampedOnAccept) {
+  nb->prefs.pageWidth = 468;
+  host.answer(838, 6).answer(838, 13);  // centimetres, then OK
+  DoCommentsDialog();
+  EXPECT_EQ(nb->prefs.rulerUnit, 1);
+  EXPECT_EQ(nb->prefs.pageWidth, 468);  // 16.51 cm
+  host.answer(838, 13, {{3, "5000"}});
+  DoCommentsDialog();
+  EXPECT_EQ(nb->prefs.pageWidth, 2000);
+  host.answer(838, 13, {{3, "0"}});
+  DoCommentsDialog();
+  EXPECT_EQ(nb->prefs.pageWidth, 20);
+}
+
+TEST_F(PrefDialogs, ALongPageHeaderIsRefusedWith13333AndTheDialogRunsAgain) {
+  const std::string longHeader(120, 'h');
+  host.answer(840, 1, {{3, longHeader}}).answer(803, 1).answer(840, 1);
+  DoPrintPrefsDialog();
+  EXPECT_EQ(host.shown, (std::vector<short>{840, 803, 840}));
+  EXPECT_EQ(std::string(nb->prefs.pageHeader), longHeader.substr(0, 99));
+}
+
+TEST_F(PrefDialogs, ToleranceProposesTheNestedOnes) {
+  host.answer(842, 6, {{6, "1e-6"}}).answer(842, 1);
+  DoNumIntPrefs();
+  EXPECT_DOUBLE_EQ(nb->prefs.numeric3, 1e-6);
+  EXPECT_DOUBLE_EQ(nb->prefs.numeric4, 0.001);
+  EXPECT_NEAR(nb->prefs.numeric5, 0.03, 1e-15);
+  host.answer(842, 1, {{8, "7"}});  // out of range: kept as it was
+  DoNumIntPrefs();
+  EXPECT_DOUBLE_EQ(nb->prefs.numeric4, 0.001);
+}
+
+TEST_F(PrefDialogs, EnterKeyChoiceTakesEffectOnTheNextKey) {
+  host.answer(843, 2, {{5, "", 0x6603}, {12, "", 1}});
+  DoEnterKeyPrefs();
+  EXPECT_EQ(nb->prefs.keyBindings[0], 0x6603);
+  EXPECT_EQ(nb->prefs.keyOptions, 1);
+  EXPECT_EQ(KeystrokeCommands[0x10D], 0x6603);
+}
+
+TEST_F(PrefDialogs, GraphChecksGoBackToTheirFields) {
+  host.answer(837, 1, {{4, "", 0}, {8, "", 0}, {10, "", 1}});
+  DoGraphDialog();
+  EXPECT_EQ(nb->prefs.graphSwitches[0], 0);
+  EXPECT_EQ(nb->prefs.postScriptInPict, 0);
+  EXPECT_EQ(nb->prefs.graphCheck10, 1);
+}
+
+TEST_F(PrefDialogs, EveryCommandIsRegistered) {
+  for (const char* name : {"DoNewGraphPrefs", "DoGraphSavingPrefs", "DoGraphDialog", "DoCommentsDialog",
+                           "DoEnterKeyPrefs", "DoNotebookFontPrefs", "DoArbConDlg", "DoNumIntPrefs",
+                           "DoPrintPrefsDialog"})
+    EXPECT_NE(GetCommandAction(name), nullptr) << name;
+}
+
+}  // namespace
