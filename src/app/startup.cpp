@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/demo_document.h"
+#include "dialogs/install.h"
 #include "display/install.h"
 #include "display/menu_commands.h"
 #include "display/notebook_view.h"
@@ -88,6 +89,7 @@ void InstallServices() {
   InstallNotebookServices();
   InstallDisplay();
   InstallNotebookDisplay();
+  InstallDialogs();
   mInstallFileDialogs();
   installApplication();
 }
