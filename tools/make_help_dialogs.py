@@ -81,7 +81,7 @@ EXAMPLES = [
         (2, 0, "The factors are a new conclusion. Your settings are put back now."),
     ]),
     ("C2", 906, [
-        (3, 1, "Example C2 collects terms. The statement shown above is the kind it works on."),
+        (3, 1, "Example C2 collects terms. The statement shown below is the kind it works on."),
         (5, 0, "Select the whole expression."),
         (10, 0, "Collect gathers the terms by powers."),
         (2, 0, "The collected form is a new conclusion."),
@@ -175,21 +175,21 @@ EXAMPLES = [
         (3, 0, "Remove it: the calculation is brought up to date."),
     ]),
     ("G2", 973, [
-        (3, 5, "Example G2 shows a conclusion that depends on an assumption, as shown above."),
+        (3, 5, "Example G2 shows a conclusion that depends on an assumption, as shown below."),
         (2, 0, "Calculate y + 13."),
         (2, 0, "Select the first assumption and change what it depends on."),
         (7, 0, "Calculate once more."),
         (3, 0, "Change y = 4 to 9: the conclusion follows."),
     ]),
     ("G3", 978, [
-        (3, 5, "Example G3 writes a rule of your own, like the one shown above."),
+        (3, 5, "Example G3 writes a rule of your own, like the one shown below."),
         (3, 10, "Simplify uses the rule on sin(2x)."),
         (3, 5, "On sin(2z) it does nothing: the rule names x itself."),
         (10, 7, "With the wildcard ?x the rule fits any argument."),
         (19, 0, "Now sin(2z) simplifies too."),
     ]),
     ("G4", 983, [
-        (3, 5, "Example G4 defines a function of your own, Hugo, as shown above."),
+        (3, 5, "Example G4 defines a function of your own, Hugo, as shown below."),
         (4, 0, "The definition is now known to the notebook."),
         (4, 3, "Calculate Hugo(3)."),
         (7, 2, "A wildcard makes the definition hold for any argument."),
@@ -215,7 +215,7 @@ HELP = [
     (994, "R11", "Tip: Customize New Notebooks",
      "Every new notebook starts as a copy of the notebook NewNote.vdr in your Orvanta_Prefs folder. "
      "Set up a notebook the way you like it (preferences, fonts, opening statements) and save it "
-     "there under that name. Continue shows a notebook computing automatically while you read.",
+     "there under that name.",
      {8: ("Continue", 1), 9: ("Stop", 0)}, {}),
     (995, "R21", "Tip: Customize Starters",
      "Starter notebooks are kept in the Starters folder beside your preferences. Put notebooks of "

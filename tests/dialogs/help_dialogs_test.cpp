@@ -7,6 +7,7 @@
 #include "dialogs/guided_examples.h"
 #include "dialogs/help_dialogs.h"
 #include "dialogs/install.h"
+#include "dialogs/not_yet.h"
 #include "display/commands.h"
 #include "display/menu_commands.h"
 #include "engine/modes.h"
@@ -129,6 +130,14 @@ TEST_F(HelpDialogsTest, TheQuickReferenceCardIsNotPrintedWhenRefused) {
   host.answer(999, 3);
   EXPECT_EQ(DoQuickRefCardAsked(), 0);
   EXPECT_EQ(host.shown, (std::vector<short>{999}));
+}
+
+TEST_F(HelpDialogsTest, WorkNotWrittenSaysSoInAnInformationAlert) {
+  host.answer(804, 1).answer(804, 1);
+  DoNotYetImplemented();
+  DoGreekKeyboardTutorial();
+  ASSERT_EQ(host.shown, (std::vector<short>{804, 804}));
+  EXPECT_EQ(oErrorString(13367), "This part of the program is not written yet.");
 }
 
 TEST_F(HelpDialogsTest, EveryHelpItemAndTipReachesItsCommand) {
