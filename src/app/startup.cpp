@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dialogs/install.h"
 #include "display/commands.h"
 #include "display/install.h"
 #include "display/menu_commands.h"
@@ -101,6 +102,7 @@ void InstallServices() {
   InstallDisplay();
   InstallNotebookDisplay();
   InstallGraphs();
+  InstallDialogs();
   mInstallFileDialogs();
   installApplication();
 }
