@@ -280,30 +280,40 @@ Obj** Coefficient(int64_t c) {
   return NewReal(static_cast<double>(c));
 }
 
-// A key's factors as the simplified product orders them, last first: each variable's place in the
-// canonical order of the variables and its exponent, packed so that a smaller word goes first.
-struct FactorsKey {
-  std::array<uint32_t, kMaxVariables> f;
-  int n = 0;
+// A monomial's place in the canonical order of a sum's terms, as one number that compares as
+// that order: its factors as the simplified product orders them, last first, each a word of
+// 12 bits holding the variable's place among the variables (earlier first) and its exponent
+// (higher first), then an end word. Factor by factor from the last, the earlier variable goes
+// first and then the higher power; when one product runs out, the shorter goes first (the end
+// word 0), but a lone power or variable goes after the products ending in it (the end word 4095).
+struct OrderKey {
+  uint64_t high = 0, low = 0;
+  bool operator<(const OrderKey& o) const { return high != o.high ? high < o.high : low < o.low; }
 };
 
-FactorsKey LastFactorsFirst(Key k, const std::vector<int>& place) {
-  FactorsKey key;
-  for (size_t v = 0; v < place.size(); ++v)
-    if (const int e = Exponent(k, static_cast<int>(v))) key.f[key.n++] = static_cast<uint32_t>(place[v]) << 8 | (kMaxDegree - e);
-  std::sort(key.f.begin(), key.f.begin() + key.n, [](uint32_t a, uint32_t b) { return a > b; });
+OrderKey CanonicalKey(Key k, const std::vector<int>& place) {
+  std::array<uint32_t, kMaxVariables> words{};
+  int n = 0;
+  for (size_t v = 0; v < place.size(); ++v) {
+    const int e = Exponent(k, static_cast<int>(v));
+    if (e == 0) continue;
+    // Inserted in descending order: the last factor first.
+    uint32_t w = 1 + (static_cast<uint32_t>(place[v]) << 8 | static_cast<uint32_t>(kMaxDegree - e));
+    for (int i = 0; i < n; ++i)
+      if (w > words[i]) std::swap(w, words[i]);
+    words[n++] = w;
+  }
+  // Nine words of 12 bits, the first in the highest bits: five in high, four in low.
+  OrderKey key;
+  for (int i = 0; i <= kMaxVariables; ++i) {
+    const uint64_t w = i < n ? words[i] : i == n ? (n == 1 ? 0xFFF : 0) : 0;
+    if (i < 5) {
+      key.high |= w << (12 * (4 - i));
+    } else {
+      key.low |= w << (12 * (8 - i));
+    }
+  }
   return key;
-}
-
-// Whether the monomial a goes before b in the canonical order of a sum's terms: factor by factor
-// from the last, the earlier variable first and then the higher power; when one runs out, the
-// shorter product goes first, but a lone power or variable goes after the products ending in it.
-bool CanonicallyBefore(const FactorsKey& a, const FactorsKey& b) {
-  const int n = std::min(a.n, b.n);
-  for (int i = 0; i < n; ++i)
-    if (a.f[i] != b.f[i]) return (a.f[i] >> 8) != (b.f[i] >> 8) ? (a.f[i] >> 8) < (b.f[i] >> 8) : a.f[i] < b.f[i];
-  if (a.n == 1 || b.n == 1) return b.n == 1;
-  return a.n < b.n;
 }
 
 // The terms in the order the simplifier will sort monomials into, so that its sort is one pass
@@ -313,10 +323,10 @@ Poly InSimplifiedOrder(Poly terms, const std::vector<Obj**>& vars) {
   std::vector<int> place(vars.size());
   for (size_t v = 0; v < vars.size(); ++v)
     for (size_t w = 0; w < vars.size(); ++w) place[v] += w != v && AddOrder(vars[w], vars[v]) == kOrderFirst ? 1 : 0;
-  std::vector<std::pair<FactorsKey, Term>> keyed;
+  std::vector<std::pair<OrderKey, Term>> keyed;
   keyed.reserve(terms.size());
-  for (const Term& t : terms) keyed.emplace_back(LastFactorsFirst(t.key, place), t);
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return CanonicallyBefore(a.first, b.first); });
+  for (const Term& t : terms) keyed.emplace_back(CanonicalKey(t.key, place), t);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < keyed.size(); ++i) terms[i] = keyed[i].second;
   return terms;
 }

@@ -257,6 +257,28 @@ TEST_F(Matrices, PolynomialEliminationIsExpandedAndFallsBack) {
   }
 }
 
+// No sum left inside a product or a power: a polynomial written out.
+bool IsExpanded(Obj** e) {
+  if ((*e)->type == '+' && (*e)->parent && (*(*e)->parent)->type != '-') return false;
+  for (int i = 0; i < (*e)->count; ++i)
+    if (SubObj(e, i) && (*SubObj(e, i))->type != 'v' && !IsExpanded(SubObj(e, i))) return false;
+  return true;
+}
+
+TEST_F(Matrices, RandomPolynomialEliminationsAreExpandedCofactorValues) {
+  OptionKey option(true);
+  RandomMatrices random(4049);
+  for (int round = 0; round < 24; ++round) {
+    Obj** a = random.Square(3 + round % 3);
+    Obj** c = CofactorDeterminant(DupObj(a));
+    Obj** e = Determinant(a);
+    EXPECT_TRUE(IsExpanded(e)) << Show(e);
+    EXPECT_TRUE(SameValue(c, e)) << Show(c) << " vs " << Show(e);
+    DisposeObj(c);
+    DisposeObj(e);
+  }
+}
+
 TEST_F(Matrices, ExpandUsesTheNormAndTheDeterminant) {
   EXPECT_EQ(Outcome([] { return ExpandFully(nAbs(IntMat(1, 2, {3, 4}))); }), "5");
   // Larger than cofactor expansion handles: eliminated instead of left alone.
