@@ -1,6 +1,6 @@
 // Determinants and inverses of n x n symbolic matrices (n = 4 to 7), by cofactors and by
 // elimination, beside GiNaC's determinant and inverse of the same matrices; and the determinant
-// expanded into monomials (n = 4, 5) beside GiNaC's determinant and expand, checked outside the
+// expanded (n = 4, 5) beside GiNaC's determinant and expand. Determinants are checked outside the
 // loop at a numeric point.
 #include <benchmark/benchmark.h>
 
@@ -54,20 +54,6 @@ struct Notebook : BenchNotebook {
 // The Option key, held for the elimination method.
 bool gOption = false;
 
-void Run(benchmark::State& state, bool elimination, bool inverse) {
-  Notebook nb;
-  gOption = elimination;
-  gManipHostServices.OptionHeld = [] { return gOption; };
-  const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    Obj** r = nullptr;
-    const short err = oCatchError([&] { r = inverse ? InvertMatrix(nb.Matrix(n)) : Determinant(nb.Matrix(n)); });
-    if (err) state.SkipWithError(("error " + std::to_string(err)).c_str());
-    DisposeObj(r);
-  }
-  gManipHostServices.OptionHeld = nullptr;
-}
-
 // The value of e (not consumed) at x, y = kAt.
 constexpr double kAt[2] = {0.35, -1.2};
 double ValueAt(const Notebook& nb, Obj** e) {
@@ -85,16 +71,38 @@ Obj** ExpandedDeterminant(const Notebook& nb, int n) { return ExpandFully(Determ
 
 double PeerExpandedValue(int n);
 
-void RunExpanded(benchmark::State& state) {
-  Notebook nb;
-  ExpandBigThings = 1;
-  const int n = static_cast<int>(state.range(0));
+// A determinant worked out once outside the timed loop: the benchmark is skipped when its value
+// differs from the peer's.
+template <class Compute>
+void CheckAgainstPeer(benchmark::State& state, const Notebook& nb, int n, Compute compute) {
   Obj** check = nullptr;
-  const short err = oCatchError([&] { check = ExpandedDeterminant(nb, n); });
+  const short err = oCatchError([&] { check = compute(); });
   const double ours = err ? NAN : ValueAt(nb, check), theirs = PeerExpandedValue(n);
   if (!std::isnan(theirs) && !(std::fabs(ours - theirs) <= 1e-9 * std::fabs(theirs)))
     state.SkipWithError("differs from the peer's determinant");
   DisposeObjSilently(check);
+}
+
+void Run(benchmark::State& state, bool elimination, bool inverse) {
+  Notebook nb;
+  gOption = elimination;
+  gManipHostServices.OptionHeld = [] { return gOption; };
+  const int n = static_cast<int>(state.range(0));
+  if (!inverse) CheckAgainstPeer(state, nb, n, [&] { return Determinant(nb.Matrix(n)); });
+  for (auto _ : state) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = inverse ? InvertMatrix(nb.Matrix(n)) : Determinant(nb.Matrix(n)); });
+    if (err) state.SkipWithError(("error " + std::to_string(err)).c_str());
+    DisposeObj(r);
+  }
+  gManipHostServices.OptionHeld = nullptr;
+}
+
+void RunExpanded(benchmark::State& state) {
+  Notebook nb;
+  ExpandBigThings = 1;
+  const int n = static_cast<int>(state.range(0));
+  CheckAgainstPeer(state, nb, n, [&] { return ExpandedDeterminant(nb, n); });
   for (auto _ : state) {
     Obj** r = nullptr;
     if (oCatchError([&] { r = ExpandedDeterminant(nb, n); })) state.SkipWithError("error");
@@ -155,9 +163,16 @@ int main(int argc, char** argv) {
   Register();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (int n = 4; n <= 5; ++n)
+  for (int n = 4; n <= 5; ++n) {
+    const std::string size = ", " + std::to_string(n) + " x " + std::to_string(n);
     PrintRatio(reporter, Name("DetExpanded_Ours", n).c_str(), Name("DetExpanded_Ginac", n).c_str(),
-               ("Determinant expanded / GiNaC determinant + expand, " + std::to_string(n) + " x " + std::to_string(n)).c_str(), 1);
+               ("Determinant expanded / GiNaC determinant + expand" + size).c_str(), 1);
+    // Elimination of polynomial elements gives the determinant expanded into monomials at once.
+    PrintRatio(reporter, Name("Det_Elimination", n).c_str(), Name("DetExpanded_Ginac", n).c_str(),
+               ("Det_Elimination / GiNaC determinant + expand" + size).c_str());
+    PrintRatio(reporter, Name("Det_Elimination", n).c_str(), Name("Det_Cofactors", n).c_str(),
+               ("Det_Elimination / Det_Cofactors" + size).c_str());
+  }
   for (int n = 4; n <= 7; ++n) {
     const std::string size = ", " + std::to_string(n) + " x " + std::to_string(n);
     for (const char* what : {"Det_Cofactors", "Det_Elimination", "Inv_Cofactors", "Inv_Elimination"}) {

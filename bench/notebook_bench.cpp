@@ -98,11 +98,13 @@ BENCHMARK(BM_GinacParseExpressions)->Unit(benchmark::kMillisecond);
 
 constexpr int kChain = 4000;
 
-// A notebook declaring x and y whose premise y = x + 1 heads a chain of n conclusions, each a copy
-// of the one before.
+// A notebook whose premise y = x + 1 heads a chain of n conclusions, each a copy of the one before;
+// x and y declared or left undeclared (each edit's compile pass then looks them up and finds
+// nothing).
 struct Chain {
-  explicit Chain(int n) : scope(&notebook) {
-    for (const char* name : {"x", "y"}) AppendProp(NewVarDef(NewSym(name), kKindVariable), notebook.mainTheory);
+  explicit Chain(int n, bool declared = true) : scope(&notebook) {
+    if (declared)
+      for (const char* name : {"x", "y"}) AppendProp(NewVarDef(NewSym(name), kKindVariable), notebook.mainTheory);
     premise = NewAssum(NewBin('=', NewSym("y"), NewBin('+', NewSym("x"), NewInt(1))));
     AppendProp(premise, notebook.mainTheory);
     Obj** previous = premise;
@@ -133,17 +135,21 @@ struct Chain {
   std::vector<Obj**> conclusions;
 };
 
-void RunReplay(benchmark::State& state, int n) {
+void RunReplay(benchmark::State& state, int n, bool declared = true) {
   StartEngine();
-  Chain chain(n);
+  Chain chain(n, declared);
   int k = 0;
   for (auto _ : state) chain.EditAndReplay(++k);
   if (!chain.Replayed()) state.SkipWithError("the chain did not replay to its premise");
 }
 void BM_ReplayChain(benchmark::State& state) { RunReplay(state, kChain); }
 void BM_ReplayQuarterChain(benchmark::State& state) { RunReplay(state, kChain / 4); }
+void BM_ReplayUndeclaredChain(benchmark::State& state) { RunReplay(state, kChain, false); }
+void BM_ReplayUndeclaredQuarterChain(benchmark::State& state) { RunReplay(state, kChain / 4, false); }
 BENCHMARK(BM_ReplayChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayQuarterChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayUndeclaredChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayUndeclaredQuarterChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -155,5 +161,7 @@ int main(int argc, char** argv) {
   // Growing as the length is a ratio of 4; as its square, 16.
   PrintRatio(reporter, "BM_ReplayChain", "BM_ReplayQuarterChain",
              "Replay after editing the premise of a chain of 4,000 conclusions / of 1,000", 5.0);
+  PrintRatio(reporter, "BM_ReplayUndeclaredChain", "BM_ReplayUndeclaredQuarterChain",
+             "The same with x and y undeclared", 5.0);
   return 0;
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev libssl-dev libfontconfig-dev libcups2-dev
+  qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev libssl-dev libarchive-dev libfontconfig-dev libcups2-dev
   fonts-dejavu-core fonts-liberation2 locales
   libboost-math-dev
   imagemagick ffmpeg ghostscript xdotool
@@ -15,7 +15,7 @@ packages=(
 # Libraries the benchmarks compare against, and mpmath for the scripts that regenerate reference
 # tables; only `make bench` needs them.
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libmuparser-dev libginac-dev libgsl-dev python3-mpmath python3-sympy)
+  packages+=(libmuparser-dev libginac-dev libgsl-dev python3-mpmath python3-sympy gnuplot-nox)
 fi
 # Installed where the distribution has them: the Wayland platform plugin (X is the fallback).
 optional=(qt6-wayland)

@@ -13,6 +13,7 @@ FONT = {  # 5 x 7 letters, one string of five bits per row
     'G': ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
     'I': ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
     'L': ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    'N': ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
     'O': ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
     'P': ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
     'Q': ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
@@ -36,7 +37,11 @@ ICONS = [  # letter, colour, ids for 8, 16 and 32 pixels
     ('Y', ORANGE, (14080, 14064, 14048)), ('G', ORANGE, (14128, 14112, 14096)),
     ('O', ORANGE, (14224, 14208, 14192)), ('S', ORANGE, (14176, 14160, 14144)),
     ('P', ORANGE, (13936, 13920, 13904)), ('F', ORANGE, (13984, 13968, 13952)),
+    ('N', TEAL, (13408, 13392, 13376)), ('N', GREEN, (13456, 13440, 13424)),
 ]
+# A table's details icon, closed (a triangle pointing right) and open (pointing down), at the
+# first three icon sizes: width and height in pixels, and ids.
+DETAILS = [((9, 13), 14624, 14784), ((16, 25), 14688, 14816), ((32, 50), 14752, 14848)]
 
 
 def png(size, rows):
@@ -45,6 +50,27 @@ def png(size, rows):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def picture(width, height, rows):
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def triangle(width, height, open_):
+    white, dark = (255, 255, 255), (60, 60, 60)
+    rows = [[white] * width for _ in range(height)]
+    side = min(width, height) - 2
+    top = (height - side) // 2
+    for i in range(side):
+        for j in range(side):
+            inside = (j <= i and j <= side - 1 - i) if not open_ else (i <= j and i <= side - 1 - j)
+            if inside:
+                rows[top + (j if open_ else i)][1 + (i if open_ else j)] = dark
+    return picture(width, height, rows)
 
 
 def icon(letter, colour, size):
@@ -72,3 +98,8 @@ for letter, colour, ids in ICONS:
     for size, ident in zip((8, 16, 32), ids):
         with open("resources/images/pict_%d.png" % ((ident - 0x3000) // 16 + 800), "wb") as f:
             f.write(icon(letter, colour, size))
+
+for (width, height), closed, opened in DETAILS:
+    for ident, open_ in ((closed, False), (opened, True)):
+        with open("resources/images/pict_%d.png" % ((ident - 0x3000) // 16 + 800), "wb") as f:
+            f.write(triangle(width, height, open_))

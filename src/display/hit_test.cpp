@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/comment_view.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/invalidation.h"
@@ -319,6 +320,8 @@ int32_t PartWidth(Obj** obj, int i) {
 
 bool NotebookClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   if (!nb || !view) return false;
+  // A click ends the editing of a comment; a click inside it starts again where it lands.
+  EndCommentEditing();
   oSnoopMouse(p->x, p->y);
   gClick = {nb, *p, {}};
   Sel first{};

@@ -5,6 +5,8 @@
 
 #include "display/char_maps.h"
 #include "display/commands.h"
+#include "display/comment_view.h"
+#include "display/table_view.h"
 #include "display/context_menus.h"
 #include "display/cursor_feedback.h"
 #include "display/display_host_services.h"
@@ -93,6 +95,8 @@ void InstallDisplay() {
   InstallDragTracking();
   InstallNotebookPrinting();
   InstallStatementPictures();
+  InstallCommentDisplay();
+  InstallTableDisplay();
   InstallMenuState();
   InstallPrefDialogs();
   InstallContextMenus();

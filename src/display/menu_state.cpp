@@ -23,6 +23,7 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "shell/neighbour_services.h"
+#include "shell/palette.h"
 
 namespace {
 
@@ -151,6 +152,8 @@ void ActualizePrefs() {
   Fortranish = pref::linearNotation(*ThePrefs) != 0;
   ApplyKeyBindings(*ThePrefs);
   PostScriptInPict = pref::postScriptInPict(*ThePrefs) != 0;
+  // The palette shows the design the notebook's preference names.
+  ActualizePalette();
 }
 
 void PrefsChanged() {

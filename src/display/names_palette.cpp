@@ -180,4 +180,6 @@ void DrawWildcardButton(oGraphPort* port, const oZone* zone, const oColor* colou
 void InstallNamesPalette() {
   gDisplayServices.LayoutNamesInPalette = LayoutNamesInPalette;
   gEditorServices.nameFromKey = [](int key, bool* isFunction) { return GetNameFromKey(key, isFunction); };
+  gNeighbours.DrawVarRefBox = DrawVarRefBox;
+  gNeighbours.DrawWildcardButton = DrawWildcardButton;
 }

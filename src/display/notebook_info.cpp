@@ -21,7 +21,7 @@ namespace {
 
 constexpr long kStringPassword = 590, kStringLocked = 591;
 constexpr short kMsgPasswordSet = 13350, kMsgPasswordRemoved = 13351, kMsgUnlocked = 13352;
-constexpr short kErrWrongPassword = 13353, kErrPasswordsDiffer = 13357;
+constexpr short kErrWrongPassword = 13353, kErrPasswordsDiffer = 13375;
 
 void Count(Obj** h, NotebookCounts* c) {
   ++c->objects;

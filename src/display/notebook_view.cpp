@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "display/comment_view.h"
 #include "display/display_host_services.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
@@ -25,6 +26,7 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "shell/dialog_filter.h"
+#include "shell/palette.h"
 #include "shell/pane.h"
 
 namespace {
@@ -116,7 +118,9 @@ void ShowHilite(bool on) { HiliteSelection(on); }
 void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }
 
 void Blink(Notebook* nb) {
-  if (nb == ActiveNotebook) BlinkCarets();
+  if (nb != ActiveNotebook) return;
+  if (CommentBeingEdited()) BlinkComment();
+  else BlinkCarets();
 }
 
 // A command that inserts statements without laying out (a recompile of the whole notebook declares

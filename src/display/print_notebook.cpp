@@ -327,7 +327,6 @@ void InstallNotebookPrinting() {
   SetCommandAction("PrintNotebook", [](long, long) { PrintNotebook(); });
   SetCommandAction("DoPageSetup", [](long, long) { DoPageSetup(); });
   SetCommandAction("DoNewPageBreak", [](long, long) { DoNewPageBreak(); });
-  SetCommandAction("DoPrintQuickRefCard", [](long, long) { DoPrintQuickRefCard(); });
   gDialogHooks.InitPrintWide = InitPrintWide;
   gNotebookDisplayServices.PageMarkers = PageMarkers;
   gNeighbours.PrecalcPrinting = [] { PrecalcPrinting(); };

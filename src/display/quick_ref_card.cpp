@@ -150,9 +150,9 @@ int PrintQuickRefCard(const int32_t* table) {
   return oPrintPages(false, title.c_str(), gLayout.pages, DrawQuickRefPage);
 }
 
-void DoPrintQuickRefCard() {
+int DoPrintQuickRefCard() {
   std::vector<int32_t> defaults(kKeystrokeCodes);
   for (int32_t k = 0; k < kKeystrokeCodes; ++k) defaults[size_t(k)] = DefaultKeyCommand(k);
   const int32_t* table = gPaletteIcons.currentKeystrokeTable ? gPaletteIcons.currentKeystrokeTable() : nullptr;
-  PrintQuickRefCard(table ? table : defaults.data());
+  return PrintQuickRefCard(table ? table : defaults.data());
 }

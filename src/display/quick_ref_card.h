@@ -36,5 +36,5 @@ int32_t QuickRefIndex(const oQuickRefLayout& l, int32_t page, int32_t row, int32
 // Prints the card; the page loop's result (0 when the print dialog was refused).
 int PrintQuickRefCard(const int32_t* table);
 void DrawQuickRefPage(oGraphPort* port, int32_t page);
-// The menu command: the card of the keystroke table in force.
-void DoPrintQuickRefCard();
+// The card of the keystroke table in force; the page loop's result.
+int DoPrintQuickRefCard();

@@ -13,6 +13,7 @@
 #include "engine/modular_value.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
+#include "engine/sparse_poly.h"
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
@@ -303,6 +304,9 @@ Obj** CofactorDeterminant(Obj** m) {
 Obj** UpperTriangulateDeterminant(Obj** m) {
   RequireSquare(m, true);
   OwnedObj w{m};
+  // Polynomial elements are eliminated without fractions, exactly: the determinant comes out
+  // expanded, where the quotients of the general elimination grow with every step.
+  if (Obj** d = PolynomialDeterminant(m)) return d;
   const int n = ShapeOf(m).rows;
   int exchanges = 0;
   for (int k = 0; k < n; ++k) {

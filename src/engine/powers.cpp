@@ -162,25 +162,6 @@ Obj** PowerOfRoot(Obj** b0, Obj** e0) {
   return WholeTimesRoot(a, P, Q, true);
 }
 
-// Whether x is known to be real and not negative: a number, a constant or a variable whose value
-// or bounds say so, or a product, quotient or root of such.
-bool KnownNonNegative(Obj** x) {
-  switch (Type(x)) {
-    case 'i': case 'r': return true;
-    case '*': case '/':
-      for (int i = 0; i < (*x)->count; ++i)
-        if (!KnownNonNegative(SubObj(x, i))) return false;
-      return true;
-    case '%': case '$': return KnownNonNegative(SubObj(x, 0));
-    case '^': return KnownNonNegative(SubObj(x, 0)) && IsRealNumber(SubObj(x, 1));
-    default: {
-      // A constant's value is known exactly; a bounded variable is real, whatever its mask says.
-      const int m = Possible(x);
-      return !(m & kSignNeg) && (m & (kSignPos | kSignZero));
-    }
-  }
-}
-
 // Step 7 of siPow: a negated base; null when the general rules must go on with b unchanged.
 // (-x)^e = (-1)^e·x^e holds for an integer e, and for other e only where x is not negative:
 // with x = -4, (-x)^(1/2) is 2, where (-1)^(1/2)·x^(1/2) would give -2.
@@ -392,4 +373,49 @@ void siRoot(Obj** e, Obj*** result) {
   E = Simplify(E);
   Obj** X = SmoothObj(Simplify(x));
   *result = RootByExponent(X, E, false, n);
+}
+
+namespace {
+
+// Whether h holds the imaginary unit (an even power of it can be negative).
+bool HoldsI(Obj** h) {
+  if (IsI(h)) return true;
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && HoldsI(SubObj(h, i))) return true;
+  return false;
+}
+
+// A number, or a negation or quotient of numbers: a real exponent.
+bool IsNumberExpr(Obj** e) {
+  switch (Type(e)) {
+    case 'i': case 'r': return true;
+    case '-': return IsNumberExpr(SubObj(e, 0));
+    case '/': return IsNumberExpr(SubObj(e, 0)) && IsNumberExpr(SubObj(e, 1));
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool KnownNonNegative(Obj** x) {
+  switch (Type(x)) {
+    case 'i': case 'r': return true;
+    case '*': case '/': case '+':
+      for (int i = 0; i < (*x)->count; ++i)
+        if (!KnownNonNegative(SubObj(x, i))) return false;
+      return true;
+    case '%': case '$': return KnownNonNegative(SubObj(x, 0));
+    case '^': {
+      Obj** e = SubObj(x, 1);
+      if (IsIntLeaf(e) || IsNegatedIntLeaf(e))
+        return (!IsOddInt(IsIntLeaf(e) ? e : SubObj(e, 0)) && !HoldsI(SubObj(x, 0))) || KnownNonNegative(SubObj(x, 0));
+      return KnownNonNegative(SubObj(x, 0)) && IsNumberExpr(e);
+    }
+    default: {
+      // A constant's value is known exactly; a bounded variable is real, whatever its mask says.
+      const int m = Possible(x);
+      return !(m & kSignNeg) && (m & (kSignPos | kSignZero));
+    }
+  }
 }

@@ -15,6 +15,8 @@
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/tree.h"
+#include "numeric/evaluator.h"
+#include "numeric/stack_arith.h"
 
 namespace {
 
@@ -73,16 +75,47 @@ BaseExponent Decompose(const TermEntry& e) {
 
 bool IsVariableBase(Obj** b) { return Type(b) == 'v' || (Type(b) == '_' && Type(SubObj(b, 0)) == 'v'); }
 
-// The merged factor of two decomposed terms, or null when they do not merge.
+// What (-1)^e is worth in the evaluator: ±1 for a whole e or a fraction with an odd denominator
+// (odd roots of negative numbers are real), the principal value otherwise. False when e has no
+// number (a symbolic exponent).
+bool SignOfPower(Obj** e, cx* value) {
+  double v = 0;
+  if (!TryCalcToReal(e, &v)) return false;
+  RealPower(-1, v, value);
+  return true;
+}
+
+bool Near(cx a, cx b) { return std::hypot(a.re - b.re, a.im - b.im) < 1e-9; }
+
+// Whether u^ea·u^eb = u^(ea + eb) for every real u: always where u cannot be negative; for a
+// negative u where the signs of the powers multiply as the sum's does (root(u, 3)·sqrt(u) is
+// -i·|u|^(5/6), where u^(5/6) is the principal value). Symbolic exponents merge as written.
+bool ExponentsAdd(const BaseExponent& A, const BaseExponent& B) {
+  if (KnownNonNegative(A.base)) return true;
+  OwnedObj sum{nPlus(DupObj(A.exponent), DupObj(B.exponent))};
+  cx a, b, s;
+  if (!SignOfPower(A.exponent, &a) || !SignOfPower(B.exponent, &b) || !SignOfPower(sum.h, &s)) return true;
+  return Near({a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}, s);
+}
+
+// The merged factor of two decomposed terms, or null when they do not merge. Equal bases add
+// their exponents (sqrt(u)·u^(1/2) is u, not sqrt(u·u)) where that keeps the value for every real
+// base; opposite bases merge only as square roots.
 Obj** Merge(BaseExponent& A, BaseExponent& B, Obj** termA, Obj** termB) {
   if (!CommutesWith(A.base, B.base)) return nullptr;
   const bool bothSqrt = A.shape == Shape::kSqrt && B.shape == Shape::kSqrt;
   const bool bothRoot = A.shape == Shape::kRoot && B.shape == Shape::kRoot;
-  if (!Equivalent(A.exponent, B.exponent) || Type(termA) == '+' || Type(termB) == '+') {
-    if (!Equivalent(A.base, B.base) && !IsAddInverse(A.base, B.base)) return nullptr;
-    if (bothSqrt) return nSqrt(nTimes(DupObj(A.base), DupObj(B.base)));
+  const bool sameBase = Equivalent(A.base, B.base);
+  if (sameBase || !Equivalent(A.exponent, B.exponent) || Type(termA) == '+' || Type(termB) == '+') {
+    // sqrt(u)·sqrt(-u) = sqrt(-u^2): u and -u are never both negative.
+    if (!sameBase) return IsAddInverse(A.base, B.base) && bothSqrt ? nSqrt(nTimes(DupObj(A.base), DupObj(B.base))) : nullptr;
+    if (!ExponentsAdd(A, B)) return nullptr;
     Obj** sum = nPlus(DupObj(A.exponent), DupObj(B.exponent));
-    if (bothRoot) return nRoot(DupObj(A.base), Simplify(nRecip(Simplify(sum))));
+    // A root of an index 12/5 is written root(u^5, 12), which is not u^(5/12) for a negative u:
+    // such a sum stays a power unless u cannot be negative.
+    cx sign;
+    const bool rootForm = KnownNonNegative(A.base) || (SignOfPower(sum, &sign) && std::fabs(sign.im) < 1e-9);
+    if (bothRoot && rootForm) return nRoot(DupObj(A.base), Simplify(nRecip(Simplify(sum))));
     return nPower(DupObj(A.base), sum);
   }
   Obj** product = nTimes(DupObj(A.base), DupObj(B.base));

@@ -71,6 +71,10 @@ void siPow(Obj** e, Obj*** result);
 void siSqrt(Obj** e, Obj*** result);
 void siRoot(Obj** e, Obj*** result);
 
+// Whether x is known to be real and not negative: a number, a constant or a variable whose value
+// or bounds say so, an even power, or a sum, product, quotient, power or root of such.
+bool KnownNonNegative(Obj** x);
+
 // The exponent n of e = v^n (v a variable, n an integer leaf) when siPow, with its operands
 // simplified as they are, would give v^n back, v for n = 1 or 1 for n = 0; -1 for any other e.
 int64_t PlainPowerOfVariable(Obj** e);

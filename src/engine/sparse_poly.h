@@ -1,5 +1,6 @@
 // Sparse polynomials with integer coefficients over scalar variables: products of sums of
-// monomials multiplied out exactly and written back as one sum for a single simplification.
+// monomials multiplied out exactly, and determinants of matrices of them eliminated exactly, each
+// written back as one sum for a single simplification.
 #pragma once
 
 #include "foundation/obj.h"
@@ -11,3 +12,7 @@
 // coefficient would reach 2^53 (the simplifier then works with reals whose sums are no longer
 // exact).
 Obj** MultiplySparse(Obj** p);
+// The determinant of the square matrix m (not consumed) whose elements all are such sums, by
+// fraction-free elimination with exact divisions, expanded and simplified; null when an element
+// is of another kind, or a coefficient or a degree would pass the bounds above.
+Obj** PolynomialDeterminant(Obj** m);

@@ -99,11 +99,9 @@ int32_t IntOf(Obj** h) { return static_cast<int32_t>(ObjInt(h)); }
 // Few terms sort quickly as they are: identical ones are not gathered.
 constexpr int kFewTerms = 16;
 
-void IndexMonomials(TermList* list);
-
 void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term, Obj** spare = nullptr) {
   list->entries.push_back({p, q, term, 0, -1, spare});
-  if (list->isSum()) IndexMonomials(list);
+  list->inOrder = false;
 }
 
 // A power node emptied of its base that can hold the rebuilt power: its exponent an integer leaf.
@@ -470,7 +468,7 @@ void IndexMonomial(TermList* list, int32_t i) {
   e.firstIdentical = i;
 }
 
-// Once a sum has many terms, each of its entries finds its first identical monomial as it arrives.
+// Each entry of a sum of many terms finds its first identical monomial.
 void IndexMonomials(TermList* list) {
   const int32_t n = list->count();
   if (n < kFewTerms) return;
@@ -738,6 +736,10 @@ void SetTermClasses(TermList* list) {
 }
 
 void SortTerms(TermList* list, ClassedOrder cmp) {
+  if (list->inOrder) {
+    list->inOrder = false;
+    return;
+  }
   // The terms stay as they are while they are classed and sorted, so the classes of their subtrees,
   // worked out while classing the terms, are remembered for the comparisons.
   ClassMemo memo;
@@ -750,6 +752,26 @@ void SortTerms(TermList* list, ClassedOrder cmp) {
   }
   TermSort(list, 0, list->count(), cmp, memo);
 }
+
+namespace {
+
+// Records every entry's class and tells whether the list is all monomials, each before the next
+// under the order of sums (no ties): then no two are identical and it is sorted already.
+bool MonomialsInStrictOrder(TermList* list) {
+  std::vector<TermEntry>& e = list->entries;
+  if (!AllMonomials(e, 0, list->count())) return false;
+  ClassMemo memo;
+  memo.Reserve(4 * e.size());
+  {
+    ClassMemo::On on(memo);
+    SetTermClasses(list);
+  }
+  for (size_t k = 1; k < e.size(); ++k)
+    if (Order(memo, AddOrderOfClass, e[k - 1], e[k]) != kOrderFirst) return false;
+  return true;
+}
+
+}  // namespace
 
 void TermSort(TermList* list, int from, int to, ClassedOrder cmp, ClassMemo& memo) {
   // On other terms the order need not be transitive, and only the quicksort gives its own result.
@@ -768,6 +790,10 @@ IdenticalTerms::~IdenticalTerms() {
 bool GatherIdenticalTerms(TermList* list, IdenticalTerms* gathered) {
   const int n = list->count();
   if (n < kFewTerms) return false;
+  if (MonomialsInStrictOrder(list)) {
+    list->inOrder = true;
+    return false;
+  }
   IndexMonomials(list);
   struct Group {
     int64_t sum;     // summed weight

@@ -22,7 +22,7 @@ struct TermEntry {
   int cls = 0;  // GetClass(term) once known (SetTermClasses, FactorSort); 0 while unknown
   // In a sum of many terms, until it is sorted: the index of the first entry whose term is the same
   // monomial as this one (its own index when it is the first), -1 for a term of another kind
-  // (GatherIdenticalTerms). Found as the term arrives, while it is at hand.
+  // (found by GatherIdenticalTerms).
   int32_t firstIdentical = -1;
   // A product's factor that came as a power of an integer: that power node, emptied of its base
   // and still holding its exponent leaf, kept so that the factor's power is rebuilt in it (owned).
@@ -63,6 +63,9 @@ struct TermList {
   std::vector<MonomialSlot> monomials;
   std::vector<uint64_t> signatures;
   int32_t indexed = 0;  // entries [0, indexed) have their firstIdentical
+  // A sum of monomials that GatherIdenticalTerms found in strict order, its classes recorded:
+  // SortTerms leaves it as it is. Cleared when an entry is added or the list is sorted.
+  bool inOrder = false;
 
   int count() const { return static_cast<int>(entries.size()); }
   bool isSum() const { return op == '+'; }
@@ -120,7 +123,8 @@ struct IdenticalTerms {
   std::vector<Obj**> duplicates;  // terms folded into another entry, owned here
 };
 // Gathers identical terms of a sum list of monomials; false (and the list unchanged) when some
-// term is not a monomial or no two are identical.
+// term is not a monomial or no two are identical. A list of monomials already in strict order has
+// no two identical: it is only marked inOrder.
 bool GatherIdenticalTerms(TermList* list, IdenticalTerms* gathered);
 // True when two neighbours of the sorted entries [from, to) tie under cmp.
 bool HasTies(TermList* list, int from, int to, ClassedOrder cmp);

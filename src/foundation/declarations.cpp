@@ -6,6 +6,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/active_notebook.h"
@@ -151,12 +152,69 @@ void SetPopup(popm& popup, int menu, int value, int item) {
 
 // ---- Lookup and conversion ----
 
+namespace {
+
+// The first declaration of each name among a container's statements, and the statement count it
+// was built at.
+struct ContainerNames {
+  int count = -1;
+  std::unordered_map<std::string, Obj**> first;
+};
+
+// The tables of a compile pass, by container; null outside a pass.
+std::unordered_map<Obj**, ContainerNames>* gNameTables = nullptr;
+
+// A copy of the declared name: the name's block may move while the table lives.
+std::string DeclaredText(Obj** statement) {
+  const char* text = ObjText(VarDefName(statement));
+  return {text, strnlen(text, kObjTextSize)};
+}
+
+void BuildNames(Obj** c, ContainerNames* t) {
+  t->first.clear();
+  t->count = (*c)->count;
+  for (int i = FirstProp(c); i < (*c)->count; ++i) {
+    Obj** s = SubObj(c, i);
+    if (s && (*s)->type == 'V' && IsSymbol(VarDefName(s))) t->first.emplace(DeclaredText(s), s);
+  }
+}
+
+// The first statement of container c declaring name, from c's table. A table whose container
+// changed its statement count, or whose answer no longer declares the name there, is built again.
+Obj** TableLookup(Obj** c, const char* name) {
+  ContainerNames& t = (*gNameTables)[c];
+  if (t.count != (*c)->count) BuildNames(c, &t);
+  auto found = t.first.find(name);
+  if (found != t.first.end() && ((*found->second)->parent != c || !DeclaresName(found->second, name))) {
+    BuildNames(c, &t);
+    found = t.first.find(name);
+  }
+  return found == t.first.end() ? nullptr : found->second;
+}
+
+Obj** ScanLookup(Obj** c, const char* name) {
+  for (int i = FirstProp(c); i < (*c)->count; ++i)
+    if (DeclaresName(SubObj(c, i), name)) return SubObj(c, i);
+  return nullptr;
+}
+
+}  // namespace
+
+NameTableScope::NameTableScope() : owner_(!gNameTables) {
+  if (owner_) gNameTables = new std::unordered_map<Obj**, ContainerNames>;
+}
+
+NameTableScope::~NameTableScope() {
+  if (!owner_) return;
+  delete gNameTables;
+  gNameTables = nullptr;
+}
+
 Obj** NameLookup(Obj** theory, const char* name) {
   if (!theory || !IsDeclarableName(name)) return nullptr;
   for (Obj** c = theory; c; c = (*c)->parent) {
     if (!IsTheory(c)) continue;
-    for (int i = FirstProp(c); i < (*c)->count; ++i)
-      if (DeclaresName(SubObj(c, i), name)) return SubObj(c, i);
+    if (Obj** d = gNameTables ? TableLookup(c, name) : ScanLookup(c, name)) return d;
   }
   return nullptr;
 }

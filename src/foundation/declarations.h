@@ -51,6 +51,20 @@ extern int displayid1, displayid2, displayid3;  // predefined candidates of the 
 // The declaration of name visible from theory (inner containers first), or null. A name with a
 // blank can never be declared, so it finds nothing.
 Obj** NameLookup(Obj** theory, const char* name);
+// While one lives (a compile pass), NameLookup answers from a table of each container's
+// declarations, built at the container's first lookup and built again when the container's
+// statement count changes (a declaration placed or removed) or an answer no longer declares the
+// name there; the answers are the scan's. Scopes nest: the outermost owns the tables.
+class NameTableScope {
+ public:
+  NameTableScope();
+  ~NameTableScope();
+  NameTableScope(const NameTableScope&) = delete;
+  NameTableScope& operator=(const NameTableScope&) = delete;
+
+ private:
+  bool owner_;
+};
 // NameLookup with a symbol's text; fatal "VarLookup_badname" when sym is not a symbol.
 Obj** VarLookup(Obj** theory, Obj** sym);
 // Turns the symbol h in place into a reference when its name is declared where h stands: 'v';

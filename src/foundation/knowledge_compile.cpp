@@ -249,6 +249,8 @@ void RequestReCompile() {
 void Compile(Obj** theory) {
   // Whatever theory the caller was asking questions of stays current (its table is rebuilt).
   TheoryScope keep;
+  // Every name of the pass is looked up in one table per container, not in a scan of it.
+  NameTableScope names;
   QueryForNewNames = true;
   for (;;) {
     ReCompile = false;
@@ -263,6 +265,7 @@ void Compile(Obj** theory) {
 
 void MiniCompile(Obj** theory, bool strong) {
   TheoryScope keep;
+  NameTableScope names;
   if (strong) FixSelection(SelectParenContent);
   {
     FlagScope scope(StrongCompile, strong);

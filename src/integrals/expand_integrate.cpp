@@ -49,15 +49,18 @@ Obj** integratequadradic(Obj** var, Obj** remainder, Obj** denominator) {
   OwnedObj a{Coef(denominator, 2)}, b{Coef(denominator, 1)}, c{Coef(denominator, 0)};
   OwnedObj q{Coef(remainder, 0)};
   OwnedObj log{nullptr};
+  double d = 0;
+  const bool known = Discriminant(a.h, b.h, c.h, &d);
   if ((*remainder)->count > 1 && !IsZero(PolyCoef(remainder, 1))) {
     Obj** p = PolyCoef(remainder, 1);
     Obj** quadratic = nPlus(nTimes(DupObj(a.h), nPower(DupObj(var), nTwo())), nTimes(DupObj(b.h), DupObj(var)), DupObj(c.h));
+    // The logarithm of the quadratic's absolute value, but where it is positive for every x.
+    double lead = 0;
+    if (!(known && d > 0 && TryCalcToReal(a.h, &lead) && lead > 0)) quadratic = nAbs(quadratic);
     log.h = nTimes(nDiv(DupObj(p), nTimes(nTwo(), DupObj(a.h))), nFcall(kPredefLn, quadratic));
     Obj** shift = SimpOne(nDiv(nTimes(DupObj(p), DupObj(b.h)), nTimes(nTwo(), DupObj(a.h))));
     q.h = nPlus(q.release(), nNegate(shift));
   }
-  double d = 0;
-  const bool known = Discriminant(a.h, b.h, c.h, &d);
   Obj** term;
   if (known && d == 0) {
     term = nNegate(nDiv(q.release(), nPlus(nTimes(DupObj(a.h), DupObj(var)), nDiv(DupObj(b.h), nTwo()))));
@@ -164,6 +167,23 @@ Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
 
 Obj** ExpandQuotientIntegral(Obj** j);
 
+// r (consumed) with each logarithm of a linear factor c·x + m written ln|x + m/c|: real on both
+// sides of the root, as the antiderivative of a real quotient is, and without the constant inside
+// (ln(8·x) is ln|x| + ln 8).
+Obj** WithAbsoluteLogs(Obj** r, Obj** x) {
+  if (IsLeaf(r)) return r;
+  for (int i = FirstSubObj(r); i < (*r)->count; ++i)
+    if (SubObj(r, i)) SetObj(r, i, WithAbsoluteLogs(TakeObj(r, i), x));
+  if (Type(r) != ';' || (*r)->count != 2 || PredefID(SubObj(r, 0)) != kPredefLn) return r;
+  Obj** v = SubObj(r, 1);
+  if (Type(v) == '|') v = SubObj(v, 0);
+  if (IsConstant(v, x) || !IsLinear(v, x)) return r;
+  Obj** k = GetFactor(v, x);
+  if (!k) return r;
+  SetObj(r, 1, nAbs(Simplify(ExpandFully(nDiv(DupObj(v), k)))));
+  return r;
+}
+
 // Whether j is an indefinite integral of a quotient, f·d·x with f a quotient.
 bool IsQuotientIntegral(Obj** j) {
   if ((*j)->count != 1 || !SubObj(j, 0)) return false;
@@ -247,6 +267,7 @@ Obj** ExpandQuotientIntegral(Obj** j) {
     Obj** left = cantdoit(DupObj(x.h), nDiv(CleanupPoly(n.release()), CleanupPoly(d.release())));
     result = PlusUnlessZero(whole.release(), left);
   }
+  result = WithAbsoluteLogs(result, x.h);
   if (AutoCasingMode) result = nPlus(result, NewArbitraryConstant('r'));
   return result;
 }

@@ -28,6 +28,10 @@ Obj** illegalIntegrand = nullptr;
 
 Obj** WithArbitraryConstant(Obj** r) { return AutoCasingMode ? nPlus(r, NewArbitraryConstant('r')) : r; }
 
+// ln|v| (v consumed), the antiderivative of v'/v that is real wherever v is; ln(v) where v cannot
+// be negative (x^2 + 1).
+Obj** LnOfMagnitude(Obj** v) { return nFcall(kPredefLn, KnownNonNegative(v) ? v : nAbs(v)); }
+
 void inOther(Obj** var, Obj** f, Obj*** result) { *result = cantdoit(var, f); }
 
 void inAdd(Obj** var, Obj** f, Obj*** result) {
@@ -164,7 +168,7 @@ void inDiv(Obj** var, Obj** f, Obj*** result) {
   Obj** q = nDiv(DupObj(u), nTimes(NewUn('p', DupObj(var)), DupObj(d)));
   q = SimpOne(SimpOne(SimpOne(q)));
   if (IsConstant(q, var)) {
-    *result = nTimes(q, nFcall(kPredefLn, TakeObj(f, 1)));
+    *result = nTimes(q, LnOfMagnitude(TakeObj(f, 1)));
     return;
   }
   DisposeObj(q);
@@ -194,7 +198,7 @@ void inPow(Obj** var, Obj** f, Obj*** result) {
     if (Obj** k = GetFactor(b, var)) {
       // u^(-1): the power formula would divide by zero; its antiderivative is ln(u).
       if (IsMOne(e)) {
-        *result = DivOnFactor(nFcall(kPredefLn, TakeObj(f, 0)), k);
+        *result = DivOnFactor(LnOfMagnitude(TakeObj(f, 0)), k);
         return;
       }
       Obj** raised = nPower(TakeObj(f, 0), nPlus(DupObj(e), nOne()));

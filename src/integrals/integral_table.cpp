@@ -169,6 +169,31 @@ bool NoRowHolds(Obj** answer) {
   return false;
 }
 
+// Whether a constant, evaluated, is exactly zero.
+bool IsZeroConstant(Obj** h, Obj** var) {
+  double v = 1;
+  return IsConstant(h, var) && TryCalcToReal(h, &v) && v == 0;
+}
+
+// Whether a product, its nested products too, has a factor that is zero.
+bool HasZeroFactor(Obj** h, Obj** var) {
+  if (Type(h) != '*') return IsZeroConstant(h, var);
+  for (int i = 0; i < (*h)->count; ++i)
+    if (HasZeroFactor(SubObj(h, i), var)) return true;
+  return false;
+}
+
+// Whether answer (not consumed) divides by a constant factor that is zero for the letters of the
+// last match: a reduction formula met at the end of its recursion (n - 1 = 0 in 1/((n - 1)·u)).
+// A conditional's rows are left to their conditions.
+bool DividesByZero(Obj** answer, Obj** var) {
+  if (IsLeaf(answer) || Type(answer) == '{') return false;
+  if (Type(answer) == '/' && HasZeroFactor(SubObj(answer, 1), var)) return true;
+  for (int i = FirstSubObj(answer); i < (*answer)->count; ++i)
+    if (SubObj(answer, i) && DividesByZero(SubObj(answer, i), var)) return true;
+  return false;
+}
+
 }  // namespace
 
 void LoadIntegralTables() {
@@ -265,7 +290,7 @@ Obj** MatchIntegralTable(Obj** integral, int* which) {
     OwnedObj candidate{DupObj(integral)};
     if (!EqWild(candidate.h, SubObj(rule, 0)) || !CoefficientsConstant(var) || !RuleConditionAllows(n)) continue;
     OwnedObj answer{PlugInWildcards(DupObj(SubObj(rule, 1)))};
-    if (NoRowHolds(answer.h)) continue;
+    if (NoRowHolds(answer.h) || DividesByZero(answer.h, var)) continue;
     if (which) *which = n;
     return answer.release();
   }

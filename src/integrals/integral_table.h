@@ -34,6 +34,10 @@ Obj** MatchIntegralTable(Obj** integral, int* which = nullptr);
 // The second scan, for an integral the first missed: the answer of the first rule whose pattern
 // matches integral (not consumed) regrouped into the form the rules are written in, or null.
 Obj** MatchIntegralTableAsWritten(Obj** integral, int* which = nullptr);
+// The integrand of integral (not consumed), N/(b + c·g)^k with c a constant other than 1, written
+// N/(b/c + g)^k, as the rules write such denominators (1/(b + sinh(a·x)) and no rule with c);
+// *scale gets c^k, which the new integrand's antiderivative is divided by. Null for other shapes.
+Obj** MonicDenominatorIntegrand(Obj** integral, Obj*** scale);
 // Asks to load or rebuild the tables as needed; whether the working copy may be used.
 bool IntegralTablesReady();
 // Frees both tables (tests; leaving the program).

@@ -33,6 +33,25 @@ Obj** LimitEquation(Obj** var, Obj** limit, bool always) {
   return nEqual(var, limit);
 }
 
+// The integral (not consumed) worked out with its denominator's coefficient taken out, or null
+// when that shape does not fit or the integral of the new integrand is left too.
+Obj** WithCoefficientOut(Obj** integral) {
+  Obj** scale = nullptr;
+  Obj** f = MonicDenominatorIntegrand(integral, &scale);
+  if (!f) return nullptr;
+  OwnedObj c{scale};
+  Obj** untried = lastUntried;
+  // f is not null: integral is ∫ u·d·x.
+  Obj** r = Integrate(DupObj(SubObj(SubObj(integral, 0), 2)), f);
+  if (Type(r) == 'j') {
+    // Forgotten before it is freed, so that no later integral's node is taken for it.
+    lastUntried = untried;
+    DisposeObj(r);
+    return nullptr;
+  }
+  return nDiv(r, c.release());
+}
+
 }  // namespace
 
 Obj** sIntegralNode(Obj** j) {
@@ -68,6 +87,7 @@ Obj** Integrate(Obj** var, Obj** f) {
   if (IntegralTablesReady()) {
     if (Obj** answer = MatchIntegralTable(result)) return answer;
     if (Obj** answer = MatchIntegralTableAsWritten(result)) return answer;
+    if (Obj** answer = WithCoefficientOut(result)) return answer;
   }
   lastUntried = result;
   return unevaluated.release();

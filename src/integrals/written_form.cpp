@@ -5,7 +5,9 @@
 // as a power with the exponent 1/2. The rules' own patterns were tidied by the loader (each factor
 // through SmoothObj2); the regrouped integrand gets the same tidying before it is matched.
 #include "engine/equivalence.h"
+#include "engine/algebraic_class.h"
 #include "engine/owned_obj.h"
+#include "engine/simplify.h"
 #include "engine/transform.h"
 #include "foundation/constructors.h"
 #include "foundation/numbers.h"
@@ -91,7 +93,86 @@ Obj** WithUnitCoefficients(Obj** h, Obj** var) {
   return h;
 }
 
+// h (consumed) with each sum in a denominator, alone or as a factor, written as its first power,
+// for the reduction rules over (u)^n·x^m whose recursion ends at n = 1, which the table has no
+// rule of its own for beyond small m (1/((x^2 + a)·x^5)).
+Obj** WithUnitPowers(Obj** h, bool* raised) {
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, WithUnitPowers(TakeObj(h, i), raised));
+  if (Type(h) != '/') return h;
+  const auto raise = [&](Obj** u) {
+    if (Type(u) != '+') return u;
+    *raised = true;
+    return NewBin('^', u, nOne());
+  };
+  Obj** d = SubObj(h, 1);
+  if (Type(d) == '*')
+    for (int i = 0; i < (*d)->count; ++i) SetObj(d, i, raise(TakeObj(d, i)));
+  else
+    SetObj(h, 1, raise(TakeObj(h, 1)));
+  return h;
+}
+
+// The constant coefficient of a term (not consumed) that holds var, and the rest of it, or false
+// when the term has no constant factor but 1.
+bool SplitCoefficient(Obj** term, Obj** var, Obj*** coefficient, Obj*** rest) {
+  if (Type(term) == '-') {
+    Obj** inner = nullptr;
+    if (!SplitCoefficient(SubObj(term, 0), var, &inner, rest)) {
+      inner = nOne();
+      *rest = DupObj(SubObj(term, 0));
+    }
+    *coefficient = nNegate(inner);
+    return true;
+  }
+  if (Type(term) != '*') return false;
+  OwnedObj constants{NewNary('*', 0)}, others{NewNary('*', 0)};
+  for (int i = 0; i < (*term)->count; ++i) {
+    Obj** f = SubObj(term, i);
+    Obj** to = IsConstant(f, var) ? constants.h : others.h;
+    InsertObj(to, (*to)->count, DupObj(f));
+  }
+  if ((*constants.h)->count == 0 || (*others.h)->count == 0) return false;
+  *coefficient = SmoothObj(constants.release());
+  *rest = SmoothObj(others.release());
+  return true;
+}
+
 }  // namespace
+
+Obj** MonicDenominatorIntegrand(Obj** integral, Obj*** scale) {
+  *scale = nullptr;
+  if (Type(integral) != 'j' || (*integral)->count != 1 || Type(SubObj(integral, 0)) != '*') return nullptr;
+  Obj** given = SubObj(integral, 0);
+  if ((*given)->count != 3 || Type(SubObj(given, 0)) != '/') return nullptr;
+  Obj** var = SubObj(given, 2);
+  Obj** quotient = SubObj(given, 0);
+  Obj** d = SubObj(quotient, 1);
+  Obj** exponent = nullptr;
+  if (Type(d) == '^' && IsInteger(SubObj(d, 1))) {
+    exponent = SubObj(d, 1);
+    d = SubObj(d, 0);
+  }
+  if (Type(d) != '+') return nullptr;
+  int at = -1;
+  for (int i = 0; i < (*d)->count; ++i) {
+    if (IsConstant(SubObj(d, i), var)) continue;
+    if (at >= 0) return nullptr;
+    at = i;
+  }
+  Obj** c = nullptr;
+  Obj** g = nullptr;
+  if (at < 0 || !SplitCoefficient(SubObj(d, at), var, &c, &g)) return nullptr;
+  OwnedObj coefficient{c}, rest{g};
+  Obj** sum = NewNary('+', 0);
+  OwnedObj monic{sum};
+  for (int i = 0; i < (*d)->count; ++i)
+    InsertObj(sum, i, i == at ? DupObj(rest.h) : Simplify(nDiv(DupObj(SubObj(d, i)), DupObj(c))));
+  Obj** denominator = exponent ? nPower(monic.release(), DupObj(exponent)) : monic.release();
+  *scale = exponent ? nPower(coefficient.release(), DupObj(exponent)) : coefficient.release();
+  return nDiv(DupObj(SubObj(quotient, 0)), denominator);
+}
 
 Obj** MatchIntegralTableAsWritten(Obj** integral, int* which) {
   if (Type(integral) != 'j' || (*integral)->count != 1 || Type(SubObj(integral, 0)) != '*') return nullptr;
@@ -122,5 +203,9 @@ Obj** MatchIntegralTableAsWritten(Obj** integral, int* which) {
     InsertObj(product, i + 1, DupObj(f));
     squares = true;
   }
-  return squares ? MatchIntegralTable(written.h, which) : nullptr;
+  if (squares)
+    if (Obj** answer = MatchIntegralTable(written.h, which)) return answer;
+  bool raised = false;
+  for (int i = 0; i + 2 < (*product)->count; ++i) SetObj(product, i, WithUnitPowers(TakeObj(product, i), &raised));
+  return raised ? MatchIntegralTable(written.h, which) : nullptr;
 }

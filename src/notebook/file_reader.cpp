@@ -15,6 +15,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "notebook/comment_records.h"
 #include "notebook/enciphered.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
@@ -25,6 +26,7 @@
 #include "notebook/record_fields.h"
 #include "notebook/service_calls.h"
 #include "notebook/statements.h"
+#include "notebook/table_records.h"
 #include "notebook/typing_services.h"
 
 EscapeReader Interp1EscapeMsg[kLastEscapeLetter - kFirstEscapeLetter + 1] = {};
@@ -233,6 +235,16 @@ void rdVersionRecord(Sel*) { ReadVersionFields(true); }
 
 void rdNotYet(Sel*) { oError(kErrNotAvailable); }
 
+void rdTable(Sel* entry) { InsertAndSelect(ReadTableRecord(), entry); }
+
+void rdComment(Sel* entry) { InsertAndSelect(ReadCommentRecord(), entry); }
+
+void rdPicture(Sel* entry) { InsertAndSelect(ReadPictureRecord(), entry); }
+
+void rdMovie(Sel* entry) { ReadMovieRecord(EntryStatement(entry)); }
+
+void rdFontMap(Sel*) { ReadCompatFontMap(); }
+
 const bool kReadersRegistered = [] {
   auto set = [](char letter, EscapeReader reader) { Interp1EscapeMsg[letter - kFirstEscapeLetter] = reader; };
   set('A', rdAssumption);
@@ -252,8 +264,13 @@ const bool kReadersRegistered = [] {
   set('v', rdVersionRecord);
   set('w', rdWindow);
   set('k', rdKrypt);
-  // Records of comments, tables, graphs and enciphered sections, read once those are built.
-  for (char letter : std::string("DFGLORSXYZgNQPm`")) set(letter, rdNotYet);
+  set('N', rdTable);
+  set('Q', rdComment);
+  set('P', rdPicture);
+  set('`', rdMovie);
+  set('m', rdFontMap);
+  // Records of graphs, read once those are built.
+  for (char letter : std::string("DFGLORSXYZg")) set(letter, rdNotYet);
   return true;
 }();
 
@@ -541,6 +558,7 @@ void Interp1Escape(Sel* entry) {
 
 void ReadInObj(oIStream* in) {
   ReadStreamScope scope(in);
+  ResetCompatFontMap();
   if (gTypingServices.BeginTextTyping) gTypingServices.BeginTextTyping();
   else PlainTypingBegin();
   const short code = oCatchError([] { InterpText(); });

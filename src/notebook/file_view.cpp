@@ -163,7 +163,7 @@ long FileView::confirmClose() {
   }
   if (notebook->changed && notebook->locked) {
     // The changes cannot be saved; closing loses them, so never without asking.
-    if (RunQuestion(890) != 1) return 0;
+    if (RunQuestion(1015) != 1) return 0;
   } else if (notebook->changed) {
     switch (oSaveChangesDialog(DisplayName(file))) {
       case 0: return 0;

@@ -6,6 +6,7 @@
 #include "engine/manip_host_services.h"
 #include "foundation/notebook_services.h"
 #include "foundation/selection.h"
+#include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
@@ -14,6 +15,8 @@
 #include "notebook/plain_typing.h"
 #include "notebook/prefs.h"
 #include "notebook/service_calls.h"
+#include "notebook/table_commands.h"
+#include "notebook/table_records.h"
 #include "notebook/typing_services.h"
 #include "numeric/evaluator.h"
 #include "numeric/integrate.h"
@@ -74,4 +77,7 @@ void InstallNotebookServices() {
   gManipHostServices.CommandAndOption = [] { return mCommandModifier && mOptionModifier; };
   gManipHostServices.OptionHeld = [] { return mOptionModifier != 0; };
   gManipHostServices.ScrollToObj = [](Obj** h) { ScrollToSel(h, kSelWhole); };
+  InstallTableServices();
+  InstallTableCommands();
+  InstallCommentServices();
 }

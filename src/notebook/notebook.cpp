@@ -182,7 +182,9 @@ long Notebook::background() {
 
 long Notebook::bgmanips() { return ::bgmanips(this); }
 
-long Notebook::bggraphs() { return 0; }
+long Notebook::bggraphs() {
+  return gNotebookDisplayServices.BackgroundGraphs && gNotebookDisplayServices.BackgroundGraphs(this) ? 1 : 0;
+}
 
 long Notebook::bgsaving() {
   if (!prefs.autoSave) return 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/active_notebook.h"
 #include "foundation/memory.h"
@@ -56,7 +57,8 @@ class Notebook : public oObject {
   std::string passwordVerifier;
   int32_t idleCount = 0;
   int32_t actionCount = 0;
-  void* pendingGraphs = nullptr;
+  // Graphs waiting for the idle task to render them, the newest last.
+  std::vector<Obj**> pendingGraphs;
   Obj** graphToRotate = nullptr;
   Obj** graphToAnimate = nullptr;
 

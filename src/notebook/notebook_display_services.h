@@ -46,6 +46,9 @@ struct oNotebookDisplayServices {
   void (*SelectionZone)(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone) = nullptr;
   // Draws, or takes away again, the page-width markers along the top and bottom of a view.
   void (*PageMarkers)(FileView* view, int phase) = nullptr;
+  // The idle task of the notebook's graphs: renders one waiting graph; true when it did work
+  // (null: there is no graph work).
+  bool (*BackgroundGraphs)(Notebook* nb) = nullptr;
 };
 
 extern oNotebookDisplayServices gNotebookDisplayServices;

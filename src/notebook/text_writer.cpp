@@ -16,8 +16,10 @@
 #include "foundation/streams.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "notebook/comment_records.h"
 #include "notebook/file_format.h"
 #include "notebook/statements.h"
+#include "notebook/table_records.h"
 #include "notebook/typing_services.h"
 #include "numeric/evaluator.h"
 
@@ -279,6 +281,8 @@ const bool kTextWritersRegistered = [] {
   TextMsg.Register('V', txVarDef);
   TextMsg.Register('T', txTheory);
   TextMsg.Register('M', txMain);
+  TextMsg.Register('N', txTable);
+  TextMsg.Register('Q', txCommData);
   return true;
 }();
 

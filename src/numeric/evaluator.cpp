@@ -107,6 +107,8 @@ Obj** CurrentGraph() {
 void PushGraphEnd(Obj** graph, int k, int end) {
   const int slot = FirstSubObj(graph) + k;
   Obj** range = slot < (*graph)->count ? SubObj(graph, slot) : nullptr;
+  // A graph's range child is a statement var = lo .. hi; its ends are the right side's.
+  if (range && (*range)->type == '=' && (*range)->count >= 2) range = SubObj(range, 1);
   if (!range || (*range)->type != ':' || (*range)->count < 2) return PushReal(oNAN);
   CalcObj(SubObj(range, end));
 }

@@ -149,7 +149,12 @@ QMenu* buildMenu(short id, QWidget* parent, const std::vector<std::string>& extr
     add(text, static_cast<short>(i + 1), !it.disabled);
   }
   short item = static_cast<short>(m->itemCount);
-  for (const std::string& text : extra) add(mMacRomanToQString(text.c_str()), ++item, true);
+  // Appended items count as the menu's items; "-" is a separator line, as in the menu resources.
+  for (const std::string& text : extra) {
+    ++item;
+    if (text == "-") menu->addSeparator();
+    else add(mMacRomanToQString(text.c_str()), item, true);
+  }
   return menu;
 }
 

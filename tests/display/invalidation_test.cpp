@@ -9,6 +9,7 @@
 #include "foundation/declarations.h"
 #include "foundation/display_services.h"
 #include "foundation/theories.h"
+#include "notebook/tables.h"
 
 namespace {
 
@@ -187,11 +188,7 @@ TEST_F(InvalidationTest, EditingADeclarationLaysOutTheWholeNotebookAndThePalette
 }
 
 TEST_F(InvalidationTest, TheLinkedNumberFieldOfATableNeverChangesTheLayout) {
-  Obj** table = NewObj('N', 2 * kObjSlotSize);
-  (*table)->count = 2;
-  Slot(table, 0).ptr = nullptr;
-  Slot(table, 1).ptr = nullptr;
-  SetObj(table, 1, Int(5));
+  Obj** table = NewR1Table(0, 1, 3, nullptr);
   AppendProp(table, root);
   layOut(root);
   const long runs = SizeHandlerRuns;

@@ -26,6 +26,7 @@
 #include "graphics/print_session.h"
 #include "graphics/raster_surface.h"
 #include "graphics/ufo.h"
+#include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/statements.h"
@@ -174,11 +175,11 @@ TEST_F(NotebookPrinting, IconsFollowThePrintRuleAndCommentsInSectionsGiveTheirFo
     asked.push_back(c);
     return nullptr;
   };
-  Obj** top = NewObj('Q', 0);
+  Obj** top = NewComment("a", 100, 'c');
   AppendProp(top, MainTheory);
   Obj** section = NewTheory();
   AppendProp(section, MainTheory);
-  Obj** inner = NewObj('Q', 0);
+  Obj** inner = NewComment("b", 100, 'c');
   AppendProp(inner, section);
   PageTexts texts;
   FakePrinterScope printer(&texts);

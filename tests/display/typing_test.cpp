@@ -13,8 +13,10 @@
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/streams.h"
+#include "notebook/comments.h"
 #include "notebook/file_format.h"
 #include "notebook/prefs.h"
+#include "notebook/tables.h"
 #include "notebook/text_writer.h"
 #include "shell/neighbour_services.h"
 #include "typing_fixture.h"
@@ -457,14 +459,11 @@ TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
   const auto savedKeyComment = gKeyServices.KeyComment;
   gKeyServices.KeyComment = [](int code) { gBody->calls.push_back("comment " + std::to_string(code & 0xFF)); };
 
-  Obj** comment = NewObj('Q', 0);
+  Obj** comment = NewComment("c", 100, 'c');
   AppendProp(comment, main);
   Select(comment, kSelWhole);
   keys("h");
-  Obj** table = NewObj('N', 2 * kObjSlotSize);
-  (*table)->count = 2;
-  Slot(table, 0).ptr = nullptr;
-  Slot(table, 1).ptr = nullptr;
+  Obj** table = NewR1Table(0, 1, 0, nullptr);
   SetObj(table, 0, NewSym("t"));
   SetObj(table, 1, NewNum("12"));
   AppendProp(table, main);

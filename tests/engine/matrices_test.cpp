@@ -232,6 +232,53 @@ TEST_F(Matrices, LargerEliminationsEqualCofactors) {
   }
 }
 
+// Elements that are polynomials are eliminated without fractions: the determinant comes out as
+// one expanded sum, a zero pivot exchanges rows, and elements of any other kind or coefficients
+// past 2^53 take the general elimination, which gives the same value.
+TEST_F(Matrices, PolynomialEliminationIsExpandedAndFallsBack) {
+  OptionKey option(true);
+  EXPECT_EQ(Outcome([] { return Determinant(Mat(3, 3, {I(0), I(1), X(), I(1), I(0), V("y"), X(), V("y"), I(0)})); }),
+            "2*x*y");
+  EXPECT_EQ(Outcome([] { return Determinant(Mat(3, 3, {I(0), X(), I(1), I(0), I(2), V("y"), I(0), I(5), I(7)})); }), "0");
+  EXPECT_EQ(Outcome([] { return Determinant(Mat(3, 3, {Sum({X(), I(1)}), I(0), I(0), I(0), Sum({X(), Neg(I(1))}), I(0), I(0), I(0), X()})); }),
+            "x^3 - x");
+  const auto big = [](int i) { return Sum({Prod({I(60000 + i * 7919 % 5003), X()}), I(70000 - i * 104729 % 6007)}); };
+  Obj** cases[] = {
+      Mat(3, 3, {nFcall(kPredefSin, X()), I(2), V("a"), I(1), V("y"), I(0), V("b"), I(3), Sum({X(), I(1)})}),
+      Mat(4, 4, {big(0), big(1), big(2), big(3), big(4), big(5), big(6), big(7), big(8), big(9), big(10), big(11),
+                 big(12), big(13), big(14), big(15)}),
+  };
+  for (Obj** m : cases) {
+    Obj** c = CofactorDeterminant(DupObj(m));
+    Obj** e = Determinant(m);
+    EXPECT_TRUE(SameValue(c, e)) << Show(c) << " vs " << Show(e);
+    DisposeObj(c);
+    DisposeObj(e);
+  }
+}
+
+// No sum left inside a product or a power: a polynomial written out.
+bool IsExpanded(Obj** e) {
+  if ((*e)->type == '+' && (*e)->parent && (*(*e)->parent)->type != '-') return false;
+  for (int i = 0; i < (*e)->count; ++i)
+    if (SubObj(e, i) && (*SubObj(e, i))->type != 'v' && !IsExpanded(SubObj(e, i))) return false;
+  return true;
+}
+
+TEST_F(Matrices, RandomPolynomialEliminationsAreExpandedCofactorValues) {
+  OptionKey option(true);
+  RandomMatrices random(4049);
+  for (int round = 0; round < 24; ++round) {
+    Obj** a = random.Square(3 + round % 3);
+    Obj** c = CofactorDeterminant(DupObj(a));
+    Obj** e = Determinant(a);
+    EXPECT_TRUE(IsExpanded(e)) << Show(e);
+    EXPECT_TRUE(SameValue(c, e)) << Show(c) << " vs " << Show(e);
+    DisposeObj(c);
+    DisposeObj(e);
+  }
+}
+
 TEST_F(Matrices, ExpandUsesTheNormAndTheDeterminant) {
   EXPECT_EQ(Outcome([] { return ExpandFully(nAbs(IntMat(1, 2, {3, 4}))); }), "5");
   // Larger than cofactor expansion handles: eliminated instead of left alone.

@@ -138,7 +138,11 @@ TEST_F(SimplifyCases, RootsAfterOnePass) {
            {"sqrt(x^3)", [] { return Sqrt(Pow(V("x"), I(3))); }, "x*sqrt(x)"},
            {"(-x)^2", [] { return Pow(Neg(V("x")), I(2)); }, "((-1)^2)*(x^2)"},
            {"(-x)^y", [] { return Pow(Neg(V("x")), V("y")); }, "(-x)^y"},
-           {"sqrt(x)*cbrt(x)", [] { return Prod({Sqrt(V("x")), Root(V("x"), I(3))}); }, "x^(1/2 + 1/3)"},
+           // x may be negative, where its cube root is real: the exponents add only for a base
+           // that cannot be.
+           {"sqrt(x)*cbrt(x)", [] { return Prod({Sqrt(V("x")), Root(V("x"), I(3))}); }, "sqrt(x)*root(x, 3)"},
+           {"sqrt(x^2 + 1)*cbrt(x^2 + 1)", [] { return Prod({Sqrt(Sum({Pow(V("x"), I(2)), I(1)})), Root(Sum({Pow(V("x"), I(2)), I(1)}), I(3))}); },
+            "(x^2 + 1)^(1/2 + 1/3)"},
        },
        true);
 }
@@ -223,6 +227,49 @@ TEST_F(SimplifyCases, RandomRootsOfNegatedBasesKeepTheirValue) {
   for (int round = 0; round < 200; ++round) {
     Obj** b = base();
     Obj** original = power(b);
+    Obj** simplified = nullptr;
+    ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
+    for (double x : {-2.3, -0.4, 0.6, 1.7}) {
+      const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
+      if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
+      EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
+          << Show(original) << " gave " << Show(simplified) << " at x = " << x;
+    }
+    DisposeObj(original);
+    DisposeObj(simplified);
+  }
+}
+
+// Seeded: products of a root and another root or power of the same base with another exponent
+// (root(-3x, 3) * sqrt(-3x)) keep their value at negative and positive x once simplified: an odd
+// root of a negative number is real, where a power with an even denominator takes the principal
+// value, so the exponents add only where the two agree.
+TEST_F(SimplifyCases, RandomProductsOfRootsOfOneBaseKeepTheirValue) {
+  std::mt19937 rng(20261216);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const auto base = [&](int kind, int k) -> Obj** {
+    switch (kind) {
+      case 0: return Neg(V("x"));
+      case 1: return Neg(Prod({I(k), V("x")}));
+      case 2: return Sum({V("x"), I(k)});
+      default: return V("x");
+    }
+  };
+  // A square root (index 2) or a root of index 3 to 6, then a root of another index or a power.
+  const auto root = [&](Obj** b, int index) { return index == 2 ? Sqrt(b) : Root(b, I(index)); };
+  const auto other = [&](Obj** b, int index) -> Obj** {
+    if (pick(0, 1)) {
+      int n = pick(2, 5);
+      if (n >= index) ++n;
+      return root(b, n);
+    }
+    const int q = pick(2, 6), p = pick(1, 5) * (pick(0, 3) ? 1 : -1);
+    return Pow(b, p < 0 ? Neg(Div(I(-p), I(q))) : Div(I(p), I(q)));
+  };
+  for (int round = 0; round < 300; ++round) {
+    const int kind = pick(0, 3), k = pick(2, 3);
+    const int index = pick(2, 6);
+    Obj** original = Prod({root(base(kind, k), index), other(base(kind, k), index)});
     Obj** simplified = nullptr;
     ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
     for (double x : {-2.3, -0.4, 0.6, 1.7}) {

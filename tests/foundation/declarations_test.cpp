@@ -36,6 +36,62 @@ TEST_F(Declarations, InnerDeclarationHidesOuterAndOwnNameStaysASymbol) {
   EXPECT_STREQ(ObjText(SubObj(inSub, 0)), "x");
 }
 
+// The scoped lookup by its definition: the first declaration of the name among the statements of
+// the container, then of each container around it.
+Obj** FirstDeclaration(Obj** c, const char* name) {
+  for (; c; c = (*c)->parent) {
+    if (!IsTheory(c)) continue;
+    for (int i = FirstProp(c); i < (*c)->count; ++i) {
+      Obj** s = SubObj(c, i);
+      if ((*s)->type == 'V' && (*VarDefName(s))->type == '\'' && std::strcmp(ObjText(VarDefName(s)), name) == 0) return s;
+    }
+  }
+  return nullptr;
+}
+
+// Inside a compile pass lookups come from tables of the containers' declarations: on random
+// nested containers they answer as the definition does, also after declarations are placed or
+// removed while the tables live.
+TEST_F(Declarations, LookupTablesAnswerAsTheScan) {
+  const char* names[] = {"a", "b", "c", "d", "e", "f", "g"};
+  uint32_t state = 49;
+  const auto next = [&](uint32_t bound) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 16) % bound;
+  };
+  Obj** inner = SubTheory(MainTheory);
+  Obj** innermost = SubTheory(inner);
+  Obj** containers[] = {MainTheory, inner, innermost};
+  for (int k = 0; k < 40; ++k) {
+    Obj** c = containers[next(3)];
+    Obj** name = NewSym(names[next(6)]);
+    if (next(4) == 0) {
+      Assume(c, name);
+    } else {
+      Obj** v = NewVarDef(next(3) == 0 ? NewUn('(', name) : name, kKindVariable);
+      InsertObj(c, (*c)->count, v);
+    }
+  }
+  const auto expectDefined = [&](const char* when) {
+    for (Obj** c : containers)
+      for (const char* n : names) EXPECT_EQ(NameLookup(c, n), FirstDeclaration(c, n)) << when << " " << n;
+  };
+  expectDefined("without tables");
+  NameTableScope tables;
+  expectDefined("as built");
+  {
+    NameTableScope nested;
+    Declare("g", kKindVariable, innermost);
+    Declare("a", kKindVariable, inner);
+  }
+  expectDefined("after declaring");
+  for (int k = 0; k < 6; ++k) {
+    Obj** c = containers[next(3)];
+    if (Obj** found = NameLookup(c, names[next(6)]); found && (*found)->parent == c) DeleteObj(c, (*found)->index, (*found)->index + 1);
+    expectDefined("after removing");
+  }
+}
+
 TEST_F(Declarations, NamesWithABlankAreRejectedNotFatal) {
   EXPECT_EQ(NameLookup(MainTheory, "a b"), nullptr);
   EXPECT_EQ(oCatchError([] { Declare("a b", kKindVariable, MainTheory); }), kErrBadInput);

@@ -39,10 +39,14 @@ class EndToEnd : public IntegralTest {
     int solved = 0, unevaluated = 0, unchecked = 0;
     int series = 0;  // answers of the series rules, which end in the placeholder: not compared
     std::vector<std::string> wrong;  // integrand, answer and the point where they disagree
+    // Answers of Expand's quotient work not real at a point where the integrand is: its logarithms
+    // are of absolute values (the table's rules keep their own written forms).
+    std::vector<std::string> complex;
   };
   struct Worked {
     Obj** answer = nullptr;  // owned by the caller
     std::string error;       // "error N" when Simplify or Expand raised one
+    bool expanded = false;   // Simplify left an integral and Expand worked on it
   };
 
   // The integrand typed as text in the rule notation with x its variable (null when unreadable).
@@ -64,6 +68,7 @@ class EndToEnd : public IntegralTest {
       if (HasIntegral(w.answer)) {
         Obj** kept = w.answer;
         w.answer = nullptr;
+        w.expanded = true;
         w.answer = DoAutoSimplify(ExpandFully(kept));
       }
     });
@@ -118,6 +123,10 @@ class EndToEnd : public IntegralTest {
       if (!std::isfinite(want.re) || want.im != 0 || std::fabs(want.re) > 1e6) continue;
       const cx got = ValueAt(d.h, x);
       ++points;
+      if (const cx value = ValueAt(answer.h, x); w.expanded && std::fabs(value.im) > 1e-9 * (1 + std::fabs(value.re))) {
+        tally->complex.push_back(shown + " gave " + enginetest::Show(answer.h) + ", not real at x = " + std::to_string(x));
+        w.expanded = false;
+      }
       const double scale = 1 + std::hypot(want.re, want.im);
       if (!(std::hypot(got.re - want.re, got.im - want.im) <= 1e-6 * scale)) {
         tally->wrong.push_back(shown + " gave " + enginetest::Show(answer.h) + ", whose derivative at x = " +

@@ -38,6 +38,7 @@ TEST_F(EndToEnd, GeneratedIntegrandsDifferentiateBack) {
     std::printf("%s: %d solved, %d unevaluated, %d without a point of the domain\n", name, tally.solved,
                 tally.unevaluated, tally.unchecked);
     for (const std::string& w : tally.wrong) ADD_FAILURE() << name << ": " << w;
+    for (const std::string& w : tally.complex) ADD_FAILURE() << name << ": " << w;
     EXPECT_GE(tally.solved + tally.unchecked, run.solvedAtLeast) << name;
     EXPECT_EQ(tally.series, 0) << name << ": an answer holds the placeholder";
   }
@@ -126,6 +127,30 @@ TEST_F(EndToEnd, AnswersHoldOnTheWholeRealDomain) {
     if (c.answered) {
       EXPECT_EQ(tally.solved, 1) << c.integrand;
     }
+  }
+}
+
+// The rules write a denominator b + g with the coefficient 1 (1/(b + sinh(a*x))): one typed with a
+// coefficient is worked out over that coefficient, and the recursions of the reduction rules end in
+// integrals the table answers (1304 down to n = 1 and m = 1).
+TEST_F(EndToEnd, RegroupedIntegrandsReachTheirRules) {
+  Load();
+  const struct {
+    const char* integrand;
+    bool answered;
+  } cases[] = {
+      {"1/(3 + 5*sinh(2*x))", true},       {"1/(3 - 5*sinh(2*x))", true},
+      {"1/(3 + 5*sinh(2*x))^2", true},     {"7/(2*sinh(x) + 4)", true},
+      {"x/(3 + 5*e^(2*x))", false},        {"1/((x^2 + 2)*x^5)", true},
+      {"1/((x^2 + 2)^4*x^5)", true},       {"1/((x^2 + 3)*x^7)", true},
+  };
+  for (const auto& c : cases) {
+    Obj** f = Typed(c.integrand);
+    ASSERT_NE(f, nullptr) << c.integrand;
+    Tally tally;
+    Check(f, &tally);
+    for (const std::string& w : tally.wrong) ADD_FAILURE() << w;
+    EXPECT_EQ(tally.solved, c.answered ? 1 : 0) << c.integrand;
   }
 }
 

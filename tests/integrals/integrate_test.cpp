@@ -37,7 +37,7 @@ TEST_F(Integrator, HandlersWorkOutTheirForms) {
       {"power", [] { return Int(Xp(2)); }, "(1/3)*(x^3)"},
       {"constant", [] { return Int(I(3)); }, "3*x"},
       {"u over its derivative", [] { return Int(Div(Prod({I(2), X()}), Sum({Xp(2), I(1)}))); }, "ln(x^2 + 1)"},
-      {"u^(-1) is a logarithm", [] { return Int(Pow(Lin(1), Neg(I(1)))); }, "ln(x + 1)"},
+      {"u^(-1) is a logarithm", [] { return Int(Pow(Lin(1), Neg(I(1)))); }, "ln(|x + 1|)"},
       {"predefined function of a linear form", [] { return Int(Fn(kPredefSin, Prod({I(2), X()}))); },
        "-((1/2)*cos(2*x))"},
       {"square root", [] { return Int(Sqrt(Lin(3))); }, "(2/3)*((x + 3)^(3/2))"},
@@ -188,12 +188,18 @@ TEST_F(Integrator, ExpandWorksOutQuotients) {
   } cases[] = {
       {"arctangent, D = 4", [] { return Div(I(1), Sum({Xp(2), I(1)})); }, "arctan(x)"},
       {"real roots split into logarithms", [] { return Div(I(1), Sum({Xp(2), Neg(I(1))})); },
-       "-((1/2)*ln(x + 1)) + (1/2)*ln(2*(x - 1))"},
+       "-((1/2)*ln(|x + 1|)) + (1/2)*ln(|x - 1|)"},
       {"irrational roots too", [] { return Div(I(1), Sum({Xp(2), Neg(I(2))})); },
-       "-((1/4)*sqrt(2)*ln(x + sqrt(2))) + (1/4)*sqrt(2)*ln(4*(x - sqrt(2)))"},
-      {"typed factored", [] { return Div(I(1), Prod({X(), Lin(1)})); }, "ln(x) - ln(x + 1)"},
+       "-((1/4)*sqrt(2)*ln(|x + sqrt(2)|)) + (1/4)*sqrt(2)*ln(|x - sqrt(2)|)"},
+      {"typed factored", [] { return Div(I(1), Prod({X(), Lin(1)})); }, "ln(|x|) - ln(|x + 1|)"},
       {"D = 0", [] { return Div(I(1), Sum({Xp(2), Prod({I(2), X()}), I(1)})); }, "-(1/(x + 1))"},
-      {"division first", [] { return Div(Xp(2), Lin(1)); }, "ln(x + 1) + (1/2)*(x^2) - x"},
+      {"division first", [] { return Div(Xp(2), Lin(1)); }, "ln(|x + 1|) + (1/2)*(x^2) - x"},
+      // Logarithms of factors that change sign, or of a quadratic that is negative everywhere, are
+      // of their absolute values, without a constant factor inside (ln(8*x)).
+      {"no constant in the logarithm", [] { return Div(I(1), Prod({Xp(5), Sum({Xp(2), I(2)})})); },
+       "-(1/(8*(x^4))) + 1/(8*(x^2)) - ((1/16)*ln(x^2 + 2)) + (1/8)*ln(|x|)"},
+      {"negative quadratic", [] { return Div(Lin(3), Neg(Sum({Xp(2), X(), I(3)}))); },
+       "(5/11)*sqrt(11)*arctan((1/11)*sqrt(11)*(-(2*x) - 1)) - ((1/2)*ln(|-(x^2) - x - 3|))"},
   };
   for (const auto& c : cases) {
     const std::string r = Outcome([&] { return DoAutoSimplify(ExpandIntegrate(Int(c.integrand()))); });

@@ -127,5 +127,16 @@ TEST_F(TableScan, IntegrateReachesRulesWrittenInAnotherForm) {
   }
 }
 
+// A sum written as its first power, as the second scan writes denominators, takes a reduction
+// rule at n = 1 only where the rule's answer does not divide by n - 1 there.
+TEST_F(TableScan, ReductionRulesAtTheirFirstPowerOnlyWhereTheyHold) {
+  Load();
+  EXPECT_EQ(Scan("∫ 1/((x^2 + 3)^1*x^5) dx"), 1304);
+  for (const char* text : {"∫ x/(x^2 - 3)^1 dx", "∫ 1/((x^2 - 3)^1*x) dx", "∫ 1/(x^2 + 3)^1 dx"}) {
+    const int rule = Scan(text);
+    EXPECT_TRUE(rule != 1292 && rule != 1293 && rule != 1294) << text << " took " << rule;
+  }
+}
+
 }  // namespace
 }  // namespace integraltest

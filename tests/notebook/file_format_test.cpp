@@ -206,7 +206,7 @@ TEST_F(FileFormat, DamagedFilesEndInNumberedErrors) {
       {head + "~B?~p0 0 ~d", kErrBadInput},
       {head + "~A(q)~p0 0 ~c0\n0 0 -1 ", kErrBadInput},
       {"~v9999 200\n~w1 1 1 1 0 0 0 0 ", kErrBadInput},
-      {head + "~Q", kErrNotAvailable},
+      {head + "~Q", kErrBadInput},  // a comment record cut short
       {head + std::string(3000, '(') + "~e\n", kErrTooDeep},
       {head + "~A(" + std::string(3000, '(') + "x" + std::string(3001, ')'), kErrTooDeep},
       {head + "~A(x+*y)", kErrBadInput},

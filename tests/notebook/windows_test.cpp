@@ -124,10 +124,10 @@ TEST_F(NotebookWindows, ALockedNotebookWithChangesWarnsBeforeItsChangesAreLost) 
   FileView* view = untitled();
   addStatement(view, "a");
   view->notebook->locked = 1;
-  host.answer(890, 2);
+  host.answer(1015, 2);
   EXPECT_EQ(closeWindow(view), 0);
   EXPECT_EQ(oCatchError([&] { view->save(); }), kErrNotebookLocked);
-  host.answer(890, 1);
+  host.answer(1015, 1);
   EXPECT_EQ(closeWindow(view), 1);
 }
 

@@ -114,6 +114,26 @@ TEST(QtHelpMenu, HelpItemsReachWindowsOpenedBeforeThem) {
   platform.disposeWindow(w);
 }
 
+TEST(QtHelpMenu, ALineAmongTheHelpItemsKeepsTheirNumbers) {
+  mEnsureTestApp();
+  mQtPlatform platform;
+  platform.installMenuBar(mMenuBarMenus());
+  oPlatformWindow* w = platform.newWindow(oZone{40, 60, 340, 260, 0, 0}, 107, false, "First", nullptr);
+  platform.appendMenuItems(-16490, {"Help", "-", "Legend"});
+  QMenu* help = nullptr;
+  for (QMenu* m : static_cast<mQtWindow*>(w)->frame()->findChildren<QMenu*>())
+    if (m->title() == "Help") help = m;
+  ASSERT_NE(help, nullptr);
+  ASSERT_EQ(help->actions().size(), 3);
+  EXPECT_TRUE(help->actions()[1]->isSeparator());
+  mFlushEvents();
+  help->actions()[2]->trigger();
+  mEvent e;
+  ASSERT_TRUE(mTakeEvent(-1, &e));
+  EXPECT_EQ(e.message, (-16490L << 16) | 3);
+  platform.disposeWindow(w);
+}
+
 TEST(QtZoom, TheMaximiseButtonMaximisesInsideTheScreenAndThePanesAreToldTheSize) {
   mEnsureTestApp();
   mQtPlatform platform;

@@ -1,0 +1,272 @@
+// Comments in the notebook window: their layout and drawing, clicks and keys that edit their text
+// in place, and the hooks through which the equation editor reports its edits.
+#include "display/comment_view.h"
+
+#include <algorithm>
+
+#include "display/commands.h"
+#include "display/display_host_services.h"
+#include "display/display_state.h"
+#include "display/invalidation.h"
+#include "display/key_services.h"
+#include "display/size_draw.h"
+#include "display/statement_body_services.h"
+#include "display/statements.h"
+#include "display/typing.h"
+#include "editor/clicks.h"
+#include "editor/commands.h"
+#include "editor/edit_hooks.h"
+#include "editor/editor_host_services.h"
+#include "editor/editor_services.h"
+#include "editor/highlight.h"
+#include "editor/highlight_services.h"
+#include "editor/layout.h"
+#include "editor/selection.h"
+#include "editor/template.h"
+#include "editor/word.h"
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/selection.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "graphics/colors.h"
+#include "graphics/zone_ops.h"
+#include "notebook/comment_styles.h"
+#include "notebook/comments.h"
+#include "notebook/file_view.h"
+#include "notebook/notebook.h"
+#include "shell/widget.h"
+
+namespace {
+
+constexpr int kNewAssumptionKey = 0x6641;
+constexpr int kSplitKey = 0x6642;
+constexpr int kNewTableKey = 0x7520;
+constexpr struct {
+  int code;
+  const char* action;
+} kStatementKeys[] = {{0x6643, "DoNewIndepDecl"}, {0x6644, "DoNewRule"}, {0x6645, "DoNewVarDef"}, {kNewTableKey, "DoNewTable"}};
+
+oGraphPort* EditingPane() { return ActiveView; }
+
+// The editor's origin: the comment's absolute top-left.
+void PlaceOrigin(Obj** comment) {
+  const oZone z = AbsoluteZone(comment);
+  eOrigin = oPoint{z.left, z.top};
+}
+
+// Makes the comment the edited one with the editor's context current over the active pane.
+void StartEditing(Obj** comment) {
+  SelectComment(comment);
+  eMakeCurrent(CommentContext(), EditingPane());
+  PlaceOrigin(comment);
+  ZeroTheSel();
+}
+
+void SizeComment(Obj** s) {
+  eHeader* text = CommentData(s)->text;
+  SetGuideVars(0, 0, 0);
+  LocalTypeStyle = TheTypeStyles[0];
+  SizeSubExpr(text);
+  const int32_t width = text->zone.right - text->zone.left, height = text->zone.bottom - text->zone.top;
+  tWidth = width + 2 * dIconSize;
+  tHeight = height + dTwo;
+  tMath = text->zone.axis + dOne;
+  if (tHeight < dIconSize) {
+    tHeight = dIconSize + dTwo;
+    tMath = dIconHalf + dOne;
+  }
+  eOffsetSub(text, dIconSize + dIconHalf, tMath - text->zone.axis);
+}
+
+void DrawComment(Obj** s) {
+  const CommData* data = CommentData(s);
+  oColor back{};
+  oUnpackColor(&back, data->backColor);
+  const oZone where = tWhere;
+  oZone body = where;
+  body.left += dIconSize + dIconHalf;
+  body.bottom -= dHalf;
+  if (back.set) DrawPort->paintZone(&body, &back);
+  else DrawPort->eraseZone(&body);
+  dPropDots(s, 0);
+  SetGuideVars(0, 0, 0);
+  ePrintDrawing = DrawPort != EditingPane();
+  eWhere.left = where.left;
+  eWhere.top = where.top;
+  DrawSubExpr(data->text);
+  // The editor's highlight was drawn over the old picture: put it over the new one.
+  if (s == theComment && DrawPort == TheExprWidget && TheExprContext == CommentContext()) {
+    PlaceOrigin(s);
+    eHiliteToggle();
+  }
+  tWhere = where;
+}
+
+char CommentStyle(Obj** s) { return CommentData(s)->style; }
+
+void SelectInComment(Obj** s) {
+  StartEditing(s);
+  eExpr* root = CommentRoot(s);
+  eSelect(root, 0, root->count);
+  BlinkThere = 1;
+  eHiliteToggle();
+}
+
+void ClickComment(Obj** s, oPoint* press) {
+  StartEditing(s);
+  eExpr* root = CommentData(s)->text;
+  oZone z = root->zone;
+  oOffsetZone(&z, eOrigin.x, eOrigin.y);
+  if (z.right - z.left < 2) z.right = z.left + 2;
+  oPoint p{std::clamp(press->x, z.left, z.right - 1), std::clamp(press->y, z.top, z.bottom - 1)};
+  BlinkThere = 1;
+  ExprClick(&p);
+}
+
+// The comment is laid out again, and repainted whole so that the highlight drawn over it is redrawn.
+void Relayout(Obj** comment) {
+  DisplayDeSizeObj(comment);
+  ResizeToBirddog(comment, kSelWhole, nullptr);
+  DisplayDeDrawObj(comment);
+}
+
+bool CommentChanged(eExpr* node) {
+  if (!theComment) {
+    eExpr* top = node;
+    while (top->parent) top = top->parent;
+    auto* header = dynamic_cast<eHeader*>(top);
+    if (!header || !header->owner) return false;
+    SelectComment(static_cast<Obj**>(header->owner));
+  }
+  if (ActiveNotebook) ActiveNotebook->changed = 1;
+  eChanges = 1;
+  eInvalAbove(node);
+  DisplayDeSizeObj(theComment);
+  return true;
+}
+
+void CommentCommandDone() {
+  if (kBulkMode || !theComment) return;
+  if (!eChanges) return eHiliteToggle();
+  Relayout(theComment);
+}
+
+bool FunctionName(eWord* word) {
+  // A one-letter word is a variable; a longer word is written upright as a function name.
+  return !OneCharSym(std::string(word->text(), word->length).c_str());
+}
+
+void KeyComment(int code) {
+  if (!theComment) return;
+  eExpr* root = CommentRoot(theComment);
+  if (!eTheSelection || !eTheSelection[0].expr) eSelect(root, root->count, root->count);
+  Obj** comment = theComment;
+  if (code == kNewAssumptionKey) {
+    eHiliteToggle();
+    ZeroComment();
+    Select(comment, kSelWhole);
+    return RunCommandAction("InsAssume");
+  }
+  for (const auto& key : kStatementKeys) {
+    if (key.code != code) continue;
+    eHiliteToggle();
+    ZeroComment();
+    Select(comment, kSelWhole);
+    return RunCommandAction(key.action);
+  }
+  if (code == kSplitKey) code = 0x6603;
+  eUserCommand(code, 1);
+}
+
+// Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
+void LeaveComment() {
+  if (!theComment) return;
+  if (TheExprContext == CommentContext()) eHiliteToggle();
+  ZeroComment();
+}
+
+void DoNewComment(long, long) {
+  if (!ActiveNotebook) return;
+  Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
+  LeaveComment();
+  ZeroTheSel();
+  Obj** comment = NewComment(" ", 0, 'c');
+  // An empty assumption waiting for text gives its place and level to the comment.
+  if (anchor && (*anchor)->type == 'A' && (*anchor)->count > 0 && TypeOfObj(SubObj(anchor, 0)) == '?') {
+    (*comment)->level = (*anchor)->level;
+    SetMe(anchor, comment);
+  } else {
+    InsertProp(comment, anchor);
+  }
+  ChangeNotebook();
+  ResizeToBirddog(comment, kSelWhole, nullptr);
+  SelectInComment(comment);
+}
+
+void SetComColorAction(long rgb, long) { SetComColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+void SetComBGColorAction(long rgb, long) { SetComBGColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+void InvertInWidget(oGraphPort* port, const oZone* z) {
+  if (auto* widget = dynamic_cast<oWidget*>(port)) widget->invertZone(z);
+}
+void HighlightInWidget(oGraphPort* port, const oZone* z) {
+  if (auto* widget = dynamic_cast<oWidget*>(port)) widget->highlightZone(z);
+}
+
+}  // namespace
+
+bool CommentBeingEdited() { return theComment != nullptr; }
+
+void BlinkComment() {
+  if (!theComment || TheExprContext != CommentContext()) return;
+  PlaceOrigin(theComment);
+  eHiliteBlink();
+}
+
+void EndCommentEditing() { LeaveComment(); }
+
+void InstallCommentDisplay() {
+  gStatementBodyServices.SizeComment = SizeComment;
+  gStatementBodyServices.DrawComment = DrawComment;
+  gStatementBodyServices.CommentStyle = CommentStyle;
+  gStatementBodyServices.SelectInComment = SelectInComment;
+  gStatementBodyServices.ClickComment = ClickComment;
+  gDisplayHostServices.DeSizeComment = [](Obj** s) {
+    InvalUnder(CommentData(s)->text);
+    (*s)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  };
+  gDisplayHostServices.CommentText = [](Obj** s) -> eExpr* { return CommentData(s)->text; };
+  gKeyServices.CommentEdited = CommentBeingEdited;
+  gKeyServices.KeyComment = KeyComment;
+  gEditorHostHooks.postLazyModify = CommentChanged;
+  gEditorHostHooks.funcname = FunctionName;
+  gEditorServices.postPostModify = CommentCommandDone;
+  gEditorServices.editedComment = [] { return static_cast<const void*>(theComment); };
+  gEditorServices.installComment = [](eExpr* root) {
+    if (!theComment) return;
+    auto* header = dynamic_cast<eHeader*>(root);
+    eExpr* row = header ? header->take(0) : root;
+    SetCommentRoot(theComment, row);
+    ResetContext(CommentContext(), CommentData(theComment)->text);
+  };
+  gEditorServices.selectInComment = [](const void* comment) {
+    if (comment) StartEditing(static_cast<Obj**>(const_cast<void*>(comment)));
+  };
+  gEditorServices.commentUndone = [](const void* comment) {
+    if (comment) Relayout(static_cast<Obj**>(const_cast<void*>(comment)));
+  };
+  gEditorServices.selectWholeComment = [] {
+    if (theComment) SelectInComment(theComment);
+  };
+  gEditorServices.notebookCommand = [](int code, int) { tUserCommand(code, 0); };
+  gHighlightHooks.invertZone = InvertInWidget;
+  gHighlightHooks.highlightZone = HighlightInWidget;
+  SetCommandAction("DoNewComment", DoNewComment);
+  SetCommandAction("SetComStyle", [](long n, long) { SetComStyle(static_cast<int>(n)); });
+  SetCommandAction("SetComColor", SetComColorAction);
+  SetCommandAction("SetOtherComColor", [](long, long) { SetOtherComColor(); });
+  SetCommandAction("SetComBGColor", SetComBGColorAction);
+  SetCommandAction("SetOtherComBGColor", [](long, long) { SetOtherComBGColor(); });
+  SetCommandAction("SetWholeCommentText", [](long code, long) { SetWholeCommentText(static_cast<int>(code)); });
+}

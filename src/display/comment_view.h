@@ -1,0 +1,11 @@
+// Comments in the notebook window: layout, drawing, clicks, keys and the editor's hooks.
+#pragma once
+
+// True while a comment's text is being edited.
+bool CommentBeingEdited();
+// The caret of the edited comment blinks.
+void BlinkComment();
+// Ends editing the comment, taking its highlight away (the notebook's selection takes over).
+void EndCommentEditing();
+// Fills the display's records for comments and registers the comment commands.
+void InstallCommentDisplay();

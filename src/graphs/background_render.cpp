@@ -1,0 +1,197 @@
+// The pending-graph list, off-screen rendering into the pixel-map cache, and invalidation.
+#include "graphs/background_render.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "display/display_host_services.h"
+#include "display/display_prefs.h"
+#include "display/display_state.h"
+#include "display/notebook_view.h"
+#include "display/pixel_cache.h"
+#include "display/size_draw.h"
+#include "engine/conclusions.h"
+#include "foundation/errors.h"
+#include "foundation/graph_services.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "graphics/pixel_map.h"
+#include "graphics/zone_ops.h"
+#include "graphs/curve_cache.h"
+#include "graphs/graph_drawing.h"
+#include "graphs/graph_record.h"
+#include "graphs/plot_limits.h"
+#include "notebook/notebook.h"
+
+namespace {
+
+bool IsContainerType(unsigned char t) { return t == 'M' || t == 'T' || t == 'G' || t == 'Z'; }
+
+// Whether h is still a graph statement of the tree under root. Only handles are compared, so a
+// graph disposed of while it waited is never read.
+bool StillInTree(Obj** root, Obj** h) {
+  if (!root) return false;
+  for (int i = FirstProp(root); i < (*root)->count; ++i) {
+    Obj** s = SubObj(root, i);
+    if (!s) continue;
+    if (s == h) return IsGraph(s);
+    if (IsContainerType((*s)->type) && StillInTree(s, h)) return true;
+  }
+  return false;
+}
+
+int Views(Notebook* nb) {
+  return gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
+}
+
+oGraphPort* View(Notebook* nb, int i) { return gDisplayHostServices.View(nb, i); }
+
+void InvalidateView(oGraphPort* view, const oZone& z) {
+  if (gDisplayHostServices.Invalidate) gDisplayHostServices.Invalidate(view, &z);
+}
+
+// Puts the display preferences back at the end of a scope.
+class PrefsScope {
+ public:
+  explicit PrefsScope(Notebook* nb) : saved_(UpdatePrefs) { SetUpdatePrefs(NotebookDisplayPrefs(nb)); }
+  ~PrefsScope() { SetUpdatePrefs(saved_); }
+  PrefsScope(const PrefsScope&) = delete;
+  PrefsScope& operator=(const PrefsScope&) = delete;
+
+ private:
+  oDisplayPrefs* saved_;
+};
+
+// Renders the graph into a new map over vbounds; null when no map could be had.
+oPixMap* RenderOffScreen(Obj** graph, const oZone& where) {
+  std::unique_ptr<oPixMap> map;
+  if (oCatchError([&] { map.reset(oNewPixMap(&gLimits.vbounds, oScreenSixteenPoints, kPixMapScreen)); })) {
+    oDropError();
+    return nullptr;
+  }
+  if (!map) return nullptr;
+  oGraphPort* view = DrawPort;
+  SetDrawPort(map.get());
+  map->eraseZone(&map->zone);
+  tWhere = where;
+  DrawGraphNFrame(graph);
+  SetDrawPort(view);
+  return map.release();
+}
+
+void DeDrawOnce(Obj** graph) {
+  if (!GetPxMap(graph)) DeDrawGraph(graph, true);
+}
+
+}  // namespace
+
+void QueueGraph(Obj** graph) {
+  Notebook* nb = GetObjNotebook(graph);
+  if (!nb) return;
+  std::vector<Obj**>& pending = nb->pendingGraphs;
+  if (std::find(pending.begin(), pending.end(), graph) == pending.end()) pending.push_back(graph);
+}
+
+void ImageOneGraph(Obj** graph) {
+  Notebook* nb = GetObjNotebook(graph);
+  if (!nb) oAssertionFailure("ImageOneGraph");
+  const int views = Views(nb);
+  if (views == 0) return;
+  const oDisplayStateGuard keep;
+  const PrefsScope prefs(nb);
+  SetSizePort(View(nb, 0));
+  SetDrawPort(View(nb, 0));
+  SettWhere(graph);
+  const oZone where = tWhere;
+  SetBounds(graph);
+  const oZone frame = gLimits.vbounds;
+  for (int i = 0; i < views; ++i) {
+    oGraphPort* view = View(nb, i);
+    SetDrawPort(view);
+    VisDrawArea = frame;
+    oPixMap* map = RenderOffScreen(graph, where);
+    if (!map) {
+      // No memory for the image: the next paint queues the graph again.
+      InvalidateView(view, frame);
+      continue;
+    }
+    map->setOrigin(frame.left - where.left, frame.top - where.top);
+    InsertPxMap(graph, map);
+    InvalidateView(view, frame);
+  }
+}
+
+bool BackgroundGraphs(Notebook* nb) {
+  std::vector<Obj**>& pending = nb->pendingGraphs;
+  if (pending.empty()) return false;
+  Obj** graph = pending.back();
+  pending.pop_back();
+  if (StillInTree(nb->mainTheory, graph)) ImageOneGraph(graph);
+  return true;
+}
+
+void DeDrawGraph(Obj** graph, bool once) {
+  Notebook* nb = GetObjNotebook(graph);
+  if (!nb) oAssertionFailure("DeDrawGraph");
+  if (Views(nb) > 0 && (*graph)->zone.right > (*graph)->zone.left) {
+    const oDisplayStateGuard keep;
+    SetSizePort(View(nb, 0));
+    SettWhere(graph);
+    SetBounds(graph);
+    const oZone frame = gLimits.vbounds;
+    for (int i = 0; i < Views(nb); ++i) InvalidateView(View(nb, i), frame);
+  }
+  DePxCache(graph);
+  SetGraphFlag(graph, kGraphComputeOnce, once);
+  if (GraphFlag(graph, kGraphAnimationRow) && gGraphServices.InvalidateAnimatedGraph)
+    gGraphServices.InvalidateAnimatedGraph(graph);
+}
+
+void DeQualifyGraph(Obj** graph, bool once) {
+  if (gPrecalculating) return;
+  DeDrawGraph(graph, once);
+  ZeroContings(graph);
+  DeQualifyGraphTheory(graph);
+}
+
+void DeQualifyGraphTheory(Obj** theory) {
+  for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
+    Obj** s = SubObj(theory, i);
+    if (!s) continue;
+    const unsigned char t = (*s)->type;
+    if (t == 'T') DeQualifyGraphTheory(s);
+    else if (std::string_view("FLSXY").find(static_cast<char>(t)) != std::string_view::npos && Slot(s, 0).obj)
+      InvalLCache(Slot(s, 0).obj);
+  }
+}
+
+void ForEachGraph(Obj** theory, void (*f)(Obj** graph)) {
+  for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
+    Obj** s = SubObj(theory, i);
+    if (!s) continue;
+    if (IsGraph(s)) f(s);
+    if (IsContainerType((*s)->type)) ForEachGraph(s, f);
+  }
+}
+
+void DeQualifyAllGraphs(Obj** theory) {
+  ForEachGraph(theory, [](Obj** g) { DeQualifyGraph(g, false); });
+}
+
+void DeDrawAllGraphs(Notebook* nb) {
+  if (!nb || !nb->mainTheory) return;
+  ForEachGraph(nb->mainTheory, [](Obj** g) {
+    DePxCache(g);
+    if (gGraphServices.InvalidateAnimatedGraph) gGraphServices.InvalidateAnimatedGraph(g);
+  });
+  for (int i = 0; i < Views(nb); ++i) gDisplayHostServices.Invalidate(View(nb, i), nullptr);
+}
+
+void DoReDrawAll() {
+  if (MainTheory) ForEachGraph(MainTheory, DeDrawOnce);
+}
+
+void StopGraphMotion() {
+  if (gGraphServices.StopMovingGraphs) gGraphServices.StopMovingGraphs();
+}

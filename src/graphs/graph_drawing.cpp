@@ -1,0 +1,246 @@
+// Graph statements on screen: layout, painting from the cache, the frame, messages, errors and
+// the rendering of the plots in their fixed order.
+#include "graphs/graph_drawing.h"
+
+#include <algorithm>
+#include <string>
+
+#include "display/display_prefs.h"
+#include "display/display_state.h"
+#include "display/pixel_cache.h"
+#include "display/statements.h"
+#include "engine/conclusions.h"
+#include "foundation/errors.h"
+#include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/shell_services.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "graphics/colors.h"
+#include "graphics/pixel_map.h"
+#include "graphics/word_wrap.h"
+#include "graphics/zone_ops.h"
+#include "graphs/background_render.h"
+#include "graphs/graph_record.h"
+#include "graphs/plot_kinds.h"
+#include "graphs/plot_limits.h"
+#include "notebook/notebook.h"
+
+const oColor ErrorColor{207, 0, 32, 0xFF};
+bool gPrecalculating = false;
+
+namespace {
+
+constexpr long kPendingString = 289, kErrorString = 290, kCrossedString = 291, kCrossedAnimString = 292;
+
+// The three passes of a 2-D image: which statement types each draws.
+constexpr const char* kPasses[] = {"R", "XY", "DFLOS"};
+
+void DrawPass(Obj** theory, const char* types) {
+  for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
+    Obj** s = SubObj(theory, i);
+    if (!s) continue;
+    if ((*s)->type == 'T') {
+      const TheoryScope keep;
+      if (!Slot(s, 0).ptr) Compile(s);
+      SetTheory(s);
+      DrawPass(s, types);
+    } else if (std::string(types).find(static_cast<char>((*s)->type)) != std::string::npos) {
+      PlotPlot(s);
+    }
+    oTakeABreath();
+  }
+}
+
+// Sets the port's clip zone and puts the previous one back at the end of the scope.
+class ClipScope {
+ public:
+  explicit ClipScope(const oZone& z) : saved_(DrawPort->clipZone) { DrawPort->clipToZone(&z); }
+  ~ClipScope() { DrawPort->clipToZone(&saved_); }
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  oZone saved_;
+};
+
+// Makes the graph the conclusion being built, so that what its plots evaluate is recorded in its
+// contingency list (an edit of a premise then redraws it); put back on every exit.
+class ConclusionScope {
+ public:
+  explicit ConclusionScope(Obj** graph) : saved_(TheConclusion) { SetTheConclusion(graph); }
+  ~ConclusionScope() { SetTheConclusion(saved_); }
+  ConclusionScope(const ConclusionScope&) = delete;
+  ConclusionScope& operator=(const ConclusionScope&) = delete;
+
+ private:
+  Obj** saved_;
+};
+
+// Clears gPrecalculating on every exit.
+struct PrecalculatingScope {
+  PrecalculatingScope() { gPrecalculating = true; }
+  ~PrecalculatingScope() { gPrecalculating = false; }
+};
+
+oZone Grown(oZone z, int32_t by) {
+  oInsetZone(&z, -by, -by);
+  return z;
+}
+
+}  // namespace
+
+bool GraphsComputeAutomatically(Obj** graph) {
+  const Notebook* nb = GetObjNotebook(graph);
+  if (!nb) nb = ActiveNotebook;
+  // graphSwitches[3] is the "graphs by hand" preference; replay the notebook's automatic computing.
+  return !nb || (nb->prefs.graphSwitches[3] == 0 && nb->prefs.replay != 0);
+}
+
+void SizeGraph(Obj** graph) {
+  SetBounds(graph);
+  const oZone& v = gLimits.vbounds;
+  tWidth = v.right - tWhere.left + dOne;
+  tHeight = v.bottom - tWhere.top + dOne;
+  tMath = dIconHalf;
+}
+
+void DrawGraph(Obj** graph) {
+  SetBounds(graph);
+  const oZone v = gLimits.vbounds;
+  const oZone& a = VisDrawArea;
+  if (v.left <= a.right && v.right >= a.left && v.bottom >= a.top && v.top <= a.bottom) {
+    oPixMap* map = oDoingPrinting ? nullptr : GetPxMap(graph);
+    if (oDoingPrinting) {
+      DrawGraphNFrame(graph);
+    } else if (map) {
+      DrawPort->restorePix(tWhere.left + map->zone.left, tWhere.top + map->zone.top, map);
+    } else if (!GraphFlag(graph, kGraphComputeOnce) && !GraphsComputeAutomatically(graph)) {
+      CrossOutGraph(graph);
+    } else {
+      QueueGraph(graph);
+      DrawGraphFrame(graph);
+      const std::string blanks(10, ' ');
+      DrawGraphMessage((blanks + oGetString(kPendingString) + blanks).c_str(), 'c');
+    }
+  }
+  const oZone edge = Grown(v, dOne);
+  DrawPort->frameZone(&edge, dOne, &oWhite, 0, kModeCopy);
+  oZone strip{v.right + dOne, tWhere.top, tWhere.right, v.bottom + 2 * dOne, 0, 0};
+  if (!oZoneEmpty(strip)) DrawPort->eraseZone(&strip);
+}
+
+void DrawGraphFrame(Obj** graph) {
+  const oZone& v = gLimits.vbounds;
+  const int32_t pen = std::max<int32_t>(dHalf, 1);
+  DrawPort->frameZone(&v, pen, &oBlack, 0, kModeCopy);
+  if (!dShowIcons && !gShowIcons) return;
+  // The grow box: a square in the bottom-right corner with a white edge and a black one outside.
+  // The resource images of the grow box are not among the program's images: it is drawn.
+  oZone grow{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0};
+  DrawPort->eraseZone(&grow);
+  DrawPort->frameZone(&grow, pen, &oBlack, 0, kModeCopy);
+  const int32_t step = std::max<int32_t>(dIconSize / 4, 2);
+  DrawPort->startDeluxeLine(pen, &oBlack, 0, kModeCopy);
+  for (int32_t k = 1; k <= 2; ++k) {
+    DrawPort->moveTo(grow.right - k * step, grow.bottom - pen);
+    DrawPort->lineTo(grow.right - pen, grow.bottom - k * step);
+  }
+  DrawPort->endLine();
+}
+
+void DrawGraphMessage(const char* text, char placement) {
+  const int font = dItalic[1];
+  const int32_t width = SizePort ? SizePort->stringWidth(text, font) : DrawPort->stringWidth(text, font);
+  const int32_t height = dHalfSize[1] * 2;
+  const oZone& v = gLimits.vbounds;
+  oZone box{};
+  if (placement == 'b') {
+    const oZone& g = gLimits.gbounds;
+    box = {g.left + dFour, g.bottom - dFour - height, g.left + dFour + width, g.bottom - dFour, 0, 0};
+  } else if (placement == 'c') {
+    box.left = (v.left + v.right - width) / 2;
+    box.top = (v.top + v.bottom - height) / 2;
+    box.right = box.left + width;
+    box.bottom = box.top + height;
+  } else {
+    oAssertionFailure("DrawGraphMessage");
+  }
+  box = Grown(box, dOne);
+  const ClipScope clip(v);
+  DrawPort->eraseZone(&box);
+  DrawPort->drawString(text, font, box.left + dOne, box.top + dOne + height * 3 / 4);
+}
+
+void CrossOutGraph(Obj** graph) {
+  CrossHatchZone(&gLimits.vbounds);
+  DrawGraphMessage(oGetString(GraphFlag(graph, kGraphAnimationRow) ? kCrossedAnimString : kCrossedString).c_str(), 'c');
+  DrawGraphFrame(graph);
+}
+
+void gDrawError(short code) {
+  oZone z = gLimits.vbounds;
+  oInsetZone(&z, dEight + dSixteen, dEight);
+  DrawPort->frameZone(&z, dFour, &ErrorColor, 0, kModeCopy);
+  oInsetZone(&z, dSixteen, dSixteen);
+  DrawPort->setColors(&ErrorColor, &DrawPort->back);
+  const std::string text = oGetString(kErrorString) + oErrorString(code) + " (" + std::to_string(code) + ")";
+  if (z.right - z.left > dMainSize || z.bottom - z.top > dMainSize) {
+    DrawPort->eraseZone(&z);
+    if (oErrorAux) {
+      oZone lower = z;
+      lower.top = (2 * z.bottom + z.top) / 3;
+      z.bottom = lower.top;
+      oDrawWordWrap(DrawPort, text.c_str(), dSmallFont, &z);
+      oErrorAux(DrawPort, &lower);
+    } else {
+      oDrawWordWrap(DrawPort, text.c_str(), dSmallFont, &z);
+    }
+  }
+  DrawPort->setColors(&oBlack, &DrawPort->back);
+}
+
+void DrawGraphNFrame(Obj** graph) {
+  SetGraphFlag(graph, kGraphComputeOnce, false);
+  {
+    const PrecalculatingScope busy;
+    const TheoryScope keep;
+    const short error = oCatchError([&] {
+      const ConclusionScope building(graph);
+      if (!Slot(graph, 0).ptr) Compile(graph);
+      SetLimits(graph);
+      oZone clip = gLimits.vbounds;
+      oInsetZone(&clip, dOne, dOne);
+      oSectZone(&clip, &VisDrawArea, &clip);
+      const ClipScope scope(clip);
+      DrawGraphImage(graph);
+    });
+    if (error) {
+      const oZone area = VisDrawArea;
+      gDrawError(error);
+      VisDrawArea = area;
+      oDropError();
+      ReMiniCompile = true;
+      StopGraphMotion();
+    }
+  }
+  DrawGraphFrame(graph);
+}
+
+void DrawGraphImage(Obj** graph) {
+  if (!Slot(graph, 0).ptr) return;
+  const TheoryScope keep;
+  SetTheory(graph);
+  struct Colours {
+    ~Colours() { DrawPort->setColors(&oBlack, &oWhite); }
+  } colours;
+  if (Is3DGraph(graph)) oError(kErrNotAvailable);  // the depth sort of 3-D images is not built yet
+  DrawPort->eraseZone(&gLimits.vbounds);
+  for (const char* pass : kPasses) DrawPass(graph, pass);
+  SetGraphFlag(graph, kGraphDrawnComplete, true);
+}
+
+void DrawToScreen(Obj** graph) {
+  DrawPort->frameZone(&gLimits.vbounds, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  DrawGraphNFrame(graph);
+}

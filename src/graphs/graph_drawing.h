@@ -1,0 +1,31 @@
+// Layout and painting of graph statements, and the rendering of a graph's image.
+//
+// Painting never computes: it copies the cached image, crosses the graph out while graphs are not
+// computed automatically, or queues the graph for the idle task and shows that it is pending.
+// Rendering (DrawGraphNFrame) draws the plots into the current port, catching every error and
+// showing it inside the frame.
+#pragma once
+
+#include "foundation/obj.h"
+
+struct oColor;
+extern const oColor ErrorColor;
+
+// Set while a graph image is rendered: DeQualifyGraph then does nothing.
+extern bool gPrecalculating;
+
+void SizeGraph(Obj** graph);
+void DrawGraph(Obj** graph);
+void DrawGraphFrame(Obj** graph);
+// A short italic message: placement 'b' bottom-left of the plotting area, 'c' centred.
+void DrawGraphMessage(const char* text, char placement);
+void CrossOutGraph(Obj** graph);
+void gDrawError(short code);
+// Renders the image into the current port (errors shown in the frame), then the frame.
+void DrawGraphNFrame(Obj** graph);
+// The plots in their fixed order: grids, then axes and tags, then data plots.
+void DrawGraphImage(Obj** graph);
+// The frame in black, then DrawGraphNFrame straight onto port.
+void DrawToScreen(Obj** graph);
+// True while graphs of the graph's notebook are computed without being asked.
+bool GraphsComputeAutomatically(Obj** graph);

@@ -1,0 +1,82 @@
+// Start-up of the graphs layer: every service record entry the graphs fill, in one place.
+#include "graphs/install.h"
+
+#include "display/commands.h"
+#include "display/pixel_cache.h"
+#include "display/statement_body_services.h"
+#include "engine/manip_host_services.h"
+#include "foundation/active_notebook.h"
+#include "foundation/errors.h"
+#include "graphs/background_render.h"
+#include "graphs/graph_drawing.h"
+#include "graphs/graph_lookup.h"
+#include "graphs/graph_record.h"
+#include "graphs/new_graph.h"
+#include "graphs/plot_limits.h"
+#include "graphs/plot_record.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_display_services.h"
+#include "notebook/text_writer.h"
+#include "numeric/numeric_command_services.h"
+#include "shell/neighbour_services.h"
+
+namespace {
+
+// Pop-ups of a graph shown in its rows: the details panel's and the animation row's.
+popm* ShownGraphPopup(Obj** graph, int menu) {
+  const bool animation = menu == kAnimationSpeedMenu || menu == kAnimationEndMenu;
+  const uint32_t row = animation ? kGraphAnimationRow : kGraphDetailsShown;
+  return GraphFlag(graph, row) ? GraphMenuPopup(graph, menu) : nullptr;
+}
+
+LineStart* PlotLines(Obj** plot, int sentence) {
+  PlotFields* f = PlotFieldsOf(plot);
+  return f && sentence >= 0 && sentence < 2 ? f->lines[sentence] : nullptr;
+}
+
+void LimitsOfGraph(Obj** graph, double* vmin, double* vmax) {
+  SetLimits(graph);
+  *vmin = gLimits.vmin;
+  *vmax = gLimits.vmax;
+}
+
+// Every open notebook's graph images dropped (the screen's depth or fonts changed).
+void DropNotebookImages() {
+  for (Notebook* nb = NotebookList; nb; nb = nb->next) DeDrawAllGraphs(nb);
+}
+
+void FillStatementBodies() {
+  oStatementBodyServices& s = gStatementBodyServices;
+  s.SizeGraph = SizeGraph;
+  s.DrawGraph = DrawGraph;
+  s.GraphFrameWidth = [](Obj** g) { return GraphFrame(g).right - GraphFrame(g).left; };
+  s.GraphResolution = GraphResolutionOf;
+  s.RedrawGraph = [](Obj** g) { DeQualifyGraph(g, true); };
+  s.GraphPopup = ShownGraphPopup;
+  s.PlotPopup = PlotPopupOf;
+  s.PlotLines = PlotLines;
+  s.PlotColor = PlotColorOf;
+}
+
+// Graphs and plots are not written to notebook files yet: a save stops with 13373 before the file
+// is replaced, instead of at an unknown type.
+void RefuseGraphText() {
+  for (const char* t = "GZLDOSFYRX"; *t; ++t)
+    if (!TextMsg.HasOwnHandler(static_cast<unsigned char>(*t)))
+      TextMsg.Register(static_cast<unsigned char>(*t), [](Obj**) { oError(kErrNotAvailable); });
+}
+
+}  // namespace
+
+void InstallGraphs() {
+  RefuseGraphText();
+  FillStatementBodies();
+  gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
+  gNeighbours.DropNotebookImages = DropNotebookImages;
+  gNumericCommandServices.GetNearestGraph = GetNearestGraph;
+  gNumericCommandServices.SetLimits = LimitsOfGraph;
+  gNotebookDisplayServices.BackgroundGraphs = BackgroundGraphs;
+  SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
+  SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
+  InstallGraphDialogHooks();
+}

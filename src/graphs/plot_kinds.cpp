@@ -1,0 +1,53 @@
+// The plot-kind table and the calls of the plot protocol through it.
+#include "graphs/plot_kinds.h"
+
+#include "foundation/errors.h"
+#include "foundation/service_call.h"
+#include "foundation/theories.h"
+#include "graphs/curve_plot.h"
+
+namespace {
+
+void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
+
+// Operations of kinds still to be built stay empty: a call raises 13373.
+PlotKindOps kPlotOps[] = {
+    {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true},
+    {'D', nullptr, nullptr, nullptr, true},
+    {'O', nullptr, nullptr, nullptr, true},
+    {'S', nullptr, nullptr, nullptr, false},
+    {'F', nullptr, nullptr, nullptr, false},
+    {'Y', nullptr, nullptr, nullptr, true},
+    {'R', nullptr, nullptr, nullptr, true},
+    {'X', nullptr, nullptr, nullptr, true},
+};
+
+}  // namespace
+
+PlotKindOps* PlotOps(unsigned char type) {
+  for (PlotKindOps& k : kPlotOps)
+    if (k.type == type) return &k;
+  return nullptr;
+}
+
+void ResolvePlot(Obj** plot, int step) {
+  PlotKindOps* k = PlotOps((*plot)->type);
+  if (k && k->hasResolve) oCallService(k->Resolve, plot, step);
+}
+
+void PrepPlot(Obj** plot) {
+  if (PlotKindOps* k = PlotOps((*plot)->type)) oCallService(k->Prep, plot);
+}
+
+void PlotPlot(Obj** plot) {
+  if (PlotKindOps* k = PlotOps((*plot)->type)) oCallService(k->Plot, plot);
+}
+
+void ResolveTheory(Obj** theory, int step) {
+  for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
+    Obj** s = SubObj(theory, i);
+    if (!s) continue;
+    if ((*s)->type == 'T') ResolveTheory(s, step);
+    else ResolvePlot(s, step);
+  }
+}

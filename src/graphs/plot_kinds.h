@@ -1,0 +1,24 @@
+// The plot protocol: each plot kind's Resolve, Prep and Plot, called by the graph machinery.
+//
+// New makes the record (the kind's constructor); Resolve adapts its sampling to a resolution
+// step of +1 or -1; Prep samples it into its cache inside the limits of SetLimits; Plot draws it
+// through DrawPort. A kind whose operations are not built yet answers 13373.
+#pragma once
+
+#include "foundation/obj.h"
+
+struct PlotKindOps {
+  unsigned char type;
+  void (*Resolve)(Obj** plot, int step);  // null: the kind has no Resolve
+  void (*Prep)(Obj** plot);
+  void (*Plot)(Obj** plot);
+  bool hasResolve;  // false: Resolve does nothing for this kind (scatter, field)
+};
+
+// The row of a kind, null for a statement that is no plot.
+PlotKindOps* PlotOps(unsigned char type);
+void ResolvePlot(Obj** plot, int step);
+void PrepPlot(Obj** plot);
+void PlotPlot(Obj** plot);
+// Resolve over every plot of a theory, recursing into nested theories.
+void ResolveTheory(Obj** theory, int step);

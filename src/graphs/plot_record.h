@@ -1,0 +1,38 @@
+// Plot statements inside graphs: their slot counts, pop-ups, colours and sentence line starts.
+//
+// Every plot keeps its cache handle in raw slot 0 and its operands from slot 1; after the counted
+// slots come its pop-ups, the colours kept beside its colour pop-ups, and the line starts of its
+// one or two sentences, in that order and the same for every kind.
+#pragma once
+
+#include "display/sentences.h"
+#include "foundation/obj.h"
+#include "foundation/popup_record.h"
+#include "graphics/colors.h"
+
+constexpr int kMaxPlotPopups = 5;
+constexpr int kColorMenu = 210;
+
+struct PlotFields {
+  popm popups[kMaxPlotPopups];
+  oColor colours[kMaxPlotPopups];  // beside colour pop-up k, at k - 1
+  LineStart lines[2][kSentenceMaxLines];
+};
+
+// Slot count and pop-up count of a plot kind ('L', 'D', 'O', 'S', 'F', 'Y', 'R', 'X'); 0 for
+// anything else.
+int PlotSlotCount(unsigned char type);
+int PlotPopupCount(unsigned char type);
+bool IsPlot(Obj** h);
+// A new plot record of the kind with empty slots and cleared fields.
+Obj** NewPlotRecord(unsigned char type);
+// The fields after the slots; null when h is no plot or its record has no room for them.
+PlotFields* PlotFieldsOf(Obj** h);
+// Pop-up k (from 1) of a plot, null when it has none.
+popm* PlotPopupOf(Obj** plot, int k);
+// The colour beside colour pop-up k, null when pop-up k is not a colour pop-up.
+oColor* PlotColorOf(Obj** plot, int k);
+// Sets pop-up k to an item of its menu (a colour pop-up also sets its colour).
+void InitPlotPopup(Obj** plot, int k, int menu, int item);
+// The graph holding a plot, null when none.
+Obj** GraphOfPlot(Obj** plot);

@@ -1,0 +1,216 @@
+// The guided examples played in a notebook without windows: every script read, every example run
+// to its end with zero pauses, stops and errors leaving the user's modes as they were.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/example_graph_services.h"
+#include "dialogs/guided_examples.h"
+#include "dialogs/install.h"
+#include "dialogs/wait.h"
+#include "display/commands.h"
+#include "display/typing_fixture.h"
+#include "engine/algebra_commands.h"
+#include "engine/forward_services.h"
+#include "engine/modes.h"
+#include "engine/polynomials.h"
+#include "foundation/dialog_drivers.h"
+#include "foundation/dialog_runner.h"
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/tree.h"
+#include "notebook/prefs.h"
+
+namespace {
+
+// Answers every step dialog with Continue, except the one to stop at, and the questions about new
+// names with their first item; an alert is a problem, named with its texts.
+class StepHost : public oDialogHost {
+ public:
+  short stopAt = 0;
+  std::vector<short> shown;                  // the step dialogs
+  std::map<short, int> preparedStatements;  // step dialog -> statements of the prepared notebook shown
+  std::string problems;
+
+  static bool isStep(short id) { return id >= 856 && id <= 993; }
+  void opened(oOpenDialog& d) override {
+    if (!isStep(d.id())) return;
+    shown.push_back(d.id());
+    if (DialogWidgetObj) preparedStatements[d.id()] = (*DialogWidgetObj)->count - FirstProp(DialogWidgetObj);
+  }
+  short nextItemHit(oOpenDialog& d) override {
+    if (isStep(d.id())) return d.id() == stopAt ? d.cancelItem : d.okItem;
+    if (d.id() != 803 && d.id() != 804) return d.okItem > 0 ? d.okItem : 1;
+    problems += "dialog " + std::to_string(d.id());
+    for (const oDialogItemState& it : d.items)
+      if (!it.text.empty()) problems += " \"" + it.text + "\"";
+    problems += "; ";
+    return d.okItem > 0 ? d.okItem : 1;
+  }
+};
+
+// A clock that jumps a second per read: every pause ends at once.
+long JumpingTicks() {
+  static long now = 0;
+  return now += 60;
+}
+
+// Stand-ins for the graphs: the new-graph command puts an empty theory at the end of the notebook
+// and adding plots puts an assumption into it.
+Obj** gGraph = nullptr;
+std::vector<std::string> gGraphCalls;
+int gClarified = 0;
+
+void FakeNewGraph(long major, long minor) {
+  gGraphCalls.push_back(std::to_string(major) + "," + std::to_string(minor));
+  if (major == 2) {
+    gGraph = NewTheory();
+    InsertObj(MainTheory, (*MainTheory)->count, gGraph);
+  } else if (gGraph) {
+    InsertObj(gGraph, (*gGraph)->count, NewAssumptionOf(NewSym("plot")));
+  }
+}
+
+class GuidedExamplesTest : public typingtest::TypingTest {
+ protected:
+  StepHost host;
+  DialogHostScope scope{&host};
+  WaitClock savedClock = gWaitClock;
+  int firstStatement = 0;
+
+  void SetUp() override {
+    TypingTest::SetUp();
+    InitAlgebraCommands();  // as the program's start does
+    InstallDialogs();
+    gWaitClock = {JumpingTicks, [] { return false; }, [] {}};
+    SetCommandAction("DoClarify", [](long, long) { ++gClarified; });
+    gClarified = 0;
+    gGraph = nullptr;
+    gGraphCalls.clear();
+    AutoSimplifyMode = 1;
+    AutoCasingMode = 1;
+    ThePrefs->quietClick = 0;
+    firstStatement = (*main)->count;
+    layout();  // commands that size statements measure on the off-screen map
+  }
+  void TearDown() override {
+    gWaitClock = savedClock;
+    gExampleGraphServices = {};
+    ResetPolynomialVar();
+    gEngineForward.Expand = nullptr;
+    gEngineForward.sDerivative = nullptr;
+    gEngineForward.LookupTransformation = nullptr;
+    TypingTest::TearDown();
+  }
+  void fakeGraphs() {
+    SetCommandAction("DoNewGraphStuff", FakeNewGraph);
+    gExampleGraphServices.TheNewGraph = [] { return gGraph; };
+    gExampleGraphServices.ShowGraphDetails = [](Obj**) { gGraphCalls.push_back("details"); };
+    gExampleGraphServices.SetPlotColor = [](Obj**, int32_t rgb) { gGraphCalls.push_back("colour " + std::to_string(rgb)); };
+    gExampleGraphServices.NewCurvePlot = [](Obj** vector, Obj** range, int) { return NewAssumptionOf(nEqual(vector, range)); };
+  }
+  void expectModesAsBefore() {
+    EXPECT_EQ(AutoSimplifyMode, 1);
+    EXPECT_EQ(AutoCasingMode, 1);
+    EXPECT_EQ(ThePrefs->quietClick, 0);
+  }
+  // The statements of the notebook, each as its dumped expression.
+  std::vector<std::string> statements() {
+    std::vector<std::string> out;
+    for (int i = firstStatement; i < (*main)->count; ++i) {
+      Obj** s = SubObj(main, i);
+      out.push_back((*s)->count > FirstSubObj(s) && SubObj(s, FirstSubObj(s)) ? typingtest::Dump(SubObj(s, FirstSubObj(s)))
+                                                                                : std::string(1, (*s)->type));
+    }
+    return out;
+  }
+};
+
+TEST_F(GuidedExamplesTest, EveryScriptReadsAndRunsItsStepDialogsInOrder) {
+  for (const ExampleScript& ex : kExampleScripts) EXPECT_EQ(CheckExampleScript(ex), "") << ex.name;
+  ExampleScript bad = kExampleScripts[0];
+  for (const char* script : {"[A12] [A11]", "[A11] [A12] [A13] [A14] [A15]", "[B11]", "frobnicate", "\"open",
+                             "shows:Z9", "DoNewGraphStuff(2;1)"}) {
+    bad.script = script;
+    EXPECT_NE(CheckExampleScript(bad), "") << script;
+  }
+}
+
+TEST_F(GuidedExamplesTest, A1TypesYEqualsXSquared) {
+  EXPECT_EQ(RunExample("A1"), 1);
+  EXPECT_EQ(statements(), (std::vector<std::string>{"=[y,^[x,2]]"}));
+  EXPECT_EQ(host.shown, (std::vector<short>{856, 857, 858, 859, 860, 861}));
+  EXPECT_EQ(host.problems, "");
+}
+
+TEST_F(GuidedExamplesTest, StoppingA1AtA14LeavesWhatWasTyped) {
+  host.stopAt = 859;
+  EXPECT_EQ(RunExample("A1"), 0);
+  EXPECT_EQ(statements(), (std::vector<std::string>{"=[y,?]"}));
+  EXPECT_EQ(host.shown.back(), 859);
+}
+
+TEST_F(GuidedExamplesTest, AStopOrAnErrorPutsTheModesBack) {
+  host.stopAt = 903;  // C12: auto-simplify was off since C11
+  EXPECT_EQ(RunExample("C1"), 0);
+  expectModesAsBefore();
+  // G4 computes automatically; its graph step fails while the graphs are not there.
+  host.stopAt = 0;
+  EXPECT_EQ(oCatchError([] { RunExample("G4"); }), kErrNotAvailable);
+  expectModesAsBefore();
+  EXPECT_EQ(DialogWidgetObj, nullptr);
+}
+
+TEST_F(GuidedExamplesTest, EveryExampleRunsToItsEnd) {
+  fakeGraphs();
+  for (const ExampleScript& ex : kExampleScripts) {
+    host.shown.clear();
+    gClarified = 0;
+    EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(ex.name), 1) << ex.name; }), 0) << ex.name;
+    EXPECT_EQ(host.shown.size(), static_cast<size_t>(ex.steps)) << ex.name;
+    EXPECT_EQ(host.problems, "") << ex.name;
+    host.problems.clear();
+    expectModesAsBefore();
+    EXPECT_EQ(DialogWidgetObj, nullptr) << ex.name;
+  }
+  EXPECT_EQ(gGraphCalls, (std::vector<std::string>{"2,129", "2,129", "3,0", "2,161", "2,217", "2,217", "4,0", "2,230",
+                                                   "2,242", "2,129", "2,129", "3,0", "details", "colour 16711680"}));
+}
+
+TEST_F(GuidedExamplesTest, PreparedNotebooksShowInTheirStepDialogs) {
+  fakeGraphs();
+  RunExample("C2");
+  RunExample("G4");
+  EXPECT_EQ(host.preparedStatements[906], 1);  // C21: x^3 - x^2
+  EXPECT_EQ(host.preparedStatements[983], 1);  // G41: the definition of Hugo
+  EXPECT_EQ(host.preparedStatements[986], 2);  // G44: with x and with ?x
+  EXPECT_EQ(host.preparedStatements[988], 2);  // G46
+  EXPECT_EQ(host.problems, "");
+}
+
+TEST_F(GuidedExamplesTest, G1PutsItsModesBackWithoutAFinalClarify) {
+  EXPECT_EQ(RunExample("G1"), 1);
+  expectModesAsBefore();
+  EXPECT_EQ(gClarified, 2);  // at its start and after selecting x = 3, not at its end
+}
+
+TEST_F(GuidedExamplesTest, WithNoNotebookOpenAnExampleOpensOne) {
+  HiliteSelection(false);
+  ResetActiveNotebook();
+  static Notebook* opened;
+  opened = nb;
+  SetCommandAction("DoNewNotebook", [](long, long) { SetActiveNotebook(opened); });
+  EXPECT_EQ(RunExample("A1"), 1);
+  EXPECT_EQ(statements(), (std::vector<std::string>{"=[y,^[x,2]]"}));
+  // When no notebook can be opened the example refuses instead of typing into nothing.
+  ResetActiveNotebook();
+  SetCommandAction("DoNewNotebook", [](long, long) {});
+  host.shown.clear();
+  EXPECT_EQ(oCatchError([] { RunExample("A1"); }), kErrNotAvailable);
+  EXPECT_TRUE(host.shown.empty());
+  SetActiveNotebook(nb);
+}
+
+}  // namespace

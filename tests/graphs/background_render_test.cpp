@@ -1,0 +1,188 @@
+// Painting graphs from the cache and rendering them at idle time, one a pass, newest first.
+#include <QImage>
+#include <cstdlib>
+
+#include "display/notebook_view.h"
+#include "display/size_draw.h"
+#include "graph_fixture.h"
+#include "graphs/background_render.h"
+#include "graphs/graph_drawing.h"
+#include "notebook/notebook.h"
+#include "numeric/compiled_calc.h"
+#include "platform/image_compare.h"
+#include "platform/pixel_map.h"
+#include "shell/pane.h"
+
+namespace graphtest {
+namespace {
+
+// A view without a window that counts the repaints it is asked for.
+struct CountingView : oPane {
+  int invalidations = 0;
+  CountingView() {
+    const oZone z{0, 0, 800, 600, 0, 0};
+    initWidget(&z);
+  }
+  void invalidate(const oZone*) override { ++invalidations; }
+};
+
+class Rendering : public GraphTest {
+ protected:
+  CountingView view;
+  mGWorld* world = nullptr;
+
+  void SetUp() override {
+    GraphTest::SetUp();
+    nb->views[0] = &view;
+    nb->viewCount = 1;
+    world = static_cast<mGWorld*>(canvas.get());
+  }
+  void TearDown() override {
+    nb->views[0] = nullptr;
+    nb->viewCount = 0;
+    GraphTest::TearDown();
+  }
+  // Lays out and paints the whole notebook into the canvas.
+  void paint() {
+    world->image.fill(Qt::white);
+    oZone z{};
+    SizeNotebookTheory(main, canvas.get(), &z);
+    const oZone all{0, 0, 800, 600, 0, 0};
+    DrawNotebookTheory(main, canvas.get(), &all);
+  }
+  // Runs the idle task until it has nothing to do; the passes that did work.
+  int idle() {
+    int passes = 0;
+    while (BackgroundGraphs(nb)) ++passes;
+    return passes;
+  }
+  Obj** Parabola() {
+    Obj** g = Graph(-2, 2, -1, 4);
+    Curve(g, Ref(x), nSquare(Ref(x)), Range(x, -2, 2));
+    return g;
+  }
+  int pixelsOf(const QColor& c) {
+    int n = 0;
+    for (int y = 0; y < world->image.height(); ++y)
+      for (int x = 0; x < world->image.width(); ++x) n += world->image.pixelColor(x, y) == c;
+    return n;
+  }
+};
+
+TEST_F(Rendering, PaintingQueuesOnceAndRepaintsFromTheCacheWithoutEvaluating) {
+  Obj** g = Parabola();
+  paint();
+  paint();
+  EXPECT_EQ(nb->pendingGraphs.size(), 1u);
+  EXPECT_EQ(GetPxMap(g), nullptr);
+  EXPECT_EQ(idle(), 1);
+  ASSERT_NE(GetPxMap(g), nullptr);
+  EXPECT_FALSE(GraphFlag(g, kGraphComputeOnce));
+  EXPECT_TRUE(GraphFlag(g, kGraphDrawnComplete));
+  EXPECT_GT(view.invalidations, 0);
+  // The curve's cache made stale: a repaint still copies the image and computes nothing.
+  Obj** plot = SubObj(g, FirstProp(g));
+  InvalLCache(Slot(plot, 0).obj);
+  const long runs = gCompiledCalcRuns;
+  paint();
+  EXPECT_TRUE(nb->pendingGraphs.empty());
+  EXPECT_EQ(CacheState(Slot(plot, 0).obj), kCacheNotComputed);
+  EXPECT_EQ(gCompiledCalcRuns, runs);
+  EXPECT_GT(pixelsOf(QColor(0, 0, 0)), 100);
+}
+
+TEST_F(Rendering, PendingGraphsRenderNewestFirstAndDisposedOnesAreSkipped) {
+  Obj** first = Parabola();
+  Obj** second = Parabola();
+  Obj** gone = Parabola();
+  paint();
+  nb->pendingGraphs.clear();
+  QueueGraph(first);
+  QueueGraph(gone);
+  QueueGraph(second);
+  QueueGraph(first);  // already waiting
+  DisposeObj(TakeMe(gone));
+  EXPECT_TRUE(BackgroundGraphs(nb));
+  EXPECT_NE(GetPxMap(second), nullptr);
+  EXPECT_EQ(GetPxMap(first), nullptr);
+  EXPECT_TRUE(BackgroundGraphs(nb));  // the disposed graph: taken off, not touched
+  EXPECT_TRUE(BackgroundGraphs(nb));
+  EXPECT_NE(GetPxMap(first), nullptr);
+  EXPECT_FALSE(BackgroundGraphs(nb));
+}
+
+TEST_F(Rendering, GraphsByHandAreCrossedOutUntilAskedForOnce) {
+  nb->prefs.graphSwitches[3] = 1;
+  Obj** g = Parabola();
+  SetGraphFlag(g, kGraphComputeOnce, false);
+  paint();
+  EXPECT_TRUE(nb->pendingGraphs.empty());
+  DeDrawGraph(g, true);
+  paint();
+  EXPECT_EQ(idle(), 1);
+  EXPECT_NE(GetPxMap(g), nullptr);
+  EXPECT_FALSE(GraphFlag(g, kGraphComputeOnce));
+  DeDrawGraph(g, false);
+  paint();
+  EXPECT_TRUE(nb->pendingGraphs.empty());
+  EXPECT_EQ(GetPxMap(g), nullptr);
+}
+
+TEST_F(Rendering, AnErrorIsShownInTheFrameAndCachedLikeAnyImage) {
+  Obj** g = Graph(1, 1, 0, 1);  // a range without width
+  paint();
+  EXPECT_EQ(idle(), 1);
+  ASSERT_NE(GetPxMap(g), nullptr);
+  paint();
+  EXPECT_GT(pixelsOf(QColor(207, 0, 32)), 100);
+  EXPECT_FALSE(gPrecalculating);
+  EXPECT_EQ(TheTheory, MainTheory);
+}
+
+TEST_F(Rendering, DeQualifyingAGraphInvalidatesItsCurvesUnlessItIsBeingDrawn) {
+  Obj** g = Parabola();
+  paint();
+  idle();
+  Obj** plot = SubObj(g, FirstProp(g));
+  ASSERT_NE(CacheState(Slot(plot, 0).obj), kCacheNotComputed);
+  gPrecalculating = true;
+  DeQualifyGraph(g, false);
+  gPrecalculating = false;
+  EXPECT_NE(GetPxMap(g), nullptr);
+  DeQualifyGraph(g, false);
+  EXPECT_EQ(GetPxMap(g), nullptr);
+  EXPECT_EQ(CacheState(Slot(plot, 0).obj), kCacheNotComputed);
+}
+
+// Curves, a pole and a family drawn and compared with their golden image (ORVANTA_UPDATE_GOLDEN=1
+// rewrites it).
+TEST_F(Rendering, CurvesGapsAndFamiliesMatchTheirGoldenImage) {
+  Obj** g = Graph(-2, 2, -3, 3);
+  Obj** parabola = Curve(g, Ref(x), nSquare(Ref(x)), Range(x, -2, 2));
+  InitPlotPopup(parabola, 1, 198, 2);
+  Obj** pole = Curve(g, Ref(x), nRecip(Ref(x)), Range(x, -2, 2));
+  InitPlotPopup(pole, 2, 210, 2);
+  Obj** family = Curve(g, Ref(x), nTimes(Ref(u), Ref(x)), nTimes(Range(x, -2, 2), Range(u, -1, 1)));
+  InitPlotPopup(family, 1, 198, 3);
+  SetGraphResolution(g, 2);
+  paint();
+  idle();
+  paint();
+  SettWhere(g);
+  const QImage image = world->image.copy(tWhere.left, tWhere.top, 360, 170).convertToFormat(QImage::Format_RGB32);
+  const std::string golden = std::string(ORVANTA_GRAPHS_GOLDEN_DIR) + "/curves.png";
+  if (std::getenv("ORVANTA_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(image.save(QString::fromStdString(golden)));
+  }
+  const QImage expected = QImage(QString::fromStdString(golden)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(expected.isNull()) << "missing golden image " << golden;
+  ASSERT_EQ(expected.size(), image.size());
+  const int differing = differingPixels(image, expected);
+  if (differing > 40) {
+    image.save("curves.actual.png");
+    ADD_FAILURE() << differing << " pixels differ; see curves.actual.png in the test directory";
+  }
+}
+
+}  // namespace
+}  // namespace graphtest

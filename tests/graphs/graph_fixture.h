@@ -1,0 +1,72 @@
+// A notebook made active with the graphs installed: declared variables, graphs and curve plots
+// built in it, and an off-screen canvas as the size and draw port.
+#pragma once
+
+#include <memory>
+
+#include "display/notebook_fixture.h"
+#include "display/pixel_cache.h"
+#include "foundation/numbers.h"
+#include "foundation/theories.h"
+#include "graphics/pixel_map.h"
+#include "graphs/curve_cache.h"
+#include "graphs/curve_plot.h"
+#include "graphs/graph_record.h"
+#include "graphs/install.h"
+#include "graphs/plot_record.h"
+#include "graphs/plot_limits.h"
+
+namespace graphtest {
+
+class GraphTest : public ActiveNotebookTest {
+ protected:
+  std::unique_ptr<oPixMap> canvas;
+  Obj** x = nullptr;
+  Obj** y = nullptr;
+  Obj** u = nullptr;
+
+  void SetUp() override {
+    ActiveNotebookTest::SetUp();
+    InstallGraphs();
+    const oZone zone{0, 0, 800, 600, 0, 0};
+    canvas.reset(oNewPixMap(&zone, 16, kPixMap32));
+    SetSizePort(canvas.get());
+    SetDrawPort(canvas.get());
+    canvas->eraseZone(&zone);
+    VisDrawArea = zone;
+    tWhere = zone;
+    x = NameLookup(main, "x");
+    y = NameLookup(main, "y");
+    u = DeclareIn(main, "u");
+    Compile(main);
+  }
+  void TearDown() override {
+    FlushPixCaches();
+    SetSizePort(nullptr);
+    SetDrawPort(nullptr);
+    canvas.reset();
+    gLimits = PlotLimits{};
+    ActiveNotebookTest::TearDown();
+  }
+
+  static Obj** Ref(Obj** decl) { return MakeVarRef(decl); }
+  static Obj** Range(Obj** decl, double lo, double hi) { return nEqual(Ref(decl), nRange(NewReal(lo), NewReal(hi))); }
+  // A 2-D graph x = x0 .. x1, y = y0 .. y1 at the end of the main theory, compiled.
+  Obj** Graph(double x0, double x1, double y0, double y1) {
+    Obj** g = NewGraph(Range(x, x0, x1), Range(y, y0, y1));
+    InsertObj(main, (*main)->count, g);
+    Compile(main);
+    Compile(g);
+    return g;
+  }
+  // A curve plot of the vector [a, b] over range, appended to the graph.
+  Obj** Curve(Obj** graph, Obj** a, Obj** b, Obj** range) {
+    Obj** plot = NewCurvePlot(nList(a, b), range, GraphResolutionOf(graph));
+    InsertObj(graph, (*graph)->count, plot);
+    Compile(graph);
+    return plot;
+  }
+  static Obj** Cache(Obj** plot) { return Slot(plot, 0).obj; }
+};
+
+}  // namespace graphtest

@@ -1,0 +1,174 @@
+// New graphs from the selection: kinds, variables, declarations, curves and automatic ranges.
+#include <cmath>
+
+#include "foundation/selection.h"
+#include "foundation/undo.h"
+#include "graph_fixture.h"
+#include "graphs/auto_range.h"
+#include "engine/conclusions.h"
+#include "graphs/graph_drawing.h"
+#include "graphs/graph_kinds.h"
+#include "graphs/graph_vars.h"
+#include "graphs/new_graph.h"
+#include "numeric/numeric_commands.h"
+
+namespace graphtest {
+namespace {
+
+using enginetest::Show;
+
+class NewGraphs : public GraphTest {
+ protected:
+  // y = rhs as an assumption of the main theory, selected.
+  Obj** SelectEquation(Obj** lhs, Obj** rhs) {
+    Obj** a = Assume(main, nEqual(lhs, rhs));
+    Compile(main);
+    Select(SubObj(a, 0), kSelWhole);
+    return a;
+  }
+  static std::string RangeText(Obj** graph, int k) { return Show(SubObj(GraphRange(graph, k), 1)); }
+  Obj** LastGraph() {
+    for (int i = (*main)->count - 1; i >= FirstProp(main); --i)
+      if (IsGraph(SubObj(main, i))) return SubObj(main, i);
+    return nullptr;
+  }
+};
+
+TEST_F(NewGraphs, ALinearGraphOfAnEquationGetsItsCurveDeclarationsAndRanges) {
+  Obj** a = SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  EXPECT_TRUE(host.shown.empty()) << "no dialog for y = x^2";
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ((*g)->index, (*a)->index + 1);
+  EXPECT_TRUE(HasDefinitionBit(a));
+  EXPECT_EQ(Types(g), "VVVVL");
+  Obj** curve = SubObj(g, (*g)->count - 1);
+  EXPECT_EQ(Show(SubObj(curve, 1)), "[x,y]");
+  EXPECT_EQ(Show(SubObj(SubObj(curve, 2), 0)), "x");
+  EXPECT_EQ(RangeText(g, 0), "(-3):3");
+  EXPECT_EQ(RangeText(g, 1), "0:9");
+  // Drawn, the graph depends on the equation it plots.
+  DrawGraphNFrame(g);
+  EXPECT_GE(FindConting(g, a), 0);
+  // One undo takes the graph away again, and the definition with it.
+  DoUndo();
+  EXPECT_EQ(LastGraph(), nullptr);
+  EXPECT_FALSE(HasDefinitionBit(SubObj(main, (*main)->count - 1)));
+}
+
+TEST_F(NewGraphs, FindRootRunsOnTheCurveOfANewGraph) {
+  SelectEquation(Ref(y), nMinus(nSquare(Ref(x)), NewInt(1)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  ZeroTheSel();
+  DoFindRoot();
+  Obj** answer = SubObj(main, (*g)->index + 1);
+  ASSERT_EQ((*answer)->type, 'T');
+  Obj** root = SubObj(SubObj(answer, FirstProp(answer)), 0);
+  EXPECT_NEAR(std::fabs(CalcToReal(SubObj(root, 1))), 1, 1e-9);
+}
+
+TEST_F(NewGraphs, TwoIndependentVariablesWhereOneIsWantedOpenTheDialog) {
+  SelectEquation(Ref(u), nTimes(Ref(x), Ref(y)));
+  host.answer(852, 2);  // cancel
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  EXPECT_EQ(host.shown, std::vector<short>{852});
+  EXPECT_EQ(LastGraph(), nullptr) << "a cancelled choice inserts nothing";
+}
+
+TEST_F(NewGraphs, MoreThanSevenVariablesAreRefusedBeforeAnythingChanges) {
+  auto V = [&](const char* name) { return Ref(NameLookup(main, name)); };
+  Obj** first = SelectEquation(V("a"), nPlus(V("b"), V("c")));
+  SelectEquation(V("f"), V("g"));
+  SelectEquation(Ref(x), Ref(y));
+  SelectEquation(V("z"), Ref(u));
+  EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorNewGraph, kLinear); }), kErrTooManyGraphVars);
+  EXPECT_EQ(LastGraph(), nullptr);
+  EXPECT_FALSE(HasDefinitionBit(first));
+}
+
+TEST_F(NewGraphs, AnAdditionNeedsAGraphAndOtherPlotKindsAreNotBuiltYet) {
+  SelectEquation(Ref(y), Ref(x));
+  EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorAddLine, 0); }), kErrNoGraphToAddTo);
+  EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorNewGraph, kContour); }), kErrNotAvailable);
+  EXPECT_EQ(LastGraph(), nullptr);
+}
+
+TEST_F(NewGraphs, TheThirdCurveAddedIsDashedAndBlue) {
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** g = LastGraph();
+  for (int k = 0; k < 2; ++k) {
+    ZeroTheSel();
+    SelectEquation(Ref(y), nTimes(NewInt(k + 2), Ref(x)));
+    DoNewGraphStuff(kMajorAddLine, 0);
+  }
+  Obj** third = SubObj(g, (*g)->count - 1);
+  ASSERT_EQ((*third)->type, 'L');
+  EXPECT_EQ(PlotPopupOf(third, 1)->value, 3);
+  const oColor* c = PlotColorOf(third, 2);
+  EXPECT_EQ(c->r, 0);
+  EXPECT_EQ(c->b, 255);
+}
+
+TEST_F(NewGraphs, KindsAreNamedAndLettered) {
+  EXPECT_EQ(FindGraphKindByName("SemilogX")->code, kSemilogX);
+  EXPECT_STREQ(SpaceLabel(kPolar), "r\xCF");
+  EXPECT_STREQ(SpaceLabel(0xAB2), "xyz");
+  EXPECT_STREQ(MajorName(kMajorAddImplicit), "AddImplicit");
+  EXPECT_TRUE(DependentByDefault(kScatter, 0, 1));
+  EXPECT_FALSE(DependentByDefault(kLinear, 0, 1));
+  EXPECT_TRUE(DependentByDefault(kLinear, 1, 1));
+}
+
+// ---- Automatic ranges ----
+
+TEST(AutoRange, OneAxisFromItsSamples) {
+  struct Case {
+    std::vector<double> values;
+    double lo, hi;
+  };
+  const double damped = 3 / (1 / 1000.0 + 1 / 20.0 + 1 / 12.0);
+  for (const Case& c : {Case{{}, -3, 3}, Case{{0}, -3, 3}, Case{{2}, 0, 2}, Case{{-7}, -7, 0},
+                        Case{{5, 5, 5}, 0, 10}, Case{{-3, 3, 0, 1.5, -1.5}, -3, 3},
+                        Case{{1, 2, 3, 12, 20, 1000}, 1, damped},
+                        Case{{1, 2, 12, 20, 1000}, 1, 1000},   // five points are never damped
+                        Case{{-1, 2, 12, 20, -20, 1000}, -20, damped}}) {  // -20 and 2 differ in sign: not damped
+    std::vector<double> v = c.values;
+    double lo = 0, hi = 0;
+    AnalyzeOne(v.data(), static_cast<int>(v.size()), &lo, &hi);
+    EXPECT_DOUBLE_EQ(lo, c.lo) << c.values.size();
+    EXPECT_DOUBLE_EQ(hi, c.hi) << c.values.size();
+  }
+}
+
+TEST_F(NewGraphs, EndsAreRoundedToMultiplesOfTheirStep) {
+  struct Case {
+    double value, step, rounded;
+  };
+  for (const Case& c : {Case{2.26, 0.2, 2.2}, Case{-2.35, 0.2, -2.4}, Case{9.04, 0.5, 9}, Case{0.07, 0.1, 0.1}, Case{-0.5, 1, -1}}) {
+    Obj** r = DoRoundify(NewReal(c.value), c.step);
+    EXPECT_NEAR(CalcToReal(r), c.rounded, 1e-12) << c.value;
+    DisposeObj(r);
+  }
+  // A sum keeps its symbol and has its number rounded.
+  Obj** sum = DoRoundify(nPlus(Ref(x), NewReal(0.26)), 0.5);
+  EXPECT_EQ(Show(sum), "x + 0.5");
+  DisposeObj(sum);
+}
+
+TEST_F(NewGraphs, AnAutomaticRangeWithAnErrorShowsItAndChangesNothing) {
+  Obj** g = Graph(-1, 1, -1, 1);
+  Curve(g, Ref(x), nPlus(Ref(x), Ref(u)), nEqual(Ref(x), nRange(NewInt(-1), NewInt(1))));
+  host.answer(803, 1);
+  SetAutoGraphRange(g);
+  EXPECT_EQ(RangeText(g, 1), "(-1):1");
+  double value = 0;
+  EXPECT_FALSE(TryCalcToReal(Ref(x), &value)) << "x kept a temporary value";
+  EXPECT_EQ(TheTheory, MainTheory);
+}
+
+}  // namespace
+}  // namespace graphtest

@@ -1,0 +1,164 @@
+// Comment statements: words, records in both forms, colours, and how pasted text is classified.
+#include "editor/matrix.h"
+#include "editor/paragraph.h"
+#include "editor/word.h"
+#include "notebook/comment_records.h"
+#include "notebook/comment_styles.h"
+#include "notebook/comments.h"
+#include "notebook/text_resemblance.h"
+#include "notebook_fixture.h"
+
+namespace nbtest {
+namespace {
+
+class CommentTest : public NotebookTest {
+ protected:
+  void SetUp() override {
+    NotebookTest::SetUp();
+    InstallCommentServices();
+    head = write();
+    head.resize(head.rfind("~e"));
+  }
+  // An empty notebook's file up to its end record.
+  std::string head;
+};
+
+// The words of a paragraph, spaces as "_".
+std::string Words(eExpr* row) {
+  std::string out;
+  for (int i = 0; i < row->count; ++i) {
+    auto* word = dynamic_cast<eWord*>(row->get(i));
+    out += word ? std::string(word->text(), word->length) + "|" : "_";
+  }
+  return out;
+}
+
+TEST_F(CommentTest, TextBecomesWordsOfAtMostSeventeenCharactersAndSpaces) {
+  Obj** q = NewComment("abcdefghijklmnopqrstu  x", 0, 'c');
+  EXPECT_EQ(Words(CommentRoot(q)), "abcdefghijklmnopq|rstu|__x|");
+  EXPECT_EQ(static_cast<eDxString*>(CommentRoot(q))->columnWidth, kDefaultPageWidth);
+  DisposeObj(q);
+}
+
+TEST_F(CommentTest, CommentsAndTheirStylesReadBackAsTheyWereSaved) {
+  AppendProp(NewComment("plain words", 0, 'c'), MainTheory);
+  Obj** styled = NewComment("with a letter", 300, 'k');
+  CommentData(styled)->backColor = 0x336699;
+  AppendProp(styled, MainTheory);
+  Obj** copy = DupObj(styled);
+  (*copy)->flags |= kObjCollapsed;
+  AppendProp(copy, MainTheory);
+  const std::string text = write();
+  EXPECT_NE(text.find("~Q\n]"), std::string::npos) << text;
+  EXPECT_NE(text.find("~Qk ? ? ?\n]"), std::string::npos) << text;
+  Notebook* back = nullptr;
+  ASSERT_EQ(readFile(text, &back), 0) << text;
+  EXPECT_EQ(write(back), text);
+  Obj** first = SubObj(back->mainTheory, FirstProp(back->mainTheory));
+  EXPECT_EQ(CommentData(first)->backColor, -1);  // no background stays none
+  EXPECT_EQ(CommentData(SubObj(back->mainTheory, FirstProp(back->mainTheory) + 1))->backColor, 0x336699);
+  delete back;
+}
+
+TEST_F(CommentTest, OldStyledTextSplitsIntoParagraphsWithTheColoursOfItsRuns) {
+  // Two runs: "ab\n" in grey 0x8000 and "c\nd" in red; a third run claims to start far beyond
+  // the text and a fourth is missing from the scrap.
+  std::string scrap = std::string("\x00\x04", 2);
+  auto run = [&](uint32_t start, uint16_t r, uint16_t g, uint16_t b) {
+    const unsigned char bytes[20] = {static_cast<unsigned char>(start >> 24), static_cast<unsigned char>(start >> 16),
+                                     static_cast<unsigned char>(start >> 8), static_cast<unsigned char>(start), 0, 12, 0, 9,
+                                     0, 20, 1, 0, 0, 12, static_cast<unsigned char>(r >> 8), static_cast<unsigned char>(r),
+                                     static_cast<unsigned char>(g >> 8), static_cast<unsigned char>(g),
+                                     static_cast<unsigned char>(b >> 8), static_cast<unsigned char>(b)};
+    scrap.append(reinterpret_cast<const char*>(bytes), 20);
+  };
+  run(0, 0x8000, 0x8000, 0x8000);
+  run(3, 0xFFFF, 0, 0);
+  run(0x10000003, 0, 0, 0);
+  const std::string text = "ab\nc\nd";
+  const std::string record = "~Q0 200 " + std::to_string(text.size()) + " " + std::to_string(scrap.size()) + " " +
+                             text + scrap;
+  Notebook* back = nullptr;
+  ASSERT_EQ(readFile(head + record + "~p0\n0 ~e\n", &back), 0);
+  Obj** q = SubObj(back->mainTheory, FirstProp(back->mainTheory));
+  eExpr* root = CommentRoot(q);
+  ASSERT_TRUE(IsGalley(root));
+  auto* galley = static_cast<eMatrix*>(root->get(0));
+  ASSERT_EQ(galley->rows, 3);
+  EXPECT_EQ(Words(galley->get(0)), "ab|");
+  EXPECT_EQ(galley->get(0)->get(0)->colour, 0x92);  // grey from the high bytes
+  EXPECT_EQ(Words(galley->get(2)), "d|");
+  EXPECT_EQ(galley->get(2)->get(0)->colour, 0xE0);
+  delete back;
+}
+
+TEST_F(CommentTest, DamagedCommentRecordsAreRefused) {
+  const char* records[] = {
+      "~Q0 200 5 0 ab",             // text shorter than its length
+      "~Q0 200 -1 0 ",              // a negative length
+      "~Q0 200 2 99999999999 ab",   // a scrap beyond the largest
+      "~Q]|Expr|[",                 // a broken encoding
+      "~P5 abcde",                  // a picture too small to be one
+      "~A(x)~p0\n0 ~`12 abcdefghijkl",  // a movie for something that is no picture comment
+  };
+  for (const char* record : records) {
+    Notebook* back = nullptr;
+    EXPECT_EQ(readFile(head + record + "~e\n", &back), kErrBadInput) << record;
+    delete back;
+  }
+}
+
+TEST_F(CommentTest, TheFirstDefinitionOfAnOldFontNumberWins) {
+  Notebook* back = nullptr;
+  ASSERT_EQ(readFile(head + "~m3 Geneva 3 Monaco 20 \"New York\" -1\n~e\n", &back), 0);
+  EXPECT_EQ(CompatFontName(3), "Geneva");
+  EXPECT_EQ(CompatFontName(20), "New York");
+  EXPECT_EQ(CompatFontName(4), "");
+  delete back;
+}
+
+TEST(CommentColors, BytesExpandAndCompress) {
+  uint8_t rgb[3];
+  ExpandColorByte(0xFF, rgb);
+  EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+  for (const CommentColor& c : kCommentColors) {
+    ExpandColorByte(CommentColorByte(c.r, c.g, c.b), rgb);
+    EXPECT_EQ(CommentColorByte(rgb[0], rgb[1], rgb[2]), CommentColorByte(c.r, c.g, c.b)) << c.item;
+  }
+  EXPECT_EQ(CommentColorByte(255, 0, 0), 0xE0);
+}
+
+TEST_F(CommentTest, ColourCommandsWithoutAnEditedCommentDoNothing) {
+  Obj** a = NewAssum(NewSym("x"));
+  AppendProp(a, MainTheory);
+  Select(a, kSelWhole);
+  SetComColor(255, 0, 0);
+  SetComStyle(3);
+  SetComBGColor(255, 0, 0);  // a selected non-comment is left alone
+  EXPECT_EQ(notebook->changed, 0);
+  host.answer(803, 1);  // the error alert
+  SetWholeCommentText(0x6003);
+  EXPECT_EQ(SelCount(TheSelection), 1);
+}
+
+TEST(PastedText, IsClassifiedByItsCharacters) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  const Case cases[] = {
+      {"12\n34\n56", kTextNumbers},
+      {"1.5\n2.5\n3\n", kTextPlain},  // 5 digits in 10 characters
+      {"sin(x)+1", kTextMath},
+      {"see http://x.org/a+b", kTextPlain},
+      {"a+b (c", kTextPlain},        // unbalanced
+      {"x'a+y", kTextMath},          // an odd apostrophe escape lowers the threshold
+      {"don't", kTextMath},          // one escape: the threshold drops below its score
+      {"Dear reader, hello", kTextPlain},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextResemblance(c.text, false), c.expected) << c.text;
+  EXPECT_EQ(TextResemblance("\x82\xa0\x82\xa2", true), kTextTwoByte);
+}
+
+}  // namespace
+}  // namespace nbtest

@@ -1,0 +1,241 @@
+// Table statements: interpolation, growth, values as text and the "~N" record.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "notebook/table_text.h"
+#include "notebook/tables.h"
+#include "notebook_fixture.h"
+#include "numeric/value_stack.h"
+
+namespace nbtest {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+Obj** Real(std::vector<double> values, double x0 = 0, double step = 1) {
+  return NewR1Table(x0, step, static_cast<int32_t>(values.size()), values.data());
+}
+
+bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b || std::fabs(a - b) < 1e-12; }
+
+std::vector<double> Values(Obj** t) {
+  std::vector<double> v;
+  const int n = TableOf(t).count * (IsComplexTable(t) ? 2 : 1);
+  for (int i = 0; i < n; ++i) v.push_back(TableValues(t)[i]);
+  return v;
+}
+
+TEST(TableInterpolation, UsesTheNeighboursThatAreDefined) {
+  struct Case {
+    std::vector<double> values;
+    double x, expected;
+  };
+  const double cubic = CubicInterpolate(1, 4, 9, 16, 0.5);
+  const Case cases[] = {
+      {{}, 0, kNaN},
+      {{5}, 0, 5},                 // one value: itself at x0
+      {{5}, 1e-12, 5},             // and within rounding of it
+      {{5}, 0.5, kNaN},
+      {{0, 10}, 0.25, 2.5},        // two values: linear
+      {{0, 10}, 1, 10},            // the last abscissa gives the last value
+      {{0, 10}, 1.5, kNaN},
+      {{0, 10}, -0.5, kNaN},       // below x0
+      {{1, 4, 9, 16}, 1.5, cubic}, // both neighbours: Catmull-Rom
+      {{0, 1, 4}, 0.5, 0.25},      // forward quadratic on the first interval
+      {{0, 1, 4}, 1.5, 2.25},      // backward quadratic on the last
+      {{1, 4, 9, kNaN}, 1.5, 6.25},  // a NaN neighbour downgrades cubic to quadratic
+      {{kNaN, 4, 9, kInf}, 1.5, 6.5},  // neither usable: linear
+      {{1, kNaN, 9, 16}, 1.5, kNaN},   // NaN at p0
+  };
+  for (const Case& c : cases) {
+    Obj** t = Real(c.values);
+    bool isReal = false;
+    const cx v = TableValueAt(t, c.x, &isReal);
+    EXPECT_TRUE(Same(v.re, c.expected)) << "x " << c.x << " gave " << v.re << " size " << c.values.size();
+    EXPECT_TRUE(isReal);
+    DisposeObj(t);
+  }
+}
+
+TEST(TableInterpolation, BadStepsGiveNoValue) {
+  for (const double step : {0.0, kNaN, kInf}) {
+    Obj** t = Real({1, 2, 3}, 0, step);
+    bool isReal = false;
+    EXPECT_TRUE(std::isnan(TableValueAt(t, 1, &isReal).re)) << step;
+    DisposeObj(t);
+  }
+}
+
+TEST(TableInterpolation, ComplexTablesGiveARealWhenTheImaginaryPartVanishes) {
+  const cx values[] = {{0, 1}, {2, -1}, {4, 0}};
+  Obj** t = NewC1Table(0, 1, 3, values);
+  bool isReal = true;
+  cx v = TableValueAt(t, 0.5, &isReal);
+  EXPECT_FALSE(isReal);
+  EXPECT_DOUBLE_EQ(v.re, 1);
+  v = TableValueAt(t, 2, &isReal);
+  EXPECT_TRUE(isReal);
+  EXPECT_DOUBLE_EQ(v.re, 4);
+  DisposeObj(t);
+}
+
+using TableEvaluation = NotebookTest;
+
+TEST_F(TableEvaluation, CalcTabulationPushesTheValueAndRefusesABareName) {
+  InitNumeric();
+  Obj** t = Real({0, 10, 20});
+  Obj** x = NewReal(1.5);
+  double value = 0;
+  EXPECT_EQ(oCatchError([&] {
+              StartCalc(true);
+              CalcTabulation(x, t);
+              value = PopReal();
+            }),
+            0);
+  EXPECT_DOUBLE_EQ(value, 15);
+  EXPECT_EQ(oCatchError([&] { CalcTabulation(nullptr, t); }), kErrTableNotAFunction);
+  ResetErrorNObj();
+  DisposeObj(x);
+  DisposeObj(t);
+  ExitNumeric();
+}
+
+TEST(TableRecord, GrowsByHalfItsCountPlusEightAndFillsWithNaN) {
+  Obj** t = Real(std::vector<double>(10, 1.0));
+  ResizeTable(t, 11, false);
+  EXPECT_EQ(TableOf(t).allocated, 24);
+  EXPECT_TRUE(std::isnan(TableReal(t, 10)));
+  ResizeTable(t, 3, false);
+  ResizeTable(t, 6, true);
+  EXPECT_EQ(TableReal(t, 2), 1);
+  EXPECT_TRUE(std::isnan(TableReal(t, 3)));
+  EXPECT_EQ(oCatchError([&] { ResizeTable(t, -1, false); }), kErrBadInput);
+  EXPECT_EQ(oCatchError([&] { NewTable(1, false, -5); }), kErrBadInput);
+  DisposeObj(t);
+}
+
+// ---- Values as text ----
+
+using TableText = NotebookTest;
+
+TEST_F(TableText, ReadsColumnsAbscissasAndSeparatorsAsTheTextSays) {
+  struct Case {
+    const char* text;
+    bool isComplex;
+    short code;
+    std::vector<double> values;
+    double x0, step;
+    short message;
+  };
+  const Case cases[] = {
+      {"1\n2\n3\n", false, 0, {1, 2, 3}, 0, 1, 0},
+      {"1\t10\n2\t20\n3\t30\n", false, 0, {10, 20, 30}, 1, 1, 0},
+      {"0 1\n1 2\n3 3\n", false, 0, {1, 2, 3}, 1, 1, kErrTableUnevenAbscissas},
+      {"x = 1.5\n", false, 0, {1.5}, 0, 1, 0},
+      {"7", false, 0, {7}, 0, 1, 0},                 // the end of the text ends the line
+      {"\n\n4\n5\n", false, 0, {4, 5}, 0, 1, 0},     // empty first lines are skipped
+      {"2 9\n", false, 0, {9}, 2, 1, 0},             // one abscissa: the step stays
+      {"?\n\xB0\n-\xB0\n--\n", false, 0, {kNaN, kInf, -kInf, kNaN}, 0, 1, 0},
+      {"1\n\n2\n", false, kErrTableInconsistentLine, {1}, 0, 1, 0},
+      {"1 2 3\n", false, kErrTableThreeColumns, {}, 0, 1, 0},
+      {"1 2 3 4\n", true, kErrTableTooManyColumns, {}, 0, 1, 0},
+      {"1 2\n3 4 5\n", false, kErrTableInconsistentLine, {2, 4}, 1, 1, 0},  // what was read stays
+      {"1\t2\n3\t4\n", true, 0, {1, 2, 3, 4}, 0, 1, 0},
+      {"0 1 2\n1 3 4\n", true, 0, {1, 2, 3, 4}, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    messages().clear();
+    Obj** t = NewTable(1, c.isComplex, 0);
+    auto in = oNewIMemoryStream(c.text, static_cast<long>(std::strlen(c.text)));
+    EXPECT_EQ(oCatchError([&] { ReadInTable(t, in.get(), -1); }), c.code) << c.text;
+    const std::vector<double> got = Values(t);
+    ASSERT_EQ(got.size(), c.values.size()) << c.text;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(Same(got[i], c.values[i])) << c.text << " value " << i;
+    if (c.code == 0) {
+      EXPECT_EQ(TableOf(t).x0, c.x0) << c.text;
+      EXPECT_EQ(TableOf(t).step, c.step) << c.text;
+    }
+    EXPECT_EQ(messages(), c.message ? std::vector<short>{c.message} : std::vector<short>{}) << c.text;
+    DisposeObj(t);
+  }
+}
+
+TEST_F(TableText, InconsistentLinesNameTheTokenInFifteenCharacters) {
+  EXPECT_EQ(InconsistentDetail("12"), "\"12\"");
+  EXPECT_EQ(InconsistentDetail("1234567890123"), "\"1234567890123\"");
+  EXPECT_EQ(InconsistentDetail("12345678901234"), "\"12345678901...");
+}
+
+TEST_F(TableText, ThreePastedColumnsBecomeAComplexTable) {
+  Obj** t = TableFromText("0 1 2\n1 3 4\n2 5 6\n");
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(IsComplexTable(t));
+  EXPECT_EQ(Values(t), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  DisposeObj(t);
+  EXPECT_EQ(oCatchError([] { TableFromText("1 2 3 4\n"); }), kErrTableTooManyColumns);
+}
+
+TEST_F(TableText, WrittenValuesReadBack) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-1e6, 1e6);
+  for (int round = 0; round < 200; ++round) {
+    const bool isComplex = round % 2;
+    const int n = static_cast<int>(random() % 12);
+    Obj** t = NewTable(1, isComplex, n);
+    for (int i = 0; i < n * (isComplex ? 2 : 1); ++i) {
+      const int kind = static_cast<int>(random() % 8);
+      TableValues(t)[i] = kind == 0 ? kNaN : kind == 1 ? -kInf : kind == 2 ? kInf : value(random) * std::pow(10, kind - 5);
+    }
+    const std::string text = TableAsText(t);
+    Obj** back = NewTable(1, isComplex, 0);
+    auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+    ASSERT_EQ(oCatchError([&] { ReadInTable(back, in.get(), -1); }), 0) << text;
+    const std::vector<double> a = Values(t), b = Values(back);
+    ASSERT_EQ(a.size(), b.size()) << text;
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(Same(a[i], b[i])) << text;
+    DisposeObj(t);
+    DisposeObj(back);
+  }
+}
+
+// ---- The notebook record ----
+
+using TableFile = NotebookTest;
+
+TEST_F(TableFile, ATableWithItsNameAndSwitchesReadsBackAsItWasSaved) {
+  const cx values[] = {{1, 0.5}, {kNaN, 2}};
+  Obj** t = NewC1Table(0.5, 0.25, 2, values);
+  TableOf(t).flags |= kTableDetails | kTableTabulated;
+  AppendProp(t, MainTheory);
+  AppendProp(NewAssum(NewSym("after")), MainTheory);
+  const std::string text = write();
+  EXPECT_NE(text.find("~NC1 3 0.5 0.25 2 ? ? ? ?\n1\t0.5\n?\t2\n(?)"), std::string::npos) << text;
+  Notebook* back = nullptr;
+  ASSERT_EQ(readFile(text, &back), 0) << text;
+  EXPECT_EQ(write(back), text);
+  delete back;
+}
+
+TEST_F(TableFile, DamagedTableRecordsAreRefused) {
+  std::string head = write();
+  head.resize(head.rfind("~e"));
+  const char* records[] = {
+      "~NX1 0 0 1 1 ? ? ? ?\n1\n(?)",       // no orientation letter
+      "~NR2 0 0 1 1 ? ? ? ?\n1\n(?)",       // a dimension other than 1
+      "~NR1 0 0 1 ? ? ? ? ?\n1\n(?)",       // no count
+      "~NR1 0 0 1 -3 ? ? ? ?\n1\n(?)",      // a negative count
+      "~NR1 0 0 1 99999999999 ? ? ? ?\n",   // beyond the largest table
+      "~NR1 0 0 1 3 ? ? ? ?\n1\n2\n",       // values missing at the end
+      "~NR1 0 0 1 2 ? ? ? ?\n1 2\n3\n(?)",  // an inconsistent line
+  };
+  for (const char* record : records) {
+    Notebook* back = nullptr;
+    EXPECT_EQ(readFile(head + record + "~e\n", &back), kErrBadInput) << record;
+    delete back;
+  }
+}
+
+}  // namespace
+}  // namespace nbtest
