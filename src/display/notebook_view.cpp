@@ -115,8 +115,9 @@ void PrefsChanged() {
   SetUpdatePrefs(NotebookDisplayPrefs(ActiveNotebook));
   DeSizeNotebook(ActiveNotebook);
   ResizeToBirddog(nullptr, kSelWhole, nullptr);
-  // The palette shows the design the notebook's preference names.
+  // The palette shows the design the notebook's preference names, and its modes.
   ActualizePalette();
+  DrawToggleModeButtons();
 }
 
 void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }
