@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "foundation/errors.h"
+#include "platform/qt_shell.h"
 #include "shell/file_names.h"
 #include "shell/web_help.h"
 
@@ -154,6 +155,8 @@ void mRunStartersDialog() {
   dialog.setMinimumWidth(420);
   auto* message = new QLabel("Download a set of starter notebooks from the Orvanta web site.");
   message->setWordWrap(true);
+  message->setMinimumHeight(4 * message->fontMetrics().lineSpacing());
+  message->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   auto* progress = new QProgressBar;
   progress->setRange(0, 1000);
   progress->setValue(0);
@@ -183,7 +186,7 @@ void mRunStartersDialog() {
     progress->setRange(0, 1000);
     progress->setValue(error ? 0 : 1000);
     if (error == kErrUserAbort) message->setText("The download was cancelled.");
-    else if (error) message->setText(FromUtf8(oErrorDialogText(error) + (detail.empty() ? "" : "\n" + detail)));
+    else if (error) message->setText(mMacRomanToQString(oErrorString(error).c_str()) + (detail.empty() ? "" : "\n" + FromUtf8(detail)));
     else message->setText("The starter notebooks are installed.");
   };
   // A set's button starts its download, or cancels the one that runs.
