@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -198,6 +199,10 @@ void mRunStartersDialog() {
   };
   QObject::connect(basic, &QPushButton::clicked, &dialog, [&] { press(oStarterSet::kBasic); });
   QObject::connect(full, &QPushButton::clicked, &dialog, [&] { press(oStarterSet::kFull); });
+  // Return starts the basic set; Ctrl+. stops a download that runs.
+  basic->setDefault(true);
+  auto* stop = new QShortcut(QKeySequence("Ctrl+."), &dialog);
+  QObject::connect(stop, &QShortcut::activated, &dialog, [&] { downloader.cancel(); });
   QObject::connect(done, &QPushButton::clicked, &dialog, [&] {
     if (downloader.running()) downloader.cancel();
     else mDeleteStarterArchives();
