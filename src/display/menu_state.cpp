@@ -155,6 +155,7 @@ void PrefsChanged() {
   ReLayOut();
   if (gNeighbours.InvalidatePalette) gNeighbours.InvalidatePalette();
   ActualizePrefs();
+  DrawToggleModeButtons();
 }
 
 void PrefsEdited() {
