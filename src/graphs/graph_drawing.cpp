@@ -8,6 +8,7 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
+#include "display/sentences.h"
 #include "display/statements.h"
 #include "engine/conclusions.h"
 #include "foundation/errors.h"
@@ -88,6 +89,65 @@ oZone Grown(oZone z, int32_t by) {
   return z;
 }
 
+// The rows of the details panel: a range and the pop-up shown beside it, by axis.
+struct DetailsRow {
+  long sentence2D, sentence3D;
+  int menu;
+};
+constexpr DetailsRow kDetailsRows[] = {{324, 326, kAspectMenu}, {325, 327, kCroppingMenu}, {0, 328, kPerspectiveMenu}};
+constexpr int kDetailsRowLines = 3;
+
+int DetailsRowCount(Obj** graph) { return Is3DGraph(graph) ? 3 : 2; }
+
+long DetailsSentence(Obj** graph, int k) {
+  return Is3DGraph(graph) ? kDetailsRows[k].sentence3D : kDetailsRows[k].sentence2D;
+}
+
+// Lays the range rows and the statements inside the graph out below its image.
+void SizeDetails(Obj** graph, int32_t* width, int32_t* height) {
+  *height += dFour + dTwo;
+  const int32_t scale = SizePort ? SizePort->scale : 16;
+  const oZone frame = GraphFrame(graph);
+  const int32_t rowWidth = (frame.right - frame.left) * scale / 16;
+  int32_t widest = 0;
+  for (int k = 0; k < DetailsRowCount(graph); ++k) {
+    Obj** range = GraphRange(graph, k);
+    popm* p = GraphMenuPopup(graph, kDetailsRows[k].menu);
+    if (!range || !p) continue;
+    (*range)->flags &= static_cast<uint16_t>(~kObjHidden);
+    const void* args[] = {range, p};
+    dwSize(*height, DetailsSentence(graph, k), rowWidth, kDetailsRowLines, GraphRowLines(graph, k + 1), SentenceArgs(args, 2));
+    widest = std::max(widest, tWidth);
+    *height = tHeight;
+  }
+  oZone inside{dOne + dFour, *height + dOne + dFour, 0, 0, 0, 0};
+  SizeTheory(graph, &inside);
+  *width = std::max({*width, widest + dTwo + dEight, inside.right + dOne});
+  *height = std::max(*height, inside.bottom) + dFour;
+}
+
+// The details panel: its frame, the range rows, a rule, and the statements inside the graph.
+void DrawDetails(Obj** graph) {
+  oZone panel{tWhere.left, gLimits.vbounds.bottom + dOne, tWhere.right, tWhere.bottom, 0, 0};
+  DrawPort->eraseZone(&panel);
+  oInsetZone(&panel, dOne, dOne);
+  DrawPort->frameZone(&panel, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  for (int k = 0; k < DetailsRowCount(graph); ++k) {
+    Obj** range = GraphRange(graph, k);
+    popm* p = GraphMenuPopup(graph, kDetailsRows[k].menu);
+    if (!range || !p) continue;
+    const void* args[] = {range, p};
+    dwDrawUncached(graph, DetailsSentence(graph, k), kDetailsRowLines, GraphRowLines(graph, k + 1), SentenceArgs(args, 2));
+  }
+  const int first = FirstProp(graph);
+  const int32_t y = first < (*graph)->count ? tWhere.top + (*SubObj(graph, first))->zone.top - dFour : panel.bottom - dFour;
+  DrawPort->startDeluxeLine(std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  DrawPort->moveTo(panel.left + dHalf, y);
+  DrawPort->lineTo(panel.right - dHalf, y);
+  DrawPort->endLine();
+  DrawTheory(graph);
+}
+
 }  // namespace
 
 bool GraphsComputeAutomatically(Obj** graph) {
@@ -99,9 +159,14 @@ bool GraphsComputeAutomatically(Obj** graph) {
 
 void SizeGraph(Obj** graph) {
   SetBounds(graph);
+  for (int i = FirstSubObj(graph); i < (*graph)->count; ++i)
+    if (Obj** c = SubObj(graph, i)) (*c)->flags |= kObjHidden;
   const oZone& v = gLimits.vbounds;
-  tWidth = v.right - tWhere.left + dOne;
-  tHeight = v.bottom - tWhere.top + dOne;
+  int32_t width = v.right - tWhere.left + dOne;
+  int32_t height = v.bottom - tWhere.top + dOne;
+  if (GraphFlag(graph, kGraphDetailsShown)) SizeDetails(graph, &width, &height);
+  tWidth = width;
+  tHeight = height;
   tMath = dIconHalf;
 }
 
@@ -124,6 +189,7 @@ void DrawGraph(Obj** graph) {
       DrawGraphMessage((blanks + oGetString(kPendingString) + blanks).c_str(), 'c');
     }
   }
+  if (GraphFlag(graph, kGraphDetailsShown)) DrawDetails(graph);
   const oZone edge = Grown(v, dOne);
   DrawPort->frameZone(&edge, dOne, &oWhite, 0, kModeCopy);
   oZone strip{v.right + dOne, tWhere.top, tWhere.right, v.bottom + 2 * dOne, 0, 0};
