@@ -103,6 +103,57 @@ long DetailsSentence(Obj** graph, int k) {
   return Is3DGraph(graph) ? kDetailsRows[k].sentence3D : kDetailsRows[k].sentence2D;
 }
 
+// The animation row: the animated range, its step, the frame count and the two pop-ups.
+constexpr long kAnimationSentence = 329;
+constexpr int kAnimationRowLines = 2;
+
+bool AnimationArgs(Obj** graph, const void* (&args)[5]) {
+  const int a = GraphAnimationSlot(graph);
+  popm* end = GraphMenuPopup(graph, kAnimationEndMenu);
+  popm* speed = GraphMenuPopup(graph, kAnimationSpeedMenu);
+  if (a + 2 >= (*graph)->count || !end || !speed) return false;
+  for (int k = 0; k < 3; ++k) {
+    Obj** c = SubObj(graph, a + k);
+    if (!c) return false;
+    (*c)->flags &= static_cast<uint16_t>(~kObjHidden);
+    args[k] = c;
+  }
+  args[3] = end;
+  args[4] = speed;
+  return true;
+}
+
+void SizeAnimationRow(Obj** graph, int32_t* width, int32_t* height) {
+  const void* args[5];
+  if (!AnimationArgs(graph, args)) return;
+  const int32_t scale = SizePort ? SizePort->scale : 16;
+  const oZone frame = GraphFrame(graph);
+  const int32_t rowWidth = GraphFlag(graph, kGraphDetailsShown) ? 0 : (frame.right - frame.left) * scale / 16;
+  dwSize(*height + dFour, kAnimationSentence, rowWidth, kAnimationRowLines, GraphRowLines(graph, 0), SentenceArgs(args, 5));
+  *height = tHeight + dTwo;
+  *width = std::max(*width, tWidth);
+}
+
+// The bottom of the animation row, where the details panel starts.
+int32_t AnimationRowBottom(Obj** graph) {
+  const int first = FirstProp(graph);
+  if (GraphFlag(graph, kGraphDetailsShown) && first < (*graph)->count) {
+    Obj** range = GraphRange(graph, 0);
+    if (range) return tWhere.top + (*range)->zone.top - dFour - dOne;
+  }
+  return tWhere.bottom;
+}
+
+void DrawAnimationRow(Obj** graph) {
+  const void* args[5];
+  if (!AnimationArgs(graph, args)) return;
+  oZone row{tWhere.left, gLimits.vbounds.bottom + dOne, tWhere.right, AnimationRowBottom(graph), 0, 0};
+  DrawPort->eraseZone(&row);
+  oInsetZone(&row, dOne, dOne);
+  DrawPort->frameZone(&row, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  dwDrawUncached(graph, kAnimationSentence, kAnimationRowLines, GraphRowLines(graph, 0), SentenceArgs(args, 5));
+}
+
 // Lays the range rows and the statements inside the graph out below its image.
 void SizeDetails(Obj** graph, int32_t* width, int32_t* height) {
   *height += dFour + dTwo;
@@ -128,7 +179,8 @@ void SizeDetails(Obj** graph, int32_t* width, int32_t* height) {
 
 // The details panel: its frame, the range rows, a rule, and the statements inside the graph.
 void DrawDetails(Obj** graph) {
-  oZone panel{tWhere.left, gLimits.vbounds.bottom + dOne, tWhere.right, tWhere.bottom, 0, 0};
+  const int32_t top = GraphFlag(graph, kGraphAnimationRow) ? AnimationRowBottom(graph) : gLimits.vbounds.bottom + dOne;
+  oZone panel{tWhere.left, top, tWhere.right, tWhere.bottom, 0, 0};
   DrawPort->eraseZone(&panel);
   oInsetZone(&panel, dOne, dOne);
   DrawPort->frameZone(&panel, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
@@ -164,6 +216,7 @@ void SizeGraph(Obj** graph) {
   const oZone& v = gLimits.vbounds;
   int32_t width = v.right - tWhere.left + dOne;
   int32_t height = v.bottom - tWhere.top + dOne;
+  if (GraphFlag(graph, kGraphAnimationRow)) SizeAnimationRow(graph, &width, &height);
   if (GraphFlag(graph, kGraphDetailsShown)) SizeDetails(graph, &width, &height);
   tWidth = width;
   tHeight = height;
@@ -189,6 +242,7 @@ void DrawGraph(Obj** graph) {
       DrawGraphMessage((blanks + oGetString(kPendingString) + blanks).c_str(), 'c');
     }
   }
+  if (GraphFlag(graph, kGraphAnimationRow)) DrawAnimationRow(graph);
   if (GraphFlag(graph, kGraphDetailsShown)) DrawDetails(graph);
   const oZone edge = Grown(v, dOne);
   DrawPort->frameZone(&edge, dOne, &oWhite, 0, kModeCopy);

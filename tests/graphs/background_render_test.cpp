@@ -173,6 +173,20 @@ TEST_F(Rendering, TheDetailsPanelListsTheRangesAndTheStatementsBelowTheImage) {
   EXPECT_EQ(gStatementBodyServices.GraphPopup(g, kAnimationSpeedMenu), nullptr);
 }
 
+TEST_F(Rendering, TheAnimationRowShowsItsParametersAboveTheDetails) {
+  Obj** g = Parabola();
+  paint();
+  const int32_t closed = (*g)->zone.bottom - (*g)->zone.top;
+  SetGraphFlag(g, kGraphAnimationRow | kGraphDetailsShown, true);
+  for (Obj** p = g; p; p = (*p)->parent) (*p)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  paint();
+  Obj** step = SubObj(g, GraphAnimationSlot(g) + 1);
+  EXPECT_FALSE((*step)->flags & kObjHidden);
+  EXPECT_GT((*step)->zone.top, closed - 10);
+  EXPECT_LT((*step)->zone.top, (*GraphRange(g, 0))->zone.top) << "the row comes before the details";
+  EXPECT_NE(gStatementBodyServices.GraphPopup(g, kAnimationSpeedMenu), nullptr);
+}
+
 // Curves, a pole and a family drawn and compared with their golden image (ORVANTA_UPDATE_GOLDEN=1
 // rewrites it).
 TEST_F(Rendering, CurvesGapsAndFamiliesMatchTheirGoldenImage) {
