@@ -5,6 +5,7 @@
 
 #include "display/char_maps.h"
 #include "display/commands.h"
+#include "display/clipboard_commands.h"
 #include "display/comment_view.h"
 #include "display/table_view.h"
 #include "display/display_host_services.h"
@@ -89,6 +90,7 @@ void InstallDisplay() {
   InstallStatementPictures();
   InstallCommentDisplay();
   InstallTableDisplay();
+  InstallClipboardCommands();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };

@@ -19,6 +19,7 @@
 #include "graphics/colors.h"
 #include "graphics/ufo.h"
 #include "notebook/comments.h"
+#include "notebook/file_format.h"
 #include "notebook/prefs.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
@@ -39,6 +40,7 @@ uint32_t BigEndian(const std::string& b, size_t at, int bytes) {
 }
 
 std::string ReadRawBytes(int32_t n) {
+  if (ReadingPastedText() && n > kMaxPastedBytes) oError(kErrBadInput);
   std::string bytes;
   bytes.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
