@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "display/char_maps.h"
-#include "display/commands.h"
 #include "display/clipboard_commands.h"
+#include "display/commands.h"
 #include "display/comment_view.h"
-#include "display/table_view.h"
 #include "display/display_host_services.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
@@ -23,6 +22,7 @@
 #include "display/statement_icons.h"
 #include "display/statement_picture.h"
 #include "display/statements.h"
+#include "display/table_view.h"
 #include "display/two_dim.h"
 #include "display/typing.h"
 #include "editor/editor_services.h"
@@ -32,6 +32,7 @@
 #include "foundation/graph_services.h"
 #include "graphics/regions.h"
 #include "graphics/zone_ops.h"
+#include "notebook/statement_info.h"
 #include "numeric/numeric_command_services.h"
 
 oDisplayHostServices gDisplayHostServices;
@@ -91,6 +92,7 @@ void InstallDisplay() {
   InstallCommentDisplay();
   InstallTableDisplay();
   InstallClipboardCommands();
+  SetCommandAction("DoGetInfo", [](long, long) { DoGetInfo(); });
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
