@@ -23,19 +23,23 @@
 #include "editor/layout.h"
 #include "editor/selection.h"
 #include "editor/template.h"
+#include "editor/undo.h"
 #include "editor/word.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo_journal_services.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
 #include "notebook/comment_styles.h"
 #include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
+#include "shell/events.h"
 #include "shell/widget.h"
+#include "shell/yield.h"
 
 namespace {
 
@@ -260,6 +264,19 @@ void InstallCommentDisplay() {
     if (theComment) SelectInComment(theComment);
   };
   gEditorServices.notebookCommand = [](int code, int) { tUserCommand(code, 0); };
+  gUndoHooks.DoCommentUndo = DoCommentUndo;
+  gEditorServices.mouse = [] {
+    return eMouseState{mCommandModifier != 0, mShiftModifier != 0, mOptionModifier != 0, oDoubleClick != 0};
+  };
+  gEditorServices.userAnxious = oUserAnxious;
+  gEditorServices.track = [](oGraphPort* port, void (*drag)(oPoint*), void (*release)(oPoint*), void (*ghost)(oPoint*)) {
+    auto* widget = dynamic_cast<oWidget*>(port);
+    if (!widget) return release(nullptr);
+    widget->track(drag, release, ghost ? oTrackProc(ghost) : oTrackProc(), 0);
+  };
+  gEditorServices.outlineZone = [](oGraphPort* port, const oZone* zone, int32_t width) {
+    if (auto* widget = dynamic_cast<oWidget*>(port)) widget->outlineZone(zone, width);
+  };
   gHighlightHooks.invertZone = InvertInWidget;
   gHighlightHooks.highlightZone = HighlightInWidget;
   SetCommandAction("DoNewComment", DoNewComment);
