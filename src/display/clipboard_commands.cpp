@@ -16,7 +16,6 @@
 #include "editor/selection.h"
 #include "editor/word.h"
 #include "foundation/clipboard.h"
-#include "foundation/memory.h"
 #include "foundation/selection.h"
 #include "foundation/tree.h"
 #include "notebook/comments.h"
@@ -28,15 +27,6 @@
 #include "notebook/text_resemblance.h"
 
 namespace {
-
-std::string ClipboardText(int kind) {
-  char* text = nullptr;
-  long size = 0;
-  oGetClipboardText(&text, &size, kind);
-  std::string out(text ? text : "", text && size > 0 ? static_cast<size_t>(size) : 0);
-  if (text) _oDisposeMem(reinterpret_cast<unsigned char*>(text));
-  return out;
-}
 
 // A paste into a conclusion goes into a copy of it made an assumption.
 void PreserveSelectedConclusions() {

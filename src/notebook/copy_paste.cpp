@@ -146,15 +146,6 @@ void RequireCopyable(const std::vector<Sel>& entries, bool single) {
   if (single && entries.size() > 1) oError(kErrOnePartOnly);
 }
 
-std::string ClipboardText(int kind) {
-  char* text = nullptr;
-  long size = 0;
-  oGetClipboardText(&text, &size, kind);
-  std::string out(text ? text : "", text && size > 0 ? static_cast<size_t>(size) : 0);
-  if (text) _oDisposeMem(reinterpret_cast<unsigned char*>(text));
-  return out;
-}
-
 void Relayout() {
   if (!MainTheory) return;
   if (gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(MainTheory);
@@ -173,6 +164,15 @@ void PasteExpressionComment(eExpr* tree) {
 }
 
 }  // namespace
+
+std::string ClipboardText(int kind) {
+  char* text = nullptr;
+  long size = 0;
+  oGetClipboardText(&text, &size, kind);
+  std::string out(text ? text : "", text && size > 0 ? static_cast<size_t>(size) : 0);
+  if (text) _oDisposeMem(reinterpret_cast<unsigned char*>(text));
+  return out;
+}
 
 std::string CopyText() {
   const std::vector<Sel> entries = Entries();

@@ -7,6 +7,8 @@
 // Copying an expression or a picture of more than one selected part.
 constexpr short kErrOnePartOnly = 13318;
 
+// The clipboard's plain text (kind 0) or expression encoding (kind 1); empty when absent.
+std::string ClipboardText(int kind);
 // The text Copy puts on the clipboard: the selected statements with their outline blocks (levels
 // from each block's first, premises left behind dropped), or the selected parts as typed text (a
 // one-row matrix of several).

@@ -2,7 +2,6 @@
 // pasted text from outside that must not change the notebook's frame.
 #include "foundation/clipboard.h"
 #include "foundation/constructors.h"
-#include "foundation/memory.h"
 #include "notebook/copy_paste.h"
 #include "notebook/tables.h"
 #include "notebook_fixture.h"
@@ -17,14 +16,6 @@ class CopyPaste : public NotebookTest {
     AppendProp(s, MainTheory);
     (*s)->level = static_cast<uint8_t>(level);
     return s;
-  }
-  static std::string clipboard(int kind) {
-    char* text = nullptr;
-    long size = 0;
-    oGetClipboardText(&text, &size, kind);
-    std::string out(text ? text : "", text && size > 0 ? static_cast<size_t>(size) : 0);
-    if (text) _oDisposeMem(reinterpret_cast<unsigned char*>(text));
-    return out;
   }
   void put(const std::string& text) {
     oTheClipboard().clear();
@@ -72,8 +63,8 @@ TEST_F(CopyPaste, TwoPartsCopyAsOneRowOfAMatrixWithoutTheExpressionFlavour) {
   Select(SubObj(sum, 1), kSelWhole);
   oTheClipboard().clear();
   CopySel();
-  EXPECT_EQ(clipboard(0), "(x,y)");
-  EXPECT_EQ(clipboard(1), "");
+  EXPECT_EQ(ClipboardText(0), "(x,y)");
+  EXPECT_EQ(ClipboardText(1), "");
   EXPECT_EQ(oCatchError([] { CopySelAsExpr(); }), kErrOnePartOnly);
 }
 
