@@ -21,6 +21,7 @@
 #include "editor/highlight.h"
 #include "editor/highlight_services.h"
 #include "editor/layout.h"
+#include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/template.h"
 #include "editor/undo.h"
@@ -30,6 +31,7 @@
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo.h"
 #include "foundation/undo_journal_services.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
@@ -190,6 +192,35 @@ void LeaveComment() {
   ZeroComment();
 }
 
+// Backspace at the very start of a comment: the first statement of its container only places the
+// caret; after another one-paragraph comment the two join, the caret at the junction; otherwise
+// the whole comment becomes the notebook's selection.
+void DeleteAtStartOfComment(eExpr* row) {
+  Obj** s = theComment;
+  if (!s) return;
+  Obj** container = (*s)->parent;
+  if (!container || (*s)->index <= FirstProp(container)) return eSelect(row, 0, 0);
+  Obj** previous = SubObj(container, (*s)->index - 1);
+  eExpr* mine = CommentRoot(s);
+  if (!IsComment(previous) || IsGalley(mine) || IsGalley(CommentRoot(previous)) || !mine->isString() ||
+      !CommentRoot(previous)->isString()) {
+    LeaveComment();
+    return Select(s, kSelWhole);
+  }
+  LeaveComment();
+  auto* joined = static_cast<eString*>(CommentRoot(previous));
+  const int junction = joined->count;
+  eString::replaceString(joined, junction, junction, mine->dupExpr());
+  DeleteObj(container, (*s)->index, (*s)->index + 1);
+  eResetUndo();
+  ResetUndo();
+  ChangeNotebook();
+  StartEditing(previous);
+  eSelect(CommentRoot(previous), junction, junction);
+  eChanges = 1;
+  Relayout(previous);
+}
+
 void DoNewComment(long, long) {
   if (!ActiveNotebook) return;
   Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
@@ -245,6 +276,7 @@ void InstallCommentDisplay() {
   gKeyServices.KeyComment = KeyComment;
   gEditorHostHooks.postLazyModify = CommentChanged;
   gEditorHostHooks.funcname = FunctionName;
+  gEditorHostHooks.deleteAtStartOfExpr = DeleteAtStartOfComment;
   gEditorServices.postPostModify = CommentCommandDone;
   gEditorServices.editedComment = [] { return static_cast<const void*>(theComment); };
   gEditorServices.installComment = [](eExpr* root) {
