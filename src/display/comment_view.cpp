@@ -163,6 +163,53 @@ bool FunctionName(eWord* word) {
   return !OneCharSym(std::string(word->text(), word->length).c_str());
 }
 
+// Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
+void LeaveComment() {
+  if (!theComment) return;
+  if (TheExprContext == CommentContext()) eHiliteToggle();
+  ZeroComment();
+}
+
+// Where Return splits a one-paragraph comment: the child index of the caret in the root row (a
+// caret inside a word splits before it, or after it at its end); -1 when the caret is elsewhere.
+int SplitPoint(eExpr* root) {
+  const esel& sel = eTheSelection[0];
+  if (sel.expr == root) return sel.a;
+  if (sel.expr && sel.expr->parent == root) {
+    auto* word = dynamic_cast<eWord*>(sel.expr);
+    return sel.expr->index + (word && sel.a >= word->length ? 1 : 0);
+  }
+  return -1;
+}
+
+// Return in a one-paragraph comment: a copy before it keeps the text before the caret, the comment
+// keeps the text after it with the caret at its start.
+bool SplitComment(Obj** s) {
+  eExpr* root = CommentRoot(s);
+  const int k = IsGalley(root) || !root->isString() ? -1 : SplitPoint(root);
+  Obj** container = (*s)->parent;
+  if (k < 0 || !container) return false;
+  LeaveComment();
+  Obj** upper = DupObj(s);
+  (*upper)->flags &= static_cast<uint16_t>(~(kObjCollapsed | kObjCollapseLocked));
+  const uint8_t level = (*s)->level;
+  InsertObj(container, (*s)->index, upper);
+  (*upper)->level = level;
+  auto* before = static_cast<eString*>(CommentRoot(upper));
+  before->replace(k, before->count, 0);
+  auto* after = static_cast<eString*>(CommentRoot(s));
+  after->replace(0, k, 0);
+  ResetUndo();
+  eResetUndo();
+  ChangeNotebook();
+  DisplayDeSizeObj(upper);
+  StartEditing(s);
+  eSelect(CommentRoot(s), 0, 0);
+  eChanges = 1;
+  Relayout(s);
+  return true;
+}
+
 void KeyComment(int code) {
   if (!theComment) return;
   eExpr* root = CommentRoot(theComment);
@@ -181,15 +228,9 @@ void KeyComment(int code) {
     Select(comment, kSelWhole);
     return RunCommandAction(key.action);
   }
+  if (code == kSplitKey && SplitComment(comment)) return;
   if (code == kSplitKey) code = 0x6603;
   eUserCommand(code, 1);
-}
-
-// Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
-void LeaveComment() {
-  if (!theComment) return;
-  if (TheExprContext == CommentContext()) eHiliteToggle();
-  ZeroComment();
 }
 
 // Backspace at the very start of a comment: the first statement of its container only places the
@@ -296,6 +337,9 @@ void InstallCommentDisplay() {
     if (theComment) SelectInComment(theComment);
   };
   gEditorServices.notebookCommand = [](int code, int) { tUserCommand(code, 0); };
+  gEditorServices.splitComment = [](int) {
+    if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
+  };
   gUndoHooks.DoCommentUndo = DoCommentUndo;
   gEditorServices.mouse = [] {
     return eMouseState{mCommandModifier != 0, mShiftModifier != 0, mOptionModifier != 0, oDoubleClick != 0};
