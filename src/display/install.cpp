@@ -19,6 +19,7 @@
 #include "display/keys.h"
 #include "display/leaves.h"
 #include "display/menu_state.h"
+#include "display/names_palette.h"
 #include "display/notebook_info.h"
 #include "display/pref_dialogs.h"
 #include "display/pixel_cache.h"
@@ -107,6 +108,7 @@ void InstallDisplay() {
   InstallSaveAsHTML();
   InstallClipboardCommands();
   SetCommandAction("DoGetInfo", [](long, long) { DoGetInfo(); });
+  InstallNamesPalette();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };

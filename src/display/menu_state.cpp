@@ -5,6 +5,7 @@
 #include "display/invalidation.h"
 #include "display/keys.h"
 #include "display/notebook_view.h"
+#include "display/palette_icon_services.h"
 #include "display/pixel_cache.h"
 #include "display/pref_fields.h"
 #include "editor/editor_services.h"
@@ -112,6 +113,14 @@ void ToggleReManipulate(long, long) {
   if (pref::autoReManipulate(*ThePrefs)) DoReManipulateAll();
 }
 
+// The program's own symbol font: the notebook's switch, as reading it from a file sets it.
+void ToggleSymbolFont(long, long) {
+  uint8_t& on = pref::symbolFontInUse(*ThePrefs);
+  on = on ? 0 : 1;
+  oUseTessark = on;
+  PrefsEdited();
+}
+
 // Menu toggles run only while a notebook is active (the menu table sees to it).
 template <uint8_t& (*F)(Prefs&)>
 void ToggleField(long, long) {
@@ -151,7 +160,6 @@ void PrefsChanged() {
   if (!ActiveNotebook || !ThePrefs) return;
   AutoSimplifyMode = pref::autoSimplify(*ThePrefs);
   AutoCasingMode = pref::autoCasing(*ThePrefs);
-  oUseTessark = pref::symbolFontInUse(*ThePrefs) ? 1 : 0;
   ReLayOut();
   if (gNeighbours.InvalidatePalette) gNeighbours.InvalidatePalette();
   ActualizePrefs();
@@ -215,7 +223,7 @@ void InstallMenuState() {
       {"FlipRulerMode", [](long, long) { FlipRulerMode(); }},
       {"ToggleFortranish", ToggleFortranish},
       {"ToggleTypingOption", ToggleTypingOption},
-      {"ToggleSymbolFont", ToggleField<pref::symbolFontInUse>},
+      {"ToggleSymbolFont", ToggleSymbolFont},
       {"ToggleReManipulate", ToggleReManipulate},
       {"ToggleDefinitionOption", ToggleField<pref::prefMenu154Item3>},
       {"ToggleAutomationOption", ToggleField<pref::collapseLarge>},
@@ -228,6 +236,8 @@ void InstallMenuState() {
   gManipHostServices.AutoReManipulate = [] { return !ThePrefs || pref::autoReManipulate(*ThePrefs) != 0; };
   gManipHostServices.LiveUpdating = [] { return !ThePrefs || pref::autoCompute(*ThePrefs) != 0; };
   gEditorServices.flipRulerMode = FlipRulerMode;
+  // The quick-reference card lists the table as the active notebook's bindings left it.
+  gPaletteIcons.currentKeystrokeTable = [] { return static_cast<const int32_t*>(KeystrokeCommands); };
   // The print preferences, as menus 223 (0 never, 1 always, 2 ask) and 224 give them.
   gPSServices.fontEmbedding = [] { return ThePrefs ? static_cast<int>(pref::printFontEmbedding(*ThePrefs)) : -1; };
   gPSServices.fontNameMethod = [] { return ThePrefs ? static_cast<int>(pref::printFontNaming(*ThePrefs)) : -1; };

@@ -7,9 +7,8 @@
 #include "foundation/active_notebook.h"
 #include "foundation/dialog_drivers.h"
 #include "foundation/errors.h"
-#include "foundation/notebook_services.h"
-#include "foundation/service_call.h"
 #include "notebook/file_view.h"
+#include "notebook/html_page.h"
 #include "notebook/notebook.h"
 #include "shell/file_names.h"
 #include "shell/file_types.h"
@@ -66,11 +65,11 @@ std::string WebBaseName(const std::string& chosen) {
 void DoSaveAsHTML() {
   FileView* view = ActiveFileView;
   if (!view || !ActiveNotebook) return;
-  SaveAsHTMLFrom(view->file, view->untitled != 0);
+  const WindowRecord window = view->windowRecord();
+  SaveAsHTMLFrom(ActiveNotebook, &window, view->file, view->untitled != 0);
 }
 
-void SaveAsHTMLFrom(const std::string& file, bool untitled) {
-  oRequireService(gNotebookServices.SaveAsHTMLFiles);
+void SaveAsHTMLFrom(Notebook* nb, const WindowRecord* window, const std::string& file, bool untitled) {
   oFilename chosen = oFilename::fromPath(file);
   chosen.name = ProposedWebName(DisplayName(file));
   if (untitled) chosen.folder.clear();
@@ -83,7 +82,7 @@ void SaveAsHTMLFrom(const std::string& file, bool untitled) {
     if (name == chosen.name) continue;
     if (!MayReplace(oFilename(chosen.folder, name))) return;
   }
-  gNotebookServices.SaveAsHTMLFiles(chosen.folder.string(), base, a.text2, a.text5);
+  SaveAsHTMLFiles(nb, window, chosen.folder.string(), base, a.text2, a.text5);
 }
 
 void InstallSaveAsHTML() { SetCommandAction("DoSaveAsHTML", [](long, long) { DoSaveAsHTML(); }); }

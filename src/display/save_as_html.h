@@ -4,6 +4,9 @@
 
 #include <string>
 
+class Notebook;
+struct WindowRecord;
+
 // Lower case, keeping only letters, digits, '_' and '.'.
 std::string FlattenFileName(const std::string& name);
 // The web-copy name proposed for a notebook file name: flattened, its extension replaced by ".vdp".
@@ -13,7 +16,8 @@ std::string ProposedWebName(const std::string& name);
 std::string WebBaseName(const std::string& chosen);
 
 void DoSaveAsHTML();
-// Save as HTML of the active notebook, whose window shows file (untitled: a name, no folder).
-void SaveAsHTMLFrom(const std::string& file, bool untitled);
+// Save as HTML of a notebook whose window (its record written with the copy) shows file
+// (untitled: a name, no folder).
+void SaveAsHTMLFrom(Notebook* nb, const WindowRecord* window, const std::string& file, bool untitled);
 
 void InstallSaveAsHTML();

@@ -9,6 +9,7 @@
 #include "display/char_maps.h"
 #include "display/commands.h"
 #include "display/invalidation.h"
+#include "display/names_palette.h"
 #include "display/statement_body_services.h"
 #include "display/typing.h"
 #include "engine/calculate.h"
@@ -215,20 +216,11 @@ bool DoTemplate(Sel* entry, int code) {
 
 // ---- Names of the palette ----
 
-Obj** PaletteDeclaration(int key) {
-  if (!MainTheory) return nullptr;
-  int seen = 0;
-  for (int i = FirstProp(MainTheory); i < (*MainTheory)->count; ++i) {
-    Obj** s = SubObj(MainTheory, i);
-    if (TypeOfObj(s) == 'V' && seen++ == key) return s;
-  }
-  return nullptr;
-}
-
 bool DoName(Sel* entry, int code) {
   if ((code & 0xFF00) != 0x5600) return false;
-  Obj** decl = PaletteDeclaration(code & 0xFF);
-  if (!decl) return true;
+  Obj** decl = NameKeyDeclaration(MainTheory, code & 0xFF);
+  // A key from a palette laid out for another notebook: said, and the palette laid out again.
+  if (!decl) GetNameFromKeyNum(code, nullptr);
   Obj** name = DupObj(VarDefName(decl));
   if (DeclKind(decl) == 5) {
     Obj** argument = ExtrSel(entry->object, entry->position, false);

@@ -42,10 +42,6 @@ struct oNotebookServices {
   // Arbitrary-constant prefixes (kind 'r', 'i', other) and counter of the active notebook's
   // preferences; null when there is no notebook.
   struct ArbitraryConstants* (*ArbitraryConstantPrefs)() = nullptr;
-  // Save as HTML of the active notebook into folder: base.vdp (the window keeps its own file),
-  // base.html (the page with title and text) and "htaccess". Empty: 13373.
-  void (*SaveAsHTMLFiles)(const std::string& folder, const std::string& base, const std::string& title,
-                          const std::string& text) = nullptr;
 };
 
 extern oNotebookServices gNotebookServices;

@@ -3,10 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "display/save_as_html.h"
 #include "foundation/errors.h"
-#include "foundation/notebook_services.h"
+#include "notebook/file_format.h"
 #include "foundation/scripted_dialog_host.h"
 #include "notebook_fixture.h"
 #include "shell/file_dialog_services.h"
@@ -33,10 +34,6 @@ TEST(SaveAsHTMLNames, FlattenedAndNeverEmpty) {
   }
 }
 
-struct Written {
-  std::string folder, base, title, text;
-};
-Written gWritten;
 std::string gChosen;
 
 class SaveAsHTML : public ActiveNotebookTest {
@@ -49,19 +46,19 @@ class SaveAsHTML : public ActiveNotebookTest {
     ActiveNotebookTest::SetUp();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    gWritten = {};
     gChosen = (folder / "coursenotes.vdp").string();
-    gNotebookServices.SaveAsHTMLFiles = [](const std::string& f, const std::string& b, const std::string& t,
-                                           const std::string& x) { gWritten = {f, b, t, x}; };
     gFileDialogServices.saveDialog = [](const std::string&, const std::string& proposed, std::string* path) {
       EXPECT_EQ(std::filesystem::path(proposed).filename(), "coursenotes.vdp");
       *path = gChosen;
       return true;
     };
   }
+  void save() {
+    const WindowRecord window{};
+    SaveAsHTMLFrom(nb, &window, (folder / "Course Notes.vdr").string(), false);
+  }
   void TearDown() override {
     EXPECT_TRUE(host.problems.empty()) << host.problems;
-    gNotebookServices.SaveAsHTMLFiles = nullptr;
     gFileDialogServices = savedDialogs;
     std::filesystem::remove_all(folder);
     ActiveNotebookTest::TearDown();
@@ -70,27 +67,23 @@ class SaveAsHTML : public ActiveNotebookTest {
 
 TEST_F(SaveAsHTML, WritesTheThreeFilesUnderTheFlattenedName) {
   host.answer(849, 8, {{2, "Notes"}, {5, "Week 1"}});
-  SaveAsHTMLFrom((folder / "Course Notes.vdr").string(), false);
-  EXPECT_EQ(gWritten.folder, folder.string());
-  EXPECT_EQ(gWritten.base, "coursenotes");
-  EXPECT_EQ(gWritten.title, "Notes");
-  EXPECT_EQ(gWritten.text, "Week 1");
+  save();
+  for (const char* name : {"coursenotes.vdp", "coursenotes.html", "htaccess"})
+    EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  std::ifstream page(folder / "coursenotes.html");
+  const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  EXPECT_NE(html.find("Week 1"), std::string::npos);
 }
 
 TEST_F(SaveAsHTML, AnExistingPageIsReplacedOnlyWhenTheUserAgrees) {
   std::ofstream(folder / "coursenotes.html") << "mine";
   host.answer(849, 8).answer(847, 2);
-  SaveAsHTMLFrom((folder / "Course Notes.vdr").string(), false);
-  EXPECT_TRUE(gWritten.base.empty());
+  save();
+  EXPECT_FALSE(std::filesystem::exists(folder / "coursenotes.vdp"));
   host.answer(849, 8).answer(847, 1);
-  SaveAsHTMLFrom((folder / "Course Notes.vdr").string(), false);
-  EXPECT_EQ(gWritten.base, "coursenotes");
-}
-
-TEST_F(SaveAsHTML, WithoutTheWriterItSays13373BeforeAsking) {
-  gNotebookServices.SaveAsHTMLFiles = nullptr;
-  EXPECT_EQ(oCatchError([&] { SaveAsHTMLFrom("x.vdr", true); }), kErrNotAvailable);
-  EXPECT_TRUE(host.shown.empty());
+  save();
+  EXPECT_TRUE(std::filesystem::exists(folder / "coursenotes.vdp"));
+  EXPECT_GT(std::filesystem::file_size(folder / "coursenotes.html"), 4u);
 }
 
 }  // namespace

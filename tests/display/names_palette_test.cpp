@@ -1,0 +1,102 @@
+// The names palette: numbers, labels and the layout of the class designs.
+#include <gtest/gtest.h>
+
+#include "display/names_palette.h"
+#include "foundation/declarations.h"
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
+#include "foundation/theories.h"
+#include "notebook_fixture.h"
+
+namespace {
+
+// Ten pixels a character: "ab" is 20 wide and spans (20 + 24 + 2) / 24 = 1 cell.
+int32_t Width(const std::string& label) { return static_cast<int32_t>(label.size()) * 10; }
+
+class NamesPalette : public ActiveNotebookTest {
+ protected:
+  Obj** root = nullptr;
+  void SetUp() override {
+    ActiveNotebookTest::SetUp();
+    root = NewTheory();
+  }
+  void TearDown() override {
+    DisposeObj(root);
+    ActiveNotebookTest::TearDown();
+  }
+  Obj** declare(const std::string& name, int kind) {
+    Obj** d = NewVarDef(NewSym(name.c_str()), kind);
+    AppendProp(d, root);
+    return d;
+  }
+  static int count(const NamesDesign& d, int code) {
+    int n = 0;
+    for (auto& row : d.code)
+      for (uint16_t c : row) n += c == code;
+    return n;
+  }
+};
+
+TEST_F(NamesPalette, NamesAreNumberedInOrderAndAPlaceholderTakesNoNumber) {
+  declare("a", 2);
+  Obj** hole = NewVarDef(NewUnk(), 2);
+  AppendProp(hole, root);
+  declare("f", 5);
+  LayoutNames(root, Width);
+  EXPECT_EQ(varRefDesigns[1].code[0][0], 0x5600);  // a, class 2
+  EXPECT_EQ(varRefDesigns[1].code[1][0], 0x5600);  // and the row below
+  EXPECT_EQ(varRefDesigns[4].code[0][0], 0x5601);  // f, class 5, number 1
+  EXPECT_EQ(ObjText(SubObj(NameKeyDeclaration(root, 0x5601), 0)), std::string("f"));
+  EXPECT_EQ(NameKeyDeclaration(root, 0x5602), nullptr);
+}
+
+TEST_F(NamesPalette, AFunctionShowsItsArgumentAndIsLookedUpAsAFunction) {
+  declare("f", 5);
+  static std::string measured;
+  LayoutNames(root, [](const std::string& label) {
+    measured = label;
+    return Width(label);
+  });
+  EXPECT_EQ(measured, "f(x)");
+  MainTheory = root;
+  bool function = false;
+  EXPECT_EQ(GetNameFromKey(0x5600, &function), "f");
+  EXPECT_TRUE(function);
+  MainTheory = main;
+}
+
+TEST_F(NamesPalette, AStaleKeyIsANumberedErrorNotAStop) {
+  MainTheory = root;
+  EXPECT_EQ(oCatchError([] { GetNameFromKey(0x5607, nullptr); }), kErrStaleNameKey);
+  MainTheory = main;
+}
+
+TEST_F(NamesPalette, LongNamesNeverCoverOtherNames) {
+  declare("averyveryverylongname", 1);  // 210 wide: 9 cells
+  declare("b", 1);
+  declare("anotherlongishname", 1);     // 180 wide: 8 cells, no room beside the first in row 0
+  LayoutNames(root, Width);
+  const NamesDesign& d = varRefDesigns[0];
+  EXPECT_EQ(count(d, 0x5600), 2 * 9);
+  EXPECT_EQ(count(d, 0x5601), 2);
+  EXPECT_EQ(count(d, 0x5602), 2 * 8);
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(d.code[0][c], 0x5600) << c;
+}
+
+TEST_F(NamesPalette, NamesBeyondTheColumnsOrThe256thGetNoButtonButKeepTheirNumbers) {
+  for (int i = 0; i < 300; ++i) declare("n" + std::to_string(i), 2);
+  LayoutNames(root, Width);
+  const NamesDesign& d = varRefDesigns[1];
+  EXPECT_EQ(count(d, 0x5600), 2);
+  EXPECT_EQ(count(d, 0x56FF), 0);  // no cell left for it
+  EXPECT_NE(NameKeyDeclaration(root, 0x56FF), nullptr);
+  // With every cell of row 4 taken the new-name button goes into the last column.
+  EXPECT_EQ(d.code[4][15], 0x6A12);
+  EXPECT_EQ(d.icon[4][15], 15296);
+  EXPECT_EQ(d.currentRow, 4);
+  EXPECT_EQ(d.currentCol, 15);
+  // An empty class has only its new-name button, in the first column.
+  EXPECT_EQ(varRefDesigns[2].code[4][0], 0x6A13);
+}
+
+}  // namespace
