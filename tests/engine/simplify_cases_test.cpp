@@ -3,6 +3,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/owned_obj.h"
 #include "engine/simplify_fixture.h"
 #include "numeric/evaluator.h"
 
@@ -204,6 +205,20 @@ TEST_F(SimplifyCases, RootsOfANegatedBaseKeepTheirValue) {
   EXPECT_EQ(Simp(Sqrt(Neg(V("u")))), "i*sqrt(u)");
 }
 
+// original (consumed), simplified, takes its value at negative and positive x.
+void ExpectSimplifiedKeepsValue(Obj** original) {
+  OwnedObj owned{original};
+  Obj** simplified = nullptr;
+  ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
+  OwnedObj result{simplified};
+  for (double x : {-2.3, -0.4, 0.6, 1.7}) {
+    const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
+    if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
+    EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
+        << Show(original) << " gave " << Show(simplified) << " at x = " << x;
+  }
+}
+
 // Seeded: powers and roots of negated bases with rational exponents keep their value at negative
 // and positive x once simplified.
 TEST_F(SimplifyCases, RandomRootsOfNegatedBasesKeepTheirValue) {
@@ -227,16 +242,7 @@ TEST_F(SimplifyCases, RandomRootsOfNegatedBasesKeepTheirValue) {
   for (int round = 0; round < 200; ++round) {
     Obj** b = base();
     Obj** original = power(b);
-    Obj** simplified = nullptr;
-    ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
-    for (double x : {-2.3, -0.4, 0.6, 1.7}) {
-      const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
-      if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
-      EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
-          << Show(original) << " gave " << Show(simplified) << " at x = " << x;
-    }
-    DisposeObj(original);
-    DisposeObj(simplified);
+    ExpectSimplifiedKeepsValue(original);
   }
 }
 
@@ -270,16 +276,7 @@ TEST_F(SimplifyCases, RandomProductsOfRootsOfOneBaseKeepTheirValue) {
     const int kind = pick(0, 3), k = pick(2, 3);
     const int index = pick(2, 6);
     Obj** original = Prod({root(base(kind, k), index), other(base(kind, k), index)});
-    Obj** simplified = nullptr;
-    ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
-    for (double x : {-2.3, -0.4, 0.6, 1.7}) {
-      const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
-      if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
-      EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
-          << Show(original) << " gave " << Show(simplified) << " at x = " << x;
-    }
-    DisposeObj(original);
-    DisposeObj(simplified);
+    ExpectSimplifiedKeepsValue(original);
   }
 }
 
