@@ -246,8 +246,8 @@ TEST_F(SimplifyCases, RandomRootsOfNegatedBasesKeepTheirValue) {
   }
 }
 
-// Seeded: products of a root and another root or power of the same base with another exponent
-// (root(-3x, 3) * sqrt(-3x)) keep their value at negative and positive x once simplified: an odd
+// Seeded: products of a root and another root or power of the same base (root(-3x, 3) *
+// sqrt(-3x)) keep their value at negative and positive x once simplified: an odd
 // root of a negative number is real, where a power with an even denominator takes the principal
 // value, so the exponents add only where the two agree.
 TEST_F(SimplifyCases, RandomProductsOfRootsOfOneBaseKeepTheirValue) {
@@ -261,13 +261,12 @@ TEST_F(SimplifyCases, RandomProductsOfRootsOfOneBaseKeepTheirValue) {
       default: return V("x");
     }
   };
-  // A square root (index 2) or a root of index 3 to 6, then a root of another index or a power.
+  // A square root (index 2) or a root of index 3 to 6, then a root or a power.
   const auto root = [&](Obj** b, int index) { return index == 2 ? Sqrt(b) : Root(b, I(index)); };
   const auto other = [&](Obj** b, int index) -> Obj** {
     if (pick(0, 1)) {
-      int n = pick(2, 5);
-      if (n >= index) ++n;
-      return root(b, n);
+      // Another index, or the same (root(u, 6)^2 is not root(u, 3) for a negative u).
+      return root(b, pick(2, 6));
     }
     const int q = pick(2, 6), p = pick(1, 5) * (pick(0, 3) ? 1 : -1);
     return Pow(b, p < 0 ? Neg(Div(I(-p), I(q))) : Div(I(p), I(q)));
