@@ -7,6 +7,7 @@
 #include "foundation/active_notebook.h"
 #include "foundation/dialog_drivers.h"
 #include "foundation/errors.h"
+#include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/html_page.h"
 #include "notebook/notebook.h"
