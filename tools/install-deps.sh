@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev libssl-dev libfontconfig-dev libcups2-dev
+  qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev libssl-dev libarchive-dev libfontconfig-dev libcups2-dev
   fonts-dejavu-core fonts-liberation2 locales
   libboost-math-dev
   imagemagick ffmpeg ghostscript xdotool

@@ -4,15 +4,17 @@
 #include <filesystem>
 #include <string>
 
-#include "app/demo_document.h"
 #include "dialogs/install.h"
+#include "display/commands.h"
 #include "display/install.h"
 #include "display/menu_commands.h"
 #include "display/notebook_view.h"
+#include "display/palette_icon_services.h"
 #include "display/print_notebook.h"
 #include "editor/install.h"
 #include "editor/text_catalogue.h"
 #include "engine/manipulate.h"
+#include "engine/modes.h"
 #include "foundation/active_notebook.h"
 #include "foundation/undo.h"
 #include "graphics/ps_services.h"
@@ -21,23 +23,31 @@
 #include "notebook/install.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
+#include "notebook/prefs.h"
 #include "platform/qt_file_dialogs.h"
 #include "shell/file_names.h"
 #include "shell/install.h"
 #include "shell/main_loop.h"
 #include "shell/neighbour_services.h"
+#include "shell/palette.h"
 
 namespace {
 
-// The palette floats beside the first document, however that document came.
-void showPalette() {
-  if (!ThePaletteWin) OpenStandInPalette();
+int32_t* activePaletteNumber() { return ThePrefs ? &ThePrefs->palette : nullptr; }
+
+// The modes the palette's toggle buttons show: automatic simplification and casing (the
+// comment ruler has no mode of its own yet).
+unsigned char toggleModeState(int entry) {
+  switch (entry) {
+    case 8: return AutoSimplifyMode;
+    case 9: return AutoCasingMode;
+    default: return 0;
+  }
 }
 
 // A notebook file in a window of its own; a file that cannot be read raises its error.
 void openNotebook(const std::string& path, char) {
   OpenFileView(oFilename::fromPath(path), false);
-  showPalette();
 }
 
 // A notebook file opened in its window and printed (the print dialog asks where to).
@@ -47,11 +57,6 @@ void printNotebook(const std::string& path, char) {
   // The window is not active yet: print its notebook as the active one.
   ActiveNotebookScope active(view->notebook);
   PrintNotebook();
-}
-
-void openDefaultFiles() {
-  OpenDefaultFiles();
-  showPalette();
 }
 
 // PostScript's font cache lives in the preferences folder.
@@ -73,9 +78,15 @@ void installApplication() {
   gNeighbours.InitComments = eInitTextCatalogue;
   gNeighbours.DeleteDefaultCatalogue = eExitTextCatalogue;
   gNeighbours.genMenu = genMenu;
-  gNeighbours.OpenDefaultFiles = openDefaultFiles;
+  gNeighbours.OpenDefaultFiles = OpenDefaultFiles;
   gNeighbours.oOpenFile = openNotebook;
   gNeighbours.oPrintFile = printNotebook;
+  // The palette issues its codes through the command dispatcher and follows the active
+  // notebook's preference; the quick-reference card draws its icons.
+  gNeighbours.userCommand = tUserCommand;
+  gNeighbours.ActivePaletteNumber = activePaletteNumber;
+  gNeighbours.ToggleModeState = toggleModeState;
+  gPaletteIcons.drawIcon = DrawPaletteIcon;
 }
 
 }  // namespace

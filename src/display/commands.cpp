@@ -41,6 +41,9 @@
 #include "notebook/service_calls.h"
 #include "numeric/numeric_commands.h"
 #include "shell/main_loop.h"
+#include "shell/palette.h"
+#include "shell/starters_download.h"
+#include "shell/web_help.h"
 
 int thechar = 0;
 bool FromKeyboard = false, FromFile = false, WasMultiSelection = false, Fortranish = false;
@@ -475,6 +478,10 @@ void InstallCommandActions() {
       {"DoGraph1DInequality", Call<DoGraph1DInequality>},
       {"DoGraph2DInequality", Call<DoGraph2DInequality>},
       {"DoGraphDouble2DInequality", Call<DoGraphDouble2DInequality>},
+      {"SetActivePalette", [](long n, long) { SetActivePalette(static_cast<int>(n)); NotebookPrefsChanged(); }},
+      {"TogglePalette", [](long, long) { TogglePalette(); NotebookPrefsChanged(); }},
+      {"oSurfOrvanta", [](long key, long) { oSurfOrvanta(reinterpret_cast<const char*>(key)); }},
+      {"DoDownloadStarters", Call<oStartDownloadDialog>},
   };
   for (const Row& r : kOwn) SetCommandAction(r.name, r.action);
   gKeyServices.ApplyCommand = ApplyCommand;

@@ -25,6 +25,7 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "shell/dialog_filter.h"
+#include "shell/palette.h"
 #include "shell/pane.h"
 
 namespace {
@@ -114,6 +115,8 @@ void PrefsChanged() {
   SetUpdatePrefs(NotebookDisplayPrefs(ActiveNotebook));
   DeSizeNotebook(ActiveNotebook);
   ResizeToBirddog(nullptr, kSelWhole, nullptr);
+  // The palette shows the design the notebook's preference names.
+  ActualizePalette();
 }
 
 void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }

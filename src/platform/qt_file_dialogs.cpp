@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QUrl>
 
+#include "platform/starters_download.h"
 #include "shell/file_dialog_services.h"
 #include "shell/file_types.h"
 
@@ -37,6 +38,13 @@ bool SaveDialog(const std::string& prompt, const std::string& proposed, std::str
 
 bool OpenWithDefault(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(FromUtf8(path)));
+}
+
+// Only https addresses go to the browser: no other scheme can reach a program through it.
+bool OpenUrl(const std::string& url) {
+  const QUrl address(FromUtf8(url), QUrl::StrictMode);
+  if (!address.isValid() || address.scheme() != "https" || address.host().isEmpty()) return false;
+  return QDesktopServices::openUrl(address);
 }
 
 bool ColorWheel(const std::string& prompt, uint16_t rgb[3]) {
@@ -87,6 +95,8 @@ void mInstallFileDialogs() {
   gFileDialogServices.openDialog = OpenDialog;
   gFileDialogServices.saveDialog = SaveDialog;
   gFileDialogServices.openWithDefault = OpenWithDefault;
+  gFileDialogServices.openUrl = OpenUrl;
+  gFileDialogServices.downloadStarters = mRunStartersDialog;
   gFileDialogServices.colorWheel = ColorWheel;
   gFileDialogServices.postScriptName = PostScriptName;
 }

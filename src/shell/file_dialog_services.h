@@ -13,6 +13,10 @@ struct oFileDialogServices {
   bool (*saveDialog)(const std::string& prompt, const std::string& proposed, std::string* path) = nullptr;
   // Opens a path with the desktop's default application; false when that failed.
   bool (*openWithDefault)(const std::string& path) = nullptr;
+  // Opens an https address in the desktop's browser; false when that failed.
+  bool (*openUrl)(const std::string& url) = nullptr;
+  // The starter-notebook download window (application-modal).
+  void (*downloadStarters)() = nullptr;
   // The colour picker; components 0..65535; false when cancelled.
   bool (*colorWheel)(const std::string& prompt, uint16_t rgb[3]) = nullptr;
   // The PostScript name of a family's face; false when the family is unknown.

@@ -17,7 +17,9 @@ constexpr LanguageTable kTables[] = {
     {'r', "cnengbidms"}, {'w', "ptesfritdedagagdnotlbzqb"}, {'j', "ja"}, {'a', "chkozhth"}, {'x', "elruhusl"},
 };
 
-std::string LocaleLanguage() {
+}  // namespace
+
+std::string oInterfaceLanguage() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
     if (!value || !*value) continue;
@@ -28,8 +30,6 @@ std::string LocaleLanguage() {
   return "en";
 }
 
-}  // namespace
-
 char LanguageCategoryOf(const std::string& code) {
   if (code.size() >= 2)
     for (const LanguageTable& t : kTables)
@@ -39,7 +39,7 @@ char LanguageCategoryOf(const std::string& code) {
 }
 
 char oGetLanguageCategory() {
-  if (!gCategory) gCategory = LanguageCategoryOf(LocaleLanguage());
+  if (!gCategory) gCategory = LanguageCategoryOf(oInterfaceLanguage());
   return gCategory;
 }
 

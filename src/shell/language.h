@@ -7,6 +7,9 @@
 
 // The category of a two-letter language code; 'w' for a code no table lists.
 char LanguageCategoryOf(const std::string& code);
+// The two-letter language code of the locale (LC_ALL, else LC_MESSAGES, else LANG; unset, "C"
+// and "POSIX" read as "en").
+std::string oInterfaceLanguage();
 // The category of the locale (LC_ALL, else LC_MESSAGES, else LANG; unset, "C" and "POSIX" read as
 // English), computed once.
 char oGetLanguageCategory();

@@ -3,9 +3,13 @@
 // documents at launch). Each is a hook its owner installs; an empty hook does nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+class oGraphPort;
 class oWindow;
+struct oColor;
+struct oZone;
 
 struct oShellNeighbours {
   // Engine: the manipulation tables, numeric stack and predefined functions; freed at the end.
@@ -25,6 +29,17 @@ struct oShellNeighbours {
   // every button (and on the pop-up palettes' buttons), its zone; redrawing it.
   void (*StartPalette)() = nullptr;
   void (*InvalidatePalette)() = nullptr;
+  // The palette's way to the command dispatcher (tUserCommand) (null: a button issues nothing).
+  void (*userCommand)(int code, int source) = nullptr;
+  // The active notebook's palette preference (0 none, 1, 2), null without an active notebook.
+  int32_t* (*ActivePaletteNumber)() = nullptr;
+  // The state of a toggle button's mode: 3 the ruler, 8 automatic simplification, 9 automatic
+  // casing (null: every toggle shows off).
+  unsigned char (*ToggleModeState)(int entry) = nullptr;
+  // The names palette's faces: a name button (its key) and a wildcard letter, centred in the zone
+  // (null: the button shows its blank face).
+  void (*DrawVarRefBox)(oGraphPort* port, const oZone* zone, const oColor* colour, int key) = nullptr;
+  void (*DrawWildcardButton)(oGraphPort* port, const oZone* zone, const oColor* colour, int letter) = nullptr;
   // Palette macros: decodes the expression, makes the macro for the command code, puts it first
   // in the list of macros and restores its icon from the saved pixels.
   void (*NewBuiltInMacro)(long code, const unsigned char* picture, const char* expression) = nullptr;

@@ -1,12 +1,12 @@
 // The program's first window on an X display: started in its specified order, it shows the
-// stand-in document (menu bar, grid view, scroll bars, size box) as in the golden image.
+// grid document (menu bar, grid view, scroll bars, size box) as in the golden image.
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "app/demo_document.h"
+#include "app/grid_document.h"
 #include "platform/image_compare.h"
 #include "platform/qt_shell.h"
 #include "shell/main_loop.h"

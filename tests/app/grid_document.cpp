@@ -1,11 +1,10 @@
-// A stand-in document (a grid panorama in a scroll pane) and a stand-in floating palette.
-#include "app/demo_document.h"
+// A test document: a labelled grid panorama in a scroll pane.
+#include "app/grid_document.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "graphics/fonts.h"
-#include "shell/main_loop.h"
 #include "shell/scroll_pane.h"
 #include "shell/window.h"
 
@@ -14,9 +13,6 @@ namespace {
 constexpr int32_t kPanoramaWidth = 2400, kPanoramaHeight = 3200, kCell = 100;
 const oColor kGridLine{0xC8, 0xD2, 0xE6, 0xFF};
 const oColor kLabel{0x30, 0x40, 0x60, 0xFF};
-const oColor kPaletteBack{0xEC, 0xEC, 0xEC, 0xFF};
-const oColor kButton{0xFF, 0xFF, 0xFF, 0xFF};
-const oColor kButtonFrame{0x80, 0x80, 0x80, 0xFF};
 
 int labelFont() {
   static int font = [] {
@@ -50,19 +46,6 @@ class GridView : public oScrollPane {
   }
 };
 
-// A small floating window with a few inert buttons.
-class PalettePane : public oPane {
- public:
-  void repaint() override {
-    paintZone(&zone, &kPaletteBack);
-    for (int i = 0; i < 6; ++i) {
-      const oZone button{8 + (i % 2) * 36, 8 + (i / 2) * 36, 40 + (i % 2) * 36, 40 + (i / 2) * 36, 0, 0};
-      paintZone(&button, &kButton);
-      frameZone(&button, 1, &kButtonFrame, 0, 0);
-    }
-  }
-};
-
 }  // namespace
 
 void OpenStandInDocument() {
@@ -73,12 +56,4 @@ void OpenStandInDocument() {
   view->initScrollPane(count == 1 ? "Untitled" : "Untitled " + std::to_string(count), &z, kDocumentWindowFlags);
   view->setPanorama(kPanoramaWidth, kPanoramaHeight, nullptr);
   view->parent->birth();
-}
-
-void OpenStandInPalette() {
-  PalettePane* pane = new PalettePane;
-  const oZone z{740, 80, 824, 200, 0, 0};
-  pane->initNormalPane("Palette", &z, kPaletteWindowFlags);
-  ThePaletteWin = static_cast<oWindow*>(pane->parent);
-  pane->parent->birth();
 }

@@ -1,0 +1,54 @@
+// The starter-notebook download: an https fetch of one archive from the program's web host,
+// checked as it arrives, then installed; and the application-modal window around it.
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/starters_download.h"
+
+
+class mStartersDownloader {
+ public:
+  mStartersDownloader();
+  ~mStartersDownloader();
+
+  // Fetches the set's archive from https://host into folder and installs it; onFinished gets 0
+  // (installed), 13091 (cancelled) or the numbered error, with a detail for the error dialog.
+  void start(oStarterSet set, const std::string& host, const std::string& folder);
+  void cancel();
+  bool running() const { return reply_ != nullptr; }
+
+  // Bytes received and the total (-1 while the length is unknown).
+  std::function<void(qint64 received, qint64 total)> onProgress;
+  std::function<void(short error, const std::string& detail)> onFinished;
+  // The TLS settings of every request (the tests trust their own authority here).
+  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+
+ private:
+  void received();
+  void finished();
+  void finish(short error, const std::string& detail = {});
+
+  QNetworkAccessManager manager_;
+  QPointer<QNetworkReply> reply_;
+  std::unique_ptr<QSaveFile> file_;
+  QUrl origin_;
+  std::string folder_;
+  qint64 total_ = 0;
+  short refusal_ = 0;
+  // The context of our handlers on the running reply (dropped to cut them off).
+  std::unique_ptr<QObject> context_;
+};
+
+// The download window: the basic and full sets, a progress bar, a message line and Done.
+void mRunStartersDialog();
+// Done's clean-up: the archives of both sets in the data and the preferences folders.
+void mDeleteStarterArchives();
