@@ -241,44 +241,39 @@ HELP = [
      "on the web and put its folders into your Starters folder.",
      {7: ("OK", 1), 8: ("Cancel", 0)}, {2: ("User Library Page", 0)}),
     (1001, "Z11", "Build Palette (1 of 4)",
-     "The build palette types the templates of mathematics: fractions, powers, roots, subscripts "
-     "and parentheses. Click a button to put its template at the selection.",
+     "The build palette types the templates of mathematics. Click a button to put its template "
+     "at the selection:",
      {17: ("Next", 1), 48: ("Close", 0)}, {}),
     (1002, "Z12", "Build Palette (2 of 4)",
-     "Sums, products, integrals, derivatives and limits each have a button; the empty places of a "
-     "template are filled by typing, Tab moves to the next.",
+     "The empty places of a template are filled by typing; Tab moves to the next. More templates:",
      {15: ("Next", 1), 48: ("Close", 0)}, {}),
     (1003, "Z13", "Build Palette (3 of 4)",
-     "Matrices, lists, conditional values and absolute values come from the lower rows; the size of "
-     "a new matrix is asked for when you click.",
+     "More templates of the build palette:",
      {21: ("Next", 1), 59: ("Close", 0)}, {}),
     (1004, "Z14", "Build Palette (4 of 4)",
-     "Relations (less, greater, not equal) and the logical signs end the palette. Each button also "
-     "has a key: the quick-reference card lists those you changed.",
+     "Each button also has a key: the quick-reference card lists those you changed. The last "
+     "templates:",
      {15: ("Close", 1)}, {}),
     (1005, "Z21", "Compute Palette (1 of 3)",
-     "The compute palette runs the manipulations on the selection: Simplify, Expand, Factor, "
-     "Collect and Calculate. Each makes a new conclusion.",
+     "The compute palette runs the manipulations on the selection; each makes a new conclusion:",
      {18: ("Next", 1), 45: ("Close", 0)}, {}),
     (1006, "Z22", "Compute Palette (2 of 3)",
-     "Isolate, Move Over, Apply, Transform and Substitute rearrange equations step by step.",
+     "More manipulations:",
      {18: ("Next", 1), 38: ("Close", 0)}, {}),
     (1007, "Z23", "Compute Palette (3 of 3)",
-     "The last buttons take derivatives, integrate by parts and make Taylor polynomials.",
+     "The last buttons of the compute palette:",
      {11: ("Close", 1), 17: ("Stop", 0)}, {}),
     (1008, "Z31", "Graph Palette (1 of 2)",
-     "The graph palette makes graphs of the selected statements: linear, polar and logarithmic "
-     "graphs in the plane, surfaces and curves in space.",
+     "The graph palette makes graphs of the selected statements:",
      {21: ("Next", 1), 51: ("Close", 0)}, {}),
     (1009, "Z32", "Graph Palette (2 of 2)",
-     "Other buttons add plots to the nearest graph, zoom it and animate it.",
+     "Other buttons add to the nearest graph:",
      {22: ("Close", 1)}, {}),
     (1010, "Z41", "Other Palette (1 of 2)",
-     "The selection buttons move the selection in, out and along; the statement buttons make new "
-     "statements of each kind.",
+     "The other buttons select, make statements and edit:",
      {17: ("Next", 1), 37: ("Close", 0)}, {}),
     (1011, "Z42", "Other Palette (2 of 2)",
-     "Greek letters and special symbols are typed from the last rows.",
+     "And the last ones:",
      {7: ("Close", 1), 14: ("Stop", 0)}, {}),
     (1012, "Z61", "About the Web Plug-in",
      "The Orvanta web plug-in shows notebooks inside web pages. Save a notebook as a web page and "
@@ -299,11 +294,25 @@ HELP = [
 ]
 
 
+# The palette legends: the group of the palette's command table each dialog lists (numbered as the
+# legend hook knows them: 0 build, 1 compute, 2 graph, 3 other).
+LEGENDS = {1001: 0, 1002: 0, 1003: 0, 1004: 0, 1005: 1, 1006: 1, 1007: 1, 1008: 2, 1009: 2, 1010: 3, 1011: 3}
+
+
+def legend_lines(did, buttons):
+    """The one-line items of a legend dialog: items 2 up to its first button."""
+    return list(range(2, min(buttons))) if did in LEGENDS else []
+
+
 def help_layout(did, title, text, buttons, pages):
-    """A help dialog: the text on item 1, the buttons in a row at the bottom, empty fillers."""
+    """A help dialog: the text on item 1, a legend's lines under it, the buttons in a row at the
+    bottom, empty fillers."""
     lines = max(2, (len(text) + 59) // 60)
     bottom = 16 + 18 * lines
     items = {1: ('static', text, (20, 16, WIDTH - 20, bottom))}
+    for item in legend_lines(did, buttons):
+        items[item] = ('static', '', (30, bottom + 2, WIDTH - 20, bottom + 18))
+        bottom += 18
     right, top = WIDTH - 20, bottom + 16
     for item, (label, _) in list(buttons.items()) + list(pages.items()):
         width = max(80, 7 * len(label) + 24)
@@ -318,11 +327,13 @@ def help_layout(did, title, text, buttons, pages):
     return out
 
 
-def help_row(did, name, buttons, pages):
+def help_row(did, name, buttons, pages, first_line):
     ok = next(iter(buttons))
     cancel = next((i for i, (_, st) in buttons.items() if st == 0), '-')
-    rows = ['driver %d %s %d %s' % (did, name, ok, cancel),
-            'end ' + ' '.join('%d=%d' % (i, st) for i, (_, st) in buttons.items())]
+    rows = ['driver %d %s %d %s' % (did, name, ok, cancel)]
+    if did in LEGENDS:  # its lines from the group's entries, starting at first_line
+        rows.append('call FillPaletteLegend %d %d' % (LEGENDS[did], first_line))
+    rows.append('end ' + ' '.join('%d=%d' % (i, st) for i, (_, st) in buttons.items()))
     rows += ['after %d OpenHelpPage %d' % (i, page) for i, (_, page) in pages.items()]
     return rows
 
@@ -371,9 +382,12 @@ def main():
         f.write('\n'.join(layouts))
     helps = ['# Tips, the quick-reference question, the starter-library notice, the palette legends and the',
              '# about boxes, written by tools/make_help_dialogs.py.', '']
+    first_line = {}
     for did, name, title, text, buttons, pages in HELP:
         helps += help_layout(did, title, text, buttons, pages) + ['']
-        rows += help_row(did, name, buttons, pages)
+        group = LEGENDS.get(did)
+        rows += help_row(did, name, buttons, pages, first_line.get(group, 0))
+        first_line[group] = first_line.get(group, 0) + len(legend_lines(did, buttons))
     with open('resources/dialogs/help.txt', 'w') as f:
         f.write('\n'.join(helps))
     begin = '# ---- Step dialogs, tips, legends and about boxes (tools/make_help_dialogs.py) ----'

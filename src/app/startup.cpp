@@ -36,12 +36,12 @@ namespace {
 
 int32_t* activePaletteNumber() { return ThePrefs ? &ThePrefs->palette : nullptr; }
 
-// The modes the palette's toggle buttons show: automatic simplification and casing (the
-// comment ruler has no mode of its own yet).
+// The modes the palette's toggle buttons show: automatic simplification and casing of the
+// active notebook (the comment ruler has no mode of its own yet).
 unsigned char toggleModeState(int entry) {
   switch (entry) {
-    case 8: return AutoSimplifyMode;
-    case 9: return AutoCasingMode;
+    case 8: return ThePrefs ? ThePrefs->autoSimplify : AutoSimplifyMode;
+    case 9: return ThePrefs ? ThePrefs->autoCasing : AutoCasingMode;
     default: return 0;
   }
 }

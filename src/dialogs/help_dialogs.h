@@ -8,7 +8,8 @@ long DoCustomizeStarterLibrary();
 long DoSecretKeystrokes();
 long DoTypingFunctionNames();
 long DoContextualMenus();
-// Legends of the palette's groups: their dialogs in turn until one is stopped; the last status.
+// Legends of the palette's groups (lines from its command table): their dialogs in turn until one
+// is stopped; the last status.
 long DoBuildPaletteLegend();
 long DoComputePaletteLegend();
 long DoGraphPaletteLegend();

@@ -6,6 +6,7 @@
 
 #include "dialogs/guided_examples.h"
 #include "dialogs/help_dialogs.h"
+#include "dialogs/palette_legends.h"
 #include "display/commands.h"
 #include "foundation/dialog_drivers.h"
 #include "shell/neighbour_services.h"
@@ -57,4 +58,5 @@ void InstallDialogs() {
   gNeighbours.DoAboutDialog = DoProgramAbout;
   gNeighbours.DoAckDialog = DoAcknowledgements;
   gDialogHooks.OpenHelpPage = OpenHelpPage;
+  gDialogHooks.FillPaletteLegend = FillPaletteLegend;
 }

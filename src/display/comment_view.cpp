@@ -21,21 +21,27 @@
 #include "editor/highlight.h"
 #include "editor/highlight_services.h"
 #include "editor/layout.h"
+#include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/template.h"
+#include "editor/undo.h"
 #include "editor/word.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo.h"
+#include "foundation/undo_journal_services.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
 #include "notebook/comment_styles.h"
 #include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
+#include "shell/events.h"
 #include "shell/widget.h"
+#include "shell/yield.h"
 
 namespace {
 
@@ -157,6 +163,53 @@ bool FunctionName(eWord* word) {
   return !OneCharSym(std::string(word->text(), word->length).c_str());
 }
 
+// Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
+void LeaveComment() {
+  if (!theComment) return;
+  if (TheExprContext == CommentContext()) eHiliteToggle();
+  ZeroComment();
+}
+
+// Where Return splits a one-paragraph comment: the child index of the caret in the root row (a
+// caret inside a word splits before it, or after it at its end); -1 when the caret is elsewhere.
+int SplitPoint(eExpr* root) {
+  const esel& sel = eTheSelection[0];
+  if (sel.expr == root) return sel.a;
+  if (sel.expr && sel.expr->parent == root) {
+    auto* word = dynamic_cast<eWord*>(sel.expr);
+    return sel.expr->index + (word && sel.a >= word->length ? 1 : 0);
+  }
+  return -1;
+}
+
+// Return in a one-paragraph comment: a copy before it keeps the text before the caret, the comment
+// keeps the text after it with the caret at its start.
+bool SplitComment(Obj** s) {
+  eExpr* root = CommentRoot(s);
+  const int k = IsGalley(root) || !root->isString() ? -1 : SplitPoint(root);
+  Obj** container = (*s)->parent;
+  if (k < 0 || !container) return false;
+  LeaveComment();
+  Obj** upper = DupObj(s);
+  (*upper)->flags &= static_cast<uint16_t>(~(kObjCollapsed | kObjCollapseLocked));
+  const uint8_t level = (*s)->level;
+  InsertObj(container, (*s)->index, upper);
+  (*upper)->level = level;
+  auto* before = static_cast<eString*>(CommentRoot(upper));
+  before->replace(k, before->count, 0);
+  auto* after = static_cast<eString*>(CommentRoot(s));
+  after->replace(0, k, 0);
+  ResetUndo();
+  eResetUndo();
+  ChangeNotebook();
+  DisplayDeSizeObj(upper);
+  StartEditing(s);
+  eSelect(CommentRoot(s), 0, 0);
+  eChanges = 1;
+  Relayout(s);
+  return true;
+}
+
 void KeyComment(int code) {
   if (!theComment) return;
   eExpr* root = CommentRoot(theComment);
@@ -175,15 +228,38 @@ void KeyComment(int code) {
     Select(comment, kSelWhole);
     return RunCommandAction(key.action);
   }
+  if (code == kSplitKey && SplitComment(comment)) return;
   if (code == kSplitKey) code = 0x6603;
   eUserCommand(code, 1);
 }
 
-// Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
-void LeaveComment() {
-  if (!theComment) return;
-  if (TheExprContext == CommentContext()) eHiliteToggle();
-  ZeroComment();
+// Backspace at the very start of a comment: the first statement of its container only places the
+// caret; after another one-paragraph comment the two join, the caret at the junction; otherwise
+// the whole comment becomes the notebook's selection.
+void DeleteAtStartOfComment(eExpr* row) {
+  Obj** s = theComment;
+  if (!s) return;
+  Obj** container = (*s)->parent;
+  if (!container || (*s)->index <= FirstProp(container)) return eSelect(row, 0, 0);
+  Obj** previous = SubObj(container, (*s)->index - 1);
+  eExpr* mine = CommentRoot(s);
+  if (!IsComment(previous) || IsGalley(mine) || IsGalley(CommentRoot(previous)) || !mine->isString() ||
+      !CommentRoot(previous)->isString()) {
+    LeaveComment();
+    return Select(s, kSelWhole);
+  }
+  LeaveComment();
+  auto* joined = static_cast<eString*>(CommentRoot(previous));
+  const int junction = joined->count;
+  eString::replaceString(joined, junction, junction, mine->dupExpr());
+  DeleteObj(container, (*s)->index, (*s)->index + 1);
+  eResetUndo();
+  ResetUndo();
+  ChangeNotebook();
+  StartEditing(previous);
+  eSelect(CommentRoot(previous), junction, junction);
+  eChanges = 1;
+  Relayout(previous);
 }
 
 void DoNewComment(long, long) {
@@ -241,6 +317,7 @@ void InstallCommentDisplay() {
   gKeyServices.KeyComment = KeyComment;
   gEditorHostHooks.postLazyModify = CommentChanged;
   gEditorHostHooks.funcname = FunctionName;
+  gEditorHostHooks.deleteAtStartOfExpr = DeleteAtStartOfComment;
   gEditorServices.postPostModify = CommentCommandDone;
   gEditorServices.editedComment = [] { return static_cast<const void*>(theComment); };
   gEditorServices.installComment = [](eExpr* root) {
@@ -260,6 +337,22 @@ void InstallCommentDisplay() {
     if (theComment) SelectInComment(theComment);
   };
   gEditorServices.notebookCommand = [](int code, int) { tUserCommand(code, 0); };
+  gEditorServices.splitComment = [](int) {
+    if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
+  };
+  gUndoHooks.DoCommentUndo = DoCommentUndo;
+  gEditorServices.mouse = [] {
+    return eMouseState{mCommandModifier != 0, mShiftModifier != 0, mOptionModifier != 0, oDoubleClick != 0};
+  };
+  gEditorServices.userAnxious = oUserAnxious;
+  gEditorServices.track = [](oGraphPort* port, void (*drag)(oPoint*), void (*release)(oPoint*), void (*ghost)(oPoint*)) {
+    auto* widget = dynamic_cast<oWidget*>(port);
+    if (!widget) return release(nullptr);
+    widget->track(drag, release, ghost ? oTrackProc(ghost) : oTrackProc(), 0);
+  };
+  gEditorServices.outlineZone = [](oGraphPort* port, const oZone* zone, int32_t width) {
+    if (auto* widget = dynamic_cast<oWidget*>(port)) widget->outlineZone(zone, width);
+  };
   gHighlightHooks.invertZone = InvertInWidget;
   gHighlightHooks.highlightZone = HighlightInWidget;
   SetCommandAction("DoNewComment", DoNewComment);

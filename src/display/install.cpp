@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "display/char_maps.h"
+#include "display/clipboard_commands.h"
 #include "display/commands.h"
 #include "display/comment_view.h"
-#include "display/table_view.h"
 #include "display/context_menus.h"
 #include "display/cursor_feedback.h"
 #include "display/display_host_services.h"
@@ -30,6 +30,7 @@
 #include "display/statement_picture.h"
 #include "display/starter_notebooks.h"
 #include "display/statements.h"
+#include "display/table_view.h"
 #include "display/two_dim.h"
 #include "display/typing.h"
 #include "editor/editor_services.h"
@@ -39,6 +40,7 @@
 #include "foundation/graph_services.h"
 #include "graphics/regions.h"
 #include "graphics/zone_ops.h"
+#include "notebook/statement_info.h"
 #include "numeric/numeric_command_services.h"
 
 oDisplayHostServices gDisplayHostServices;
@@ -104,6 +106,8 @@ void InstallDisplay() {
   InstallNotebookInfo();
   InstallStarterNotebooks();
   InstallSaveAsHTML();
+  InstallClipboardCommands();
+  SetCommandAction("DoGetInfo", [](long, long) { DoGetInfo(); });
   InstallNamesPalette();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   // The operator the typing code typed last, read by the Apply replay's sign check.

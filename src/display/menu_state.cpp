@@ -163,6 +163,7 @@ void PrefsChanged() {
   ReLayOut();
   if (gNeighbours.InvalidatePalette) gNeighbours.InvalidatePalette();
   ActualizePrefs();
+  DrawToggleModeButtons();
 }
 
 void PrefsEdited() {

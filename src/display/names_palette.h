@@ -14,7 +14,7 @@ class oGraphPort;
 constexpr int kNameRows = 14, kNameCols = 16, kNameClasses = 5;
 constexpr int kNameCodeBase = 0x5600, kNewNameCodeBase = 0x6A10;
 constexpr int kMaxNames = 256;
-constexpr short kErrStaleNameKey = 13365;
+constexpr short kErrStaleNameKey = 13448;
 // The button geometry the layout counts in: a cell's width, its bevel and border.
 constexpr int32_t kNameCellWidth = 24, kNameBevel = 1, kNameBorder = 1;
 
@@ -39,7 +39,7 @@ void LayoutNamesInPalette();
 // The declaration a name key (0x56nn, or nn) stands for in main; null when there is none (a key
 // from a palette laid out for another notebook, or one recorded before the notebook changed).
 Obj** NameKeyDeclaration(Obj** main, int key);
-// The name object of a key's declaration and whether it is a function; 13365 for a stale key.
+// The name object of a key's declaration and whether it is a function; 13448 for a stale key.
 Obj** GetNameFromKeyNum(int key, bool* isFunction);
 // Its text (MacRoman).
 std::string GetNameFromKey(int key, bool* isFunction);

@@ -1,6 +1,7 @@
 // The simplifier's handlers of powers, square roots and n-th roots: constant powers evaluated and
 // guessed back, nested exponents folded, and roots written as an integer part times a root.
 #include <cmath>
+#include <complex>
 
 #include "engine/algebraic_class.h"
 #include "engine/numeric_calls.h"
@@ -143,12 +144,26 @@ int Sbaseintreal(Obj** b, Obj** e, Obj*** result) {
 
 namespace {
 
+// Whether root(u, n)^e has the value u^(e/n) takes in the evaluator for a negative u too, e a
+// whole number: root(u, 6)^2 is |u|^(1/3)·(-1)^(1/3) taken as the principal value, where u^(1/3)
+// is the real cube root.
+bool PowerOfRootKeepsSign(Obj** n, Obj** e) {
+  double index = 0, power = 0;
+  if (!IsIntLeaf(e) || !TryCalcToReal(n, &index) || !TryCalcToReal(e, &power) || index == 0) return true;
+  cx root, whole;
+  RealPower(-1, 1 / index, &root);
+  RealPower(-1, power / index, &whole);
+  const std::complex<double> raised = std::pow(std::complex<double>(root.re, root.im), static_cast<int>(power));
+  return std::abs(raised - std::complex<double>(whole.re, whole.im)) < 1e-9;
+}
+
 // Step 6 of siPow: a power of an n-th root (b0 = root of a with index n, e0 the exponent).
 Obj** PowerOfRoot(Obj** b0, Obj** e0) {
   Obj** a = TakeObj(b0, 0);
   Obj** n = TakeObj(b0, 1);
   DisposeObj(b0);
-  if (!IsLeaf(e0) || !IsLeaf(n)) return nPower(RootOf(a, n), e0);
+  if (!IsLeaf(e0) || !IsLeaf(n) || (!KnownNonNegative(a) && !PowerOfRootKeepsSign(n, e0)))
+    return nPower(RootOf(a, n), e0);
   Obj** q = Simplify(Simplify(nDiv(e0, n)));
   int32_t P, Q;
   bool negated;

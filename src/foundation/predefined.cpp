@@ -23,6 +23,8 @@ constexpr short kErrNameTaken = 13209;
 
 // The id being named and the name proposed, for the name dialogs' hooks.
 int gNamingId = 0;
+// Quiet scopes alive: NewPredef declares without asking.
+int gQuietPredefs = 0;
 std::string gProposedName;
 
 void CompileTheory(Obj** theory) {
@@ -110,6 +112,7 @@ Obj** NewPredef(int id) {
   // as when the user cancels.
   if (!theory || !MainTheory) oError(kErrUserAbort);
   if (Obj** decl = FindBoundDeclaration(theory, id)) return MakeVarRef(decl);
+  if (gQuietPredefs > 0) return NewPredefQuietly(id);
 
   CompileTheory(theory);
   const std::string shortName = IDToShortName(id);
@@ -130,6 +133,9 @@ Obj** NewPredefQuietly(int id) {
   for (int k = 1; NameLookup(theory, name.c_str()); ++k) name = base + std::to_string(k);
   return MakeVarRef(DeclarePredef(name.c_str(), id, MainTheory));
 }
+
+QuietPredefScope::QuietPredefScope() { ++gQuietPredefs; }
+QuietPredefScope::~QuietPredefScope() { --gQuietPredefs; }
 
 Obj** GeneratePreDef(Obj** theory, int id) {
   return DeclarePredef(IDToShortName(id).c_str(), id, theory);

@@ -9,3 +9,13 @@ struct Obj;
 // something else, under the first free name of the short name followed by a number. The
 // notebook's own names are never changed. Raises 13091 with no notebook open.
 Obj** NewPredefQuietly(int id);
+
+// While one lives, NewPredef declares a missing predefined as NewPredefQuietly does: for commands
+// that write functions the user never typed (the ln of an antiderivative).
+class QuietPredefScope {
+ public:
+  QuietPredefScope();
+  ~QuietPredefScope();
+  QuietPredefScope(const QuietPredefScope&) = delete;
+  QuietPredefScope& operator=(const QuietPredefScope&) = delete;
+};

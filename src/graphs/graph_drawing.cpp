@@ -8,6 +8,7 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
+#include "display/sentences.h"
 #include "display/statements.h"
 #include "engine/conclusions.h"
 #include "foundation/errors.h"
@@ -88,6 +89,117 @@ oZone Grown(oZone z, int32_t by) {
   return z;
 }
 
+// The rows of the details panel: a range and the pop-up shown beside it, by axis.
+struct DetailsRow {
+  long sentence2D, sentence3D;
+  int menu;
+};
+constexpr DetailsRow kDetailsRows[] = {{324, 326, kAspectMenu}, {325, 327, kCroppingMenu}, {0, 328, kPerspectiveMenu}};
+constexpr int kDetailsRowLines = 3;
+
+int DetailsRowCount(Obj** graph) { return Is3DGraph(graph) ? 3 : 2; }
+
+long DetailsSentence(Obj** graph, int k) {
+  return Is3DGraph(graph) ? kDetailsRows[k].sentence3D : kDetailsRows[k].sentence2D;
+}
+
+// The animation row: the animated range, its step, the frame count and the two pop-ups.
+constexpr long kAnimationSentence = 329;
+constexpr int kAnimationRowLines = 2;
+
+bool AnimationArgs(Obj** graph, const void* (&args)[5]) {
+  const int a = GraphAnimationSlot(graph);
+  popm* end = GraphMenuPopup(graph, kAnimationEndMenu);
+  popm* speed = GraphMenuPopup(graph, kAnimationSpeedMenu);
+  if (a + 2 >= (*graph)->count || !end || !speed) return false;
+  for (int k = 0; k < 3; ++k) {
+    Obj** c = SubObj(graph, a + k);
+    if (!c) return false;
+    (*c)->flags &= static_cast<uint16_t>(~kObjHidden);
+    args[k] = c;
+  }
+  args[3] = end;
+  args[4] = speed;
+  return true;
+}
+
+void SizeAnimationRow(Obj** graph, int32_t* width, int32_t* height) {
+  const void* args[5];
+  if (!AnimationArgs(graph, args)) return;
+  const int32_t scale = SizePort ? SizePort->scale : 16;
+  const oZone frame = GraphFrame(graph);
+  const int32_t rowWidth = GraphFlag(graph, kGraphDetailsShown) ? 0 : (frame.right - frame.left) * scale / 16;
+  dwSize(*height + dFour, kAnimationSentence, rowWidth, kAnimationRowLines, GraphRowLines(graph, 0), SentenceArgs(args, 5));
+  *height = tHeight + dTwo;
+  *width = std::max(*width, tWidth);
+}
+
+// The bottom of the animation row, where the details panel starts.
+int32_t AnimationRowBottom(Obj** graph) {
+  const int first = FirstProp(graph);
+  if (GraphFlag(graph, kGraphDetailsShown) && first < (*graph)->count) {
+    Obj** range = GraphRange(graph, 0);
+    if (range) return tWhere.top + (*range)->zone.top - dFour - dOne;
+  }
+  return tWhere.bottom;
+}
+
+void DrawAnimationRow(Obj** graph) {
+  const void* args[5];
+  if (!AnimationArgs(graph, args)) return;
+  oZone row{tWhere.left, gLimits.vbounds.bottom + dOne, tWhere.right, AnimationRowBottom(graph), 0, 0};
+  DrawPort->eraseZone(&row);
+  oInsetZone(&row, dOne, dOne);
+  DrawPort->frameZone(&row, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  dwDrawUncached(graph, kAnimationSentence, kAnimationRowLines, GraphRowLines(graph, 0), SentenceArgs(args, 5));
+}
+
+// Lays the range rows and the statements inside the graph out below its image.
+void SizeDetails(Obj** graph, int32_t* width, int32_t* height) {
+  *height += dFour + dTwo;
+  const int32_t scale = SizePort ? SizePort->scale : 16;
+  const oZone frame = GraphFrame(graph);
+  const int32_t rowWidth = (frame.right - frame.left) * scale / 16;
+  int32_t widest = 0;
+  for (int k = 0; k < DetailsRowCount(graph); ++k) {
+    Obj** range = GraphRange(graph, k);
+    popm* p = GraphMenuPopup(graph, kDetailsRows[k].menu);
+    if (!range || !p) continue;
+    (*range)->flags &= static_cast<uint16_t>(~kObjHidden);
+    const void* args[] = {range, p};
+    dwSize(*height, DetailsSentence(graph, k), rowWidth, kDetailsRowLines, GraphRowLines(graph, k + 1), SentenceArgs(args, 2));
+    widest = std::max(widest, tWidth);
+    *height = tHeight;
+  }
+  oZone inside{dOne + dFour, *height + dOne + dFour, 0, 0, 0, 0};
+  SizeTheory(graph, &inside);
+  *width = std::max({*width, widest + dTwo + dEight, inside.right + dOne});
+  *height = std::max(*height, inside.bottom) + dFour;
+}
+
+// The details panel: its frame, the range rows, a rule, and the statements inside the graph.
+void DrawDetails(Obj** graph) {
+  const int32_t top = GraphFlag(graph, kGraphAnimationRow) ? AnimationRowBottom(graph) : gLimits.vbounds.bottom + dOne;
+  oZone panel{tWhere.left, top, tWhere.right, tWhere.bottom, 0, 0};
+  DrawPort->eraseZone(&panel);
+  oInsetZone(&panel, dOne, dOne);
+  DrawPort->frameZone(&panel, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  for (int k = 0; k < DetailsRowCount(graph); ++k) {
+    Obj** range = GraphRange(graph, k);
+    popm* p = GraphMenuPopup(graph, kDetailsRows[k].menu);
+    if (!range || !p) continue;
+    const void* args[] = {range, p};
+    dwDrawUncached(graph, DetailsSentence(graph, k), kDetailsRowLines, GraphRowLines(graph, k + 1), SentenceArgs(args, 2));
+  }
+  const int first = FirstProp(graph);
+  const int32_t y = first < (*graph)->count ? tWhere.top + (*SubObj(graph, first))->zone.top - dFour : panel.bottom - dFour;
+  DrawPort->startDeluxeLine(std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  DrawPort->moveTo(panel.left + dHalf, y);
+  DrawPort->lineTo(panel.right - dHalf, y);
+  DrawPort->endLine();
+  DrawTheory(graph);
+}
+
 }  // namespace
 
 bool GraphsComputeAutomatically(Obj** graph) {
@@ -99,9 +211,15 @@ bool GraphsComputeAutomatically(Obj** graph) {
 
 void SizeGraph(Obj** graph) {
   SetBounds(graph);
+  for (int i = FirstSubObj(graph); i < (*graph)->count; ++i)
+    if (Obj** c = SubObj(graph, i)) (*c)->flags |= kObjHidden;
   const oZone& v = gLimits.vbounds;
-  tWidth = v.right - tWhere.left + dOne;
-  tHeight = v.bottom - tWhere.top + dOne;
+  int32_t width = v.right - tWhere.left + dOne;
+  int32_t height = v.bottom - tWhere.top + dOne;
+  if (GraphFlag(graph, kGraphAnimationRow)) SizeAnimationRow(graph, &width, &height);
+  if (GraphFlag(graph, kGraphDetailsShown)) SizeDetails(graph, &width, &height);
+  tWidth = width;
+  tHeight = height;
   tMath = dIconHalf;
 }
 
@@ -124,6 +242,8 @@ void DrawGraph(Obj** graph) {
       DrawGraphMessage((blanks + oGetString(kPendingString) + blanks).c_str(), 'c');
     }
   }
+  if (GraphFlag(graph, kGraphAnimationRow)) DrawAnimationRow(graph);
+  if (GraphFlag(graph, kGraphDetailsShown)) DrawDetails(graph);
   const oZone edge = Grown(v, dOne);
   DrawPort->frameZone(&edge, dOne, &oWhite, 0, kModeCopy);
   oZone strip{v.right + dOne, tWhere.top, tWhere.right, v.bottom + 2 * dOne, 0, 0};

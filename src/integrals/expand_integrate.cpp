@@ -15,6 +15,7 @@
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
+#include "foundation/predefined_quiet.h"
 #include "foundation/tree.h"
 #include "integrals/integrate.h"
 #include "integrals/node_type.h"
@@ -202,6 +203,7 @@ Obj** ExpandIntegrate(Obj** j) {
   // system without a solution) leaves the integral as it was; a stop the user asked for goes on.
   Obj** copy = DupObj(j);
   Obj** result = nullptr;
+  QuietPredefScope quiet;
   const short err = oCatchError([&] { result = ExpandQuotientIntegral(copy); });
   if (err == kErrUserAbort) {
     DisposeObj(j);

@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
+#include "foundation/predefined_quiet.h"
 #include "foundation/tree.h"
 #include "integrals/integral_table.h"
 #include "integrals/node_type.h"
@@ -55,6 +56,9 @@ Obj** WithCoefficientOut(Obj** integral) {
 }  // namespace
 
 Obj** sIntegralNode(Obj** j) {
+  // The functions of an answer (ln, cosh, arctan) are declared without a question where the
+  // notebook has none: integrating asks at most whether to load the table.
+  QuietPredefScope quiet;
   OwnedObj node{j};
   if ((*j)->count < 1 || (*j)->count > 3 || !SubObj(j, 0)) return node.release();
   Obj** found = GetIntegralVar(SubObj(j, 0));

@@ -4,8 +4,8 @@
 // three or more operands flat where the rules nest them to the right, x/2 as (1/2)*x, and a root
 // as a power with the exponent 1/2. The rules' own patterns were tidied by the loader (each factor
 // through SmoothObj2); the regrouped integrand gets the same tidying before it is matched.
-#include "engine/equivalence.h"
 #include "engine/algebraic_class.h"
+#include "engine/equivalence.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "engine/transform.h"

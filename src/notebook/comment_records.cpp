@@ -3,6 +3,7 @@
 #include "notebook/comment_records.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "graphics/colors.h"
 #include "graphics/ufo.h"
 #include "notebook/comments.h"
+#include "notebook/file_format.h"
 #include "notebook/prefs.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
@@ -39,6 +41,7 @@ uint32_t BigEndian(const std::string& b, size_t at, int bytes) {
 }
 
 std::string ReadRawBytes(int32_t n) {
+  if (ReadingPastedText() && n > kMaxPastedBytes) oError(kErrBadInput);
   std::string bytes;
   bytes.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
@@ -60,6 +63,16 @@ unsigned char ColourByte(uint32_t r, uint32_t g, uint32_t b) {
 }
 
 // The runs of a 'styl' scrap, their starts clamped into the text and kept in order.
+// A plain run in the notebook's text font, for text its scrap leaves unstyled.
+StyleRun PlainRun(uint32_t start) {
+  StyleRun run{start, TheZeroTypeStyle, 0};
+  std::snprintf(run.style.family, sizeof run.style.family, "*");
+  run.style.size = 12;
+  run.style.bold = run.style.italic = run.style.underline = 0;
+  run.style.setVariation(0);
+  return run;
+}
+
 std::vector<StyleRun> StyleRuns(const std::string& scrap, uint32_t textLength) {
   std::vector<StyleRun> runs;
   if (scrap.size() < 2) return runs;
@@ -68,11 +81,11 @@ std::vector<StyleRun> StyleRuns(const std::string& scrap, uint32_t textLength) {
   uint32_t previous = 0;
   for (size_t i = 0; i < count; ++i) {
     const size_t at = 2 + i * kStyleRunBytes;
-    StyleRun run{std::clamp(BigEndian(scrap, at, 4), previous, textLength), TheZeroTypeStyle, 0};
+    StyleRun run = PlainRun(std::clamp(BigEndian(scrap, at, 4), previous, textLength));
+    std::snprintf(run.style.family, sizeof run.style.family, "Times");
     previous = run.start;
     const int font = static_cast<int16_t>(BigEndian(scrap, at + 8, 2));
     const uint32_t face = BigEndian(scrap, at + 10, 1);
-    std::snprintf(run.style.family, sizeof run.style.family, "Times");
     run.style.size = static_cast<int32_t>(BigEndian(scrap, at + 12, 2));
     run.style.bold = face & 1;
     run.style.italic = (face >> 1) & 1;
@@ -90,7 +103,7 @@ std::vector<StyleRun> StyleRuns(const std::string& scrap, uint32_t textLength) {
 // The paragraphs of old styled text: cut at line feeds, each piece in its run's style.
 eExpr* FormDx(const std::string& text, const std::string& scrap, int32_t width) {
   std::vector<StyleRun> runs = StyleRuns(scrap, static_cast<uint32_t>(text.size()));
-  if (runs.empty() || runs[0].start > 0) runs.insert(runs.begin(), {0, TheZeroTypeStyle, 0});
+  if (runs.empty() || runs[0].start > 0) runs.insert(runs.begin(), PlainRun(0));
   std::vector<eDxString*> paragraphs;
   std::vector<eExpr*> nodes;
   for (size_t r = 0; r < runs.size(); ++r) {

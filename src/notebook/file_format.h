@@ -67,6 +67,12 @@ extern int rWhichSel;
 
 // Reads the whole of in into the active notebook at its selection.
 void ReadInObj(oIStream* in);
+// Reads pasted text as ReadInObj does, but as text from outside: a key record is refused with
+// 13136 before anything is read, preferences and version records change nothing, and raw byte
+// records are capped at kMaxPastedBytes.
+void ReadPastedText(const std::string& text);
+bool ReadingPastedText();
+constexpr int32_t kMaxPastedBytes = 1'000'000;
 // Reads one record after its escape character, for one selection entry.
 void Interp1Escape(Sel* entry);
 // Reads the version fields (and, with authors, the author fields) of a ~v record.

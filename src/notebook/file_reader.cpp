@@ -231,8 +231,6 @@ void rdWindow(Sel*) {
   for (int i = 0; i < 4; ++i) GetLong(0, 10000000);
 }
 
-void rdVersionRecord(Sel*) { ReadVersionFields(true); }
-
 void rdNotYet(Sel*) { oError(kErrNotAvailable); }
 
 void rdTable(Sel* entry) { InsertAndSelect(ReadTableRecord(), entry); }
@@ -244,6 +242,28 @@ void rdPicture(Sel* entry) { InsertAndSelect(ReadPictureRecord(), entry); }
 void rdMovie(Sel* entry) { ReadMovieRecord(EntryStatement(entry)); }
 
 void rdFontMap(Sel*) { ReadCompatFontMap(); }
+
+// While pasted text is read, the records of a file's frame change nothing of the notebook: a
+// preferences record is read and dropped (the window and version records touch nothing either).
+bool gPasting = false;
+
+void rdPrefsOfFile(Sel* entry) {
+  if (!gPasting || !ThePrefs) return rdPrefs(entry);
+  const Prefs kept = *ThePrefs;
+  struct Restore {
+    const Prefs& kept;
+    ~Restore() { *ThePrefs = kept; }
+  } restore{kept};
+  rdPrefs(entry);
+}
+
+void rdVersionOfFile(Sel*) {
+  if (!gPasting || !ActiveNotebook) return ReadVersionFields(true);
+  std::string name = ActiveNotebook->authorName, address = ActiveNotebook->authorAddress;
+  ReadVersionFields(true);
+  std::snprintf(ActiveNotebook->authorName, 32, "%s", name.c_str());
+  std::snprintf(ActiveNotebook->authorAddress, 32, "%s", address.c_str());
+}
 
 const bool kReadersRegistered = [] {
   auto set = [](char letter, EscapeReader reader) { Interp1EscapeMsg[letter - kFirstEscapeLetter] = reader; };
@@ -260,8 +280,8 @@ const bool kReadersRegistered = [] {
   set('s', rdSteps);
   set('c', rdContingencies);
   set('e', rdEnd);
-  set('f', rdPrefs);
-  set('v', rdVersionRecord);
+  set('f', rdPrefsOfFile);
+  set('v', rdVersionOfFile);
   set('w', rdWindow);
   set('k', rdKrypt);
   set('N', rdTable);
@@ -570,6 +590,20 @@ void ReadInObj(oIStream* in) {
   if (gNotebookDisplayServices.DeSizeNotebook && MainTheory) gNotebookDisplayServices.DeSizeNotebook(MainTheory);
   ZeroTheSel();
 }
+
+void ReadPastedText(const std::string& text) {
+  // A key record would lock the notebook with a stranger's key: refused before anything is read.
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (IsEscape(static_cast<unsigned char>(text[i])) && text[i + 1] == 'k') oError(kErrBadInput);
+  gPasting = true;
+  struct EndPaste {
+    ~EndPaste() { gPasting = false; }
+  } endPaste;
+  auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+  ReadInObj(in.get());
+}
+
+bool ReadingPastedText() { return gPasting; }
 
 void ReadNotebook(Notebook* notebook, oIStream* in, WindowRecord* window) {
   ActiveNotebookScope active(notebook);

@@ -15,6 +15,7 @@
 #include "notebook/plain_typing.h"
 #include "notebook/prefs.h"
 #include "notebook/service_calls.h"
+#include "notebook/statement_info.h"
 #include "notebook/table_commands.h"
 #include "notebook/table_records.h"
 #include "notebook/typing_services.h"
@@ -80,4 +81,5 @@ void InstallNotebookServices() {
   InstallTableServices();
   InstallTableCommands();
   InstallCommentServices();
+  InstallStatementInfo();
 }

@@ -17,7 +17,6 @@
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/list_box_services.h"
-#include "foundation/memory.h"
 #include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
@@ -26,6 +25,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "foundation/var_list_box.h"
+#include "notebook/copy_paste.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/table_fields.h"
@@ -212,15 +212,6 @@ Obj** FormTable(Obj** expr, Obj** var, Obj** anchor) {
   return table;
 }
 
-std::string ClipboardText() {
-  char* text = nullptr;
-  long size = 0;
-  oGetClipboardText(&text, &size, 0);
-  std::string out(text ? text : "", text ? static_cast<size_t>(size) : 0);
-  if (text) _oDisposeMem(reinterpret_cast<unsigned char*>(text));
-  return out;
-}
-
 // Reads text into the table: into a copy first, so a failure leaves the table as it was.
 void ReadValues(Obj** table, const std::string& text) {
   Obj** fresh = NewTable(1, IsComplexTable(table), 0);
@@ -273,7 +264,7 @@ void TableCopy(Obj** table) {
 void TablePaste(Obj** table) {
   unsigned char hasText = 0;
   oGetClipboardInfo(&hasText, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (hasText) ReadValues(table, ClipboardText());
+  if (hasText) ReadValues(table, ClipboardText(0));
 }
 
 void TableSave(Obj** table) {

@@ -10,10 +10,12 @@
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "foundation/errors.h"
+#include "platform/qt_shell.h"
 #include "shell/file_names.h"
 #include "shell/web_help.h"
 
@@ -154,6 +156,8 @@ void mRunStartersDialog() {
   dialog.setMinimumWidth(420);
   auto* message = new QLabel("Download a set of starter notebooks from the Orvanta web site.");
   message->setWordWrap(true);
+  message->setMinimumHeight(4 * message->fontMetrics().lineSpacing());
+  message->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   auto* progress = new QProgressBar;
   progress->setRange(0, 1000);
   progress->setValue(0);
@@ -183,7 +187,7 @@ void mRunStartersDialog() {
     progress->setRange(0, 1000);
     progress->setValue(error ? 0 : 1000);
     if (error == kErrUserAbort) message->setText("The download was cancelled.");
-    else if (error) message->setText(FromUtf8(oErrorDialogText(error) + (detail.empty() ? "" : "\n" + detail)));
+    else if (error) message->setText(mMacRomanToQString(oErrorString(error).c_str()) + (detail.empty() ? "" : "\n" + FromUtf8(detail)));
     else message->setText("The starter notebooks are installed.");
   };
   // A set's button starts its download, or cancels the one that runs.
@@ -195,6 +199,10 @@ void mRunStartersDialog() {
   };
   QObject::connect(basic, &QPushButton::clicked, &dialog, [&] { press(oStarterSet::kBasic); });
   QObject::connect(full, &QPushButton::clicked, &dialog, [&] { press(oStarterSet::kFull); });
+  // Return starts the basic set; Ctrl+. stops a download that runs.
+  basic->setDefault(true);
+  auto* stop = new QShortcut(QKeySequence("Ctrl+."), &dialog);
+  QObject::connect(stop, &QShortcut::activated, &dialog, [&] { downloader.cancel(); });
   QObject::connect(done, &QPushButton::clicked, &dialog, [&] {
     if (downloader.running()) downloader.cancel();
     else mDeleteStarterArchives();

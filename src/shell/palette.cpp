@@ -3,7 +3,9 @@
 #include "shell/palette.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "editor/font_commands.h"
 #include "foundation/errors.h"
 #include "graphics/pixel_map.h"
 #include "graphics/word_wrap.h"
@@ -14,7 +16,6 @@
 #include "shell/neighbour_services.h"
 #include "shell/platform.h"
 #include "shell/window.h"
-#include "editor/font_commands.h"
 
 std::unique_ptr<paldes> ThePaletteDesign;
 std::vector<std::unique_ptr<paldes>> PalettePopups;

@@ -17,6 +17,8 @@ log="$out/focus_session.log"
 shot=focus_session_full.png
 . "$(dirname "$0")/session_helpers.sh"
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
+# The palette's title is "Palette" and the program's version.
+palette_shown() { xdotool search --onlyvisible --name '^Palette ' >/dev/null 2>&1; }
 
 # The document window's inside into a file, and the count of pixels that differ from another.
 capture() { import -window "$win" "$1" 2>/dev/null; }
@@ -37,7 +39,7 @@ session() {
   wait_for 30 "the window \"$title\"" visible "$title"
   win=$(window_named "$title")
   wait_for 20 "the end of the splash" gone Orvanta
-  wait_for 20 "the palette beside \"$title\"" visible Palette
+  wait_for 20 "the palette beside \"$title\"" palette_shown
   wait_for 20 "\"$title\" to be the active window (not the palette)" active_is "$title"
   wait_for 20 "the notebook at rest" settled "$out/focus_start.png"
 

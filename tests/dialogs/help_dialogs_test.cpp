@@ -8,6 +8,7 @@
 #include "dialogs/help_dialogs.h"
 #include "dialogs/install.h"
 #include "dialogs/not_yet.h"
+#include "dialogs/palette_legends.h"
 #include "display/commands.h"
 #include "display/menu_commands.h"
 #include "engine/modes.h"
@@ -18,6 +19,7 @@
 #include "notebook/prefs.h"
 #include "shell/main_loop.h"
 #include "shell/neighbour_services.h"
+#include "shell/palette_designs.h"
 
 namespace {
 
@@ -101,6 +103,43 @@ TEST_F(HelpDialogsTest, ALegendShowsItsDialogsUntilOneIsStopped) {
   EXPECT_EQ(DoComputePaletteLegend(), 0);
   host.answer(1010, 37);
   EXPECT_EQ(DoOtherPaletteLegend(), 0);
+}
+
+TEST_F(HelpDialogsTest, LegendsListEveryNamedPaletteCommandOnceAndTheirLinesFit) {
+  const std::vector<std::vector<short>> dialogs = {{1001, 1002, 1003, 1004}, {1005, 1006, 1007}, {1008, 1009}, {1010, 1011}};
+  size_t listed = 0;
+  for (int group = 0; group < kLegendGroups; ++group) {
+    size_t room = 0;
+    for (short id : dialogs[static_cast<size_t>(group)]) {
+      const oDriverRow* row = oFindDriverRow(id);
+      room += static_cast<size_t>((row->cancel > 0 ? std::min(row->ok, row->cancel) : row->ok) - 2);
+    }
+    const std::vector<std::string> lines = PaletteLegendLines(group);
+    EXPECT_LE(lines.size(), room) << "group " << group;
+    listed += lines.size();
+  }
+  size_t named = 0;
+  for (const oPaletteCommandInfo& c : PaletteCommandInfo()) named += *c.name != 0;
+  EXPECT_EQ(listed, named);
+}
+
+// Keeps the text of item 2 of each dialog shown, then hits its default item.
+struct LineHost : oDialogHost {
+  std::vector<std::string> lines;
+  short nextItemHit(oOpenDialog& d) override {
+    lines.push_back(d.item(2)->text);
+    return d.okItem;
+  }
+};
+
+TEST_F(HelpDialogsTest, ALegendShowsTheHelpOfItsGroupsCommands) {
+  LineHost lines;
+  DialogHostScope shown(&lines);
+  EXPECT_EQ(DoOtherPaletteLegend(), 1);
+  ASSERT_EQ(lines.lines.size(), 2u);
+  EXPECT_EQ(lines.lines[0], PaletteLegendLines(3)[0]);
+  EXPECT_EQ(lines.lines[1], PaletteLegendLines(3)[15]);
+  EXPECT_FALSE(lines.lines[0].empty());
 }
 
 TEST_F(HelpDialogsTest, PageButtonsOpenTheirPageAndLeaveTheDialogUp) {

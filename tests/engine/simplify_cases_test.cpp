@@ -3,6 +3,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/owned_obj.h"
 #include "engine/simplify_fixture.h"
 #include "numeric/evaluator.h"
 
@@ -204,6 +205,20 @@ TEST_F(SimplifyCases, RootsOfANegatedBaseKeepTheirValue) {
   EXPECT_EQ(Simp(Sqrt(Neg(V("u")))), "i*sqrt(u)");
 }
 
+// original (consumed), simplified, takes its value at negative and positive x.
+void ExpectSimplifiedKeepsValue(Obj** original) {
+  OwnedObj owned{original};
+  Obj** simplified = nullptr;
+  ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
+  OwnedObj result{simplified};
+  for (double x : {-2.3, -0.4, 0.6, 1.7}) {
+    const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
+    if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
+    EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
+        << Show(original) << " gave " << Show(simplified) << " at x = " << x;
+  }
+}
+
 // Seeded: powers and roots of negated bases with rational exponents keep their value at negative
 // and positive x once simplified.
 TEST_F(SimplifyCases, RandomRootsOfNegatedBasesKeepTheirValue) {
@@ -227,21 +242,12 @@ TEST_F(SimplifyCases, RandomRootsOfNegatedBasesKeepTheirValue) {
   for (int round = 0; round < 200; ++round) {
     Obj** b = base();
     Obj** original = power(b);
-    Obj** simplified = nullptr;
-    ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
-    for (double x : {-2.3, -0.4, 0.6, 1.7}) {
-      const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
-      if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
-      EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
-          << Show(original) << " gave " << Show(simplified) << " at x = " << x;
-    }
-    DisposeObj(original);
-    DisposeObj(simplified);
+    ExpectSimplifiedKeepsValue(original);
   }
 }
 
-// Seeded: products of a root and another root or power of the same base with another exponent
-// (root(-3x, 3) * sqrt(-3x)) keep their value at negative and positive x once simplified: an odd
+// Seeded: products of a root and another root or power of the same base (root(-3x, 3) *
+// sqrt(-3x)) keep their value at negative and positive x once simplified: an odd
 // root of a negative number is real, where a power with an even denominator takes the principal
 // value, so the exponents add only where the two agree.
 TEST_F(SimplifyCases, RandomProductsOfRootsOfOneBaseKeepTheirValue) {
@@ -255,13 +261,12 @@ TEST_F(SimplifyCases, RandomProductsOfRootsOfOneBaseKeepTheirValue) {
       default: return V("x");
     }
   };
-  // A square root (index 2) or a root of index 3 to 6, then a root of another index or a power.
+  // A square root (index 2) or a root of index 3 to 6, then a root or a power.
   const auto root = [&](Obj** b, int index) { return index == 2 ? Sqrt(b) : Root(b, I(index)); };
   const auto other = [&](Obj** b, int index) -> Obj** {
     if (pick(0, 1)) {
-      int n = pick(2, 5);
-      if (n >= index) ++n;
-      return root(b, n);
+      // Another index, or the same (root(u, 6)^2 is not root(u, 3) for a negative u).
+      return root(b, pick(2, 6));
     }
     const int q = pick(2, 6), p = pick(1, 5) * (pick(0, 3) ? 1 : -1);
     return Pow(b, p < 0 ? Neg(Div(I(-p), I(q))) : Div(I(p), I(q)));
@@ -270,16 +275,7 @@ TEST_F(SimplifyCases, RandomProductsOfRootsOfOneBaseKeepTheirValue) {
     const int kind = pick(0, 3), k = pick(2, 3);
     const int index = pick(2, 6);
     Obj** original = Prod({root(base(kind, k), index), other(base(kind, k), index)});
-    Obj** simplified = nullptr;
-    ASSERT_EQ(oCatchError([&] { simplified = DoAutoSimplify(DupObj(original)); }), 0) << Show(original);
-    for (double x : {-2.3, -0.4, 0.6, 1.7}) {
-      const cx want = ValueWith(original, "x", x), got = ValueWith(simplified, "x", x);
-      if (!std::isfinite(want.re) || !std::isfinite(want.im)) continue;
-      EXPECT_LE(std::hypot(want.re - got.re, want.im - got.im), 1e-9 * (1 + std::hypot(want.re, want.im)))
-          << Show(original) << " gave " << Show(simplified) << " at x = " << x;
-    }
-    DisposeObj(original);
-    DisposeObj(simplified);
+    ExpectSimplifiedKeepsValue(original);
   }
 }
 

@@ -98,9 +98,11 @@ struct AnyAnswers {
 };
 
 TEST_F(DialogDrivers, EveryRowEndsWithTheStatusOfEachEndingItem) {
-  const std::set<int> ids = {800, 802, 803, 804, 805, 808, 809, 810, 813, 814, 815, 816, 817, 818, 819, 820, 821, 822,
-                             823, 824, 825, 826, 827, 828, 829, 830, 831, 832, 833, 834, 835, 836, 837, 838, 839,
-                             840, 842, 843, 844, 845, 846, 847, 848, 849, 850, 851, 852, 853, 854, 855, 1048};
+  std::set<int> ids = {800, 802, 803, 804, 805, 808, 809, 810, 813, 814, 815, 816, 817, 818, 819, 820, 821, 822,
+                       823, 824, 825, 826, 827, 828, 829, 830, 831, 832, 833, 834, 835, 836, 837, 838, 839,
+                       840, 842, 843, 844, 845, 846, 847, 848, 849, 850, 851, 852, 853, 854, 855, 1047, 1048};
+  // The step dialogs of the guided examples, the tips, legends and about boxes.
+  for (int id = 856; id <= 1014; ++id) ids.insert(id);
   std::set<int> seen;
   for (int r = 0; r < kDriverRowCount; ++r) {
     const oDriverRow& row = kDriverRows[r];

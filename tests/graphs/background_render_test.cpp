@@ -4,6 +4,7 @@
 
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
+#include "display/statement_body_services.h"
 #include "graph_fixture.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_drawing.h"
@@ -152,6 +153,38 @@ TEST_F(Rendering, DeQualifyingAGraphInvalidatesItsCurvesUnlessItIsBeingDrawn) {
   DeQualifyGraph(g, false);
   EXPECT_EQ(GetPxMap(g), nullptr);
   EXPECT_EQ(CacheState(Slot(plot, 0).obj), kCacheNotComputed);
+}
+
+TEST_F(Rendering, TheDetailsPanelListsTheRangesAndTheStatementsBelowTheImage) {
+  Obj** g = Parabola();
+  paint();
+  const int32_t closed = (*g)->zone.bottom - (*g)->zone.top;
+  SetGraphFlag(g, kGraphDetailsShown, true);
+  (*g)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  for (Obj** p = (*g)->parent; p; p = (*p)->parent) (*p)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  paint();
+  EXPECT_GT((*g)->zone.bottom - (*g)->zone.top, closed + 40);
+  Obj** xRange = GraphRange(g, 0);
+  EXPECT_FALSE((*xRange)->flags & kObjHidden);
+  Obj** plot = SubObj(g, FirstProp(g));
+  EXPECT_FALSE((*plot)->flags & kObjHidden);
+  EXPECT_GT((*plot)->zone.top, closed);
+  EXPECT_NE(gStatementBodyServices.GraphPopup(g, kAspectMenu), nullptr);
+  EXPECT_EQ(gStatementBodyServices.GraphPopup(g, kAnimationSpeedMenu), nullptr);
+}
+
+TEST_F(Rendering, TheAnimationRowShowsItsParametersAboveTheDetails) {
+  Obj** g = Parabola();
+  paint();
+  const int32_t closed = (*g)->zone.bottom - (*g)->zone.top;
+  SetGraphFlag(g, kGraphAnimationRow | kGraphDetailsShown, true);
+  for (Obj** p = g; p; p = (*p)->parent) (*p)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  paint();
+  Obj** step = SubObj(g, GraphAnimationSlot(g) + 1);
+  EXPECT_FALSE((*step)->flags & kObjHidden);
+  EXPECT_GT((*step)->zone.top, closed - 10);
+  EXPECT_LT((*step)->zone.top, (*GraphRange(g, 0))->zone.top) << "the row comes before the details";
+  EXPECT_NE(gStatementBodyServices.GraphPopup(g, kAnimationSpeedMenu), nullptr);
 }
 
 // Curves, a pole and a family drawn and compared with their golden image (ORVANTA_UPDATE_GOLDEN=1

@@ -140,6 +140,18 @@ class EndToEnd : public IntegralTest {
     else
       ++tally->solved;
   }
+
+  // The typed integrand's answer differentiates back; answered: it is worked out, else it may stay.
+  static void CheckTyped(const char* integrand, bool answered) {
+    Obj** f = Typed(integrand);
+    ASSERT_NE(f, nullptr) << integrand;
+    Tally tally;
+    Check(f, &tally);
+    for (const std::string& w : tally.wrong) ADD_FAILURE() << w;
+    if (answered) {
+      EXPECT_EQ(tally.solved, 1) << integrand;
+    }
+  }
 };
 
 }  // namespace integraltest

@@ -118,16 +118,7 @@ TEST_F(EndToEnd, AnswersHoldOnTheWholeRealDomain) {
       {"1/((2*x + 3)*sqrt((2*x + 3)*(5*x + 7)))", true},
       {"1/((x + 3)*sqrt((x + 3)*(x + 7)))", true},
   };
-  for (const auto& c : cases) {
-    Obj** f = Typed(c.integrand);
-    ASSERT_NE(f, nullptr) << c.integrand;
-    Tally tally;
-    Check(f, &tally);
-    for (const std::string& w : tally.wrong) ADD_FAILURE() << w;
-    if (c.answered) {
-      EXPECT_EQ(tally.solved, 1) << c.integrand;
-    }
-  }
+  for (const auto& c : cases) CheckTyped(c.integrand, c.answered);
 }
 
 // The rules write a denominator b + g with the coefficient 1 (1/(b + sinh(a*x))): one typed with a
@@ -144,14 +135,7 @@ TEST_F(EndToEnd, RegroupedIntegrandsReachTheirRules) {
       {"x/(3 + 5*e^(2*x))", false},        {"1/((x^2 + 2)*x^5)", true},
       {"1/((x^2 + 2)^4*x^5)", true},       {"1/((x^2 + 3)*x^7)", true},
   };
-  for (const auto& c : cases) {
-    Obj** f = Typed(c.integrand);
-    ASSERT_NE(f, nullptr) << c.integrand;
-    Tally tally;
-    Check(f, &tally);
-    for (const std::string& w : tally.wrong) ADD_FAILURE() << w;
-    EXPECT_EQ(tally.solved, c.answered ? 1 : 0) << c.integrand;
-  }
+  for (const auto& c : cases) CheckTyped(c.integrand, c.answered);
 }
 
 // An answer that divides by a product of declared constants keeps the signs its other factors

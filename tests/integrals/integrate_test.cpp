@@ -125,10 +125,17 @@ TEST_F(Integrator, ANewNotebookAsksOnlyWhetherToLoadTheTable) {
     return &prefs;
   };
   AutoCasingMode = 1;
+  // Answers with functions the notebook has not declared (ln, arctan) declare them quietly.
+  EXPECT_EQ(Simp(Int(Div(I(3), Lin(5)))), "3*ln(|x + 5|) + c_100");
+  EXPECT_EQ(Outcome([] { return DoAutoSimplify(ExpandIntegrate(Int(Div(I(1), Sum({Xp(2), I(1)}))))); }),
+            "arctan(x) + c_101");
+  EXPECT_EQ(Outcome([] { return DoAutoSimplify(ExpandIntegrate(Int(Div(I(1), Prod({X(), Lin(1)}))))); }),
+            "ln(|x|) - ln(|x + 1|) + c_102");
+  EXPECT_TRUE(host.shown.empty());
   host.answer(827, 1);
   const std::string answer =
       Simp(Int(Prod({Fn(kPredefSin, X()), Pow(Fn(kPredefSin + 1, X()), I(2))})));
-  EXPECT_EQ(answer, "-((1/3)*(cos(x)^3)) + c_100");
+  EXPECT_EQ(answer, "-((1/3)*(cos(x)^3)) + c_103");
   EXPECT_EQ(host.shown, std::vector<short>{827});
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <random>
 
+#include "notebook/table_fields.h"
 #include "notebook/table_text.h"
 #include "notebook/tables.h"
 #include "notebook_fixture.h"
@@ -235,6 +236,61 @@ TEST_F(TableFile, DamagedTableRecordsAreRefused) {
     EXPECT_EQ(readFile(head + record + "~e\n", &back), kErrBadInput) << record;
     delete back;
   }
+}
+
+}  // namespace
+}  // namespace nbtest
+
+namespace nbtest {
+namespace {
+
+// ---- The edit field ----
+
+// Types text into the edit field over field and stores it as the notebook's number typing does.
+void TypeIntoField(Obj** t, int32_t field, const char* text) {
+  ReSelectTable(t, field);
+  std::snprintf(ObjText(SubObj(t, kTableEditSlot)), kObjTextSize, "%s", text);
+  TableOf(t).flags |= kTableEditPending;
+  RefreshTable(t);
+}
+
+TEST(TableFields, TypedHeaderFieldsKeepTheTableWhole) {
+  struct Case {
+    int32_t field;
+    const char* text;
+    int32_t count;
+    double x0, step;
+  };
+  const Case cases[] = {
+      {kTableStartField, "2", 3, 2, 1},
+      {kTableEndField, "4", 3, 0, 2},
+      {kTableStepField, "0.5", 3, 0, 0.5},
+      {kTableCountField, "5.9", 5, 0, 1},       // truncated toward zero
+      {kTableCountField, "-4", 0, 0, 1},        // never negative
+      {kTableCountField, "?", 0, 0, 1},         // undefined: none
+  };
+  for (const Case& c : cases) {
+    Obj** t = Real({1, 2, 3});
+    TypeIntoField(t, c.field, c.text);
+    EXPECT_EQ(TableOf(t).count, c.count) << c.text;
+    EXPECT_LE(TableOf(t).count, TableOf(t).allocated) << c.text;
+    EXPECT_EQ(TableOf(t).x0, c.x0) << c.text;
+    EXPECT_EQ(TableOf(t).step, c.step) << c.text;
+    DisposeObj(t);
+  }
+}
+
+TEST(TableFields, TheEndOfATableOfOneValueLeavesTheStepAndValuesTakeTypedNumbers) {
+  Obj** t = Real({7}, 0, 0.25);
+  TypeIntoField(t, kTableEndField, "9");
+  EXPECT_EQ(TableOf(t).step, 0.25);
+  TypeIntoField(t, 0, "-\xB0");
+  EXPECT_TRUE(std::isinf(TableReal(t, 0)) && TableReal(t, 0) < 0);
+  ReSelectTable(t, 0);
+  EXPECT_STREQ(ObjText(SubObj(t, kTableEditSlot)), "-\xB0");
+  ReSelectTable(t, kTableNoField);
+  EXPECT_TRUE((*SubObj(t, kTableEditSlot))->flags & kObjHidden);
+  DisposeObj(t);
 }
 
 }  // namespace

@@ -232,3 +232,30 @@ TEST(StartersWindow, DoneClosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Done removes the archives of both sets from both folders, never the unpacked starters.
+TEST(StartersWindow, DoneDeletesTheArchivesButNotTheStarters) {
+  QTemporaryDir home;
+  setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
+  setenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8().constData(), 1);
+  const QStringList folders = {home.path() + "/config/Orvanta_Prefs", home.path() + "/data/Orvanta"};
+  for (const QString& folder : folders) {
+    QDir().mkpath(folder + "/Starters");
+    for (const char* name : {"/StartersBasic.tar.gz", "/StartersFull.tar.gz", "/Starters/Intro.vdr"}) {
+      QFile f(folder + name);
+      f.open(QIODevice::WriteOnly);
+    }
+  }
+  mDeleteStarterArchives();
+  for (const QString& folder : folders) {
+    EXPECT_FALSE(QFile::exists(folder + "/StartersBasic.tar.gz"));
+    EXPECT_FALSE(QFile::exists(folder + "/StartersFull.tar.gz"));
+    EXPECT_TRUE(QFile::exists(folder + "/Starters/Intro.vdr"));
+  }
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

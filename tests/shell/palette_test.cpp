@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <set>
 
 #include "shell/fake_platform.h"
@@ -172,12 +173,41 @@ TEST(PaletteGeometry, WhatAPointIssues) {
   oPaletteHit hit;
   ASSERT_TRUE(QualifyLocation({11 * 24 + 20, digits}, *d1, nullptr, &hit));
   EXPECT_EQ(hit.zone.left, 11 * 24 + 12);
+  // An empty cell of a pop-up issues nothing.
+  auto addStuff = BuiltInPopupDesign(0x6828);
+  EXPECT_FALSE(QualifyLocation({2 * 24 + 5, 4 * 8}, *addStuff, nullptr, &hit));
+  EXPECT_TRUE(hit.inside);
   auto popup = BuiltInPopupDesign(0x680D);
   const oZone bounds{100, 50, 172, 74, 0, 0};
   EXPECT_FALSE(QualifyLocation({100 + 24 + 5, 55}, *popup, &bounds, &hit));
   ASSERT_TRUE(QualifyLocation({100 + 48 + 5, 55}, *popup, &bounds, &hit));
   EXPECT_EQ(hit.code, 0x480A);
   EXPECT_EQ(hit.zone.left, 148);
+}
+
+// Random points of every design: a live point lies in its button's zone, which covers its cell, and
+// issues that cell's code (split digit buttons: the digit of their half).
+TEST(PaletteGeometry, RandomPointsLieInTheButtonTheyIssue) {
+  std::mt19937 random(20261215);
+  for (const auto& d : EveryDesign()) {
+    std::uniform_int_distribution<int32_t> x(-5, d->cols * ButtonXSpacing + 5), y(-5, d->rows * ButtonYSpacing + 5);
+    for (int i = 0; i < 400; ++i) {
+      const oPoint p{x(random), y(random)};
+      oPaletteHit hit;
+      if (!QualifyLocation(p, *d, nullptr, &hit)) continue;
+      EXPECT_TRUE(p.x >= hit.zone.left && p.x < hit.zone.right && p.y >= hit.zone.top && p.y < hit.zone.bottom);
+      const int32_t cell = d->at(p.y / ButtonYSpacing, p.x / ButtonXSpacing).code;
+      if ((cell & 0xFF00) == 0x4900) {
+        EXPECT_EQ(hit.zone.right - hit.zone.left, ButtonXSpacing / 2);
+      } else {
+        EXPECT_EQ(hit.code, cell);
+      }
+      // Every cell of the button's zone holds the same code.
+      for (int32_t r = hit.zone.top / ButtonYSpacing; r < hit.zone.bottom / ButtonYSpacing; ++r)
+        for (int32_t c = hit.zone.left / ButtonXSpacing; c < (hit.zone.right + ButtonXSpacing - 1) / ButtonXSpacing; ++c)
+          EXPECT_EQ(d->at(r, c).code, cell);
+    }
+  }
 }
 
 TEST(PaletteHelp, StringsByCommandTableAndRules) {

@@ -1,0 +1,87 @@
+// The clipboard commands of notebook windows: Copy in its flavours, Paste, Copy HTML Embedder, and
+// Paste while a comment's text is edited.
+#include "display/clipboard_commands.h"
+
+#include <memory>
+#include <string>
+
+#include "display/commands.h"
+#include "display/typing.h"
+#include "editor/commands.h"
+#include "editor/edit_copy.h"
+#include "editor/edit_hooks.h"
+#include "editor/editor_services.h"
+#include "editor/encoding_reader.h"
+#include "editor/highlight.h"
+#include "editor/selection.h"
+#include "editor/word.h"
+#include "foundation/clipboard.h"
+#include "foundation/selection.h"
+#include "foundation/tree.h"
+#include "notebook/comments.h"
+#include "notebook/copy_paste.h"
+#include "notebook/file_view.h"
+#include "notebook/html_page.h"
+#include "notebook/notebook.h"
+#include "notebook/table_commands.h"
+#include "notebook/text_resemblance.h"
+
+namespace {
+
+// A paste into a conclusion goes into a copy of it made an assumption.
+void PreserveSelectedConclusions() {
+  for (int i = 0; i < SelCount(TheSelection); ++i) {
+    Obj** s = GetObjProp(TheSelection[i].object);
+    if (s && (*s)->type == 'C') PreserveConclusion(TheSelection[i].object);
+  }
+}
+
+// An expression inserted at the comment's editor selection as one edit.
+void InsertIntoComment(eExpr* tree) {
+  PrePreModify(0);
+  TheSel = eTheSelection;
+  DoInsertion(tree, 1);
+  TheSel = nullptr;
+  UnifyWords();
+  PostPostModify();
+}
+
+// Paste while a comment is edited: the expression flavour alone decides when present; notebook
+// records leave the comment; numbers make a table; other text is typed into the comment.
+void CommentPaste() {
+  unsigned char hasText = 0, hasExpr = 0;
+  oGetClipboardInfo(&hasText, nullptr, nullptr, nullptr, &hasExpr, nullptr, nullptr);
+  if (hasExpr) {
+    const std::string code = ClipboardText(1);
+    if (eExpr* tree = TextToTree(code.data(), static_cast<long>(code.size()))) InsertIntoComment(tree);
+    return;
+  }
+  if (!hasText || !theComment) return;
+  const std::string text = ClipboardText(0);
+  if (text.rfind("~Q", 0) == 0) {
+    eHiliteToggle();
+    ZeroComment();
+    return PasteSel(PreserveSelectedConclusions);
+  }
+  if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) return InsertIntoComment(tree);
+  if (CommentData(theComment)->style == 'c' && TextResemblance(text) == kTextNumbers) {
+    eHiliteToggle();
+    ZeroComment();
+    PasteNewTable(text);
+    return;
+  }
+  eInsertText(text.data(), static_cast<long>(text.size()));
+}
+
+std::string ActiveDisplayName() { return ActiveFileView ? DisplayName(ActiveFileView->file) : std::string(); }
+
+}  // namespace
+
+void InstallClipboardCommands() {
+  SetCommandAction("CopySel", [](long, long) { CopySel(); });
+  SetCommandAction("CopySelAsExpr", [](long, long) { CopySelAsExpr(); });
+  SetCommandAction("CopySelAsPict", [](long, long) { CopySelAsPict(); });
+  SetCommandAction("PasteSel", [](long, long) { PasteSel(PreserveSelectedConclusions); });
+  SetCommandAction("DoCopyHTMLEmbedder", [](long, long) { DoCopyHTMLEmbedder(ActiveDisplayName()); });
+  gEditorServices.doPaste = CommentPaste;
+}

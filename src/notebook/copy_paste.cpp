@@ -1,0 +1,252 @@
+// Copy and Paste of notebook text: the selected statements with their blocks and premises, parts
+// as typed text, the expression encoding and pictures; Paste by what the clipboard's text is.
+#include "notebook/copy_paste.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "editor/encoding_reader.h"
+#include "editor/encoding_writer.h"
+#include "editor/math_to_editor.h"
+#include "editor/paragraph.h"
+#include "editor/ufo.h"
+#include "engine/conclusions.h"
+#include "foundation/clipboard.h"
+#include "foundation/constructors.h"
+#include "foundation/errors.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/memory.h"
+#include "foundation/numbers.h"
+#include "foundation/notebook_services.h"
+#include "foundation/selection.h"
+#include "foundation/streams.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
+#include "graphics/ufo.h"
+#include "graphics/ufo_clipboard.h"
+#include "notebook/comments.h"
+#include "notebook/enciphered.h"
+#include "notebook/file_format.h"
+#include "notebook/file_view.h"
+#include "notebook/notebook.h"
+#include "notebook/prefs.h"
+#include "notebook/table_commands.h"
+#include "notebook/text_resemblance.h"
+#include "notebook/text_writer.h"
+
+namespace {
+
+// Deletes a detached tree when the scope ends unless released.
+struct Owned {
+  Obj** h;
+  ~Owned() {
+    if (h) DisposeObj(h);
+  }
+  Obj** release() {
+    Obj** r = h;
+    h = nullptr;
+    return r;
+  }
+};
+
+std::vector<Sel> Entries() {
+  std::vector<Sel> entries;
+  for (int i = 0; i < SelCount(TheSelection); ++i) entries.push_back(TheSelection[i]);
+  return entries;
+}
+
+bool WholeStatement(const Sel& e) { return e.object && IsProp(e.object) && e.position == kSelWhole; }
+
+// The copy of a selected part; the empty placeholder when none can be made.
+Obj** PartCopy(const Sel& e) {
+  Obj** part = ExtrSel(e.object, e.position, false);
+  return part ? part : NewUnk();
+}
+
+// Records (source, copy) for s and every statement inside it when it is a theory.
+void Pair(Obj** source, Obj** copy, std::map<Obj**, Obj**>* pairs) {
+  (*pairs)[source] = copy;
+  if (!IsTheory(source)) return;
+  for (int i = FirstProp(source); i < (*source)->count && i < (*copy)->count; ++i)
+    Pair(SubObj(source, i), SubObj(copy, i), pairs);
+}
+
+// Premises of the copies point at the copied statements; a conclusion whose premise was left
+// behind becomes an assumption.
+void MapContingencies(Obj** container, const std::map<Obj**, Obj**>& pairs) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (IsTheory(s)) MapContingencies(s, pairs);
+    if (!ContingsOf(s)) continue;
+    bool whole = true;
+    for (int k = 0; k < ContingCount(s) && whole; ++k) {
+      const auto found = pairs.find(ContingAt(s, k));
+      if (found == pairs.end()) whole = false;
+      else ContingBody(ContingsOf(s))->items[k] = found->second;
+    }
+    if (whole) continue;
+    if ((*s)->type == 'C') DeContingentConclusion(s);
+    else ZeroContings(s);
+  }
+}
+
+// The text of the selected statements with their blocks, levels counted from each block's first.
+std::string ScrapeUpProps(const std::vector<Sel>& entries) {
+  Owned theory{NewMainTheory(nullptr)};
+  std::map<Obj**, Obj**> pairs;
+  for (const Sel& e : entries) {
+    if (!WholeStatement(e)) {
+      AppendProp(NewAssumptionOf(PartCopy(e)), theory.h);
+      continue;
+    }
+    Obj** s = e.object;
+    Obj** container = (*s)->parent;
+    const int end = container ? PropAndKids(container, (*s)->index) : (*s)->index + 1;
+    const int base = (*s)->level == kObjSameRowLevel ? 0 : (*s)->level;
+    for (int i = container ? (*s)->index : 0; i < end; ++i) {
+      Obj** source = container ? SubObj(container, i) : s;
+      Obj** copy = DupObj(source);
+      const uint8_t level = (*source)->level;
+      AppendProp(copy, theory.h);
+      (*copy)->level = level == kObjSameRowLevel ? level : static_cast<uint8_t>(std::max(0, level - base));
+      Pair(source, copy, &pairs);
+    }
+  }
+  MapContingencies(theory.h, pairs);
+  const bool steps = SavingConclusionSteps;
+  SavingConclusionSteps = true;
+  struct Restore {
+    bool steps;
+    ~Restore() { SavingConclusionSteps = steps; }
+  } restore{steps};
+  OpenMemoryStream();
+  const short code = oCatchError([&] {
+    txAllProps(theory.h);
+    txAllConc(theory.h);
+  });
+  std::string text = CloseMemoryStream();
+  oCheck(code);
+  return text;
+}
+
+// Several parts: one row of a matrix of their copies.
+std::string PartsAsText(const std::vector<Sel>& entries) {
+  if (entries.size() == 1) {
+    Owned part{PartCopy(entries[0])};
+    return ObjectAsText(part.h);
+  }
+  Owned row{NewMatrix(1, static_cast<int32_t>(entries.size()))};
+  for (size_t i = 0; i < entries.size(); ++i) SetObj(row.h, static_cast<int>(i), PartCopy(entries[i]));
+  return ObjectAsText(row.h);
+}
+
+void RequireCopyable(const std::vector<Sel>& entries, bool single) {
+  CheckForEnkryptedNotebook(nullptr);
+  if (single && entries.size() > 1) oError(kErrOnePartOnly);
+}
+
+void Relayout() {
+  if (!MainTheory) return;
+  if (gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(MainTheory);
+  if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
+  ChangeNotebook();
+}
+
+// A new comment holding an encoded expression, after the selection.
+void PasteExpressionComment(eExpr* tree) {
+  Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
+  Obj** comment = NewCommentFromExpr(tree, 'c');
+  InsertProp(comment, anchor);
+  ZeroTheSel();
+  Select(comment, kSelWhole);
+  Relayout();
+}
+
+}  // namespace
+
+std::string ClipboardText(int kind) {
+  char* text = nullptr;
+  long size = 0;
+  oGetClipboardText(&text, &size, kind);
+  std::string out(text ? text : "", text && size > 0 ? static_cast<size_t>(size) : 0);
+  if (text) _oDisposeMem(reinterpret_cast<unsigned char*>(text));
+  return out;
+}
+
+std::string CopyText() {
+  const std::vector<Sel> entries = Entries();
+  if (entries.empty()) return {};
+  for (const Sel& e : entries)
+    if (WholeStatement(e)) return ScrapeUpProps(entries);
+  return PartsAsText(entries);
+}
+
+void CopySel() {
+  const std::vector<Sel> entries = Entries();
+  if (entries.empty()) return;
+  RequireCopyable(entries, false);
+  const std::string text = CopyText();
+  if (!oStartToCopy()) return;
+  oSetClipboardText(text.data(), static_cast<long>(text.size()), 0);
+  // The expression flavour is added when the selection has one part; its failure is dropped.
+  DontClearClipHack = 1;
+  oCatchError([] { CopySelAsExpr(); });
+  DontClearClipHack = 0;
+}
+
+void CopySelAsExpr() {
+  const std::vector<Sel> entries = Entries();
+  if (entries.empty()) return;
+  RequireCopyable(entries, true);
+  Owned part{WholeStatement(entries[0]) ? DupObj(entries[0].object) : PartCopy(entries[0])};
+  std::unique_ptr<eExpr> tree(VandToExpr(part.h));
+  auto out = oNewOMemoryStream(256);
+  const oColor white{255, 255, 255, 0xFF};
+  WriteEncoding(out.get(), tree.get(), "\n", &white, 0, 1, 1, 0);
+  const std::string text = out->finish();
+  oSetClipboardText(text.data(), static_cast<long>(text.size()), 1);
+}
+
+void CopySelAsPict() {
+  const std::vector<Sel> entries = Entries();
+  if (entries.empty()) return;
+  RequireCopyable(entries, true);
+  void* picture = QuilletPict(entries[0].object, static_cast<int>(entries[0].position));
+  if (picture) oSetClipboardUFO(static_cast<mUFO*>(picture));
+}
+
+void PasteSel(void (*beforeInsert)()) {
+  if (!ActiveNotebook) return;
+  unsigned char hasText = 0, hasPict = 0, hasRTF = 0, hasExpr = 0;
+  oGetClipboardInfo(&hasText, &hasPict, &hasRTF, nullptr, &hasExpr, nullptr, nullptr);
+  if (hasText) {
+    const std::string text = ClipboardText(0);
+    if (text.empty()) return;
+    if (text[0] != '~') {
+      if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) return PasteExpressionComment(tree);
+    }
+    if (TextResemblance(text) == kTextNumbers) {
+      PasteNewTable(text);
+      return;
+    }
+    const short code = oCatchError([&] {
+      if (beforeInsert) beforeInsert();
+      ReadPastedText(text);
+    });
+    if (MainTheory) VirginCompile(MainTheory);
+    Relayout();
+    oCheck(code);
+    return;
+  }
+  if (hasPict && !hasRTF) {
+    if (mUFO* ufo = oGetClipboardUFO()) {
+      PasteExpressionComment(NewParagraph({eNewUFO(ufo, nullptr, 0)}, ThePrefs ? ThePrefs->pageWidth : kDefaultCommentWidth));
+    }
+    return;
+  }
+  if (hasExpr && !hasRTF) {
+    const std::string text = ClipboardText(1);
+    if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) PasteExpressionComment(tree);
+  }
+}
