@@ -203,12 +203,7 @@ bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   int menu;
   {
     oDisplayStateGuard guard;
-    SetUpdatePrefs(NotebookDisplayPrefs(nb));
-    SetSizePort(view);
-    if (!((*nb->mainTheory)->flags & kObjSizeValid)) {
-      oZone z{};
-      SizeNotebookTheory(nb->mainTheory, view, &z);
-    }
+    PrepareNotebookForHits(nb, view);
     menu = ContextMenuAt(nb->mainTheory, *p);
   }
   // The menu runs, and its command, with the display as the command expects to find it.

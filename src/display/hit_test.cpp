@@ -318,6 +318,15 @@ int32_t PartWidth(Obj** obj, int i) {
   return IsSumOrProduct(obj) || TypeOfObj(obj) == 'm' ? PartNaryWidth(obj, i) : PartTextWidth(obj, i);
 }
 
+void PrepareNotebookForHits(Notebook* nb, oGraphPort* view) {
+  SetUpdatePrefs(NotebookDisplayPrefs(nb));
+  SetSizePort(view);
+  if (!((*nb->mainTheory)->flags & kObjSizeValid)) {
+    oZone z{};
+    SizeNotebookTheory(nb->mainTheory, view, &z);
+  }
+}
+
 bool NotebookClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   if (!nb || !view) return false;
   // A click ends the editing of a comment; a click inside it starts again where it lands.
@@ -328,12 +337,7 @@ bool NotebookClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   bool hit;
   {
     oDisplayStateGuard guard;
-    SetUpdatePrefs(NotebookDisplayPrefs(nb));
-    SetSizePort(view);
-    if (!((*nb->mainTheory)->flags & kObjSizeValid)) {
-      oZone z{};
-      SizeNotebookTheory(nb->mainTheory, view, &z);
-    }
+    PrepareNotebookForHits(nb, view);
     hit = Resolve(*p, &first);
   }
   if (!hit || (!first.object && !gClickTaken)) return false;

@@ -28,6 +28,9 @@ int32_t PartWidth(Obj** obj, int i);
 
 // A press in a notebook's view: the selection follows the mouse until the release. False when
 // nothing was hit.
+// Sets the display up for hit tests of the notebook in view, laying the notebook out when its layout
+// is stale; the caller holds an oDisplayStateGuard.
+void PrepareNotebookForHits(Notebook* nb, oGraphPort* view);
 bool NotebookClick(Notebook* nb, oGraphPort* view, oPoint* p);
 // Off in tests that resolve a press without a mouse to follow.
 extern bool gNotebookClickTracking;

@@ -2,7 +2,6 @@
 #include "graphs/auto_range.h"
 
 #include <algorithm>
-#include <memory>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -85,7 +84,7 @@ void Sample(const FirstPlot& p, Samples* s) {
   Obj** t = SubObj(p.range1, 0);
   Obj** v = ends2 ? SubObj(p.range2, 0) : nullptr;
   const TempValueScope clearT(t);
-  std::unique_ptr<TempValueScope> clearV(v ? new TempValueScope(v) : nullptr);
+  const TempValueScope clearV(v);
   for (double tv : {a1, (a1 + b1) * 0.5, b1}) {
     SetTempValue(t, tv);
     if (!v) {

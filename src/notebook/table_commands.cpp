@@ -31,6 +31,7 @@
 #include "notebook/table_fields.h"
 #include "notebook/table_text.h"
 #include "notebook/tables.h"
+#include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
 #include "numeric/value_stack.h"
 #include "shell/file_names.h"
@@ -99,13 +100,8 @@ Obj** SampledExpression(const Sel& entry) {
 // Evaluates expr with var at x (no var: as it stands).
 cx SampleAt(Obj** expr, Obj** var, double x) {
   StartCalc(true);
+  const TempValueScope reset(var);
   if (var) SetTempValue(var, x);
-  struct Reset {
-    Obj** var;
-    ~Reset() {
-      if (var) ResetTempValue(var);
-    }
-  } reset{var};
   CalcObj(expr);
   // A pair stands for a point: a table keeps its second component.
   if (!TopScalar()) {
@@ -122,13 +118,8 @@ void JudgeComplexity(Obj** expr, Obj** var) {
   const double probe = gRange.start * 0.851 + gRange.end * 0.149;
   oCatchError([&] {
     StartCalc(true);
+    const TempValueScope reset(var);
     if (var) SetTempValue(var, probe);
-    struct Reset {
-      Obj** var;
-      ~Reset() {
-        if (var) ResetTempValue(var);
-      }
-    } reset{var};
     CalcObj(expr);
     gRange.isComplex = TopType() == '3';
     StartCalc(true);

@@ -7,12 +7,13 @@
 #include "foundation/tree.h"
 #include "numeric/evaluator.h"
 
-// Clears a variable's temporary value when the scope closes (errors of the clearing are dropped).
+// Clears a variable's temporary value when the scope closes (errors of the clearing are dropped);
+// a null variable is nothing to clear.
 class TempValueScope {
  public:
   explicit TempValueScope(Obj** var) : var_(var) {}
   ~TempValueScope() {
-    if (oCatchError([&] { ResetTempValue(var_); })) ResetErrorNObj();
+    if (var_ && oCatchError([&] { ResetTempValue(var_); })) ResetErrorNObj();
   }
   TempValueScope(const TempValueScope&) = delete;
   TempValueScope& operator=(const TempValueScope&) = delete;

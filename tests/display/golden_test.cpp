@@ -95,18 +95,7 @@ TEST_F(GoldenSheetTest, EveryOperatorKind) {
             NewBin('=', Sym("y"), nMinus(Sym("x"), Int(1)))});
 
   const QImage image = static_cast<mGWorld*>(canvas.get())->image.convertToFormat(QImage::Format_RGB32);
-  const std::string golden = std::string(ORVANTA_DISPLAY_GOLDEN_DIR) + "/operator_sheet.png";
-  if (std::getenv("ORVANTA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(image.save(QString::fromStdString(golden)));
-  }
-  const QImage expected = QImage(QString::fromStdString(golden)).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(expected.isNull()) << "missing golden image " << golden;
-  ASSERT_EQ(expected.size(), image.size());
-  const int differing = differingPixels(image, expected);
-  if (differing > 40) {
-    image.save("operator_sheet.actual.png");
-    ADD_FAILURE() << differing << " pixels differ; see operator_sheet.actual.png in the test directory";
-  }
+  ExpectMatchesGolden(image, std::string(ORVANTA_DISPLAY_GOLDEN_DIR) + "/operator_sheet.png", "operator_sheet");
 }
 
 }  // namespace

@@ -203,18 +203,7 @@ TEST_F(Rendering, CurvesGapsAndFamiliesMatchTheirGoldenImage) {
   paint();
   SettWhere(g);
   const QImage image = world->image.copy(tWhere.left, tWhere.top, 360, 170).convertToFormat(QImage::Format_RGB32);
-  const std::string golden = std::string(ORVANTA_GRAPHS_GOLDEN_DIR) + "/curves.png";
-  if (std::getenv("ORVANTA_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(image.save(QString::fromStdString(golden)));
-  }
-  const QImage expected = QImage(QString::fromStdString(golden)).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(expected.isNull()) << "missing golden image " << golden;
-  ASSERT_EQ(expected.size(), image.size());
-  const int differing = differingPixels(image, expected);
-  if (differing > 40) {
-    image.save("curves.actual.png");
-    ADD_FAILURE() << differing << " pixels differ; see curves.actual.png in the test directory";
-  }
+  ExpectMatchesGolden(image, std::string(ORVANTA_GRAPHS_GOLDEN_DIR) + "/curves.png", "curves");
 }
 
 }  // namespace
