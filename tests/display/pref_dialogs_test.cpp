@@ -9,6 +9,7 @@
 #include "display/keys.h"
 #include "display/pref_dialogs.h"
 #include "foundation/scripted_dialog_host.h"
+#include "shell/list_box.h"
 #include "notebook_fixture.h"
 
 namespace {
@@ -74,6 +75,12 @@ class PrefDialogs : public ActiveNotebookTest {
  protected:
   ScriptedDialogHost host;
   DialogHostScope scope{&host};
+
+  // The font list of the fonts dialog is a list box, disposed of by the service the program installs.
+  void SetUp() override {
+    ActiveNotebookTest::SetUp();
+    mInstallListBoxServices();
+  }
 
   void TearDown() override {
     EXPECT_TRUE(host.problems.empty()) << host.problems;
