@@ -203,6 +203,30 @@ TEST_F(GraphRecords, GeneratedGraphRecordsReadBackAsTheyWereWritten) {
   }
 }
 
+// ---- Old files ----
+
+TEST_F(GraphRecords, FramesOfOldFilesGrowByTheirMargins) {
+  struct Case {
+    const char* record;
+    oZone frame;  // left, top, right, bottom
+  };
+  const Case cases[] = {
+      {"~G100 100 200 300\n0 1 5 3 4\n(x=-1....1):(y=-1....1)~t~p0\n0 ", {100 - 27, 100 - 7, 300 + 13, 200 + 16, 0, 0}},
+      {"~Z100 100 200 300 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1 5 4 ? ? ? ?\n(x=-1....1):(y=-1....1):(u=-1....1)~t~p0\n0 ",
+       {80, 80, 320, 220, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ReadingOld150 = true;
+    const short code = Paste(c.record);
+    ReadingOld150 = false;
+    ASSERT_EQ(code, 0) << c.record;
+    const oZone f = GraphFrame(First());
+    EXPECT_EQ((std::vector<int>{f.left, f.top, f.right, f.bottom}),
+              (std::vector<int>{c.frame.left, c.frame.top, c.frame.right, c.frame.bottom}))
+        << c.record;
+  }
+}
+
 // ---- Caches ----
 
 TEST_F(GraphRecords, CurvePositionsThatStepBackAreRepaired) {
