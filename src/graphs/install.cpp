@@ -10,6 +10,7 @@
 #include "graphs/background_render.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
+#include "graphs/graph_records.h"
 #include "graphs/graph_record.h"
 #include "graphs/new_graph.h"
 #include "graphs/plot_limits.h"
@@ -58,18 +59,10 @@ void FillStatementBodies() {
   s.PlotColor = PlotColorOf;
 }
 
-// Graphs and plots are not written to notebook files yet: a save stops with 13373 before the file
-// is replaced, instead of at an unknown type.
-void RefuseGraphText() {
-  for (const char* t = "GZLDOSFYRX"; *t; ++t)
-    if (!TextMsg.HasOwnHandler(static_cast<unsigned char>(*t)))
-      TextMsg.Register(static_cast<unsigned char>(*t), [](Obj**) { oError(kErrNotAvailable); });
-}
-
 }  // namespace
 
 void InstallGraphs() {
-  RefuseGraphText();
+  InstallGraphRecords();
   FillStatementBodies();
   gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
   gNeighbours.DropNotebookImages = DropNotebookImages;

@@ -73,6 +73,9 @@ void ReadInObj(oIStream* in);
 void ReadPastedText(const std::string& text);
 bool ReadingPastedText();
 constexpr int32_t kMaxPastedBytes = 1'000'000;
+// Inserts a statement a record made after the entry and selects its first operand (the
+// statement itself when it has none); the record readers of higher layers place theirs so.
+void InsertAndSelect(Obj** s, Sel* entry);
 // Reads one record after its escape character, for one selection entry.
 void Interp1Escape(Sel* entry);
 // Reads the version fields (and, with authors, the author fields) of a ~v record.

@@ -60,7 +60,8 @@ void InsertAtEntry(Obj** s, Sel* entry) {
   InsertProp(s, anchor);
 }
 
-// Inserts s and selects its first operand (s itself when it has none).
+}  // namespace
+
 void InsertAndSelect(Obj** s, Sel* entry) {
   Obj** owned = s;
   try {
@@ -72,6 +73,8 @@ void InsertAndSelect(Obj** s, Sel* entry) {
   const int first = FirstSubObj(s);
   *entry = first < (*s)->count && SubObj(s, first) ? Sel{SubObj(s, first), kSelWhole} : Sel{s, kSelWhole};
 }
+
+namespace {
 
 Obj** EntryStatement(const Sel* entry) {
   Obj** s = entry->object ? GetObjProp(entry->object) : nullptr;
@@ -129,7 +132,10 @@ void rdTheory(Sel* entry) {
 void rdTheoryEnd(Sel* entry) {
   if (rTheoryLevel[rWhichSel] > 0) --rTheoryLevel[rWhichSel];
   Obj** s = EntryStatement(entry);
-  Obj** holder = IsContainer(s) && entry->position == kInsideTheory ? s : (*s)->parent;
+  // The container closes itself when the entry is still inside it: its own place, or one of its
+  // header operands (a graph without statements).
+  const bool inside = IsContainer(s) && (entry->position == kInsideTheory || entry->object != s);
+  Obj** holder = inside ? s : (*s)->parent;
   while (holder && !IsContainer(holder)) holder = (*holder)->parent;
   if (holder && (*holder)->parent) *entry = {holder, kSelWhole};
 }
@@ -289,7 +295,7 @@ const bool kReadersRegistered = [] {
   set('P', rdPicture);
   set('`', rdMovie);
   set('m', rdFontMap);
-  // Records of graphs, read once those are built.
+  // Records of graphs: the graphs layer registers their readers at start-up.
   for (char letter : std::string("DFGLORSXYZg")) set(letter, rdNotYet);
   return true;
 }();

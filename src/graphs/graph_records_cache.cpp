@@ -1,0 +1,121 @@
+// The cache records ~gc (curve caches) and ~gs (sheet caches) that let a graph reopen without
+// being sampled again.
+#include <cstring>
+#include <vector>
+
+#include "foundation/errors.h"
+#include "foundation/memory.h"
+#include "foundation/shell_services.h"
+#include "foundation/streams.h"
+#include "foundation/tree.h"
+#include "graphs/curve_cache.h"
+#include "graphs/graph_records.h"
+#include "notebook/file_format.h"
+#include "notebook/record_fields.h"
+#include "notebook/text_writer.h"
+
+namespace {
+
+constexpr int32_t kMaxFileCachePoints = 32000;
+constexpr int kMaxSheetSide = 1029;
+constexpr int32_t kFileNoValue = -32768;
+
+bool HasCurveCache(unsigned char type) { return std::strchr("LXRSFY", type) != nullptr; }
+bool HasSheetCache(unsigned char type) { return type == 'D' || type == 'O'; }
+
+// Moves the points of a curve cache whose positions step back (a damaged or hand-edited file) to
+// the middle of their neighbours, marking them not computed; the first point is never computed.
+void RepairPositions(std::vector<CurvePoint>& points) {
+  const size_t n = points.size();
+  auto middle = [&](size_t a, size_t b) {
+    return static_cast<uint16_t>((static_cast<int32_t>(points[a].position) + points[b].position) / 2);
+  };
+  for (size_t i = 2; i + 1 < n; ++i) {
+    if (points[i - 1].position <= points[i].position) continue;
+    if (points[i].position < points[i - 2].position) {
+      points[i].position = middle(i - 1, i + 1);
+      points[i].point.flags &= static_cast<uint8_t>(~kP3DComputed);
+    } else {
+      points[i - 1].position = middle(i - 2, i);
+      points[i - 1].point.flags &= static_cast<uint8_t>(~kP3DComputed);
+    }
+  }
+  if (n > 0) points[0].point.flags &= static_cast<uint8_t>(~kP3DComputed);
+}
+
+std::vector<CurvePoint> ReadCurvePoints(int32_t count) {
+  std::vector<CurvePoint> points(static_cast<size_t>(count));
+  for (CurvePoint& p : points) {
+    oTakeABreath();
+    const int32_t position = GetLong(-32768, 65536);
+    if (position < 0 || position > kLastPosition) oError(kErrBadInput);
+    p.position = static_cast<uint16_t>(position);
+    p.point.x = GetShort(-32768, 32767);
+    p.point.y = GetShort(-32768, 32767);
+    p.point.z = GetShort(-32768, 32767);
+    const bool valid = p.point.x != kFileNoValue && !ReadingOld110;
+    p.point.flags = valid ? kP3DComputed : 0;
+  }
+  RepairPositions(points);
+  for (size_t i = 1; i < points.size(); ++i)
+    if (points[i].position < points[i - 1].position) oError(kErrBadInput);
+  return points;
+}
+
+void ReadCurveCache(Obj** plot) {
+  if (!HasCurveCache((*plot)->type)) oError(kErrBadInput);
+  const int kind = GetShort(-1, 1);
+  const int32_t count = GetLong(0, kMaxFileCachePoints);
+  GetShort(0, 100);
+  if (count < 2) oError(kErrBadInput);
+  std::vector<CurvePoint> points = ReadCurvePoints(count);
+  // A grid keeps one cache per line; grid caches are not kept yet, so its lines are sampled anew.
+  if ((*plot)->type == 'R') return;
+  Obj** cch = NewCurveCache(count);
+  CacheHeader(cch)->state = static_cast<uint8_t>(kind < 0 ? int{kCacheNotComputed} : kind);
+  std::memcpy(CachePoints(cch), points.data(), points.size() * sizeof(CurvePoint));
+  if (Obj** old = Slot(plot, 0).obj) _DisposeObjHandle(old);
+  Slot(plot, 0).obj = cch;
+}
+
+// Sheets are sampled anew when the surface is drawn: the record is checked and passed over.
+void ReadSheetCache(Obj** plot) {
+  if (!HasSheetCache((*plot)->type)) oError(kErrBadInput);
+  const int rows = GetShort(1, kMaxSheetSide), columns = GetShort(1, kMaxSheetSide);
+  GetRealField();
+  GetRealField();
+  GetToken(kTokenSize);
+  for (int64_t cell = 0; cell < static_cast<int64_t>(rows) * columns; ++cell) {
+    oTakeABreath();
+    GetLong(INT32_MIN, INT32_MAX);
+    for (int k = 0; k < 3; ++k) GetShort(-32768, 32767);
+  }
+}
+
+}  // namespace
+
+void txGraphicCache(Obj** plot) {
+  if (!HasCurveCache((*plot)->type) || (*plot)->type == 'R') return;
+  Obj** cch = Slot(plot, 0).obj;
+  if (!cch) return;
+  const int32_t count = CacheCount(cch);
+  if (count < 2 || count > kMaxFileCachePoints) return;
+  putstream->putF("%cgc%d %ld ? ", '~', static_cast<int>(static_cast<int8_t>(CacheState(cch))), static_cast<long>(count));
+  const CurvePoint* points = CachePoints(cch);
+  for (int32_t i = 0; i < count; ++i) {
+    const Point3D& p = points[i].point;
+    const bool valid = (p.flags & kP3DComputed) && !(p.flags & kP3DNoValue);
+    oTakeABreath();
+    putstream->putF("%ld %hd %hd %hd\n", static_cast<long>(points[i].position), valid ? p.x : static_cast<int16_t>(kFileNoValue),
+                    p.y, p.z);
+  }
+}
+
+void rdGraphicCache(Sel* entry) {
+  Obj** plot = entry->object ? GetObjProp(entry->object) : nullptr;
+  if (!plot) oError(kErrBadInput);
+  const Sel kept = *entry;
+  if (GetRawChar() == 'c') ReadCurveCache(plot);
+  else ReadSheetCache(plot);
+  *entry = kept;
+}
