@@ -4,11 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "dialogs/example_graph_services.h"
 #include "dialogs/guided_examples.h"
 #include "dialogs/help_dialogs.h"
 #include "dialogs/palette_legends.h"
 #include "display/commands.h"
 #include "foundation/dialog_drivers.h"
+#include "graphs/curve_plot.h"
+#include "graphs/example_services.h"
 #include "shell/neighbour_services.h"
 
 namespace {
@@ -59,4 +62,5 @@ void InstallDialogs() {
   gNeighbours.DoAckDialog = DoAcknowledgements;
   gDialogHooks.OpenHelpPage = OpenHelpPage;
   gDialogHooks.FillPaletteLegend = FillPaletteLegend;
+  gExampleGraphServices = {::TheNewGraph, ::ShowGraphDetails, ::SetPlotColor, ::NewCurvePlot};
 }

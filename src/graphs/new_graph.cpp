@@ -27,6 +27,7 @@
 #include "graphs/auto_range.h"
 #include "graphs/background_render.h"
 #include "graphs/curve_plot.h"
+#include "graphs/example_services.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_record.h"
@@ -325,6 +326,7 @@ void NewGraphCommand(int major, int minor) {
     graph = BuildGraph(kind, selected);
     RequestReCompile();
   }
+  RememberNewGraph(graph);
   DisplayDeSizeObj(graph);
   DeDrawGraph(graph, false);
   if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();

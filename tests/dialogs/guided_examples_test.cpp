@@ -2,6 +2,7 @@
 // to its end with zero pauses, stops and errors leaving the user's modes as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/tree.h"
+#include "graphs/example_services.h"
+#include "graphs/graph_record.h"
+#include "graphs/install.h"
+#include "graphs/plot_record.h"
 #include "notebook/prefs.h"
 
 namespace {
@@ -156,8 +161,9 @@ TEST_F(GuidedExamplesTest, AStopOrAnErrorPutsTheModesBack) {
   host.stopAt = 903;  // C12: auto-simplify was off since C11
   EXPECT_EQ(RunExample("C1"), 0);
   expectModesAsBefore();
-  // G4 computes automatically; its graph step fails while the graphs are not there.
+  // G4 computes automatically; here its graph step fails.
   host.stopAt = 0;
+  SetCommandAction("DoNewGraphStuff", [](long, long) { oError(kErrNotAvailable); });
   EXPECT_EQ(oCatchError([] { RunExample("G4"); }), kErrNotAvailable);
   expectModesAsBefore();
   EXPECT_EQ(DialogWidgetObj, nullptr);
@@ -211,6 +217,64 @@ TEST_F(GuidedExamplesTest, WithNoNotebookOpenAnExampleOpensOne) {
   EXPECT_EQ(oCatchError([] { RunExample("A1"); }), kErrNotAvailable);
   EXPECT_TRUE(host.shown.empty());
   SetActiveNotebook(nb);
+}
+
+// The graph examples with the graphs installed: those of curves in the plane leave their graphs,
+// the others stop at the kind not built yet with the modes put back.
+class GraphExamplesTest : public GuidedExamplesTest {
+ protected:
+  void SetUp() override {
+    GuidedExamplesTest::SetUp();
+    InstallGraphs();
+    gNewGraphMemory = {};
+  }
+  // The curve plots of the new graph, each as its dumped point.
+  std::vector<std::string> curves() {
+    std::vector<std::string> out;
+    Obj** g = TheNewGraph();
+    for (int i = g ? FirstProp(g) : 0; g && i < (*g)->count; ++i)
+      if ((*SubObj(g, i))->type == 'L') out.push_back(typingtest::Dump(SubObj(SubObj(g, i), 1)));
+    return out;
+  }
+};
+
+TEST_F(GraphExamplesTest, CurveExamplesRunToTheirEndWithTheirGraphs) {
+  const struct {
+    const char* example;
+    std::vector<std::string> curves;
+  } cases[] = {
+      {"E1", {"m1x2[x,y]"}},
+  };
+  for (const auto& c : cases) {
+    gNewGraphMemory = {};
+    host.shown.clear();
+    EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(c.example), 1) << c.example; }), 0) << c.example;
+    ASSERT_NE(TheNewGraph(), nullptr) << c.example;
+    EXPECT_EQ((*TheNewGraph())->type, 'G');
+    EXPECT_EQ(curves(), c.curves) << c.example;
+    EXPECT_EQ(host.problems, "") << c.example;
+    expectModesAsBefore();
+  }
+}
+
+TEST_F(GraphExamplesTest, ExamplesOfPlotsNotBuiltYetStopWithTheirWorkKept) {
+  const struct {
+    const char* example;
+    std::string typed;
+  } cases[] = {
+      {"E3", "=[P,m1x2[1,2]]"},
+      {"F1", "=[z,+[^[x,2],-[^[y,2]]]]"},
+      {"F2", "=[z,+[^[x,2],^[y,2]]]"},
+      {"F3", "=[P,m1x3[1,2,-[3]]]"},
+      {"F4", "=[F,m1x3[t,^[t,2],^[t,3]]]"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(oCatchError([&] { RunExample(c.example); }), kErrNotAvailable) << c.example;
+    const std::vector<std::string> after = statements();
+    EXPECT_NE(std::find(after.begin(), after.end(), c.typed), after.end()) << c.example;
+    EXPECT_EQ(TheNewGraph(), nullptr) << c.example;
+    expectModesAsBefore();
+  }
 }
 
 }  // namespace

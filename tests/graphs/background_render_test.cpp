@@ -7,6 +7,7 @@
 #include "display/statement_body_services.h"
 #include "graph_fixture.h"
 #include "graphs/background_render.h"
+#include "graphs/example_services.h"
 #include "graphs/graph_drawing.h"
 #include "notebook/notebook.h"
 #include "numeric/compiled_calc.h"
@@ -171,6 +172,38 @@ TEST_F(Rendering, TheDetailsPanelListsTheRangesAndTheStatementsBelowTheImage) {
   EXPECT_GT((*plot)->zone.top, closed);
   EXPECT_NE(gStatementBodyServices.GraphPopup(g, kAspectMenu), nullptr);
   EXPECT_EQ(gStatementBodyServices.GraphPopup(g, kAnimationSpeedMenu), nullptr);
+}
+
+TEST_F(Rendering, ShowGraphDetailsLaysTheGraphOutWithItsPanel) {
+  Obj** g = Parabola();
+  paint();
+  const int32_t closed = (*g)->zone.bottom - (*g)->zone.top;
+  ShowGraphDetails(g);
+  paint();
+  EXPECT_GT((*g)->zone.bottom - (*g)->zone.top, closed + 40);
+}
+
+// A colour of the menu is chosen by its item; any other shows as "Other". Either way the curve is
+// drawn again in it.
+TEST_F(Rendering, SetPlotColorRecoloursTheCurveAndItsPopup) {
+  Obj** g = Parabola();
+  Obj** curve = SubObj(g, (*g)->count - 1);
+  paint();
+  idle();
+  paint();
+  const QColor red(255, 0, 0);
+  EXPECT_EQ(pixelsOf(red), 0);
+  SetPlotColor(curve, 0xFF0000);
+  EXPECT_EQ(PlotPopupOf(curve, 2)->code, (210 << 8) | 6);
+  EXPECT_EQ(PlotPopupOf(curve, 2)->value, 0xFF0000);
+  EXPECT_EQ(GetPxMap(g), nullptr) << "the old image is dropped";
+  paint();
+  idle();
+  paint();
+  EXPECT_GT(pixelsOf(red), 50);
+  SetPlotColor(curve, 0x123456);
+  EXPECT_EQ(PlotPopupOf(curve, 2)->code, (210 << 8) | 19);
+  EXPECT_EQ(oPackColor(PlotColorOf(curve, 2)), 0x123456);
 }
 
 TEST_F(Rendering, TheAnimationRowShowsItsParametersAboveTheDetails) {

@@ -5,6 +5,7 @@
 #include "foundation/undo.h"
 #include "graph_fixture.h"
 #include "graphs/auto_range.h"
+#include "graphs/example_services.h"
 #include "engine/conclusions.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_kinds.h"
@@ -111,6 +112,30 @@ TEST_F(NewGraphs, TheThirdCurveAddedIsDashedAndBlue) {
   const oColor* c = PlotColorOf(third, 2);
   EXPECT_EQ(c->r, 0);
   EXPECT_EQ(c->b, 255);
+}
+
+// The guided examples find the graph the last command made or added to; once it is gone (undone,
+// or another notebook is active) it is not handed out.
+TEST_F(NewGraphs, TheNewGraphIsRememberedWhileItIsInTheNotebook) {
+  gNewGraphMemory = {};
+  EXPECT_EQ(TheNewGraph(), nullptr);
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(TheNewGraph(), g);
+  // A curve added to a graph makes it the new graph again.
+  gNewGraphMemory = {};
+  ZeroTheSel();
+  SelectEquation(Ref(y), Ref(x));
+  DoNewGraphStuff(kMajorAddLine, 0);
+  EXPECT_EQ(TheNewGraph(), g);
+  gNewGraphMemory.mainTheory = nullptr;
+  EXPECT_EQ(TheNewGraph(), nullptr) << "made in another notebook";
+  gNewGraphMemory.mainTheory = main;
+  ZeroTheSel();
+  DeleteObj(main, (*g)->index, (*g)->index + 1);
+  EXPECT_EQ(TheNewGraph(), nullptr) << "deleted";
 }
 
 TEST_F(NewGraphs, KindsAreNamedAndLettered) {
