@@ -564,7 +564,14 @@ void InstallTyping() {
   KeyMsg.Register('i', kInt);
   KeyMsg.Register('r', kReal);
 
-  gKeyServices.KeyMsg = [](Sel* entry) { KeyMsg[(*entry->object)->type](entry); };
+  // A statement kind with no key handler (a picture statement, say) is selected again, as a handler
+  // that finds no use for the code does, rather than stopping the program.
+  gKeyServices.KeyMsg = [](Sel* entry) {
+    if (!entry->object) return;
+    const unsigned type = (*entry->object)->type;
+    if (KeyMsg.HasOwnHandler(type)) KeyMsg[type](entry);
+    else Select(entry->object, entry->position);
+  };
   gKeyServices.DoControlChar = [](int code) { return DoControlChar(code, nullptr, 0); };
   gKeyServices.DeleteGuard = DeleteGuard;
   gKeyServices.Symbol2Vand = [](int ch) { return static_cast<int>(SymbolToVand(static_cast<unsigned char>(ch))); };

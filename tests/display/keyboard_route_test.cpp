@@ -4,9 +4,12 @@
 #include <random>
 
 #include "display/char_maps.h"
+#include "display/key_services.h"
 #include "display/keys.h"
 #include "display/undo_steps.h"
 #include "foundation/notebook_services.h"
+#include "foundation/obj.h"
+#include "foundation/selection.h"
 #include "platform/qt_keys.h"
 #include "shell/key_codes.h"
 #include "shell/menus.h"
@@ -222,6 +225,26 @@ TEST_F(KeyboardRoute, AnyTypingIsUndoneAndRedoneWhole) {
     tUserCommand(kRedoCode, 1);
     ASSERT_EQ((*main)->count, before + 1) << script;
     EXPECT_EQ(tree(), typed) << script;
+  }
+}
+
+// A key on a selected object of a kind with no key handler (a picture statement is type 0xB9)
+// selects it again instead of stopping the program.
+TEST_F(KeyboardRoute, AKeyOnAnObjectWithoutAKeyHandlerSelectsItAgain) {
+  for (unsigned char type : {static_cast<unsigned char>(0xB9), static_cast<unsigned char>('E')}) {
+    Obj** odd = NewObj('?', 0);
+    (*odd)->type = type;  // a node of that kind, disposed of as the placeholder it was made as
+    const int before = SelCount(TheSelection);
+    Sel entry{odd, kSelWhole};
+    gKeyServices.KeyMsg(&entry);
+    ASSERT_EQ(SelCount(TheSelection), before + 1);
+    EXPECT_EQ(TheSelection[before].object, odd);
+    Select(odd, kSelWhole);  // selecting it again takes it out
+    Sel none{nullptr, kSelWhole};
+    gKeyServices.KeyMsg(&none);
+    EXPECT_EQ(SelCount(TheSelection), before);
+    (*odd)->type = '?';
+    DisposeObj(odd);
   }
 }
 
