@@ -171,6 +171,7 @@ TEST_F(NotebookPrinting, IconsFollowThePrintRuleAndCommentsInSectionsGiveTheirFo
   static std::vector<Obj**> asked;
   static std::vector<bool> icons;
   asked.clear();
+  InstallCommentServices();  // comments own their text, freed with the notebook as in the program
   gDisplayHostServices.CommentText = [](Obj** c) -> eExpr* {
     asked.push_back(c);
     return nullptr;
