@@ -1,6 +1,6 @@
 // What the guided examples need of graphs beyond the new-graph command: the graph it made last,
 // its details panel, a plot's colour and prepared curve plots. InstallDialogs fills it from the
-// graphs layer; tests put stand-ins in. An empty slot raises 13373 when a step needs it.
+// graphs layer; tests put stand-ins in. An empty slot raises kErrNotAvailable (oCallService) when a step needs it.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 struct Obj;
 
 // A new prepared notebook by its name in the scripts ("C2", "G3a", ...); null for a name not known.
-// Curve plots come from the graphs (13373 while they are not there).
+// Curve plots come from the graphs through oCallService (kErrNotAvailable while they are not there).
 Obj** NewPreparedNotebook(const std::string& name);
 // Whether a prepared notebook of that name exists (for checking the scripts).
 bool IsPreparedNotebook(const std::string& name);

@@ -10,7 +10,7 @@ namespace {
 
 void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 
-// Operations of kinds still to be built stay empty: a call raises 13373.
+// Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true},
     {'D', nullptr, nullptr, nullptr, true},

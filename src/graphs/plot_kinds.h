@@ -2,7 +2,7 @@
 //
 // New makes the record (the kind's constructor); Resolve adapts its sampling to a resolution
 // step of +1 or -1; Prep samples it into its cache inside the limits of SetLimits; Plot draws it
-// through DrawPort. A kind whose operations are not built yet answers 13373.
+// through DrawPort. A kind whose operations are not built yet raises kErrNotAvailable.
 #pragma once
 
 #include "foundation/obj.h"
