@@ -11,6 +11,7 @@
 #include "graphics/text_encodings.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
+#include "shell/web_help.h"
 
 namespace {
 
@@ -98,18 +99,14 @@ std::string HTMLEscape(const std::string& text) {
 }
 
 std::string URLEscape(const std::string& name) {
-  std::string out;
+  // Characters past ASCII travel as their UTF-8 bytes, each of which is escaped.
+  std::string utf8;
   for (const char ch : name) {
     const auto c = static_cast<unsigned char>(ch);
-    if (!NeedsURLEscape(c)) {
-      out += ch;
-      continue;
-    }
-    std::string bytes;
-    AppendUTF8(oMacRomanToUnicode(c), &bytes);
-    for (const char b : bytes) out += Format("%%%02lx", static_cast<long>(static_cast<unsigned char>(b)));
+    if (c < 0x80) utf8 += ch;
+    else AppendUTF8(oMacRomanToUnicode(c), &utf8);
   }
-  return out;
+  return PercentEncoded(utf8, [](unsigned char c) { return !NeedsURLEscape(c); }, "%%%02x");
 }
 
 std::string PluginVersion(const std::string& version) {

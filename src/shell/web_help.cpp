@@ -19,21 +19,6 @@ namespace {
 
 constexpr short kErrNoHelpPage = 13440;
 
-// Percent-encodes every byte that keep does not let stand, in the hexadecimal form given.
-std::string PercentEncoded(const std::string& s, bool (*keep)(unsigned char), const char* form) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (keep(c)) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, form, c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 // Query values keep the unreserved characters; names of a file address letters, digits and ".".
 std::string QueryEncoded(const std::string& s) {
   return PercentEncoded(s, [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; },
@@ -102,4 +87,19 @@ void oWebSurfTo(const std::string& url) {
 
 void oFileSurfTo(const std::string& path) {
   if (!oCallService(gFileDialogServices.openWithDefault, path)) Refused(FileAddress(path));
+}
+
+// Percent-encodes every byte that keep does not let stand, in the hexadecimal form given.
+std::string PercentEncoded(const std::string& s, bool (*keep)(unsigned char), const char* form) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (keep(c)) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, form, c);
+      out += hex;
+    }
+  }
+  return out;
 }

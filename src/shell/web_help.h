@@ -4,6 +4,9 @@
 
 #include <string>
 
+// Percent-encodes every byte that keep does not let stand, in the hexadecimal form given
+// ("%%%02X" or "%%%02x").
+std::string PercentEncoded(const std::string& s, bool (*keep)(unsigned char), const char* form);
 // The program's web host (ORVANTA_WEB_HOST: a host name with an optional port, reached over
 // https only); empty when none is set.
 std::string oWebHost();
