@@ -9,6 +9,7 @@
 #include "foundation/streams.h"
 #include "foundation/tree.h"
 #include "graphs/curve_cache.h"
+#include "graphs/sheet_cache.h"
 #include "graphs/graph_records.h"
 #include "notebook/file_format.h"
 #include "notebook/record_fields.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int32_t kMaxFileCachePoints = 32000;
-constexpr int kMaxSheetSide = 1029;
 constexpr int32_t kFileNoValue = -32768;
 
 bool HasCurveCache(unsigned char type) { return std::strchr("LXRSFY", type) != nullptr; }

@@ -12,14 +12,14 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 
 // Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
-    {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true},
-    {'D', nullptr, nullptr, nullptr, true},
-    {'O', nullptr, nullptr, nullptr, true},
-    {'S', nullptr, nullptr, nullptr, false},
-    {'F', nullptr, nullptr, nullptr, false},
-    {'Y', nullptr, nullptr, nullptr, true},
-    {'R', nullptr, nullptr, nullptr, true},
-    {'X', nullptr, nullptr, nullptr, true},
+    {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, nullptr, nullptr, nullptr},
+    {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'S', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
+    {'F', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
+    {'Y', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'R', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'X', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 // through DrawPort. A kind whose operations are not built yet raises kErrNotAvailable.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/obj.h"
 
 struct PlotKindOps {
@@ -13,6 +15,10 @@ struct PlotKindOps {
   void (*Prep)(Obj** plot);
   void (*Plot)(Obj** plot);
   bool hasResolve;  // false: Resolve does nothing for this kind (scatter, field)
+  // Taking part in the depth sort of 3-D graphs (depth_sort.h); null: the kind adds nothing.
+  int64_t (*CountElements)(Obj** plot);         // an estimate; more is met by doubling
+  void (*FillElements)(Obj** plot);             // samples in 3-D, appends with Fill1Element
+  void (*DrawElement)(Obj** plot, int32_t code);
 };
 
 // The row of a kind, null for a statement that is no plot.
