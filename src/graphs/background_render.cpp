@@ -19,6 +19,7 @@
 #include "graphics/pixel_map.h"
 #include "graphics/zone_ops.h"
 #include "graphs/curve_cache.h"
+#include "graphs/sheet_cache.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
@@ -163,6 +164,8 @@ void DeQualifyGraphTheory(Obj** theory) {
     if (t == 'T') DeQualifyGraphTheory(s);
     else if (std::string_view("FLSXY").find(static_cast<char>(t)) != std::string_view::npos && Slot(s, 0).obj)
       InvalLCache(Slot(s, 0).obj);
+    else if ((t == 'D' || t == 'O') && Slot(s, 0).obj)
+      InvalSCache(Slot(s, 0).obj);
   }
 }
 
