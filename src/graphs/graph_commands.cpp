@@ -2,6 +2,8 @@
 // two hold, each graph built from the statements the engine grabbed.
 #include "graphs/graph_commands.h"
 
+#include <algorithm>
+
 #include "engine/equivalence.h"
 #include "engine/graph_command_services.h"
 #include "engine/manip_host_services.h"
@@ -110,8 +112,8 @@ void Release(Parse& p) {
   DisposeObj(p.xN);
 }
 
-Obj** Scatter(Obj** point, Obj** range, int size, int marker) {
-  Obj** plot = NewScatPlot(point, range, NewInt(size), kDefaultResolution);
+Obj** Scatter(Obj** graph, Obj** point, Obj** range, int size, int marker) {
+  Obj** plot = NewScatPlot(point, range, NewInt(size), GraphResolutionOf(graph));
   if (popm* m = PlotPopupOf(plot, 1)) oInitPopupValue(m, kMarkerMenu, marker);
   return plot;
 }
@@ -127,11 +129,15 @@ void NameTag(Obj** graph, Obj** location, Obj** stem, Obj** name) {
   (*comment)->level = 2;
 }
 
-// A new 2-D graph of x0 and y0 placed under anchor, with its heading comment and window values.
-Obj** InequalityFrame(Obj** anchor, Obj** x0, Obj** y0, double ylo, double yhi) {
+// A new 2-D graph of x0 and y0 standing where anchor stands, one level deeper (less deep by
+// shallower), with its heading comment and window values.
+Obj** InequalityFrame(Obj** anchor, Obj** x0, Obj** y0, double ylo, double yhi, int shallower = 0) {
+  Obj** theory = (*anchor)->parent;
+  if (!theory) oError(kErrBadInput);
   Obj** g = NewGraph(nEqual(DupObj(x0), nRange(NewInt(-7), NewInt(7))),
                      nEqual(DupObj(y0), nRange(NewReal(ylo), NewReal(yhi))));
-  InsertGraphProp(g, anchor);
+  InsertObj(theory, (*anchor)->index, g);
+  (*g)->level = static_cast<uint8_t>(std::max(0, (*anchor)->level + 1 - shallower));
   ClarifyAfterDeclaring();
   Obj** comment = NewComment(oGetString(kGraphCommentString), 0, 99);
   (*comment)->flags |= kObjCollapsed;
@@ -142,11 +148,14 @@ Obj** InequalityFrame(Obj** anchor, Obj** x0, Obj** y0, double ylo, double yhi) 
   return g;
 }
 
-// Moves statement s with its outline kids to just after the graph, as the graph's kid.
+// Moves statement s with its outline kids to just after the graph, as the graph's kid; a
+// statement whose block holds the graph stays.
 void MoveUnder(Obj** graph, Obj** s) {
   Obj** theory = (*graph)->parent;
   if (!theory || (*s)->parent != theory) return;
-  MovePropWithKids(theory, (*s)->index, (*graph)->index, true, true, false);
+  const int from = (*s)->index, to = (*graph)->index;
+  if (to >= from && to < PropAndKids(theory, from)) return;
+  MovePropWithKids(theory, from, to, false, true, false);
   ClarifyAfterDeclaring();
 }
 
@@ -154,8 +163,10 @@ void MoveUnder(Obj** graph, Obj** s) {
 // never acts on a statement that has moved since.
 void Finish(Obj** graph) {
   ResetUndo();
+  const bool collapse = collapseThem;
   collapseThem = true;
   CollapseObj(graph);
+  collapseThem = collapse;
   SetTheory(nullptr);
   ClarifyAfterDeclaring();
   RememberNewGraph(graph);
@@ -233,11 +244,11 @@ void IntersectionGraph(Obj** g1, Obj** g2, Obj** x, int32_t k) {
     return nTriConditional(DupObj(point), up, point, down, Unknown2(), NewBin('>', NewInt(1), NewInt(0)));
   };
   auto foot = [&] { return ZeroWithin(Bottom(), Top()); };
-  Append(graph, Scatter(crossing(nList(p.AtN(), A(0))), p.Range(), 8, 1));
-  Append(graph, Scatter(crossing(nList(p.AtN(), foot())), p.Range(), 6, 1));
+  Append(graph, Scatter(graph, crossing(nList(p.AtN(), A(0))), p.Range(), 8, 1));
+  Append(graph, Scatter(graph, crossing(nList(p.AtN(), foot())), p.Range(), 6, 1));
   Obj** xK = NameIn(graph, "xK", kVariableKind);
   Obj** dots = nList(p.AtN(), nPlus(foot(), nTimes(nDiv(nMinus(A(0), foot()), NewInt(6)), DupObj(xK))));
-  Append(graph, Scatter(crossing(dots), nTimes(p.Range(), nEqual(DupObj(xK), nRange(NewInt(0), NewInt(6)))), 3, 21));
+  Append(graph, Scatter(graph, crossing(dots), nTimes(p.Range(), nEqual(DupObj(xK), nRange(NewInt(0), NewInt(6)))), 3, 21));
   DisposeObj(xK);
 
   NameTag(graph, nList(Across(1, 8), Top()), nList(Across(1, 4), At(DupObj(yk), DupObj(x), Across(1, 4))), DupObj(yk));
@@ -260,7 +271,7 @@ void InequalityGraph1D(Obj** grab, Obj** x, int32_t k) {
                         GraphResolutionOf(graph)));
   Parse p = DeclareParse(graph, 200);
   Obj** holds = At(Encoded(Subscripted("GrabExp", k)), DupObj(x), p.AtN());
-  Append(graph, Scatter(Where(nList(p.AtN(), NewInt(0)), holds), p.Range(), 4, 21));
+  Append(graph, Scatter(graph, Where(nList(p.AtN(), NewInt(0)), holds), p.Range(), 4, 21));
   ClarifyAfterDeclaring();
   Release(p);
   DisposeObj(x0);
@@ -269,10 +280,10 @@ void InequalityGraph1D(Obj** grab, Obj** x, int32_t k) {
   Finish(graph);
 }
 
-Obj** PlaneFrame(Obj** anchor, Obj** x, Obj** y, Obj*** x0, Obj*** y0) {
+Obj** PlaneFrame(Obj** anchor, Obj** x, Obj** y, Obj*** x0, Obj*** y0, int shallower = 0) {
   *x0 = nIndex(DupObj(x), NewInt(0));
   *y0 = nIndex(DupObj(y), NewInt(0));
-  Obj** graph = InequalityFrame(anchor, *x0, *y0, -7, 7);
+  Obj** graph = InequalityFrame(anchor, *x0, *y0, -7, 7, shallower);
   Encoded(*x0);
   Encoded(*y0);
   PlaneAxes(graph, *x0, *y0);
@@ -298,8 +309,7 @@ void DoubleInequalityGraph(Obj** grab1, Obj** grab2, Obj** x, Obj** y, int32_t k
   Scope scope;
   Obj** x0 = nullptr;
   Obj** y0 = nullptr;
-  Obj** graph = PlaneFrame(grab2, x, y, &x0, &y0);
-  if ((*graph)->level > 0) --(*graph)->level;
+  Obj** graph = PlaneFrame(grab2, x, y, &x0, &y0, 1);
   RegionGrid(graph, Encoded(Subscripted("GrabExp", k)), x, y, x0, y0, nDiv(Width(), NewInt(40)), true, kRed);
   RegionGrid(graph, Encoded(Subscripted("GrabExp", k + 1)), x, y, x0, y0, nDiv(Width(), NewInt(40)), false, kBlue);
   DisposeObj(x0);
