@@ -8,11 +8,13 @@
 
 #include "display/invalidation.h"
 #include "display/notebook_view.h"
+#include "engine/conclusions.h"
 #include "engine/equivalence.h"
 #include "engine/manip_host_services.h"
 #include "engine/owned_obj.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
+#include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
@@ -44,6 +46,7 @@
 namespace {
 
 constexpr int kLog10Id = 32, kCylindricalId = 130, kSphericalId = 132, kPolarRadiusId = 72;
+constexpr long kImplicitNameString = 298;
 constexpr int kLineStyleMenu = 198, kOpticalMenu = 185, kMarkerMenu = 204;
 
 // What one command learns of the graph it adds to.
@@ -232,6 +235,32 @@ void SetPopupValue(Obj** plot, int k, int menu, int value) {
   if (popm* p = PlotPopupOf(plot, k)) oInitPopupValue(p, menu, value);
 }
 
+// The function f_n = lhs - rhs of the selected equation, defined inside the graph, whose zero
+// contour the implicit plot draws; it is a conclusion of the equation, rebuilt when that changes.
+void ExtraImplicitStuff(Obj** graph, int n) {
+  Obj** eq = gnVars.equation;
+  if (!eq || !gnVars.equationStatement) oError(kErrImplicitNeedsEquation);
+  const std::string f = oGetString(kImplicitNameString);
+  if (n == 0 && !NameLookup(graph, f.c_str())) Declare(f.c_str(), kKindVariable, graph);
+  Compile(graph);
+  SetTheory(graph);
+  Obj** conc = NewAssum(nEqual(nIndex(NewSym(f.c_str()), NewInt(n)), nMinus(DupObj(SubObj(eq, 0)), DupObj(SubObj(eq, 1)))));
+  TxConclusion(conc, gnVars.equationStatement);
+  ImplicitIzeStep(conc);
+  InsertDeclaration(conc, graph);
+  Compile(graph);
+  SetTheory(graph);
+  MakeDefinition(conc, true, false, true);
+  RequestReCompile();
+}
+
+int CountOf(Obj** graph, unsigned char type) {
+  int n = 0;
+  for (int i = FirstProp(graph); i < (*graph)->count; ++i)
+    if (Obj** s = SubObj(graph, i); s && (*s)->type == type) ++n;
+  return n;
+}
+
 // The statement type a command adds: the plot of a new graph's kind, or what an addition makes.
 unsigned char AddedType(int major, int kind) {
   static constexpr struct {
@@ -287,6 +316,10 @@ void AddToGraph(Obj** graph, int major, int kind, const AddState& st) {
       if (Obj** d = NewLast(graph, 'D')) SetPopupValue(d, kSurfaceOpticalPopup, kOpticalMenu, (st.surfaces + 1) % 3 + 4);
       break;
     case kMajorAddContour: SpecialContourPlots(graph, kind); break;
+    case kMajorAddImplicit:
+      ExtraImplicitStuff(graph, CountOf(graph, 'O'));
+      SpecialContourPlots(graph, kind);
+      break;
     case kMajorAddScatter:
       SpecialScatterPlots(graph, kind, major);
       if (Obj** sp = NewLast(graph, 'S')) SetPopupValue(sp, 1, kMarkerMenu, (st.scatters + 2) % 5 + 2);
@@ -323,9 +356,8 @@ void NewGraphCommand(int major, int minor) {
     st.threed = Is3DGraph(st.graph);
     kind = KindOfAddition(major, &st);
   }
-  // Implicit plots need the implicit function's definition, which is not built yet; a kind that
-  // graphs cannot draw yet is refused before anything changes.
-  if (kind == kImplicit || major == kMajorAddImplicit || !Drawable(AddedType(major, kind))) oError(kErrNotAvailable);
+  // A kind that graphs cannot draw yet is refused before anything changes.
+  if (!Drawable(AddedType(major, kind))) oError(kErrNotAvailable);
   SetWantedCounts(major, kind);
   ResetUndo();
   gnVars.blankSlots = ThePrefs && ThePrefs->newGraphOption != 0;
@@ -335,7 +367,7 @@ void NewGraphCommand(int major, int minor) {
     return;
   }
   gnVars.table = SelectedTable(selected);
-  MakeDefinitions(selected);
+  if (major != kMajorAddImplicit && kind != kImplicit) MakeDefinitions(selected);
   const TheoryScope keep;
   const QuietPredefScope quiet;
   Obj** graph = st.graph;
@@ -352,6 +384,7 @@ void NewGraphCommand(int major, int minor) {
   SetTheory(graph);
   if (major == kMajorNewGraph) {
     DeclarationProps(graph, kind);
+    if (kind == kImplicit) ExtraImplicitStuff(graph, 0);
     Compile(graph);
     SetTheory(graph);
     FillNewGraph(graph, kind);

@@ -224,6 +224,7 @@ void SpecialContourPlots(Obj** graph, int kind) {
   if (kind == kImplicit) {
     if (!gnVars.equation) return;
     value = nIndex(NewSym(oGetString(kImplicitNameString).c_str()), NewInt(CountPlots(graph, 'O')));
+    IsKnowable(value);  // encodes f_n against the graph's declaration of f
   } else {
     value = Copy(Dep(0));
   }
