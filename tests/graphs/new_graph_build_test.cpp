@@ -15,6 +15,7 @@
 #include "graphs/new_graph_build.h"
 #include "notebook/install.h"
 #include "notebook/prefs.h"
+#include "notebook/tables.h"
 #include "notebook/text_writer.h"
 #include "numeric/evaluator.h"
 
@@ -133,6 +134,37 @@ TEST_F(NewGraphBuild, ABoundThatHasNoValueCountsAsMissing) {
   EXPECT_EQ(Show(SubObj(range, 1)), "0:4");
   DisposeObj(range);
   EXPECT_EQ(secure(nDiv(NewInt(1), NewInt(0))), nullptr);
+}
+
+// A table stands for its function: its argument's range runs over the table's arguments, and
+// complex values are plotted by their real part, with a notice.
+TEST_F(NewGraphBuild, ATablesRangeAndFunctionComeFromItsHead) {
+  const double values[5] = {1, 2, 3, 4, 5};
+  Obj** table = NewR1Table(1, 0.5, 5, values);
+  InsertObj(main, (*main)->count, table);
+  SetObj(table, kTableNameSlot, nFFcall(V("f"), V("t")));
+  Compile(main);
+  Roles({"t", "y"}, {"t"}, {"y"});
+  gnVars.table = table;
+  Obj** range = NewDefinedRange(V("t"));
+  EXPECT_EQ(Show(SubObj(range, 1)), "1:3");
+  DisposeObj(range);
+  Obj** robust = GetRobustY();
+  EXPECT_EQ(Show(robust), "f");
+  DisposeObj(robust);
+
+  const cx complexValues[2] = {{1, 1}, {2, -1}};
+  Obj** ctable = NewC1Table(0, 1, 2, complexValues);
+  InsertObj(main, (*main)->count, ctable);
+  SetObj(ctable, kTableNameSlot, V("g"));
+  Compile(main);
+  gnVars.table = ctable;
+  host.answer(804, 1);
+  robust = GetRobustY();
+  EXPECT_EQ(Show(robust), "Re(g(t))");
+  EXPECT_EQ(host.shown, std::vector<short>{804}) << "the complex-table notice";
+  DisposeObj(robust);
+  gnVars.table = nullptr;
 }
 
 // The x axis crosses the y axis at the bottom of the window, or with axes through the origin at 0
