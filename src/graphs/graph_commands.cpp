@@ -53,18 +53,23 @@ Obj** Unknown2() { return nList(NewUnk(), NewUnk()); }
 // left + (right - left) * num / den
 Obj** Across(int num, int den) { return nPlus(Left(), nDiv(nTimes(NewInt(num), Width()), NewInt(den))); }
 
-// A reference to a name of the graph, declared there when it is not yet knowable.
+// A reference to the declaration of name seen from theory, or the plain name when there is none.
+Obj** Name(Obj** theory, const char* name) {
+  Obj** decl = NameLookup(theory, name);
+  return decl ? MakeVarRef(decl) : NewSym(name);
+}
+
+// A reference to a name of the graph, declared there when it is not yet known (always: anew).
 Obj** NameIn(Obj** graph, const char* name, int kind, bool always = false) {
-  Obj** sym = NewSym(name);
-  if (!always && IsKnowable(sym)) return sym;
-  DisposeObj(sym);
+  if (!always)
+    if (NameLookup(graph, name)) return Name(graph, name);
   Obj** decl = Declare(name, kind, graph);
   Compile(graph);
   return MakeVarRef(decl);
 }
 
 // name_k
-Obj** Subscripted(const char* name, int32_t k) { return nIndex(NewSym(name), NewInt(k)); }
+Obj** Subscripted(Obj** theory, const char* name, int32_t k) { return nIndex(Name(theory, name), NewInt(k)); }
 // h evaluated where var = value.
 Obj** At(Obj** h, Obj** var, Obj** value) {
   Obj** at = NewNary(')', 2);
@@ -77,7 +82,6 @@ Obj** At2(Obj** h, Obj** x, Obj** xv, Obj** y, Obj** yv) { return At(At(h, x, xv
 Obj** Where(Obj** point, Obj** condition) {
   return nConditional(point, condition, Unknown2(), NewBin('>', NewInt(1), NewInt(0)));
 }
-Obj** Call(const char* name, Obj** a, Obj** b) { return nFFcall(NewSym(name), nList(a, b)); }
 // max(lo, min(0, hi)) of two window constants, by predefined id.
 Obj** ZeroWithin(Obj** lo, Obj** hi) { return nFcall(kMaxId, nList(lo, nFcall(kMinId, nList(NewInt(0), hi)))); }
 
@@ -174,9 +178,9 @@ void Finish(Obj** graph) {
 
 // The axes of an inequality's plane: across through the x axis' height, up through its place.
 void PlaneAxes(Obj** graph, Obj** x0, Obj** y0) {
-  Append(graph, NewAxis(nList(DupObj(x0), Call("max", Bottom(), Call("min", NewInt(0), Top()))),
+  Append(graph, NewAxis(nList(DupObj(x0), ZeroWithin(Bottom(), Top())),
                         nEqual(DupObj(x0), nRange(Left(), Right())), DupObj(x0), GraphResolutionOf(graph)));
-  Append(graph, NewAxis(nList(Call("max", Left(), Call("min", NewInt(0), Right())), DupObj(y0)),
+  Append(graph, NewAxis(nList(ZeroWithin(Left(), Right()), DupObj(y0)),
                         nEqual(DupObj(y0), nRange(Bottom(), Top())), DupObj(y0), GraphResolutionOf(graph)));
 }
 
@@ -205,12 +209,6 @@ void ReplaceAll(Obj** h, Obj** from, Obj** to) {
   }
 }
 
-// Name y, encoded in the current theory.
-Obj** Encoded(Obj** h) {
-  EEncodeVar(h, false, false);
-  return h;
-}
-
 // ---- The four graphs ----
 
 // Two curves y_k and y_(k+1) of x, and where they cross: the points, their feet on the x axis and
@@ -225,8 +223,8 @@ void IntersectionGraph(Obj** g1, Obj** g2, Obj** x, int32_t k) {
   Select(SubObj(g1, 0), kSelWhole);
   Scope scope;
   SetTheory(graph);
-  Obj** yk = Encoded(Subscripted("y", k));
-  Obj** yk1 = Encoded(Subscripted("y", k + 1));
+  Obj** yk = Subscripted(graph, "y", k);
+  Obj** yk1 = Subscripted(graph, "y", k + 1);
   Obj** curve = DupObj(SubObj(graph, (*graph)->count - 1));
   ReplaceAll(curve, yk1, yk);
   Append(graph, curve);
@@ -266,11 +264,10 @@ void InequalityGraph1D(Obj** grab, Obj** x, int32_t k) {
   Obj** x0 = nIndex(DupObj(x), NewInt(0));
   Obj** y = NewSym("y");
   Obj** graph = InequalityFrame(grab, x0, y, -1, 1);
-  Encoded(x0);
   Append(graph, NewAxis(nList(DupObj(x0), NewInt(0)), nEqual(DupObj(x0), nRange(Left(), Right())), DupObj(x0),
                         GraphResolutionOf(graph)));
   Parse p = DeclareParse(graph, 200);
-  Obj** holds = At(Encoded(Subscripted("GrabExp", k)), DupObj(x), p.AtN());
+  Obj** holds = At(Subscripted(graph, "GrabExp", k), DupObj(x), p.AtN());
   Append(graph, Scatter(graph, Where(nList(p.AtN(), NewInt(0)), holds), p.Range(), 4, 21));
   ClarifyAfterDeclaring();
   Release(p);
@@ -284,8 +281,6 @@ Obj** PlaneFrame(Obj** anchor, Obj** x, Obj** y, Obj*** x0, Obj*** y0, int shall
   *x0 = nIndex(DupObj(x), NewInt(0));
   *y0 = nIndex(DupObj(y), NewInt(0));
   Obj** graph = InequalityFrame(anchor, *x0, *y0, -7, 7, shallower);
-  Encoded(*x0);
-  Encoded(*y0);
   PlaneAxes(graph, *x0, *y0);
   return graph;
 }
@@ -297,7 +292,7 @@ void InequalityGraph2D(Obj** grab, Obj** x, Obj** y, int32_t k) {
   Obj** y0 = nullptr;
   Obj** graph = PlaneFrame(grab, x, y, &x0, &y0);
   Obj** spacing = nDiv(Width(), NewInt(10 * GraphResolutionOf(graph)));
-  RegionGrid(graph, Encoded(Subscripted("GrabExp", k)), x, y, x0, y0, spacing, true, kRed);
+  RegionGrid(graph, Subscripted(graph, "GrabExp", k), x, y, x0, y0, spacing, true, kRed);
   DisposeObj(x0);
   DisposeObj(y0);
   MoveUnder(graph, grab);
@@ -310,8 +305,8 @@ void DoubleInequalityGraph(Obj** grab1, Obj** grab2, Obj** x, Obj** y, int32_t k
   Obj** x0 = nullptr;
   Obj** y0 = nullptr;
   Obj** graph = PlaneFrame(grab2, x, y, &x0, &y0, 1);
-  RegionGrid(graph, Encoded(Subscripted("GrabExp", k)), x, y, x0, y0, nDiv(Width(), NewInt(40)), true, kRed);
-  RegionGrid(graph, Encoded(Subscripted("GrabExp", k + 1)), x, y, x0, y0, nDiv(Width(), NewInt(40)), false, kBlue);
+  RegionGrid(graph, Subscripted(graph, "GrabExp", k), x, y, x0, y0, nDiv(Width(), NewInt(40)), true, kRed);
+  RegionGrid(graph, Subscripted(graph, "GrabExp", k + 1), x, y, x0, y0, nDiv(Width(), NewInt(40)), false, kBlue);
   DisposeObj(x0);
   DisposeObj(y0);
   MoveUnder(graph, grab1);
