@@ -5,6 +5,8 @@
 #include "foundation/service_call.h"
 #include "foundation/theories.h"
 #include "graphs/curve_plot.h"
+#include "graphs/field_plot.h"
+#include "graphs/scatter_plot.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, nullptr, nullptr, nullptr},
     {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
-    {'S', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
-    {'F', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
+    {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountScatElements, FillScatElements, DrawScatElement},
+    {'F', nullptr, PrepFieldP, PlotFieldP, false, CountFieldElements, FillFieldElements, DrawFieldElement},
     {'Y', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'R', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'X', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
