@@ -15,7 +15,6 @@
 #include "foundation/tree.h"
 #include "graphics/ports.h"
 #include "graphs/curve_cache.h"
-#include "graphs/depth_sort.h"
 #include "graphs/fixed_point.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_record.h"
@@ -31,21 +30,21 @@ enum : int { kArmsPopup = 1, kHeadPopup = 2, kDensityPopup = 3, kSizePopup = 4, 
 constexpr int32_t kNormalise = 4, kCentre = 2;
 constexpr int kMaxExps = 5;
 
-// The exponent histogram of the components seen while preparing, largest exponent first.
+// The exponent histogram of the components: at most five distinct binary exponents, largest
+// first, each with its count.
 struct ExpTable {
   int exps[kMaxExps];
   int64_t freqs[kMaxExps];
   int n = 0;
 };
 
-// The plot being prepared: its location, its arrow, the tip (location + arrow), the components
-// of every arrow and their exponents.
+// The plot being prepared: its location, its arrow, the tip (location + arrow) and the components
+// of every arrow.
 struct FieldPrep {
   Obj** location = nullptr;
   Obj** arrow = nullptr;
   Obj** tip = nullptr;
   std::vector<double> xxx, yyy, zzz;
-  ExpTable table;
 };
 FieldPrep* ourPrep = nullptr;
 
@@ -56,12 +55,13 @@ int32_t PopupValue(Obj** plot, int k) {
   return p ? p->value : 0;
 }
 
-void collectAutoscale(double v) {
+// Counts the binary exponent of a component. Once the table is full a smaller exponent is left
+// out, so the table ends as the five largest exponents with their counts, whatever the order.
+void collectAutoscale(ExpTable& t, double v) {
   const double a = std::fabs(v);
   if (!(a >= 1e-100) || std::isinf(a)) return;
   int e = 0;
   std::frexp(a, &e);
-  ExpTable& t = ourPrep->table;
   int k = 0;
   while (k < t.n && t.exps[k] > e) ++k;
   if (k < t.n && t.exps[k] == e) {
@@ -118,9 +118,6 @@ void PrepOneArrow(Obj** cch, int32_t i) {
   CalcToP3D(f.location, p);
   if (gLimits.threeD) CalcTo3Vector(f.arrow, &f.xxx[i], &f.yyy[i], &f.zzz[i]);
   else CalcTo2Vector(f.arrow, &f.xxx[i], &f.yyy[i]);
-  collectAutoscale(f.xxx[i]);
-  collectAutoscale(f.yyy[i]);
-  if (gLimits.threeD) collectAutoscale(f.zzz[i]);
   oTakeABreath();
 }
 
@@ -133,17 +130,17 @@ struct ArrowVector {
   int32_t dx = 0, dy = 0, dz = 0;
 };
 
-// Every arrow the same length, by an octagonal estimate of its length.
+// Every arrow the same length (128), by an octagonal estimate of its length. The estimate is not
+// halved before dividing, so that short arrows are not lengthened by its truncation.
 void Normalise(ArrowVector& d) {
   const int32_t ax = std::abs(d.dx), ay = std::abs(d.dy), az = std::abs(d.dz);
   int32_t L = std::max({ax, ay, 11 * (ax + ay) / 16});
   if (gLimits.threeD)
     L = std::max({L, az, 11 * (ax + az) / 16, 11 * (ay + az) / 16, 37 * (ax + ay + az) / 64});
-  L /= 2;
   if (L == 0) return;
-  d.dx = d.dx * 64 / L;
-  d.dy = d.dy * 64 / L;
-  d.dz = d.dz * 64 / L;
+  d.dx = d.dx * 128 / L;
+  d.dy = d.dy * 128 / L;
+  d.dz = d.dz * 128 / L;
 }
 
 // The arrow on the port in device units, shifted down by shift; xydenom from the location's projection.
@@ -243,7 +240,10 @@ void PrepFieldP(Obj** plot) {
     ~Current() { ourPrep = nullptr; }
   } current(&prep);
   IterateMultiRange();
-  const double scale = AutoScale(prep.table, n);
+  std::vector<double> components(prep.xxx);
+  components.insert(components.end(), prep.yyy.begin(), prep.yyy.end());
+  if (gLimits.threeD) components.insert(components.end(), prep.zzz.begin(), prep.zzz.end());
+  const double scale = ComponentScale(components, n);
   Obj** cch = Cache(plot);
   for (int32_t i = 0; i < n && i < CacheCount(cch); ++i) {
     Point3D& p = CachePoints(cch)[i].point;
@@ -251,6 +251,12 @@ void PrepFieldP(Obj** plot) {
     p.g = FloatToByte(prep.yyy[i], scale);
     p.b = FloatToByte(prep.zzz[i], scale);
   }
+}
+
+double ComponentScale(const std::vector<double>& components, int64_t arrows) {
+  ExpTable table;
+  for (double v : components) collectAutoscale(table, v);
+  return AutoScale(table, arrows);
 }
 
 uint8_t FloatToByte(double v, double scale) {
@@ -311,16 +317,3 @@ void PlotFieldP(Obj** plot) {
   PrepFieldP(plot);
   for (int32_t i = 0; i < CacheCount(Cache(plot)); ++i) DrawArrow(plot, i);
 }
-
-int64_t CountFieldElements(Obj** plot) {
-  Obj** cch = Cache(plot);
-  return cch ? CacheCount(cch) : 0;
-}
-
-void FillFieldElements(Obj** plot) {
-  PrepFieldP(plot);
-  Obj** cch = Cache(plot);
-  for (int32_t i = 0; i < CacheCount(cch); ++i) Fill1Element(plot, i, GetPDZ(&CachePoints(cch)[i].point));
-}
-
-void DrawFieldElement(Obj** plot, int32_t code) { DrawArrow(plot, code); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/obj.h"
 
@@ -21,13 +22,12 @@ constexpr int kTrueSize = 5;
 Obj** NewFieldP(Obj** location, Obj** vector, Obj** ranges, int r, int fieldCount = 0, bool threeD = false);
 // Evaluates every arrow into the plot's cache.
 void PrepFieldP(Obj** plot);
+// The full scale of the arrows' components: 2 to the mean binary exponent of the largest few,
+// after the very largest are passed over as outliers (with 16 arrows or more).
+double ComponentScale(const std::vector<double>& components, int64_t arrows);
 // NaN or infinity 0; else v / scale clamped to -1 .. 1, times 127, truncated, plus 128.
 uint8_t FloatToByte(double v, double scale);
 // Draws arrow i.
 void DrawArrow(Obj** plot, int32_t i);
 // PrepFieldP, then every arrow in order.
 void PlotFieldP(Obj** plot);
-// Depth sort: one element per cached point at its depth; the element draws its arrow.
-int64_t CountFieldElements(Obj** plot);
-void FillFieldElements(Obj** plot);
-void DrawFieldElement(Obj** plot, int32_t code);

@@ -6,6 +6,7 @@
 #include "foundation/theories.h"
 #include "graphs/curve_plot.h"
 #include "graphs/field_plot.h"
+#include "graphs/point_elements.h"
 #include "graphs/scatter_plot.h"
 
 namespace {
@@ -17,8 +18,8 @@ PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, nullptr, nullptr, nullptr},
     {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
-    {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountScatElements, FillScatElements, DrawScatElement},
-    {'F', nullptr, PrepFieldP, PlotFieldP, false, CountFieldElements, FillFieldElements, DrawFieldElement},
+    {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountPointElements, nullptr, DrawMarker},
+    {'F', nullptr, PrepFieldP, PlotFieldP, false, CountPointElements, nullptr, DrawArrow},
     {'Y', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'R', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'X', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},

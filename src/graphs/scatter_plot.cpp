@@ -10,7 +10,6 @@
 #include "foundation/tree.h"
 #include "graphics/ports.h"
 #include "graphs/curve_cache.h"
-#include "graphs/depth_sort.h"
 #include "graphs/fixed_point.h"
 #include "graphs/graph_record.h"
 #include "graphs/multi_range.h"
@@ -54,7 +53,8 @@ void PrepOneMarker(Obj** cch, int32_t i) {
   CalcToP3D(ourLocus, p);
   double size = CalcToReal(ourSizes);
   if (std::isnan(size)) size = 0;
-  const double device = std::trunc(std::fabs(size) * DrawPort->scale / 16);
+  const int32_t scale = DrawPort ? DrawPort->scale : 16;
+  const double device = std::trunc(std::fabs(size) * scale / 16);
   p->tipx = static_cast<SFixed>(device > kMaxMarkerSize ? kMaxMarkerSize : device);
   oTakeABreath();
 }
@@ -155,16 +155,3 @@ void PlotScatPlot(Obj** plot) {
   PrepScatPlot(plot);
   for (int32_t i = 0; i < CacheCount(Cache(plot)); ++i) DrawMarker(plot, i);
 }
-
-int64_t CountScatElements(Obj** plot) {
-  Obj** cch = Cache(plot);
-  return cch ? CacheCount(cch) : 0;
-}
-
-void FillScatElements(Obj** plot) {
-  PrepScatPlot(plot);
-  Obj** cch = Cache(plot);
-  for (int32_t i = 0; i < CacheCount(cch); ++i) Fill1Element(plot, i, GetPDZ(&CachePoints(cch)[i].point));
-}
-
-void DrawScatElement(Obj** plot, int32_t code) { DrawMarker(plot, code); }

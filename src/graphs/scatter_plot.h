@@ -21,7 +21,3 @@ void PrepScatPlot(Obj** plot);
 void DrawMarker(Obj** plot, int32_t i);
 // PrepScatPlot, then every marker in order.
 void PlotScatPlot(Obj** plot);
-// Depth sort: one element per cached point at its depth; the element draws its marker.
-int64_t CountScatElements(Obj** plot);
-void FillScatElements(Obj** plot);
-void DrawScatElement(Obj** plot, int32_t code);
