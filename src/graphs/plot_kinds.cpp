@@ -6,6 +6,9 @@
 #include "foundation/theories.h"
 #include "graphs/curve_depth.h"
 #include "graphs/curve_plot.h"
+#include "graphs/field_plot.h"
+#include "graphs/point_elements.h"
+#include "graphs/scatter_plot.h"
 
 namespace {
 
@@ -16,8 +19,8 @@ PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, CountCurveElements, FillCurveElements, DrawCurveElement},
     {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
-    {'S', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
-    {'F', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
+    {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountPointElements, nullptr, DrawMarker},
+    {'F', nullptr, PrepFieldP, PlotFieldP, false, CountPointElements, nullptr, DrawArrow},
     {'Y', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'R', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'X', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
