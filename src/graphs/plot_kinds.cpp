@@ -5,6 +5,7 @@
 #include "foundation/service_call.h"
 #include "foundation/theories.h"
 #include "graphs/curve_plot.h"
+#include "graphs/surface_plot.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 // Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, nullptr, nullptr, nullptr},
-    {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'D', ResolveSurfacePlot, nullptr, PlotSurface, true, nullptr, nullptr, nullptr},
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'S', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
     {'F', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
