@@ -9,6 +9,7 @@
 #include "graphs/field_plot.h"
 #include "graphs/point_elements.h"
 #include "graphs/scatter_plot.h"
+#include "graphs/surface_plot.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 // Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, CountCurveElements, FillCurveElements, DrawCurveElement},
-    {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'D', ResolveSurfacePlot, nullptr, PlotSurface, true, nullptr, nullptr, nullptr},
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountPointElements, nullptr, DrawMarker},
     {'F', nullptr, PrepFieldP, PlotFieldP, false, CountPointElements, nullptr, DrawArrow},
