@@ -43,3 +43,17 @@ uint16_t ContourPanel(Point3D* p0, Point3D* p1, Point3D* p2, Point3D* p3, bool l
 void ContourLabel(uint16_t band, const oColor* colour);
 // 2-D drawing: samples, draws every panel, then the labels.
 void PlotContour(Obj** plot);
+
+// The line colour of a contour plot, and whether its labels are written (spacing value not 1 and
+// labels value 1).
+const oColor* ContourColour(Obj** plot);
+bool ContourLabelsShown(Obj** plot);
+// Draws panel (i, j) of a sampled plot, between cells (i, j) and (i + 1, j + 1); the band labelled
+// there, or kNoLevel. Labels are allowed in every 2^(r - 3)-th panel each way.
+uint16_t DrawContourPanel(Obj** plot, int32_t i, int32_t j);
+
+// The contour's part in the depth sort of 3-D graphs: one element per panel.
+int64_t CountContourElements(Obj** plot);
+void FillContourElements(Obj** plot);
+// Draws a panel (code (i << 16) | j) and, at once, the label it placed.
+void DrawContourElement(Obj** plot, int32_t code);
