@@ -104,7 +104,9 @@ void txGraphicCache(Obj** plot) {
   const CurvePoint* points = CachePoints(cch);
   for (int32_t i = 0; i < count; ++i) {
     const Point3D& p = points[i].point;
-    const bool valid = (p.flags & kP3DComputed) && !(p.flags & kP3DNoValue);
+    // The first point is sampled afresh after every reading, so its values go out as they are:
+    // a notebook reopened and saved again is written the same.
+    const bool valid = i == 0 || ((p.flags & kP3DComputed) && !(p.flags & kP3DNoValue));
     oTakeABreath();
     putstream->putF("%ld %hd %hd %hd\n", static_cast<long>(points[i].position), valid ? p.x : static_cast<int16_t>(kFileNoValue),
                     p.y, p.z);

@@ -2,6 +2,7 @@
 #include "graphs/install.h"
 
 #include "display/commands.h"
+#include "display/invalidation.h"
 #include "display/pixel_cache.h"
 #include "display/statement_body_services.h"
 #include "engine/manip_host_services.h"
@@ -41,9 +42,13 @@ void LimitsOfGraph(Obj** graph, double* vmin, double* vmax) {
   *vmax = gLimits.vmax;
 }
 
-// Every open notebook's graph images dropped (the screen's depth or fonts changed).
+// Every open notebook's graph, comment and table images dropped (the screen's depth or fonts
+// changed).
 void DropNotebookImages() {
-  for (Notebook* nb = NotebookList; nb; nb = nb->next) DeDrawAllGraphs(nb);
+  for (Notebook* nb = NotebookList; nb; nb = nb->next) {
+    DeDrawAllGraphs(nb);
+    DeDrawAllComments(nb);
+  }
 }
 
 void FillStatementBodies() {

@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/service_call.h"
 #include "foundation/theories.h"
+#include "graphs/curve_depth.h"
 #include "graphs/curve_plot.h"
 
 namespace {
@@ -12,7 +13,7 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 
 // Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
-    {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, nullptr, nullptr, nullptr},
+    {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, CountCurveElements, FillCurveElements, DrawCurveElement},
     {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'S', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
