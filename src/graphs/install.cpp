@@ -17,6 +17,7 @@
 #include "graphs/new_graph.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
+#include "graphs/surface_plot.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/text_writer.h"
@@ -63,6 +64,7 @@ void FillStatementBodies() {
   s.PlotPopup = PlotPopupOf;
   s.PlotLines = PlotLines;
   s.PlotColor = PlotColorOf;
+  s.ResolveSurfacePlot = ResolveSurfacePlot;
 }
 
 }  // namespace
