@@ -9,6 +9,7 @@
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
 #include "graphs/background_render.h"
+#include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_records.h"
@@ -79,4 +80,5 @@ void InstallGraphs() {
   SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   InstallGraphDialogHooks();
+  InstallGraphCommands();
 }
