@@ -2,6 +2,7 @@
 #include "graphs/install.h"
 
 #include "display/commands.h"
+#include "display/invalidation.h"
 #include "display/pixel_cache.h"
 #include "display/statement_body_services.h"
 #include "engine/manip_host_services.h"
@@ -17,6 +18,7 @@
 #include "graphs/new_graph.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
+#include "graphs/surface_plot.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/text_writer.h"
@@ -43,9 +45,13 @@ void LimitsOfGraph(Obj** graph, double* vmin, double* vmax) {
   *vmax = gLimits.vmax;
 }
 
-// Every open notebook's graph images dropped (the screen's depth or fonts changed).
+// Every open notebook's graph, comment and table images dropped (the screen's depth or fonts
+// changed).
 void DropNotebookImages() {
-  for (Notebook* nb = NotebookList; nb; nb = nb->next) DeDrawAllGraphs(nb);
+  for (Notebook* nb = NotebookList; nb; nb = nb->next) {
+    DeDrawAllGraphs(nb);
+    DeDrawAllComments(nb);
+  }
 }
 
 void FillStatementBodies() {
@@ -59,6 +65,7 @@ void FillStatementBodies() {
   s.PlotPopup = PlotPopupOf;
   s.PlotLines = PlotLines;
   s.PlotColor = PlotColorOf;
+  s.ResolveSurfacePlot = ResolveSurfacePlot;
 }
 
 }  // namespace
