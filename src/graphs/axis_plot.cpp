@@ -12,6 +12,7 @@
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
+#include "foundation/knowledge_compile.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/real_utils.h"
@@ -49,13 +50,15 @@ struct AxisState {
 AxisState gAxis;
 
 bool IsLogCall(Obj** lhs) {
-  return lhs && (*lhs)->type == 'f' && (*lhs)->count >= 2 && PredefID(SubObj(lhs, 0)) == kPredefLog &&
+  const bool call = lhs && ((*lhs)->type == ';' || (*lhs)->type == 'f');
+  return call && (*lhs)->count >= 2 && PredefID(SubObj(lhs, 0)) == kPredefLog &&
          IsKnowable(SubObj(lhs, 1));
 }
 
 // The variable of an axis range and whether it is logarithmic; 13176 naming the range when the
 // range is not var = lo .. hi or log(var) = lo .. hi.
 Obj** AxisVariable(Obj** range, bool* logarithmic) {
+  if (range) EncodeObj(range);
   const bool equation = range && (*range)->type == '=' && (*range)->count >= 2;
   Obj** rhs = equation ? SubObj(range, 1) : nullptr;
   if (!rhs || (*rhs)->type != ':' || (*rhs)->count < 2) ErrorNObj(kErrBadAxisRange, range);
@@ -157,9 +160,8 @@ void LabelTicks(Obj** axis, Obj** range) {
   SetAxisRange(range, &a, 0);
   const int digits = TickDigits(a);
   const double span = Logarithmic(a) ? 0 : std::fabs(a.loop.end - a.loop.start);
-  for (int32_t k = 0; !BeyondRange(&a.loop); ++k) {
+  for (int32_t k = 0; k >= 0 && k <= a.loop.last; ++k) {
     PutAxisRange(&a, k);
-    a.loop.index = k;
     LabelPoint(CalcToReal(SubObj(axis, 3)), span, axis, digits);
   }
   PutAxisRange(&a, kAxisNameTick);
