@@ -13,6 +13,7 @@
 #include "foundation/predefined.h"
 #include "graph_fixture.h"
 #include "graphs/axis_plot.h"
+#include "graphs/depth_sort.h"
 #include "graphs/grid_plot.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/tag_plot.h"
@@ -133,6 +134,33 @@ TEST_F(AxesGridsTags, ARangeNotOfTheFormVarLoToHiIs13176) {
   for (Obj** range : bad) {
     EXPECT_EQ(ErrorOf([&] { Ticks(range, 0); }), kErrBadAxisRange);
     EXPECT_FALSE(HasValue(x));
+  }
+}
+
+// A tick at or past the last cached point stays on the last segment; one before the line has no
+// place at its first segment's start either, and both give the perpendicular of max-norm 4.
+TEST_F(AxesGridsTags, LabelsAreLocatedOnTheDrawnLineClampedToItsLastSegment) {
+  Obj** g = Graph(-1, 11, -5, 5);
+  Obj** axis = XAxis(g, Range(x, 0, 10));
+  Draw(g, axis);
+  Obj** cch = Slot(axis, 0).obj;
+  oPoint first{}, last{};
+  ASSERT_TRUE(P3DToPix(&CachePoints(cch)[0].point, &first));
+  ASSERT_TRUE(P3DToPix(&CachePoints(cch)[CacheCount(cch) - 1].point, &last));
+  struct Case {
+    double v;
+    int32_t x;
+  } cases[] = {{0, first.x}, {10, last.x}, {5, (first.x + last.x) / 2}};
+  for (const Case& c : cases) {
+    AxisRangeLoop a;
+    a.loop.current = c.v;
+    BargeAxisIn(cch, &a, 0, 10);
+    int32_t px = 0, py = 0, dx = 0, dy = 0;
+    ASSERT_TRUE(LocateLabel(&px, &py, &dx, &dy)) << c.v;
+    EXPECT_NEAR(px, c.x, 1) << c.v;
+    EXPECT_EQ(py, first.y) << c.v;
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 4) << "a horizontal line's labels go below it";
   }
 }
 
@@ -319,6 +347,32 @@ TEST_F(AxesGridsTags, TagAlignmentsMatchTheirGoldenImage) {
   for (int i = FirstProp(g); i < (*g)->count; ++i)
     if ((*SubObj(g, i))->type == 'Y') PlotPlot(SubObj(g, i));
   Golden(g, "tags");
+}
+
+// An axis with its ticks and name, a grid and a tag with a stem in a 3-D graph, drawn through the
+// depth sort.
+TEST_F(AxesGridsTags, AxesGridsAndTagsIn3DMatchTheirGoldenImage) {
+  Obj** g = NewG3D(Range(x, -1, 1), Range(y, -1, 1), Range(u, -1, 1));
+  InsertObj(main, (*main)->count, g);
+  SetGraphResolution(g, 3);
+  Compile(main);
+  Compile(g);
+  Add(g, NewGrid(nList(Ref(x), Ref(y), NewInt(-1)), Range(y, -1, 1), Range(x, -1, 1), NewReal(0.5)));
+  Add(g, NewAxis(nList(Ref(x), NewInt(-1), NewInt(-1)), Range(x, -1, 1), Ref(x), 3));
+  Add(g, NewAxis(nList(NewInt(-1), NewInt(-1), Ref(u)), Range(u, -1, 1), Ref(u), 3));
+  Obj** tag = Add(g, NewTagPlot(nList(NewInt(1), NewInt(1), NewInt(1)), nList(NewInt(1), NewInt(1), NewInt(0)), 3));
+  InitPlotPopup(tag, 2, 194, 1);
+  Obj** comment = NewComment("top", 0, 0);
+  InsertObj(g, (*g)->count, comment);
+  (*comment)->level = static_cast<uint8_t>((*tag)->level + 1);
+  Compile(g);
+  static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
+  gInhibitBarGraph = true;
+  SetLimits(g);
+  const short error = oCatchError([&] { SortNDrawGraph(g); });
+  gInhibitBarGraph = false;
+  ASSERT_EQ(error, 0);
+  Golden(g, "axes-grid-tag-3d");
 }
 
 }  // namespace
