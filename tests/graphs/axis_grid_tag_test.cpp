@@ -36,7 +36,7 @@ class AxesGridsTags : public GraphTest {
     return nEqual(nFcall(kPredefLog, Ref(decl)), nRange(NewReal(lo), NewReal(hi)));
   }
   // The tick values of a range (and where the name goes), the loop ended afterwards.
-  std::vector<double> Ticks(Obj** range, double inc, double* name = nullptr) {
+  std::vector<double> Ticks(Obj** range, double inc, double* name = nullptr, std::vector<bool>* major = nullptr) {
     OwnedRange owned(range);
     AxisRangeLoop a;
     const AxisLoopScope scope(a);
@@ -45,6 +45,7 @@ class AxesGridsTags : public GraphTest {
     for (int32_t k = 0; k >= 0 && k <= a.loop.last; ++k) {
       PutAxisRange(&a, k);
       values.push_back(a.loop.current);
+      if (major) major->push_back(MajorGridLine(&a));
     }
     if (name) {
       PutAxisRange(&a, kAxisNameTick);
@@ -97,24 +98,32 @@ void ExpectValues(const std::vector<double>& got, const std::vector<double>& wan
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::fabs(want[i]))) << what << " tick " << i;
 }
 
-TEST_F(AxesGridsTags, TicksOfLinearAndLogarithmicRanges) {
+// The ticks of an axis are the lines of a grid over the same range; the major lines are the
+// multiples of ten steps and the powers of ten.
+TEST_F(AxesGridsTags, TicksAndMajorGridLinesOfLinearAndLogarithmicRanges) {
+  const bool T = true, F = false;
   struct Case {
     const char* what;
     bool log;
     double lo, hi, inc;
     std::vector<double> ticks;
+    std::vector<bool> major;
   } cases[] = {
-      {"automatic 0 .. 10", false, 0, 10, 0, {2, 4, 6, 8}},
-      {"increment 2 keeps the ends", false, 0, 10, 2, {0, 2, 4, 6, 8, 10}},
-      {"descending", false, 10, 0, 0, {8, 6, 4, 2}},
-      {"decades 10^0 .. 10^3", true, 0, 3, 0, {10, 100}},
-      {"table 1 over one decade", true, 0, 1, 0, {1, 1.5, 2, 3, 4, 5, 6, 8}},
-      {"table 0 over two decades", true, 0, 2, 0, {1, 2, 5, 10, 20, 50}},
-      {"descending decade", true, 1, 0, 0, {10, 8, 6, 5, 4, 3, 2, 1.5}},
-      {"narrow: linear in value space", true, 0, 0.1, 0, {1.05, 1.1, 1.15, 1.2, 1.25}},
+      {"automatic 0 .. 10", F, 0, 10, 0, {2, 4, 6, 8}, {F, F, F, F}},
+      {"increment 2 keeps the ends", F, 0, 10, 2, {0, 2, 4, 6, 8, 10}, {T, F, F, F, F, F}},
+      {"increment 1: 11 lines", F, 0, 10, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {T, F, F, F, F, F, F, F, F, F, T}},
+      {"descending", F, 10, 0, 0, {8, 6, 4, 2}, {F, F, F, F}},
+      {"decades 10^0 .. 10^3", T, 0, 3, 0, {10, 100}, {F, F}},
+      {"table 1 over one decade", T, 0, 1, 0, {1, 1.5, 2, 3, 4, 5, 6, 8}, {T, F, F, F, F, F, F, F}},
+      {"table 0 over two decades", T, 0, 2, 0, {1, 2, 5, 10, 20, 50}, {T, F, F, T, F, F}},
+      {"descending decade", T, 1, 0, 0, {10, 8, 6, 5, 4, 3, 2, 1.5}, {T, F, F, F, F, F, F, F}},
+      {"narrow: linear in value space", T, 0, 0.1, 0, {1.05, 1.1, 1.15, 1.2, 1.25}, {F, F, F, F, F}},
   };
-  for (const Case& c : cases)
-    ExpectValues(Ticks(c.log ? LogRange(x, c.lo, c.hi) : Range(x, c.lo, c.hi), c.inc), c.ticks, c.what);
+  for (const Case& c : cases) {
+    std::vector<bool> major;
+    ExpectValues(Ticks(c.log ? LogRange(x, c.lo, c.hi) : Range(x, c.lo, c.hi), c.inc, nullptr, &major), c.ticks, c.what);
+    EXPECT_EQ(major, c.major) << c.what;
+  }
   EXPECT_FALSE(HasValue(x)) << "the tick loop gives the variable back";
 }
 
@@ -161,31 +170,6 @@ TEST_F(AxesGridsTags, LabelsAreLocatedOnTheDrawnLineClampedToItsLastSegment) {
     EXPECT_EQ(py, first.y) << c.v;
     EXPECT_EQ(dx, 0);
     EXPECT_EQ(dy, 4) << "a horizontal line's labels go below it";
-  }
-}
-
-TEST_F(AxesGridsTags, GridLinesTheirMajorsAndTheLineTable) {
-  struct Case {
-    const char* what;
-    bool log;
-    double lo, hi, inc;
-    std::vector<bool> major;
-  } cases[] = {
-      {"increment 1", false, 0, 10, 1, {true, false, false, false, false, false, false, false, false, false, true}},
-      {"automatic", false, 0, 10, 0, {false, false, false, false}},
-      {"logarithmic", true, 0, 2, 0, {true, false, false, true, false, false}},
-  };
-  for (const Case& c : cases) {
-    OwnedRange range{c.log ? LogRange(x, c.lo, c.hi) : Range(x, c.lo, c.hi)};
-    AxisRangeLoop a;
-    const AxisLoopScope scope(a);
-    SetAxisRange(range.h, &a, c.inc);
-    std::vector<bool> major;
-    for (int32_t k = 0; k <= a.loop.last; ++k) {
-      PutAxisRange(&a, k);
-      major.push_back(MajorGridLine(&a));
-    }
-    EXPECT_EQ(major, c.major) << c.what;
   }
 }
 
