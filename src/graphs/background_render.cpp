@@ -19,6 +19,7 @@
 #include "graphics/pixel_map.h"
 #include "graphics/zone_ops.h"
 #include "graphs/curve_cache.h"
+#include "graphs/grid_plot.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_record.h"
@@ -166,6 +167,8 @@ void DeQualifyGraphTheory(Obj** theory) {
       InvalLCache(Slot(s, 0).obj);
     else if ((t == 'D' || t == 'O') && Slot(s, 0).obj)
       InvalSCache(Slot(s, 0).obj);
+    else if (t == 'R')
+      InvalGCache(Slot(s, 0).obj);
   }
 }
 

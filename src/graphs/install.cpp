@@ -8,11 +8,13 @@
 #include "engine/manip_host_services.h"
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
+#include "foundation/graph_services.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_records.h"
+#include "graphs/grid_plot.h"
 #include "graphs/graph_record.h"
 #include "graphs/new_graph.h"
 #include "graphs/plot_limits.h"
@@ -74,6 +76,8 @@ void InstallGraphs() {
   FillStatementBodies();
   gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
   gNeighbours.DropNotebookImages = DropNotebookImages;
+  gGraphServices.diGridCache = diGridCache;
+  gGraphServices.duGridCache = duGridCache;
   gNumericCommandServices.GetNearestGraph = GetNearestGraph;
   gNumericCommandServices.SetLimits = LimitsOfGraph;
   gNotebookDisplayServices.BackgroundGraphs = BackgroundGraphs;

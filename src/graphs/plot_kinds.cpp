@@ -4,16 +4,21 @@
 #include "foundation/errors.h"
 #include "foundation/service_call.h"
 #include "foundation/theories.h"
+#include "graphs/axis_plot.h"
 #include "graphs/curve_depth.h"
 #include "graphs/curve_plot.h"
 #include "graphs/field_plot.h"
+#include "graphs/grid_plot.h"
 #include "graphs/point_elements.h"
 #include "graphs/scatter_plot.h"
 #include "graphs/surface_plot.h"
+#include "graphs/tag_plot.h"
 
 namespace {
 
 void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
+// Axes and grids sample their lines while they draw them.
+void PrepNothing(Obj**) {}
 
 // Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
@@ -22,9 +27,9 @@ PlotKindOps kPlotOps[] = {
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountPointElements, nullptr, DrawMarker},
     {'F', nullptr, PrepFieldP, PlotFieldP, false, CountPointElements, nullptr, DrawArrow},
-    {'Y', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
-    {'R', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
-    {'X', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'Y', ResolveTagPlot, PrepTagPlot, PlotTagPlot, true, CountTagElements, FillTagElements, DrawTagElement},
+    {'R', ResolveGrid, PrepNothing, PlotGrid, true, CountGridElements, FillGridElements, DrawGridElement},
+    {'X', ResolveAxis, PrepNothing, PlotAxis, true, CountAxisElements, FillAxisElements, DrawAxisElement},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "graphs/graph_records.h"
+#include "notebook/prefs.h"
 #include "shell/menus.h"
 
 namespace {
@@ -63,6 +65,22 @@ oColor* PlotColorOf(Obj** plot, int k) {
   popm* p = PlotPopupOf(plot, k);
   if (!p || p->menu != kColorMenu) return nullptr;
   return &PlotFieldsOf(plot)->colours[k - 1];
+}
+
+oColor* PlotLineColorOf(Obj** plot) {
+  PlotFields* f = PlotFieldsOf(plot);
+  if (!f) return nullptr;
+  const int n = PlotPopupCount((*plot)->type);
+  for (int k = 1; k <= n; ++k)
+    if (oColor* c = PlotColorOf(plot, k)) return c;
+  return n < kMaxPlotPopups ? &f->colours[n] : nullptr;
+}
+
+void SetDefaultPlotColor(Obj** plot) {
+  const int32_t colour = static_cast<int32_t>(ThePrefs ? ThePrefs->plotColor : kDefaultPlotColor);
+  for (int k = 1; k <= PlotPopupCount((*plot)->type); ++k)
+    if (PlotColorOf(plot, k)) return UnpackColorPopup(plot, k, colour);
+  if (oColor* c = PlotLineColorOf(plot)) oUnpackColor(c, colour);
 }
 
 void InitPlotPopup(Obj** plot, int k, int menu, int item) {
