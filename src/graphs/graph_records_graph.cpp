@@ -76,6 +76,14 @@ void ReadAndPlace(Obj** g, Sel* entry, void (*fields)(Obj**)) {
 
 int Speed(int v) { return v < 0 ? kDefaultSpeed : v; }
 
+// Frame edges as the reader accepts them: an old file's frame grown by its margins stays readable
+// once saved again.
+constexpr int kFrameLow = -3000, kFrameHigh = 10000;
+oZone Grown(const oZone& f, int top, int left, int bottom, int right) {
+  auto edge = [](int v) { return std::clamp(v, kFrameLow, kFrameHigh); };
+  return oZone{edge(f.left - left), edge(f.top - top), edge(f.right + right), edge(f.bottom + bottom), 0, 0};
+}
+
 void Read2D(Obj** g) {
   oZone frame{};
   GetRect(&frame);
@@ -88,10 +96,7 @@ void Read2D(Obj** g) {
   SetValue(g, kAnimationSpeedMenu, Speed(GetShort(-1, 120)));
   if (ReadingOld150) {
     const uint8_t* pad = kPad2D[std::clamp(static_cast<int>(Value(g, kCroppingMenu)), 1, 7) - 1];
-    frame.top -= pad[0];
-    frame.left -= pad[1];
-    frame.bottom += pad[2];
-    frame.right += pad[3];
+    frame = Grown(frame, pad[0], pad[1], pad[2], pad[3]);
   }
   SetGraphFrame(g, frame);
 }
@@ -99,7 +104,7 @@ void Read2D(Obj** g) {
 void Read3D(Obj** g) {
   oZone frame{};
   GetRect(&frame);
-  if (ReadingOld150) frame = oZone{frame.left - kPad3D, frame.top - kPad3D, frame.right + kPad3D, frame.bottom + kPad3D, 0, 0};
+  if (ReadingOld150) frame = Grown(frame, kPad3D, kPad3D, kPad3D, kPad3D);
   SetGraphFrame(g, frame);
   SetFileFlags(g, GetShort(0, 15));
   for (int i = 0; i < 9; ++i) GraphRotation(g, i) = static_cast<float>(GetRealField());
