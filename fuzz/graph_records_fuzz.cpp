@@ -28,7 +28,7 @@ namespace {
 bool OnlyGraphRecords(const std::string& text) {
   static const std::string kLetters = "vwfeTtpAVGZLDOSFXYRg";
   for (size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '~' && std::isalpha(static_cast<unsigned char>(text[i + 1])) && kLetters.find(text[i + 1]) == std::string::npos)
+    if ((text[i] == '~' || text[i] == '\xFF') && std::isalpha(static_cast<unsigned char>(text[i + 1])) && kLetters.find(text[i + 1]) == std::string::npos)
       return false;
   return true;
 }

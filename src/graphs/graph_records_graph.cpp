@@ -1,5 +1,6 @@
 // The graph records ~G (2-D) and ~Z (3-D): frame, file flags, pop-ups and view, written and read.
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
@@ -74,6 +75,14 @@ void ReadAndPlace(Obj** g, Sel* entry, void (*fields)(Obj**)) {
   PlaceGraph(g, entry);
 }
 
+// An entry of the view's rotation matrix: within -1 .. 1, give or take the rounding of its five
+// written decimals; anything else is a damaged record (and could not be written back).
+float RotationEntry() {
+  const double v = GetRealField();
+  if (std::fabs(v) > 1.001) oError(kErrBadInput);
+  return static_cast<float>(v);
+}
+
 int Speed(int v) { return v < 0 ? kDefaultSpeed : v; }
 
 // Frame edges as the reader accepts them: an old file's frame grown by its margins stays readable
@@ -107,7 +116,7 @@ void Read3D(Obj** g) {
   if (ReadingOld150) frame = Grown(frame, kPad3D, kPad3D, kPad3D, kPad3D);
   SetGraphFrame(g, frame);
   SetFileFlags(g, GetShort(0, 15));
-  for (int i = 0; i < 9; ++i) GraphRotation(g, i) = static_cast<float>(GetRealField());
+  for (int i = 0; i < 9; ++i) GraphRotation(g, i) = RotationEntry();
   SetValue(g, kAspectMenu, GetShort(1, 2));
   SetValue(g, kPerspectiveMenu, GetShort(1, 10));
   SetValue(g, kCroppingMenu, GetShort(1, 10));

@@ -286,6 +286,7 @@ TEST_F(GraphRecords, DamagedRecordsAreRefusedWithoutACrash) {
   const char* cases[] = {
       "~G1 1 160 352\n16 1 5 4 4\n(x=-1...1):(y=-1...1)~t~p0\n0 ",            // file flags past 15
       "~Z1 1 160 352 0\n1 0 0\n0 x 0\n0 0 1\n1 1 1 5 4 0 0 ? ?\n(x):(y):(u)~t~p0\n0 ",  // a matrix entry no number
+      "~Z1 1 160 352 0\n1e39 0 0\n0 1 0\n0 0 1\n1 1 1 5 4 0 0 ? ?\n(x):(y):(u)~t~p0\n0 ",  // no rotation entry
       "~L1 0 ? (x):(y)~p0\n0 ",                                                // a plot outside a graph
   };
   for (const char* c : cases) EXPECT_EQ(Paste(c), kErrBadInput) << c;
