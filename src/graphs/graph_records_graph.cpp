@@ -1,5 +1,6 @@
 // The graph records ~G (2-D) and ~Z (3-D): frame, file flags, pop-ups and view, written and read.
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
@@ -74,7 +75,23 @@ void ReadAndPlace(Obj** g, Sel* entry, void (*fields)(Obj**)) {
   PlaceGraph(g, entry);
 }
 
+// An entry of the view's rotation matrix: within -1 .. 1, give or take the rounding of its five
+// written decimals; anything else is a damaged record (and could not be written back).
+float RotationEntry() {
+  const double v = GetRealField();
+  if (std::fabs(v) > 1.001) oError(kErrBadInput);
+  return static_cast<float>(v);
+}
+
 int Speed(int v) { return v < 0 ? kDefaultSpeed : v; }
+
+// Frame edges as the reader accepts them: an old file's frame grown by its margins stays readable
+// once saved again.
+constexpr int kFrameLow = -3000, kFrameHigh = 10000;
+oZone Grown(const oZone& f, int top, int left, int bottom, int right) {
+  auto edge = [](int v) { return std::clamp(v, kFrameLow, kFrameHigh); };
+  return oZone{edge(f.left - left), edge(f.top - top), edge(f.right + right), edge(f.bottom + bottom), 0, 0};
+}
 
 void Read2D(Obj** g) {
   oZone frame{};
@@ -88,10 +105,7 @@ void Read2D(Obj** g) {
   SetValue(g, kAnimationSpeedMenu, Speed(GetShort(-1, 120)));
   if (ReadingOld150) {
     const uint8_t* pad = kPad2D[std::clamp(static_cast<int>(Value(g, kCroppingMenu)), 1, 7) - 1];
-    frame.top -= pad[0];
-    frame.left -= pad[1];
-    frame.bottom += pad[2];
-    frame.right += pad[3];
+    frame = Grown(frame, pad[0], pad[1], pad[2], pad[3]);
   }
   SetGraphFrame(g, frame);
 }
@@ -99,10 +113,10 @@ void Read2D(Obj** g) {
 void Read3D(Obj** g) {
   oZone frame{};
   GetRect(&frame);
-  if (ReadingOld150) frame = oZone{frame.left - kPad3D, frame.top - kPad3D, frame.right + kPad3D, frame.bottom + kPad3D, 0, 0};
+  if (ReadingOld150) frame = Grown(frame, kPad3D, kPad3D, kPad3D, kPad3D);
   SetGraphFrame(g, frame);
   SetFileFlags(g, GetShort(0, 15));
-  for (int i = 0; i < 9; ++i) GraphRotation(g, i) = static_cast<float>(GetRealField());
+  for (int i = 0; i < 9; ++i) GraphRotation(g, i) = RotationEntry();
   SetValue(g, kAspectMenu, GetShort(1, 2));
   SetValue(g, kPerspectiveMenu, GetShort(1, 10));
   SetValue(g, kCroppingMenu, GetShort(1, 10));

@@ -5,45 +5,18 @@
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
 #include "display/statement_body_services.h"
-#include "graph_fixture.h"
+#include "view_fixture.h"
 #include "graphs/background_render.h"
 #include "graphs/example_services.h"
 #include "graphs/graph_drawing.h"
-#include "notebook/notebook.h"
 #include "numeric/compiled_calc.h"
 #include "platform/image_compare.h"
-#include "platform/pixel_map.h"
-#include "shell/pane.h"
 
 namespace graphtest {
 namespace {
 
-// A view without a window that counts the repaints it is asked for.
-struct CountingView : oPane {
-  int invalidations = 0;
-  CountingView() {
-    const oZone z{0, 0, 800, 600, 0, 0};
-    initWidget(&z);
-  }
-  void invalidate(const oZone*) override { ++invalidations; }
-};
-
-class Rendering : public GraphTest {
+class Rendering : public ViewedGraphTest {
  protected:
-  CountingView view;
-  mGWorld* world = nullptr;
-
-  void SetUp() override {
-    GraphTest::SetUp();
-    nb->views[0] = &view;
-    nb->viewCount = 1;
-    world = static_cast<mGWorld*>(canvas.get());
-  }
-  void TearDown() override {
-    nb->views[0] = nullptr;
-    nb->viewCount = 0;
-    GraphTest::TearDown();
-  }
   // Lays out and paints the whole notebook into the canvas.
   void paint() {
     world->image.fill(Qt::white);

@@ -5,7 +5,6 @@
 
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
-#include "graph_fixture.h"
 #include "foundation/predefined_quiet.h"
 #include "foundation/predefined_table.h"
 #include "graphics/zone_ops.h"
@@ -13,43 +12,19 @@
 #include "graphs/depth_sort.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/plot_kinds.h"
-#include "notebook/notebook.h"
 #include "platform/image_compare.h"
-#include "platform/pixel_map.h"
-#include "shell/pane.h"
+#include "view_fixture.h"
 
 namespace graphtest {
 namespace {
 
-// A view without a window that keeps the colours and zones painted straight onto it.
-struct RecordingView : oPane {
-  std::vector<std::pair<oZone, oColor>> painted;
-  RecordingView() {
-    const oZone z{0, 0, 800, 600, 0, 0};
-    initWidget(&z);
-  }
-  void invalidate(const oZone*) override {}
-  void paintZone(const oZone* z, const oColor* c) override { painted.emplace_back(*z, *c); }
-};
-
 bool operator==(const oColor& a, const oColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-class DepthSort : public GraphTest {
+class DepthSort : public ViewedGraphTest {
  protected:
-  RecordingView view;
-  mGWorld* world = nullptr;
-
-  void SetUp() override {
-    GraphTest::SetUp();
-    nb->views[0] = &view;
-    nb->viewCount = 1;
-    world = static_cast<mGWorld*>(canvas.get());
-  }
   void TearDown() override {
     gInhibitBarGraph = false;
-    nb->views[0] = nullptr;
-    nb->viewCount = 0;
-    GraphTest::TearDown();
+    ViewedGraphTest::TearDown();
   }
   // A 3-D graph over x, y, u = -1 .. 1 at the end of the main theory, compiled.
   Obj** Graph3D(int resolution) {

@@ -236,6 +236,8 @@ TEST_F(GraphRecords, FramesOfOldFilesGrowByTheirMargins) {
       {"~G100 100 200 300\n0 1 5 3 4\n(x=-1....1):(y=-1....1)~t~p0\n0 ", {100 - 27, 100 - 7, 300 + 13, 200 + 16, 0, 0}},
       {"~Z100 100 200 300 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1 5 4 ? ? ? ?\n(x=-1....1):(y=-1....1):(u=-1....1)~t~p0\n0 ",
        {80, 80, 320, 220, 0, 0}},
+      // Grown past the edges a file may hold, the frame stops there, so that it reads back once saved.
+      {"~G-3000 100 200 9990\n0 1 5 3 4\n(x=-1....1):(y=-1....1)~t~p0\n0 ", {100 - 27, -3000, 10000, 200 + 16, 0, 0}},
   };
   for (const Case& c : cases) {
     ReadingOld150 = true;
@@ -284,6 +286,7 @@ TEST_F(GraphRecords, DamagedRecordsAreRefusedWithoutACrash) {
   const char* cases[] = {
       "~G1 1 160 352\n16 1 5 4 4\n(x=-1...1):(y=-1...1)~t~p0\n0 ",            // file flags past 15
       "~Z1 1 160 352 0\n1 0 0\n0 x 0\n0 0 1\n1 1 1 5 4 0 0 ? ?\n(x):(y):(u)~t~p0\n0 ",  // a matrix entry no number
+      "~Z1 1 160 352 0\n1e39 0 0\n0 1 0\n0 0 1\n1 1 1 5 4 0 0 ? ?\n(x):(y):(u)~t~p0\n0 ",  // no rotation entry
       "~L1 0 ? (x):(y)~p0\n0 ",                                                // a plot outside a graph
   };
   for (const char* c : cases) EXPECT_EQ(Paste(c), kErrBadInput) << c;
