@@ -23,6 +23,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
+#include "graphs/scatter_plot.h"
 #include "numeric/compiled_calc.h"
 #include "numeric/evaluator.h"
 #include "numeric/range_loop.h"
@@ -342,8 +343,7 @@ void PlotCurvePlot(Obj** plot) {
   Obj** vector = SubObj(plot, 1);
   Obj** range = SubObj(plot, 2);
   const int style = CurveStyleOf(plot);
-  // Points are drawn by a scatter plot, which is not built yet.
-  if (style == 9) oError(kErrNotAvailable);
+  if (style == 9) return PlotCurvePoints(plot, CurveColourOf(plot));
   if (!IsFamily(range)) return PlotCurve(PlotCache(plot), vector, range, &CurveColourOf(plot), style);
   // At resolution 0 a family still draws its first member.
   const int m = std::max(1, 6 * GetGraphResolution(plot));

@@ -2,8 +2,16 @@
 #include "graphs/point_elements.h"
 
 #include "graphs/curve_cache.h"
+#include "graphs/depth_sort.h"
+#include "graphs/fixed_point.h"
 
 int64_t CountPointElements(Obj** plot) {
   Obj** cch = Slot(plot, 0).obj;
   return cch ? CacheCount(cch) : 0;
+}
+
+void FillPointElements(Obj** plot, void (*prep)(Obj**)) {
+  prep(plot);
+  Obj** cch = Slot(plot, 0).obj;
+  for (int32_t i = 0; i < CacheCount(cch); ++i) Fill1Element(plot, i, GetPDZ(&CachePoints(cch)[i].point));
 }

@@ -8,3 +8,6 @@
 
 // The number of points the plot's cache holds.
 int64_t CountPointElements(Obj** plot);
+// Prepares the plot with prep, then appends one element per cached point: code i at the depth
+// of point i.
+void FillPointElements(Obj** plot, void (*prep)(Obj**));

@@ -6,16 +6,23 @@
 #include <vector>
 
 #include "display/display_state.h"
+#include "engine/owned_obj.h"
+#include "foundation/constructors.h"
+#include "foundation/errors.h"
+#include "foundation/numbers.h"
 #include "foundation/shell_services.h"
 #include "foundation/tree.h"
 #include "graphics/ports.h"
 #include "graphs/curve_cache.h"
 #include "graphs/fixed_point.h"
+#include "graphs/curve_plot.h"
 #include "graphs/graph_record.h"
+#include "graphs/graph_records.h"
 #include "graphs/multi_range.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
 #include "numeric/evaluator.h"
+#include "numeric/range_loop.h"
 
 namespace {
 
@@ -46,6 +53,16 @@ int32_t SizeOf(Obj** plot, int32_t i) {
   Obj** cch = Cache(plot);
   if (!cch || i < 0 || i >= CacheCount(cch)) return 0;
   return std::max<int32_t>(CachePoints(cch)[i].point.tipx, 0);
+}
+
+// The curve's vector evaluated at t = a + ((b - a) / n) t (the ')' operator), t the scatter
+// plot's own range variable. Evaluated whole: evaluating at a value clears t afterwards.
+Obj** CurvePointLocus(Obj** vector, Obj** t, Obj** a, Obj** b, int32_t n) {
+  Obj** value = nPlus(DupObj(a), nTimes(nDiv(nMinus(DupObj(b), DupObj(a)), NewInt(n)), DupObj(t)));
+  Obj** at = NewNary(')', 2);
+  SetObj(at, 0, DupObj(vector));
+  SetObj(at, 1, nEqual(DupObj(t), value));
+  return at;
 }
 
 void PrepOneMarker(Obj** cch, int32_t i) {
@@ -149,6 +166,22 @@ void DrawMarker(Obj** plot, int32_t i) {
   const int32_t marker = MarkerOf(plot);
   if (marker & kFilled) DrawFilled(marker, c, s, colour);
   else DrawOutline(marker, c, s, colour);
+}
+
+void PlotCurvePoints(Obj** curve, const oColor& colour) {
+  Obj** range = SubObj(curve, 2);
+  if (range && (*range)->type == '*' && (*range)->count >= 1) range = SubObj(range, 0);
+  Obj** ends = range && (*range)->type == '=' && (*range)->count >= 2 ? SubObj(range, 1) : nullptr;
+  if (!ends || (*ends)->type != ':' || (*ends)->count < 2) ErrorNObj(kErrNoRangeVariable, SubObj(curve, 2));
+  Obj** t = SubObj(range, 0);
+  const int r = GetGraphResolution(curve);
+  const int32_t n = std::max(1, 80 * r);
+  const int32_t unit = DrawPort ? DrawPort->unit : 1;
+  Obj** locus = CurvePointLocus(SubObj(curve, 1), t, SubObj(ends, 0), SubObj(ends, 1), n);
+  const OwnedObj plot(NewScatPlot(locus, nEqual(DupObj(t), nRange(NewInt(0), NewInt(n))), NewInt(2 * unit), r));
+  SetPlotPopupValue(plot.h, 1, kMarkerMenu, kFilledSquare);
+  UnpackColorPopup(plot.h, 2, oPackColor(&colour));
+  PlotScatPlot(plot.h);
 }
 
 void PlotScatPlot(Obj** plot) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "foundation/obj.h"
+#include "graphics/colors.h"
 
 // Pop-up 1 holds the marker (menu 204), pop-up 2 the colour (menu 210).
 constexpr int kMarkerMenu = 204;
@@ -21,3 +22,6 @@ void PrepScatPlot(Obj** plot);
 void DrawMarker(Obj** plot, int32_t i);
 // PrepScatPlot, then every marker in order.
 void PlotScatPlot(Obj** plot);
+// A curve plot drawn as points (line style 9): a temporary scatter plot of small filled squares
+// in colour at 80 x 2^r + 1 evenly spaced values of the curve's (first) range.
+void PlotCurvePoints(Obj** curve, const oColor& colour);

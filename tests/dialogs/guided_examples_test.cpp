@@ -262,10 +262,8 @@ TEST_F(GraphExamplesTest, ExamplesOfPlotsNotBuiltYetStopWithTheirWorkKept) {
     const char* example;
     std::string typed;
   } cases[] = {
-      {"E3", "=[P,m1x2[1,2]]"},
       {"F1", "=[z,+[^[x,2],-[^[y,2]]]]"},
       {"F2", "=[z,+[^[x,2],^[y,2]]]"},
-      {"F3", "=[P,m1x3[1,2,-[3]]]"},
       {"F4", "=[F,m1x3[t,^[t,2],^[t,3]]]"},
   };
   for (const auto& c : cases) {

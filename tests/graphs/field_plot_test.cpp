@@ -198,6 +198,45 @@ TEST_F(Fields, ASelectedConstantVectorMakesOneTrueSizeArrowFromTheOrigin) {
   EXPECT_NEAR(box.top(), tip.y - top, 2);
 }
 
+// In a 3-D graph a scaled arrow follows the projected axes: it points from its location toward
+// where its tip projects, for random vectors.
+TEST_F(Fields, ThreeDArrowsPointTowardTheirProjectedTips) {
+  Obj** g = NewG3D(Range(x, -2, 2), Range(y, -2, 2), Range(u, -2, 2));
+  InsertObj(main, (*main)->count, g);
+  Compile(main);
+  std::mt19937 random(9116);
+  std::uniform_real_distribution<double> component(-1, 1);
+  for (int trial = 0; trial < 10; ++trial) {
+    const double a = component(random), b = component(random), c = component(random);
+    Obj** plot = Field(g, nList(NewInt(0), NewInt(0), NewInt(0)), nList(NewReal(a), NewReal(b), NewReal(c)), NewUnk());
+    Set(plot, kHead, 0);
+    Set(plot, kSize, 4);  // the longest scaled arrows
+    ASSERT_EQ(Prep(g, plot), 0);
+    const QImage image = DrawOne(g, plot, 0);
+    oPoint B{}, T{};
+    InGraph(g, [&] {
+      const Point3D& p = At(plot, 0);
+      Point3D tip{};
+      tip.x = p.tipx, tip.y = p.tipy, tip.z = p.tipz;
+      P3DToPix(&p, &B);
+      P3DToPix(&tip, &T);
+    });
+    // The ink farthest from the location is the arrow's end.
+    double far = 0, fx = 0, fy = 0;
+    for (int yy = 0; yy < image.height(); ++yy)
+      for (int xx = 0; xx < image.width(); ++xx) {
+        if (image.pixel(xx, yy) == qRgb(255, 255, 255)) continue;
+        const double dx = xx + gLimits.gbounds.left - B.x, dy = yy + gLimits.gbounds.top - B.y;
+        if (std::hypot(dx, dy) > far) far = std::hypot(dx, dy), fx = dx, fy = dy;
+      }
+    const double tx = T.x - B.x, ty = T.y - B.y;
+    if (std::hypot(tx, ty) < 8) continue;  // nearly along the line of sight
+    ASSERT_GT(far, 4) << "trial " << trial;
+    EXPECT_GT((fx * tx + fy * ty) / (far * std::hypot(tx, ty)), 0.9) << "trial " << trial;
+    DisposeObj(TakeMe(plot));
+  }
+}
+
 // A rotation field with heads and a normalised, centred source field, each compared with its
 // golden image (ORVANTA_UPDATE_GOLDEN=1 rewrites them).
 TEST_F(Fields, ArrowsMatchTheirGoldenImages) {

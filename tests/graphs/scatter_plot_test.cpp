@@ -117,6 +117,35 @@ TEST_F(Scatter, MarkerSizesAreMagnitudesInDeviceUnits) {
   }
 }
 
+TEST_F(Scatter, ACurveOfLineStyle9IsDrawnAsPointsInItsColour) {
+  Obj** g = Graph(-2, 2, -1, 5);
+  SetGraphResolution(g, 1);
+  Obj** curve = Curve(g, Ref(x), nSquare(Ref(x)), Range(x, -2, 2));
+  SetPlotPopupValue(curve, 1, 198, 9);
+  const oColor c = *PlotColorOf(curve, 2);
+  Erase();
+  QImage image;
+  // 81 points 0.05 apart: x = 1 is one of them, x = 1.025 falls between two.
+  auto inked = [&](double px, double py) {
+    Point3D p{};
+    oPoint pt{};
+    ValuesToP3D(px, py, 0, &p);
+    P3DToPix(&p, &pt);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (image.pixel(pt.x - gLimits.gbounds.left + dx, pt.y - gLimits.gbounds.top + dy) == qRgb(c.r, c.g, c.b)) return true;
+    return false;
+  };
+  InGraph(g, [&] {
+    ASSERT_EQ(oCatchError([&] { PlotCurvePlot(curve); }), 0);
+    image = Area();
+    EXPECT_TRUE(inked(1, 1));
+    EXPECT_TRUE(inked(-2, 4));
+    EXPECT_FALSE(inked(1, 3)) << "off the curve";
+  });
+  EXPECT_TRUE(HasNoValue(x));
+}
+
 // The pixels one marker of the size draws, alone in an empty graph.
 class Markers : public Scatter {
  protected:
@@ -160,6 +189,32 @@ TEST_F(Markers, OutlinesAndFillsSpanTheirSize) {
     EXPECT_NEAR(box.width(), c.width, 2) << c.marker;
     EXPECT_NEAR(box.height(), c.height, 2) << c.marker;
   }
+}
+
+TEST_F(Markers, AFilledCircleInA3DGraphHasALighterHighlight) {
+  Obj** g = NewG3D(Range(x, -1, 1), Range(y, -1, 1), Range(u, -1, 1));
+  InsertObj(main, (*main)->count, g);
+  Compile(main);
+  Obj** plot = Add(g, NewScatPlot(nList(NewInt(0), NewInt(0), NewInt(0)), NewUnk(), NewInt(20), 5));
+  SetPlotPopupValue(plot, 1, kMarkerMenu, 17);
+  const oColor c = *PlotColorOf(plot, 2);
+  const QRgb light = qRgb((c.r + 255) / 2, (c.g + 255) / 2, (c.b + 255) / 2);
+  Erase();
+  QImage image;
+  InGraph(g, [&] {
+    PrepScatPlot(plot);
+    DrawMarker(plot, 0);
+    image = Area();
+  });
+  int full = 0, lighter = 0;
+  for (int yy = 0; yy < image.height(); ++yy)
+    for (int xx = 0; xx < image.width(); ++xx) {
+      full += image.pixel(xx, yy) == qRgb(c.r, c.g, c.b);
+      lighter += image.pixel(xx, yy) == light;
+    }
+  EXPECT_GT(full, 100);
+  EXPECT_GT(lighter, 4);
+  EXPECT_LT(lighter, full);
 }
 
 // Every marker shape, a dot, and sizes from an expression, compared with their golden image
