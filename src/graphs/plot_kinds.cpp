@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/service_call.h"
 #include "foundation/theories.h"
+#include "graphs/contour_plot.h"
 #include "graphs/curve_depth.h"
 #include "graphs/curve_plot.h"
 
@@ -15,7 +16,7 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, CountCurveElements, FillCurveElements, DrawCurveElement},
     {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
-    {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'O', nullptr, PrepContour, PlotContour, true, CountContourElements, FillContourElements, DrawContourElement},
     {'S', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
     {'F', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
     {'Y', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
