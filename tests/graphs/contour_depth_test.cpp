@@ -1,19 +1,32 @@
 // Contour plots in 3-D graphs: one element per panel, each drawn with the label it places.
 #include "contour_fixture.h"
+#include "graphs/graph_drawing.h"
 #include "graphs/sheet_cache.h"
+#include "platform/image_compare.h"
+#include "platform/pixel_map.h"
 
 namespace graphtest {
 namespace {
 
-TEST_F(Contours, In3DEachPanelIsDrawnWithTheLabelItPlaces) {
-  Obj** g = NewG3D(Range(x, -2, 2), Range(y, -2, 2), Range(u, -4, 4));
-  InsertObj(main, (*main)->count, g);
-  Compile(main);
-  Compile(g);
-  Obj** plot = NewContourPlot(nList(Ref(x), Ref(y), nTimes(Ref(x), Ref(y))), Range(x, -2, 2), Range(y, -2, 2),
-                              nTimes(Ref(x), Ref(y)), 4);
-  InsertObj(g, (*g)->count, plot);
-  Compile(g);
+class Contours3D : public Contours {
+ protected:
+  // A 3-D graph over x, y = -2 .. 2, u = -4 .. 4 holding the contours of x y on the saddle z = x y.
+  Obj** Saddle(Obj** * plot) {
+    Obj** g = NewG3D(Range(x, -2, 2), Range(y, -2, 2), Range(u, -4, 4));
+    InsertObj(main, (*main)->count, g);
+    Compile(main);
+    Compile(g);
+    *plot = NewContourPlot(nList(Ref(x), Ref(y), nTimes(Ref(x), Ref(y))), Range(x, -2, 2), Range(y, -2, 2),
+                           nTimes(Ref(x), Ref(y)), 4);
+    InsertObj(g, (*g)->count, *plot);
+    Compile(g);
+    return g;
+  }
+};
+
+TEST_F(Contours3D, EachPanelIsDrawnWithTheLabelItPlaces) {
+  Obj** plot = nullptr;
+  Obj** g = Saddle(&plot);
   SetLimits(g);
   const TheoryScope keep;
   SetTheory(g);
@@ -31,6 +44,19 @@ TEST_F(Contours, In3DEachPanelIsDrawnWithTheLabelItPlaces) {
   SetDrawPort(canvas.get());
   EXPECT_GE(port.labels, 4);
   EXPECT_EQ(CountContourElements(plot), (n + 1) * (n + 1));
+}
+
+// The depth-sorted saddle compared with its golden image (ORVANTA_UPDATE_GOLDEN=1 rewrites it).
+TEST_F(Contours3D, ASaddleMatchesItsGoldenImage) {
+  Obj** plot = nullptr;
+  Obj** g = Saddle(&plot);
+  mGWorld* world = static_cast<mGWorld*>(canvas.get());
+  world->image.fill(Qt::white);
+  DrawGraphNFrame(g);
+  const oZone& v = gLimits.vbounds;
+  const QImage image =
+      world->image.copy(v.left, v.top, v.right - v.left, v.bottom - v.top).convertToFormat(QImage::Format_RGB32);
+  ExpectMatchesGolden(image, std::string(ORVANTA_GRAPHS_GOLDEN_DIR) + "/contour_saddle_3d.png", "contour_saddle_3d");
 }
 
 }  // namespace
