@@ -9,6 +9,7 @@
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
 #include "graphs/background_render.h"
+#include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_records.h"
@@ -16,6 +17,7 @@
 #include "graphs/new_graph.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
+#include "graphs/surface_plot.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/text_writer.h"
@@ -62,6 +64,7 @@ void FillStatementBodies() {
   s.PlotPopup = PlotPopupOf;
   s.PlotLines = PlotLines;
   s.PlotColor = PlotColorOf;
+  s.ResolveSurfacePlot = ResolveSurfacePlot;
 }
 
 }  // namespace
@@ -77,4 +80,5 @@ void InstallGraphs() {
   SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   InstallGraphDialogHooks();
+  InstallGraphCommands();
 }

@@ -7,6 +7,10 @@
 #include "graphs/contour_plot.h"
 #include "graphs/curve_depth.h"
 #include "graphs/curve_plot.h"
+#include "graphs/field_plot.h"
+#include "graphs/point_elements.h"
+#include "graphs/scatter_plot.h"
+#include "graphs/surface_plot.h"
 
 namespace {
 
@@ -15,10 +19,10 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 // Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, CountCurveElements, FillCurveElements, DrawCurveElement},
-    {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
-    {'O', nullptr, PrepContour, PlotContour, true, CountContourElements, FillContourElements, DrawContourElement},
-    {'S', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
-    {'F', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
+    {'D', ResolveSurfacePlot, nullptr, PlotSurface, true, nullptr, nullptr, nullptr},
+    {'O', ResolveSurfacePlot, PrepContour, PlotContour, true, CountContourElements, FillContourElements, DrawContourElement},
+    {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountPointElements, nullptr, DrawMarker},
+    {'F', nullptr, PrepFieldP, PlotFieldP, false, CountPointElements, nullptr, DrawArrow},
     {'Y', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'R', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'X', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
