@@ -11,6 +11,7 @@
 #include "contour_fixture.h"
 #include "foundation/errors.h"
 #include "graphs/graph_drawing.h"
+#include "graphs/plot_kinds.h"
 #include "graphs/sheet_cache.h"
 #include "numeric/evaluator.h"
 #include "numeric/range_loop.h"
@@ -123,6 +124,23 @@ TEST_F(Contours, SpacingOneDrawsOnlyTheZeroContourWithoutLabels) {
       EXPECT_NEAR(std::hypot(vx, vy), 1, 0.03) << "a segment end at " << p.x << ", " << p.y;
     }
   EXPECT_EQ(port.labels, 0);
+}
+
+TEST_F(Contours, AFinerResolutionSamplesTheCircleOnADoubledSheet) {
+  Obj** g = Graph(-2, 2, -2, 2);
+  Obj** plot = Contour(g, nMinus(nPlus(nSquare(Ref(x)), nSquare(Ref(y))), NewInt(1)), 1, 3);
+  Draw(g, plot);
+  const size_t coarse = port.segments.size();
+  ResolvePlot(plot, 1);
+  EXPECT_EQ(SheetRows(Sheet(plot)), 17);
+  port.segments.clear();
+  Draw(g, plot);
+  EXPECT_GT(port.segments.size(), coarse);
+  for (const auto& s : port.segments) {
+    double vx = 0, vy = 0;
+    ValueAt(s.a, &vx, &vy);
+    EXPECT_NEAR(std::hypot(vx, vy), 1, 0.05);
+  }
 }
 
 TEST_F(Contours, EachBandIsLabelledOncePerDrawing) {
