@@ -1,9 +1,6 @@
 // Contour plots in 3-D graphs: one element per panel, each drawn with the label it places.
 #include "contour_fixture.h"
-#include "graphs/graph_drawing.h"
 #include "graphs/sheet_cache.h"
-#include "platform/image_compare.h"
-#include "platform/pixel_map.h"
 
 namespace graphtest {
 namespace {
@@ -49,14 +46,7 @@ TEST_F(Contours3D, EachPanelIsDrawnWithTheLabelItPlaces) {
 // The depth-sorted saddle compared with its golden image (ORVANTA_UPDATE_GOLDEN=1 rewrites it).
 TEST_F(Contours3D, ASaddleMatchesItsGoldenImage) {
   Obj** plot = nullptr;
-  Obj** g = Saddle(&plot);
-  mGWorld* world = static_cast<mGWorld*>(canvas.get());
-  world->image.fill(Qt::white);
-  DrawGraphNFrame(g);
-  const oZone& v = gLimits.vbounds;
-  const QImage image =
-      world->image.copy(v.left, v.top, v.right - v.left, v.bottom - v.top).convertToFormat(QImage::Format_RGB32);
-  ExpectMatchesGolden(image, std::string(ORVANTA_GRAPHS_GOLDEN_DIR) + "/contour_saddle_3d.png", "contour_saddle_3d");
+  ExpectGolden(Saddle(&plot), "contour_saddle_3d");
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // Contour plots in a graph over x = -2 .. 2, y = -2 .. 2, drawn into a port that records segments.
 #pragma once
 
+#include <QImage>
 #include <string>
 #include <vector>
 
 #include "display/display_state.h"
 #include "graph_fixture.h"
 #include "graphs/contour_plot.h"
+#include "graphs/graph_drawing.h"
+#include "platform/image_compare.h"
+#include "platform/pixel_map.h"
 
 namespace graphtest {
 
@@ -67,6 +71,16 @@ class Contours : public GraphTest {
     SetDrawPort(&port);
     PlotContour(plot);
     SetDrawPort(canvas.get());
+  }
+  // Draws the whole graph into the canvas and compares its frame with the golden image `name`.
+  void ExpectGolden(Obj** graph, const char* name) {
+    mGWorld* world = static_cast<mGWorld*>(canvas.get());
+    world->image.fill(Qt::white);
+    DrawGraphNFrame(graph);
+    const oZone& v = gLimits.vbounds;
+    const QImage image =
+        world->image.copy(v.left, v.top, v.right - v.left, v.bottom - v.top).convertToFormat(QImage::Format_RGB32);
+    ExpectMatchesGolden(image, std::string(ORVANTA_GRAPHS_GOLDEN_DIR) + "/" + name + ".png", name);
   }
   static Obj** Sheet(Obj** plot) { return Slot(plot, 0).obj; }
   // The graph value at a device point of the 2-D frame.

@@ -5,18 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include <QImage>
 #include <string>
 
 #include "contour_fixture.h"
 #include "foundation/errors.h"
-#include "graphs/graph_drawing.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/sheet_cache.h"
 #include "numeric/evaluator.h"
 #include "numeric/range_loop.h"
-#include "platform/image_compare.h"
-#include "platform/pixel_map.h"
 
 namespace graphtest {
 namespace {
@@ -270,28 +266,14 @@ TEST_F(Contours, LevelsAndCrossingsOfRandomPlanes) {
   }
 }
 
-// Whole graphs drawn into the canvas and compared with their golden images (ORVANTA_UPDATE_GOLDEN=1
-// rewrites them).
-class ContourImages : public Contours {
- protected:
-  void ExpectGolden(Obj** graph, const char* name) {
-    mGWorld* world = static_cast<mGWorld*>(canvas.get());
-    world->image.fill(Qt::white);
-    DrawGraphNFrame(graph);
-    const oZone& v = gLimits.vbounds;
-    const QImage image =
-        world->image.copy(v.left, v.top, v.right - v.left, v.bottom - v.top).convertToFormat(QImage::Format_RGB32);
-    ExpectMatchesGolden(image, std::string(ORVANTA_GRAPHS_GOLDEN_DIR) + "/" + name + ".png", name);
-  }
-};
-
-TEST_F(ContourImages, AnImplicitCircle) {
+// Whole graphs compared with their golden images (ORVANTA_UPDATE_GOLDEN=1 rewrites them).
+TEST_F(Contours, AnImplicitCircleMatchesItsGoldenImage) {
   Obj** g = Graph(-2, 2, -2, 2);
   Contour(g, nMinus(nPlus(nSquare(Ref(x)), nSquare(Ref(y))), NewInt(1)), 1, 5);
   ExpectGolden(g, "contour_circle");
 }
 
-TEST_F(ContourImages, LabelledContours) {
+TEST_F(Contours, LabelledContoursMatchTheirGoldenImage) {
   Obj** g = Graph(-2, 2, -2, 2);
   Obj** plot = Contour(g, nMinus(nSquare(Ref(x)), nTimes(Ref(x), Ref(y))), 4, 5);
   InitPlotPopup(plot, kContourStylePopup, 198, 2);
