@@ -266,6 +266,7 @@ void PrepContour(Obj** plot) {
   double mini = 1.79769e+308, maxi = -1.79769e+308;
   SampleSheet(plot, sch, ce.e, &values, &mini, &maxi);
   const bool anyValue = mini <= maxi;
+  if (!anyValue) mini = maxi = 0;  // every cell goes without a level; the header stays plain
   if (ce.lo && spacing != 1) {
     double lo = CalcToReal(ce.lo), hi = CalcToReal(ce.hi);
     if (hi < lo) std::swap(lo, hi);

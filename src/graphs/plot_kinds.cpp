@@ -5,6 +5,7 @@
 #include "foundation/service_call.h"
 #include "foundation/theories.h"
 #include "graphs/axis_plot.h"
+#include "graphs/contour_plot.h"
 #include "graphs/curve_depth.h"
 #include "graphs/curve_plot.h"
 #include "graphs/field_plot.h"
@@ -24,7 +25,7 @@ void PrepNothing(Obj**) {}
 PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, CountCurveElements, FillCurveElements, DrawCurveElement},
     {'D', ResolveSurfacePlot, nullptr, PlotSurface, true, CountSurfaceElements, FillSurfaceElements, DrawSurfaceElement},
-    {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'O', ResolveSurfacePlot, PrepContour, PlotContour, true, CountContourElements, FillContourElements, DrawContourElement},
     {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountPointElements, [](Obj** p) { FillPointElements(p, PrepScatPlot); }, DrawMarker},
     {'F', nullptr, PrepFieldP, PlotFieldP, false, CountPointElements, [](Obj** p) { FillPointElements(p, PrepFieldP); }, DrawArrow},
     {'Y', ResolveTagPlot, PrepTagPlot, PlotTagPlot, true, CountTagElements, FillTagElements, DrawTagElement},

@@ -90,10 +90,9 @@ TEST_F(NewGraphs, MoreThanSevenVariablesAreRefusedBeforeAnythingChanges) {
   EXPECT_FALSE(HasDefinitionBit(first));
 }
 
-TEST_F(NewGraphs, AnAdditionNeedsAGraphAndOtherPlotKindsAreNotBuiltYet) {
+TEST_F(NewGraphs, AnAdditionNeedsAGraph) {
   SelectEquation(Ref(y), Ref(x));
   EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorAddLine, 0); }), kErrNoGraphToAddTo);
-  EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorNewGraph, kContour); }), kErrNotAvailable);
   EXPECT_EQ(LastGraph(), nullptr);
 }
 
