@@ -15,20 +15,21 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "foundation/undo.h"
+#include "graphs/contour_plot.h"
 #include "graphs/curve_plot.h"
+#include "graphs/field_plot.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph_build.h"
-#include "graphs/plot_constructors.h"
 #include "graphs/plot_record.h"
+#include "graphs/scatter_plot.h"
 #include "graphs/surface_plot.h"
 #include "notebook/tables.h"
 
 namespace {
 
 constexpr int kRowCountId = 144, kComplexValueId = 33;
-constexpr int kSpacingPopup = 1;  // a contour's first pop-up
 constexpr int kSpacingMenu = 199, kOpticalMenu = 185, kMeshMenu = 186, kMappingMenu = 188, kColorMapMenu = 189;
 constexpr long kImplicitNameString = 298;
 
@@ -230,7 +231,7 @@ void SpecialContourPlots(Obj** graph, int kind) {
   }
   Obj** plot = NewContourPlot(gnRect2d(), gnRectRange(graph, Space(0)), gnRectRange(graph, Space(1)), value,
                               Resolution(graph), CountPlots(graph, 'O'));
-  if (kind == kImplicit || kind == kZeroContour) InitPlotPopup(plot, kSpacingPopup, kSpacingMenu, 1);
+  if (kind == kImplicit || kind == kZeroContour) InitPlotPopup(plot, kContourSpacingPopup, kSpacingMenu, 1);
   AppendPlot(graph, plot);
 }
 
