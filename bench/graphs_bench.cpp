@@ -1,6 +1,6 @@
-// A 2,000-point curve, sin(3x) e^(-x/5) over 0 .. 20, sampled, drawn and saved as an 800 x 600
-// PNG, against gnuplot drawing the same curve with its pngcairo terminal (20 renders a script, its
-// start-up subtracted). gnuplot (Debian gnuplot-nox) is only a yardstick; without it our
+// A 2,000-point curve, sin(3x) e^(-x/5) over 0 .. 20, and a 60 x 60 surface, each sampled, drawn
+// and saved as an 800 x 600 PNG, against gnuplot drawing the same with its pngcairo terminal
+// (several renders a script, its start-up subtracted). gnuplot (Debian gnuplot-nox) is only a yardstick; without it our
 // benchmark runs alone.
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,10 +34,14 @@
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
+#include "graphs/plot_record.h"
+#include "graphs/sheet_cache.h"
+#include "graphs/surface_plot.h"
 #include "numeric/compiled_calc.h"
 #include "numeric/evaluator.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
+#include "shell/menus.h"
 #include "ratio_reporter.h"
 
 extern char** environ;
@@ -47,32 +52,20 @@ constexpr int32_t kWidth = 800, kHeight = 600;
 constexpr int kResolution = 9;  // 4 x 2^9 = 2,048 first samples
 const char kPngPath[] = "/tmp/orvanta_graphs_bench.png";
 
-struct CurveNotebook {
+// The program's state for drawing one graph into an 800 x 600 canvas, sin and exp declared.
+struct GraphNotebook {
   std::unique_ptr<oPixMap> canvas;
   Obj** graph = nullptr;
-  Obj** plot = nullptr;
+  Obj** sinDecl = nullptr;
+  Obj** expDecl = nullptr;
 
-  CurveNotebook() {
+  GraphNotebook() {
     InitPredefTable();
     MainTheory = NewMainTheory(nullptr);
     InitNumeric();
     InstallDisplay();
-    Obj** sinDecl = GeneratePreDef(MainTheory, kPredefSin);
-    Obj** expDecl = GeneratePreDef(MainTheory, kPredefExp);
-    Obj** x = Declare("x", kKindVariable, MainTheory);
-    Obj** y = Declare("y", kKindVariable, MainTheory);
-    Obj** X = MakeVarRef(x);
-    Obj** f = nTimes(nFFcall(MakeVarRef(sinDecl), nTimes(NewInt(3), DupObj(X))),
-                     nFFcall(MakeVarRef(expDecl), nNegate(nDiv(DupObj(X), NewInt(5)))));
-    auto range = [](Obj** decl, double lo, double hi) { return nEqual(MakeVarRef(decl), nRange(NewReal(lo), NewReal(hi))); };
-    graph = NewGraph(range(x, 0, 20), range(y, -1.2, 1.2));
-    SetGraphFrame(graph, {0, 0, kWidth, kHeight, 0, 0});
-    SetGraphResolution(graph, kResolution);
-    AppendProp(graph, MainTheory);
-    plot = NewCurvePlot(nList(X, f), range(x, 0, 20), kResolution);
-    AppendProp(plot, graph);
-    Compile(MainTheory);
-    Compile(graph);
+    sinDecl = GeneratePreDef(MainTheory, kPredefSin);
+    expDecl = GeneratePreDef(MainTheory, kPredefExp);
     const oZone zone{0, 0, kWidth, kHeight, 0, 0};
     canvas.reset(oNewPixMap(&zone, 16, kPixMap32));
     SetSizePort(canvas.get());
@@ -81,7 +74,7 @@ struct CurveNotebook {
     VisDrawArea = zone;
     tWhere = zone;
   }
-  ~CurveNotebook() {
+  ~GraphNotebook() {
     SetSizePort(nullptr);
     SetDrawPort(nullptr);
     ResetTheory();
@@ -90,12 +83,23 @@ struct CurveNotebook {
     ExitNumeric();
     FreePredefTable();
   }
+  static Obj** Range(Obj** decl, double lo, double hi) { return nEqual(MakeVarRef(decl), nRange(NewReal(lo), NewReal(hi))); }
+  Obj** Call(Obj** decl, Obj** argument) const { return nFFcall(MakeVarRef(decl), argument); }
+  // The graph made the notebook's, with the canvas as its frame.
+  void Adopt(Obj** g, int resolution) {
+    graph = g;
+    SetGraphFrame(graph, {0, 0, kWidth, kHeight, 0, 0});
+    SetGraphResolution(graph, resolution);
+    AppendProp(graph, MainTheory);
+  }
 
-  // Samples afresh, draws and writes the PNG; the number of points drawn.
-  int32_t Render() {
-    InvalLCache(Slot(plot, 0).obj);
+  void Draw() {
     canvas->eraseZone(&canvas->zone);
     DrawGraphNFrame(graph);
+  }
+  // Draws the graph and writes the canvas as a PNG.
+  void DrawAndSave() {
+    Draw();
     const QImage& image = static_cast<mGWorld*>(canvas.get())->image;
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     // Format_RGB32 is 0xffRRGGBB: in memory B, G, R, filler; the coder wants filler, R, G, B.
@@ -114,6 +118,28 @@ struct CurveNotebook {
     opngEncode(&data, &length, reinterpret_cast<const unsigned char*>(pixels.data()), kWidth, kHeight, kWidth * 4, "");
     std::ofstream(kPngPath, std::ios::binary).write(reinterpret_cast<const char*>(data), length);
     _oDisposeMem(data);
+  }
+};
+
+struct CurveNotebook : GraphNotebook {
+  Obj** plot = nullptr;
+
+  CurveNotebook() {
+    Obj** x = Declare("x", kKindVariable, MainTheory);
+    Obj** y = Declare("y", kKindVariable, MainTheory);
+    Obj** X = MakeVarRef(x);
+    Obj** f = nTimes(Call(sinDecl, nTimes(NewInt(3), DupObj(X))), Call(expDecl, nNegate(nDiv(DupObj(X), NewInt(5)))));
+    Adopt(NewGraph(Range(x, 0, 20), Range(y, -1.2, 1.2)), kResolution);
+    plot = NewCurvePlot(nList(X, f), Range(x, 0, 20), kResolution);
+    AppendProp(plot, graph);
+    Compile(MainTheory);
+    Compile(graph);
+  }
+
+  // Samples afresh, draws and writes the PNG; the number of points drawn.
+  int32_t Render() {
+    InvalLCache(Slot(plot, 0).obj);
+    DrawAndSave();
     return CacheCount(Slot(plot, 0).obj);
   }
 };
@@ -161,19 +187,107 @@ double Seconds(const std::string& script) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_GnuplotCurvePng(benchmark::State& state) {
-  constexpr int kRenders = 20;
+// Times one render of a gnuplot script made for a number of renders, its start-up subtracted.
+void TimeGnuplot(benchmark::State& state, std::string (*script)(int renders), int renders) {
   for (auto _ : state) {
-    const double startup = Seconds(GnuplotScript(0));
-    const double all = Seconds(GnuplotScript(kRenders));
+    const double startup = Seconds(script(0));
+    const double all = Seconds(script(renders));
     if (startup < 0 || all < 0) {
       state.SkipWithError("gnuplot could not be run (Debian gnuplot-nox)");
       break;
     }
-    state.SetIterationTime(std::max(0.0, all - startup) / kRenders);
+    state.SetIterationTime(std::max(0.0, all - startup) / renders);
   }
 }
+
+void BM_GnuplotCurvePng(benchmark::State& state) { TimeGnuplot(state, GnuplotScript, 20); }
 BENCHMARK(BM_GnuplotCurvePng)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A 60 x 60-pane surface, sin(x) sin(y) over -3 .. 3 squared, coloured by height with colour
+// map 1, in a 3-D graph: sampled, depth-sorted, drawn and saved; against gnuplot's pm3d surface
+// of the same function at 60 x 60 samples, sorted by depth (pm3d depthorder).
+struct SurfaceNotebook : GraphNotebook {
+  static constexpr int32_t kSide = 61;  // 60 x 60 panes
+  Obj** plot = nullptr;
+
+  SurfaceNotebook() {
+    Obj** x = Declare("x", kKindVariable, MainTheory);
+    Obj** y = Declare("y", kKindVariable, MainTheory);
+    Obj** z = Declare("z", kKindVariable, MainTheory);
+    Obj** height = nTimes(Call(sinDecl, MakeVarRef(x)), Call(sinDecl, MakeVarRef(y)));
+    Adopt(NewG3D(Range(x, -3, 3), Range(y, -3, 3), Range(z, -1, 1)), 6);
+    Obj** shade = nEqual(DupObj(height), nRange(NewReal(-1), NewReal(1)));
+    plot = NewSurfacePlot(nList(MakeVarRef(x), MakeVarRef(y), height), Range(x, -3, 3), Range(y, -3, 3), shade, 6);
+    _DisposeObjHandle(Slot(plot, 0).obj);
+    Slot(plot, 0).obj = NewSheetCache(kSide, kSide);
+    oInitPopupValue(PlotPopupOf(plot, kSurfaceMappingPopup), 188, 3);
+    oInitPopupValue(PlotPopupOf(plot, kSurfaceFirstColor), 189, 1);
+    AppendProp(plot, graph);
+    Compile(MainTheory);
+    Compile(graph);
+  }
+  // Samples afresh (cold) or from the sheet (warm), sorts, draws and writes the PNG.
+  void Render(bool cold) {
+    if (cold) InvalSCache(Slot(plot, 0).obj);
+    DrawAndSave();
+  }
+  // Only the drawing of every pane, in sheet order.
+  void DrawPanes() {
+    SetLimits(graph);
+    for (int32_t i = 0; i + 1 < kSide; ++i)
+      for (int32_t j = 0; j + 1 < kSide; ++j) DrawSurfaceElement(plot, (i << 16) | j);
+  }
+  // Pixels of the canvas that are neither white nor black: the coloured panes.
+  int64_t ColouredPixels() const {
+    const QImage& image = static_cast<mGWorld*>(canvas.get())->image;
+    int64_t n = 0;
+    for (int32_t row = 0; row < kHeight; ++row)
+      for (int32_t col = 0; col < kWidth; ++col) {
+        const QRgb p = image.pixel(col, row);
+        n += p != qRgb(255, 255, 255) && p != qRgb(0, 0, 0);
+      }
+    return n;
+  }
+};
+
+double MillisecondsOf(const std::function<void()>& f, int times) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < times; ++i) f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / times;
+}
+
+void BM_OrvantaSurfacePng(benchmark::State& state) {
+  SurfaceNotebook notebook;
+  for (auto _ : state) notebook.Render(true);
+  // Checked outside the timed loop: every cell sampled and the panes on the picture.
+  const Point3D* last = SheetCell(Slot(notebook.plot, 0).obj, SurfaceNotebook::kSide - 1, SurfaceNotebook::kSide - 1);
+  if (!(last->flags & kP3DComputed) || notebook.ColouredPixels() < 50000 || !std::ifstream(kPngPath).good())
+    state.SkipWithError("the surface or its picture is missing");
+  // The parts: a warm drawing skips the sampling; the panes alone are the drawing; the rest of a
+  // warm drawing is projecting and sorting.
+  const double cold = MillisecondsOf([&] {
+    InvalSCache(Slot(notebook.plot, 0).obj);
+    notebook.Draw();
+  }, 3);
+  const double warm = MillisecondsOf([&] { notebook.Draw(); }, 3);
+  const double draw = MillisecondsOf([&] { notebook.DrawPanes(); }, 3);
+  state.counters["sample ms"] = cold - warm;
+  state.counters["sort ms"] = warm - draw;
+  state.counters["draw ms"] = draw;
+}
+BENCHMARK(BM_OrvantaSurfacePng)->Unit(benchmark::kMillisecond);
+
+std::string GnuplotSurfaceScript(int renders) {
+  std::string s = "set terminal pngcairo size 800,600\nset pm3d depthorder\nset samples 60,60\nset isosamples 60,60\n"
+                  "set palette defined (0 'black', 0.25 '#404000', 0.5 'red', 0.75 'yellow', 1 'white')\n"
+                  "set xrange [-3:3]\nset yrange [-3:3]\nset zrange [-1:1]\n";
+  for (int i = 0; i < renders; ++i)
+    s += "set output '/tmp/orvanta_graphs_gnuplot_surface.png'\nsplot sin(x)*sin(y) with pm3d notitle\n";
+  return s;
+}
+
+void BM_GnuplotSurfacePng(benchmark::State& state) { TimeGnuplot(state, GnuplotSurfaceScript, 10); }
+BENCHMARK(BM_GnuplotSurfacePng)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -186,6 +300,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_OrvantaCurvePng", "BM_GnuplotCurvePng",
              "Curve sampled, drawn and saved as PNG / gnuplot pngcairo, 2,000 points", 0.5);
+  PrintRatio(reporter, "BM_OrvantaSurfacePng", "BM_GnuplotSurfacePng",
+             "Surface sampled, depth-sorted, drawn and saved as PNG / gnuplot pm3d depthorder, 60 x 60", 0.5);
   benchmark::Shutdown();
   return 0;
 }

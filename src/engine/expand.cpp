@@ -68,6 +68,27 @@ Obj** ExpandOperand(Obj** e) {
 
 Obj** SimplifiedInAuto(Obj** e) { return AutoSimplifyMode ? Simplify(e) : e; }
 
+// Whether e is a polynomial sum already in the simplifier's form with no simplify rule to try on
+// it: a pass would give it back as it is. It is marked as a pass marks a sum.
+bool AlreadySimplified(Obj** e) {
+  if (AnyTransformation(1) || !IsWrittenPolynomial(e)) return false;
+  (*e)->flags |= kObjCollapseWhenLarge;
+  return true;
+}
+
+Obj** Simplified(Obj** e) { return AlreadySimplified(e) ? e : Simplify(e); }
+
+// A polynomial expression (consumed) multiplied out at once into its simplified sum, when
+// simplification is automatic and no rule could rewrite its parts on the way; null otherwise, e
+// untouched. Its work grows with its terms, not with its nesting.
+Obj** MultipliedOut(Obj** e) {
+  if (!AutoSimplifyMode || !ExpandSparseProducts || AnyTransformation(1) || AnyTransformation(2)) return nullptr;
+  Obj** r = MultiplyOut(e);
+  if (!r) return nullptr;
+  DisposeObj(e);
+  return AlreadySimplified(r) ? r : DoAutoSimplify(r);
+}
+
 // Every operand expanded in place (the generic rule).
 void ExpandOperands(Obj** e, int limit) {
   if (!ExpandRecursive || ExpandRecursiveCounter > limit || IsLeaf(e)) return;
@@ -172,7 +193,7 @@ Obj** exMult(Obj** e) {
   // Polynomials in scalar variables are multiplied out at once and simplified once: the
   // simplified sum is the one the pairwise products reach.
   if (AutoSimplifyMode && ExpandSparseProducts) {
-    if (Obj** r = MultiplySparse(e)) return Simplify(r);
+    if (Obj** r = MultiplySparse(e)) return Simplified(r);
   }
   Obj** acc = TakeObj(e, (*e)->count - 1);
   OwnedObj accOwned{acc};
@@ -599,11 +620,13 @@ Obj** ExpandOne(Obj** e) {
 
 Obj** ExpandFully(Obj** e) {
   ExpandRecursiveCounter = 0;
+  if (Obj** r = MultipliedOut(e)) return r;
   Obj** r;
   {
     RecursiveScope on(1);
     r = ExpandOne(e);
   }
+  if (AutoSimplifyMode && AlreadySimplified(r)) return r;
   return DoAutoSimplify(r);
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -274,9 +276,11 @@ bool BareissDeterminant(std::vector<Poly> a, int n, Poly* det) {
   return true;
 }
 
+bool IsRealCoefficient(int64_t c) { return c < -INT32_MAX || c > INT32_MAX; }
+
 // A coefficient as the simplifier keeps it: an integer within 32 bits, else a real.
 Obj** Coefficient(int64_t c) {
-  if (c >= -INT32_MAX && c <= INT32_MAX) return NewInt(static_cast<int32_t>(c));
+  if (!IsRealCoefficient(c)) return NewInt(static_cast<int32_t>(c));
   return NewReal(static_cast<double>(c));
 }
 
@@ -285,13 +289,17 @@ Obj** Coefficient(int64_t c) {
 // 12 bits holding the variable's place among the variables (earlier first) and its exponent
 // (higher first), then an end word. Factor by factor from the last, the earlier variable goes
 // first and then the higher power; when one product runs out, the shorter goes first (the end
-// word 0), but a lone power or variable goes after the products ending in it (the end word 4095).
+// word 0), but a lone power or variable goes after the products ending in it (the end word 4095);
+// with a real coefficient it is a product of two factors and goes before them. The constant term
+// comes last.
 struct OrderKey {
   uint64_t high = 0, low = 0;
   bool operator<(const OrderKey& o) const { return high != o.high ? high < o.high : low < o.low; }
 };
 
-OrderKey CanonicalKey(Key k, const std::vector<int>& place) {
+OrderKey CanonicalKey(Key k, const std::vector<int>& place, bool realCoefficient) {
+  // The constant term goes last, as the simplifier puts a sum's number after its terms.
+  if (k == 0) return {UINT64_MAX, UINT64_MAX};
   std::array<uint32_t, kMaxVariables> words{};
   int n = 0;
   for (size_t v = 0; v < place.size(); ++v) {
@@ -306,7 +314,7 @@ OrderKey CanonicalKey(Key k, const std::vector<int>& place) {
   // Nine words of 12 bits, the first in the highest bits: five in high, four in low.
   OrderKey key;
   for (int i = 0; i <= kMaxVariables; ++i) {
-    const uint64_t w = i < n ? words[i] : i == n ? (n == 1 ? 0xFFF : 0) : 0;
+    const uint64_t w = i < n ? words[i] : i == n ? (n == 1 && !realCoefficient ? 0xFFF : 0) : 0;
     if (i < 5) {
       key.high |= w << (12 * (4 - i));
     } else {
@@ -319,58 +327,252 @@ OrderKey CanonicalKey(Key k, const std::vector<int>& place) {
 // The terms in the order the simplifier will sort monomials into, so that its sort is one pass
 // over them. The order only saves time: a sum of monomials with no two alike sorts to one order
 // from any start.
-Poly InSimplifiedOrder(Poly terms, const std::vector<Obj**>& vars) {
+// Each variable's place among the variables in the simplifier's order (earlier first).
+std::vector<int> Places(const std::vector<Obj**>& vars) {
   std::vector<int> place(vars.size());
   for (size_t v = 0; v < vars.size(); ++v)
     for (size_t w = 0; w < vars.size(); ++w) place[v] += w != v && AddOrder(vars[w], vars[v]) == kOrderFirst ? 1 : 0;
+  return place;
+}
+
+Poly InSimplifiedOrder(Poly terms, const std::vector<int>& place) {
   std::vector<std::pair<OrderKey, Term>> keyed;
   keyed.reserve(terms.size());
-  for (const Term& t : terms) keyed.emplace_back(CanonicalKey(t.key, place), t);
+  for (const Term& t : terms) keyed.emplace_back(CanonicalKey(t.key, place, IsRealCoefficient(t.c)), t);
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < keyed.size(); ++i) terms[i] = keyed[i].second;
   return terms;
 }
 
 // The term c·monomial in the form the simplifier keeps as it is: the integer coefficient first
-// unless it is 1, the term negated when the coefficient is a negative integer.
-Obj** WriteTerm(Key k, int64_t c, const std::vector<Obj**>& vars) {
-  const bool negated = c < 0 && c >= -INT32_MAX;
+// unless it is 1, the term negated when the coefficient is negative.
+// The variables are given in their places' order, each with its index in the keys.
+Obj** WriteTerm(Key k, int64_t c, const std::vector<std::pair<Obj**, int>>& vars) {
+  const bool negated = c < 0;
   const int64_t a = negated ? -c : c;
   int factors = a == 1 ? 0 : 1;
-  for (size_t v = 0; v < vars.size(); ++v) factors += Exponent(k, static_cast<int>(v)) ? 1 : 0;
-  const auto factor = [&](size_t v) {
-    const int e = Exponent(k, static_cast<int>(v));
-    return e == 1 ? DupObj(vars[v]) : nPower(DupObj(vars[v]), NewInt(e));
+  for (const auto& [var, v] : vars) factors += Exponent(k, v) ? 1 : 0;
+  const auto factor = [&](Obj** var, int v) {
+    const int e = Exponent(k, v);
+    return e == 1 ? DupObj(var) : nPower(DupObj(var), NewInt(e));
   };
   OwnedObj term{nullptr};
   if (factors == 0) {
     term.h = NewInt(1);
   } else if (factors == 1 && a == 1) {
-    for (size_t v = 0; v < vars.size() && !term.h; ++v)
-      if (Exponent(k, static_cast<int>(v))) term.h = factor(v);
+    for (const auto& [var, v] : vars)
+      if (!term.h && Exponent(k, v)) term.h = factor(var, v);
   } else if (factors == 1) {
     term.h = Coefficient(a);
   } else {
     term.h = NewNary('*', factors);
     int f = 0;
     if (a != 1) SetObj(term.h, f++, Coefficient(a));
-    for (size_t v = 0; v < vars.size(); ++v)
-      if (Exponent(k, static_cast<int>(v))) SetObj(term.h, f++, factor(v));
+    for (const auto& [var, v] : vars)
+      if (Exponent(k, v)) SetObj(term.h, f++, factor(var, v));
   }
   return negated ? nNegate(term.release()) : term.release();
 }
 
 Obj** Write(Poly terms, const std::vector<Obj**>& vars) {
-  terms = InSimplifiedOrder(std::move(terms), vars);
+  const std::vector<int> place = Places(vars);
+  terms = InSimplifiedOrder(std::move(terms), place);
+  // A term's factors in the variables' order, as the simplified product puts them.
+  std::vector<std::pair<Obj**, int>> ordered(vars.size());
+  for (size_t v = 0; v < vars.size(); ++v) ordered[v] = {vars[v], static_cast<int>(v)};
+  std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+    return place[static_cast<size_t>(a.second)] < place[static_cast<size_t>(b.second)];
+  });
   const int count = static_cast<int>(terms.size());
   if (count == 0) return nZero();
   Obj** sum = NewNary('+', count);
   OwnedObj owned{sum};
-  for (int at = 0; at < count; ++at) SetObj(sum, at, WriteTerm(terms[at].key, terms[at].c, vars));
+  for (int at = 0; at < count; ++at) SetObj(sum, at, WriteTerm(terms[at].key, terms[at].c, ordered));
   return owned.release();
 }
 
+// The powers of a sum multiplied out without asking: at most this exponent, and at most this many
+// terms by the estimate of the sum's terms squared times the exponent.
+constexpr int kMaxSumPower = 49;
+constexpr int kMaxQuietEstimate = 75;
+
+// a·b into a, checking the degrees first; false when a degree or a coefficient passes its bound.
+bool MultiplyInto(Poly* a, const Poly& b) {
+  std::array<int, kMaxVariables> d = Degrees(*a);
+  const std::array<int, kMaxVariables> f = Degrees(b);
+  for (int v = 0; v < kMaxVariables; ++v)
+    if ((d[v] += f[v]) > kMaxDegree) return false;
+  Poly next;
+  if (!Multiply(b, *a, DenseSize(d), &next)) return false;
+  a->swap(next);
+  return true;
+}
+
+// A tree of sums, negations, products and non-negative integer powers over integers and scalar
+// variables, read into one polynomial; expands tells whether a product of a sum or a power of a
+// sum was met (something to multiply out).
+class TreeReader {
+ public:
+  Reader leaves;
+  bool expands = false;
+
+  bool Read(Obj** h, Poly* out) {
+    oTakeABreath();
+    switch (Type(h)) {
+      case '+': {
+        TermTable table(static_cast<size_t>((*h)->count));
+        for (int i = 0; i < (*h)->count; ++i) {
+          Poly t;
+          if (!Read(SubObj(h, i), &t)) return false;
+          for (const Term& term : t)
+            if (!table.Add(term.key, term.c)) return false;
+        }
+        *out = table.Take();
+        return true;
+      }
+      case '-':
+        if ((*h)->count != 1 || !Read(SubObj(h, 0), out)) return false;
+        for (Term& t : *out) t.c = -t.c;
+        return true;
+      case '*': {
+        *out = Poly{{0, 1}};
+        for (int i = 0; i < (*h)->count; ++i) {
+          Obj** f = SubObj(h, i);
+          Poly p;
+          if (!Read(f, &p) || !MultiplyInto(out, p)) return false;
+          expands = expands || Type(f) == '+';
+        }
+        return true;
+      }
+      case '^': return Power(h, out);
+      case 'i': case 'v': return leaves.Read(h, out);
+      default: return false;
+    }
+  }
+
+ private:
+  bool Power(Obj** h, Poly* out) {
+    Obj** base = SubObj(h, 0);
+    Obj** k = SubObj(h, 1);
+    if ((*h)->count != 2 || Type(k) != 'i' || static_cast<int32_t>(ObjInt(k)) < 0) return false;
+    const int n = static_cast<int>(ObjInt(k));
+    if (Type(base) == 'v') return leaves.Read(h, out);
+    if (n > kMaxSumPower) return false;
+    if (Type(base) == '+') {
+      if (static_cast<long>((*base)->count) * (*base)->count * n > kMaxQuietEstimate) return false;
+      expands = true;
+    }
+    Poly b;
+    if (!Read(base, &b)) return false;
+    *out = Poly{{0, 1}};
+    for (int i = 0; i < n; ++i)
+      if (!MultiplyInto(out, b)) return false;
+    return true;
+  }
+};
+
+bool IsScalarVariable(Obj** h) { return Type(h) == 'v' && PredefID(h) == 0 && GetClass(h) <= 2; }
+
+// A coefficient's magnitude of at least 2 as Coefficient writes it: an integer up to 2^31 - 1, or a
+// real whole number past 32 bits and below the bound.
+bool WrittenCoefficient(Obj** h) {
+  if (Type(h) == 'i') return ObjInt(h) >= 2;
+  if (Type(h) != 'r') return false;
+  const double v = ObjReal(h);
+  return v > INT32_MAX && v < static_cast<double>(kMaxCoefficient) && v == std::trunc(v);
+}
+
+// A term read back from the form WriteTerm gives it: its exponents and its variables in the order
+// its factors name them (four bits each).
+struct WrittenTerm {
+  Key key = 0;
+  bool real = false;
+  uint32_t sequence = 0;
+  int factors = 0;
+};
+
+// Reads the sum's terms in WriteTerm's forms, collecting their variables; false for any other form.
+class WrittenReader {
+ public:
+  std::vector<Obj**> vars;
+  std::vector<WrittenTerm> terms;
+
+  bool Read(Obj** s) {
+    terms.resize(static_cast<size_t>((*s)->count));
+    for (int i = 0; i < (*s)->count; ++i)
+      if (!Term(SubObj(s, i), &terms[static_cast<size_t>(i)])) return false;
+    return true;
+  }
+
+ private:
+  bool Term(Obj** t, WrittenTerm* out) {
+    const bool negated = Type(t) == '-';
+    if (negated && (*t)->count != 1) return false;
+    Obj** body = negated ? SubObj(t, 0) : t;
+    switch (Type(body)) {
+      case 'i':
+        if (ObjInt(body) == 1) return true;
+        [[fallthrough]];
+      case 'r': return WrittenCoefficient(body);
+      case '*': {
+        const int n = (*body)->count;
+        const bool scaled = n > 0 && (Type(SubObj(body, 0)) == 'i' || Type(SubObj(body, 0)) == 'r');
+        if (scaled && !WrittenCoefficient(SubObj(body, 0))) return false;
+        out->real = scaled && Type(SubObj(body, 0)) == 'r';
+        if (n - (scaled ? 1 : 0) < (scaled ? 1 : 2)) return false;
+        for (int i = scaled ? 1 : 0; i < n; ++i)
+          if (!Factor(SubObj(body, i), out)) return false;
+        return true;
+      }
+      default: return Factor(body, out);
+    }
+  }
+
+  bool Factor(Obj** f, WrittenTerm* out) {
+    int k = 1;
+    if (Type(f) == '^') {
+      Obj** e = SubObj(f, 1);
+      if ((*f)->count != 2 || Type(e) != 'i' || ObjInt(e) < 2 || ObjInt(e) > kMaxDegree) return false;
+      k = static_cast<int>(ObjInt(e));
+      f = SubObj(f, 0);
+    }
+    if (!IsScalarVariable(f) || out->factors == kMaxVariables) return false;
+    int v = 0;
+    while (v < static_cast<int>(vars.size()) && !Equivalent(vars[static_cast<size_t>(v)], f)) ++v;
+    if (v == kMaxVariables) return false;
+    if (v == static_cast<int>(vars.size())) vars.push_back(f);
+    if (Exponent(out->key, v)) return false;
+    out->key |= static_cast<Key>(k) << (8 * v);
+    out->sequence |= static_cast<uint32_t>(v) << (4 * out->factors++);
+    return true;
+  }
+};
+
 }  // namespace
+
+bool IsWrittenPolynomial(Obj** s) {
+  if (Type(s) != '+' || (*s)->count < 2) return false;
+  WrittenReader reader;
+  if (!reader.Read(s)) return false;
+  const std::vector<int> place = Places(reader.vars);
+  OrderKey previous;
+  for (size_t i = 0; i < reader.terms.size(); ++i) {
+    const WrittenTerm& t = reader.terms[i];
+    for (int f = 1; f < t.factors; ++f)
+      if (place[(t.sequence >> (4 * (f - 1))) & 0xF] >= place[(t.sequence >> (4 * f)) & 0xF]) return false;
+    const OrderKey key = CanonicalKey(t.key, place, t.real);
+    if (i > 0 && !(previous < key)) return false;
+    previous = key;
+  }
+  return true;
+}
+
+Obj** MultiplyOut(Obj** e) {
+  TreeReader reader;
+  Poly p;
+  if (!reader.Read(e, &p) || !reader.expands) return nullptr;
+  return Write(std::move(p), reader.leaves.vars);
+}
 
 Obj** MultiplySparse(Obj** p) {
   if (Type(p) != '*' || (*p)->count < 2) return nullptr;

@@ -18,7 +18,7 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 // Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
     {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, CountCurveElements, FillCurveElements, DrawCurveElement},
-    {'D', ResolveSurfacePlot, nullptr, PlotSurface, true, nullptr, nullptr, nullptr},
+    {'D', ResolveSurfacePlot, nullptr, PlotSurface, true, CountSurfaceElements, FillSurfaceElements, DrawSurfaceElement},
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountPointElements, nullptr, DrawMarker},
     {'F', nullptr, PrepFieldP, PlotFieldP, false, CountPointElements, nullptr, DrawArrow},

@@ -96,6 +96,22 @@ TEST_F(ExpandProducts, RandomProductsGiveThePairwiseSums) {
   for (int round = 0; round < 150; ++round) ExpectSameBothWays(Product(rng));
 }
 
+// Sums of products of sums of products, nested as cofactor expansions are: multiplied out at once
+// from the top, the same sum as expanded level by level.
+TEST_F(ExpandProducts, NestedPolynomialsGiveTheLevelByLevelSums) {
+  std::mt19937 rng(7741);
+  const auto nested = [&rng] {
+    Obj** sum = NewNary('+', 2);
+    for (int i = 0; i < 2; ++i) {
+      Obj** inner = Prod({Polynomial(rng), Polynomial(rng)});
+      Obj** term = Prod({Polynomial(rng), Sum({inner, Polynomial(rng)})});
+      SetObj(sum, i, rng() % 2 ? Neg(term) : term);
+    }
+    return sum;
+  };
+  for (int round = 0; round < 60; ++round) ExpectSameBothWays(nested());
+}
+
 TEST_F(ExpandProducts, PowersAndSumsOfProducts) {
   const auto sum4 = [] { return Sum({X(), Neg(Prod({I(2), V("y")})), Prod({I(3), V("a")}), Neg(I(1))}); };
   Obj** cases[] = {
@@ -135,6 +151,65 @@ TEST_F(ExpandProducts, LeavesWhatIsNoPolynomialProductToThePairwiseRoute) {
   for (int i = 0; i < 9; ++i) SetObj(nine, i, Sum({V(names[i]), I(1)}));
   EXPECT_EQ(MultiplySparse(nine), nullptr);
   DisposeObj(nine);
+}
+
+// The products multiplied out are written in the simplifier's own form and order, which Expand
+// then keeps without a simplification pass: simplifying them must give them back unchanged.
+TEST_F(ExpandProducts, WrittenSumsAreWhatSimplifyingThemGives) {
+  std::mt19937 rng(4909);
+  int written = 0;
+  for (int round = 0; round < 400; ++round) {
+    Obj** p = Product(rng);
+    Obj** r = MultiplySparse(p);
+    DisposeObj(p);
+    if (!r) continue;
+    Obj** s = DoAutoSimplify(DupObj(r));
+    const bool kept = IsWrittenPolynomial(r);
+    written += kept ? 1 : 0;
+    if (kept) {
+      EXPECT_EQ(Show(r), Show(s));
+    }
+    // Every sum of two or more terms is written in that form.
+    if ((*s)->type == '+' && Show(r) == Show(s)) {
+      EXPECT_TRUE(kept) << Show(r);
+    }
+    DisposeObj(r);
+    DisposeObj(s);
+  }
+  EXPECT_GT(written, 150);
+}
+
+TEST_F(ExpandProducts, OnlySumsInTheSimplifiedFormAreTakenAsWritten) {
+  const struct {
+    const char* name;
+    Obj** (*sum)();
+    bool written;
+  } cases[] = {
+      {"x^2 + 2x + 1", [] { return Sum({Xp(2), Prod({I(2), X()}), I(1)}); }, true},
+      {"x*y - 1", [] { return Sum({Prod({X(), V("y")}), Neg(I(1))}); }, true},
+      {"a coefficient past 32 bits", [] { return Sum({Prod({Rl(6e9), X()}), Neg(Prod({Rl(5e9), V("y")}))}); }, true},
+      {"the constant first", [] { return Sum({I(1), X()}); }, false},
+      {"factors out of order", [] { return Sum({Prod({V("y"), X()}), I(1)}); }, false},
+      {"two alike", [] { return Sum({X(), X()}); }, false},
+      {"terms out of order", [] { return Sum({X(), Xp(2)}); }, false},
+      {"a negative coefficient inside", [] { return Sum({Prod({I(-3), X()}), I(1)}); }, false},
+      {"a real within 32 bits", [] { return Sum({Prod({Rl(3), X()}), I(1)}); }, false},
+      {"a fraction", [] { return Sum({Prod({Rl(0.5), X()}), I(1)}); }, false},
+      {"a power of 1", [] { return Sum({Pow(X(), I(1)), I(1)}); }, false},
+      {"a function", [] { return Sum({nFcall(kPredefSin, X()), I(1)}); }, false},
+      {"a matrix name", [] { return Sum({V("A"), I(1)}); }, false},
+      {"one term", [] { return Sum({X()}); }, false},
+  };
+  for (const auto& c : cases) {
+    Obj** e = c.sum();
+    EXPECT_EQ(IsWrittenPolynomial(e), c.written) << c.name;
+    if (c.written) {
+      Obj** s = DoAutoSimplify(DupObj(e));
+      EXPECT_EQ(Show(s), Show(e)) << c.name;
+      DisposeObj(s);
+    }
+    DisposeObj(e);
+  }
 }
 
 }  // namespace

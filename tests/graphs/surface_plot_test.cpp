@@ -199,6 +199,24 @@ TEST_F(Surfaces, APaneIsFilledByItsStyleAndOutlinedByItsMesh) {
   }
 }
 
+// The mesh pop-up: item 1 draws the panes without outline, item 2 outlines them in black.
+TEST_F(Surfaces, MeshItemOneDrawsNoOutline) {
+  Obj** g = Graph(-1, 1, -1, 1);
+  SetGraphResolution(g, 2);
+  Obj** plot = Surface(g, Ref(x), -1, 1, -1, 1);
+  for (int item : {1, 2}) {
+    InitPlotPopup(plot, kSurfaceMeshPopup, 186, item);
+    InvalSCache(Slot(plot, 0).obj);
+    DrawPort->eraseZone(&gLimits.vbounds);
+    Draw(g, plot);
+    const QImage image = Image();
+    int black = 0;
+    for (int yy = 0; yy < image.height(); ++yy)
+      for (int xx = 0; xx < image.width(); ++xx) black += image.pixelColor(xx, yy) == QColor(0, 0, 0);
+    EXPECT_EQ(black > 0, item == 2) << "mesh item " << item;
+  }
+}
+
 // A density plot with its mesh, compared with its golden image (ORVANTA_UPDATE_GOLDEN=1 rewrites it).
 TEST_F(Surfaces, ADensityPlotMatchesItsGoldenImage) {
   Obj** g = Graph(-2, 2, -2, 2);
