@@ -27,6 +27,7 @@
 #include "graphs/new_graph_build.h"
 #include "graphs/plot_constructors.h"
 #include "graphs/plot_record.h"
+#include "graphs/scatter_plot.h"
 #include "notebook/comments.h"
 #include "notebook/outline.h"
 #include "notebook/prefs.h"

@@ -254,13 +254,6 @@ void ExtraImplicitStuff(Obj** graph, int n) {
   RequestReCompile();
 }
 
-int CountOf(Obj** graph, unsigned char type) {
-  int n = 0;
-  for (int i = FirstProp(graph); i < (*graph)->count; ++i)
-    if (Obj** s = SubObj(graph, i); s && (*s)->type == type) ++n;
-  return n;
-}
-
 // The statement type a command adds: the plot of a new graph's kind, or what an addition makes.
 unsigned char AddedType(int major, int kind) {
   static constexpr struct {
@@ -317,7 +310,7 @@ void AddToGraph(Obj** graph, int major, int kind, const AddState& st) {
       break;
     case kMajorAddContour: SpecialContourPlots(graph, kind); break;
     case kMajorAddImplicit:
-      ExtraImplicitStuff(graph, CountOf(graph, 'O'));
+      ExtraImplicitStuff(graph, CountStatements(graph, 'O'));
       SpecialContourPlots(graph, kind);
       break;
     case kMajorAddScatter:

@@ -1,7 +1,5 @@
 // The axes, grids and title tag of a new graph, by kind, over the graph's window constants.
-#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 #include "foundation/constructors.h"
 #include "foundation/dialog_drivers.h"
@@ -24,18 +22,13 @@ constexpr int kLog10Id = 32, kPolarId = 128, kCylindricalId = 130, kSphericalId 
 constexpr int kSidesMenu = 191;
 constexpr char kTagCommentStyle = 99;
 
-bool OneOf(int kind, std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
 bool LinearKind(int kind) {
-  return OneOf(kind, {kDensity, kContour, kLinear, kZeroContour, kField, kScatter, kParametric, kImplicit});
+  return KindIn(kind, {kDensity, kContour, kLinear, kZeroContour, kField, kScatter, kParametric, kImplicit});
 }
-bool LogKind(int kind) { return OneOf(kind, {kSemilogX, kSemilog, kLogLog, kScatSemilogX, kScatSemilog, kScatLogLog}); }
+bool LogKind(int kind) { return KindIn(kind, {kSemilogX, kSemilog, kLogLog, kScatSemilogX, kScatSemilog, kScatLogLog}); }
 bool PolarKind(int kind) { return kind == kPolar || kind == kScatPolar; }
-bool Rect3DKind(int kind) { return OneOf(kind, {kComplex, kColor, kIlluminated, kFieldThreeD, kScatThreeD, kParametricThreeD}); }
+bool Rect3DKind(int kind) { return KindIn(kind, {kComplex, kColor, kIlluminated, kFieldThreeD, kScatThreeD, kParametricThreeD}); }
 
-Obj** Space(int k) {
-  Obj** v = RoleVar(gnVars.spaces, static_cast<size_t>(k));
-  return v ? DupObj(v) : NewUnk();
-}
 Obj** C(int id) { return NewPredef(id); }
 Obj** Range(Obj** var, Obj** lo, Obj** hi) { return nEqual(var, nRange(lo, hi)); }
 Obj** Pi() { return NewPredef(kPredefPi); }
@@ -65,31 +58,31 @@ void CrossedGrids(Obj** graph, Obj** point, Obj** a, Obj** b, Obj** increment) {
 }
 
 void PolarAxes(Obj** graph) {
-  Axis(graph, Polar(Space(0), NewInt(0)), Range(Space(0), NewInt(0), C(kWinRadius)), Space(0));
-  Axis(graph, Polar(C(kWinRadius), Space(1)), Range(Space(1), NewInt(0), TwoPi()), Space(1));
+  Axis(graph, Polar(SpaceCopy(0), NewInt(0)), Range(SpaceCopy(0), NewInt(0), C(kWinRadius)), SpaceCopy(0));
+  Axis(graph, Polar(C(kWinRadius), SpaceCopy(1)), Range(SpaceCopy(1), NewInt(0), TwoPi()), SpaceCopy(1));
 }
 
 void Rect3DAxes(Obj** graph) {
-  Axis(graph, nList(Space(0), CenterExtreme(kWin3YLow, kWin3YHigh), CenterExtreme(kWinBottom, kWinTop)),
-       gnRectRange(graph, RoleVar(gnVars.spaces, 0)), Space(0));
-  Axis(graph, nList(CenterExtreme(kWin3XLow, kWin3XHigh), Space(1), CenterExtreme(kWinBottom, kWinTop)),
-       gnRectRange(graph, RoleVar(gnVars.spaces, 1)), Space(1));
-  Axis(graph, nList(CenterExtreme(kWin3XLow, kWin3XHigh), CenterExtreme(kWin3YLow, kWin3YHigh), Space(2)),
-       gnRectRange(graph, RoleVar(gnVars.spaces, 2)), Space(2));
+  Axis(graph, nList(SpaceCopy(0), CenterExtreme(kWin3YLow, kWin3YHigh), CenterExtreme(kWinBottom, kWinTop)),
+       gnRectRange(graph, RoleVar(gnVars.spaces, 0)), SpaceCopy(0));
+  Axis(graph, nList(CenterExtreme(kWin3XLow, kWin3XHigh), SpaceCopy(1), CenterExtreme(kWinBottom, kWinTop)),
+       gnRectRange(graph, RoleVar(gnVars.spaces, 1)), SpaceCopy(1));
+  Axis(graph, nList(CenterExtreme(kWin3XLow, kWin3XHigh), CenterExtreme(kWin3YLow, kWin3YHigh), SpaceCopy(2)),
+       gnRectRange(graph, RoleVar(gnVars.spaces, 2)), SpaceCopy(2));
 }
 
 // Cylindrical (r, theta, z): the z axis on the wall, the angle round the floor, the radius.
 void CylindricalAxes(Obj** graph) {
-  Axis(graph, Cyl(C(kWinRadius), NewInt(0), Space(2)), Range(Space(2), C(kWinBottom), C(kWinTop)), Space(2));
-  Axis(graph, Cyl(C(kWinRadius), Space(1), C(kWinBottom)), Range(Space(1), NewInt(0), TwoPi()), Space(1));
-  Axis(graph, Cyl(Space(0), NewInt(0), C(kWinBottom)), Range(Space(0), NewInt(0), C(kWinRadius)), Space(0));
+  Axis(graph, Cyl(C(kWinRadius), NewInt(0), SpaceCopy(2)), Range(SpaceCopy(2), C(kWinBottom), C(kWinTop)), SpaceCopy(2));
+  Axis(graph, Cyl(C(kWinRadius), SpaceCopy(1), C(kWinBottom)), Range(SpaceCopy(1), NewInt(0), TwoPi()), SpaceCopy(1));
+  Axis(graph, Cyl(SpaceCopy(0), NewInt(0), C(kWinBottom)), Range(SpaceCopy(0), NewInt(0), C(kWinRadius)), SpaceCopy(0));
 }
 
 // Spherical (r, theta, phi): the azimuth round the equator, the polar angle, the radius.
 void SphericalAxes(Obj** graph) {
-  Axis(graph, Sph(C(kWinRadius), nDiv(Pi(), NewInt(2)), Space(2)), Range(Space(2), NewInt(0), TwoPi()), Space(2));
-  Axis(graph, Sph(C(kWinRadius), Space(1), NewInt(0)), Range(Space(1), NewInt(0), Pi()), Space(1));
-  Axis(graph, Sph(Space(0), NewInt(0), NewInt(0)), Range(Space(0), NewInt(0), C(kWinRadius)), Space(0));
+  Axis(graph, Sph(C(kWinRadius), nDiv(Pi(), NewInt(2)), SpaceCopy(2)), Range(SpaceCopy(2), NewInt(0), TwoPi()), SpaceCopy(2));
+  Axis(graph, Sph(C(kWinRadius), SpaceCopy(1), NewInt(0)), Range(SpaceCopy(1), NewInt(0), Pi()), SpaceCopy(1));
+  Axis(graph, Sph(SpaceCopy(0), NewInt(0), NewInt(0)), Range(SpaceCopy(0), NewInt(0), C(kWinRadius)), SpaceCopy(0));
 }
 
 void AppendTag(Obj** graph, Obj** location, Obj** stem, const char* text) {
@@ -160,25 +153,25 @@ void SpecialGrids(Obj** graph, int kind) {
     VerticalGrids(graph, x, y, (kind & 0x100) != 0);
     return;
   }
-  Obj** r = Range(Space(0), NewInt(0), C(kWinRadius));
-  Obj** theta = Range(Space(1), NewInt(0), TwoPi());
+  Obj** r = Range(SpaceCopy(0), NewInt(0), C(kWinRadius));
+  Obj** theta = Range(SpaceCopy(1), NewInt(0), TwoPi());
   if (PolarKind(kind)) {
-    CrossedGrids(graph, Polar(Space(0), Space(1)), r, theta, NewInt(0));
+    CrossedGrids(graph, Polar(SpaceCopy(0), SpaceCopy(1)), r, theta, NewInt(0));
   } else if (Rect3DKind(kind)) {
     DisposeObj(r);
     DisposeObj(theta);
-    CrossedGrids(graph, nList(Space(0), Space(1), C(kWinBottom)), gnRectRange(graph, RoleVar(gnVars.spaces, 0)),
+    CrossedGrids(graph, nList(SpaceCopy(0), SpaceCopy(1), C(kWinBottom)), gnRectRange(graph, RoleVar(gnVars.spaces, 0)),
                  gnRectRange(graph, RoleVar(gnVars.spaces, 1)), NewInt(0));
   } else if (kind == kSpherical) {
     DisposeObj(r);
     DisposeObj(theta);
-    CrossedGrids(graph, Sph(C(kWinRadius), Space(1), Space(2)), Range(Space(2), NewInt(0), TwoPi()),
-                 Range(Space(1), NewInt(0), Pi()), nDiv(Pi(), NewInt(12)));
+    CrossedGrids(graph, Sph(C(kWinRadius), SpaceCopy(1), SpaceCopy(2)), Range(SpaceCopy(2), NewInt(0), TwoPi()),
+                 Range(SpaceCopy(1), NewInt(0), Pi()), nDiv(Pi(), NewInt(12)));
   } else if (kind == kCylindrical) {
-    Grid(graph, Cyl(C(kWinRadius), Space(1), Space(2)), DupObj(theta), Range(Space(2), C(kWinBottom), C(kWinTop)),
+    Grid(graph, Cyl(C(kWinRadius), SpaceCopy(1), SpaceCopy(2)), DupObj(theta), Range(SpaceCopy(2), C(kWinBottom), C(kWinTop)),
          NewInt(0));
-    Grid(graph, Cyl(Space(0), Space(1), C(kWinBottom)), DupObj(r), DupObj(theta), nDiv(Pi(), NewInt(6)));
-    Grid(graph, Cyl(Space(0), Space(1), C(kWinBottom)), theta, r, NewInt(0));
+    Grid(graph, Cyl(SpaceCopy(0), SpaceCopy(1), C(kWinBottom)), DupObj(r), DupObj(theta), nDiv(Pi(), NewInt(6)));
+    Grid(graph, Cyl(SpaceCopy(0), SpaceCopy(1), C(kWinBottom)), theta, r, NewInt(0));
   } else {
     DisposeObj(r);
     DisposeObj(theta);

@@ -5,6 +5,8 @@
 // is the current theory while it runs; the variables come from the role lists of gnVars.
 #pragma once
 
+#include <initializer_list>
+
 #include "foundation/obj.h"
 
 enum : short {
@@ -18,6 +20,13 @@ enum : int {
   kWinLeft = 64, kWinRight = 65, kWinBottom = 66, kWinTop = 67,
   kWin3XHigh = 68, kWin3XLow = 69, kWin3YLow = 70, kWin3YHigh = 71, kWinRadius = 72,
 };
+
+// ---- Shared helpers ----
+bool KindIn(int kind, std::initializer_list<int> kinds);
+// A copy of space variable k, a placeholder when there is none.
+Obj** SpaceCopy(int k);
+// How many statements of the type the graph holds.
+int CountStatements(Obj** graph, unsigned char type);
 
 // ---- Vectors and ranges ----
 // One coordinate of a plotted vector: space variable k, the window constant of its axis, zero, or

@@ -1,8 +1,5 @@
 // The plots of a new graph by kind: curves, surfaces, contours, vector fields and scatter plots
 // over the graph's variables and window.
-#include <algorithm>
-#include <initializer_list>
-
 #include "display/display_state.h"
 #include "engine/equivalence.h"
 #include "foundation/constructors.h"
@@ -15,53 +12,41 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "foundation/undo.h"
+#include "graphs/contour_plot.h"
 #include "graphs/curve_plot.h"
+#include "graphs/field_plot.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph_build.h"
-#include "graphs/plot_constructors.h"
 #include "graphs/plot_record.h"
+#include "graphs/scatter_plot.h"
 #include "graphs/surface_plot.h"
 #include "notebook/tables.h"
 
 namespace {
 
 constexpr int kRowCountId = 144, kComplexValueId = 33;
-constexpr int kSpacingPopup = 1;  // a contour's first pop-up
 constexpr int kSpacingMenu = 199, kOpticalMenu = 185, kMeshMenu = 186, kMappingMenu = 188, kColorMapMenu = 189;
 constexpr long kImplicitNameString = 298;
 
-bool OneOf(int kind, std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
-
 // Kinds by what their curves plot.
 bool FunctionCurveKind(int kind) {
-  return OneOf(kind, {kDensity, kContour, kLinear, kZeroContour, kField, kScatter, kImplicit, kNoviceGraph, kSemilog,
+  return KindIn(kind, {kDensity, kContour, kLinear, kZeroContour, kField, kScatter, kImplicit, kNoviceGraph, kSemilog,
                       kSemilogX, kLogLog, kScatSemilog, kScatSemilogX, kScatLogLog});
 }
-bool SpaceCurveKind(int kind) { return OneOf(kind, {kScatThreeD, kParametricThreeD}); }
-bool Over3DAxisKind(int kind) { return OneOf(kind, {kFieldThreeD, kColor, kIlluminated, kComplex, kSpherical, kCylindrical}); }
+bool SpaceCurveKind(int kind) { return KindIn(kind, {kScatThreeD, kParametricThreeD}); }
+bool Over3DAxisKind(int kind) { return KindIn(kind, {kFieldThreeD, kColor, kIlluminated, kComplex, kSpherical, kCylindrical}); }
 // The 2-D kinds of the kind table that take surfaces, contours and fields.
 bool PlaneKind(int kind) { return FindGraphKind(kind) && !Is3DKind(kind) && kind != kNoviceGraph; }
 
-Obj** Var(const VarRoleList& l, size_t k) {
-  Obj** v = RoleVar(l, k);
-  return v ? v : nullptr;
-}
 Obj** Copy(Obj** v) { return v ? DupObj(v) : NewUnk(); }
-Obj** Space(int k) { return Var(gnVars.spaces, static_cast<size_t>(k)); }
-Obj** Indep(int k) { return Var(gnVars.indeps, static_cast<size_t>(k)); }
-Obj** Dep(int k) { return Var(gnVars.deps, static_cast<size_t>(k)); }
+// The variables of the roles (not copies), null when the list is shorter.
+Obj** Space(int k) { return RoleVar(gnVars.spaces, static_cast<size_t>(k)); }
+Obj** Indep(int k) { return RoleVar(gnVars.indeps, static_cast<size_t>(k)); }
+Obj** Dep(int k) { return RoleVar(gnVars.deps, static_cast<size_t>(k)); }
 
 int Resolution(Obj** graph) { return GraphResolutionOf(graph); }
-
-// How many statements of a type the graph holds.
-int CountPlots(Obj** graph, unsigned char type) {
-  int n = 0;
-  for (int i = FirstProp(graph); i < (*graph)->count; ++i)
-    if (Obj** s = SubObj(graph, i); s && (*s)->type == type) ++n;
-  return n;
-}
 
 void AppendCurve(Obj** graph, Obj** vector, Obj** range) {
   AppendPlot(graph, NewCurvePlot(vector, range, Resolution(graph)));
@@ -201,7 +186,7 @@ void SpecialSurfacePlots(Obj** graph, int kind) {
     return AppendPlot(graph, plot);
   }
   if (kind == kColor) return Surface3D(graph, gnRectRange(graph, Space(2)), 0);
-  if (OneOf(kind, {kIlluminated, kFieldThreeD, kScatThreeD, kParametricThreeD}))
+  if (KindIn(kind, {kIlluminated, kFieldThreeD, kScatThreeD, kParametricThreeD}))
     return Surface3D(graph, gnRectRange(graph, Space(2)), 1);
   if (kind == kComplex) return Surface3D(graph, Copy(Dep(0)), 2);
   if (kind == kCylindrical || kind == kSpherical) {
@@ -214,7 +199,7 @@ void SpecialSurfacePlots(Obj** graph, int kind) {
 
 void Contour3D(Obj** graph, Obj** x, Obj** y, Obj** value) {
   Obj** v = nList(Copy(x), Copy(y), NewPredef(kWinBottom));
-  AppendPlot(graph, NewContourPlot(v, gnRectRange(graph, x), gnRectRange(graph, y), value, Resolution(graph), CountPlots(graph, 'O')));
+  AppendPlot(graph, NewContourPlot(v, gnRectRange(graph, x), gnRectRange(graph, y), value, Resolution(graph), CountStatements(graph, 'O')));
 }
 
 void SpecialContourPlots(Obj** graph, int kind) {
@@ -223,14 +208,14 @@ void SpecialContourPlots(Obj** graph, int kind) {
   Obj** value = nullptr;
   if (kind == kImplicit) {
     if (!gnVars.equation) return;
-    value = nIndex(NewSym(oGetString(kImplicitNameString).c_str()), NewInt(CountPlots(graph, 'O')));
+    value = nIndex(NewSym(oGetString(kImplicitNameString).c_str()), NewInt(CountStatements(graph, 'O')));
     IsKnowable(value);  // encodes f_n against the graph's declaration of f
   } else {
     value = Copy(Dep(0));
   }
   Obj** plot = NewContourPlot(gnRect2d(), gnRectRange(graph, Space(0)), gnRectRange(graph, Space(1)), value,
-                              Resolution(graph), CountPlots(graph, 'O'));
-  if (kind == kImplicit || kind == kZeroContour) InitPlotPopup(plot, kSpacingPopup, kSpacingMenu, 1);
+                              Resolution(graph), CountStatements(graph, 'O'));
+  if (kind == kImplicit || kind == kZeroContour) InitPlotPopup(plot, kContourSpacingPopup, kSpacingMenu, 1);
   AppendPlot(graph, plot);
 }
 
@@ -238,10 +223,10 @@ void SpecialFieldPlots(Obj** graph, int kind) {
   Obj** plot = nullptr;
   if (Is3DKind(kind)) {
     Obj** ranges = nTimes(gnRectRange(graph, Indep(0)), gnRectRange(graph, Indep(1)), gnRectRange(graph, Indep(2)));
-    plot = NewFieldP(gnRect3d(), Copy(Dep(0)), ranges, Resolution(graph), CountPlots(graph, 'F'), true);
+    plot = NewFieldP(gnRect3d(), Copy(Dep(0)), ranges, Resolution(graph), CountStatements(graph, 'F'), true);
   } else if (PlaneKind(kind)) {
     Obj** ranges = nTimes(gnRectRange(graph, Indep(0)), gnRectRange(graph, Indep(1)));
-    plot = NewFieldP(gnRect2d(), Copy(Dep(0)), ranges, Resolution(graph), CountPlots(graph, 'F'), false);
+    plot = NewFieldP(gnRect2d(), Copy(Dep(0)), ranges, Resolution(graph), CountStatements(graph, 'F'), false);
   }
   if (plot) AppendPlot(graph, plot);
 }
@@ -267,11 +252,11 @@ void SpecialScatterPlots(Obj** graph, int kind, int major) {
 }
 
 void SpecialPlots(Obj** graph, int kind, int major) {
-  if (OneOf(kind, {kLinear, kSemilog, kSemilogX, kLogLog, kPolar, kParametric, kParametricThreeD}))
+  if (KindIn(kind, {kLinear, kSemilog, kSemilogX, kLogLog, kPolar, kParametric, kParametricThreeD}))
     return SpecialCurvePlots(graph, kind);
-  if (OneOf(kind, {kDensity, kColor, kIlluminated, kComplex, kSpherical, kCylindrical}))
+  if (KindIn(kind, {kDensity, kColor, kIlluminated, kComplex, kSpherical, kCylindrical}))
     return SpecialSurfacePlots(graph, kind);
-  if (OneOf(kind, {kContour, kZeroContour, kImplicit})) return SpecialContourPlots(graph, kind);
+  if (KindIn(kind, {kContour, kZeroContour, kImplicit})) return SpecialContourPlots(graph, kind);
   if (IsScatterKind(kind)) return SpecialScatterPlots(graph, kind, major);
   if (kind == kField || kind == kFieldThreeD) return SpecialFieldPlots(graph, kind);
 }

@@ -1,5 +1,6 @@
 // The vectors and ranges a new graph's builders write: coordinates of the space variables, window
 // ranges of the axes, natural ranges of polar coordinates and initial ranges from bounds.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/equivalence.h"
@@ -8,6 +9,7 @@
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
+#include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_record.h"
@@ -23,11 +25,6 @@ constexpr int kLog10Id = 32, kComplexValueId = 33, kPolarId = 128, kCylindricalI
 // The value of an expression, false on an error or a non-finite value (a stop the user asked for
 // still goes on up).
 bool SecureValue(Obj** expr, double* v) { return expr && TryCalcToReal(expr, v) && std::isfinite(*v); }
-
-Obj** Space(int k) {
-  Obj** v = RoleVar(gnVars.spaces, static_cast<size_t>(k));
-  return v ? DupObj(v) : NewUnk();
-}
 
 Obj** Range(Obj** var, Obj** lo, Obj** hi) { return nEqual(var, nRange(lo, hi)); }
 Obj** TwoPi() { return nTimes(NewInt(2), NewPredef(kPredefPi)); }
@@ -50,9 +47,23 @@ bool IsTableDomain(Obj** v) {
 
 }  // namespace
 
+bool KindIn(int kind, std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
+
+Obj** SpaceCopy(int k) {
+  Obj** v = RoleVar(gnVars.spaces, static_cast<size_t>(k));
+  return v ? DupObj(v) : NewUnk();
+}
+
+int CountStatements(Obj** graph, unsigned char type) {
+  int n = 0;
+  for (int i = FirstProp(graph); i < (*graph)->count; ++i)
+    if (Obj** s = SubObj(graph, i); s && (*s)->type == type) ++n;
+  return n;
+}
+
 Obj** prepCoord(Coord c, int k, int id) {
   switch (c.code) {
-    case Coord::kSpace: return Space(k);
+    case Coord::kSpace: return SpaceCopy(k);
     case Coord::kConstant: return NewPredef(id);
     case Coord::kZero: return NewInt(0);
     default: return c.expr ? c.expr : NewUnk();
@@ -83,8 +94,8 @@ Obj** prepSpace3Vector(int kind) {
   return gnPrepareVector(kind, kSpaceCoord, kSpaceCoord, kSpaceCoord);
 }
 
-Obj** gnRect2d() { return nList(Space(0), Space(1)); }
-Obj** gnRect3d() { return nList(Space(0), Space(1), Space(2)); }
+Obj** gnRect2d() { return nList(SpaceCopy(0), SpaceCopy(1)); }
+Obj** gnRect3d() { return nList(SpaceCopy(0), SpaceCopy(1), SpaceCopy(2)); }
 
 Obj** gnRectRange(Obj** graph, Obj** v) {
   static constexpr int kEnds2D[3][2] = {{kWinLeft, kWinRight}, {kWinBottom, kWinTop}, {kWinBottom, kWinTop}};

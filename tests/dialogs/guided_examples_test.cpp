@@ -26,6 +26,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/install.h"
 #include "graphs/plot_record.h"
+#include "notebook/install.h"
 #include "notebook/prefs.h"
 
 namespace {
@@ -225,6 +226,7 @@ class GraphExamplesTest : public GuidedExamplesTest {
  protected:
   void SetUp() override {
     GuidedExamplesTest::SetUp();
+    InstallNotebookServices();
     InstallGraphs();
     gNewGraphMemory = {};
   }
@@ -257,20 +259,37 @@ TEST_F(GraphExamplesTest, CurveExamplesRunToTheirEndWithTheirGraphs) {
   }
 }
 
-TEST_F(GraphExamplesTest, ExamplesOfPlotsNotBuiltYetStopWithTheirWorkKept) {
+// The examples of scatter plots, surfaces and space curves run to their end and leave their graph.
+TEST_F(GraphExamplesTest, PlotExamplesRunToTheirEndWithTheirGraphs) {
   const struct {
     const char* example;
-    std::string typed;
+    const char* typed;  // a statement the example leaves, null when it goes on to change it
+    unsigned char plot;
+    bool clean;  // no alert on the way
   } cases[] = {
-      {"F1", "=[z,+[^[x,2],-[^[y,2]]]]"},
-      {"F2", "=[z,+[^[x,2],^[y,2]]]"},
-      {"F4", "=[F,m1x3[t,^[t,2],^[t,3]]]"},
+      {"E3", "=[P,m1x2[1,2]]", 'S', true},
+      // These still meet alerts of the work around their graphs (13247, 13201); they end all the same.
+      {"F1", "=[z,+[^[x,2],-[^[y,2]]]]", 'D', false},
+      {"F2", "=[z,+[^[x,2],^[y,2]]]", 'D', false},
+      {"F3", "=[P,m1x3[1,2,-[3]]]", 'S', false},
+      {"F4", nullptr, 'L', false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(oCatchError([&] { RunExample(c.example); }), kErrNotAvailable) << c.example;
+    gNewGraphMemory = {};
+    EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(c.example), 1) << c.example; }), 0) << c.example;
     const std::vector<std::string> after = statements();
-    EXPECT_NE(std::find(after.begin(), after.end(), c.typed), after.end()) << c.example;
-    EXPECT_EQ(TheNewGraph(), nullptr) << c.example;
+    if (c.typed) {
+      EXPECT_NE(std::find(after.begin(), after.end(), std::string(c.typed)), after.end()) << c.example;
+    }
+    Obj** g = TheNewGraph();
+    ASSERT_NE(g, nullptr) << c.example;
+    bool found = false;
+    for (int i = FirstProp(g); i < (*g)->count; ++i) found = found || (*SubObj(g, i))->type == c.plot;
+    EXPECT_TRUE(found) << c.example;
+    if (c.clean) {
+      EXPECT_EQ(host.problems, "") << c.example;
+    }
+    host.problems.clear();
     expectModesAsBefore();
   }
 }

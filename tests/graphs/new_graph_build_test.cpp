@@ -219,6 +219,50 @@ TEST_F(NewGraphBuild, CurvesOfEachKindAreWrittenOverTheWindow) {
   }
 }
 
+// The plot that a new graph of each kind gets, with its pop-ups, as the notebook writes it.
+TEST_F(NewGraphBuild, PlotsOfEachKindAreWrittenOverTheWindow) {
+  const KindCase cases[] = {
+      {kDensity, {"x", "y"}, {"x", "y"}, {"z"}, "~D1 3 2 0 16777215 ? (x,y):(x=xmin...xmax):(y=ymin...ymax):(z)"},
+      {kContour, {"x", "y"}, {"x", "y"}, {"z"}, "~O3 ? ? 1:1:16711680:1:(x,y):(x=xmin...xmax):(y=ymin...ymax):(z)"},
+      {kZeroContour, {"x", "y"}, {"x", "y"}, {"z"}, "~O0 ? ? 1:1:16711680:1:(x,y):(x=xmin...xmax):(y=ymin...ymax):(z)"},
+      {kField, {"x", "y"}, {"x", "y"}, {"w"}, "~F1 1 3 2 ? ? 0 ? ? (x,y):(w):((x=xmin...xmax)*(y=ymin...ymax))"},
+      {kIlluminated, {"x", "y", "z"}, {"x", "y"}, {"z"},
+       "~D2 5 1 16777215 ? ? (x,y,z):(x=xmin3...xmax3):(y=ymin3...ymax3):(z=ymin...ymax)"},
+      {kColor, {"x", "y", "z"}, {"x", "y"}, {"z"}, "~D2 3 3 3 ? ? (x,y,z):(x=xmin3...xmax3):(y=ymin3...ymax3):(z=ymin...ymax)"},
+      {kComplex, {"a", "b", "w"}, {"a", "b"}, {"w", "c"}, "~D2 3 5 ? ? ? (a,b,abs(w)):(a=xmin3...xmax3):(b=ymin3...ymax3):(w)"},
+      {kSpherical, {"r", "a", "b"}, {"a", "b"}, {"r"},
+       "~D2 5 1 16777215 ? ? (SphToRect(r,a,b)):(a=0 ...'p):(b=0 ...2*'p):(abs(r/gscale))"},
+      {kCylindrical, {"r", "a", "z"}, {"a", "z"}, {"r"},
+       "~D2 5 1 16777215 ? ? (CylToRect(r,a,z)):(a=0 ...2*'p):(z=ymin...ymax):(abs(r/gscale))"},
+      {kFieldThreeD, {"x", "y", "z"}, {"x", "y", "z"}, {"w"},
+       "~F1 1 3 2 ? ? 0 ? ? (x,y,z):(w):((x=xmin3...xmax3)*(y=ymin3...ymax3)*(z=ymin...ymax))"},
+  };
+  for (const KindCase& c : cases) {
+    Roles(c.spaces, c.indeps, c.deps);
+    Obj** g = EmptyGraph(c.kind);
+    SpecialPlots(g, c.kind, kMajorNewGraph);
+    const std::vector<std::string> made = Statements(g);
+    ASSERT_EQ(made.size(), 1u) << std::hex << c.kind;
+    EXPECT_EQ(made[0].substr(0, made[0].find("~p")), c.statements) << std::hex << c.kind;
+  }
+}
+
+// The rows of a matrix M = [[1, 2], [3, 4]] are the points of a scatter plot over a new index.
+TEST_F(NewGraphBuild, AScatterPlotOfAMatrixRunsOverItsRows) {
+  Obj** m = NewMatrix(2, 2);
+  for (int i = 0; i < 4; ++i) SetObj(m, i, NewInt(i + 1));
+  Obj** a = Assume(main, nEqual(V("M"), m));
+  Compile(main);
+  Roles({"x", "y"}, {}, {"x", "y"});
+  gnVars.equation = SubObj(a, 0);
+  gnVars.equationStatement = a;
+  Obj** g = EmptyGraph(kScatter);
+  SpecialScatterPlots(g, kScatter, kMajorNewGraph);
+  const std::vector<std::string> made = Statements(g);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].substr(0, made[0].find("~p")), "~S4 ? 255 ? ? (M_(k_100,1),M_(k_100,2)):(k_100=1 ...rows(M)):(3)");
+}
+
 // A graph of no plot kind gets its declarations and ranges only.
 TEST_F(NewGraphBuild, ANoviceGraphGetsNoPlotAxisOrGrid) {
   Obj** a = Assume(main, nEqual(V("y"), nSquare(V("x"))));
