@@ -37,7 +37,6 @@
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph_build.h"
 #include "graphs/surface_plot.h"
-#include "graphs/plot_kinds.h"
 #include "graphs/plot_record.h"
 #include "numeric/evaluator.h"
 #include "notebook/prefs.h"
@@ -254,34 +253,7 @@ void ExtraImplicitStuff(Obj** graph, int n) {
   RequestReCompile();
 }
 
-// The statement type a command adds: the plot of a new graph's kind, or what an addition makes.
-unsigned char AddedType(int major, int kind) {
-  static constexpr struct {
-    int major;
-    unsigned char type;
-  } kByMajor[] = {{kMajorAddLine, 'L'}, {kMajorAddSurface, 'D'}, {kMajorAddContour, 'O'}, {kMajorAddImplicit, 'O'},
-                  {kMajorAddScatter, 'S'}, {kMajorAddAxes, 'X'}, {kMajorAddGrids, 'R'}, {kMajorAddField, 'F'},
-                  {kMajorAddTag, 'Y'}};
-  for (const auto& row : kByMajor)
-    if (row.major == major) return row.type;
-  switch (kind) {
-    case kLinear: case kSemilog: case kSemilogX: case kLogLog: case kPolar: case kParametric: case kParametricThreeD:
-      return 'L';
-    case kDensity: case kColor: case kIlluminated: case kComplex: case kSpherical: case kCylindrical: return 'D';
-    case kContour: case kZeroContour: case kImplicit: return 'O';
-    case kField: case kFieldThreeD: return 'F';
-    default: return IsScatterKind(kind) && FindGraphKind(kind) ? 'S' : 0;
-  }
-}
-
-// Whether graphs can draw statements of the type (always for none).
-bool Drawable(unsigned char type) {
-  const PlotKindOps* k = type ? PlotOps(type) : nullptr;
-  return !type || (k && k->Plot);
-}
-
 // The statements of a new graph: plots, axes and grids of the kind, and the initial ranges.
-// Axes and grids are left out while graphs cannot draw them.
 void FillNewGraph(Obj** graph, int kind) {
   const int spaces = Is3DGraph(graph) ? 3 : 2;
   if (gnVars.blankSlots) {
@@ -289,8 +261,8 @@ void FillNewGraph(Obj** graph, int kind) {
     return;
   }
   SpecialPlots(graph, kind, kMajorNewGraph);
-  if (Drawable('X')) SpecialAxes(graph, kind);
-  if (KindHasGrids(kind) && Drawable('R')) SpecialGrids(graph, kind);
+  SpecialAxes(graph, kind);
+  if (KindHasGrids(kind)) SpecialGrids(graph, kind);
   for (int k = 0; k < spaces; ++k)
     if (Obj** v = RoleVar(gnVars.spaces, static_cast<size_t>(k))) SetObj(graph, GraphRangeSlot(graph, k), NewDefinedRange(v));
   Compile(graph);
@@ -349,8 +321,6 @@ void NewGraphCommand(int major, int minor) {
     st.threed = Is3DGraph(st.graph);
     kind = KindOfAddition(major, &st);
   }
-  // A kind that graphs cannot draw yet is refused before anything changes.
-  if (!Drawable(AddedType(major, kind))) oError(kErrNotAvailable);
   SetWantedCounts(major, kind);
   ResetUndo();
   gnVars.blankSlots = ThePrefs && ThePrefs->newGraphOption != 0;

@@ -43,7 +43,7 @@ TEST_F(NewGraphs, ALinearGraphOfAnEquationGetsItsCurveDeclarationsAndRanges) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ((*g)->index, (*a)->index + 1);
   EXPECT_TRUE(HasDefinitionBit(a));
-  EXPECT_EQ(Types(g), "VVVVL");
+  EXPECT_EQ(Types(g), "RRXXVVVVL");
   Obj** curve = SubObj(g, (*g)->count - 1);
   EXPECT_EQ(Show(SubObj(curve, 1)), "[x,y]");
   EXPECT_EQ(Show(SubObj(SubObj(curve, 2), 0)), "x");
