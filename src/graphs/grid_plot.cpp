@@ -97,6 +97,7 @@ Obj** NewGrid(Obj** vector, Obj** lineRange, Obj** gridRange, Obj** increment) {
   SetObj(grid, 2, lineRange);
   SetObj(grid, 3, gridRange);
   SetObj(grid, 4, increment);
+  InitPlotPopup(grid, 1, kColorMenu, 4);  // the colour pop-up, then set from the default line colour
   SetDefaultPlotColor(grid);
   return grid;
 }
