@@ -184,23 +184,26 @@ void ReadEquation(Obj** statement, int kind) {
   }
 }
 
-// Variables of the graph's existing plots: their ranges' variables and the typical vector's.
+bool Short(const VarRoleList& l) { return static_cast<int>(l.items.size()) < l.wanted; }
+
+// Variables of the graph's existing plots: their ranges' variables and the typical vector's. They
+// stand in only for roles the selection left short: the y of a graph's first curve is neither a
+// second dependent variable nor an axis of the curve u = sin(x) added to it.
 void ReadTypicalPlots() {
   for (Obj** r : {gnVars.typicalRange, gnVars.typicalRange2})
-    if (r && (*r)->type == '=' && (*r)->count >= 2 && IsKnowable(SubObj(r, 0))) AddToList(gnVars.indeps, SubObj(r, 0));
+    if (r && (*r)->type == '=' && (*r)->count >= 2 && IsKnowable(SubObj(r, 0)) && Short(gnVars.indeps))
+      AddToList(gnVars.indeps, SubObj(r, 0));
   Obj** v = gnVars.typicalVector;
   if (!v || (*v)->type != 'm') return;
   for (int i = 0; i < (*v)->count && i < 3; ++i) {
     Obj** e = SubObj(v, i);
     if (i == 2 && e && (*e)->type == '|') e = SubObj(e, 0);
     if (!e || !IsKnowable(e) || PredefID(e)) continue;
-    AddToList(gnVars.spaces, e);
+    if (Short(gnVars.spaces)) AddToList(gnVars.spaces, e);
     Obj** i0 = RoleVar(gnVars.indeps, 0);
-    if (i < 2 && !(i0 && IsSameThing(i0, e))) AddToList(gnVars.deps, e);
+    if (i < 2 && !(i0 && IsSameThing(i0, e)) && Short(gnVars.deps)) AddToList(gnVars.deps, e);
   }
 }
-
-bool Short(const VarRoleList& l) { return static_cast<int>(l.items.size()) < l.wanted; }
 
 bool FinalizeVars(int kind) {
   if (IsScatterKind(kind)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/install.h"
 #include "graphs/plot_record.h"
+#include "notebook/notebook_fixture.h"
 #include "notebook/prefs.h"
 
 namespace {
@@ -38,6 +40,7 @@ class StepHost : public oDialogHost {
   std::vector<short> shown;                  // the step dialogs
   std::map<short, int> preparedStatements;  // step dialog -> statements of the prepared notebook shown
   std::string problems;
+  std::vector<short> variableDialogs;        // the dialogs asking for a graph's variables
 
   static bool isStep(short id) { return id >= 856 && id <= 993; }
   void opened(oOpenDialog& d) override {
@@ -47,7 +50,10 @@ class StepHost : public oDialogHost {
   }
   short nextItemHit(oOpenDialog& d) override {
     if (isStep(d.id())) return d.id() == stopAt ? d.cancelItem : d.okItem;
-    if (d.id() != 803 && d.id() != 804) return d.okItem > 0 ? d.okItem : 1;
+    if (d.id() != 803 && d.id() != 804) {
+      if (d.id() >= 852 && d.id() <= 855) variableDialogs.push_back(d.id());
+      return d.okItem > 0 ? d.okItem : 1;
+    }
     problems += "dialog " + std::to_string(d.id());
     for (const oDialogItemState& it : d.items)
       if (!it.text.empty()) problems += " \"" + it.text + "\"";
@@ -219,14 +225,21 @@ TEST_F(GuidedExamplesTest, WithNoNotebookOpenAnExampleOpensOne) {
   SetActiveNotebook(nb);
 }
 
-// The graph examples with the graphs installed: those of curves in the plane leave their graphs,
-// the others stop at the kind not built yet with the modes put back.
+// The graph examples with the graphs and the notebook's services installed, as in the program:
+// those of curves in the plane leave their graphs, the others stop at the kind not built yet with
+// the modes put back.
 class GraphExamplesTest : public GuidedExamplesTest {
  protected:
+  std::optional<nbtest::InstalledNotebookServices> notebookServices;
   void SetUp() override {
     GuidedExamplesTest::SetUp();
+    notebookServices.emplace();
     InstallGraphs();
     gNewGraphMemory = {};
+  }
+  void TearDown() override {
+    notebookServices.reset();
+    GuidedExamplesTest::TearDown();
   }
   // The curve plots of the new graph, each as its dumped point.
   std::vector<std::string> curves() {
@@ -244,15 +257,21 @@ TEST_F(GraphExamplesTest, CurveExamplesRunToTheirEndWithTheirGraphs) {
     std::vector<std::string> curves;
   } cases[] = {
       {"E1", {"m1x2[x,y]"}},
+      {"E2", {"m1x2[x,y]", "m1x2[x,_[y,2]]"}},
+      {"G4", {"m1x2[x,y]"}},
+      {"G5", {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}},
   };
   for (const auto& c : cases) {
     gNewGraphMemory = {};
     host.shown.clear();
+    host.variableDialogs.clear();
+    host.problems.clear();
     EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(c.example), 1) << c.example; }), 0) << c.example;
     ASSERT_NE(TheNewGraph(), nullptr) << c.example;
     EXPECT_EQ((*TheNewGraph())->type, 'G');
     EXPECT_EQ(curves(), c.curves) << c.example;
     EXPECT_EQ(host.problems, "") << c.example;
+    EXPECT_EQ(host.variableDialogs, std::vector<short>{}) << c.example << ": the variables are clear";
     expectModesAsBefore();
   }
 }

@@ -114,6 +114,22 @@ TEST_F(NewGraphs, TheThirdCurveAddedIsDashedAndBlue) {
   EXPECT_EQ(c->b, 255);
 }
 
+// The variables of a graph's curves stand in only for roles the selection leaves open: a curve
+// of another dependent variable is added without asking.
+TEST_F(NewGraphs, ACurveOfOtherVariablesIsAddedWithoutAsking) {
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** g = LastGraph();
+  ZeroTheSel();
+  SelectEquation(Ref(u), nTimes(NewInt(2), Ref(x)));
+  DoNewGraphStuff(kMajorAddLine, 0);
+  EXPECT_TRUE(host.shown.empty());
+  Obj** added = SubObj(g, (*g)->count - 1);
+  ASSERT_EQ((*added)->type, 'L');
+  EXPECT_EQ(Show(SubObj(added, 1)), "[x,u]");
+  EXPECT_EQ(Types(g), "VVVVLL");
+}
+
 // The guided examples find the graph the last command made or added to; once it is gone (undone,
 // or another notebook is active) it is not handed out.
 TEST_F(NewGraphs, TheNewGraphIsRememberedWhileItIsInTheNotebook) {
