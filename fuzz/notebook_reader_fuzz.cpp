@@ -12,6 +12,7 @@
 #include "foundation/predefined_table.h"
 #include "foundation/streams.h"
 #include "notebook/file_format.h"
+#include "notebook/install.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_host_services.h"
 #include "notebook/record_fields.h"
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     InitPredefTable();
     InstallEngineServices();
+    InstallNotebookServices();  // comment, table and statement-info records read for real
     gNotebookHostServices.ShowMessage = [](short, Obj**) {};
     return true;
   }();

@@ -244,6 +244,26 @@ void DeSizeNotebook(Notebook* nb) {
 
 void DeDrawNotebook(Notebook* nb) { InvalidateAll(nb); }
 
+namespace {
+
+// Comments laid out afresh and tables' images dropped, through every theory and graph.
+void DropCommentAndTableImages(Obj** container) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!s) continue;
+    if ((*s)->type == 'Q' && gDisplayHostServices.DeSizeComment) gDisplayHostServices.DeSizeComment(s);
+    else if ((*s)->type == 'N') DePxCache(s);
+    if (IsTheory(s)) DropCommentAndTableImages(s);
+  }
+}
+
+}  // namespace
+
+void DeDrawAllComments(Notebook* nb) {
+  if (Obj** root = RootOf(nb)) DropCommentAndTableImages(root);
+  DeDrawNotebook(nb);
+}
+
 void DePixNotebook(Notebook* nb) {
   InvalidateAll(nb);
   if (Obj** root = RootOf(nb)) DePixStatements(root);

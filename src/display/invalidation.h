@@ -18,4 +18,7 @@ void LiteDeSize(Obj** obj);
 void DeSizeNotebook(Notebook* nb);
 void DeDrawNotebook(Notebook* nb);
 void DePixNotebook(Notebook* nb);
+// Every comment laid out afresh and every table's image dropped (the screen changed), then the
+// notebook repainted.
+void DeDrawAllComments(Notebook* nb);
 void DeDrawTheory(Obj** theory, int index, bool rowOnly);

@@ -151,6 +151,30 @@ void UndoSavePropIns(Obj** s) {
   Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
 }
 
+void UndoForgetInsertion(Obj** s) {
+  auto inside = [s](Obj** p) {
+    for (; p; p = (*p)->parent)
+      if (p == s) return true;
+    return false;
+  };
+  int kept = 0;
+  for (int k = 0; k < nmods; ++k) {
+    const bool insertion = modmode[k] == kUndoInserted && modparent[k] == (*s)->parent && modindex[k] == (*s)->index;
+    if (insertion || inside(modparent[k])) {
+      DisposeObjSilently(modobj[k]);
+      continue;
+    }
+    modobj[kept] = modobj[k];
+    modparent[kept] = modparent[k];
+    modindex[kept] = modindex[k];
+    modmode[kept] = modmode[k];
+    ++kept;
+  }
+  for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
+  nmods = kept;
+  if (gInserted == s) gInserted = nullptr;
+}
+
 void UndoSavePropDel(Obj** s) {
   const short code = oCatchError([&] {
     ClaimForActiveNotebook();

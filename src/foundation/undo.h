@@ -41,6 +41,9 @@ void UndoSave(Obj** parent, int i);
 void SingleUndoSave(Obj** x);
 // Records that statement s has just been inserted.
 void UndoSavePropIns(Obj** s);
+// Forgets the recorded insertion of statement s, and every entry inside it, before s is taken out
+// again by the command that inserted it; Undo then never touches the place s stood.
+void UndoForgetInsertion(Obj** s);
 // Records statement s before it is deleted.
 void UndoSavePropDel(Obj** s);
 // Widens the first slot entry whose parent is node to node itself.

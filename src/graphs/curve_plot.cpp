@@ -80,6 +80,7 @@ class CurveSampling {
 
   int resolution = 1;
   bool linear = false;
+  bool refine = true;
 
  private:
   Obj** vector_;
@@ -178,7 +179,7 @@ void PrecalcCurve(CurveSampling& s, Obj*** cch) {
   s.Begin();
   const int32_t n = CacheCount(*cch);
   for (int32_t i = 0; i < n; ++i) s.Evaluate(&CachePoints(*cch)[i]);
-  if (!makeEPSFile) {
+  if (!makeEPSFile && s.refine) {
     Refinement r{&s, NewCurveCache(2 * n + 2)};
     std::unique_ptr<Obj*, void (*)(Obj**)> own(r.out, _DisposeObjHandle);
     r.maxangle = 90 / s.resolution;
@@ -272,17 +273,6 @@ bool DrawAllSegments(CurveSampling& s, Obj** cch) {
 
 Obj*** PlotCache(Obj** plot) { return &Slot(plot, 0).obj; }
 
-// The style code of a curve plot (its line-style pop-up), 1 when it has none.
-int StyleOf(Obj** plot) {
-  const popm* p = PlotPopupOf(plot, 1);
-  return p && p->value >= 1 && p->value <= 9 ? p->value : 1;
-}
-
-const oColor& ColourOf(Obj** plot) {
-  const oColor* c = PlotColorOf(plot, 2);
-  return c ? *c : oBlack;
-}
-
 // Member k of m of a family: each element of the vector evaluated at u = lo + k (hi - lo) / m.
 Obj** FamilyMember(Obj** vector, Obj** family, int k, int m) {
   Obj** second = SubObj(family, 1);
@@ -325,8 +315,9 @@ int GetGraphResolution(Obj** obj) {
   return kNoGraphResolution;
 }
 
-void PrepCurve(Obj*** cch, Obj** vector, Obj** range) {
+void PrepCurve(Obj*** cch, Obj** vector, Obj** range, bool refine) {
   CurveSampling s(vector, range);
+  s.refine = refine;
   Prepare(s, cch);
 }
 
@@ -350,17 +341,28 @@ void PlotCurve(Obj*** cch, Obj** vector, Obj** range, const oColor* colour, int 
 void PlotCurvePlot(Obj** plot) {
   Obj** vector = SubObj(plot, 1);
   Obj** range = SubObj(plot, 2);
-  const int style = StyleOf(plot);
+  const int style = CurveStyleOf(plot);
   // Points are drawn by a scatter plot, which is not built yet.
   if (style == 9) oError(kErrNotAvailable);
-  if (!IsFamily(range)) return PlotCurve(PlotCache(plot), vector, range, &ColourOf(plot), style);
+  if (!IsFamily(range)) return PlotCurve(PlotCache(plot), vector, range, &CurveColourOf(plot), style);
   // At resolution 0 a family still draws its first member.
   const int m = std::max(1, 6 * GetGraphResolution(plot));
   for (int k = 0; k < m; ++k) {
     OwnedObj member(FamilyMember(vector, range, k, m));
-    PlotCurve(PlotCache(plot), member.h, SubObj(range, 0), &ColourOf(plot), style);
+    PlotCurve(PlotCache(plot), member.h, SubObj(range, 0), &CurveColourOf(plot), style);
     InvalLCache(*PlotCache(plot));
   }
+}
+
+// The style code of a curve plot (its line-style pop-up), 1 when it has none.
+int CurveStyleOf(Obj** plot) {
+  const popm* p = PlotPopupOf(plot, 1);
+  return p && p->value >= 1 && p->value <= 9 ? p->value : 1;
+}
+
+const oColor& CurveColourOf(Obj** plot) {
+  const oColor* c = PlotColorOf(plot, 2);
+  return c ? *c : oBlack;
 }
 
 void ResolveCurvePlot(Obj** plot, int step) {

@@ -20,14 +20,18 @@ Obj** NewCurvePlot(Obj** vector, Obj** range, int r);
 // The resolution exponent of the graph holding obj; 8 outside any graph.
 int GetGraphResolution(Obj** obj);
 
-// Samples and refines vector over range into *cch (which may be replaced).
-void PrepCurve(Obj*** cch, Obj** vector, Obj** range);
+// Samples and refines vector over range into *cch (which may be replaced); without refine only
+// the cache's own points are evaluated (axes and grid lines, which are straight).
+void PrepCurve(Obj*** cch, Obj** vector, Obj** range, bool refine = true);
 // PrepCurve of a curve plot's own vector and range into its cache.
 void PrepCurveOf(Obj** plot);
 // PrepCurve, then the segments drawn in the colour and line style.
 void PlotCurve(Obj*** cch, Obj** vector, Obj** range, const oColor* colour, int style);
 // A curve plot: one curve, a family over a second range, or (style 9) points.
 void PlotCurvePlot(Obj** plot);
+// A curve plot's line style (1 .. 9) and colour, from its pop-ups.
+int CurveStyleOf(Obj** plot);
+const oColor& CurveColourOf(Obj** plot);
 void ResolveCurvePlot(Obj** plot, int step);
 // Starts a line on DrawPort with the width and pattern of a line style 1 .. 9.
 void gStartCurve(const oColor* colour, int style);

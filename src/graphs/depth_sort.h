@@ -28,5 +28,8 @@ void SortNDrawGraph(Obj** graph);
 void Fill1Element(Obj** plot, int32_t code, int32_t depth);
 // Samples a curve (PrepCurve, refined only when refine) and appends its segments, code | k.
 void FillCurve(Obj** plot, Obj*** cch, Obj** vector, Obj** range, int32_t code, bool refine);
+// Sorts elements lo .. hi - 1 farthest first: a quicksort on the middle element whose equal
+// depths go to the part drawn first when met at an odd i + j, so the drawing order is fixed.
+void SortElements(DepthElement* elements, int32_t lo, int32_t hi);
 // Draws segment k of a curve cache (points k and k + 1) when both ends are visible.
 void DrawLineSeg(Obj** cch, int32_t k, const oColor* colour, int style);

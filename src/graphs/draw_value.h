@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/zone.h"
+
 // The text of v with digits significant digits: digit groups of three separated by blanks, the
 // locale's decimal character, "x10" before an exponent (kept in *exponent, empty when none);
 // 0xB0 for an infinity, '?' for NaN.
 std::string ValueText(double v, int digits, std::string* exponent);
 // Writes v in the tiny graph font at (x, y); hx and hy (-1, 0 or 1) choose the zone's anchor.
 void DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits);
+// Moves zone so that (x, y) lies at its left, centre or right (hx = -1, 0, 1) and its top, middle
+// or bottom (hy = -1, 0, 1).
+void LocateALabel(oZone* zone, int32_t x, int32_t y, int hx, int hy);

@@ -22,6 +22,7 @@
 #include "graphics/word_wrap.h"
 #include "graphics/zone_ops.h"
 #include "graphs/background_render.h"
+#include "graphs/depth_sort.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/plot_limits.h"
@@ -354,9 +355,12 @@ void DrawGraphImage(Obj** graph) {
   struct Colours {
     ~Colours() { DrawPort->setColors(&oBlack, &oWhite); }
   } colours;
-  if (Is3DGraph(graph)) oError(kErrNotAvailable);  // the depth sort of 3-D images is not built yet
-  DrawPort->eraseZone(&gLimits.vbounds);
-  for (const char* pass : kPasses) DrawPass(graph, pass);
+  if (Is3DGraph(graph)) {
+    SortNDrawGraph(graph);
+  } else {
+    DrawPort->eraseZone(&gLimits.vbounds);
+    for (const char* pass : kPasses) DrawPass(graph, pass);
+  }
   SetGraphFlag(graph, kGraphDrawnComplete, true);
 }
 

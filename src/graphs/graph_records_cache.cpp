@@ -1,6 +1,7 @@
 // The cache records ~gc (curve caches) and ~gs (sheet caches) that let a graph reopen without
 // being sampled again.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundation/errors.h"
@@ -11,6 +12,7 @@
 #include "graphs/curve_cache.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/graph_records.h"
+#include "graphs/surface_sampling.h"
 #include "notebook/file_format.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
@@ -78,23 +80,64 @@ void ReadCurveCache(Obj** plot) {
   Slot(plot, 0).obj = cch;
 }
 
-// Sheets are sampled anew when the surface is drawn: the record is checked and passed over.
+// A sheet cell's flags travel in bits 28 .. 31 of its packed colour.
+int32_t PackedCell(const Point3D& c) {
+  const uint32_t colour = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  return static_cast<int32_t>(colour | (uint32_t{static_cast<uint8_t>(c.flags & kP3DStateBits)} << 24));
+}
+
+Point3D UnpackedCell(int32_t packed) {
+  const auto v = static_cast<uint32_t>(packed);
+  Point3D c{};
+  c.r = static_cast<uint8_t>(v >> 16);
+  c.g = static_cast<uint8_t>(v >> 8);
+  c.b = static_cast<uint8_t>(v);
+  c.flags = static_cast<uint8_t>((v >> 24) & kP3DStateBits);
+  return c;
+}
+
+// The sheet is rebuilt from the file; one with a single row or column has nothing to step over
+// and is sampled anew at the plot's own size.
 void ReadSheetCache(Obj** plot) {
   if (!HasSheetCache((*plot)->type)) oError(kErrBadInput);
   const int rows = GetShort(1, kMaxSheetSide), columns = GetShort(1, kMaxSheetSide);
-  GetRealField();
-  GetRealField();
+  const double base = GetRealField(), step = GetRealField();
   GetToken(kTokenSize);
+  std::unique_ptr<Obj*, void (*)(Obj**)> sch(NewSheetCache(rows, columns), _DisposeObjHandle);
   for (int64_t cell = 0; cell < static_cast<int64_t>(rows) * columns; ++cell) {
     oTakeABreath();
-    GetLong(INT32_MIN, INT32_MAX);
-    for (int k = 0; k < 3; ++k) GetShort(-32768, 32767);
+    Point3D c = UnpackedCell(GetLong(INT32_MIN, INT32_MAX));
+    c.x = GetShort(-32768, 32767);
+    c.y = GetShort(-32768, 32767);
+    c.z = GetShort(-32768, 32767);
+    SheetCells(sch.get())[cell] = c;
+  }
+  SheetCells(sch.get())[0].flags &= static_cast<uint8_t>(~(kP3DComputed | kP3DColorComputed));
+  SheetHeader(sch.get())->valueBase = base;
+  SheetHeader(sch.get())->valueStep = step;
+  if (Obj** old = Slot(plot, 0).obj) _DisposeObjHandle(old);
+  Slot(plot, 0).obj = sch.release();
+  if (rows < 2 || columns < 2) SurfaceSheet(plot);
+}
+
+void txSheetCache(Obj** sch) {
+  const int32_t rows = SheetRows(sch), cols = SheetCols(sch);
+  putstream->putF("%cgs%hd %hd %.17g %.17g ? ", '~', static_cast<int16_t>(rows), static_cast<int16_t>(cols),
+                  SheetHeader(sch)->valueBase, SheetHeader(sch)->valueStep);
+  for (int64_t k = 0; k < static_cast<int64_t>(rows) * cols; ++k) {
+    const Point3D& c = SheetCells(sch)[k];
+    oTakeABreath();
+    putstream->putF("%ld %hd %hd %hd\n", static_cast<long>(PackedCell(c)), c.x, c.y, c.z);
   }
 }
 
 }  // namespace
 
 void txGraphicCache(Obj** plot) {
+  if (HasSheetCache((*plot)->type)) {
+    if (Obj** sch = Slot(plot, 0).obj) txSheetCache(sch);
+    return;
+  }
   if (!HasCurveCache((*plot)->type) || (*plot)->type == 'R') return;
   Obj** cch = Slot(plot, 0).obj;
   if (!cch) return;
@@ -104,7 +147,9 @@ void txGraphicCache(Obj** plot) {
   const CurvePoint* points = CachePoints(cch);
   for (int32_t i = 0; i < count; ++i) {
     const Point3D& p = points[i].point;
-    const bool valid = (p.flags & kP3DComputed) && !(p.flags & kP3DNoValue);
+    // The first point is sampled afresh after every reading, so its values go out as they are:
+    // a notebook reopened and saved again is written the same.
+    const bool valid = i == 0 || ((p.flags & kP3DComputed) && !(p.flags & kP3DNoValue));
     oTakeABreath();
     putstream->putF("%ld %hd %hd %hd\n", static_cast<long>(points[i].position), valid ? p.x : static_cast<int16_t>(kFileNoValue),
                     p.y, p.z);

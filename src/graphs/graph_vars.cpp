@@ -348,7 +348,7 @@ bool OneEach(const VarRoleList& l) { return l.wanted <= 1 && (l.wanted == 0 || l
 
 void gnResetVars() {
   ResetLists();
-  gnVars.equation = gnVars.equationStatement = nullptr;
+  gnVars.equation = gnVars.equationStatement = gnVars.table = nullptr;
   gnVars.vectorForm = false;
 }
 

@@ -29,6 +29,8 @@ struct GraphVarState {
   VarRoleList spaces, abstracts, indeps, deps;
   Obj** equation = nullptr;  // the relation of the last selected equation (not owned)
   Obj** equationStatement = nullptr;
+  Obj** table = nullptr;  // the selected table statement (not owned)
+  bool blankSlots = false;  // placeholders instead of chosen variables
   bool vectorForm = false;
   bool depChangeAllowed = true;
   int kind = 0;

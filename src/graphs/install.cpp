@@ -2,12 +2,14 @@
 #include "graphs/install.h"
 
 #include "display/commands.h"
+#include "display/invalidation.h"
 #include "display/pixel_cache.h"
 #include "display/statement_body_services.h"
 #include "engine/manip_host_services.h"
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
 #include "graphs/background_render.h"
+#include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_records.h"
@@ -15,6 +17,7 @@
 #include "graphs/new_graph.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
+#include "graphs/surface_plot.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/text_writer.h"
@@ -41,9 +44,13 @@ void LimitsOfGraph(Obj** graph, double* vmin, double* vmax) {
   *vmax = gLimits.vmax;
 }
 
-// Every open notebook's graph images dropped (the screen's depth or fonts changed).
+// Every open notebook's graph, comment and table images dropped (the screen's depth or fonts
+// changed).
 void DropNotebookImages() {
-  for (Notebook* nb = NotebookList; nb; nb = nb->next) DeDrawAllGraphs(nb);
+  for (Notebook* nb = NotebookList; nb; nb = nb->next) {
+    DeDrawAllGraphs(nb);
+    DeDrawAllComments(nb);
+  }
 }
 
 void FillStatementBodies() {
@@ -57,6 +64,7 @@ void FillStatementBodies() {
   s.PlotPopup = PlotPopupOf;
   s.PlotLines = PlotLines;
   s.PlotColor = PlotColorOf;
+  s.ResolveSurfacePlot = ResolveSurfacePlot;
 }
 
 }  // namespace
@@ -72,4 +80,5 @@ void InstallGraphs() {
   SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   InstallGraphDialogHooks();
+  InstallGraphCommands();
 }

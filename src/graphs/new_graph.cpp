@@ -8,17 +8,20 @@
 
 #include "display/invalidation.h"
 #include "display/notebook_view.h"
+#include "engine/conclusions.h"
 #include "engine/equivalence.h"
 #include "engine/manip_host_services.h"
 #include "engine/owned_obj.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
+#include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/knowledge.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
+#include "foundation/predefined_quiet.h"
 #include "foundation/predefined_table.h"
 #include "foundation/selection.h"
 #include "foundation/theories.h"
@@ -32,14 +35,19 @@
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_vars.h"
+#include "graphs/new_graph_build.h"
+#include "graphs/surface_plot.h"
+#include "graphs/plot_kinds.h"
 #include "graphs/plot_record.h"
 #include "numeric/evaluator.h"
+#include "notebook/prefs.h"
 #include "shell/menus.h"
 
 namespace {
 
-constexpr int kLog10Id = 32, kPolarId = 128, kCylindricalId = 130, kSphericalId = 132, kPolarRadiusId = 72;
-constexpr int kLineStyleMenu = 198;
+constexpr int kLog10Id = 32, kCylindricalId = 130, kSphericalId = 132, kPolarRadiusId = 72;
+constexpr long kImplicitNameString = 298;
+constexpr int kLineStyleMenu = 198, kOpticalMenu = 185, kMarkerMenu = 204;
 
 // What one command learns of the graph it adds to.
 struct AddState {
@@ -48,17 +56,6 @@ struct AddState {
   bool xlog = false, ylog = false, threed = false;
   int coordsys = 0;  // 1 polar, 2 cylindrical, 3 spherical
 };
-
-// Kinds whose plots are built here: curves of functions and parametric curves, and the kinds that
-// get no plot.
-bool CurveKind(int kind) {
-  switch (kind) {
-    case kLinear: case kSemilog: case kSemilogX: case kLogLog: case kPolar: case kParametric: case kNoviceGraph:
-      return true;
-    default:
-      return !FindGraphKind(kind);
-  }
-}
 
 bool IsFunctionCall(Obj** h, int* id) {
   if (!h || (*h)->type != 'f' || (*h)->count < 2) return false;
@@ -178,74 +175,6 @@ std::vector<Obj**> SelectedStatements() {
 
 Obj** range33(Obj** var) { return nEqual(var ? DupObj(var) : NewUnk(), nRange(NewInt(-3), NewInt(3))); }
 
-// A value for an end of a variable's bounds; false when it has none.
-bool secure(Obj** bound, double* v) {
-  return bound && TryCalcToReal(bound, v) && std::isfinite(*v);
-}
-
-// The initial range of a variable from its declared bounds, -3 .. 3 without any.
-Obj** NewDefinedRange(Obj** var) {
-  Obj** lower = nullptr;
-  Obj** upper = nullptr;
-  unsigned char inclusive = 0;
-  GetVarBounds(var, &lower, &upper, &inclusive);
-  double lo = 0, hi = 0;
-  const bool hasLo = secure(lower, &lo), hasHi = secure(upper, &hi);
-  if (hasLo && !hasHi) hi = lo > 0 ? 2 * lo : lo < 0 ? 0 : 3;
-  if (hasHi && !hasLo) lo = hi < 0 ? 2 * hi : hi > 0 ? 0 : -3;
-  if (!hasLo && !hasHi) lo = -3, hi = 3;
-  return nEqual(DupObj(var), nRange(NewReal(lo), NewReal(hi)));
-}
-
-Obj** Log10(Obj** h) { return nFFcall(NewPredef(kLog10Id), h); }
-
-// The window of an axis as a range of var: {64} .. {65} across, {66} .. {67} up; with log, the
-// powers of ten of those ends.
-Obj** WindowRange(Obj** var, bool across, bool log) {
-  Obj** lo = NewPredef(across ? 64 : 66);
-  Obj** hi = NewPredef(across ? 65 : 67);
-  if (log) lo = nPower(NewInt(10), lo), hi = nPower(NewInt(10), hi);
-  return nEqual(DupObj(var), nRange(lo, hi));
-}
-
-void AppendCurve(Obj** graph, Obj** vector, Obj** range) {
-  Obj** plot = NewCurvePlot(vector, range, GraphResolutionOf(graph));
-  InsertObj(graph, (*graph)->count, plot);
-  (*plot)->level = 1;
-}
-
-// The curve of a new graph or addition, by kind.
-void SpecialCurvePlots(Obj** graph, int kind) {
-  Obj** x = RoleVar(gnVars.spaces, 0);
-  Obj** y = RoleVar(gnVars.spaces, 1);
-  Obj** indep = RoleVar(gnVars.indeps, 0);
-  Obj** dep = RoleVar(gnVars.deps, 0);
-  if (!x || !y || !indep) return;
-  const bool logX = (kind & 0x100) != 0 && kind != kPolar && kind != kScatPolar;
-  const bool logY = (kind & 0x200) != 0 && kind != kPolar && kind != kScatPolar;
-  if (kind == kParametric) {
-    return AppendCurve(graph, nList(DupObj(x), DupObj(y)), NewDefinedRange(indep));
-  }
-  Obj** yexpr = dep ? DupObj(dep) : DupObj(y);
-  if (kind == kPolar) {
-    const bool radius = IsSameThing(indep, x);
-    Obj** inner = radius ? nList(DupObj(x), yexpr) : nList(yexpr, DupObj(y));
-    Obj** range = radius ? nEqual(DupObj(x), nRange(NewInt(0), NewPredef(kPolarRadiusId)))
-                         : nEqual(DupObj(y), nRange(NewInt(0), nTimes(NewInt(2), NewPredef(kPredefPi))));
-    return AppendCurve(graph, nFFcall(NewPredef(kPolarId), inner), range);
-  }
-  if (IsSameThing(indep, x)) {
-    Obj** a = DupObj(x);
-    if (logX) a = Log10(a);
-    if (logY) yexpr = Log10(yexpr);
-    return AppendCurve(graph, nList(a, yexpr), WindowRange(x, true, logX));
-  }
-  Obj** b = DupObj(y);
-  if (logY) b = Log10(b);
-  if (logX) yexpr = Log10(yexpr);
-  AppendCurve(graph, nList(yexpr, b), WindowRange(indep, false, logY));
-}
-
 // The constants of the graph's window, declared inside it.
 void DeclarationProps(Obj** graph, int kind) {
   if (AxisSystem(kind) == 4) GeneratePreDef(graph, kPolarRadiusId);
@@ -286,14 +215,128 @@ void MakeDefinitions(const std::vector<Obj**>& selected) {
   }
 }
 
+// The last statement of the graph when it is of that type, else null.
+Obj** NewLast(Obj** graph, unsigned char type) {
+  Obj** last = (*graph)->count > FirstProp(graph) ? SubObj(graph, (*graph)->count - 1) : nullptr;
+  return last && (*last)->type == type ? last : nullptr;
+}
+
 void ColourNewCurve(Obj** graph, int counted) {
-  Obj** last = SubObj(graph, (*graph)->count - 1);
-  if ((*last)->type != 'L') return;
+  Obj** last = NewLast(graph, 'L');
+  if (!last) return;
   InitPlotPopup(last, 1, kLineStyleMenu, counted % 4 + 1);
   popm* colour = PlotPopupOf(last, 2);
   const oColor& c = curvePlotLineColors[counted % 10];
   colour->value = oPackColor(&c);
   if (oColor* field = PlotColorOf(last, 2)) *field = c;
+}
+
+void SetPopupValue(Obj** plot, int k, int menu, int value) {
+  if (popm* p = PlotPopupOf(plot, k)) oInitPopupValue(p, menu, value);
+}
+
+// The function f_n = lhs - rhs of the selected equation, defined inside the graph, whose zero
+// contour the implicit plot draws; it is a conclusion of the equation, rebuilt when that changes.
+void ExtraImplicitStuff(Obj** graph, int n) {
+  Obj** eq = gnVars.equation;
+  if (!eq || !gnVars.equationStatement) oError(kErrImplicitNeedsEquation);
+  const std::string f = oGetString(kImplicitNameString);
+  if (n == 0 && !NameLookup(graph, f.c_str())) Declare(f.c_str(), kKindVariable, graph);
+  Compile(graph);
+  SetTheory(graph);
+  Obj** conc = NewAssum(nEqual(nIndex(NewSym(f.c_str()), NewInt(n)), nMinus(DupObj(SubObj(eq, 0)), DupObj(SubObj(eq, 1)))));
+  TxConclusion(conc, gnVars.equationStatement);
+  ImplicitIzeStep(conc);
+  InsertDeclaration(conc, graph);
+  Compile(graph);
+  SetTheory(graph);
+  MakeDefinition(conc, true, false, true);
+  RequestReCompile();
+}
+
+int CountOf(Obj** graph, unsigned char type) {
+  int n = 0;
+  for (int i = FirstProp(graph); i < (*graph)->count; ++i)
+    if (Obj** s = SubObj(graph, i); s && (*s)->type == type) ++n;
+  return n;
+}
+
+// The statement type a command adds: the plot of a new graph's kind, or what an addition makes.
+unsigned char AddedType(int major, int kind) {
+  static constexpr struct {
+    int major;
+    unsigned char type;
+  } kByMajor[] = {{kMajorAddLine, 'L'}, {kMajorAddSurface, 'D'}, {kMajorAddContour, 'O'}, {kMajorAddImplicit, 'O'},
+                  {kMajorAddScatter, 'S'}, {kMajorAddAxes, 'X'}, {kMajorAddGrids, 'R'}, {kMajorAddField, 'F'},
+                  {kMajorAddTag, 'Y'}};
+  for (const auto& row : kByMajor)
+    if (row.major == major) return row.type;
+  switch (kind) {
+    case kLinear: case kSemilog: case kSemilogX: case kLogLog: case kPolar: case kParametric: case kParametricThreeD:
+      return 'L';
+    case kDensity: case kColor: case kIlluminated: case kComplex: case kSpherical: case kCylindrical: return 'D';
+    case kContour: case kZeroContour: case kImplicit: return 'O';
+    case kField: case kFieldThreeD: return 'F';
+    default: return IsScatterKind(kind) && FindGraphKind(kind) ? 'S' : 0;
+  }
+}
+
+// Whether graphs can draw statements of the type (always for none).
+bool Drawable(unsigned char type) {
+  const PlotKindOps* k = type ? PlotOps(type) : nullptr;
+  return !type || (k && k->Plot);
+}
+
+// The statements of a new graph: plots, axes and grids of the kind, and the initial ranges.
+// Axes and grids are left out while graphs cannot draw them.
+void FillNewGraph(Obj** graph, int kind) {
+  const int spaces = Is3DGraph(graph) ? 3 : 2;
+  if (gnVars.blankSlots) {
+    for (int k = 0; k < spaces; ++k) SetObj(graph, GraphRangeSlot(graph, k), NewUnk());
+    return;
+  }
+  SpecialPlots(graph, kind, kMajorNewGraph);
+  if (Drawable('X')) SpecialAxes(graph, kind);
+  if (KindHasGrids(kind) && Drawable('R')) SpecialGrids(graph, kind);
+  for (int k = 0; k < spaces; ++k)
+    if (Obj** v = RoleVar(gnVars.spaces, static_cast<size_t>(k))) SetObj(graph, GraphRangeSlot(graph, k), NewDefinedRange(v));
+  Compile(graph);
+  SetAutoGraphRange(graph);
+}
+
+// One plot, axis, grid or tag added to a graph.
+void AddToGraph(Obj** graph, int major, int kind, const AddState& st) {
+  switch (major) {
+    case kMajorAddLine:
+      SpecialCurvePlots(graph, kind);
+      ColourNewCurve(graph, st.curves);
+      break;
+    case kMajorAddSurface:
+      SpecialSurfacePlots(graph, kind);
+      if (Obj** d = NewLast(graph, 'D')) SetPopupValue(d, kSurfaceOpticalPopup, kOpticalMenu, (st.surfaces + 1) % 3 + 4);
+      break;
+    case kMajorAddContour: SpecialContourPlots(graph, kind); break;
+    case kMajorAddImplicit:
+      ExtraImplicitStuff(graph, CountOf(graph, 'O'));
+      SpecialContourPlots(graph, kind);
+      break;
+    case kMajorAddScatter:
+      SpecialScatterPlots(graph, kind, major);
+      if (Obj** sp = NewLast(graph, 'S')) SetPopupValue(sp, 1, kMarkerMenu, (st.scatters + 2) % 5 + 2);
+      break;
+    case kMajorAddAxes: SpecialAxes(graph, kind); break;
+    case kMajorAddGrids: SpecialGrids(graph, kind); break;
+    case kMajorAddField: SpecialFieldPlots(graph, kind); break;
+    case kMajorAddTag: SpecialTag(graph, kind); break;
+    default: break;
+  }
+}
+
+// The selected table the graph plots, if any.
+Obj** SelectedTable(const std::vector<Obj**>& selected) {
+  for (Obj** s : selected)
+    if ((*s)->type == 'N') return s;
+  return nullptr;
 }
 
 void NewGraphCommand(int major, int minor) {
@@ -313,14 +356,20 @@ void NewGraphCommand(int major, int minor) {
     st.threed = Is3DGraph(st.graph);
     kind = KindOfAddition(major, &st);
   }
-  // Only curves are built here; the builders of the other plot kinds are not there yet.
-  const bool curves = major == kMajorNewGraph ? CurveKind(kind) : major == kMajorAddLine && CurveKind(kind);
-  if (!curves) oError(kErrNotAvailable);
+  // A kind that graphs cannot draw yet is refused before anything changes.
+  if (!Drawable(AddedType(major, kind))) oError(kErrNotAvailable);
   SetWantedCounts(major, kind);
   ResetUndo();
-  if (!PickOutVars(kind, selected)) return;
+  gnVars.blankSlots = ThePrefs && ThePrefs->newGraphOption != 0;
+  if (gnVars.blankSlots) {
+    DummyOutVars();
+  } else if (!PickOutVars(kind, selected)) {
+    return;
+  }
+  gnVars.table = SelectedTable(selected);
   if (major != kMajorAddImplicit && kind != kImplicit) MakeDefinitions(selected);
   const TheoryScope keep;
+  const QuietPredefScope quiet;
   Obj** graph = st.graph;
   if (major == kMajorNewGraph) {
     graph = BuildGraph(kind, selected);
@@ -335,16 +384,12 @@ void NewGraphCommand(int major, int minor) {
   SetTheory(graph);
   if (major == kMajorNewGraph) {
     DeclarationProps(graph, kind);
+    if (kind == kImplicit) ExtraImplicitStuff(graph, 0);
     Compile(graph);
     SetTheory(graph);
-    SpecialCurvePlots(graph, kind);
-    for (int k = 0; k < (Is3DGraph(graph) ? 3 : 2); ++k)
-      if (Obj** v = RoleVar(gnVars.spaces, static_cast<size_t>(k))) SetObj(graph, GraphRangeSlot(graph, k), NewDefinedRange(v));
-    Compile(graph);
-    SetAutoGraphRange(graph);
+    FillNewGraph(graph, kind);
   } else {
-    SpecialCurvePlots(graph, kind);
-    ColourNewCurve(graph, st.curves);
+    AddToGraph(graph, major, kind, st);
   }
   Compile(graph);
   DisplayDeSizeObj(graph);

@@ -4,7 +4,12 @@
 #include "foundation/errors.h"
 #include "foundation/service_call.h"
 #include "foundation/theories.h"
+#include "graphs/curve_depth.h"
 #include "graphs/curve_plot.h"
+#include "graphs/field_plot.h"
+#include "graphs/point_elements.h"
+#include "graphs/scatter_plot.h"
+#include "graphs/surface_plot.h"
 
 namespace {
 
@@ -12,11 +17,11 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 
 // Operations of kinds still to be built stay empty: a call raises kErrNotAvailable (oCallService).
 PlotKindOps kPlotOps[] = {
-    {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, nullptr, nullptr, nullptr},
-    {'D', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
+    {'L', ResolveCurvePlot, PrepCurvePlot, PlotCurvePlot, true, CountCurveElements, FillCurveElements, DrawCurveElement},
+    {'D', ResolveSurfacePlot, nullptr, PlotSurface, true, nullptr, nullptr, nullptr},
     {'O', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
-    {'S', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
-    {'F', nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr},
+    {'S', nullptr, PrepScatPlot, PlotScatPlot, false, CountPointElements, nullptr, DrawMarker},
+    {'F', nullptr, PrepFieldP, PlotFieldP, false, CountPointElements, nullptr, DrawArrow},
     {'Y', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'R', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},
     {'X', nullptr, nullptr, nullptr, true, nullptr, nullptr, nullptr},

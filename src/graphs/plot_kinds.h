@@ -15,7 +15,8 @@ struct PlotKindOps {
   void (*Prep)(Obj** plot);
   void (*Plot)(Obj** plot);
   bool hasResolve;  // false: Resolve does nothing for this kind (scatter, field)
-  // Taking part in the depth sort of 3-D graphs (depth_sort.h); null: the kind adds nothing.
+  // Taking part in the depth sort of 3-D graphs (depth_sort.h). A null count counts 0; a null
+  // fill or draw raises kErrNotAvailable, as the 2-D operations do.
   int64_t (*CountElements)(Obj** plot);         // an estimate; more is met by doubling
   void (*FillElements)(Obj** plot);             // samples in 3-D, appends with Fill1Element
   void (*DrawElement)(Obj** plot, int32_t code);

@@ -12,6 +12,7 @@
 
 #include "editor/encoding_reader.h"
 #include "editor/encoding_writer.h"
+#include "editor/type_style.h"
 #include "editor/matrix.h"
 #include "editor/paragraph.h"
 #include "editor/type_style.h"
@@ -94,7 +95,10 @@ std::vector<StyleRun> StyleRuns(const std::string& scrap, uint32_t textLength) {
     run.colour = ColourByte(BigEndian(scrap, at + 14, 2), BigEndian(scrap, at + 16, 2), BigEndian(scrap, at + 18, 2));
     const auto named = std::find_if(gCompatFonts.begin(), gCompatFonts.end(), [&](auto& e) { return e.first == font; });
     if (named != gCompatFonts.end()) std::snprintf(run.style.family, sizeof run.style.family, "%s", named->second.c_str());
-    if (ThePrefs && std::strcmp(run.style.family, ThePrefs->fontName) == 0) std::strcpy(run.style.family, "*");
+    // The default family is kept as "*", as the expression reader keeps it, so a re-save is the same.
+    const bool isDefault = std::strcmp(run.style.family, TheTypeStyles[0].family) == 0 ||
+                           (ThePrefs && std::strcmp(run.style.family, ThePrefs->fontName) == 0);
+    if (isDefault) std::strcpy(run.style.family, "*");
     runs.push_back(run);
   }
   return runs;

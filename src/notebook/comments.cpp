@@ -23,6 +23,15 @@ namespace {
 
 ExprContext gCommentContext;
 
+// Words hold runs of letters or of digits, and any other byte alone: the notebook file keeps
+// words that way, so a comment reads back with the words it was saved with.
+enum ByteKind { kLetterByte, kDigitByte, kOtherByte };
+ByteKind ByteClass(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) return kLetterByte;
+  return b >= '0' && b <= '9' ? kDigitByte : kOtherByte;
+}
+
 }  // namespace
 
 std::vector<eExpr*> CommentWords(std::string_view text, const tsts* style, unsigned char colour) {
@@ -43,8 +52,10 @@ std::vector<eExpr*> CommentWords(std::string_view text, const tsts* style, unsig
     }
     const size_t width = twoByte && i + 1 < text.size() ? 2 : 1;
     if (word.size() + width > kCommentWordLength) flush();
+    if (!twoByte && !word.empty() && ByteClass(word.back()) != ByteClass(text[i])) flush();
     word.append(text.substr(i, width));
     i += width - 1;
+    if (!twoByte && ByteClass(text[i]) == kOtherByte) flush();
   }
   flush();
   return nodes;

@@ -48,6 +48,8 @@ struct Prefs {
   // Kept while the notebook is open; the file record has no place for them.
   uint8_t showSteps = 1, collapseLarge = 0, commentFlags = 0, keyOptions = 0, fontOption = 0;
   uint8_t newGraphOption = 0, graphCheck9 = 0, graphCheck10 = 0;
+  uint8_t axesThroughOrigin = 0;  // new axes cross where the other axes pass 0
+  int32_t grabCount = 0;          // the subscript of the graph commands' grabbed statements
   int32_t iconMode = 3;   // 0, 2, 3 or 4
   int32_t rulerUnit = 0;  // 0 inches, 1 centimetres, 2 points, 3 picas
 };

@@ -1,6 +1,7 @@
 // Statements as record blocks and expressions as typed text, through the per-type table TextMsg.
 #include "notebook/text_writer.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -221,6 +222,28 @@ void txMain(Obj** m) {
   txAllConc(m);
 }
 
+// Whether text ends in a number written without a point ("2", "x+10", "1E5"; not "0." or "x1").
+bool EndsInWholeNumber(const std::string& text) {
+  auto inToken = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '\''; };
+  size_t start = text.size();
+  while (start > 0 && inToken(text[start - 1])) --start;
+  return start < text.size() && std::isdigit(static_cast<unsigned char>(text[start])) &&
+         text.find('.', start) == std::string::npos;
+}
+
+// A range "lo...hi". Typed back, a point right after a whole number is its decimal point, so such
+// a left end is followed by a blank ("0 ...2"), which ends the number.
+void txRange(Obj** h) {
+  if (Operands(h) != 2) return txInfix(h, "...");
+  const int32_t breakAt = ShouldNewLineHere;
+  const std::string left = ObjectAsText(Operand(h, 0), true);
+  ShouldNewLineHere = breakAt;
+  Put(left.c_str());
+  if (EndsInWholeNumber(left)) Put(' ');
+  Put("...");
+  PutObj(Operand(h, 1), true);
+}
+
 struct OpFunction {
   char type;
   const char* name;
@@ -233,7 +256,7 @@ struct Infix {
   const char* separator;
 };
 constexpr Infix kInfixes[] = {{'*', "*"},  {'/', "/"},  {',', ","},  {'<', "<"},   {'=', "="}, {'>', ">"},
-                              {'^', "^"},  {'[', "<="}, {'\\', "<>"}, {']', ">="}, {':', "..."}};
+                              {'^', "^"},  {'[', "<="}, {'\\', "<>"}, {']', ">="}};
 
 template <size_t I>
 void txInfixOf(Obj** h) {
@@ -261,6 +284,7 @@ const bool kTextWritersRegistered = [] {
   TextMsg.Register('`', txWild);
   TextMsg.Register('v', txVarRef);
   TextMsg.Register('(', txParens);
+  TextMsg.Register(':', txRange);
   TextMsg.Register('+', txSum);
   TextMsg.Register('-', txNegate);
   RegisterInfixes(std::make_index_sequence<std::size(kInfixes)>());

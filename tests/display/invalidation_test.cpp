@@ -9,6 +9,7 @@
 #include "foundation/declarations.h"
 #include "foundation/display_services.h"
 #include "foundation/theories.h"
+#include "notebook/comments.h"
 #include "notebook/tables.h"
 
 namespace {
@@ -222,6 +223,29 @@ TEST_F(InvalidationTest, EditsInABackgroundNotebookReachItsOwnViews) {
   EXPECT_FALSE(back.zones.empty());
   LiteDeSize(y);
   EXPECT_FALSE((*other)->flags & kObjSizeValid);
+}
+
+}  // namespace
+
+namespace {
+
+int gCommentsResized = 0;
+
+// When the screen changes, every comment, in nested theories too, is laid out afresh and the
+// notebook repainted.
+TEST_F(InvalidationTest, DroppingImagesLaysOutEveryCommentAgain) {
+  gCommentsResized = 0;
+  gDisplayHostServices.DeSizeComment = [](Obj**) { ++gCommentsResized; };
+  auto comment = [] { return NewComment("c", 100, 'c'); };
+  AppendProp(comment(), root);
+  Obj** inner = NewTheory();
+  AppendProp(inner, root);
+  AppendProp(comment(), inner);
+  addLine(root, Sym("p"));
+  layOut(root);
+  DeDrawAllComments(nb(0));
+  EXPECT_EQ(gCommentsResized, 2);
+  EXPECT_TRUE(AnyWhole(front));
 }
 
 }  // namespace

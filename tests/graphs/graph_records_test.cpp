@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/conclusions.h"
 #include "foundation/errors.h"
 #include "graph_fixture.h"
 #include "notebook/file_format.h"
@@ -89,14 +90,35 @@ TEST_F(GraphRecords, AGraphWithASampledCurveSavesAndReadsBackTheSame) {
       EXPECT_EQ(a.point.x, b.point.x) << i;
     }
   }
-  // Saved again, the notebook reads back the same (the first reading turns the integer that
-  // starts the animation range into a decimal number, which then stays).
+  // Reopened and saved, the notebook is written byte for byte as before: the animation range
+  // starts at the integer 0, which must not read back as a decimal number.
+  ASSERT_NE(saved.find("0 ...2"), std::string::npos) << saved;
   copy.prefs.cacheSwitch = 1;
-  const std::string again = Save(&copy);
-  Notebook third;
-  ASSERT_EQ(Load(again, &third), 0) << again;
-  third.prefs.cacheSwitch = 1;
-  EXPECT_EQ(Save(&third), again);
+  EXPECT_EQ(Save(&copy), saved);
+}
+
+// Ranges whose ends are whole numbers, decimals, negative or sums are written so that they read
+// back as they were and write out the same.
+TEST_F(GraphRecords, RangeEndsReadBackAsTheyWereWritten) {
+  const std::vector<std::pair<Obj**, const char*>> cases = {
+      {nRange(NewInt(0), NewInt(2)), "x=0 ...2"},
+      {nRange(NewReal(0.5), NewInt(2)), "x=0.5...2"},
+      {nRange(nNegate(NewInt(1)), NewReal(1.5)), "x=-1 ...1.5"},
+      {nRange(nPlus(Ref(u), NewInt(10)), NewInt(20)), "x=u+10 ...20"},
+      {nRange(Ref(u), nPlus(Ref(u), NewInt(1))), "x=u...u+1"},
+  };
+  // All are written before the first is read, which empties the main theory of its declarations.
+  std::vector<std::string> texts;
+  for (const auto& [range, text] : cases) {
+    Obj** statement = NewAssum(nEqual(Ref(x), range));
+    texts.push_back(ObjectAsText(statement));
+    DisposeObj(statement);
+    EXPECT_NE(texts.back().find(text), std::string::npos) << texts.back();
+  }
+  for (const std::string& written : texts) {
+    ASSERT_EQ(Paste(written), 0) << written;
+    EXPECT_EQ(FirstAsText(), written);
+  }
 }
 
 // ---- Generated records ----

@@ -60,6 +60,19 @@ TEST_F(CommentTest, CommentsAndTheirStylesReadBackAsTheyWereSaved) {
   delete back;
 }
 
+// Punctuation, digits and accented bytes next to letters: the file keeps words as runs of one
+// kind, so comments are made of such words and a saved comment saves again byte for byte.
+TEST_F(CommentTest, MixedWordsSaveTheSameAfterReadingBack) {
+  AppendProp(NewComment("hello, world. \"quoted\" 3.5x caf\xe9!", 0, 'c'), MainTheory);
+  EXPECT_EQ(Words(CommentRoot(SubObj(MainTheory, FirstProp(MainTheory)))),
+            "hello|,|_world|.|_\"|quoted|\"|_3|.|5|x|_caf|\xe9|!|");
+  const std::string text = write();
+  Notebook* back = nullptr;
+  ASSERT_EQ(readFile(text, &back), 0) << text;
+  EXPECT_EQ(write(back), text);
+  delete back;
+}
+
 TEST_F(CommentTest, OldStyledTextSplitsIntoParagraphsWithTheColoursOfItsRuns) {
   // Two runs: "ab\n" in grey 0x8000 and "c\nd" in red; a third run claims to start far beyond
   // the text and a fourth is missing from the scrap.

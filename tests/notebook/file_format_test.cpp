@@ -33,7 +33,8 @@ TEST_F(FileFormat, ExpressionsAreWrittenWithTheParenthesesTheirPrecedenceNeeds) 
       {NewNary('+', 0), "0"},
       {NewNary('*', 0), "?"},
       {NewBin('[', Sym("a"), Sym("b")), "a<=b"},
-      {NewBin(':', NewInt(1), NewInt(9)), "1...9"},
+      {NewBin(':', NewInt(1), NewInt(9)), "1 ...9"},
+      {NewBin(':', NewReal(0.5), NewInt(9)), "0.5...9"},
       {NewUn('%', Sym("x")), "sqrt(x)"},
       {NewUnk(), "?"},
   };
