@@ -316,7 +316,7 @@ bool RunGraphVarDialog(long (*run)(A*), int32_t A::*const (&lists)[N], unsigned 
 
 bool gnQueryVariable(Obj** statement, int kind) {
   for (Obj** v : gnVars.vars) PreflightVarListBox(v);
-  PrepVarListBox(false, false, false, true);
+  PrepVarListBox(true, false, false, true);  // y_1 and y_2 are common names of curves
   DialogWidgetObj = statement ? SubObj(statement, 0) : nullptr;
   switch (std::clamp(DialogRows(), 2, 5)) {
     case 2: {

@@ -28,6 +28,7 @@
 #include "graphs/install.h"
 #include "graphs/plot_record.h"
 #include "notebook/notebook_fixture.h"
+#include "shell/list_box.h"
 #include "notebook/prefs.h"
 
 namespace {
@@ -231,22 +232,25 @@ TEST_F(GuidedExamplesTest, WithNoNotebookOpenAnExampleOpensOne) {
 class GraphExamplesTest : public GuidedExamplesTest {
  protected:
   std::optional<nbtest::InstalledNotebookServices> notebookServices;
+  const oListBoxServices listBoxes = gListBoxServices;
   void SetUp() override {
     GuidedExamplesTest::SetUp();
     notebookServices.emplace();
+    mInstallListBoxServices();
     InstallGraphs();
     gNewGraphMemory = {};
   }
   void TearDown() override {
+    gListBoxServices = listBoxes;
     notebookServices.reset();
     GuidedExamplesTest::TearDown();
   }
-  // The curve plots of the new graph, each as its dumped point.
-  std::vector<std::string> curves() {
+  // The plots of one type in the new graph, each as its dumped point.
+  std::vector<std::string> plots(unsigned char type) {
     std::vector<std::string> out;
     Obj** g = TheNewGraph();
     for (int i = g ? FirstProp(g) : 0; g && i < (*g)->count; ++i)
-      if ((*SubObj(g, i))->type == 'L') out.push_back(typingtest::Dump(SubObj(SubObj(g, i), 1)));
+      if ((*SubObj(g, i))->type == type) out.push_back(typingtest::Dump(SubObj(SubObj(g, i), 1)));
     return out;
   }
 };
@@ -269,29 +273,31 @@ TEST_F(GraphExamplesTest, CurveExamplesRunToTheirEndWithTheirGraphs) {
     EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(c.example), 1) << c.example; }), 0) << c.example;
     ASSERT_NE(TheNewGraph(), nullptr) << c.example;
     EXPECT_EQ((*TheNewGraph())->type, 'G');
-    EXPECT_EQ(curves(), c.curves) << c.example;
+    EXPECT_EQ(plots('L'), c.curves) << c.example;
     EXPECT_EQ(host.problems, "") << c.example;
     EXPECT_EQ(host.variableDialogs, std::vector<short>{}) << c.example << ": the variables are clear";
     expectModesAsBefore();
   }
 }
 
-TEST_F(GraphExamplesTest, ExamplesOfPlotsNotBuiltYetStopWithTheirWorkKept) {
+// The surface examples ask for their variables (two independent ones are wanted) and take the
+// proposals: the axes of the selected equations, subscripted names among them.
+TEST_F(GraphExamplesTest, SurfaceExamplesTakeTheProposedVariables) {
   const struct {
     const char* example;
-    std::string typed;
+    std::vector<std::string> surfaces;
   } cases[] = {
-      {"E3", "=[P,m1x2[1,2]]"},
-      {"F1", "=[z,+[^[x,2],-[^[y,2]]]]"},
-      {"F2", "=[z,+[^[x,2],^[y,2]]]"},
-      {"F3", "=[P,m1x3[1,2,-[3]]]"},
-      {"F4", "=[F,m1x3[t,^[t,2],^[t,3]]]"},
+      {"F1", {"m1x3[x,y,z]"}},
+      {"F2", {"m1x3[x,y,z]", "m1x3[x,y,_[z,2]]"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(oCatchError([&] { RunExample(c.example); }), kErrNotAvailable) << c.example;
-    const std::vector<std::string> after = statements();
-    EXPECT_NE(std::find(after.begin(), after.end(), c.typed), after.end()) << c.example;
-    EXPECT_EQ(TheNewGraph(), nullptr) << c.example;
+    gNewGraphMemory = {};
+    host.problems.clear();
+    EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(c.example), 1) << c.example; }), 0) << c.example;
+    ASSERT_NE(TheNewGraph(), nullptr) << c.example;
+    EXPECT_EQ((*TheNewGraph())->type, 'Z');
+    EXPECT_EQ(plots('D'), c.surfaces) << c.example;
+    EXPECT_EQ(host.problems, "") << c.example;
     expectModesAsBefore();
   }
 }
