@@ -10,6 +10,7 @@
 #include "graphs/example_services.h"
 #include "graphs/graph_drawing.h"
 #include "notebook/notebook.h"
+#include "shell/yield.h"
 #include "numeric/compiled_calc.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"
@@ -70,6 +71,18 @@ class Rendering : public GraphTest {
     return n;
   }
 };
+
+// A click or key waiting while the graph draws leaves it drawn but not complete; the input stays
+// in the queue for its handler.
+TEST_F(Rendering, InputWaitingDuringTheDrawingLeavesItIncomplete) {
+  Obj** g = Parabola();
+  paint();
+  mUserAnxious = 1;
+  EXPECT_EQ(idle(), 1);
+  mUserAnxious = 0;
+  EXPECT_NE(GetPxMap(g), nullptr);
+  EXPECT_FALSE(GraphFlag(g, kGraphDrawnComplete));
+}
 
 TEST_F(Rendering, PaintingQueuesOnceAndRepaintsFromTheCacheWithoutEvaluating) {
   Obj** g = Parabola();
