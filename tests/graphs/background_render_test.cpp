@@ -10,11 +10,11 @@
 #include "graphs/example_services.h"
 #include "graphs/graph_drawing.h"
 #include "notebook/notebook.h"
-#include "shell/yield.h"
 #include "numeric/compiled_calc.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"
 #include "shell/pane.h"
+#include "shell/yield.h"
 
 namespace graphtest {
 namespace {
