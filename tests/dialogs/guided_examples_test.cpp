@@ -255,49 +255,32 @@ class GraphExamplesTest : public GuidedExamplesTest {
   }
 };
 
-TEST_F(GraphExamplesTest, CurveExamplesRunToTheirEndWithTheirGraphs) {
+// Curves in the plane need no question; the surface examples ask for their variables (two
+// independent ones are wanted) and take the proposals, subscripted names among them.
+TEST_F(GraphExamplesTest, GraphExamplesRunToTheirEndWithTheirGraphs) {
   const struct {
     const char* example;
-    std::vector<std::string> curves;
+    unsigned char graph, plot;
+    std::vector<std::string> plots;
+    size_t questions;
   } cases[] = {
-      {"E1", {"m1x2[x,y]"}},
-      {"E2", {"m1x2[x,y]", "m1x2[x,_[y,2]]"}},
-      {"G4", {"m1x2[x,y]"}},
-      {"G5", {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}},
+      {"E1", 'G', 'L', {"m1x2[x,y]"}, 0},
+      {"E2", 'G', 'L', {"m1x2[x,y]", "m1x2[x,_[y,2]]"}, 0},
+      {"G4", 'G', 'L', {"m1x2[x,y]"}, 0},
+      {"G5", 'G', 'L', {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}, 0},
+      {"F1", 'Z', 'D', {"m1x3[x,y,z]"}, 1},
+      {"F2", 'Z', 'D', {"m1x3[x,y,z]", "m1x3[x,y,_[z,2]]"}, 2},
   };
   for (const auto& c : cases) {
     gNewGraphMemory = {};
-    host.shown.clear();
     host.variableDialogs.clear();
     host.problems.clear();
     EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(c.example), 1) << c.example; }), 0) << c.example;
     ASSERT_NE(TheNewGraph(), nullptr) << c.example;
-    EXPECT_EQ((*TheNewGraph())->type, 'G');
-    EXPECT_EQ(plots('L'), c.curves) << c.example;
+    EXPECT_EQ((*TheNewGraph())->type, c.graph);
+    EXPECT_EQ(plots(c.plot), c.plots) << c.example;
     EXPECT_EQ(host.problems, "") << c.example;
-    EXPECT_EQ(host.variableDialogs, std::vector<short>{}) << c.example << ": the variables are clear";
-    expectModesAsBefore();
-  }
-}
-
-// The surface examples ask for their variables (two independent ones are wanted) and take the
-// proposals: the axes of the selected equations, subscripted names among them.
-TEST_F(GraphExamplesTest, SurfaceExamplesTakeTheProposedVariables) {
-  const struct {
-    const char* example;
-    std::vector<std::string> surfaces;
-  } cases[] = {
-      {"F1", {"m1x3[x,y,z]"}},
-      {"F2", {"m1x3[x,y,z]", "m1x3[x,y,_[z,2]]"}},
-  };
-  for (const auto& c : cases) {
-    gNewGraphMemory = {};
-    host.problems.clear();
-    EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(c.example), 1) << c.example; }), 0) << c.example;
-    ASSERT_NE(TheNewGraph(), nullptr) << c.example;
-    EXPECT_EQ((*TheNewGraph())->type, 'Z');
-    EXPECT_EQ(plots('D'), c.surfaces) << c.example;
-    EXPECT_EQ(host.problems, "") << c.example;
+    EXPECT_EQ(host.variableDialogs.size(), c.questions) << c.example;
     expectModesAsBefore();
   }
 }
