@@ -13,7 +13,7 @@ enum : short {
   kErrCompleteSquare = 13298,
   kErrSolveByFactoring = 13299,
   kErrFactorPairs = 13300,
-  kErrNotATableToList = 13302,
+  kErrNotATableToList = 13313,
   kErrSolveByNewton = 13368,
   kErrIntersectionGraph = 13369,
   kErrInequalityGraph = 13370,
@@ -60,7 +60,7 @@ Obj** FactorPairs(Obj** e);
 Obj** UnionList(Obj** list);
 Obj** SortList(Obj** list);
 // The assumption (the table's heading) = (list of its values) of a table statement (not consumed);
-// 13302 for anything else.
+// 13313 for anything else.
 Obj** ConvertTableToList(Obj** table);
 // Whether substituting the limit point into the quotient of a limit (not consumed) is safe.
 bool LimitViaSubIfOK(Obj** limit);

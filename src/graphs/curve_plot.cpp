@@ -8,8 +8,10 @@
 
 #include "display/display_state.h"
 #include "engine/algebraic_class.h"
+#include "engine/equivalence.h"
 #include "engine/owned_obj.h"
 #include "foundation/constructors.h"
+#include "foundation/declarations.h"
 #include "foundation/knowledge.h"
 #include "foundation/memory.h"
 #include "foundation/numbers.h"
@@ -210,6 +212,29 @@ void CheckRange(Obj** range) {
   if (!var || !IsKnowable(var)) ErrorNObj(kErrNoRangeVariable, range);
 }
 
+// The independence declaration naming a knowable variable, null for none.
+Obj** IndependenceDecl(Obj** v) { return GetVarKnowledge(v)->independence; }
+bool OfEverything(Obj** indep) { return indep && IndepFieldsOf(indep).kind.value == 2; }
+
+// Whether an element of a linear curve's vector moves as an ordinary coordinate along var.
+bool OrdinaryCoordinate(Obj** e, Obj** var) {
+  if (!e || !IsKnowable(e) || PredefID(e)) return true;
+  Obj** indep = IndependenceDecl(e);
+  if (!indep) return true;
+  if (OfEverything(indep)) return false;
+  return indep != IndependenceDecl(var) || IsSameThing(e, var);
+}
+
+// A linear curve runs along a parameter that other things may depend on (else 13302 naming it),
+// and a vector has at least one coordinate that is not declared independent of it (else 13303).
+void CheckLinearCurve(Obj** vector, Obj** var) {
+  if (OfEverything(IndependenceDecl(var))) ErrorNObj(kErrLinearDependentVar, var);
+  if ((*vector)->type != 'm') return;
+  for (int i = 0; i < (*vector)->count; ++i)
+    if (OrdinaryCoordinate(SubObj(vector, i), var)) return;
+  ErrorNObj(kErrLinearNoCoordinate, vector);
+}
+
 // b^e with an integer base and a predefined constant as exponent.
 bool IsPowerOfConstant(Obj** h) {
   return h && (*h)->type == '^' && (*h)->count >= 2 && (*SubObj(h, 0))->type == 'i' && PredefID(SubObj(h, 1)) != 0;
@@ -244,6 +269,7 @@ void Prepare(CurveSampling& s, Obj*** cch) {
     return PrecalcCurve(s, cch);
   }
   s.linear = IsLinear(s.vector(), GetRangeVar(s.range()));
+  if (s.linear) CheckLinearCurve(s.vector(), GetRangeVar(s.range()));
   const int32_t n = s.linear ? (gLimits.threeD ? s.resolution / 2 + 2 : 2) : 4 * s.resolution;
   ResizeCurveCache(c, n);
   InvalLCache(c);

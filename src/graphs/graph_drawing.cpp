@@ -27,6 +27,7 @@
 #include "graphs/plot_kinds.h"
 #include "graphs/plot_limits.h"
 #include "notebook/notebook.h"
+#include "shell/yield.h"
 
 const oColor ErrorColor{207, 0, 32, 0xFF};
 bool gPrecalculating = false;
@@ -361,7 +362,8 @@ void DrawGraphImage(Obj** graph) {
     DrawPort->eraseZone(&gLimits.vbounds);
     for (const char* pass : kPasses) DrawPass(graph, pass);
   }
-  SetGraphFlag(graph, kGraphDrawnComplete, true);
+  // A click or key waiting in the queue (looked at, not handled) may have cut the drawing short.
+  if (!oUserAnxious()) SetGraphFlag(graph, kGraphDrawnComplete, true);
 }
 
 void DrawToScreen(Obj** graph) {

@@ -22,6 +22,7 @@
 #include "foundation/var_list_box.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/new_graph.h"
+#include "notebook/tables.h"
 
 GraphVarState gnVars;
 
@@ -122,6 +123,16 @@ char FirstChar(int k) {
   return n.empty() ? 0 : n[0];
 }
 
+// The variable named by an axis letter, entered in the table.
+int LetterVar(char letter) {
+  const char text[2] = {letter, 0};
+  Obj** sym = NewSym(text);
+  EncodeVar(sym);
+  const int k = AddToVarsList(sym);
+  DisposeObj(sym);
+  return k;
+}
+
 // New one-letter symbols for the axes that no space variable names, from the last wanted position.
 void AddAxisLetters(int kind) {
   const char* letters = SpaceLabel(kind);
@@ -132,11 +143,7 @@ void AddAxisLetters(int kind) {
     const bool named = std::any_of(gnVars.spaces.items.begin(), gnVars.spaces.items.end(),
                                    [&](int k) { return FirstChar(k) == letter; });
     if (named) continue;
-    const char text[2] = {letter, 0};
-    Obj** sym = NewSym(text);
-    EncodeVar(sym);
-    const int k = AddToVarsList(sym);
-    DisposeObj(sym);
+    const int k = LetterVar(letter);
     if (!InList(gnVars.spaces, k)) gnVars.spaces.items.push_back(k);
   }
 }
@@ -161,6 +168,21 @@ void OrderByLetters(int kind) {
   }
 }
 
+// A parametric curve of a vector variable r = [..]: the axis variables are its coordinates, r
+// one more dependent variable and the parameter one more abstract one.
+void EnterVectorForm(int kind) {
+  gnVars.vectorForm = true;
+  ++gnVars.deps.wanted;
+  ++gnVars.abstracts.wanted;
+  gnVars.spaces.items.clear();
+  const char* letters = SpaceLabel(kind);
+  for (int p = 0; p < (Is3DKind(kind) ? 3 : 2); ++p) {
+    const int k = LetterVar(letters[p]);
+    gnVars.spaces.items.push_back(k);
+    if (!InList(gnVars.deps, k)) gnVars.deps.items.push_back(k);
+  }
+}
+
 // The variables of a selected equation: the left side's variable dependent, up to two variables
 // of the right side (of the whole equation for implicit graphs) independent.
 void ReadEquation(Obj** statement, int kind) {
@@ -169,38 +191,70 @@ void ReadEquation(Obj** statement, int kind) {
   gnVars.equation = rel;
   gnVars.equationStatement = statement;
   if (IsScatterKind(kind)) return;
-  if (Obj** dep = GetAVariable(SubObj(rel, 0), nullptr, nullptr, 3, false)) AddToList(gnVars.deps, dep);
+  Obj** dep = GetAVariable(SubObj(rel, 0), nullptr, nullptr, kKindMatrix, false);
+  if (dep && (kind == kParametric || kind == kParametricThreeD) && !gnVars.vectorForm &&
+      AlgebraicClass(dep) == kKindMatrix)
+    EnterVectorForm(kind);
+  if (dep) AddToList(gnVars.deps, dep);
   Obj** source = kind == kImplicit ? rel : SubObj(rel, 1);
   for (int round = 0; round < 2; ++round) {
     Obj** i0 = RoleVar(gnVars.indeps, 0);
     Obj** i1 = RoleVar(gnVars.indeps, 1);
     Obj** found = GetAVariable(source, i0, i1, 0, false);
-    if (kind != kImplicit) {
-      // The dependent variable is not one of its own independent variables.
-      Obj** d0 = RoleVar(gnVars.deps, 0);
-      if (found && d0 && IsSameThing(found, d0)) found = nullptr;
-    }
+    // The dependent variable is not one of its own independent variables.
+    if (kind != kImplicit && found && dep && IsSameThing(found, dep)) found = nullptr;
     if (found) AddToList(gnVars.indeps, found);
   }
 }
 
-// Variables of the graph's existing plots: their ranges' variables and the typical vector's.
+// A selected table f(t): the variable of t is the domain (the plotted coordinates of a scatter
+// plot, the curve's parameter otherwise) and f is dependent. A head that is no call must name a
+// function, else 13359 naming the table.
+void ReadTable(Obj** table, int kind) {
+  gnVars.table = table;
+  Obj** head = SubObj(table, kTableNameSlot);
+  if (head && (*head)->type == ';' && (*head)->count >= 2) {
+    if (Obj** t = GetAVariable(SubObj(head, 1), nullptr, nullptr, 0, false))
+      AddToList(IsScatterKind(kind) ? gnVars.deps : gnVars.indeps, t);
+    if (IsKnowable(SubObj(head, 0))) AddToList(gnVars.deps, SubObj(head, 0));
+    return;
+  }
+  if (!head || !IsKnowable(head) || AlgebraicClass(head) != kKindFunction) ErrorNObj(kErrTableHeadNotFunction, table);
+}
+
+// A complex graph plots over the complex plane: the variables found become its values, and the
+// real and imaginary parts (general strings 609 and 610) its independent variables.
+void ComplexPlane() {
+  for (int k : gnVars.indeps.items)
+    if (!InList(gnVars.deps, k)) gnVars.deps.items.push_back(k);
+  gnVars.indeps.items.clear();
+  for (long id : {609L, 610L}) {
+    Obj** part = NewSym(oGetString(id).c_str());
+    AddToList(gnVars.indeps, part);
+    DisposeObj(part);
+  }
+}
+
+bool Short(const VarRoleList& l) { return static_cast<int>(l.items.size()) < l.wanted; }
+
+// Variables of the graph's existing plots: their ranges' variables and the typical vector's. They
+// stand in only for roles the selection left short: the y of a graph's first curve is neither a
+// second dependent variable nor an axis of the curve u = sin(x) added to it.
 void ReadTypicalPlots() {
   for (Obj** r : {gnVars.typicalRange, gnVars.typicalRange2})
-    if (r && (*r)->type == '=' && (*r)->count >= 2 && IsKnowable(SubObj(r, 0))) AddToList(gnVars.indeps, SubObj(r, 0));
+    if (r && (*r)->type == '=' && (*r)->count >= 2 && IsKnowable(SubObj(r, 0)) && Short(gnVars.indeps))
+      AddToList(gnVars.indeps, SubObj(r, 0));
   Obj** v = gnVars.typicalVector;
   if (!v || (*v)->type != 'm') return;
   for (int i = 0; i < (*v)->count && i < 3; ++i) {
     Obj** e = SubObj(v, i);
     if (i == 2 && e && (*e)->type == '|') e = SubObj(e, 0);
     if (!e || !IsKnowable(e) || PredefID(e)) continue;
-    AddToList(gnVars.spaces, e);
+    if (Short(gnVars.spaces)) AddToList(gnVars.spaces, e);
     Obj** i0 = RoleVar(gnVars.indeps, 0);
-    if (i < 2 && !(i0 && IsSameThing(i0, e))) AddToList(gnVars.deps, e);
+    if (i < 2 && !(i0 && IsSameThing(i0, e)) && Short(gnVars.deps)) AddToList(gnVars.deps, e);
   }
 }
-
-bool Short(const VarRoleList& l) { return static_cast<int>(l.items.size()) < l.wanted; }
 
 bool FinalizeVars(int kind) {
   if (IsScatterKind(kind)) {
@@ -312,8 +366,12 @@ bool RunGraphVarDialog(long (*run)(A*), int32_t A::*const (&lists)[N], unsigned 
 }
 
 bool gnQueryVariable(Obj** statement, int kind) {
-  for (Obj** v : gnVars.vars) PreflightVarListBox(v);
-  PrepVarListBox(false, false, false, true);
+  // Knowledge errors show before the dialog; bare symbols (letters of axes, the parts of a complex
+  // plane) are not declared yet.
+  for (size_t k = 0; k < gnVars.spaces.items.size(); ++k)
+    if (Obj** v = RoleVar(gnVars.spaces, k); (*v)->type != '\'') PreflightVarListBox(v);
+  for (size_t k = 0; k < gnVars.abstracts.items.size(); ++k) PreflightVarListBox(RoleVar(gnVars.abstracts, k));
+  PrepVarListBox(true, false, false, true);  // y_1 and y_2 are common names of curves
   DialogWidgetObj = statement ? SubObj(statement, 0) : nullptr;
   switch (std::clamp(DialogRows(), 2, 5)) {
     case 2: {
@@ -356,8 +414,11 @@ Obj** RoleVar(const VarRoleList& list, size_t k) {
 bool PickOutVars(int kind, const std::vector<Obj**>& statements) {
   gnResetVars();
   gnVars.kind = kind;
-  for (Obj** s : statements)
+  for (Obj** s : statements) {
     if ((*s)->type == 'A' || (*s)->type == 'C') ReadEquation(s, kind);
+    if ((*s)->type == 'N') ReadTable(s, kind);
+  }
+  if (kind == kComplex) ComplexPlane();
   ShareVars(kind);
   ReadTypicalPlots();
   ShareVars(kind);

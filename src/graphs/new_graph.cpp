@@ -175,7 +175,29 @@ std::vector<Obj**> SelectedStatements() {
 Obj** range33(Obj** var) { return nEqual(var ? DupObj(var) : NewUnk(), nRange(NewInt(-3), NewInt(3))); }
 
 // The constants of the graph's window, declared inside it.
+// A complex graph's plane: its real and imaginary parts declared in the graph, and the complex
+// variable defined there as re + im i.
+void ComplexDeclarations(Obj** graph) {
+  Obj** a = RoleVar(gnVars.abstracts, 0);
+  Obj** re = RoleVar(gnVars.indeps, 0);
+  Obj** im = RoleVar(gnVars.indeps, 1);
+  for (long id : {610L, 609L}) {
+    const std::string name = oGetString(id);
+    if (!NameLookup(graph, name.c_str())) Declare(name.c_str(), kKindVariable, graph);
+  }
+  Compile(graph);
+  SetTheory(graph);
+  if (!a || !re || !im) return;
+  Obj** definition = NewAssumptionOf(nEqual(DupObj(a), nPlus(DupObj(re), nTimes(DupObj(im), NewPredef(kPredefI)))));
+  InsertDeclaration(definition, graph);
+  Compile(graph);
+  SetTheory(graph);
+  MakeDefinition(definition, true, false, true);
+  RequestReCompile();
+}
+
 void DeclarationProps(Obj** graph, int kind) {
+  if (kind == kComplex) ComplexDeclarations(graph);
   if (AxisSystem(kind) == 4) GeneratePreDef(graph, kPolarRadiusId);
   for (int id : {67, 66}) GeneratePreDef(graph, id);
   if (Is3DGraph(graph))

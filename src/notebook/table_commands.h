@@ -7,7 +7,7 @@
 #include "foundation/obj.h"
 
 // A count typed into New Table outside 0 .. the largest table.
-constexpr short kErrTableCount = 13303;
+constexpr short kErrTableCount = 13314;
 
 // Samples the selected expression (an equation's right side) over the range asked for in dialog
 // 824 into a new table after the selected statement; nothing selected gives undefined values.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@
 #include "graphs/graph_record.h"
 #include "graphs/install.h"
 #include "graphs/plot_record.h"
-#include "notebook/install.h"
+#include "notebook/notebook_fixture.h"
+#include "shell/list_box.h"
 #include "notebook/prefs.h"
 
 namespace {
@@ -39,6 +41,7 @@ class StepHost : public oDialogHost {
   std::vector<short> shown;                  // the step dialogs
   std::map<short, int> preparedStatements;  // step dialog -> statements of the prepared notebook shown
   std::string problems;
+  std::vector<short> variableDialogs;        // the dialogs asking for a graph's variables
 
   static bool isStep(short id) { return id >= 856 && id <= 993; }
   void opened(oOpenDialog& d) override {
@@ -48,7 +51,10 @@ class StepHost : public oDialogHost {
   }
   short nextItemHit(oOpenDialog& d) override {
     if (isStep(d.id())) return d.id() == stopAt ? d.cancelItem : d.okItem;
-    if (d.id() != 803 && d.id() != 804) return d.okItem > 0 ? d.okItem : 1;
+    if (d.id() != 803 && d.id() != 804) {
+      if (d.id() >= 852 && d.id() <= 855) variableDialogs.push_back(d.id());
+      return d.okItem > 0 ? d.okItem : 1;
+    }
     problems += "dialog " + std::to_string(d.id());
     for (const oDialogItemState& it : d.items)
       if (!it.text.empty()) problems += " \"" + it.text + "\"";
@@ -220,41 +226,61 @@ TEST_F(GuidedExamplesTest, WithNoNotebookOpenAnExampleOpensOne) {
   SetActiveNotebook(nb);
 }
 
-// The graph examples with the graphs installed: those of curves in the plane leave their graphs,
-// the others stop at the kind not built yet with the modes put back.
+// The graph examples with the graphs and the notebook's services installed, as in the program:
+// those of curves in the plane leave their graphs, the others stop at the kind not built yet with
+// the modes put back.
 class GraphExamplesTest : public GuidedExamplesTest {
  protected:
+  std::optional<nbtest::InstalledNotebookServices> notebookServices;
+  const oListBoxServices listBoxes = gListBoxServices;
   void SetUp() override {
     GuidedExamplesTest::SetUp();
-    InstallNotebookServices();
+    notebookServices.emplace();
+    mInstallListBoxServices();
     InstallGraphs();
     gNewGraphMemory = {};
   }
-  // The curve plots of the new graph, each as its dumped point.
-  std::vector<std::string> curves() {
+  void TearDown() override {
+    gListBoxServices = listBoxes;
+    notebookServices.reset();
+    GuidedExamplesTest::TearDown();
+  }
+  // The plots of one type in the new graph, each as its dumped point.
+  std::vector<std::string> plots(unsigned char type) {
     std::vector<std::string> out;
     Obj** g = TheNewGraph();
     for (int i = g ? FirstProp(g) : 0; g && i < (*g)->count; ++i)
-      if ((*SubObj(g, i))->type == 'L') out.push_back(typingtest::Dump(SubObj(SubObj(g, i), 1)));
+      if ((*SubObj(g, i))->type == type) out.push_back(typingtest::Dump(SubObj(SubObj(g, i), 1)));
     return out;
   }
 };
 
-TEST_F(GraphExamplesTest, CurveExamplesRunToTheirEndWithTheirGraphs) {
+// Curves in the plane need no question; the surface examples ask for their variables (two
+// independent ones are wanted) and take the proposals, subscripted names among them.
+TEST_F(GraphExamplesTest, GraphExamplesRunToTheirEndWithTheirGraphs) {
   const struct {
     const char* example;
-    std::vector<std::string> curves;
+    unsigned char graph, plot;
+    std::vector<std::string> plots;
+    size_t questions;
   } cases[] = {
-      {"E1", {"m1x2[x,y]"}},
+      {"E1", 'G', 'L', {"m1x2[x,y]"}, 0},
+      {"E2", 'G', 'L', {"m1x2[x,y]", "m1x2[x,_[y,2]]"}, 0},
+      {"G4", 'G', 'L', {"m1x2[x,y]"}, 0},
+      {"G5", 'G', 'L', {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}, 0},
+      {"F1", 'Z', 'D', {"m1x3[x,y,z]"}, 1},
+      {"F2", 'Z', 'D', {"m1x3[x,y,z]", "m1x3[x,y,_[z,2]]"}, 2},
   };
   for (const auto& c : cases) {
     gNewGraphMemory = {};
-    host.shown.clear();
+    host.variableDialogs.clear();
+    host.problems.clear();
     EXPECT_EQ(oCatchError([&] { EXPECT_EQ(RunExample(c.example), 1) << c.example; }), 0) << c.example;
     ASSERT_NE(TheNewGraph(), nullptr) << c.example;
-    EXPECT_EQ((*TheNewGraph())->type, 'G');
-    EXPECT_EQ(curves(), c.curves) << c.example;
+    EXPECT_EQ((*TheNewGraph())->type, c.graph);
+    EXPECT_EQ(plots(c.plot), c.plots) << c.example;
     EXPECT_EQ(host.problems, "") << c.example;
+    EXPECT_EQ(host.variableDialogs.size(), c.questions) << c.example;
     expectModesAsBefore();
   }
 }
@@ -268,9 +294,7 @@ TEST_F(GraphExamplesTest, PlotExamplesRunToTheirEndWithTheirGraphs) {
     bool clean;  // no alert on the way
   } cases[] = {
       {"E3", "=[P,m1x2[1,2]]", 'S', true},
-      // These still meet alerts of the work around their graphs (13247, 13201); they end all the same.
-      {"F1", "=[z,+[^[x,2],-[^[y,2]]]]", 'D', false},
-      {"F2", "=[z,+[^[x,2],^[y,2]]]", 'D', false},
+      // These still meet alerts on the way (13201); they end all the same.
       {"F3", "=[P,m1x3[1,2,-[3]]]", 'S', false},
       {"F4", nullptr, 'L', false},
   };

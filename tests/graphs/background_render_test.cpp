@@ -11,6 +11,9 @@
 #include "graphs/graph_drawing.h"
 #include "numeric/compiled_calc.h"
 #include "platform/image_compare.h"
+#include "platform/pixel_map.h"
+#include "shell/pane.h"
+#include "shell/yield.h"
 
 namespace graphtest {
 namespace {
@@ -43,6 +46,18 @@ class Rendering : public ViewedGraphTest {
     return n;
   }
 };
+
+// A click or key waiting while the graph draws leaves it drawn but not complete; the input stays
+// in the queue for its handler.
+TEST_F(Rendering, InputWaitingDuringTheDrawingLeavesItIncomplete) {
+  Obj** g = Parabola();
+  paint();
+  mUserAnxious = 1;
+  EXPECT_EQ(idle(), 1);
+  mUserAnxious = 0;
+  EXPECT_NE(GetPxMap(g), nullptr);
+  EXPECT_FALSE(GraphFlag(g, kGraphDrawnComplete));
+}
 
 TEST_F(Rendering, PaintingQueuesOnceAndRepaintsFromTheCacheWithoutEvaluating) {
   Obj** g = Parabola();

@@ -34,6 +34,32 @@ TEST_F(Curves, AStraightLineKeepsItsTwoEnds) {
   EXPECT_EQ(Positions(Cache(plot)), (std::vector<uint16_t>{0, 65535}));
 }
 
+// A straight line needs a parameter that something may depend on, and one coordinate that moves
+// with it; independence declarations can take either away.
+TEST_F(Curves, AStraightLineNeedsACoordinateThatMovesWithItsParameter) {
+  Obj** w = DeclareIn(main, "w");
+  InsertObj(main, (*main)->count, NewIndep(nList(NewSym("x"), NewSym("u")), 1));
+  InsertObj(main, (*main)->count, NewIndep(NewSym("w"), 2));
+  Obj** g = Graph(-3, 3, -3, 3);
+  const struct {
+    Obj** a;
+    Obj** b;
+    Obj** var;
+    short error;
+  } cases[] = {
+      {Ref(w), nTimes(NewInt(2), Ref(w)), w, kErrLinearDependentVar},  // w independent of everything
+      {Ref(u), Ref(u), x, kErrLinearNoCoordinate},                        // u declared independent of x
+      {Ref(u), Ref(w), x, kErrLinearNoCoordinate},
+      {Ref(x), NewInt(2), x, 0},                                           // x itself moves; a number is no variable
+      {Ref(x), nTimes(NewInt(2), Ref(x)), x, 0},
+  };
+  for (const auto& c : cases) {
+    Obj** plot = Curve(g, c.a, c.b, Range(c.var, -1, 1));
+    EXPECT_EQ(oCatchError([&] { Prep(g, plot); }), c.error) << enginetest::Show(SubObj(plot, 1));
+    EXPECT_EQ(CacheState(Cache(plot)), c.error ? kCacheNotComputed : kCacheLinear);
+  }
+}
+
 TEST_F(Curves, AGeneralCurveStartsFromFourTimesTheResolution) {
   Obj** g = Graph(-3, 3, -3, 3);
   Obj** plot = Curve(g, Ref(x), nSquare(Ref(x)), Range(x, -2, 2));

@@ -11,7 +11,9 @@
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph.h"
+#include "notebook/tables.h"
 #include "numeric/numeric_commands.h"
+#include "shell/list_box.h"
 
 namespace graphtest {
 namespace {
@@ -113,6 +115,22 @@ TEST_F(NewGraphs, TheThirdCurveAddedIsDashedAndBlue) {
   EXPECT_EQ(c->b, 255);
 }
 
+// The variables of a graph's curves stand in only for roles the selection leaves open: a curve
+// of another dependent variable is added without asking.
+TEST_F(NewGraphs, ACurveOfOtherVariablesIsAddedWithoutAsking) {
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** g = LastGraph();
+  ZeroTheSel();
+  SelectEquation(Ref(u), nTimes(NewInt(2), Ref(x)));
+  DoNewGraphStuff(kMajorAddLine, 0);
+  EXPECT_TRUE(host.shown.empty());
+  Obj** added = SubObj(g, (*g)->count - 1);
+  ASSERT_EQ((*added)->type, 'L');
+  EXPECT_EQ(Show(SubObj(added, 1)), "[x,u]");
+  EXPECT_EQ(Types(g), "VVVVLL");
+}
+
 // The guided examples find the graph the last command made or added to; once it is gone (undone,
 // or another notebook is active) it is not handed out.
 TEST_F(NewGraphs, TheNewGraphIsRememberedWhileItIsInTheNotebook) {
@@ -135,6 +153,80 @@ TEST_F(NewGraphs, TheNewGraphIsRememberedWhileItIsInTheNotebook) {
   ZeroTheSel();
   DeleteObj(main, (*g)->index, (*g)->index + 1);
   EXPECT_EQ(TheNewGraph(), nullptr) << "deleted";
+}
+
+// The variables proposed when the dialog opens, row by row (spaces, then abstracts).
+std::vector<std::string> Proposed() {
+  std::vector<std::string> out;
+  for (const VarRoleList* l : {&gnVars.spaces, &gnVars.abstracts})
+    for (size_t k = 0; k < static_cast<size_t>(l->wanted); ++k) out.push_back(RoleVar(*l, k) ? Show(RoleVar(*l, k)) : "-");
+  return out;
+}
+
+// r = [t, t^2] with r a vector: the axes are x and y, r a third dependent variable and t the
+// parameter, and the four-row dialog asks.
+TEST_F(NewGraphs, AParametricGraphOfAVectorVariableTakesTheVectorForm) {
+  Obj** r = DeclareIn(main, "r", kKindMatrix);
+  Obj** t = DeclareIn(main, "t");
+  SelectEquation(Ref(r), nList(Ref(t), nSquare(Ref(t))));
+  host.answer(854, 2);  // cancel
+  DoNewGraphStuff(kMajorNewGraph, kParametric);
+  EXPECT_EQ(host.shown, std::vector<short>{854});
+  EXPECT_TRUE(gnVars.vectorForm);
+  EXPECT_EQ(Proposed(), (std::vector<std::string>{"x", "y", "t", "r"}));
+  EXPECT_EQ(gnVars.deps.wanted, 3);
+  EXPECT_EQ(LastGraph(), nullptr);
+}
+
+// A table's head names its function and, as a call h(t), the domain: the curve's parameter, the
+// coordinates of a scatter plot. Any other head is refused before anything changes.
+TEST_F(NewGraphs, ASelectedTableGivesItsDomainAndFunction) {
+  Obj** f = DeclareIn(main, "h");
+  const double values[] = {1, 4, 9};
+  Obj** table = NewR1Table(1, 1, 3, values);
+  SetObj(table, kTableNameSlot, nFFcall(Ref(f), Ref(x)));
+  InsertObj(main, (*main)->count, table);
+  Compile(main);
+  Select(table, kSelWhole);
+  host.answer(803, 1);  // without the notebook's services the table has no values for the ranges
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  EXPECT_EQ(host.shown, std::vector<short>{803}) << "no variable dialog";
+  EXPECT_EQ(Show(RoleVar(gnVars.indeps, 0)), "x");
+  EXPECT_EQ(Show(RoleVar(gnVars.deps, 0)), "h");
+  ZeroTheSel();
+  SetObj(table, kTableNameSlot, nPlus(Ref(x), NewInt(1)));
+  Select(table, kSelWhole);
+  Obj** before = LastGraph();
+  EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorNewGraph, kLinear); }), kErrTableHeadNotFunction);
+  EXPECT_EQ(LastGraph(), before);
+}
+
+// w = q^2 over the complex plane: q becomes a value with w, re and im the independent variables;
+// the graph declares re and im and defines q = re + im i.
+TEST_F(NewGraphs, AComplexGraphRunsOverTheRealAndImaginaryParts) {
+  // The dialog's list boxes hand back their proposals, as the program's do.
+  const oListBoxServices saved = gListBoxServices;
+  mInstallListBoxServices();
+  struct Restore {
+    const oListBoxServices& s;
+    ~Restore() { gListBoxServices = s; }
+  } restore{saved};
+  Obj** w = DeclareIn(main, "w");
+  Obj** q = DeclareIn(main, "q");
+  SelectEquation(Ref(w), nSquare(Ref(q)));
+  host.answer(854, 1);  // the proposals
+  DoNewGraphStuff(kMajorNewGraph, kComplex);
+  EXPECT_EQ(host.shown, std::vector<short>{854});
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ((*g)->type, 'Z');
+  EXPECT_NE(NameLookup(g, "re"), NameLookup(main, "re"));
+  EXPECT_NE(NameLookup(g, "im"), nullptr);
+  bool defined = false;
+  for (int i = FirstProp(g); i < (*g)->count; ++i)
+    if (Obj** s = SubObj(g, i); (*s)->type == 'A' && HasDefinitionBit(s)) defined = Show(SubObj(s, 0)) == "q = re + im*i";
+  EXPECT_TRUE(defined);
+  EXPECT_EQ(Types(g).back(), 'D');
 }
 
 TEST_F(NewGraphs, KindsAreNamedAndLettered) {
