@@ -255,23 +255,20 @@ class GraphExamplesTest : public GuidedExamplesTest {
   }
 };
 
+struct GraphExampleCase {
+  const char* example;
+  unsigned char graph, plot;
+  std::vector<std::string> plots;
+  size_t questions;
+};
+
 // Curves in the plane need no question; the surface examples ask for their variables (two
-// independent ones are wanted) and take the proposals, subscripted names among them.
-TEST_F(GraphExamplesTest, GraphExamplesRunToTheirEndWithTheirGraphs) {
-  const struct {
-    const char* example;
-    unsigned char graph, plot;
-    std::vector<std::string> plots;
-    size_t questions;
-  } cases[] = {
-      {"E1", 'G', 'L', {"m1x2[x,y]"}, 0},
-      {"E2", 'G', 'L', {"m1x2[x,y]", "m1x2[x,_[y,2]]"}, 0},
-      {"G4", 'G', 'L', {"m1x2[x,y]"}, 0},
-      {"G5", 'G', 'L', {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}, 0},
-      {"F1", 'Z', 'D', {"m1x3[x,y,z]"}, 1},
-      {"F2", 'Z', 'D', {"m1x3[x,y,z]", "m1x3[x,y,_[z,2]]"}, 2},
-  };
-  for (const auto& c : cases) {
+// independent ones are wanted) and take the proposals, subscripted names among them. Each group
+// plays in a notebook of its own, one example after the other, as a user opening it would.
+class GraphExampleRuns : public GraphExamplesTest, public ::testing::WithParamInterface<std::vector<GraphExampleCase>> {};
+
+TEST_P(GraphExampleRuns, RunToTheirEndWithTheirGraphs) {
+  for (const GraphExampleCase& c : GetParam()) {
     gNewGraphMemory = {};
     host.variableDialogs.clear();
     host.problems.clear();
@@ -284,6 +281,15 @@ TEST_F(GraphExamplesTest, GraphExamplesRunToTheirEndWithTheirGraphs) {
     expectModesAsBefore();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, GraphExampleRuns,
+    ::testing::Values(std::vector<GraphExampleCase>{{"E1", 'G', 'L', {"m1x2[x,y]"}, 0},
+                                                    {"E2", 'G', 'L', {"m1x2[x,y]", "m1x2[x,_[y,2]]"}, 0}},
+                      std::vector<GraphExampleCase>{{"G4", 'G', 'L', {"m1x2[x,y]"}, 0},
+                                                    {"G5", 'G', 'L', {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}, 0}},
+                      std::vector<GraphExampleCase>{{"F1", 'Z', 'D', {"m1x3[x,y,z]"}, 1},
+                                                    {"F2", 'Z', 'D', {"m1x3[x,y,z]", "m1x3[x,y,_[z,2]]"}, 2}}));
 
 // The examples of scatter plots, surfaces and space curves run to their end and leave their graph.
 TEST_F(GraphExamplesTest, PlotExamplesRunToTheirEndWithTheirGraphs) {

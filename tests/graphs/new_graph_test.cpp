@@ -288,3 +288,20 @@ TEST_F(NewGraphs, AnAutomaticRangeWithAnErrorShowsItAndChangesNothing) {
 
 }  // namespace
 }  // namespace graphtest
+
+namespace graphtest {
+namespace {
+
+// A second new graph in a notebook that holds one already declares its own variables without a
+// complaint.
+TEST_F(NewGraphs, ASecondGraphInTheNotebookDeclaresItsVariablesQuietly) {
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  SelectEquation(Ref(y), nPlus(Ref(x), NewInt(1)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_EQ(host.problems, "");
+}
+
+}  // namespace
+}  // namespace graphtest
