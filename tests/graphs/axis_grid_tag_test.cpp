@@ -37,7 +37,7 @@ class AxesGridsTags : public GraphTest {
   }
   // The tick values of a range (and where the name goes), the loop ended afterwards.
   std::vector<double> Ticks(Obj** range, double inc, double* name = nullptr, std::vector<bool>* major = nullptr) {
-    OwnedRange owned(range);
+    OwnedRange owned{range};
     AxisRangeLoop a;
     const AxisLoopScope scope(a);
     SetAxisRange(range, &a, inc);
