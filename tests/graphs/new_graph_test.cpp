@@ -128,7 +128,7 @@ TEST_F(NewGraphs, ACurveOfOtherVariablesIsAddedWithoutAsking) {
   Obj** added = SubObj(g, (*g)->count - 1);
   ASSERT_EQ((*added)->type, 'L');
   EXPECT_EQ(Show(SubObj(added, 1)), "[x,u]");
-  EXPECT_EQ(Types(g), "VVVVLL");
+  EXPECT_EQ(Types(g), "RRXXVVVVLL");
 }
 
 // The guided examples find the graph the last command made or added to; once it is gone (undone,

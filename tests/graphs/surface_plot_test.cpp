@@ -243,11 +243,12 @@ class SurfaceRecords : public Surfaces {
     SavingGraphCaches = false;
     Surfaces::TearDown();
   }
-  // Reads text in place of the main theory's statements; the error code.
+  // Reads text in place of the main theory's graphs; the error code.
   short Paste(const std::string& text) {
-    while ((*main)->count > FirstProp(main)) {
-      Obj** s = SubObj(main, (*main)->count - 1);
-      DeleteObj(main, (*main)->count - 1, (*main)->count);
+    for (int i = (*main)->count - 1; i >= FirstProp(main); --i) {
+      Obj** s = SubObj(main, i);
+      if (!IsGraph(s)) continue;  // the declarations stay for the pasted graph
+      DeleteObj(main, i, i + 1);
       DisposeObj(s);
     }
     ZeroTheSel();
@@ -295,8 +296,12 @@ TEST_F(SurfaceRecords, ASheetWithOneRowIsSampledAnewAtThePlotsSize) {
   EXPECT_EQ(SheetRows(sch), 9);
   EXPECT_EQ(SheetCols(sch), 9);
   EXPECT_FALSE(SheetCell(sch, 0, 1)->flags & kP3DComputed);
-  EXPECT_EQ(Paste(head + "~gs2 2 0 0 ? 0 1 1 1\n0 1 1 1\n~t~p0\n0 "), kErrBadInput) << "cut short";
-  EXPECT_EQ(Paste(head + "~gs1030 2 0 0 ? ~t~p0\n0 "), kErrBadInput) << "too many rows";
+}
+
+TEST_F(SurfaceRecords, DamagedSheetsAreRefused) {
+  const std::string head = "~G1 1 160 352\n0 1 3 4 4\n(x=-1...1):(y=-1...1)~D2 5 1 16777215 ? ? (x):(y):(x=-1...1):(y=-1...1):(x)~p0\n1 ";
+  for (const char* sheet : {"~gs2 2 0 0 ? 0 1 1 1\n0 1 1 1\n~t~p0\n0 ", "~gs1030 2 0 0 ? ~t~p0\n0 "})
+    EXPECT_EQ(Paste(head + sheet), kErrBadInput) << sheet;
 }
 
 }  // namespace
