@@ -28,6 +28,7 @@ class AxesGridsTags : public GraphTest {
  protected:
   void SetUp() override {
     GraphTest::SetUp();
+    InstallCommentServices();  // tags' comments are freed with their notebook
     GeneratePreDef(main, kPredefLog);
     Compile(main);
     StartCalc(true);  // the graph drawing evaluates with a fresh value stack

@@ -256,7 +256,7 @@ class SurfaceRecords : public Surfaces {
     return oCatchError([&] { ReadInObj(in.get()); });
   }
   Obj** FirstPlot() {
-    Obj** g = SubObj(main, FirstProp(main));
+    Obj** g = SubObj(main, (*main)->count - 1);  // the pasted graph comes after the declarations
     return SubObj(g, FirstProp(g));
   }
 };
@@ -286,7 +286,7 @@ TEST_F(SurfaceRecords, ASampledSheetSavesAndReadsBackTheSame) {
     const size_t at = s.find('\n', s.find("~gs"));
     return s.substr(at, s.find('~', at) - at);
   };
-  EXPECT_EQ(cellsAfterFirst(ObjectAsText(SubObj(main, FirstProp(main)))), cellsAfterFirst(text));
+  EXPECT_EQ(cellsAfterFirst(ObjectAsText(SubObj(main, (*main)->count - 1))), cellsAfterFirst(text));
 }
 
 TEST_F(SurfaceRecords, ASheetWithOneRowIsSampledAnewAtThePlotsSize) {
