@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/forward_calls.h"
+#include "engine/expand.h"
 #include "engine/simplify.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
@@ -51,7 +51,7 @@ Obj** GraphRangeEnd(Obj** graph, int k, int end) {
 }
 
 Obj** ShiftedEnd(Obj** end, double delta) {
-  return Expand(Simplify(nPlus(DupObj(end), NewReal(delta))));
+  return ExpandFully(Simplify(nPlus(DupObj(end), NewReal(delta))));
 }
 
 void expandRange(Obj** graph, int k, bool zoomIn, Obj*** start, Obj*** end) {
