@@ -1,12 +1,13 @@
 // The graph button column: per-size geometry, drawing, the press and the four actions.
 #include "graphs/graph_buttons.h"
 
+#include <algorithm>
+
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/hit_test.h"
 #include "display/invalidation.h"
 #include "display/pixel_cache.h"
-#include "display/statement_icons.h"
 #include "foundation/undo.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
@@ -29,11 +30,6 @@ constexpr GraphButtonMetrics kSizes[6] = {
     {108, 2, 60, 8, 436, 96},       {216, 4, 120, 16, 872, 192},   {432, 8, 240, 32, 1744, 384},
 };
 
-// Icon ids per button (one per icon size class), and in the other state (armed, panel shown).
-constexpr int32_t kIcons[4][3] = {{14576, 14640, 14704}, {14592, 14656, 14720}, {14608, 14672, 14736}, {14624, 14688, 14752}};
-constexpr int32_t kKnifeArmedIcons[3] = {14768, 14800, 14832};
-constexpr int32_t kDetailsShownIcons[3] = {14784, 14816, 14848};
-
 const GraphButtonMetrics& Sizes() { return GraphButtonSizes(dIconIndex); }
 
 bool TooShort() {
@@ -49,6 +45,35 @@ void Track(Obj** graph, int code, oPane* pane, void (*action)(Obj**, oPane*)) {
   const oZone z = SetAGBRect(code);
   TrackRectButton(&z, pane, [](unsigned char* arg, oPane* p) { current(GraphArg(arg), p); },
                   reinterpret_cast<unsigned char*>(graph));
+}
+
+// A button's picture, drawn to its zone: a grey face with a small glyph, the other state (armed
+// zoom box, panel shown) in black.
+void DrawButtonPicture(int k, bool otherState, const oZone& z) {
+  DrawPort->paintZone(&z, &oLtGray);
+  DrawPort->frameZone(&z, 1, &oDkGray, 0, kModeCopy);
+  const int32_t w = oZoneWidth(z), h = oZoneHeight(z), cx = (z.left + z.right) / 2, cy = (z.top + z.bottom) / 2;
+  const int32_t r = std::max<int32_t>(std::min(w, h) / 4, 1);
+  const oColor* ink = &oBlack;
+  if (k == kZoomBoxButton || k == kZoomOutButton) {
+    const oZone inner{cx - r, cy - r, cx + r, cy + r, 0, 0};
+    if (k == kZoomBoxButton && otherState) DrawPort->paintZone(&inner, ink);
+    else DrawPort->frameZone(&inner, 1, ink, 0, kModeCopy);
+    if (k == kZoomOutButton) {
+      const oZone outer{z.left + 1, z.top + 1, z.right - 1, z.bottom - 1, 0, 0};
+      DrawPort->frameZone(&outer, 1, ink, 0, kModeCopy);
+    }
+  } else if (k == kResolutionButton) {
+    const int32_t q = h / 4;
+    const oPoint up[3] = {{cx, cy - q - r / 2}, {cx - r, cy - q + r / 2}, {cx + r, cy - q + r / 2}};
+    const oPoint down[3] = {{cx, cy + q + r / 2}, {cx - r, cy + q - r / 2}, {cx + r, cy + q - r / 2}};
+    DrawPort->paintPolygon(3, up, ink, kModeCopy, 0, 0);
+    DrawPort->paintPolygon(3, down, ink, kModeCopy, 0, 0);
+  } else {
+    const oPoint right[3] = {{cx - r / 2, cy - r}, {cx - r / 2, cy + r}, {cx + r / 2, cy}};
+    const oPoint down[3] = {{cx - r, cy - r / 2}, {cx + r, cy - r / 2}, {cx, cy + r / 2}};
+    DrawPort->paintPolygon(3, otherState ? down : right, ink, kModeCopy, 0, 0);
+  }
 }
 
 void WhiteLine(int32_t width, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -116,10 +141,9 @@ void DrawGBs(Obj** graph) {
   for (int k = 0; k < 4; ++k) {
     grown = SetAGBRect(k);
     oInsetZone(&grown, -s.edge, -s.edge);
-    const int32_t* ids = kIcons[k];
-    if (k == kZoomBoxButton && GraphFlag(graph, kGraphKnifeArmed)) ids = kKnifeArmedIcons;
-    if (k == kDetailsButton && GraphFlag(graph, kGraphDetailsShown)) ids = kDetailsShownIcons;
-    DrawGraphIcon(ids[0], ids[1], ids[2], &grown);
+    const bool other = (k == kZoomBoxButton && GraphFlag(graph, kGraphKnifeArmed)) ||
+                       (k == kDetailsButton && GraphFlag(graph, kGraphDetailsShown));
+    DrawButtonPicture(k, other, grown);
     WhiteLine(s.gutter, grown.left, grown.bottom, grown.right - s.gutter, grown.bottom);
   }
   const int32_t top = gLimits.vbounds.top;
