@@ -1,6 +1,7 @@
 // Graph statements on screen: layout, painting from the cache, the frame, messages, errors and
 // the rendering of the plots in their fixed order.
 #include "graphs/graph_drawing.h"
+#include "graphs/graph_buttons.h"
 
 #include <algorithm>
 #include <string>
@@ -235,6 +236,7 @@ void DrawGraph(Obj** graph) {
       DrawGraphNFrame(graph);
     } else if (map) {
       DrawPort->restorePix(tWhere.left + map->zone.left, tWhere.top + map->zone.top, map);
+      if (dShowIcons || gShowIcons) DrawGBs(graph);
     } else if (!GraphFlag(graph, kGraphComputeOnce) && !GraphsComputeAutomatically(graph)) {
       CrossOutGraph(graph);
     } else {
@@ -269,6 +271,7 @@ void DrawGraphFrame(Obj** graph) {
     DrawPort->lineTo(grow.right - pen, grow.bottom - k * step);
   }
   DrawPort->endLine();
+  DrawGBs(graph);
 }
 
 void DrawGraphMessage(const char* text, char placement) {

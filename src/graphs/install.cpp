@@ -5,6 +5,7 @@
 #include "display/invalidation.h"
 #include "display/pixel_cache.h"
 #include "display/statement_body_services.h"
+#include "editor/editor_services.h"
 #include "engine/manip_host_services.h"
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
@@ -13,6 +14,7 @@
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
+#include "graphs/graph_mouse.h"
 #include "graphs/graph_records.h"
 #include "graphs/grid_plot.h"
 #include "graphs/graph_record.h"
@@ -25,6 +27,7 @@
 #include "notebook/text_writer.h"
 #include "numeric/numeric_command_services.h"
 #include "shell/neighbour_services.h"
+#include "shell/widget.h"
 
 namespace {
 
@@ -67,6 +70,7 @@ void FillStatementBodies() {
   s.PlotLines = PlotLines;
   s.PlotColor = PlotColorOf;
   s.ResolveSurfacePlot = ResolveSurfacePlot;
+  s.ClickGraph = ClickGraph;
 }
 
 }  // namespace
@@ -78,6 +82,9 @@ void InstallGraphs() {
   gNeighbours.DropNotebookImages = DropNotebookImages;
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
+  gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
+    if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
+  };
   gNumericCommandServices.GetNearestGraph = GetNearestGraph;
   gNumericCommandServices.SetLimits = LimitsOfGraph;
   gNotebookDisplayServices.BackgroundGraphs = BackgroundGraphs;
