@@ -233,13 +233,7 @@ bool LabelPanel(int32_t rows, int32_t i, int32_t j) {
 }  // namespace
 
 Obj** NewContourPlot(Obj** vector, Obj** range1, Obj** range2, Obj** expr, int r, int earlier) {
-  Obj** plot = NewPlotRecord('O');
-  const int32_t side = (1 << std::clamp(r, 0, kMaxResolution)) + 1;
-  Slot(plot, 0).obj = NewSheetCache(side, side);
-  SetObj(plot, 1, vector);
-  SetObj(plot, 2, range1);
-  SetObj(plot, 3, range2);
-  SetObj(plot, 4, expr);
+  Obj** plot = NewSheetPlot('O', vector, range1, range2, expr, r);
   InitPlotPopup(plot, kContourSpacingPopup, kSpacingMenu, 4);
   InitPlotPopup(plot, kContourResolutionPopup, kResolutionMenu, 1);
   InitPlotPopup(plot, kContourStylePopup, kStyleMenu, 1);

@@ -1,10 +1,14 @@
 // Plot statement records: the kind table of slots and pop-ups, and the fields after the slots.
 #include "graphs/plot_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/memory.h"
+#include "foundation/tree.h"
+#include "graphs/graph_record.h"
 #include "graphs/graph_records.h"
+#include "graphs/sheet_cache.h"
 #include "notebook/prefs.h"
 #include "shell/menus.h"
 
@@ -88,6 +92,17 @@ void InitPlotPopup(Obj** plot, int k, int menu, int item) {
   if (!p) return;
   oInitPopup(p, menu, (menu << 8) | item);
   if (oColor* c = PlotColorOf(plot, k)) oUnpackColor(c, p->value);
+}
+
+Obj** NewSheetPlot(unsigned char type, Obj** vector, Obj** range1, Obj** range2, Obj** expr, int r) {
+  Obj** plot = NewPlotRecord(type);
+  const int32_t side = (1 << std::clamp(r, 0, kMaxResolution)) + 1;
+  Slot(plot, 0).obj = NewSheetCache(side, side);
+  SetObj(plot, 1, vector);
+  SetObj(plot, 2, range1);
+  SetObj(plot, 3, range2);
+  SetObj(plot, 4, expr);
+  return plot;
 }
 
 Obj** GraphOfPlot(Obj** plot) {

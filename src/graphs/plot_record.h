@@ -26,6 +26,9 @@ int PlotPopupCount(unsigned char type);
 bool IsPlot(Obj** h);
 // A new plot record of the kind with empty slots and cleared fields.
 Obj** NewPlotRecord(unsigned char type);
+// A surface or contour record ('D', 'O') over vector, its two ranges and expression (all owned),
+// with a sheet of (2^r + 1) x (2^r + 1) cells, r held to 0 .. 10.
+Obj** NewSheetPlot(unsigned char type, Obj** vector, Obj** range1, Obj** range2, Obj** expr, int r);
 // The fields after the slots; null when h is no plot or its record has no room for them.
 PlotFields* PlotFieldsOf(Obj** h);
 // Pop-up k (from 1) of a plot, null when it has none.

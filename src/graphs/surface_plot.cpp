@@ -102,13 +102,7 @@ const OpticalStyle& OpticalStyleOf(int value) {
 }
 
 Obj** NewSurfacePlot(Obj** vector, Obj** range1, Obj** range2, Obj** shade, int r) {
-  Obj** plot = NewPlotRecord('D');
-  const int32_t side = (1 << std::clamp(r, 0, kMaxSheetExponent)) + 1;
-  Slot(plot, 0).obj = NewSheetCache(side, side);
-  SetObj(plot, 1, vector);
-  SetObj(plot, 2, range1);
-  SetObj(plot, 3, range2);
-  SetObj(plot, 4, shade);
+  Obj** plot = NewSheetPlot('D', vector, range1, range2, shade, r);
   InitPlotPopup(plot, kSurfaceMeshPopup, 186, 2);
   InitPlotPopup(plot, kSurfaceOpticalPopup, 185, 5);
   InitPlotPopup(plot, kSurfaceMappingPopup, 188, 1);
