@@ -13,9 +13,12 @@
 #include "foundation/predefined.h"
 #include "graph_fixture.h"
 #include "graphs/axis_plot.h"
+#include "graphs/contour_plot.h"
+#include "graphs/curve_plot.h"
 #include "graphs/depth_sort.h"
 #include "graphs/grid_plot.h"
 #include "graphs/plot_kinds.h"
+#include "graphs/surface_plot.h"
 #include "graphs/tag_plot.h"
 #include "notebook/comments.h"
 #include "platform/image_compare.h"
@@ -358,6 +361,29 @@ TEST_F(AxesGridsTags, AxesGridsAndTagsIn3DMatchTheirGoldenImage) {
   gInhibitBarGraph = false;
   ASSERT_EQ(error, 0);
   Golden(g, "axes-grid-tag-3d");
+}
+
+// One 3-D graph of every kind of piece: a surface with the contours of its height lying on it, a
+// space curve crossing it and two axes, all drawn through the one depth sort.
+TEST_F(AxesGridsTags, ASurfaceContoursACurveAndAxesIn3DMatchTheirGoldenImage) {
+  Obj** g = NewG3D(Range(x, -1, 1), Range(y, -1, 1), Range(u, -1, 1));
+  InsertObj(main, (*main)->count, g);
+  SetGraphResolution(g, 3);
+  Compile(main);
+  Compile(g);
+  auto saddle = [&] { return nList(Ref(x), Ref(y), nTimes(Ref(x), Ref(y))); };
+  Add(g, NewSurfacePlot(saddle(), Range(x, -1, 1), Range(y, -1, 1), nTimes(Ref(x), Ref(y)), 3));
+  Add(g, NewContourPlot(saddle(), Range(x, -1, 1), Range(y, -1, 1), nTimes(Ref(x), Ref(y)), 3));
+  Add(g, NewCurvePlot(nList(Ref(x), nNegate(Ref(x)), NewReal(0.5)), Range(x, -1, 1), 3));
+  Add(g, NewAxis(nList(Ref(x), NewInt(-1), NewInt(-1)), Range(x, -1, 1), Ref(x), 3));
+  Add(g, NewAxis(nList(NewInt(-1), NewInt(-1), Ref(u)), Range(u, -1, 1), Ref(u), 3));
+  static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
+  gInhibitBarGraph = true;
+  SetLimits(g);
+  const short error = oCatchError([&] { SortNDrawGraph(g); });
+  gInhibitBarGraph = false;
+  ASSERT_EQ(error, 0);
+  Golden(g, "mixed-3d");
 }
 
 }  // namespace
