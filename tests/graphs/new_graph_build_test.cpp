@@ -263,6 +263,49 @@ TEST_F(NewGraphBuild, AScatterPlotOfAMatrixRunsOverItsRows) {
   EXPECT_EQ(made[0].substr(0, made[0].find("~p")), "~S4 ? 255 ? ? (M_(k_100,1),M_(k_100,2)):(k_100=1 ...rows(M)):(3)");
 }
 
+// Axes and grids of each axis system, as the notebook writes them (declared at the top, so the
+// last built comes first).
+TEST_F(NewGraphBuild, AxesAndGridsFollowTheAxisSystem) {
+  const KindCase cases[] = {
+      {kLinear, {"x", "y"}, {"x"}, {"y"}, "~R8405120 ? (x,y):(y=ymin...ymax):(x=xmin...xmax):(0)|~R8405120 ? (x,y):(x=xmin...xmax):(y=ymin...ymax):(0)|~X2 8405120 (xmin,y):(y=ymin...ymax):(y)|~X1 8405120 (x,ymin):(x=xmin...xmax):(x)|"},
+      {kSemilogX, {"x", "y"}, {"x"}, {"y"}, "~R8405120 ? (log(x),y):(y=ymin...ymax):(log(x)=xmin...xmax):(0)|~R8405120 ? (x,y):(x=xmin...xmax):(y=ymin...ymax):(0)|~X1 8405120 (log(x),ymin):(log(x)=xmin...xmax):(x)|~X2 8405120 (xmin,y):(y=ymin...ymax):(y)|"},
+      {kLogLog, {"x", "y"}, {"x"}, {"y"}, "~R8405120 ? (log(x),y):(y=ymin...ymax):(log(x)=xmin...xmax):(0)|~R8405120 ? (x,log(y)):(x=xmin...xmax):(log(y)=ymin...ymax):(0)|~X1 8405120 (log(x),ymin):(log(x)=xmin...xmax):(x)|~X2 8405120 (xmin,log(y)):(log(y)=ymin...ymax):(y)|"},
+      {kPolar, {"r", "t"}, {"t"}, {"r"}, "~R8405120 ? (PolarToRect(r,t)):(t=0 ...2*'p):(r=0 ...gscale):(0)|~R8405120 ? (PolarToRect(r,t)):(r=0 ...gscale):(t=0 ...2*'p):(0)|~X1 8405120 (PolarToRect(gscale,t)):(t=0 ...2*'p):(t)|~X1 8405120 (PolarToRect(r,0)):(r=0 ...gscale):(r)|"},
+      {kIlluminated, {"x", "y", "z"}, {"x", "y"}, {"z"}, "~R8405120 ? (x,y,ymin):(y=ymin3...ymax3):(x=xmin3...xmax3):(0)|~R8405120 ? (x,y,ymin):(x=xmin3...xmax3):(y=ymin3...ymax3):(0)|~X1 8405120 (xmin3,ymin3,z):(z=ymin...ymax):(z)|~X1 8405120 (xmin3,y,ymin):(y=ymin3...ymax3):(y)|~X1 8405120 (x,ymin3,ymin):(x=xmin3...xmax3):(x)|"},
+      {kSpherical, {"r", "a", "b"}, {"a", "b"}, {"r"}, "~R8405120 ? (SphToRect(gscale,a,b)):(a=0 ...'p):(b=0 ...2*'p):('p/12)|~R8405120 ? (SphToRect(gscale,a,b)):(b=0 ...2*'p):(a=0 ...'p):('p/12)|~X1 8405120 (SphToRect(r,0,0)):(r=0 ...gscale):(r)|~X1 8405120 (SphToRect(gscale,a,0)):(a=0 ...'p):(a)|~X1 8405120 (SphToRect(gscale,'p/2,b)):(b=0 ...2*'p):(b)|"},
+      {kCylindrical, {"r", "a", "z"}, {"a", "z"}, {"r"}, "~R8405120 ? (CylToRect(r,a,ymin)):(a=0 ...2*'p):(r=0 ...gscale):(0)|~R8405120 ? (CylToRect(r,a,ymin)):(r=0 ...gscale):(a=0 ...2*'p):('p/6)|~R8405120 ? (CylToRect(gscale,a,z)):(a=0 ...2*'p):(z=ymin...ymax):(0)|~X1 8405120 (CylToRect(r,0,ymin)):(r=0 ...gscale):(r)|~X1 8405120 (CylToRect(gscale,a,ymin)):(a=0 ...2*'p):(a)|~X1 8405120 (CylToRect(gscale,0,z)):(z=ymin...ymax):(z)|"},
+  };
+  for (const KindCase& c : cases) {
+    Roles(c.spaces, c.indeps, c.deps);
+    Obj** g = EmptyGraph(c.kind);
+    SpecialAxes(g, c.kind);
+    SpecialGrids(g, c.kind);
+    std::string made;
+    for (const std::string& t : Statements(g)) made += t.substr(0, t.find("~p")) + "|";
+    EXPECT_EQ(made, c.statements) << std::hex << c.kind;
+  }
+}
+
+// The title tag of a 3-D graph sits in the middle of the top face, its text in the comment after it.
+TEST_F(NewGraphBuild, ATitleTagOfA3DGraphSitsOnTheTopFace) {
+  Roles({"x", "y", "z"}, {"x", "y"}, {"z"});
+  Obj** g = EmptyGraph(kIlluminated);
+  host.answer(851, 1);
+  SpecialTag(g, kIlluminated);
+  Obj** tag = SubObj(g, (*g)->count - 2);
+  ASSERT_EQ((*tag)->type, 'Y');
+  EXPECT_EQ(Show(SubObj(tag, 1)), "[(xmin3 + xmax3)/2,(ymin3 + ymax3)/2,ymax]");
+  EXPECT_EQ(Show(SubObj(tag, 2)), "[xmin3,ymin3,ymin]");
+  Obj** comment = SubObj(g, (*g)->count - 1);
+  EXPECT_EQ((*comment)->type, 'Q');
+  EXPECT_EQ((*comment)->level, (*tag)->level + 1);
+  // Cancelled, the dialog adds nothing.
+  host.answer(851, 2);
+  const int count = (*g)->count;
+  SpecialTag(g, kIlluminated);
+  EXPECT_EQ((*g)->count, count);
+}
+
 // A graph of no plot kind gets its declarations and ranges only.
 TEST_F(NewGraphBuild, ANoviceGraphGetsNoPlotAxisOrGrid) {
   Obj** a = Assume(main, nEqual(V("y"), nSquare(V("x"))));
