@@ -12,6 +12,7 @@
 #include "graphs/curve_cache.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/graph_records.h"
+#include "graphs/grid_plot.h"
 #include "graphs/surface_sampling.h"
 #include "notebook/file_format.h"
 #include "notebook/record_fields.h"
@@ -71,13 +72,18 @@ void ReadCurveCache(Obj** plot) {
   GetShort(0, 100);
   if (count < 2) oError(kErrBadInput);
   std::vector<CurvePoint> points = ReadCurvePoints(count);
-  // A grid keeps one cache per line; grid caches are not kept yet, so its lines are sampled anew.
-  if ((*plot)->type == 'R') return;
-  Obj** cch = NewCurveCache(count);
-  CacheHeader(cch)->state = static_cast<uint8_t>(kind < 0 ? int{kCacheNotComputed} : kind);
-  std::memcpy(CachePoints(cch), points.data(), points.size() * sizeof(CurvePoint));
+  std::unique_ptr<Obj*, void (*)(Obj**)> cch(NewCurveCache(count), _DisposeObjHandle);
+  CacheHeader(cch.get())->state = static_cast<uint8_t>(kind < 0 ? int{kCacheNotComputed} : kind);
+  std::memcpy(CachePoints(cch.get()), points.data(), points.size() * sizeof(CurvePoint));
+  // A grid keeps one cache per line, in the order its lines were written.
+  if ((*plot)->type == 'R') {
+    if (!Slot(plot, 0).obj) Slot(plot, 0).obj = NewGridCache(0);
+    AddGridLine(Slot(plot, 0).obj, cch.get());
+    cch.release();
+    return;
+  }
   if (Obj** old = Slot(plot, 0).obj) _DisposeObjHandle(old);
-  Slot(plot, 0).obj = cch;
+  Slot(plot, 0).obj = cch.release();
 }
 
 // A sheet cell's flags travel in bits 28 .. 31 of its packed colour.
@@ -131,16 +137,8 @@ void txSheetCache(Obj** sch) {
   }
 }
 
-}  // namespace
-
-void txGraphicCache(Obj** plot) {
-  if (HasSheetCache((*plot)->type)) {
-    if (Obj** sch = Slot(plot, 0).obj) txSheetCache(sch);
-    return;
-  }
-  if (!HasCurveCache((*plot)->type) || (*plot)->type == 'R') return;
-  Obj** cch = Slot(plot, 0).obj;
-  if (!cch) return;
+// One curve cache as a "~gc" record.
+void txCurveCache(Obj** cch) {
   const int32_t count = CacheCount(cch);
   if (count < 2 || count > kMaxFileCachePoints) return;
   putstream->putF("%cgc%d %ld ? ", '~', static_cast<int>(static_cast<int8_t>(CacheState(cch))), static_cast<long>(count));
@@ -154,6 +152,22 @@ void txGraphicCache(Obj** plot) {
     putstream->putF("%ld %hd %hd %hd\n", static_cast<long>(points[i].position), valid ? p.x : static_cast<int16_t>(kFileNoValue),
                     p.y, p.z);
   }
+}
+
+}  // namespace
+
+void txGraphicCache(Obj** plot) {
+  if (HasSheetCache((*plot)->type)) {
+    if (Obj** sch = Slot(plot, 0).obj) txSheetCache(sch);
+    return;
+  }
+  if (!HasCurveCache((*plot)->type)) return;
+  if ((*plot)->type == 'R') {
+    Obj** gch = Slot(plot, 0).obj;
+    for (int32_t i = 0; i < GridCacheCount(gch) && GridLine(gch, i); ++i) txCurveCache(GridLine(gch, i));
+    return;
+  }
+  if (Obj** cch = Slot(plot, 0).obj) txCurveCache(cch);
 }
 
 void rdGraphicCache(Sel* entry) {

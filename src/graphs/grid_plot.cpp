@@ -124,6 +124,13 @@ void AllocGridCache(Obj** gch, int32_t n) {
   GrowTo(gch, n + old);
 }
 
+void AddGridLine(Obj** gch, Obj** cch) {
+  int32_t free = 0;
+  while (free < CountOf(gch) && Lines(gch)[free]) ++free;
+  if (free == CountOf(gch)) AllocGridCache(gch, std::max<int32_t>(CountOf(gch), 1));
+  Lines(gch)[free] = cch;
+}
+
 void TrimBackGrid(Obj** gch, int32_t first) {
   for (int32_t i = std::max(first, 0); i < GridCacheCount(gch) && Lines(gch)[i]; ++i) {
     _DisposeObjHandle(Lines(gch)[i]);

@@ -28,6 +28,9 @@ Obj** GridLine(Obj** gch, int32_t i);
 void InvalGCache(Obj** gch);
 // Grows the table to n + its count entries when it holds no more than n; 13308 beyond 500.
 void AllocGridCache(Obj** gch, int32_t n);
+// Stores a line cache read from a file in the table's first free entry, growing the table
+// (13308 beyond 500 lines).
+void AddGridLine(Obj** gch, Obj** cch);
 // Disposes of the line caches from index first up to the first null entry.
 void TrimBackGrid(Obj** gch, int32_t first);
 // Readies the cache of the loop's current line and chooses its colour and style.

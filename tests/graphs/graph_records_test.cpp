@@ -8,6 +8,7 @@
 #include "engine/conclusions.h"
 #include "foundation/errors.h"
 #include "graph_fixture.h"
+#include "graphs/grid_plot.h"
 #include "notebook/file_format.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
@@ -93,6 +94,39 @@ TEST_F(GraphRecords, AGraphWithASampledCurveSavesAndReadsBackTheSame) {
   // Reopened and saved, the notebook is written byte for byte as before: the animation range
   // starts at the integer 0, which must not read back as a decimal number.
   ASSERT_NE(saved.find("0 ...2"), std::string::npos) << saved;
+  copy.prefs.cacheSwitch = 1;
+  EXPECT_EQ(Save(&copy), saved);
+}
+
+// A grid keeps one cache per line; they are written after the grid and read back in order.
+TEST_F(GraphRecords, AGridSavesItsLinesAndReadsThemBackInOrder) {
+  Obj** g = Graph(-2, 2, -1, 4);
+  Obj** grid = NewGrid(nList(Ref(x), Ref(y)), Range(x, -2, 2), Range(y, -1, 4), NewInt(1));
+  InsertObj(g, (*g)->count, grid);
+  Compile(g);
+  SetLimits(g);
+  {
+    const TheoryScope keep;
+    SetTheory(g);
+    PlotGrid(grid);
+  }
+  Obj** gch = Slot(grid, 0).obj;
+  int32_t lines = 0;
+  while (lines < GridCacheCount(gch) && GridLine(gch, lines)) ++lines;
+  ASSERT_EQ(lines, 6);  // y = -1 .. 4 in steps of 1
+  nb->prefs.cacheSwitch = 1;
+  const std::string saved = Save(nb);
+  Notebook copy;
+  ASSERT_EQ(Load(saved, &copy), 0) << saved;
+  Obj** g2 = nullptr;
+  for (int i = FirstProp(copy.mainTheory); i < (*copy.mainTheory)->count; ++i)
+    if ((*SubObj(copy.mainTheory, i))->type == 'G') g2 = SubObj(copy.mainTheory, i);
+  ASSERT_TRUE(g2);
+  Obj** gch2 = Slot(SubObj(g2, FirstProp(g2)), 0).obj;
+  for (int32_t k = 0; k < lines; ++k) {
+    ASSERT_TRUE(GridLine(gch2, k)) << k;
+    EXPECT_EQ(CachePoints(GridLine(gch2, k))[1].point.y, CachePoints(GridLine(gch, k))[1].point.y) << k;
+  }
   copy.prefs.cacheSwitch = 1;
   EXPECT_EQ(Save(&copy), saved);
 }
