@@ -300,8 +300,9 @@ TEST_F(GraphExamplesTest, PlotExamplesRunToTheirEndWithTheirGraphs) {
     bool clean;  // no alert on the way
   } cases[] = {
       {"E3", "=[P,m1x2[1,2]]", 'S', true},
-      // These still meet alerts on the way (13201); they end all the same.
-      {"F3", "=[P,m1x3[1,2,-[3]]]", 'S', false},
+      {"F3", "=[P,m1x3[1,2,-[3]]]", 'S', true},
+      // The space curve's F is declared a function in the notebook, so defining F = [t, t^2, t^3]
+      // meets 13194 on the way; the graph is made all the same.
       {"F4", nullptr, 'L', false},
   };
   for (const auto& c : cases) {
