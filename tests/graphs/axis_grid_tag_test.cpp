@@ -77,6 +77,24 @@ class AxesGridsTags : public GraphTest {
   QImage Shot(const oZone& z) {
     return static_cast<mGWorld*>(canvas.get())->image.copy(z.left, z.top, z.right - z.left, z.bottom - z.top).convertToFormat(QImage::Format_RGB32);
   }
+  // A 3-D graph over -1 .. 1 in x, y and u at resolution 3, at the end of the main theory.
+  Obj** Cube3D() {
+    Obj** g = NewG3D(Range(x, -1, 1), Range(y, -1, 1), Range(u, -1, 1));
+    InsertObj(main, (*main)->count, g);
+    SetGraphResolution(g, 3);
+    Compile(main);
+    Compile(g);
+    return g;
+  }
+  // Draws a 3-D graph through the depth sort on a white canvas, without the progress bar.
+  short DrawSorted(Obj** g) {
+    static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
+    gInhibitBarGraph = true;
+    SetLimits(g);
+    const short error = oCatchError([&] { SortNDrawGraph(g); });
+    gInhibitBarGraph = false;
+    return error;
+  }
   void Golden(Obj** graph, const char* name) {
     ExpectMatchesGolden(Shot(gLimits.vbounds), std::string(ORVANTA_GRAPHS_GOLDEN_DIR) + "/" + name + ".png", name);
   }
@@ -340,11 +358,7 @@ TEST_F(AxesGridsTags, TagAlignmentsMatchTheirGoldenImage) {
 // An axis with its ticks and name, a grid and a tag with a stem in a 3-D graph, drawn through the
 // depth sort.
 TEST_F(AxesGridsTags, AxesGridsAndTagsIn3DMatchTheirGoldenImage) {
-  Obj** g = NewG3D(Range(x, -1, 1), Range(y, -1, 1), Range(u, -1, 1));
-  InsertObj(main, (*main)->count, g);
-  SetGraphResolution(g, 3);
-  Compile(main);
-  Compile(g);
+  Obj** g = Cube3D();
   Add(g, NewGrid(nList(Ref(x), Ref(y), NewInt(-1)), Range(y, -1, 1), Range(x, -1, 1), NewReal(0.5)));
   Add(g, NewAxis(nList(Ref(x), NewInt(-1), NewInt(-1)), Range(x, -1, 1), Ref(x), 3));
   Add(g, NewAxis(nList(NewInt(-1), NewInt(-1), Ref(u)), Range(u, -1, 1), Ref(u), 3));
@@ -354,35 +368,21 @@ TEST_F(AxesGridsTags, AxesGridsAndTagsIn3DMatchTheirGoldenImage) {
   InsertObj(g, (*g)->count, comment);
   (*comment)->level = static_cast<uint8_t>((*tag)->level + 1);
   Compile(g);
-  static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
-  gInhibitBarGraph = true;
-  SetLimits(g);
-  const short error = oCatchError([&] { SortNDrawGraph(g); });
-  gInhibitBarGraph = false;
-  ASSERT_EQ(error, 0);
+  ASSERT_EQ(DrawSorted(g), 0);
   Golden(g, "axes-grid-tag-3d");
 }
 
 // One 3-D graph of every kind of piece: a surface with the contours of its height lying on it, a
 // space curve crossing it and two axes, all drawn through the one depth sort.
 TEST_F(AxesGridsTags, ASurfaceContoursACurveAndAxesIn3DMatchTheirGoldenImage) {
-  Obj** g = NewG3D(Range(x, -1, 1), Range(y, -1, 1), Range(u, -1, 1));
-  InsertObj(main, (*main)->count, g);
-  SetGraphResolution(g, 3);
-  Compile(main);
-  Compile(g);
+  Obj** g = Cube3D();
   auto saddle = [&] { return nList(Ref(x), Ref(y), nTimes(Ref(x), Ref(y))); };
   Add(g, NewSurfacePlot(saddle(), Range(x, -1, 1), Range(y, -1, 1), nTimes(Ref(x), Ref(y)), 3));
   Add(g, NewContourPlot(saddle(), Range(x, -1, 1), Range(y, -1, 1), nTimes(Ref(x), Ref(y)), 3));
   Add(g, NewCurvePlot(nList(Ref(x), nNegate(Ref(x)), NewReal(0.5)), Range(x, -1, 1), 3));
   Add(g, NewAxis(nList(Ref(x), NewInt(-1), NewInt(-1)), Range(x, -1, 1), Ref(x), 3));
   Add(g, NewAxis(nList(NewInt(-1), NewInt(-1), Ref(u)), Range(u, -1, 1), Ref(u), 3));
-  static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
-  gInhibitBarGraph = true;
-  SetLimits(g);
-  const short error = oCatchError([&] { SortNDrawGraph(g); });
-  gInhibitBarGraph = false;
-  ASSERT_EQ(error, 0);
+  ASSERT_EQ(DrawSorted(g), 0);
   Golden(g, "mixed-3d");
 }
 
