@@ -28,12 +28,21 @@
 
 namespace {
 
-// A paste into a conclusion goes into a copy of it made an assumption.
-void PreserveSelectedConclusions() {
+// Before pasted text is read into the selection: a paste into a conclusion goes into a copy of it
+// made an assumption, and a paste into part of an expression into a fresh parenthesis there ('('
+// typed over the part, emptied by a backspace unless the part was a placeholder), so that the
+// text keeps its own precedence.
+void PrepareInsertion() {
   for (int i = 0; i < SelCount(TheSelection); ++i) {
     Obj** s = GetObjProp(TheSelection[i].object);
     if (s && (*s)->type == 'C') PreserveConclusion(TheSelection[i].object);
   }
+  const Sel& first = TheSelection[0];
+  if (!first.object || IsProp(first.object)) return;
+  const bool placeholder = TypeOfObj(first.object) == '?';
+  FromKeyboard = FromFile = false;
+  NotebookChar('(');
+  if (!placeholder) NotebookChar(0x6602);
 }
 
 // An expression inserted at the comment's editor selection as one edit.
@@ -61,7 +70,7 @@ void CommentPaste() {
   if (text.rfind("~Q", 0) == 0) {
     eHiliteToggle();
     ZeroComment();
-    return PasteSel(PreserveSelectedConclusions);
+    return PasteSel(PrepareInsertion);
   }
   if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) return InsertIntoComment(tree);
   if (CommentData(theComment)->style == 'c' && TextResemblance(text) == kTextNumbers) {
@@ -81,7 +90,7 @@ void InstallClipboardCommands() {
   SetCommandAction("CopySel", [](long, long) { CopySel(); });
   SetCommandAction("CopySelAsExpr", [](long, long) { CopySelAsExpr(); });
   SetCommandAction("CopySelAsPict", [](long, long) { CopySelAsPict(); });
-  SetCommandAction("PasteSel", [](long, long) { PasteSel(PreserveSelectedConclusions); });
+  SetCommandAction("PasteSel", [](long, long) { PasteSel(PrepareInsertion); });
   SetCommandAction("DoCopyHTMLEmbedder", [](long, long) { DoCopyHTMLEmbedder(ActiveDisplayName()); });
   gEditorServices.doPaste = CommentPaste;
 }
