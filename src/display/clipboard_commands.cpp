@@ -6,6 +6,8 @@
 #include <string>
 
 #include "display/commands.h"
+#include "display/comment_view.h"
+#include "display/statements.h"
 #include "display/typing.h"
 #include "editor/commands.h"
 #include "editor/edit_copy.h"
@@ -13,13 +15,20 @@
 #include "editor/editor_services.h"
 #include "editor/encoding_reader.h"
 #include "editor/highlight.h"
+#include "editor/math_to_editor.h"
+#include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/word.h"
 #include "foundation/clipboard.h"
+#include "foundation/constructors.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
+#include "foundation/theories.h"
 #include "foundation/selection.h"
 #include "foundation/tree.h"
 #include "notebook/comments.h"
 #include "notebook/copy_paste.h"
+#include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/html_page.h"
 #include "notebook/notebook.h"
@@ -55,6 +64,31 @@ void InsertIntoComment(eExpr* tree) {
   PostPostModify();
 }
 
+// Mathematics pasted into a comment: read as notebook text into the placeholder of a temporary
+// assumption after the comment, then inserted at the comment's selection as a typeset expression.
+void PasteMathIntoComment(const std::string& text) {
+  Obj** comment = theComment;
+  const esel saved = eTheSelection ? eTheSelection[0] : esel{};
+  eHiliteToggle();
+  ZeroComment();
+  Obj** temporary = NewAssumptionOf(NewUnk());
+  InsertProp(temporary, comment);
+  ZeroTheSel();
+  Select(SubObj(temporary, 0), kSelWhole);
+  const short code = oCatchError([&] { ReadPastedText(text); });
+  ZeroTheSel();
+  Obj** expr = (*temporary)->count > 0 ? TakeObj(temporary, 0) : nullptr;
+  Obj** container = (*temporary)->parent;
+  DeleteObj(container, (*temporary)->index, (*temporary)->index + 1);
+  ResumeCommentEditing(comment, &saved);
+  if (expr && TypeOfObj(expr) != '?' && !code) InsertIntoComment(VandToExpr(expr));
+  if (expr) DisposeObj(expr);
+  if (MainTheory) VirginCompile(MainTheory);
+  ChangeNotebook();
+  ResizeToBirddog(comment, kSelWhole, nullptr);
+  oCheck(code);
+}
+
 // Paste while a comment is edited: the expression flavour alone decides when present; notebook
 // records leave the comment; numbers make a table; other text is typed into the comment.
 void CommentPaste() {
@@ -73,12 +107,14 @@ void CommentPaste() {
     return PasteSel(PrepareInsertion);
   }
   if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) return InsertIntoComment(tree);
-  if (CommentData(theComment)->style == 'c' && TextResemblance(text) == kTextNumbers) {
+  const int kind = CommentData(theComment)->style == 'c' ? TextResemblance(text) : kTextPlain;
+  if (kind == kTextNumbers) {
     eHiliteToggle();
     ZeroComment();
     PasteNewTable(text);
     return;
   }
+  if (kind == kTextMath) return PasteMathIntoComment(text);
   eInsertText(text.data(), static_cast<long>(text.size()));
 }
 

@@ -295,6 +295,11 @@ void BlinkComment() {
 
 void EndCommentEditing() { LeaveComment(); }
 
+void ResumeCommentEditing(Obj** comment, const esel* sel) {
+  StartEditing(comment);
+  if (sel && sel->expr) eSelectSel(sel);
+}
+
 void InstallCommentDisplay() {
   gStatementBodyServices.SizeComment = SizeComment;
   gStatementBodyServices.DrawComment = DrawComment;

@@ -5,6 +5,7 @@
 #include "display/statement_body_services.h"
 #include "editor/selection.h"
 #include "editor/word.h"
+#include "foundation/clipboard.h"
 #include "foundation/comment_services.h"
 #include "foundation/undo.h"
 #include "notebook/comments.h"
@@ -13,7 +14,7 @@
 namespace typingtest {
 namespace {
 
-constexpr int kSplitKey = 0x6642, kBackspace = 0x6602;
+constexpr int kSplitKey = 0x6642, kBackspace = 0x6602, kPaste = 0x6115;
 
 class CommentEditing : public TypingTest {
  protected:
@@ -100,6 +101,24 @@ TEST_F(CommentEditing, BackspaceAtTheStartOfTheFirstStatementOrAfterAnotherKind)
   EXPECT_EQ(theComment, nullptr);
   EXPECT_EQ(TheSelection[0].object, q);
   EXPECT_EQ(TheSelection[0].position, kSelWhole);
+}
+
+TEST_F(CommentEditing, PastedMathBecomesATypesetExpressionAndPlainTextWords) {
+  Obj** q = add(NewComment("ab", 300, 'c'));
+  auto paste = [&](const std::string& text) {
+    caret(q, CommentRoot(q)->count);
+    oTheClipboard().clear();
+    oSetClipboardText(text.data(), static_cast<long>(text.size()), 0);
+    tUserCommand(kPaste, 1);
+  };
+  paste("sin(x)+1");
+  // Typeset, the call's argument stands in a fence node (typed as text it would be words).
+  EXPECT_EQ(statements(), "\"absin  + 1\" ") << "no statement is left behind";
+  int words = 0;
+  for (int k = 0; k < CommentRoot(q)->count; ++k) words += dynamic_cast<eWord*>(CommentRoot(q)->get(k)) ? 1 : 0;
+  EXPECT_LT(words, CommentRoot(q)->count - 1);
+  paste("and more");
+  EXPECT_EQ(statements(), "\"absin  + 1and more\" ");
 }
 
 }  // namespace
