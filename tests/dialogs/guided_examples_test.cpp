@@ -264,7 +264,8 @@ struct GraphExampleCase {
 
 // Curves in the plane need no question; the surface examples ask for their variables (two
 // independent ones are wanted) and take the proposals, subscripted names among them. Each group
-// plays in a notebook of its own, one example after the other, as a user opening it would.
+// plays in a notebook of its own, one example after the other, as a user opening it would; a
+// surface made after E2 left its graph selected is a graph of its own, not one inside E2's.
 class GraphExampleRuns : public GraphExamplesTest, public ::testing::WithParamInterface<std::vector<GraphExampleCase>> {};
 
 TEST_P(GraphExampleRuns, RunToTheirEndWithTheirGraphs) {
@@ -285,7 +286,8 @@ TEST_P(GraphExampleRuns, RunToTheirEndWithTheirGraphs) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, GraphExampleRuns,
     ::testing::Values(std::vector<GraphExampleCase>{{"E1", 'G', 'L', {"m1x2[x,y]"}, 0},
-                                                    {"E2", 'G', 'L', {"m1x2[x,y]", "m1x2[x,_[y,2]]"}, 0}},
+                                                    {"E2", 'G', 'L', {"m1x2[x,y]", "m1x2[x,_[y,2]]"}, 0},
+                                                    {"F1", 'Z', 'D', {"m1x3[x,y,z]"}, 1}},
                       std::vector<GraphExampleCase>{{"G4", 'G', 'L', {"m1x2[x,y]"}, 0},
                                                     {"G5", 'G', 'L', {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}, 0}},
                       std::vector<GraphExampleCase>{{"F1", 'Z', 'D', {"m1x3[x,y,z]"}, 1},
