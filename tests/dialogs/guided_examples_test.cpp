@@ -303,8 +303,8 @@ TEST_F(GraphExamplesTest, PlotExamplesRunToTheirEndWithTheirGraphs) {
   } cases[] = {
       {"E3", "=[P,m1x2[1,2]]", 'S', true},
       {"F3", "=[P,m1x3[1,2,-[3]]]", 'S', true},
-      // The space curve's F is declared a function in the notebook, so defining F = [t, t^2, t^3]
-      // meets 13194 on the way; the graph is made all the same.
+      // This notebook declares F a function, so defining F = [t, t^2, t^3] rightly meets 13194
+      // on the way (in a new notebook F is a vector: see program/); the graph is made all the same.
       {"F4", nullptr, 'L', false},
   };
   for (const auto& c : cases) {
