@@ -203,6 +203,23 @@ TEST_F(GuidedExamplesTest, PreparedNotebooksShowInTheirStepDialogs) {
   EXPECT_EQ(host.problems, "");
 }
 
+// A step that brings the display up to date goes on with its selection, even where the display
+// lets go of it: the point and the space curve are selected when their graphs are made.
+TEST_F(GuidedExamplesTest, AClarifyThatLetsGoOfTheSelectionKeepsTheStepsSelection) {
+  SetCommandAction("DoClarify", [](long, long) { ZeroTheSel(); });
+  static std::vector<std::string> selected;
+  selected.clear();
+  SetCommandAction("DoNewGraphStuff", [](long, long) {
+    selected.push_back(SelCount(TheSelection) ? typingtest::Dump(SubObj(GetSelProp(TheSelection), 0)) : "nothing");
+  });
+  gExampleGraphServices.TheNewGraph = [] { return static_cast<Obj**>(nullptr); };
+  for (const char* example : {"E3", "F3", "F4"}) EXPECT_EQ(RunExample(example), 1) << example;
+  ASSERT_EQ(selected.size(), 3u);
+  EXPECT_EQ(selected[0], "=[P,(m1x2[1,2])]");
+  EXPECT_EQ(selected[1], "=[P,(m1x3[1,2,-[3]])]");
+  EXPECT_EQ(selected[2].rfind("=[F,", 0), 0u) << selected[2];
+}
+
 TEST_F(GuidedExamplesTest, G1PutsItsModesBackWithoutAFinalClarify) {
   EXPECT_EQ(RunExample("G1"), 1);
   expectModesAsBefore();
