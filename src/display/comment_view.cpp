@@ -41,6 +41,7 @@
 #include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_display_services.h"
 #include "shell/events.h"
 #include "shell/widget.h"
 #include "shell/yield.h"
@@ -285,6 +286,23 @@ void DoNewComment(long, long) {
   SelectInComment(comment);
 }
 
+// A two-byte character from an input method: typed at the edited comment's selection, or, with
+// no comment edited, into a new empty comment after the first selected statement.
+void AsianKeystroke(Notebook* nb, unsigned short code) {
+  if (!nb || nb != ActiveNotebook) return;
+  if (!theComment) {
+    Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
+    ZeroTheSel();
+    Obj** comment = NewComment("", 0, 'c');
+    InsertProp(comment, anchor);
+    ChangeNotebook();
+    ResizeToBirddog(comment, kSelWhole, nullptr);
+    StartEditing(comment);
+    eSelect(CommentRoot(comment), 0, 0);
+  }
+  ProcessAsianKeystroke(code);
+}
+
 void SetComColorAction(long rgb, long) { SetComColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 void SetComBGColorAction(long rgb, long) { SetComBGColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -324,6 +342,7 @@ void InstallCommentDisplay() {
   };
   gDisplayHostServices.CommentText = [](Obj** s) -> eExpr* { return CommentData(s)->text; };
   gKeyServices.CommentEdited = CommentBeingEdited;
+  gNotebookDisplayServices.AsianKeystroke = AsianKeystroke;
   gKeyServices.KeyComment = KeyComment;
   gEditorHostHooks.postLazyModify = CommentChanged;
   gEditorHostHooks.funcname = FunctionName;

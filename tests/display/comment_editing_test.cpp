@@ -11,6 +11,7 @@
 #include "foundation/predefined_table.h"
 #include "foundation/undo.h"
 #include "notebook/comments.h"
+#include "notebook/notebook_display_services.h"
 #include "typing_fixture.h"
 
 namespace typingtest {
@@ -133,6 +134,20 @@ TEST_F(CommentEditing, AOneLetterWordIsAFunctionNameUnlessItsTheoryDeclaresIt) {
   EXPECT_FALSE(word(0)->funcname()) << "Q is declared: a variable";
   EXPECT_TRUE(word(2)->funcname());
   EXPECT_TRUE(word(4)->funcname());
+}
+
+TEST_F(CommentEditing, InputMethodCharactersStartAFreshCommentAfterTheSelection) {
+  Obj** a = add(NewAssumptionOf(NewUnk()));
+  add(NewAssumptionOf(NewUnk()));
+  layout();
+  Select(a, kSelWhole);
+  gNotebookDisplayServices.AsianKeystroke(nb, 0x82A0);
+  gNotebookDisplayServices.AsianKeystroke(nb, 0x82A2);
+  EXPECT_EQ(statements(), "A \"\x82\xA0\x82\xA2\" A ");
+  ASSERT_NE(theComment, nullptr);
+  auto* word = dynamic_cast<eWord*>(CommentRoot(theComment)->get(0));
+  ASSERT_NE(word, nullptr);
+  EXPECT_TRUE(word->isAsian());
 }
 
 }  // namespace
