@@ -113,6 +113,15 @@ struct PaletteDrawing {
   }
 };
 
+// The pop-up is only as wide as the columns in use, so a short list opens as a narrow pop-up.
+int UsedColumns(const NamesDesign& d) {
+  int used = 1;
+  for (const auto& row : d.code)
+    for (int c = 0; c < kNameCols; ++c)
+      if (row[c]) used = std::max(used, c + 1);
+  return used;
+}
+
 }  // namespace
 
 void LayoutNames(Obj** main, oLabelWidth width) {
@@ -136,12 +145,12 @@ void PublishNamesDesigns() {
     const NamesDesign& names = varRefDesigns[k];
     auto d = std::make_unique<paldes>();
     d->rows = kNameRows;
-    d->cols = kNameCols;
+    d->cols = UsedColumns(names);
     d->faceRow = names.currentRow;
     d->faceCol = names.currentCol;
-    d->cells.resize(static_cast<size_t>(kNameRows * kNameCols));
+    d->cells.resize(static_cast<size_t>(d->rows * d->cols));
     for (int r = 0; r < kNameRows; ++r)
-      for (int c = 0; c < kNameCols; ++c) {
+      for (int c = 0; c < d->cols; ++c) {
         d->at(r, c).code = names.code[r][c];
         d->at(r, c).icon = names.icon[r][c];
       }

@@ -108,6 +108,7 @@ TEST_F(NamesPalette, NamesBeyondTheColumnsOrThe256thGetNoButtonButKeepTheirNumbe
 TEST_F(NamesPalette, TheDesignsAreThePalettesNamesPopUps) {
   declare("ab", 2);
   declare("f", 5);
+  for (int i = 0; i < 8; ++i) declare("c" + std::to_string(i), 1);  // one more than a column holds
   LayoutNames(root, Width);
   PalettePopups.clear();
   PublishNamesDesigns();  // no palette yet: nothing to fill
@@ -117,11 +118,14 @@ TEST_F(NamesPalette, TheDesignsAreThePalettesNamesPopUps) {
     const paldes* d = PalettePopup(0x6808 + k);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->rows, kNameRows);
-    EXPECT_EQ(d->cols, kNameCols);
     EXPECT_EQ(d->at(d->faceRow, d->faceCol).code, 0x6A11 + k);
     for (int r = 0; r < kNameRows; ++r)
-      for (int c = 0; c < kNameCols; ++c) EXPECT_EQ(d->at(r, c).code, varRefDesigns[k].code[r][c]);
+      for (int c = 0; c < kNameCols; ++c)
+        EXPECT_EQ(c < d->cols ? d->at(r, c).code : 0, varRefDesigns[k].code[r][c]) << k << " " << r << " " << c;
   }
+  // As wide as the columns in use.
+  EXPECT_EQ(PalettePopup(0x6808)->cols, 2);
+  EXPECT_EQ(PalettePopup(0x6809)->cols, 1);
   EXPECT_EQ(PalettePopup(0x6809)->at(0, 0).code, 0x5600);
   EXPECT_EQ(PalettePopup(0x680C)->at(0, 0).code, 0x5601);
   PalettePopups.clear();
