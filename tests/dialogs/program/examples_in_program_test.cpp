@@ -36,6 +36,7 @@
 #include "platform/qt_test_app.h"
 #include "shell/file_names.h"
 #include "shell/main_loop.h"
+#include "shell/window.h"
 
 namespace {
 
@@ -239,6 +240,22 @@ TEST(ExamplesOnScreen, AStepDialogDrawsItsPreparedNotebookAndALegendItsLines) {
     ASSERT_FALSE(host.shot.isNull()) << s.file;
     host.shot.save(QString::fromStdString(std::string(ORVANTA_SHOTS_DIR) + "/" + s.file));
     EXPECT_GT(Ink(host.shot, host.drawn), 20) << s.file;
+  }
+}
+
+// The notebook window after the graph examples, once the idle work drew their graphs: kept in the
+// build folder to be looked at.
+TEST(ExamplesOnScreen, GraphExamplesLeaveTheirGraphsDrawn) {
+  for (const char* name : {"E2", "F1", "F4"}) {
+    NewNotebook();
+    for (const ExampleScript& ex : kExampleScripts)
+      if (ex.name == std::string(name)) PlayToItsEnd(ex);
+    for (int pass = 0; pass < 12; ++pass) ProgramEvent();  // updates and idle work, as the main loop does
+    auto* window = dynamic_cast<oWindow*>(FileViewList->parent);
+    ASSERT_NE(window, nullptr);
+    auto* qt = dynamic_cast<mQtWindow*>(window->platformWindow());
+    ASSERT_NE(qt, nullptr);
+    EXPECT_TRUE(qt->pixels().save(QString::fromStdString(std::string(ORVANTA_SHOTS_DIR) + "/graph_" + name + ".png")));
   }
 }
 
