@@ -234,22 +234,24 @@ oPoint ClampResizeCorner(const oZone& vb, const oZone& gb, oPoint c) {
   return c;
 }
 
-void ClickGraph(Obj** graph, oPoint* press) {
+bool ClickGraph(Obj** graph, oPoint* press) {
   oPane* pane = ActiveView;
   SettWhere(graph);
   SetBounds(graph);
-  if (ClickGB(graph, *press, pane)) return;
+  if (ClickGB(graph, *press, pane)) return true;
   const oZone& v = gLimits.vbounds;
   if (In(oZone{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0}, *press)) {
     SingleUndoSave(graph);
-    return Resize(graph, *press, pane);
+    Resize(graph, *press, pane);
+    return true;
   }
   SetLimits(graph);
   const oZone handle{v.left, v.bottom - dIconSize, v.left + dIconSize, v.bottom, 0, 0};
   if (gLimits.threeD && In(handle, *press)) {
     if (pane) TrackRectButton(&handle, pane, orienthandle, reinterpret_cast<unsigned char*>(graph));
-    return;
+    return true;
   }
-  if (!In(gLimits.vbounds, *press)) return;
+  if (!In(gLimits.vbounds, *press)) return false;
   PlotAreaPress(graph, *press, pane);
+  return true;
 }

@@ -1,7 +1,10 @@
 // Start-up of the graphs layer: every service record entry the graphs fill, in one place.
 #include "graphs/install.h"
 
+#include <cstring>
+
 #include "display/commands.h"
+#include "display/graph_display_services.h"
 #include "display/invalidation.h"
 #include "display/pixel_cache.h"
 #include "display/statement_body_services.h"
@@ -14,6 +17,7 @@
 #include "graphs/curve_cache.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
+#include "graphs/graph_kinds.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_mouse.h"
 #include "graphs/graph_records.h"
@@ -72,6 +76,26 @@ void FillStatementBodies() {
   s.PlotColor = PlotColorOf;
   s.ResolveSurfacePlot = ResolveSurfacePlot;
   s.ClickGraph = ClickGraph;
+  s.CursorGraph = [](Obj** g, oPoint* p, int* cursor, long* help, oZone* zone) {
+    Obj** statement = nullptr;
+    CursorGraph(g, *p, cursor, help, zone, &statement);
+  };
+}
+
+// A graph command by the name a self-test script gives it: a kind of new graph or an addition.
+bool GraphCommandNamed(const char* name, int* major, int* minor) {
+  if (const GraphKind* kind = FindGraphKindByName(name)) {
+    *major = kMajorNewGraph;
+    *minor = kind->code;
+    return true;
+  }
+  for (int m = kMajorAddLine; m <= kMajorAddImplicit; ++m)
+    if (const char* n = MajorName(m); n && std::strcmp(n, name) == 0) {
+      *major = m;
+      *minor = 0;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -81,6 +105,7 @@ void InstallGraphs() {
   FillStatementBodies();
   gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
   gNeighbours.DropNotebookImages = DropNotebookImages;
+  gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
