@@ -16,6 +16,7 @@
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_mouse.h"
 #include "graphs/graph_records.h"
+#include "graphs/graph_spin.h"
 #include "graphs/grid_plot.h"
 #include "graphs/graph_record.h"
 #include "graphs/new_graph.h"
@@ -82,6 +83,7 @@ void InstallGraphs() {
   gNeighbours.DropNotebookImages = DropNotebookImages;
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
+  gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };
