@@ -35,6 +35,7 @@
 #include "foundation/undo_journal_services.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
+#include "notebook/comment_paragraphs.h"
 #include "notebook/comment_styles.h"
 #include "notebook/comments.h"
 #include "notebook/file_view.h"
@@ -170,41 +171,36 @@ void LeaveComment() {
   ZeroComment();
 }
 
-// Where Return splits a one-paragraph comment: the child index of the caret in the root row (a
-// caret inside a word splits before it, or after it at its end); -1 when the caret is elsewhere.
-int SplitPoint(eExpr* root) {
-  const esel& sel = eTheSelection[0];
-  if (sel.expr == root) return sel.a;
-  if (sel.expr && sel.expr->parent == root) {
-    auto* word = dynamic_cast<eWord*>(sel.expr);
-    return sel.expr->index + (word && sel.a >= word->length ? 1 : 0);
-  }
-  return -1;
-}
-
-// Return in a one-paragraph comment: a copy before it keeps the text before the caret, the comment
-// keeps the text after it with the caret at its start.
+// Return in a comment: a copy inserted before it keeps the text before the selection (and the
+// paragraphs above), the comment keeps the text after it with the caret at its start. One undo
+// step. False when the selection is not in a paragraph of the comment's text.
 bool SplitComment(Obj** s) {
-  eExpr* root = CommentRoot(s);
-  const int k = IsGalley(root) || !root->isString() ? -1 : SplitPoint(root);
   Obj** container = (*s)->parent;
-  if (k < 0 || !container) return false;
-  LeaveComment();
-  Obj** upper = DupObj(s);
-  (*upper)->flags &= static_cast<uint16_t>(~(kObjCollapsed | kObjCollapseLocked));
+  ExprContext* context = CommentContext();
+  if (!container || !context->list || !context->list[0].expr) return false;
+  eHiliteToggle();
+  NormaliseGalley(s);
+  const esel sel = context->list[0];
+  const CommentCut cut = FindCommentCut(s, sel);
+  if (!cut.paragraph) {
+    eHiliteToggle();
+    return false;
+  }
+  context->list[0] = esel{};
+  ZeroComment();
+  // The notebook's journal holds the step; the editor's snapshot of the old text is dropped.
+  eResetUndo();
+  SingleUndoSave(s);
+  eExpr* caretRow = nullptr;
+  Obj** upper = SplitCommentText(s, cut, &caretRow);
   const uint8_t level = (*s)->level;
   InsertObj(container, (*s)->index, upper);
   (*upper)->level = level;
-  auto* before = static_cast<eString*>(CommentRoot(upper));
-  before->replace(k, before->count, 0);
-  auto* after = static_cast<eString*>(CommentRoot(s));
-  after->replace(0, k, 0);
-  ResetUndo();
-  eResetUndo();
+  UndoSavePropIns(upper);
   ChangeNotebook();
   DisplayDeSizeObj(upper);
   StartEditing(s);
-  eSelect(CommentRoot(s), 0, 0);
+  eSelect(caretRow, 0, 0);
   eChanges = 1;
   Relayout(s);
   return true;
@@ -234,30 +230,27 @@ void KeyComment(int code) {
 }
 
 // Backspace at the very start of a comment: the first statement of its container only places the
-// caret; after another one-paragraph comment the two join, the caret at the junction; otherwise
-// the whole comment becomes the notebook's selection.
+// caret; after another comment the two join into that one (one undo step), the caret at the
+// junction; otherwise the whole comment becomes the notebook's selection.
 void DeleteAtStartOfComment(eExpr* row) {
   Obj** s = theComment;
   if (!s) return;
   Obj** container = (*s)->parent;
   if (!container || (*s)->index <= FirstProp(container)) return eSelect(row, 0, 0);
   Obj** previous = SubObj(container, (*s)->index - 1);
-  eExpr* mine = CommentRoot(s);
-  if (!IsComment(previous) || IsGalley(mine) || IsGalley(CommentRoot(previous)) || !mine->isString() ||
-      !CommentRoot(previous)->isString()) {
-    LeaveComment();
-    return Select(s, kSelWhole);
-  }
   LeaveComment();
-  auto* joined = static_cast<eString*>(CommentRoot(previous));
-  const int junction = joined->count;
-  eString::replaceString(joined, junction, junction, mine->dupExpr());
-  DeleteObj(container, (*s)->index, (*s)->index + 1);
+  CommentContext()->list[0] = esel{};
+  if (!IsComment(previous)) return Select(s, kSelWhole);
   eResetUndo();
   ResetUndo();
+  UndoSave(container, (*previous)->index);
+  UndoSavePropDel(s);
+  int caret = 0;
+  eExpr* at = JoinCommentText(previous, s, &caret);
+  DeleteObj(container, (*s)->index, (*s)->index + 1);
   ChangeNotebook();
   StartEditing(previous);
-  eSelect(CommentRoot(previous), junction, junction);
+  eSelect(at, caret, caret);
   eChanges = 1;
   Relayout(previous);
 }
@@ -302,6 +295,11 @@ void BlinkComment() {
 
 void EndCommentEditing() { LeaveComment(); }
 
+void ResumeCommentEditing(Obj** comment, const esel* sel) {
+  StartEditing(comment);
+  if (sel && sel->expr) eSelectSel(sel);
+}
+
 void InstallCommentDisplay() {
   gStatementBodyServices.SizeComment = SizeComment;
   gStatementBodyServices.DrawComment = DrawComment;
@@ -340,7 +338,12 @@ void InstallCommentDisplay() {
   gEditorServices.splitComment = [](int) {
     if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
   };
-  gUndoHooks.DoCommentUndo = DoCommentUndo;
+  // Undo of the notebook's journal may replace the edited comment: its editing ends first.
+  gUndoHooks.DoCommentUndo = [] {
+    if (DoCommentUndo()) return true;
+    LeaveComment();
+    return false;
+  };
   gEditorServices.mouse = [] {
     return eMouseState{mCommandModifier != 0, mShiftModifier != 0, mOptionModifier != 0, oDoubleClick != 0};
   };

@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/graph_services.h"
 #include "graphs/background_render.h"
+#include "graphs/curve_cache.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
@@ -89,6 +90,10 @@ void InstallGraphs() {
   };
   gNumericCommandServices.GetNearestGraph = GetNearestGraph;
   gNumericCommandServices.SetLimits = LimitsOfGraph;
+  gNumericCommandServices.CurvePointCount = [](Obj** plot) -> int32_t {
+    Obj** cache = plot && (*plot)->type == 'L' ? Slot(plot, 0).obj : nullptr;
+    return cache ? CacheCount(cache) : 0;
+  };
   gNotebookDisplayServices.BackgroundGraphs = BackgroundGraphs;
   SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });

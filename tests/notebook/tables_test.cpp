@@ -3,10 +3,14 @@
 #include <limits>
 #include <random>
 
+#include "foundation/constructors.h"
+#include "foundation/declarations.h"
+#include "notebook/table_commands.h"
 #include "notebook/table_fields.h"
 #include "notebook/table_text.h"
 #include "notebook/tables.h"
 #include "notebook_fixture.h"
+#include "numeric/numeric_command_services.h"
 #include "numeric/value_stack.h"
 
 namespace nbtest {
@@ -291,6 +295,60 @@ TEST(TableFields, TheEndOfATableOfOneValueLeavesTheStepAndValuesTakeTypedNumbers
   ReSelectTable(t, kTableNoField);
   EXPECT_TRUE((*SubObj(t, kTableEditSlot))->flags & kObjHidden);
   DisposeObj(t);
+}
+
+}  // namespace
+}  // namespace nbtest
+
+namespace nbtest {
+namespace {
+
+class NewTableCommand : public NotebookTest {
+ protected:
+  const oNumericCommandServices saved = gNumericCommandServices;
+  void SetUp() override {
+    NotebookTest::SetUp();
+    InitNumeric();
+    InstallTableCommands();
+  }
+  void TearDown() override {
+    ExitNumeric();
+    gNumericCommandServices = saved;
+    NotebookTest::TearDown();
+  }
+};
+
+// A curve plot statement of vector over range, as a graph holds them (no cached curve).
+Obj** CurvePlot(Obj** vector, Obj** range) {
+  Obj** plot = NewObj('L', 3 * kObjSlotSize);
+  (*plot)->count = 3;
+  Slot(plot, 0).obj = nullptr;
+  SetObj(plot, 1, vector);
+  SetObj(plot, 2, range);
+  return plot;
+}
+
+TEST_F(NewTableCommand, ACurvePlotIsSampledOverItsRangeAtTwiceItsCachedPoints) {
+  Obj** x = Declare("x", kKindVariable, MainTheory);
+  auto ref = [&] { return MakeVarRef(x); };
+  // The plot of the point (x, x^2) for x = 0 .. 5; its cached curve has three points.
+  Obj** point = NewMatrix(1, 2);
+  SetObj(point, 0, ref());
+  SetObj(point, 1, NewBin('^', ref(), NewInt(2)));
+  Obj** plot = CurvePlot(point, NewBin('=', ref(), NewBin(':', NewInt(0), NewInt(5))));
+  AppendProp(plot, MainTheory);
+  gNumericCommandServices.CurvePointCount = [](Obj**) -> int32_t { return 3; };
+  Select(plot, kSelWhole);
+  host.answer(824, 1);
+  ASSERT_EQ(oCatchError([] { DoNewTable(); }), 0);
+  ASSERT_EQ(statements(), 3);  // the declaration, the plot and the table
+  Obj** table = statement(2);
+  ASSERT_EQ((*table)->type, 'N');
+  EXPECT_EQ(TableOf(table).count, 6);
+  EXPECT_EQ(TableOf(table).x0, 0);
+  EXPECT_EQ(TableOf(table).step, 1);
+  EXPECT_EQ(Values(table), (std::vector<double>{0, 1, 4, 9, 16, 25}));
+  EXPECT_EQ((*table)->level, (*plot)->level + 1) << "the table is an outline kid of the plot";
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+// The guided examples in the program as it starts (every layer installed, off-screen windows), on
+// a scripted host that continues every step dialog: each from its menu item in a new notebook of
+// its own, and all of them one after the other in one notebook.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "dialogs/guided_examples.h"
+#include "dialogs/wait.h"
+#include "display/commands.h"
+#include "display/menu_commands.h"
+#include "engine/modes.h"
+#include "foundation/active_notebook.h"
+#include "foundation/dialog_runner.h"
+#include "foundation/errors.h"
+#include "foundation/scripted_dialog_host.h"
+#include "foundation/streams.h"
+#include "foundation/tree.h"
+#include "graphs/example_services.h"
+#include "notebook/file_format.h"
+#include "notebook/file_view.h"
+#include "notebook/notebook.h"
+#include "notebook/prefs.h"
+#include "platform/qt_clipboard.h"
+#include "platform/qt_shell.h"
+#include "platform/qt_test_app.h"
+#include "shell/file_names.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+// Continues every step dialog and takes the first proposal of every question; an alert is a
+// problem, named with its texts.
+class ContinuingHost : public oDialogHost {
+ public:
+  std::vector<short> steps;
+  std::string problems;
+
+  short nextItemHit(oOpenDialog& d) override {
+    if (d.id() >= 856 && d.id() <= 993) {
+      steps.push_back(d.id());
+      return d.okItem;
+    }
+    if (d.id() == 803 || d.id() == 804) {
+      problems += "alert";
+      for (const oDialogItemState& it : d.items)
+        if (!it.text.empty()) problems += " \"" + it.text + "\"";
+      problems += "; ";
+    }
+    return d.okItem > 0 ? d.okItem : 1;
+  }
+};
+
+ContinuingHost* gHost = nullptr;
+
+// The program started once for the whole run, in a home of its own, with pauses that end at once.
+class ProgramEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvanta_examples_home";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    mEnsureTestApp();
+    mInstallPlatform(&platform_);
+    gHost = &host_;
+    oSetDialogHost(&host_);
+    oSetClipboardHost(&clipboard_);
+    oResourcesFolder = ORVANTA_RESOURCE_DIR;
+    InstallServices();
+    mStartUp({});
+    static long now = 0;
+    gWaitClock = {[] { return now += 60; }, [] { return false; }, [] {}};
+  }
+
+ private:
+  mQtPlatform platform_;
+  mQtClipboard clipboard_;
+  ContinuingHost host_;
+};
+
+// The menu item of an example: A1 is menu 164 item 1, G5 menu 170 item 5.
+void RunFromMenu(const ExampleScript& ex) {
+  const oMenuAction a = MenuAction(static_cast<short>(164 + ex.name[0] - 'A'), static_cast<short>(ex.name[1] - '0'));
+  ASSERT_EQ(a.kind, oMenuKind::kCall) << ex.name;
+  RunCommandAction(a.name, a.a, a.b);
+}
+
+// The idle work the main loop would do next: replays and graph images.
+void Idle() {
+  for (int pass = 0; pass < 200 && mNullSituation(); ++pass) {
+  }
+}
+
+// The active notebook as its file's text.
+std::string NotebookText() {
+  auto out = oNewOMemoryStream(512);
+  WriteNotebook(ActiveNotebook, nullptr, out.get());
+  std::string text = out->finish();
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  return text;
+}
+
+// File > New, and the new window made active as the window system would.
+void NewNotebook() {
+  RunCommandAction("DoNewNotebook");
+  ASSERT_NE(FileViewList, nullptr);
+  FileViewList->activate();
+  ASSERT_EQ(ActiveNotebook, FileViewList->notebook);
+}
+
+// Plays one example to its end: every step dialog continued, no alert, no error, the modes as
+// they were before.
+void PlayToItsEnd(const ExampleScript& ex) {
+  const uint8_t simplify = AutoSimplifyMode, casing = AutoCasingMode;
+  const uint8_t computing = ThePrefs ? ThePrefs->quietClick : 0;
+  gHost->steps.clear();
+  gHost->problems.clear();
+  EXPECT_EQ(oCatchError([&] { RunFromMenu(ex); }), 0) << ex.name;
+  EXPECT_EQ(gHost->steps.size(), static_cast<size_t>(ex.steps)) << ex.name;
+  Idle();
+  EXPECT_EQ(gHost->problems, "") << ex.name;
+  EXPECT_EQ(AutoSimplifyMode, simplify) << ex.name;
+  EXPECT_EQ(AutoCasingMode, casing) << ex.name;
+  ASSERT_NE(ThePrefs, nullptr);
+  EXPECT_EQ(ThePrefs->quietClick, computing) << ex.name;
+}
+
+// What each example leaves in a new notebook, as a piece of the notebook's file text: the
+// statement it typed or the conclusion or graph its commands made.
+const char* const kLeaves[kExampleCount] = {
+    "~A(y=x^2)",                            // A1
+    "~A(sin(sqrt(x-1))=e^2)",               // A2
+    "~A((5-x)/(2+x)=",                      // A3
+    "~A('p-e+30*'o)",                       // A4
+    "~A(13^2-5*sin(3)=168.29439995970066)", // B1
+    "=2.8099288190639631)",                 // B2
+    "~A(sin(30*'o)=1/2)",                   // B3
+    "~A(z^3-4*z+1=(z-",                     // C1
+    "~A(x^3-x^2=x^2*(x-1))",                // C2
+    "~A(x^2=8)",                            // C3
+    "~A(x=4/3)",                            // D1
+    "~A(x=1/2*(sqrt(13)+5))",               // D2
+    "~A(x=4^(1/16))",                       // D3
+    "~L1 0 ? (x,y):(x=xmin...xmax)",        // E1
+    "(x,y_2):(x=xmin...xmax)",              // E2
+    "~S4 ? 255 ? ? (P_(k_",                 // E3: the scatter plot of P
+    "~D2 5 1 16777215 ? ? (x,y,z)",         // F1
+    "(x,y,z_2):",                           // F2
+    " 3)):(k_",                             // F3: the 3-D scatter plot of P
+    "~L1 0 ? (F):(t=-3 ...3)",              // F4: the space curve of the vector F
+    "~A(x+9=12)",                           // G1
+    "~A(y+13=20)",                          // G2
+    "~A(sin(2*z)=2*cos(z)*sin(z))",         // G3
+    "~A(Hugo(3)=3.1411200080598674)",       // G4
+    "~L2 16711680 ? (x,y_2)",               // G5: the second curve, red
+};
+
+class ExampleInANewNotebook : public ::testing::TestWithParam<int> {};
+
+TEST_P(ExampleInANewNotebook, PlaysToItsEnd) {
+  NewNotebook();
+  const ExampleScript& ex = kExampleScripts[GetParam()];
+  Notebook* before = ActiveNotebook;
+  PlayToItsEnd(ex);
+  EXPECT_EQ(ActiveNotebook, before) << ex.name;
+  EXPECT_NE(NotebookText().find(kLeaves[GetParam()]), std::string::npos) << ex.name << "\n" << NotebookText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleInANewNotebook, ::testing::Range(0, kExampleCount),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kExampleScripts[info.param].name); });
+
+TEST(ExamplesInOneNotebook, PlayOneAfterTheOther) {
+  NewNotebook();
+  for (const ExampleScript& ex : kExampleScripts) PlayToItsEnd(ex);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+  return RUN_ALL_TESTS();
+}
