@@ -21,6 +21,7 @@
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_mouse.h"
 #include "graphs/graph_records.h"
+#include "graphs/graph_spin.h"
 #include "graphs/grid_plot.h"
 #include "graphs/graph_record.h"
 #include "graphs/new_graph.h"
@@ -108,6 +109,7 @@ void InstallGraphs() {
   gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
+  gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };
