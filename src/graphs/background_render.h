@@ -5,6 +5,23 @@
 #include "foundation/obj.h"
 
 class Notebook;
+class oGraphPort;
+struct oDisplayPrefs;
+
+// The views of a notebook (0 when the display is not installed), and view i.
+int NotebookViewCount(Notebook* nb);
+oGraphPort* NotebookView(Notebook* nb, int i);
+// Makes a notebook's display preferences current and puts the previous ones back at its end.
+class GraphPrefsScope {
+ public:
+  explicit GraphPrefsScope(Notebook* nb);
+  ~GraphPrefsScope();
+  GraphPrefsScope(const GraphPrefsScope&) = delete;
+  GraphPrefsScope& operator=(const GraphPrefsScope&) = delete;
+
+ private:
+  oDisplayPrefs* saved_;
+};
 
 // Puts a graph on its notebook's pending list unless it is there; the newest is rendered first.
 void QueueGraph(Obj** graph);

@@ -10,7 +10,10 @@
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
 #include "foundation/graph_services.h"
+#include "graphs/animation_params.h"
+#include "graphs/animation_save.h"
 #include "graphs/background_render.h"
+#include "graphs/graph_animation.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
@@ -71,6 +74,17 @@ void FillStatementBodies() {
   s.PlotColor = PlotColorOf;
   s.ResolveSurfacePlot = ResolveSurfacePlot;
   s.ClickGraph = ClickGraph;
+  s.FixAnimation = [](Obj** g) { FixAniParms(g, nullptr); };
+}
+
+void InstallAnimation() {
+  gManipHostServices.FixAniParms = FixAniParms;
+  gGraphServices.InvalidateAnimatedGraph = InvalidateAnimatedGraph;
+  gGraphServices.StopMovingGraphs = StopMovingGraphs;
+  gGraphServices.ClickStopMovingGraphs = ClickStopMovingGraphs;
+  SetCommandAction("DoStartAnimation", [](long, long) { DoStartAnimation(); });
+  SetCommandAction("DoStopAnimation", [](long, long) { DoStopAnimation(); });
+  SetCommandAction("DoSaveAnimation", [](long kind, long) { DoSaveAnimation(static_cast<int>(kind)); });
 }
 
 }  // namespace
@@ -92,4 +106,5 @@ void InstallGraphs() {
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   InstallGraphDialogHooks();
   InstallGraphCommands();
+  InstallAnimation();
 }
