@@ -7,6 +7,7 @@
 
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
+#include "foundation/errors.h"
 #include "foundation/scripted_dialog_host.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_animation.h"
@@ -68,6 +69,12 @@ class AnimationTest : public ViewedGraphTest {
   static double Parameter(Obj** g) {
     Obj** def = FindParameterDefinition(g);
     return def ? CalcToReal(SubObj(def, 1)) : NAN;
+  }
+  // The animation started; 0 or the error it raised.
+  static short Start(Obj** g) {
+    const short error = oCatchError([&] { StartAnimating(g); });
+    oDropError();
+    return error;
   }
   // One idle pass after the clock moved by ticks.
   bool Idle(long ticks) {

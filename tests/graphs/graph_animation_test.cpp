@@ -18,8 +18,6 @@ namespace {
 
 using Animation = AnimationTest;
 
-short Start(Obj** g) { return oCatchError([&] { StartAnimating(g); }); }
-
 TEST_F(Animation, FrameCountsAndTheErrorsOfEmptyAnimations) {
   struct Case {
     double lo, hi;
