@@ -6,6 +6,9 @@
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
+#include "foundation/selection.h"
+#include "foundation/theories.h"
+#include "foundation/tree.h"
 #include "graphs/animation_params.h"
 #include "graphs/graph_drawing.h"
 #include "numeric/compiled_calc.h"
@@ -183,6 +186,27 @@ TEST_F(Animation, FramesOverTheBudgetWarnAndAreComputedEachTime) {
   EXPECT_EQ(AnimationFrame(AnimationFrameIndex()), nullptr);
   EXPECT_NE(ShowAnimationFrame(2), nullptr);
   EXPECT_EQ(gAnimatingGraph, g);
+}
+
+TEST_F(Animation, TheStartCommandTakesTheParameterFromTheSelection) {
+  EXPECT_EQ(oCatchError([] { DoStartAnimation(); }), kErrNothingToAnimate);  // no graph
+  oDropError();
+  Obj** g = Graph(0, 1, 0, 4);
+  Curve(g, Ref(x), nTimes(Ref(u), Ref(x)), Range(x, 0, 1));
+  paint();
+  EXPECT_EQ(oCatchError([] { DoStartAnimation(); }), kErrNothingToAnimate);  // no parameter
+  oDropError();
+  EXPECT_EQ(gAnimatingGraph, nullptr);
+  Obj** a = NewAssumptionOf(nEqual(Ref(u), NewInt(1)));
+  InsertObj(main, (*main)->count, a);
+  Compile(main);
+  paint();
+  Select(SubObj(SubObj(a, 0), 0), static_cast<uint32_t>(-1));
+  ASSERT_EQ(oCatchError([] { DoStartAnimation(); }), 0);
+  EXPECT_EQ(gAnimatingGraph, g);
+  EXPECT_TRUE(GraphFlag(g, kGraphAnimationRow));
+  EXPECT_EQ(AnimationFrameCount(), 10);  // the default: 0 .. 2 pi by pi / 5
+  EXPECT_DOUBLE_EQ(Parameter(g), 0);
 }
 
 // ---- Range, step and frame count ----
