@@ -13,8 +13,11 @@
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
 #include "foundation/graph_services.h"
+#include "graphs/animation_params.h"
+#include "graphs/animation_save.h"
 #include "graphs/background_render.h"
 #include "graphs/curve_cache.h"
+#include "graphs/graph_animation.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_kinds.h"
@@ -81,6 +84,7 @@ void FillStatementBodies() {
     Obj** statement = nullptr;
     CursorGraph(g, *p, cursor, help, zone, &statement);
   };
+  s.FixAnimation = [](Obj** g) { FixAniParms(g, nullptr); };
 }
 
 // A graph command by the name a self-test script gives it: a kind of new graph or an addition.
@@ -99,6 +103,16 @@ bool GraphCommandNamed(const char* name, int* major, int* minor) {
   return false;
 }
 
+void InstallAnimation() {
+  gManipHostServices.FixAniParms = FixAniParms;
+  gGraphServices.InvalidateAnimatedGraph = InvalidateAnimatedGraph;
+  gGraphServices.StopMovingGraphs = StopMovingGraphs;
+  gGraphServices.ClickStopMovingGraphs = ClickStopMovingGraphs;
+  SetCommandAction("DoStartAnimation", [](long, long) { DoStartAnimation(); });
+  SetCommandAction("DoStopAnimation", [](long, long) { DoStopAnimation(); });
+  SetCommandAction("DoSaveAnimation", [](long kind, long) { DoSaveAnimation(static_cast<int>(kind)); });
+}
+
 }  // namespace
 
 void InstallGraphs() {
@@ -109,7 +123,6 @@ void InstallGraphs() {
   gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
-  gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };
@@ -124,4 +137,5 @@ void InstallGraphs() {
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   InstallGraphDialogHooks();
   InstallGraphCommands();
+  InstallAnimation();
 }
