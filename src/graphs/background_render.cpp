@@ -23,25 +23,13 @@
 #include "graphs/sheet_cache.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_record.h"
+#include "graphs/graph_spin.h"
 #include "graphs/plot_limits.h"
 #include "notebook/notebook.h"
 
 namespace {
 
 bool IsContainerType(unsigned char t) { return t == 'M' || t == 'T' || t == 'G' || t == 'Z'; }
-
-// Whether h is still a graph statement of the tree under root. Only handles are compared, so a
-// graph disposed of while it waited is never read.
-bool StillInTree(Obj** root, Obj** h) {
-  if (!root) return false;
-  for (int i = FirstProp(root); i < (*root)->count; ++i) {
-    Obj** s = SubObj(root, i);
-    if (!s) continue;
-    if (s == h) return IsGraph(s);
-    if (IsContainerType((*s)->type) && StillInTree(s, h)) return true;
-  }
-  return false;
-}
 
 int Views(Notebook* nb) {
   return gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
@@ -88,6 +76,17 @@ void DeDrawOnce(Obj** graph) {
 
 }  // namespace
 
+bool StillInTree(Obj** root, Obj** h) {
+  if (!root) return false;
+  for (int i = FirstProp(root); i < (*root)->count; ++i) {
+    Obj** s = SubObj(root, i);
+    if (!s) continue;
+    if (s == h) return IsGraph(s);
+    if (IsContainerType((*s)->type) && StillInTree(s, h)) return true;
+  }
+  return false;
+}
+
 void QueueGraph(Obj** graph) {
   Notebook* nb = GetObjNotebook(graph);
   if (!nb) return;
@@ -126,7 +125,11 @@ void ImageOneGraph(Obj** graph) {
 
 bool BackgroundGraphs(Notebook* nb) {
   std::vector<Obj**>& pending = nb->pendingGraphs;
-  if (pending.empty()) return false;
+  if (pending.empty()) {
+    if (!SpinsIn(nb)) return false;
+    KeepRotating();
+    return true;
+  }
   Obj** graph = pending.back();
   pending.pop_back();
   if (StillInTree(nb->mainTheory, graph)) ImageOneGraph(graph);

@@ -1,4 +1,5 @@
-// Press dispatch in graphs, resizing by the grow box, and scrolling a 2-D plot by dragging.
+// Press dispatch in graphs, resizing by the grow box, scrolling a 2-D plot by dragging, and the
+// 3-D knife and rotation started.
 #include "graphs/graph_mouse.h"
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include "graphs/auto_range.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_buttons.h"
+#include "graphs/graph_knife.h"
 #include "graphs/graph_record.h"
+#include "graphs/graph_rotate.h"
 #include "graphs/graph_zoom.h"
 #include "graphs/plot_limits.h"
 #include "notebook/file_view.h"
@@ -176,10 +179,14 @@ void PlotAreaPress(Obj** graph, const oPoint& p, oPane* pane) {
   const bool armed = GraphFlag(graph, kGraphKnifeArmed);
   const bool stays = GraphFlag(graph, kGraphKnifeStays);
   if (!armed || !stays) SingleUndoSave(graph);
-  // The 3-D knife and rotation are not handled here.
-  if (gLimits.threeD) return;
-  if (armed) ZoomDrag(p, graph, pane);
-  else Scroll(graph, p, pane);
+  if (gLimits.threeD) {
+    if (armed) KnifeDrag(p, graph, pane);
+    else RotateDrag(p, graph, pane);
+  } else if (armed) {
+    ZoomDrag(p, graph, pane);
+  } else {
+    Scroll(graph, p, pane);
+  }
   if (armed && !stays) {
     SetBounds(graph);
     HiliteAGB(kZoomBoxButton, pane);

@@ -1,5 +1,6 @@
 // A press in a graph statement: the buttons, the grow box, the 3-D orientation handle, and in a
-// 2-D plot area scrolling by drag (live or with a ghost) or the armed zoom box.
+// 2-D plot area scrolling by drag (live or with a ghost) or the armed zoom box; in a 3-D plot area
+// rotation or the armed knife.
 #pragma once
 
 #include <string>

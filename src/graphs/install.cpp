@@ -14,12 +14,14 @@
 #include "foundation/errors.h"
 #include "foundation/graph_services.h"
 #include "graphs/background_render.h"
+#include "graphs/curve_cache.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_mouse.h"
 #include "graphs/graph_records.h"
+#include "graphs/graph_spin.h"
 #include "graphs/grid_plot.h"
 #include "graphs/graph_record.h"
 #include "graphs/new_graph.h"
@@ -107,11 +109,16 @@ void InstallGraphs() {
   gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
+  gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };
   gNumericCommandServices.GetNearestGraph = GetNearestGraph;
   gNumericCommandServices.SetLimits = LimitsOfGraph;
+  gNumericCommandServices.CurvePointCount = [](Obj** plot) -> int32_t {
+    Obj** cache = plot && (*plot)->type == 'L' ? Slot(plot, 0).obj : nullptr;
+    return cache ? CacheCount(cache) : 0;
+  };
   gNotebookDisplayServices.BackgroundGraphs = BackgroundGraphs;
   SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
