@@ -324,7 +324,7 @@ class NewTableCommand : public NotebookTest {
 Obj** CurvePlot(Obj** vector, Obj** range) {
   Obj** plot = NewObj('L', 3 * kObjSlotSize);
   (*plot)->count = 3;
-  Slot(plot, 0).obj = nullptr;
+  for (int i = 0; i < 3; ++i) Slot(plot, i).obj = nullptr;
   SetObj(plot, 1, vector);
   SetObj(plot, 2, range);
   return plot;
