@@ -16,6 +16,9 @@ struct oGraphServices {
   void (*InvalidateAnimatedGraph)(Obj** graph) = nullptr;
   // Stops any graph rotation or animation.
   void (*StopMovingGraphs)() = nullptr;
+  // The picture of a graph carrying its PostScript, as the notebook's graph-picture options ask
+  // (an embedded-object record owned by the caller; null: copy the graph as drawn).
+  void* (*GraphPict)(Obj** graph) = nullptr;
   // Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view) are the same
   // (null: they are).
   bool (*SameGraphSettings)(Obj** a, Obj** b) = nullptr;

@@ -13,7 +13,9 @@
 #include "graphs/background_render.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
+#include "graphs/graph_export.h"
 #include "graphs/graph_lookup.h"
+#include "graphs/graph_picture.h"
 #include "graphs/graph_mouse.h"
 #include "graphs/graph_records.h"
 #include "graphs/grid_plot.h"
@@ -82,6 +84,7 @@ void InstallGraphs() {
   gNeighbours.DropNotebookImages = DropNotebookImages;
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
+  gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };
@@ -92,4 +95,5 @@ void InstallGraphs() {
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   InstallGraphDialogHooks();
   InstallGraphCommands();
+  InstallGraphExport();
 }
