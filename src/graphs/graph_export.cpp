@@ -158,18 +158,6 @@ bool NeedsSampling(Obj** theory) {
   return false;
 }
 
-// Draws the graph off-screen once, which samples every plot's cache.
-void SampleGraph(Obj** graph) {
-  oDisplayStateGuard keep;
-  LayOutGraphAt(graph, kPointResolution);
-  const oZone v = gLimits.vbounds;
-  std::unique_ptr<oPixMap> map(oNewPixMap(&v, kPointResolution, kPixMap32));
-  map->eraseZone(&v);
-  SetDrawPort(map.get());
-  VisDrawArea = v;
-  oCheck(DoTheGraphics(graph));
-}
-
 // ---- Files ----
 
 Obj** NearestGraphOrError() {
@@ -185,14 +173,6 @@ bool AskForFile(long name, long prompt, oFilename* file) {
 }
 
 bool OptionHeldNow() { return mOptionModifier || (mThePlatform().modifiers() & kOptionKey); }
-
-// The document fonts of a graph's PostScript: the tiny graph font alone to begin with.
-struct DocFontsForGraph {
-  DocFontsForGraph() {
-    opsResetDocFonts();
-    opsIncludeDocFont(dTinyFont);
-  }
-};
 
 // Alt still held as the dialog closes: a plain text file without preview.
 void ExportEPS(Obj** graph) {
@@ -281,7 +261,11 @@ void addTheory(oOStream* out, Obj** theory) {
 }
 
 void WriteVRML(oOStream* out, Obj** graph) {
-  if (NeedsSampling(graph)) SampleGraph(graph);
+  if (NeedsSampling(graph)) {
+    // Drawing the graph off-screen once samples every plot's cache.
+    oDisplayStateGuard keep;
+    DrawGraphOffScreen(graph, kPointResolution, kPixMap32);
+  }
   out->putString(kVRMLHead);
   out->putLine(kVRMLCamera);
   out->putString(kVRMLBinding);
@@ -294,7 +278,8 @@ void WriteGraphEPS(const oFilename& file, Obj** graph) {
   oDisplayStateGuard keep;
   LayOutGraphAt(graph, EPSRESOLUTION);
   const oZone v = gLimits.vbounds;
-  const DocFontsForGraph fonts;
+  opsResetDocFonts();
+  opsIncludeDocFont(dTinyFont);
   std::unique_ptr<oOFileStream> out = oNewOFileStream(file.path());
   const oPoint corner{-v.left, v.top};
   short err = 0;
@@ -311,17 +296,23 @@ void WriteGraphEPS(const oFilename& file, Obj** graph) {
   out->close();
 }
 
+std::unique_ptr<oPixMap> DrawGraphOffScreen(Obj** graph, int32_t scale, int kind) {
+  LayOutGraphAt(graph, scale);
+  const oZone v = gLimits.vbounds;
+  std::unique_ptr<oPixMap> map(oNewPixMap(&v, scale, kind));
+  map->setColors(&oBlack, &oWhite);
+  map->eraseZone(&v);
+  SetDrawPort(map.get());
+  VisDrawArea = v;
+  oCheck(DoTheGraphics(graph));
+  SetDrawPort(nullptr);
+  return map;
+}
+
 short AttachGraphPreview(const oFilename& file, Obj** graph) {
   return oCatchError([&] {
     oDisplayStateGuard keep;
-    LayOutGraphAt(graph, kPointResolution);
-    const oZone v = gLimits.vbounds;
-    std::unique_ptr<oPixMap> map(oNewPixMap(&v, kPointResolution, kPixMap32));
-    map->eraseZone(&v);
-    SetDrawPort(map.get());
-    VisDrawArea = v;
-    oCheck(DoTheGraphics(graph));
-    SetDrawPort(nullptr);
+    const std::unique_ptr<oPixMap> map = DrawGraphOffScreen(graph, kPointResolution, kPixMap32);
     mAttachMacPreview(file.path(), map.get());
   });
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/obj.h"
 
 class oOStream;
+class oPixMap;
 struct oFilename;
 
 enum : short { kErrNoGraphToExport = 13307 };
@@ -38,6 +40,9 @@ short DoTheGraphics(Obj** graph);
 // Lays the graph out at scale with its frame's top-left at (0, 0) (a measuring port of that scale
 // as the size port while the limits are set); the limits are left in gLimits.
 void LayOutGraphAt(Obj** graph, int32_t scale);
+// The graph laid out and drawn completely into a new pixel map of its frame (white behind) at
+// scale, of a kind of oNewPixMap; raises the drawing's error. The draw port is left empty.
+std::unique_ptr<oPixMap> DrawGraphOffScreen(Obj** graph, int32_t scale, int kind);
 
 // The light lines of the first surface's optical style (the default four for a graph without
 // surfaces); true when the lights were decided in theory.

@@ -119,17 +119,10 @@ std::string PostScriptBody(Obj** graph, bool flip) {
 
 // The drawing part as one pixel image at the screen's scale.
 void DrawAsBitmap(Obj** graph, oPictPort* pict) {
-  LayOutGraphAt(graph, kScreenScale);
-  const oZone v = gLimits.vbounds;
-  std::unique_ptr<oPixMap> map(oNewPixMap(&v, kScreenScale, kPixMapScreen));
-  map->setColors(&oBlack, &oWhite);
-  map->eraseZone(&v);
-  SetDrawPort(map.get());
-  VisDrawArea = v;
-  oCheck(DoTheGraphics(graph));
+  const std::unique_ptr<oPixMap> map = DrawGraphOffScreen(graph, kScreenScale, kPixMapScreen);
   SetDrawPort(pict);
   pict->eraseZone(&pict->zone);
-  pict->restorePix(v.left, v.top, map.get());
+  pict->restorePix(map->zone.left, map->zone.top, map.get());
 }
 
 // The drawing part as drawing commands, laid out at the picture's scale as printing draws.

@@ -332,7 +332,7 @@ TEST_F(GraphExport, AltGivesAPlainIllustrationEps) {
 }
 
 // A drawing that fails leaves the target as it was, raises its code, and puts the settings back;
-// a notebook without graphs gives 13307 before any dialog.
+// a notebook without graphs gives 13307 before any dialog; a failed preview leaves the EPS.
 TEST_F(GraphExport, FailuresLeaveTheTargetAndTheSettingsAsTheyWere) {
   std::ofstream(target) << "earlier";
   bool asked = false;
@@ -355,6 +355,9 @@ TEST_F(GraphExport, FailuresLeaveTheTargetAndTheSettingsAsTheyWere) {
     EXPECT_EQ(makeEPSFile, 0);
     EXPECT_EQ(PSOutputType, 0);
   }
+  // A preview that cannot be drawn is reported and the EPS stays as written.
+  EXPECT_EQ(AttachGraphPreview(oFilename::fromPath(target), g), kErrTooManyGridLines);
+  EXPECT_EQ(ReadFile(target), "earlier");
   double v = 0;
   EXPECT_FALSE(TryCalcToReal(Ref(x), &v)) << "x kept a temporary value";
 }
