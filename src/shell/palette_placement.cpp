@@ -40,6 +40,20 @@ oZone WindowFrameMargins(oWindow* w) {
   return pw && pw->frameMargins(&m) ? m : gap;
 }
 
+namespace {
+
+// Applies a placement rule to the active document window and places it when the rule changed it.
+void PlaceActiveWindow(bool (*rule)(const oZone&, const oZone&, oZone*), const oZone& palette) {
+  oWindow* window = oActiveWindow;
+  if (!window || window->isFloating()) return;
+  oZone w;
+  window->getLocation(&w);
+  const oZone was = w;
+  if (rule(palette, WindowFrameMargins(window), &w)) PlaceWindow(window, was, w);
+}
+
+}  // namespace
+
 bool RoomForPalette(const oZone& palette, const oZone& frame, oZone* w) {
   if (!OverlapsAcross(palette, *w)) return false;
   const oZone was = *w;
@@ -70,19 +84,7 @@ bool FillBehindPalette(const oZone& palette, const oZone& frame, oZone* w) {
 
 void MakeRoomForPalette(oZone* palette) {
   mRectifyScreenRect(palette, palette, 1);
-  oWindow* window = oActiveWindow;
-  if (!window || window->isFloating()) return;
-  oZone w;
-  window->getLocation(&w);
-  const oZone was = w;
-  if (RoomForPalette(*palette, WindowFrameMargins(window), &w)) PlaceWindow(window, was, w);
+  PlaceActiveWindow(RoomForPalette, *palette);
 }
 
-void FillInBehindPalette(const oZone* palette) {
-  oWindow* window = oActiveWindow;
-  if (!window || window->isFloating()) return;
-  oZone w;
-  window->getLocation(&w);
-  const oZone was = w;
-  if (FillBehindPalette(*palette, WindowFrameMargins(window), &w)) PlaceWindow(window, was, w);
-}
+void FillInBehindPalette(const oZone* palette) { PlaceActiveWindow(FillBehindPalette, *palette); }
