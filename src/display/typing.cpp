@@ -666,7 +666,9 @@ bool MatrixKey(Sel* entry) {
 
 void InsAssume(Obj** after, bool journal) {
   Obj** anchor = after ? GetObjProp(after) : (TheSelection[0].object ? GetObjProp(TheSelection[0].object) : nullptr);
-  Obj** container = anchor && IsTheory(anchor) ? anchor : anchor ? nullptr : MainTheory;
+  // A selected graph or case theory gets its new statement after it; only the main theory itself
+  // (or no selection) appends at the notebook's end.
+  Obj** container = !anchor || !(*anchor)->parent ? MainTheory : nullptr;
   if (!anchor && !container) oError(kErrNoParent);
   Obj** ph = NewUnk();
   Obj** s = NewAssum(ph);

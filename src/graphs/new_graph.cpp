@@ -39,6 +39,7 @@
 #include "graphs/surface_plot.h"
 #include "graphs/plot_record.h"
 #include "numeric/evaluator.h"
+#include "notebook/comments.h"
 #include "notebook/prefs.h"
 #include "shell/menus.h"
 
@@ -46,6 +47,8 @@ namespace {
 
 constexpr int kLog10Id = 32, kCylindricalId = 130, kSphericalId = 132, kPolarRadiusId = 72;
 constexpr long kImplicitNameString = 298;
+constexpr long kGraphDeclarationsHeading = 593;
+constexpr char kHeadingCommentStyle = 99;
 constexpr int kLineStyleMenu = 198, kOpticalMenu = 185, kMarkerMenu = 204;
 
 // What one command learns of the graph it adds to.
@@ -196,9 +199,21 @@ void ComplexDeclarations(Obj** graph) {
   RequestReCompile();
 }
 
+void ExtraImplicitStuff(Obj** graph, int n);
+
+// A collapsed comment heads the new graph's declarations, which become its outline children.
+void HeadingComment(Obj** graph) {
+  if ((*graph)->count != FirstProp(graph)) return;
+  Obj** comment = NewComment(oGetString(kGraphDeclarationsHeading), 0, kHeadingCommentStyle);
+  (*comment)->flags |= kObjCollapsed;
+  InsertProp(comment, graph);
+}
+
 void DeclarationProps(Obj** graph, int kind) {
-  if (kind == kComplex) ComplexDeclarations(graph);
+  HeadingComment(graph);
   if (AxisSystem(kind) == 4) GeneratePreDef(graph, kPolarRadiusId);
+  if (kind == kComplex) ComplexDeclarations(graph);
+  if (kind == kImplicit) ExtraImplicitStuff(graph, 0);
   for (int id : {67, 66}) GeneratePreDef(graph, id);
   if (Is3DGraph(graph))
     for (int id : {71, 70, 68, 69}) GeneratePreDef(graph, id);
@@ -369,7 +384,6 @@ void NewGraphCommand(int major, int minor) {
   SetTheory(graph);
   if (major == kMajorNewGraph) {
     DeclarationProps(graph, kind);
-    if (kind == kImplicit) ExtraImplicitStuff(graph, 0);
     Compile(graph);
     SetTheory(graph);
     FillNewGraph(graph, kind);

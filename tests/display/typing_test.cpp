@@ -13,6 +13,7 @@
 #include "foundation/numbers.h"
 #include "foundation/predefined.h"
 #include "foundation/streams.h"
+#include "foundation/theories.h"
 #include "notebook/comments.h"
 #include "notebook/file_format.h"
 #include "notebook/prefs.h"
@@ -263,6 +264,24 @@ TEST_F(TypingTest, ReturnAndALineFeedMakeStatementsExceptInNewFiles) {
   EXPECT_EQ((*main)->count, count + 1);
   FromFile = false;
   VersionReadIn = 0;
+}
+
+// A new statement goes after the selected statement; a selected theory (a graph, a case) is
+// such a statement, so nothing typed next lands inside it.
+TEST_F(TypingTest, NewMathAfterASelectedTheoryGoesAfterIt) {
+  nb->prefs.notation = 0;
+  keys("x");
+  Obj** theory = NewTheory();
+  InsertProp(theory, lastStatement());
+  AppendProp(NewAssum(NewUnk()), theory);
+  ZeroTheSel();
+  Select(theory, kSelWhole);
+  const int count = (*main)->count;
+  const int inside = (*theory)->count;
+  EXPECT_TRUE(DoControlChar(0x6641, theory, kSelWhole));
+  ASSERT_EQ((*main)->count, count + 1);
+  EXPECT_EQ((*theory)->count, inside);
+  EXPECT_EQ((*SubObj(main, IndexIn(theory) + 1))->type, 'A');
 }
 
 TEST_F(TypingTest, PaletteMatrixAndTemplatesWrapTheSelection) {

@@ -107,9 +107,9 @@ TEST_F(GraphCommands, TheTwoSidesOfAnEquationAreDrawnWithTheirCrossings) {
   ASSERT_EQ(Run(DoGraph2DIntersection), 0);
   Obj** g = TheNewGraph();
   ASSERT_NE(g, nullptr);
-  // Grids and axes, both sides as curves (the second red), the parse function, the crossings, their feet and the
+  // The declarations' heading, grids and axes, both sides as curves (the second red), the parse function, the crossings, their feet and the
   // dots between, and a named tag for each side.
-  EXPECT_EQ(Types(g), "RRXXLLASSSYQYQ");
+  EXPECT_EQ(Types(g), "QRRXXLLASSSYQYQ");
   Obj** second = SubObj(g, (*First(g, 'L'))->index + 1);
   EXPECT_EQ(ObjectAsText(second).substr(0, 34), "~L1 16711680 ? (x,y_1):(x=xmin...x");
   EXPECT_EQ(ObjectAsText(First(g, 'A')).substr(0, 41), "~A(xParse(?x)=xmin+(xmax-xmin)/500*?x)~p0");

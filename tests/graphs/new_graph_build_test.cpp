@@ -13,6 +13,7 @@
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph.h"
 #include "graphs/new_graph_build.h"
+#include "notebook/comments.h"
 #include "notebook/install.h"
 #include "notebook/prefs.h"
 #include "notebook/tables.h"
@@ -75,11 +76,12 @@ class NewGraphBuild : public GraphTest {
     SetTheory(g);
     return g;
   }
-  // The graph's statements other than declarations, each as the notebook writes it.
+  // The graph's statements other than declarations and their heading comment, each as the notebook
+  // writes it.
   static std::vector<std::string> Statements(Obj** g) {
     std::vector<std::string> out;
     for (int i = FirstProp(g); i < (*g)->count; ++i)
-      if (Obj** s = SubObj(g, i); s && (*s)->type != 'V') out.push_back(ObjectAsText(s));
+      if (Obj** s = SubObj(g, i); s && (*s)->type != 'V' && !IsComment(s)) out.push_back(ObjectAsText(s));
     return out;
   }
   // Plots, axes and grids of a new graph of the kind.

@@ -12,6 +12,7 @@
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph.h"
 #include "notebook/tables.h"
+#include "notebook/text_writer.h"
 #include "numeric/numeric_commands.h"
 #include "shell/list_box.h"
 
@@ -45,7 +46,16 @@ TEST_F(NewGraphs, ALinearGraphOfAnEquationGetsItsCurveDeclarationsAndRanges) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ((*g)->index, (*a)->index + 1);
   EXPECT_TRUE(HasDefinitionBit(a));
-  EXPECT_EQ(Types(g), "RRXXVVVVL");
+  EXPECT_EQ(Types(g), "QRRXXVVVVL");
+  // A collapsed comment heads the declarations, which are its outline children.
+  Obj** heading = SubObj(g, FirstProp(g));
+  EXPECT_NE((*heading)->flags & kObjCollapsed, 0);
+  EXPECT_NE(ObjectAsText(heading).find("Declarations of"), std::string::npos);
+  for (int i = FirstProp(g) + 1; i < (*g)->count; ++i) {
+    if ((*SubObj(g, i))->type == 'V') {
+      EXPECT_EQ((*SubObj(g, i))->level, 1);
+    }
+  }
   Obj** curve = SubObj(g, (*g)->count - 1);
   EXPECT_EQ(Show(SubObj(curve, 1)), "[x,y]");
   EXPECT_EQ(Show(SubObj(SubObj(curve, 2), 0)), "x");
@@ -128,7 +138,7 @@ TEST_F(NewGraphs, ACurveOfOtherVariablesIsAddedWithoutAsking) {
   Obj** added = SubObj(g, (*g)->count - 1);
   ASSERT_EQ((*added)->type, 'L');
   EXPECT_EQ(Show(SubObj(added, 1)), "[x,u]");
-  EXPECT_EQ(Types(g), "RRXXVVVVLL");
+  EXPECT_EQ(Types(g), "QRRXXVVVVLL");
 }
 
 // The guided examples find the graph the last command made or added to; once it is gone (undone,
