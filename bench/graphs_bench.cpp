@@ -1,6 +1,7 @@
 // A 2,000-point curve, sin(3x) e^(-x/5) over 0 .. 20, and a 60 x 60 surface, each sampled, drawn
-// and saved as an 800 x 600 PNG, and a spin step of the drawn surface, against gnuplot drawing the
-// same with its pngcairo terminal (several renders a script, its start-up subtracted). gnuplot (Debian gnuplot-nox) is only a yardstick; without it our
+// and saved as an 800 x 600 PNG or exported as EPS, and a spin step of the drawn surface, against
+// gnuplot drawing the same with its pngcairo and eps terminals (several renders a script, its
+// start-up subtracted). gnuplot (Debian gnuplot-nox) is only a yardstick; without it our
 // benchmark runs alone.
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@
 #include "graphs/curve_cache.h"
 #include "graphs/curve_plot.h"
 #include "graphs/graph_drawing.h"
+#include "graphs/graph_export.h"
 #include "graphs/graph_rotate.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
@@ -42,6 +44,7 @@
 #include "numeric/evaluator.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
+#include "shell/file_names.h"
 #include "shell/menus.h"
 #include "ratio_reporter.h"
 
@@ -321,6 +324,57 @@ std::string GnuplotSpinScript(int renders) {
 
 void BM_GnuplotSpinStep(benchmark::State& state) { TimeGnuplot(state, GnuplotSpinScript, 10); }
 BENCHMARK(BM_GnuplotSpinStep)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The same curve and surface exported as EPS (sampled afresh each time), against gnuplot's
+// PostScript terminal in its EPS mode at the same size in points.
+const char kEpsPath[] = "/tmp/orvanta_graphs_bench.eps";
+
+bool EpsWritten() {
+  std::ifstream in(kEpsPath);
+  std::string first;
+  std::getline(in, first);
+  return first.rfind("%!PS-Adobe", 0) == 0;
+}
+
+void BM_OrvantaCurveEps(benchmark::State& state) {
+  CurveNotebook notebook;
+  const ExportSettingsScope settings(false);
+  for (auto _ : state) {
+    InvalLCache(Slot(notebook.plot, 0).obj);
+    WriteGraphEPS(oFilename::fromPath(kEpsPath), notebook.graph);
+  }
+  if (CacheCount(Slot(notebook.plot, 0).obj) < 1000 || !EpsWritten()) state.SkipWithError("the curve or its EPS is missing");
+}
+BENCHMARK(BM_OrvantaCurveEps)->Unit(benchmark::kMillisecond);
+
+void BM_OrvantaSurfaceEps(benchmark::State& state) {
+  SurfaceNotebook notebook;
+  const ExportSettingsScope settings(false);
+  for (auto _ : state) {
+    InvalSCache(Slot(notebook.plot, 0).obj);
+    WriteGraphEPS(oFilename::fromPath(kEpsPath), notebook.graph);
+  }
+  const Point3D* last = SheetCell(Slot(notebook.plot, 0).obj, SurfaceNotebook::kSide - 1, SurfaceNotebook::kSide - 1);
+  if (!(last->flags & kP3DComputed) || !EpsWritten()) state.SkipWithError("the surface or its EPS is missing");
+}
+BENCHMARK(BM_OrvantaSurfaceEps)->Unit(benchmark::kMillisecond);
+
+// A gnuplot script made for PNG rendered to EPS instead.
+std::string AsEps(std::string script) {
+  const std::string png = "set terminal pngcairo size 800,600\n";
+  script.replace(script.find(png), png.size(), "set terminal postscript eps color size 800.0/72,600.0/72\n");
+  for (size_t at = script.find(".png'"); at != std::string::npos; at = script.find(".png'", at)) script.replace(at, 4, ".eps");
+  return script;
+}
+
+void BM_GnuplotCurveEps(benchmark::State& state) {
+  TimeGnuplot(state, [](int renders) { return AsEps(GnuplotScript(renders)); }, 20);
+}
+BENCHMARK(BM_GnuplotCurveEps)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_GnuplotSurfaceEps(benchmark::State& state) {
+  TimeGnuplot(state, [](int renders) { return AsEps(GnuplotSurfaceScript(renders)); }, 10);
+}
+BENCHMARK(BM_GnuplotSurfaceEps)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -337,6 +391,9 @@ int main(int argc, char** argv) {
              "Surface sampled, depth-sorted, drawn and saved as PNG / gnuplot pm3d depthorder, 60 x 60", 0.5);
   PrintRatio(reporter, "BM_OrvantaSpinStep", "BM_GnuplotSpinStep",
              "Spin step of a drawn surface (turn, project, sort, draw) / gnuplot redraw after set view, 60 x 60", 0.5);
+  PrintRatio(reporter, "BM_OrvantaCurveEps", "BM_GnuplotCurveEps", "Curve sampled and written as EPS / gnuplot eps, 2,000 points", 0.5);
+  PrintRatio(reporter, "BM_OrvantaSurfaceEps", "BM_GnuplotSurfaceEps",
+             "Surface sampled, depth-sorted and written as EPS / gnuplot eps, 60 x 60", 0.5);
   benchmark::Shutdown();
   return 0;
 }

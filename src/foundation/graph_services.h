@@ -17,6 +17,9 @@ struct oGraphServices {
   void (*InvalidateAnimatedGraph)(Obj** graph) = nullptr;
   // Stops any graph rotation or animation.
   void (*StopMovingGraphs)() = nullptr;
+  // The picture of a graph carrying its PostScript, as the notebook's graph-picture options ask
+  // (an embedded-object record owned by the caller; null: copy the graph as drawn).
+  void* (*GraphPict)(Obj** graph) = nullptr;
   // A click in a notebook view first stops moving graphs; true when the click stopped the
   // animation of the graph it landed in, and is used up (null: not used).
   bool (*ClickStopMovingGraphs)(oPoint* p) = nullptr;

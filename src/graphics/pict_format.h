@@ -58,6 +58,10 @@ enum : uint16_t { kSrcCopy = 0, kSrcOr = 1, kPatCopy = 8, kPatOr = 9, kBlendMode
 // Comment kinds: our 30-byte data comment and the baseline comment of expression pictures.
 constexpr uint16_t kPictDataComment = 0x5745;
 constexpr uint16_t kPictBaselineComment = 100;
+// PostScript carried inside a picture: a begin, the text in pieces, an end.
+constexpr uint16_t kPictPostScriptBegin = 190, kPictPostScriptEnd = 191, kPictPostScriptHandle = 192;
+// The most PostScript text one handle comment carries.
+constexpr size_t kPictPostScriptChunk = 1024;
 // The signature that opens the baseline comment's data ('∑kvn' in the program's character set).
 constexpr uint8_t kBaselineTag[4] = {0xB7, 'k', 'v', 'n'};
 

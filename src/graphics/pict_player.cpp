@@ -116,6 +116,8 @@ class Player {
     if (port_) dest_ = port_->toPlatform(*dest);
   }
   void run();
+  // Long comments are collected here while it is set.
+  std::vector<oPictComment>* comments = nullptr;
 
  private:
   uint16_t opcode() {
@@ -131,6 +133,12 @@ class Player {
   void region(Rect* bbox);
   std::vector<oPoint> polygon(Rect* bbox);
   void skipWordData() { in_.skip(in_.u16()); }
+  void longComment() {
+    const uint16_t kind = in_.u16(), n = in_.u16();
+    const uint8_t* data = in_.bytes(n);
+    if (comments) comments->push_back({kind, std::string(reinterpret_cast<const char*>(data), n), opsBefore_});
+  }
+  size_t opsBefore_ = 0;
 
   int64_t X(int64_t x) const { return dest_.left + (x - frame_.left) * dest_.width / std::max(1, frame_.right - frame_.left); }
   int64_t Y(int64_t y) const { return dest_.top + (y - frame_.top) * dest_.height / std::max(1, frame_.bottom - frame_.top); }
@@ -447,7 +455,7 @@ bool Player::step(uint16_t op) {
       bits(op);
       return true;
     case kPictShortComment: in_.skip(2); return true;
-    case kPictLongComment: in_.skip(2); skipWordData(); return true;
+    case kPictLongComment: longComment(); return true;
     default: break;
   }
   if (op >= 0x30 && op <= 0x8F) { shape(op); return true; }
@@ -469,7 +477,8 @@ void Player::run() {
     ~Restore() { if (p->surface()) p->surface()->setClip(p->portClip_); }
   } restore{this};
   // Reserved opcodes 0x17-0x19, 0x24-0x27, 0x2D-0x2F and the like are read by the rules above.
-  while (step(opcode())) {}
+  for (uint16_t op = opcode(); step(op); op = opcode())
+    if (op != kPictLongComment && op != kPictShortComment) ++opsBefore_;
 }
 
 }  // namespace
@@ -478,6 +487,19 @@ int mDrawPicture(oNativePort* port, const uint8_t* pict, size_t length, const oZ
   if (port) mSetThePort(port);
   try {
     Player(pict, length, port, dest).run();
+  } catch (const Damaged&) {
+    return kErrBadInput;
+  }
+  return 0;
+}
+
+int oPictureComments(const uint8_t* pict, size_t length, std::vector<oPictComment>* out) {
+  out->clear();
+  const oZone none{};
+  Player player(pict, length, nullptr, &none);
+  player.comments = out;
+  try {
+    player.run();
   } catch (const Damaged&) {
     return kErrBadInput;
   }

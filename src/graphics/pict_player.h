@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/zone.h"
 
@@ -16,3 +18,12 @@ class oNativePort;
 int mDrawPicture(oNativePort* port, const uint8_t* pict, size_t length, const oZone* dest);
 // Reads the whole picture without drawing; 0 when it is sound, else 13136.
 int oCheckPicture(const uint8_t* pict, size_t length);
+
+// A long comment of a picture: its kind, its data, and how many other opcodes came before it.
+struct oPictComment {
+  uint16_t kind;
+  std::string data;
+  size_t opsBefore;
+};
+// The picture's long comments in order (nothing drawn); 0, or 13136 for a damaged picture.
+int oPictureComments(const uint8_t* pict, size_t length, std::vector<oPictComment>* out);

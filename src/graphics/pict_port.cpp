@@ -33,6 +33,22 @@ void oPictPort::comment(int size, const void* data) {
   recorder_->longComment(kPictDataComment, static_cast<const uint8_t*>(data), n);
 }
 
+void oPictPort::postScriptBegin() { recorder_->longComment(kPictPostScriptBegin, nullptr, 0); }
+
+void oPictPort::postScriptEnd() { recorder_->longComment(kPictPostScriptEnd, nullptr, 0); }
+
+void oPictPort::postScriptText(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t at = 0; at < text.size(); at += kPictPostScriptChunk)
+    recorder_->longComment(kPictPostScriptHandle, bytes + at, std::min(kPictPostScriptChunk, text.size() - at));
+}
+
+void oPictPort::postScriptTriple(const std::string& text) {
+  postScriptBegin();
+  postScriptText(text);
+  postScriptEnd();
+}
+
 oPictPort* oNewPictPort(const oZone* zone, int32_t kind, bool withComment, int32_t baseline,
                         int32_t resolution) {
   if (resolution <= 0) resolution = 72;

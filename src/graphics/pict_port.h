@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/output_port.h"
@@ -20,6 +21,13 @@ class oPictPort : public oOutputPort {
   virtual mUFO* finishUFO();
   // A comment of kind 0x5745 with size bytes of data, all of them kept.
   virtual void comment(int size, const void* data);
+  // PostScript comments: a begin (190) or end (191) without data; text as handle comments (192)
+  // of at most kPictPostScriptChunk bytes each, the last holding what remains.
+  void postScriptBegin();
+  void postScriptEnd();
+  void postScriptText(const std::string& text);
+  // A begin, the text, an end.
+  void postScriptTriple(const std::string& text);
 
   int32_t kind = 0;
   oPictRecorder* recorder() const;

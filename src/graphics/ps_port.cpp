@@ -102,8 +102,14 @@ void oPostScriptPort::putLineWidth(int32_t w) {
     PSForwardFudge = 0;
     putCoord(w);
     putLine("w");
-    putCoord(2 * w);
-    putLine("M");
+    // The miter limit is twice the width, but never below 1: less is out of range for every
+    // PostScript reader (a hairline at 267 units would stop the file).
+    if (2 * w * pointsPerUnit() < 1) {
+      putLine("1 M");
+    } else {
+      putCoord(2 * w);
+      putLine("M");
+    }
     putLine("[] 0.000 d");
   } else {
     defMacro(&gPSMacros.LWdef, "/Lw {onepx sub setlinewidth} bind def");

@@ -20,9 +20,11 @@
 #include "graphs/graph_animation.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
+#include "graphs/graph_export.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_mouse.h"
+#include "graphs/graph_picture.h"
 #include "graphs/graph_records.h"
 #include "graphs/graph_spin.h"
 #include "graphs/grid_plot.h"
@@ -123,6 +125,7 @@ void InstallGraphs() {
   gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
+  gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };
@@ -137,5 +140,6 @@ void InstallGraphs() {
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   InstallGraphDialogHooks();
   InstallGraphCommands();
+  InstallGraphExport();
   InstallAnimation();
 }

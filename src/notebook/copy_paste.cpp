@@ -17,6 +17,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
+#include "foundation/graph_services.h"
 #include "foundation/knowledge_compile.h"
 #include "foundation/memory.h"
 #include "foundation/numbers.h"
@@ -293,7 +294,10 @@ void CopySelAsPict() {
   const std::vector<Sel> entries = Entries();
   if (entries.empty()) return;
   RequireCopyable(entries, true);
-  void* picture = QuilletPict(entries[0].object, static_cast<int>(entries[0].position));
+  Obj** object = entries[0].object;
+  // A graph gives its own picture, with its PostScript as the notebook's options ask.
+  void* picture = IsGraph(object) && gGraphServices.GraphPict ? gGraphServices.GraphPict(object)
+                                                              : QuilletPict(object, static_cast<int>(entries[0].position));
   if (picture) oSetClipboardUFO(static_cast<mUFO*>(picture));
 }
 

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QRawFont>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/starters_download.h"
@@ -99,4 +100,7 @@ void mInstallFileDialogs() {
   gFileDialogServices.downloadStarters = mRunStartersDialog;
   gFileDialogServices.colorWheel = ColorWheel;
   gFileDialogServices.postScriptName = PostScriptName;
+  gFileDialogServices.desktopFolder = [] {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+  };
 }

@@ -428,6 +428,14 @@ void mQtWindow::setContentRect(const oZone& global) {
   mQtModalGuard::keepPlace(frame_.get());
 }
 
+bool mQtWindow::frameMargins(oZone* m) {
+  const QRect inside = frame_->geometry(), outer = frame_->frameGeometry();
+  if (!frame_->isVisible() || inside == outer) return false;
+  *m = oZone{inside.left() - outer.left(), inside.top() - outer.top() + ownMenuBarHeight(),
+             outer.right() - inside.right(), outer.bottom() - inside.bottom(), 0, 0};
+  return true;
+}
+
 void mQtWindow::showChanges() {
   // Every change of the pixels (a painter begun on them, a row written) detaches the image and
   // so gives it a new cache key.

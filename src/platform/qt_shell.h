@@ -57,6 +57,7 @@ class mQtWindow : public oPlatformWindow {
   std::string title() override;
   oZone contentRect() override;
   void setContentRect(const oZone& global) override;
+  bool frameMargins(oZone* margins) override;
   void show() override;
   void select() override;
   void raise() override;

@@ -19,6 +19,9 @@ struct oFileDialogServices {
   void (*downloadStarters)() = nullptr;
   // The colour picker; components 0..65535; false when cancelled.
   bool (*colorWheel)(const std::string& prompt, uint16_t rgb[3]) = nullptr;
+  // The user's desktop folder as the desktop names it (empty: the folder "Desktop" in the home
+  // folder).
+  std::string (*desktopFolder)() = nullptr;
   // The PostScript name of a family's face; false when the family is unknown.
   bool (*postScriptName)(const std::string& family, bool bold, bool italic, std::string* name) = nullptr;
 };

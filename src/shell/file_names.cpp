@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "shell/file_dialog_services.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,13 +111,18 @@ bool oFilename::equals(const oFilename& other) const {
 bool oFilenamesEqual(const oFilename& a, const oFilename& b) { return a.equals(b); }
 
 void oConstructFilename(oFilename* f, const fs::path* folder, const char* first, const char* second) {
-  f->folder = folder ? *folder : home() / "Desktop";
+  f->folder = folder ? *folder : oDesktopFolder();
   f->name = std::string(first ? first : "") + (second ? second : "");
 }
 
 void oGetSubDirectoryFilename(oFilename* f, const std::string& name) {
   std::error_code ec;
   if (fs::is_directory(f->folder / name, ec)) f->folder /= name;
+}
+
+fs::path oDesktopFolder() {
+  const std::string desktop = gFileDialogServices.desktopFolder ? gFileDialogServices.desktopFolder() : std::string();
+  return desktop.empty() ? home() / "Desktop" : fs::path(desktop);
 }
 
 fs::path oUserConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }

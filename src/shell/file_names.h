@@ -38,6 +38,8 @@ extern std::filesystem::path oResourcesFolder;
 // The user's configuration folder (XDG_CONFIG_HOME, else ~/.config) and data folder
 // (XDG_DATA_HOME, else ~/.local/share).
 std::filesystem::path oUserConfigFolder();
+// The user's desktop folder (the desktop's own setting, else ~/Desktop).
+std::filesystem::path oDesktopFolder();
 std::filesystem::path oUserDataFolder();
 
 // The user's preferences folder with the given name ("" names the folder itself).

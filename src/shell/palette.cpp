@@ -16,6 +16,7 @@
 #include "shell/main_loop.h"
 #include "shell/menus.h"
 #include "shell/neighbour_services.h"
+#include "shell/palette_placement.h"
 #include "shell/platform.h"
 #include "shell/window.h"
 
@@ -135,7 +136,7 @@ void DoShowHidePalette() {
     ThePaletteWin = nullptr;
     old->deactivate();
     delete old;
-    if (CurrentPalNum < 1) return;
+    if (CurrentPalNum < 1) return FillInBehindPalette(&ThePaletteZone);
     if (number) *number = CurrentPalNum;
     RevealPalette();
   } else {
@@ -155,6 +156,7 @@ void RevealPalette() {
   if (ThePaletteZone.right <= ThePaletteZone.left) ThePaletteZone.left = kFirstPlace.x, ThePaletteZone.top = kFirstPlace.y;
   ThePaletteZone.right = ThePaletteZone.left + ThePaletteDesign->cols * ButtonXSpacing;
   ThePaletteZone.bottom = ThePaletteZone.top + ThePaletteDesign->rows * ButtonYSpacing;
+  MakeRoomForPalette(&ThePaletteZone);
   const std::string title = oGetString(623) + " " + oGetString(617);
   auto* pane = new PalettePane;
   ThePalettePane = pane;

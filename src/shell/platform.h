@@ -38,6 +38,9 @@ class oPlatformWindow {
   // The content rectangle in global screen coordinates.
   virtual oZone contentRect() = 0;
   virtual void setContentRect(const oZone& global) = 0;
+  // The widths of the frame the window system draws around the content (left, top with the
+  // title bar and any menu bar, right, bottom); false when they are not known.
+  virtual bool frameMargins(oZone* margins) { return false; }
   virtual void show() = 0;
   // Brings the window to the front and gives it the platform's active highlight.
   virtual void select() = 0;

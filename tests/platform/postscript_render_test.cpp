@@ -16,6 +16,8 @@
 #include "graphics/ps_services.h"
 #include "platform/font_faces.h"
 #include "drawings.h"
+#include "illustration_prolog.h"
+#include "loose_compare.h"
 #include "qt_test_app.h"
 
 namespace {
@@ -36,37 +38,6 @@ class StringStream : public oOStream {
   std::string text;
 };
 
-bool inked(QRgb p) { return qRed(p) < 200 || qGreen(p) < 200 || qBlue(p) < 200; }
-bool alike(QRgb p, QRgb q) {
-  return std::abs(qRed(p) - qRed(q)) < 96 && std::abs(qGreen(p) - qGreen(q)) < 96 &&
-         std::abs(qBlue(p) - qBlue(q)) < 96;
-}
-
-// Inked pixels of a with no alike pixel of b in their 3 x 3 neighbourhood.
-int misses(const QImage& a, const QImage& b, int* total) {
-  int miss = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y);
-      if (!inked(p)) continue;
-      ++*total;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          const int u = x + dx, v = y + dy;
-          found = b.valid(u, v) && alike(p, b.pixel(u, v));
-        }
-      miss += !found;
-    }
-  return miss;
-}
-
-double mismatchShare(const QImage& a, const QImage& b) {
-  int total = 0;
-  const int miss = misses(a, b, &total) + misses(b, a, &total);
-  return total ? double(miss) / total : 0;
-}
-
 QImage pixels(const Drawing& draw) {
   const oZone z{0, 0, kW, kH, 0, 0};
   std::unique_ptr<oPixMap> pm(oNewPixMap(&z, 16, kPixMap32));
@@ -78,24 +49,6 @@ QImage pixels(const Drawing& draw) {
   pm->get24Data(&base, &rowBytes, 0);
   return QImage(base, kW, kH, rowBytes, QImage::Format_RGB32).copy();
 }
-
-// The illustration program's operators, enough to render what the illustration dialect writes.
-const char* const kIllustrationProlog = R"(%!PS
-/procset { 2 dict begin /initialize {} def /terminate {} def currentdict end } def
-/Adobe_cmykcolor procset def /Adobe_cshow procset def /Adobe_customcolor procset def
-/Adobe_typography_AI3 procset def /Adobe_IllustratorA_AI3 procset def
-/m /moveto load def /l /lineto load def /c /curveto load def /y { 2 copy curveto } def
-/S /stroke load def /F /fill load def /f { closepath fill } def /h /closepath load def
-/k /setcmykcolor load def /K /setcmykcolor load def /w /setlinewidth load def
-/M /setmiterlimit load def /d /setdash load def /J /setlinecap load def
-/j /setlinejoin load def /i /pop load def /A /pop load def /O /pop load def /R /pop load def
-/u {} def /U {} def /TE { ] pop } def /annotatepage {} def
-/To /pop load def /TO {} def /TP {} def /Tr /pop load def
-/Tp { pop /ty exch def /tx exch def pop pop pop pop tx ty moveto } def
-/Tf { exch dup length string cvs dup length 1 sub 1 exch getinterval cvn findfont exch
-      scalefont setfont } def
-/Tx /show load def
-)";
 
 // The drawing as a graph EPS (or, in the illustration dialect, after our prolog), rendered at
 // one pixel per point.

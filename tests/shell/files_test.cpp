@@ -8,6 +8,7 @@
 #include "editor/text_catalogue.h"
 #include "foundation/errors.h"
 #include "foundation/scripted_dialog_host.h"
+#include "shell/file_dialog_services.h"
 #include "shell/file_names.h"
 #include "shell/file_types.h"
 #include "shell/launch_requests.h"
@@ -136,6 +137,21 @@ TEST_F(Files, ReferencesCompareByFolderAndName) {
   EXPECT_FALSE(sub.setToSubFile("deeper"));  // not a folder
   EXPECT_EQ(oFilename::fromPath("/a/b/c.vdr").path(), "/a/b/c.vdr");
   EXPECT_EQ(oFilename::fromPath("c.vdr").folder, fs::path());
+}
+
+// Names without a folder go to the desktop the window system names, else to ~/Desktop.
+TEST_F(Files, DefaultNamesGoToTheDesktopFolder) {
+  const oFileDialogServices saved = gFileDialogServices;
+  static std::string desktop;
+  desktop = (root / "Schreibtisch").string();
+  gFileDialogServices.desktopFolder = [] { return desktop; };
+  oFilename f;
+  oConstructFilename(&f, nullptr, "Graph", ".eps");
+  EXPECT_EQ(f.path(), desktop + "/Graph.eps");
+  gFileDialogServices.desktopFolder = [] { return std::string(); };
+  oConstructFilename(&f, nullptr, "Graph.eps", nullptr);
+  EXPECT_EQ(f.folder.filename(), "Desktop");
+  gFileDialogServices = saved;
 }
 
 TEST(LaunchRequests, ArgumentsSayOpenOrPrint) {

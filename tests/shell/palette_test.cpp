@@ -10,6 +10,7 @@
 #include "shell/macros.h"
 #include "shell/neighbour_services.h"
 #include "shell/palette.h"
+#include "shell/palette_placement.h"
 
 namespace {
 
@@ -299,6 +300,26 @@ TEST_F(PaletteWindow, MenuChoicesShowSwapAndHide) {
   EXPECT_EQ(ThePaletteDesign->rows, 14);
   TogglePalette();
   EXPECT_EQ(ThePaletteWin, nullptr);
+}
+
+// Shown over the active document, the palette moves the document's top below its own bottom
+// edge; hidden again, the document grows back up to where the palette stood.
+TEST_F(PaletteWindow, ShowingAndHidingMoveTheDocumentAroundThePalette) {
+  oWindow* doc = newWindow(kDocumentWindowFlags, {600, 100, 1000, 700, 0, 0});
+  oActiveWindow = doc;
+  ActualizePalette();
+  ASSERT_NE(ThePaletteWin, nullptr);
+  oZone palette, w;
+  ThePaletteWin->getLocation(&palette);
+  doc->getLocation(&w);
+  EXPECT_EQ(w.top, palette.bottom + gap.bottom + gap.top);
+  EXPECT_EQ(w.bottom, 700);
+  EXPECT_EQ(doc->zone.bottom - doc->zone.top, w.bottom - w.top) << "the window's panes were told";
+  SetActivePalette(1);
+  ASSERT_EQ(ThePaletteWin, nullptr);
+  doc->getLocation(&w);
+  EXPECT_EQ(w.top, palette.top - 12 + gap.top);
+  EXPECT_EQ(w.bottom, 700);
 }
 
 TEST_F(PaletteWindow, ClosingThePaletteTurnsThePreferenceOff) {
