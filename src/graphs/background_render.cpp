@@ -19,10 +19,12 @@
 #include "graphics/pixel_map.h"
 #include "graphics/zone_ops.h"
 #include "graphs/curve_cache.h"
+#include "graphs/graph_animation.h"
 #include "graphs/grid_plot.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_record.h"
+#include "graphs/graph_spin.h"
 #include "graphs/plot_limits.h"
 #include "notebook/notebook.h"
 
@@ -30,40 +32,12 @@ namespace {
 
 bool IsContainerType(unsigned char t) { return t == 'M' || t == 'T' || t == 'G' || t == 'Z'; }
 
-// Whether h is still a graph statement of the tree under root. Only handles are compared, so a
-// graph disposed of while it waited is never read.
-bool StillInTree(Obj** root, Obj** h) {
-  if (!root) return false;
-  for (int i = FirstProp(root); i < (*root)->count; ++i) {
-    Obj** s = SubObj(root, i);
-    if (!s) continue;
-    if (s == h) return IsGraph(s);
-    if (IsContainerType((*s)->type) && StillInTree(s, h)) return true;
-  }
-  return false;
-}
-
-int Views(Notebook* nb) {
-  return gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
-}
-
-oGraphPort* View(Notebook* nb, int i) { return gDisplayHostServices.View(nb, i); }
+int Views(Notebook* nb) { return NotebookViewCount(nb); }
+oGraphPort* View(Notebook* nb, int i) { return NotebookView(nb, i); }
 
 void InvalidateView(oGraphPort* view, const oZone& z) {
   if (gDisplayHostServices.Invalidate) gDisplayHostServices.Invalidate(view, &z);
 }
-
-// Puts the display preferences back at the end of a scope.
-class PrefsScope {
- public:
-  explicit PrefsScope(Notebook* nb) : saved_(UpdatePrefs) { SetUpdatePrefs(NotebookDisplayPrefs(nb)); }
-  ~PrefsScope() { SetUpdatePrefs(saved_); }
-  PrefsScope(const PrefsScope&) = delete;
-  PrefsScope& operator=(const PrefsScope&) = delete;
-
- private:
-  oDisplayPrefs* saved_;
-};
 
 // Renders the graph into a new map over vbounds; null when no map could be had.
 oPixMap* RenderOffScreen(Obj** graph, const oZone& where) {
@@ -88,6 +62,26 @@ void DeDrawOnce(Obj** graph) {
 
 }  // namespace
 
+bool StillInTree(Obj** root, Obj** h) {
+  if (!root) return false;
+  for (int i = FirstProp(root); i < (*root)->count; ++i) {
+    Obj** s = SubObj(root, i);
+    if (!s) continue;
+    if (s == h) return IsGraph(s);
+    if (IsContainerType((*s)->type) && StillInTree(s, h)) return true;
+  }
+  return false;
+}
+
+int NotebookViewCount(Notebook* nb) {
+  return nb && gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
+}
+
+oGraphPort* NotebookView(Notebook* nb, int i) { return gDisplayHostServices.View(nb, i); }
+
+GraphPrefsScope::GraphPrefsScope(Notebook* nb) : saved_(UpdatePrefs) { SetUpdatePrefs(NotebookDisplayPrefs(nb)); }
+GraphPrefsScope::~GraphPrefsScope() { SetUpdatePrefs(saved_); }
+
 void QueueGraph(Obj** graph) {
   Notebook* nb = GetObjNotebook(graph);
   if (!nb) return;
@@ -101,7 +95,7 @@ void ImageOneGraph(Obj** graph) {
   const int views = Views(nb);
   if (views == 0) return;
   const oDisplayStateGuard keep;
-  const PrefsScope prefs(nb);
+  const GraphPrefsScope prefs(nb);
   SetSizePort(View(nb, 0));
   SetDrawPort(View(nb, 0));
   SettWhere(graph);
@@ -126,7 +120,12 @@ void ImageOneGraph(Obj** graph) {
 
 bool BackgroundGraphs(Notebook* nb) {
   std::vector<Obj**>& pending = nb->pendingGraphs;
-  if (pending.empty()) return false;
+  if (pending.empty()) {
+    if (KeepAnimating(nb)) return true;
+    if (!SpinsIn(nb)) return false;
+    KeepRotating();
+    return true;
+  }
   Obj** graph = pending.back();
   pending.pop_back();
   if (StillInTree(nb->mainTheory, graph)) ImageOneGraph(graph);

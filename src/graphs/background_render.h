@@ -5,12 +5,33 @@
 #include "foundation/obj.h"
 
 class Notebook;
+class oGraphPort;
+struct oDisplayPrefs;
 
+// The views of a notebook (0 when the display is not installed), and view i.
+int NotebookViewCount(Notebook* nb);
+oGraphPort* NotebookView(Notebook* nb, int i);
+// Makes a notebook's display preferences current and puts the previous ones back at its end.
+class GraphPrefsScope {
+ public:
+  explicit GraphPrefsScope(Notebook* nb);
+  ~GraphPrefsScope();
+  GraphPrefsScope(const GraphPrefsScope&) = delete;
+  GraphPrefsScope& operator=(const GraphPrefsScope&) = delete;
+
+ private:
+  oDisplayPrefs* saved_;
+};
+
+// Whether h is still a graph statement of the tree under root. Only handles are compared, so a
+// graph disposed of while it waited is never read.
+bool StillInTree(Obj** root, Obj** h);
 // Puts a graph on its notebook's pending list unless it is there; the newest is rendered first.
 void QueueGraph(Obj** graph);
 // Renders a graph off-screen for every view of its notebook and keeps the image in the cache.
 void ImageOneGraph(Obj** graph);
-// The notebook's graph idle task: one pending graph rendered; true when it did work.
+// The notebook's graph idle task: one pending graph rendered, else one step of its spinning
+// graph; true when it did work.
 bool BackgroundGraphs(Notebook* nb);
 // The image made out of date: dropped from the cache and repainted (crossed out at once while
 // graphs are computed by hand, unless once asks for one computation).

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ class ProgramEnvironment : public ::testing::Environment {
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
     mEnsureTestApp();
-    mInstallPlatform(&platform_);
+    platform_.emplace();
+    mInstallPlatform(&*platform_);
     gHost = &host_;
     oSetDialogHost(&host_);
     oSetClipboardHost(&clipboard_);
@@ -85,9 +87,11 @@ class ProgramEnvironment : public ::testing::Environment {
     static long now = 0;
     gWaitClock = {[] { return now += 60; }, [] { return false; }, [] {}};
   }
+  // The windows go while the application still runs: it is a static that exit destroys first.
+  void TearDown() override { platform_.reset(); }
 
  private:
-  mQtPlatform platform_;
+  std::optional<mQtPlatform> platform_;
   mQtClipboard clipboard_;
   ContinuingHost host_;
 };
