@@ -254,7 +254,11 @@ TEST(ExamplesOnScreen, GraphExamplesLeaveTheirGraphsDrawn) {
     NewNotebook();
     for (const ExampleScript& ex : kExampleScripts)
       if (ex.name == std::string(name)) PlayToItsEnd(ex);
-    for (int pass = 0; pass < 12; ++pass) ProgramEvent();  // updates and idle work, as the main loop does
+    // The main loop's passes: window updates and idle work until every graph is drawn.
+    for (int pass = 0; pass < 12; ++pass) {
+      ProgramEvent();
+      Idle();
+    }
     auto* window = dynamic_cast<oWindow*>(FileViewList->parent);
     ASSERT_NE(window, nullptr);
     auto* qt = dynamic_cast<mQtWindow*>(window->platformWindow());
