@@ -26,6 +26,7 @@
 #include "editor/template.h"
 #include "editor/undo.h"
 #include "editor/word.h"
+#include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
@@ -40,6 +41,7 @@
 #include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_display_services.h"
 #include "shell/events.h"
 #include "shell/widget.h"
 #include "shell/yield.h"
@@ -56,6 +58,10 @@ constexpr struct {
 
 oGraphPort* EditingPane() { return ActiveView; }
 
+// The theory of the comment being laid out, drawn or edited: its names decide which one-letter
+// words are variables.
+Obj** gCommentTheory = nullptr;
+
 // The editor's origin: the comment's absolute top-left.
 void PlaceOrigin(Obj** comment) {
   const oZone z = AbsoluteZone(comment);
@@ -64,6 +70,7 @@ void PlaceOrigin(Obj** comment) {
 
 // Makes the comment the edited one with the editor's context current over the active pane.
 void StartEditing(Obj** comment) {
+  gCommentTheory = (*comment)->parent;
   SelectComment(comment);
   eMakeCurrent(CommentContext(), EditingPane());
   PlaceOrigin(comment);
@@ -71,6 +78,7 @@ void StartEditing(Obj** comment) {
 }
 
 void SizeComment(Obj** s) {
+  gCommentTheory = (*s)->parent;
   eHeader* text = CommentData(s)->text;
   SetGuideVars(0, 0, 0);
   LocalTypeStyle = TheTypeStyles[0];
@@ -87,6 +95,7 @@ void SizeComment(Obj** s) {
 }
 
 void DrawComment(Obj** s) {
+  gCommentTheory = (*s)->parent;
   const CommData* data = CommentData(s);
   oColor back{};
   oUnpackColor(&back, data->backColor);
@@ -159,9 +168,13 @@ void CommentCommandDone() {
   Relayout(theComment);
 }
 
+// A longer word is written upright as a function name; a one-letter word too, unless the
+// comment's theory declares that letter (then it is a variable, in italics).
 bool FunctionName(eWord* word) {
-  // A one-letter word is a variable; a longer word is written upright as a function name.
-  return !OneCharSym(std::string(word->text(), word->length).c_str());
+  const std::string name(word->text(), word->length);
+  if (!OneCharSym(name.c_str())) return true;
+  Obj** theory = gCommentTheory ? gCommentTheory : MainTheory;
+  return !theory || !NameLookup(theory, name.c_str());
 }
 
 // Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
@@ -273,6 +286,23 @@ void DoNewComment(long, long) {
   SelectInComment(comment);
 }
 
+// A two-byte character from an input method: typed at the edited comment's selection, or, with
+// no comment edited, into a new empty comment after the first selected statement.
+void AsianKeystroke(Notebook* nb, unsigned short code) {
+  if (!nb || nb != ActiveNotebook) return;
+  if (!theComment) {
+    Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
+    ZeroTheSel();
+    Obj** comment = NewComment("", 0, 'c');
+    InsertProp(comment, anchor);
+    ChangeNotebook();
+    ResizeToBirddog(comment, kSelWhole, nullptr);
+    StartEditing(comment);
+    eSelect(CommentRoot(comment), 0, 0);
+  }
+  ProcessAsianKeystroke(code);
+}
+
 void SetComColorAction(long rgb, long) { SetComColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 void SetComBGColorAction(long rgb, long) { SetComBGColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -312,6 +342,7 @@ void InstallCommentDisplay() {
   };
   gDisplayHostServices.CommentText = [](Obj** s) -> eExpr* { return CommentData(s)->text; };
   gKeyServices.CommentEdited = CommentBeingEdited;
+  gNotebookDisplayServices.AsianKeystroke = AsianKeystroke;
   gKeyServices.KeyComment = KeyComment;
   gEditorHostHooks.postLazyModify = CommentChanged;
   gEditorHostHooks.funcname = FunctionName;

@@ -35,8 +35,9 @@ struct oManipHostServices {
   void (*ScrollToObj)(Obj** h) = nullptr;
   // Flags a graph out of date (null: nothing).
   void (*DeQualifyGraph)(Obj** graph, unsigned char how) = nullptr;
-  // Brings an animated graph's animation range back in line after a keyboard edit (null: nothing).
-  void (*FixAniParms)(Obj** graph) = nullptr;
+  // Brings an animated graph's animation range, step and frame count back in line after a
+  // keyboard edit of edited inside it (null: nothing).
+  void (*FixAniParms)(Obj** graph, Obj** edited) = nullptr;
   // Sets a table's flag for a linked number field after one of its number texts was edited
   // (null: nothing).
   void (*MarkTableNumberLinked)(Obj** table) = nullptr;

@@ -259,7 +259,7 @@ void ChangeObj(Obj** h) {
     if (Obj** graph = EnclosingGraph(s)) {
       const bool keyboard = gManipHostServices.EditFromKeyboard && gManipHostServices.EditFromKeyboard();
       if ((SlotWord(graph, kGraphDisplayFlagsSlot) & kGraphAnimated) && keyboard && gManipHostServices.FixAniParms)
-        gManipHostServices.FixAniParms(graph);
+        gManipHostServices.FixAniParms(graph, h);
       DeQualifyGraph(graph);
     }
   }

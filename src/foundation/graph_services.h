@@ -2,6 +2,7 @@
 #pragma once
 
 struct Obj;
+struct oPoint;
 
 // Graph-side parts of copying and disposing of graphs and plots (graphs layer).
 // An empty entry means the graphs are not there: there is nothing for it to do.
@@ -16,6 +17,9 @@ struct oGraphServices {
   void (*InvalidateAnimatedGraph)(Obj** graph) = nullptr;
   // Stops any graph rotation or animation.
   void (*StopMovingGraphs)() = nullptr;
+  // A click in a notebook view first stops moving graphs; true when the click stopped the
+  // animation of the graph it landed in, and is used up (null: not used).
+  bool (*ClickStopMovingGraphs)(oPoint* p) = nullptr;
   // Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view) are the same
   // (null: they are).
   bool (*SameGraphSettings)(Obj** a, Obj** b) = nullptr;

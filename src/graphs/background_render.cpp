@@ -19,6 +19,7 @@
 #include "graphics/pixel_map.h"
 #include "graphics/zone_ops.h"
 #include "graphs/curve_cache.h"
+#include "graphs/graph_animation.h"
 #include "graphs/grid_plot.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/graph_drawing.h"
@@ -31,27 +32,12 @@ namespace {
 
 bool IsContainerType(unsigned char t) { return t == 'M' || t == 'T' || t == 'G' || t == 'Z'; }
 
-int Views(Notebook* nb) {
-  return gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
-}
-
-oGraphPort* View(Notebook* nb, int i) { return gDisplayHostServices.View(nb, i); }
+int Views(Notebook* nb) { return NotebookViewCount(nb); }
+oGraphPort* View(Notebook* nb, int i) { return NotebookView(nb, i); }
 
 void InvalidateView(oGraphPort* view, const oZone& z) {
   if (gDisplayHostServices.Invalidate) gDisplayHostServices.Invalidate(view, &z);
 }
-
-// Puts the display preferences back at the end of a scope.
-class PrefsScope {
- public:
-  explicit PrefsScope(Notebook* nb) : saved_(UpdatePrefs) { SetUpdatePrefs(NotebookDisplayPrefs(nb)); }
-  ~PrefsScope() { SetUpdatePrefs(saved_); }
-  PrefsScope(const PrefsScope&) = delete;
-  PrefsScope& operator=(const PrefsScope&) = delete;
-
- private:
-  oDisplayPrefs* saved_;
-};
 
 // Renders the graph into a new map over vbounds; null when no map could be had.
 oPixMap* RenderOffScreen(Obj** graph, const oZone& where) {
@@ -87,6 +73,15 @@ bool StillInTree(Obj** root, Obj** h) {
   return false;
 }
 
+int NotebookViewCount(Notebook* nb) {
+  return nb && gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
+}
+
+oGraphPort* NotebookView(Notebook* nb, int i) { return gDisplayHostServices.View(nb, i); }
+
+GraphPrefsScope::GraphPrefsScope(Notebook* nb) : saved_(UpdatePrefs) { SetUpdatePrefs(NotebookDisplayPrefs(nb)); }
+GraphPrefsScope::~GraphPrefsScope() { SetUpdatePrefs(saved_); }
+
 void QueueGraph(Obj** graph) {
   Notebook* nb = GetObjNotebook(graph);
   if (!nb) return;
@@ -100,7 +95,7 @@ void ImageOneGraph(Obj** graph) {
   const int views = Views(nb);
   if (views == 0) return;
   const oDisplayStateGuard keep;
-  const PrefsScope prefs(nb);
+  const GraphPrefsScope prefs(nb);
   SetSizePort(View(nb, 0));
   SetDrawPort(View(nb, 0));
   SettWhere(graph);
@@ -126,6 +121,7 @@ void ImageOneGraph(Obj** graph) {
 bool BackgroundGraphs(Notebook* nb) {
   std::vector<Obj**>& pending = nb->pendingGraphs;
   if (pending.empty()) {
+    if (KeepAnimating(nb)) return true;
     if (!SpinsIn(nb)) return false;
     KeepRotating();
     return true;

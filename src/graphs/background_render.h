@@ -5,6 +5,23 @@
 #include "foundation/obj.h"
 
 class Notebook;
+class oGraphPort;
+struct oDisplayPrefs;
+
+// The views of a notebook (0 when the display is not installed), and view i.
+int NotebookViewCount(Notebook* nb);
+oGraphPort* NotebookView(Notebook* nb, int i);
+// Makes a notebook's display preferences current and puts the previous ones back at its end.
+class GraphPrefsScope {
+ public:
+  explicit GraphPrefsScope(Notebook* nb);
+  ~GraphPrefsScope();
+  GraphPrefsScope(const GraphPrefsScope&) = delete;
+  GraphPrefsScope& operator=(const GraphPrefsScope&) = delete;
+
+ private:
+  oDisplayPrefs* saved_;
+};
 
 // Whether h is still a graph statement of the tree under root. Only handles are compared, so a
 // graph disposed of while it waited is never read.

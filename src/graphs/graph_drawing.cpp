@@ -24,6 +24,7 @@
 #include "graphics/zone_ops.h"
 #include "graphs/background_render.h"
 #include "graphs/depth_sort.h"
+#include "graphs/graph_animation.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/plot_limits.h"
@@ -85,6 +86,15 @@ class ConclusionScope {
 struct PrecalculatingScope {
   PrecalculatingScope() { gPrecalculating = true; }
   ~PrecalculatingScope() { gPrecalculating = false; }
+};
+
+// A still image of a graph with its animation row: the parameter set up around the drawing.
+class StillFrameScope {
+ public:
+  explicit StillFrameScope(Obj** graph) { PrepAnimated1Draw(graph); }
+  ~StillFrameScope() { CleanupAnimated1Draw(); }
+  StillFrameScope(const StillFrameScope&) = delete;
+  StillFrameScope& operator=(const StillFrameScope&) = delete;
 };
 
 oZone Grown(oZone z, int32_t by) {
@@ -232,8 +242,12 @@ void DrawGraph(Obj** graph) {
   const oZone& a = VisDrawArea;
   if (v.left <= a.right && v.right >= a.left && v.bottom >= a.top && v.top <= a.bottom) {
     oPixMap* map = oDoingPrinting ? nullptr : GetPxMap(graph);
+    oPixMap* frame = oDoingPrinting ? nullptr : ShownAnimationFrame(graph);
     if (oDoingPrinting) {
       DrawGraphNFrame(graph);
+    } else if (frame) {
+      DrawPort->restorePix(v.left, v.top, frame);
+      DrawGraphFrame(graph);
     } else if (map) {
       DrawPort->restorePix(tWhere.left + map->zone.left, tWhere.top + map->zone.top, map);
       if (dShowIcons || gShowIcons) DrawGBs(graph);
@@ -338,7 +352,12 @@ void DrawGraphNFrame(Obj** graph) {
       oInsetZone(&clip, dOne, dOne);
       oSectZone(&clip, &VisDrawArea, &clip);
       const ClipScope scope(clip);
-      DrawGraphImage(graph);
+      if (!GraphFlag(graph, kGraphAnimationRow)) return DrawGraphImage(graph);
+      {
+        const StillFrameScope still(graph);
+        DrawGraphImage(graph);
+      }
+      DrawGraphMessage(oGetString(kCrossedAnimString).c_str(), 'b');
     });
     if (error) {
       const oZone area = VisDrawArea;

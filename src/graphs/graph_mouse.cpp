@@ -18,6 +18,7 @@
 #include "graphics/zone_ops.h"
 #include "graphs/auto_range.h"
 #include "graphs/background_render.h"
+#include "graphs/graph_animation.h"
 #include "graphs/graph_buttons.h"
 #include "graphs/graph_knife.h"
 #include "graphs/graph_record.h"
@@ -132,8 +133,12 @@ void scroll2drag(oPoint* p) {
   gDrag.last = *p;
 }
 
+// A press without motion on a graph whose animation row is shown starts its animation.
+bool StartsAnimation() { return !gDrag.significant && GraphFlag(gDrag.graph, kGraphAnimationRow); }
+
 void scroll2release(oPoint* p) {
   AfterDrag();
+  if (StartsAnimation()) return StartAnimating(gDrag.graph);
   scroll2(gDrag.significant ? *p : gDrag.last);
 }
 
@@ -152,6 +157,7 @@ void ghost2release(oPoint* p) {
   const double dh = (gDrag.down.x - p->x) * gLimits.hperpixel;
   const double dv = (p->y - gDrag.down.y) * gLimits.vperpixel;
   do2dGraphInc(gDrag.graph, dh, dv, gDrag.significant && !Same(*p, gDrag.down));
+  if (StartsAnimation()) return StartAnimating(gDrag.graph);
   DeQualifyGraph(gDrag.graph, true);
 }
 
@@ -241,22 +247,24 @@ oPoint ClampResizeCorner(const oZone& vb, const oZone& gb, oPoint c) {
   return c;
 }
 
-void ClickGraph(Obj** graph, oPoint* press) {
+bool ClickGraph(Obj** graph, oPoint* press) {
   oPane* pane = ActiveView;
   SettWhere(graph);
   SetBounds(graph);
-  if (ClickGB(graph, *press, pane)) return;
+  if (ClickGB(graph, *press, pane)) return true;
   const oZone& v = gLimits.vbounds;
   if (In(oZone{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0}, *press)) {
     SingleUndoSave(graph);
-    return Resize(graph, *press, pane);
+    Resize(graph, *press, pane);
+    return true;
   }
   SetLimits(graph);
   const oZone handle{v.left, v.bottom - dIconSize, v.left + dIconSize, v.bottom, 0, 0};
   if (gLimits.threeD && In(handle, *press)) {
     if (pane) TrackRectButton(&handle, pane, orienthandle, reinterpret_cast<unsigned char*>(graph));
-    return;
+    return true;
   }
-  if (!In(gLimits.vbounds, *press)) return;
+  if (!In(gLimits.vbounds, *press)) return false;
   PlotAreaPress(graph, *press, pane);
+  return true;
 }

@@ -8,8 +8,9 @@
 #include "foundation/obj.h"
 #include "foundation/zone.h"
 
-// Installed as the display's press handler of graphs.
-void ClickGraph(Obj** graph, oPoint* press);
+// Installed as the display's press handler of graphs (left and right button); false when the
+// press fell outside the graph's frame and buttons.
+bool ClickGraph(Obj** graph, oPoint* press);
 // Whether a drag from `from` to p, begun at downTicks, has become significant: more than 6 pixels
 // (|dx| + |dy|) or more than 15 ticks.
 bool SignificantDrag(const oPoint& p, const oPoint& from, long downTicks, long now);

@@ -1,7 +1,10 @@
 // Start-up of the graphs layer: every service record entry the graphs fill, in one place.
 #include "graphs/install.h"
 
+#include <cstring>
+
 #include "display/commands.h"
+#include "display/graph_display_services.h"
 #include "display/invalidation.h"
 #include "display/pixel_cache.h"
 #include "display/statement_body_services.h"
@@ -10,10 +13,14 @@
 #include "foundation/active_notebook.h"
 #include "foundation/errors.h"
 #include "foundation/graph_services.h"
+#include "graphs/animation_params.h"
+#include "graphs/animation_save.h"
 #include "graphs/background_render.h"
 #include "graphs/curve_cache.h"
+#include "graphs/graph_animation.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
+#include "graphs/graph_kinds.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_mouse.h"
 #include "graphs/graph_records.h"
@@ -73,6 +80,37 @@ void FillStatementBodies() {
   s.PlotColor = PlotColorOf;
   s.ResolveSurfacePlot = ResolveSurfacePlot;
   s.ClickGraph = ClickGraph;
+  s.CursorGraph = [](Obj** g, oPoint* p, int* cursor, long* help, oZone* zone) {
+    Obj** statement = nullptr;
+    CursorGraph(g, *p, cursor, help, zone, &statement);
+  };
+  s.FixAnimation = [](Obj** g) { FixAniParms(g, nullptr); };
+}
+
+// A graph command by the name a self-test script gives it: a kind of new graph or an addition.
+bool GraphCommandNamed(const char* name, int* major, int* minor) {
+  if (const GraphKind* kind = FindGraphKindByName(name)) {
+    *major = kMajorNewGraph;
+    *minor = kind->code;
+    return true;
+  }
+  for (int m = kMajorAddLine; m <= kMajorAddImplicit; ++m)
+    if (const char* n = MajorName(m); n && std::strcmp(n, name) == 0) {
+      *major = m;
+      *minor = 0;
+      return true;
+    }
+  return false;
+}
+
+void InstallAnimation() {
+  gManipHostServices.FixAniParms = FixAniParms;
+  gGraphServices.InvalidateAnimatedGraph = InvalidateAnimatedGraph;
+  gGraphServices.StopMovingGraphs = StopMovingGraphs;
+  gGraphServices.ClickStopMovingGraphs = ClickStopMovingGraphs;
+  SetCommandAction("DoStartAnimation", [](long, long) { DoStartAnimation(); });
+  SetCommandAction("DoStopAnimation", [](long, long) { DoStopAnimation(); });
+  SetCommandAction("DoSaveAnimation", [](long kind, long) { DoSaveAnimation(static_cast<int>(kind)); });
 }
 
 }  // namespace
@@ -82,9 +120,9 @@ void InstallGraphs() {
   FillStatementBodies();
   gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
   gNeighbours.DropNotebookImages = DropNotebookImages;
+  gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
-  gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };
@@ -99,4 +137,5 @@ void InstallGraphs() {
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   InstallGraphDialogHooks();
   InstallGraphCommands();
+  InstallAnimation();
 }

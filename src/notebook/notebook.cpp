@@ -142,6 +142,7 @@ void Notebook::paint(const oZone* zone, oGraphPort* port) {
 // quiet), then the views repaint.
 void Notebook::click(oPoint* p) {
   if (!ActiveNotebook && viewCount > 0) activate(views[0]);
+  if (gGraphServices.ClickStopMovingGraphs && gGraphServices.ClickStopMovingGraphs(p)) return;
   oGraphPort* view = clickView();
   // A drag manipulation pauses Apply mode instead of ending it.
   if (gNotebookDisplayServices.Manipulate && gNotebookDisplayServices.Manipulate(this, view, p)) return;
@@ -162,6 +163,7 @@ oGraphPort* Notebook::clickView() {
 
 void Notebook::rclick(oPoint* p) {
   if (!ActiveNotebook && viewCount > 0) activate(views[0]);
+  if (gGraphServices.ClickStopMovingGraphs && gGraphServices.ClickStopMovingGraphs(p)) return;
   oGraphPort* view = clickView();
   // The context menu's commands work on the selection as it is.
   if (gNotebookDisplayServices.RClick && gNotebookDisplayServices.RClick(this, view, p)) return;

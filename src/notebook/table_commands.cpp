@@ -24,6 +24,7 @@
 #include "foundation/streams.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo.h"
 #include "foundation/var_list_box.h"
 #include "notebook/copy_paste.h"
 #include "notebook/file_view.h"
@@ -277,6 +278,11 @@ void ReadValues(Obj** table, const std::string& text) {
   if (code) {
     DisposeObj(fresh);
     oError(code);
+  }
+  // One step of Undo puts the old values back.
+  if ((*table)->parent) {
+    ResetUndo();
+    UndoSave((*table)->parent, (*table)->index);
   }
   ReSelectTable(table, kTableNoField);
   ResizeTable(table, TableOf(fresh).count, false);

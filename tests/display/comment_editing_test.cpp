@@ -7,8 +7,11 @@
 #include "editor/word.h"
 #include "foundation/clipboard.h"
 #include "foundation/comment_services.h"
+#include "foundation/declarations.h"
+#include "foundation/predefined_table.h"
 #include "foundation/undo.h"
 #include "notebook/comments.h"
+#include "notebook/notebook_display_services.h"
 #include "typing_fixture.h"
 
 namespace typingtest {
@@ -119,6 +122,32 @@ TEST_F(CommentEditing, PastedMathBecomesATypesetExpressionAndPlainTextWords) {
   EXPECT_LT(words, CommentRoot(q)->count - 1);
   paste("and more");
   EXPECT_EQ(statements(), "\"absin  + 1and more\" ");
+}
+
+TEST_F(CommentEditing, AOneLetterWordIsAFunctionNameUnlessItsTheoryDeclaresIt) {
+  Obj** q = add(NewComment("Q W sin", 300, 'c'));
+  ASSERT_EQ(NameLookup(main, "Q"), nullptr);
+  ASSERT_EQ(NameLookup(main, "W"), nullptr);
+  Declare("Q", kKindVariable, main);
+  layout();
+  auto word = [&](int k) { return static_cast<eWord*>(CommentRoot(q)->get(k)); };
+  EXPECT_FALSE(word(0)->funcname()) << "Q is declared: a variable";
+  EXPECT_TRUE(word(2)->funcname());
+  EXPECT_TRUE(word(4)->funcname());
+}
+
+TEST_F(CommentEditing, InputMethodCharactersStartAFreshCommentAfterTheSelection) {
+  Obj** a = add(NewAssumptionOf(NewUnk()));
+  add(NewAssumptionOf(NewUnk()));
+  layout();
+  Select(a, kSelWhole);
+  gNotebookDisplayServices.AsianKeystroke(nb, 0x82A0);
+  gNotebookDisplayServices.AsianKeystroke(nb, 0x82A2);
+  EXPECT_EQ(statements(), "A \"\x82\xA0\x82\xA2\" A ");
+  ASSERT_NE(theComment, nullptr);
+  auto* word = dynamic_cast<eWord*>(CommentRoot(theComment)->get(0));
+  ASSERT_NE(word, nullptr);
+  EXPECT_TRUE(word->isAsian());
 }
 
 }  // namespace

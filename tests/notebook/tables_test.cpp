@@ -3,7 +3,9 @@
 #include <limits>
 #include <random>
 
+#include "foundation/clipboard.h"
 #include "foundation/constructors.h"
+#include "foundation/undo.h"
 #include "foundation/declarations.h"
 #include "notebook/table_commands.h"
 #include "notebook/table_fields.h"
@@ -322,7 +324,7 @@ class NewTableCommand : public NotebookTest {
 Obj** CurvePlot(Obj** vector, Obj** range) {
   Obj** plot = NewObj('L', 3 * kObjSlotSize);
   (*plot)->count = 3;
-  Slot(plot, 0).obj = nullptr;
+  for (int i = 0; i < 3; ++i) Slot(plot, i).obj = nullptr;
   SetObj(plot, 1, vector);
   SetObj(plot, 2, range);
   return plot;
@@ -349,6 +351,31 @@ TEST_F(NewTableCommand, ACurvePlotIsSampledOverItsRangeAtTwiceItsCachedPoints) {
   EXPECT_EQ(TableOf(table).step, 1);
   EXPECT_EQ(Values(table), (std::vector<double>{0, 1, 4, 9, 16, 25}));
   EXPECT_EQ((*table)->level, (*plot)->level + 1) << "the table is an outline kid of the plot";
+}
+
+TEST_F(NewTableCommand, ValuesPastedByTheButtonAreOneStepOfUndo) {
+  AppendProp(Real({1, 2, 3}), MainTheory);
+  const std::string text = "7\n8\n";
+  oTheClipboard().clear();
+  oSetClipboardText(text.data(), static_cast<long>(text.size()), 0);
+  TablePaste(statement(0));
+  EXPECT_EQ(Values(statement(0)), (std::vector<double>{7, 8}));
+  DoUndoOrRedo(false);
+  EXPECT_EQ(Values(statement(0)), (std::vector<double>{1, 2, 3}));
+  DoUndoOrRedo(true);
+  EXPECT_EQ(Values(statement(0)), (std::vector<double>{7, 8}));
+}
+
+TEST_F(NewTableCommand, EachValueLineNamesItsAbscissaAndTheTablesName) {
+  Obj** f = Declare("f", kKindVariable, MainTheory);
+  Obj** x = Declare("x", kKindVariable, MainTheory);
+  Obj** t = Real({1});
+  EXPECT_EQ(ValueLabel(t, "1.5"), "1.5");
+  SetObj(t, kTableNameSlot, MakeVarRef(f));
+  EXPECT_EQ(ValueLabel(t, "1.5"), "f(1.5) =");
+  SetObj(t, kTableNameSlot, NewBin(';', MakeVarRef(f), MakeVarRef(x)));
+  EXPECT_EQ(ValueLabel(t, "1.5"), "1.5 f =");
+  DisposeObj(t);
 }
 
 }  // namespace

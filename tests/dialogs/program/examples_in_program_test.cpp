@@ -3,13 +3,19 @@
 // its own, and all of them one after the other in one notebook.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTimer>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
 #include "dialogs/guided_examples.h"
+#include "dialogs/help_dialogs.h"
 #include "dialogs/wait.h"
 #include "display/commands.h"
 #include "display/menu_commands.h"
@@ -26,10 +32,12 @@
 #include "notebook/notebook.h"
 #include "notebook/prefs.h"
 #include "platform/qt_clipboard.h"
+#include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
 #include "platform/qt_test_app.h"
 #include "shell/file_names.h"
 #include "shell/main_loop.h"
+#include "shell/window.h"
 
 namespace {
 
@@ -68,7 +76,8 @@ class ProgramEnvironment : public ::testing::Environment {
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
     mEnsureTestApp();
-    mInstallPlatform(&platform_);
+    platform_.emplace();
+    mInstallPlatform(&*platform_);
     gHost = &host_;
     oSetDialogHost(&host_);
     oSetClipboardHost(&clipboard_);
@@ -78,9 +87,11 @@ class ProgramEnvironment : public ::testing::Environment {
     static long now = 0;
     gWaitClock = {[] { return now += 60; }, [] { return false; }, [] {}};
   }
+  // The windows go while the application still runs: it is a static that exit destroys first.
+  void TearDown() override { platform_.reset(); }
 
  private:
-  mQtPlatform platform_;
+  std::optional<mQtPlatform> platform_;
   mQtClipboard clipboard_;
   ContinuingHost host_;
 };
@@ -180,6 +191,76 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleInANewNotebook, ::testing::Range(0, kE
 TEST(ExamplesInOneNotebook, PlayOneAfterTheOther) {
   NewNotebook();
   for (const ExampleScript& ex : kExampleScripts) PlayToItsEnd(ex);
+}
+
+// The program's own dialogs continued one by one once they are up; the one asked for is grabbed
+// first, with the item it draws in.
+class GrabbingHost : public mQtDialogHost {
+ public:
+  GrabbingHost(short id, short item) : id_(id), item_(item) {}
+  QImage shot;
+  oDialogRect drawn{};
+
+  short nextItemHit(oOpenDialog& d) override {
+    const short id = d.id(), ok = d.okItem;
+    if (id == id_) drawn = d.items[static_cast<size_t>(item_ - 1)].rect;
+    QTimer::singleShot(300, [this, id, ok] {
+      if (id == id_ && frame()) shot = frame()->grab().toImage();
+      hit(ok);
+    });
+    return mQtDialogHost::nextItemHit(d);
+  }
+
+ private:
+  short id_, item_;
+};
+
+// Dark pixels inside a rectangle of an image.
+int Ink(const QImage& image, const oDialogRect& r) {
+  int dark = 0;
+  for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
+    for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  return dark;
+}
+
+// A step dialog that shows a prepared notebook draws it in its item, and a legend draws its
+// lines; the pictures are kept in the build folder to be looked at.
+TEST(ExamplesOnScreen, AStepDialogDrawsItsPreparedNotebookAndALegendItsLines) {
+  NewNotebook();
+  const struct {
+    short dialog, item;
+    void (*run)();
+    const char* file;
+  } shots[] = {
+      {906, 1, [] { RunExample("C2"); }, "step_dialog_C21.png"},
+      {991, 6, [] { RunExample("G5"); }, "step_dialog_G52.png"},  // curve plots
+      {1001, 2, [] { DoBuildPaletteLegend(); }, "legend_Z11.png"},
+  };
+  for (const auto& s : shots) {
+    GrabbingHost host(s.dialog, s.item);
+    oSetDialogHost(&host);
+    EXPECT_EQ(oCatchError(s.run), 0) << s.file;
+    oSetDialogHost(gHost);
+    ASSERT_FALSE(host.shot.isNull()) << s.file;
+    host.shot.save(QString::fromStdString(std::string(ORVANTA_SHOTS_DIR) + "/" + s.file));
+    EXPECT_GT(Ink(host.shot, host.drawn), 20) << s.file;
+  }
+}
+
+// The notebook window after the graph examples, once the idle work drew their graphs: kept in the
+// build folder to be looked at.
+TEST(ExamplesOnScreen, GraphExamplesLeaveTheirGraphsDrawn) {
+  for (const char* name : {"E2", "F1", "F4"}) {
+    NewNotebook();
+    for (const ExampleScript& ex : kExampleScripts)
+      if (ex.name == std::string(name)) PlayToItsEnd(ex);
+    for (int pass = 0; pass < 12; ++pass) ProgramEvent();  // updates and idle work, as the main loop does
+    auto* window = dynamic_cast<oWindow*>(FileViewList->parent);
+    ASSERT_NE(window, nullptr);
+    auto* qt = dynamic_cast<mQtWindow*>(window->platformWindow());
+    ASSERT_NE(qt, nullptr);
+    EXPECT_TRUE(qt->pixels().save(QString::fromStdString(std::string(ORVANTA_SHOTS_DIR) + "/graph_" + name + ".png")));
+  }
 }
 
 }  // namespace
