@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "display/notebook_fixture.h"
+#include "display/notebook_view.h"
 #include "display/pixel_cache.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
@@ -15,6 +16,7 @@
 #include "graphs/install.h"
 #include "graphs/plot_record.h"
 #include "graphs/plot_limits.h"
+#include "platform/pixel_map.h"
 
 namespace graphtest {
 
@@ -67,6 +69,14 @@ class GraphTest : public ActiveNotebookTest {
     return plot;
   }
   static Obj** Cache(Obj** plot) { return Slot(plot, 0).obj; }
+  // Lays out and paints the whole notebook into the canvas.
+  void paint() {
+    static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
+    oZone z{};
+    SizeNotebookTheory(main, canvas.get(), &z);
+    const oZone all{0, 0, 800, 600, 0, 0};
+    DrawNotebookTheory(main, canvas.get(), &all);
+  }
 };
 
 }  // namespace graphtest
