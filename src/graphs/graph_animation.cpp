@@ -560,7 +560,10 @@ void StopMovingGraphs() {
 
 bool ClickStopMovingGraphs(oPoint* p) {
   Obj** graph = gAnimatingGraph;
-  if (!graph) return false;
+  if (!graph) {
+    StopSpinning();  // a click anywhere ends a spin, and is not used up by it
+    return false;
+  }
   bool inside = false;
   ForEachView(graph, [&] {
     if (DrawPort != ActiveView && NotebookViewCount(GetObjNotebook(graph)) > 1) return;

@@ -127,12 +127,13 @@ TEST_F(Rotation, AFlickSpinsOnByItsLastStep) {
     EXPECT_EQ(gRotatingVelocity.y, c.velocity.y) << c.dy;
     ASSERT_EQ(gRotatingGraph, c.spins ? g : nullptr) << c.dx;
     if (!c.spins) continue;
-    // The idle task turns it once a pass, until the graph's motion is stopped.
+    // The idle task turns it once a pass, until a click in the notebook (not used up) stops it.
     const ViewRows before = Stored(g);
     EXPECT_TRUE(BackgroundGraphs(nb));
     EXPECT_NE(Stored(g).m[0][0] + Stored(g).m[1][1], before.m[0][0] + before.m[1][1]);
     EXPECT_NE(GetPxMap(g), nullptr) << "rendered again";
-    gGraphServices.StopMovingGraphs();
+    oPoint elsewhere{-1000, -1000};
+    EXPECT_FALSE(gGraphServices.ClickStopMovingGraphs(&elsewhere));
     EXPECT_EQ(gRotatingGraph, nullptr);
     EXPECT_FALSE(BackgroundGraphs(nb));
   }
