@@ -31,19 +31,6 @@ namespace {
 
 bool IsContainerType(unsigned char t) { return t == 'M' || t == 'T' || t == 'G' || t == 'Z'; }
 
-// Whether h is still a graph statement of the tree under root. Only handles are compared, so a
-// graph disposed of while it waited is never read.
-bool StillInTree(Obj** root, Obj** h) {
-  if (!root) return false;
-  for (int i = FirstProp(root); i < (*root)->count; ++i) {
-    Obj** s = SubObj(root, i);
-    if (!s) continue;
-    if (s == h) return IsGraph(s);
-    if (IsContainerType((*s)->type) && StillInTree(s, h)) return true;
-  }
-  return false;
-}
-
 int Views(Notebook* nb) { return NotebookViewCount(nb); }
 oGraphPort* View(Notebook* nb, int i) { return NotebookView(nb, i); }
 
@@ -73,6 +60,17 @@ void DeDrawOnce(Obj** graph) {
 }
 
 }  // namespace
+
+bool GraphInTree(Obj** root, Obj** h) {
+  if (!root) return false;
+  for (int i = FirstProp(root); i < (*root)->count; ++i) {
+    Obj** s = SubObj(root, i);
+    if (!s) continue;
+    if (s == h) return IsGraph(s);
+    if (IsContainerType((*s)->type) && GraphInTree(s, h)) return true;
+  }
+  return false;
+}
 
 int NotebookViewCount(Notebook* nb) {
   return nb && gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
@@ -124,7 +122,7 @@ bool BackgroundGraphs(Notebook* nb) {
   if (pending.empty()) return KeepAnimating(nb);
   Obj** graph = pending.back();
   pending.pop_back();
-  if (StillInTree(nb->mainTheory, graph)) ImageOneGraph(graph);
+  if (GraphInTree(nb->mainTheory, graph)) ImageOneGraph(graph);
   return true;
 }
 

@@ -23,6 +23,9 @@ class GraphPrefsScope {
   oDisplayPrefs* saved_;
 };
 
+// Whether h is still a graph statement of the tree under root. Only handles are compared, so a
+// graph disposed of meanwhile is never read.
+bool GraphInTree(Obj** root, Obj** h);
 // Puts a graph on its notebook's pending list unless it is there; the newest is rendered first.
 void QueueGraph(Obj** graph);
 // Renders a graph off-screen for every view of its notebook and keeps the image in the cache.

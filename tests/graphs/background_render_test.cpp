@@ -20,14 +20,6 @@ namespace {
 
 class Rendering : public ViewedGraphTest {
  protected:
-  // Lays out and paints the whole notebook into the canvas.
-  void paint() {
-    world->image.fill(Qt::white);
-    oZone z{};
-    SizeNotebookTheory(main, canvas.get(), &z);
-    const oZone all{0, 0, 800, 600, 0, 0};
-    DrawNotebookTheory(main, canvas.get(), &all);
-  }
   // Runs the idle task until it has nothing to do; the passes that did work.
   int idle() {
     int passes = 0;

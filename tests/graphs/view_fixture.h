@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+
+#include "display/notebook_view.h"
 #include "graph_fixture.h"
 #include "notebook/notebook.h"
 #include "platform/pixel_map.h"
@@ -33,6 +36,14 @@ class ViewedGraphTest : public GraphTest {
     nb->views[0] = &view;
     nb->viewCount = 1;
     world = static_cast<mGWorld*>(canvas.get());
+  }
+  // Lays out and paints the whole notebook into the canvas.
+  void paint() {
+    world->image.fill(Qt::white);
+    oZone z{};
+    SizeNotebookTheory(main, canvas.get(), &z);
+    const oZone all{0, 0, 800, 600, 0, 0};
+    DrawNotebookTheory(main, canvas.get(), &all);
   }
   void TearDown() override {
     nb->views[0] = nullptr;
