@@ -10,6 +10,7 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "graphs/animation_params.h"
+#include "graphs/graph_mouse.h"
 #include "foundation/streams.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
@@ -227,6 +228,24 @@ TEST_F(Animation, ANotebookSavedWhileAGraphAnimatesStartsItWhenFirstPainted) {
   ASSERT_NE(copy.graphToAnimate, nullptr);
   EXPECT_TRUE(IsGraph(copy.graphToAnimate));
   EXPECT_EQ(nb->graphToAnimate, nullptr);
+}
+
+TEST_F(Animation, APressWithoutMotionInThePlotStartsTheAnimation) {
+  Obj** g = Animated(0, 1, NewReal(0.25));
+  for (bool drawn : {true, false}) {  // live scrolling, and the ghost of a graph not drawn whole
+    SCOPED_TRACE(drawn);
+    StopMovingGraphs();
+    SetGraphFlag(g, kGraphDrawnComplete, drawn);
+    ActiveView = &view;
+    SettWhere(g);
+    SetBounds(g);
+    oPoint p{(gLimits.vbounds.left + gLimits.vbounds.right) / 2, (gLimits.vbounds.top + gLimits.vbounds.bottom) / 2};
+    fake.mouse = p;
+    fake.buttonHeldFor = 1;
+    ClickGraph(g, &p);
+    ActiveView = nullptr;
+    EXPECT_EQ(gAnimatingGraph, g);
+  }
 }
 
 // ---- Range, step and frame count ----
