@@ -1,5 +1,6 @@
 // Laying out and drawing a notebook of 2,000 mixed statements into an off-screen buffer: once
-// from nothing, and again after a one-character edit (which should cost a tiny fraction).
+// from nothing, and again after a one-character edit (which should cost a tiny fraction); the
+// cursor query over that notebook as the mouse moves; the names palette laid out for 256 names.
 #include <QGuiApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -8,16 +9,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "display/cursor_feedback.h"
 #include "display/display_host_services.h"
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/install.h"
 #include "display/invalidation.h"
+#include "display/names_palette.h"
 #include "display/size_draw.h"
 #include "foundation/active_notebook.h"
 #include "foundation/constructors.h"
+#include "foundation/declarations.h"
 #include "foundation/numbers.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
@@ -130,6 +135,48 @@ struct Bench {
 
 Bench* gBench = nullptr;
 
+// The centres of every 97th statement, absolute, as the mouse would visit them.
+std::vector<oPoint> StatementCentres(Obj** root) {
+  std::vector<oPoint> points;
+  for (int i = FirstProp(root); i < (*root)->count; i += 97) {
+    SettWhere(SubObj(root, i));
+    points.push_back({(tWhere.left + tWhere.right) / 2, (tWhere.top + tWhere.bottom) / 2});
+  }
+  return points;
+}
+
+void BM_CursorQuery(benchmark::State& state) {
+  SetDrawPort(gBench->buffer.get());
+  SetSizePort(gBench->buffer.get());
+  SizeTree(gBench->root, 0);
+  OffsetObj(gBench->root, -(*gBench->root)->zone.left, -(*gBench->root)->zone.top);
+  const std::vector<oPoint> points = StatementCentres(gBench->root);
+  size_t k = 0;
+  for (auto _ : state) {
+    oPoint p = points[k++ % points.size()];
+    int cursor = 0;
+    long help = 0;
+    oZone zone{};
+    tWhere = oZone{};
+    benchmark::DoNotOptimize(CursorIn(gBench->root, &p, &cursor, &help, &zone));
+  }
+}
+
+// 256 declarations of the five classes, names of one to eight letters.
+void BM_NamesLayout256(benchmark::State& state) {
+  Obj** names = NewMainTheory(nullptr);
+  for (int i = 0; i < kMaxNames; ++i) {
+    std::string name(1 + i % 8, static_cast<char>('a' + i % 26));
+    name += std::to_string(i);
+    AppendProp(NewVarDef(NewSym(name.c_str()), 1 + i % 5), names);
+  }
+  Obj** saved = MainTheory;
+  MainTheory = names;
+  for (auto _ : state) LayoutNamesInPalette();
+  MainTheory = saved;
+  DisposeObjSilently(names);
+}
+
 void BM_ColdLayoutAndDraw(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gBench->cold());
 }
@@ -138,6 +185,8 @@ void BM_OneCharacterEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdLayoutAndDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCharacterEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NamesLayout256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

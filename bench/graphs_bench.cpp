@@ -1,6 +1,6 @@
 // A 2,000-point curve, sin(3x) e^(-x/5) over 0 .. 20, and a 60 x 60 surface, each sampled, drawn
-// and saved as an 800 x 600 PNG, against gnuplot drawing the same with its pngcairo terminal
-// (several renders a script, its start-up subtracted). gnuplot (Debian gnuplot-nox) is only a yardstick; without it our
+// and saved as an 800 x 600 PNG, and a spin step of the drawn surface, against gnuplot drawing the
+// same with its pngcairo terminal (several renders a script, its start-up subtracted). gnuplot (Debian gnuplot-nox) is only a yardstick; without it our
 // benchmark runs alone.
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -32,6 +32,7 @@
 #include "graphs/curve_cache.h"
 #include "graphs/curve_plot.h"
 #include "graphs/graph_drawing.h"
+#include "graphs/graph_rotate.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
@@ -289,6 +290,38 @@ std::string GnuplotSurfaceScript(int renders) {
 void BM_GnuplotSurfacePng(benchmark::State& state) { TimeGnuplot(state, GnuplotSurfaceScript, 10); }
 BENCHMARK(BM_GnuplotSurfacePng)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// One spin step of the drawn surface: the view turned by a mouse step, then projected, sorted and
+// drawn from the sheet (no evaluation); against gnuplot redrawing its surface after `set view`
+// (gnuplot samples its function again and writes its PNG on every redraw).
+void BM_OrvantaSpinStep(benchmark::State& state) {
+  SurfaceNotebook notebook;
+  notebook.Render(true);
+  ViewRows view{};
+  for (int i = 0; i < 9; ++i) view.m[i / 3][i % 3] = GraphRotation(notebook.graph, i);
+  const long runsBefore = gCompiledCalcRuns;
+  int32_t at = 400;
+  for (auto _ : state) {
+    TurnView(&view, {at, 300}, {at + 3, 300}, gLimits.fbounds, false);
+    at += 3;
+    for (int i = 0; i < 9; ++i) GraphRotation(notebook.graph, i) = static_cast<float>(view.m[i / 3][i % 3]);
+    notebook.Draw();
+  }
+  if (notebook.ColouredPixels() < 50000) state.SkipWithError("the surface is missing");
+  state.counters["evaluations per step"] = static_cast<double>(gCompiledCalcRuns - runsBefore) / state.iterations();
+}
+BENCHMARK(BM_OrvantaSpinStep)->Unit(benchmark::kMillisecond);
+
+std::string GnuplotSpinScript(int renders) {
+  std::string s = GnuplotSurfaceScript(0);
+  for (int i = 0; i < renders; ++i)
+    s += "set output '/tmp/orvanta_graphs_gnuplot_spin.png'\nset view 60," + std::to_string(30 + i) +
+         "\nsplot sin(x)*sin(y) with pm3d notitle\n";
+  return s;
+}
+
+void BM_GnuplotSpinStep(benchmark::State& state) { TimeGnuplot(state, GnuplotSpinScript, 10); }
+BENCHMARK(BM_GnuplotSpinStep)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,6 +335,8 @@ int main(int argc, char** argv) {
              "Curve sampled, drawn and saved as PNG / gnuplot pngcairo, 2,000 points", 0.5);
   PrintRatio(reporter, "BM_OrvantaSurfacePng", "BM_GnuplotSurfacePng",
              "Surface sampled, depth-sorted, drawn and saved as PNG / gnuplot pm3d depthorder, 60 x 60", 0.5);
+  PrintRatio(reporter, "BM_OrvantaSpinStep", "BM_GnuplotSpinStep",
+             "Spin step of a drawn surface (turn, project, sort, draw) / gnuplot redraw after set view, 60 x 60", 0.5);
   benchmark::Shutdown();
   return 0;
 }

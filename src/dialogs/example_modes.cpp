@@ -2,11 +2,10 @@
 #include "dialogs/example_modes.h"
 
 #include "display/commands.h"
+#include "display/pref_fields.h"
 #include "engine/modes.h"
 #include "notebook/prefs.h"
 #include "notebook/service_calls.h"
-
-uint8_t& AutoComputing(Prefs* prefs) { return prefs->quietClick; }
 
 void ClarifyNotebook() {
   if (GetCommandAction("DoClarify")) RunCommandAction("DoClarify");
@@ -17,8 +16,8 @@ ExampleModes::ExampleModes(ExampleSwitches s) : simplify_(AutoSimplifyMode), cas
   // preference comes first and auto-simplify after it.
   if (s.computing && ThePrefs) {
     prefs_ = ThePrefs;
-    computing_ = AutoComputing(prefs_);
-    AutoComputing(prefs_) = 1;
+    computing_ = pref::autoCompute(*prefs_);
+    pref::autoCompute(*prefs_) = 1;
     NotebookPrefsChanged();
   }
   if (s.autoSimplify >= 0) AutoSimplifyMode = static_cast<uint8_t>(s.autoSimplify);
@@ -30,5 +29,5 @@ void ExampleModes::restore() {
   armed_ = false;
   AutoSimplifyMode = simplify_;
   AutoCasingMode = casing_;
-  if (prefs_) AutoComputing(prefs_) = computing_;
+  if (prefs_) pref::autoCompute(*prefs_) = computing_;
 }

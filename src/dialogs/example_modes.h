@@ -29,8 +29,6 @@ class ExampleModes {
   uint8_t computing_ = 0;
 };
 
-// The automatic-computing byte of a notebook's preferences (shown checked at menu 135 item 3).
-uint8_t& AutoComputing(Prefs* prefs);
 // Refreshes the notebook's display after an example's change; does nothing before the display
 // has its Clarify.
 void ClarifyNotebook();

@@ -123,6 +123,16 @@ void EnsureNotebook() {
   if (!ActiveNotebook) oError(kErrNotAvailable);
 }
 
+// Brings the display up to date; the step goes on with what it had selected, so a selection the
+// display let go of comes back, entry by entry while its objects are still in the notebook.
+void ClarifyKeepingTheSelection() {
+  std::vector<Sel> selected(TheSelection, TheSelection + SelCount(TheSelection));
+  ClarifyNotebook();
+  if (!ActiveNotebook || SelCount(TheSelection) > 0) return;
+  for (const Sel& s : selected)
+    if (InNotebook(MainTheory, s.object)) Select(s.object, s.position);
+}
+
 void SetRuleToSimplify(Obj** h) {
   if (h && (*h)->type == 'H') oInitPopup(&RulePopup(h), kRuleKindMenu, (kRuleKindMenu << 8) | kRuleSimplify);
 }
@@ -167,7 +177,7 @@ bool Player::play(const Word& w) {
     case Op::AddGraph: add(newGraph()); break;
     case Op::Clear: ZeroTheSel(); break;
     case Op::Shows: ShowPreparedNotebook(NewPreparedNotebook(w.text)); break;
-    case Op::Clarify: ClarifyNotebook(); break;
+    case Op::Clarify: ClarifyKeepingTheSelection(); break;
     case Op::Restore: modes_.restore(); break;
     case Op::RulePopup: SetRuleToSimplify(w.text.empty() ? TheSelection[0].object : kept(w.text)); break;
     case Op::Wildcards:

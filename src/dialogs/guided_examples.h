@@ -11,7 +11,7 @@
 //   select:S  add:S    selects S whole (after emptying the selection), or adds it whole
 //   addgraph  clear    adds the graph the last new-graph command made; empties the selection
 //   shows:C2           the prepared notebook C2 is shown by the next step dialog's drawn item
-//   clarify  restore   brings the display up to date; puts the example's modes back
+//   clarify  restore   brings the display up to date (the selection kept); puts the example's modes back
 //   rulepopup[:R]      sets the kind pop-up of the first selected rule (or of R) to simplify
 //   wildcards:D        replaces every x in D by the wildcard ?x
 //   details            sets the details flag of the graph the last new-graph command made

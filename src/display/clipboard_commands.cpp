@@ -6,6 +6,8 @@
 #include <string>
 
 #include "display/commands.h"
+#include "display/comment_view.h"
+#include "display/statements.h"
 #include "display/typing.h"
 #include "editor/commands.h"
 #include "editor/edit_copy.h"
@@ -13,13 +15,20 @@
 #include "editor/editor_services.h"
 #include "editor/encoding_reader.h"
 #include "editor/highlight.h"
+#include "editor/math_to_editor.h"
+#include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/word.h"
 #include "foundation/clipboard.h"
+#include "foundation/constructors.h"
+#include "foundation/knowledge_compile.h"
+#include "foundation/numbers.h"
+#include "foundation/theories.h"
 #include "foundation/selection.h"
 #include "foundation/tree.h"
 #include "notebook/comments.h"
 #include "notebook/copy_paste.h"
+#include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/html_page.h"
 #include "notebook/notebook.h"
@@ -28,12 +37,21 @@
 
 namespace {
 
-// A paste into a conclusion goes into a copy of it made an assumption.
-void PreserveSelectedConclusions() {
+// Before pasted text is read into the selection: a paste into a conclusion goes into a copy of it
+// made an assumption, and a paste into part of an expression into a fresh parenthesis there ('('
+// typed over the part, emptied by a backspace unless the part was a placeholder), so that the
+// text keeps its own precedence.
+void PrepareInsertion() {
   for (int i = 0; i < SelCount(TheSelection); ++i) {
     Obj** s = GetObjProp(TheSelection[i].object);
     if (s && (*s)->type == 'C') PreserveConclusion(TheSelection[i].object);
   }
+  const Sel& first = TheSelection[0];
+  if (!first.object || IsProp(first.object)) return;
+  const bool placeholder = TypeOfObj(first.object) == '?';
+  FromKeyboard = FromFile = false;
+  NotebookChar('(');
+  if (!placeholder) NotebookChar(0x6602);
 }
 
 // An expression inserted at the comment's editor selection as one edit.
@@ -44,6 +62,31 @@ void InsertIntoComment(eExpr* tree) {
   TheSel = nullptr;
   UnifyWords();
   PostPostModify();
+}
+
+// Mathematics pasted into a comment: read as notebook text into the placeholder of a temporary
+// assumption after the comment, then inserted at the comment's selection as a typeset expression.
+void PasteMathIntoComment(const std::string& text) {
+  Obj** comment = theComment;
+  const esel saved = eTheSelection ? eTheSelection[0] : esel{};
+  eHiliteToggle();
+  ZeroComment();
+  Obj** temporary = NewAssumptionOf(NewUnk());
+  InsertProp(temporary, comment);
+  ZeroTheSel();
+  Select(SubObj(temporary, 0), kSelWhole);
+  const short code = oCatchError([&] { ReadPastedText(text); });
+  ZeroTheSel();
+  Obj** expr = (*temporary)->count > 0 ? TakeObj(temporary, 0) : nullptr;
+  Obj** container = (*temporary)->parent;
+  DeleteObj(container, (*temporary)->index, (*temporary)->index + 1);
+  ResumeCommentEditing(comment, &saved);
+  if (expr && TypeOfObj(expr) != '?' && !code) InsertIntoComment(VandToExpr(expr));
+  if (expr) DisposeObj(expr);
+  if (MainTheory) VirginCompile(MainTheory);
+  ChangeNotebook();
+  ResizeToBirddog(comment, kSelWhole, nullptr);
+  oCheck(code);
 }
 
 // Paste while a comment is edited: the expression flavour alone decides when present; notebook
@@ -61,15 +104,17 @@ void CommentPaste() {
   if (text.rfind("~Q", 0) == 0) {
     eHiliteToggle();
     ZeroComment();
-    return PasteSel(PreserveSelectedConclusions);
+    return PasteSel(PrepareInsertion);
   }
   if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) return InsertIntoComment(tree);
-  if (CommentData(theComment)->style == 'c' && TextResemblance(text) == kTextNumbers) {
+  const int kind = CommentData(theComment)->style == 'c' ? TextResemblance(text) : kTextPlain;
+  if (kind == kTextNumbers) {
     eHiliteToggle();
     ZeroComment();
     PasteNewTable(text);
     return;
   }
+  if (kind == kTextMath) return PasteMathIntoComment(text);
   eInsertText(text.data(), static_cast<long>(text.size()));
 }
 
@@ -81,7 +126,7 @@ void InstallClipboardCommands() {
   SetCommandAction("CopySel", [](long, long) { CopySel(); });
   SetCommandAction("CopySelAsExpr", [](long, long) { CopySelAsExpr(); });
   SetCommandAction("CopySelAsPict", [](long, long) { CopySelAsPict(); });
-  SetCommandAction("PasteSel", [](long, long) { PasteSel(PreserveSelectedConclusions); });
+  SetCommandAction("PasteSel", [](long, long) { PasteSel(PrepareInsertion); });
   SetCommandAction("DoCopyHTMLEmbedder", [](long, long) { DoCopyHTMLEmbedder(ActiveDisplayName()); });
   gEditorServices.doPaste = CommentPaste;
 }

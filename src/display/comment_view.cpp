@@ -26,6 +26,7 @@
 #include "editor/template.h"
 #include "editor/undo.h"
 #include "editor/word.h"
+#include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
@@ -35,10 +36,12 @@
 #include "foundation/undo_journal_services.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
+#include "notebook/comment_paragraphs.h"
 #include "notebook/comment_styles.h"
 #include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
+#include "notebook/notebook_display_services.h"
 #include "shell/events.h"
 #include "shell/widget.h"
 #include "shell/yield.h"
@@ -55,6 +58,10 @@ constexpr struct {
 
 oGraphPort* EditingPane() { return ActiveView; }
 
+// The theory of the comment being laid out, drawn or edited: its names decide which one-letter
+// words are variables.
+Obj** gCommentTheory = nullptr;
+
 // The editor's origin: the comment's absolute top-left.
 void PlaceOrigin(Obj** comment) {
   const oZone z = AbsoluteZone(comment);
@@ -63,6 +70,7 @@ void PlaceOrigin(Obj** comment) {
 
 // Makes the comment the edited one with the editor's context current over the active pane.
 void StartEditing(Obj** comment) {
+  gCommentTheory = (*comment)->parent;
   SelectComment(comment);
   eMakeCurrent(CommentContext(), EditingPane());
   PlaceOrigin(comment);
@@ -70,6 +78,7 @@ void StartEditing(Obj** comment) {
 }
 
 void SizeComment(Obj** s) {
+  gCommentTheory = (*s)->parent;
   eHeader* text = CommentData(s)->text;
   SetGuideVars(0, 0, 0);
   LocalTypeStyle = TheTypeStyles[0];
@@ -86,6 +95,7 @@ void SizeComment(Obj** s) {
 }
 
 void DrawComment(Obj** s) {
+  gCommentTheory = (*s)->parent;
   const CommData* data = CommentData(s);
   oColor back{};
   oUnpackColor(&back, data->backColor);
@@ -158,9 +168,13 @@ void CommentCommandDone() {
   Relayout(theComment);
 }
 
+// A longer word is written upright as a function name; a one-letter word too, unless the
+// comment's theory declares that letter (then it is a variable, in italics).
 bool FunctionName(eWord* word) {
-  // A one-letter word is a variable; a longer word is written upright as a function name.
-  return !OneCharSym(std::string(word->text(), word->length).c_str());
+  const std::string name(word->text(), word->length);
+  if (!OneCharSym(name.c_str())) return true;
+  Obj** theory = gCommentTheory ? gCommentTheory : MainTheory;
+  return !theory || !NameLookup(theory, name.c_str());
 }
 
 // Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
@@ -170,41 +184,36 @@ void LeaveComment() {
   ZeroComment();
 }
 
-// Where Return splits a one-paragraph comment: the child index of the caret in the root row (a
-// caret inside a word splits before it, or after it at its end); -1 when the caret is elsewhere.
-int SplitPoint(eExpr* root) {
-  const esel& sel = eTheSelection[0];
-  if (sel.expr == root) return sel.a;
-  if (sel.expr && sel.expr->parent == root) {
-    auto* word = dynamic_cast<eWord*>(sel.expr);
-    return sel.expr->index + (word && sel.a >= word->length ? 1 : 0);
-  }
-  return -1;
-}
-
-// Return in a one-paragraph comment: a copy before it keeps the text before the caret, the comment
-// keeps the text after it with the caret at its start.
+// Return in a comment: a copy inserted before it keeps the text before the selection (and the
+// paragraphs above), the comment keeps the text after it with the caret at its start. One undo
+// step. False when the selection is not in a paragraph of the comment's text.
 bool SplitComment(Obj** s) {
-  eExpr* root = CommentRoot(s);
-  const int k = IsGalley(root) || !root->isString() ? -1 : SplitPoint(root);
   Obj** container = (*s)->parent;
-  if (k < 0 || !container) return false;
-  LeaveComment();
-  Obj** upper = DupObj(s);
-  (*upper)->flags &= static_cast<uint16_t>(~(kObjCollapsed | kObjCollapseLocked));
+  ExprContext* context = CommentContext();
+  if (!container || !context->list || !context->list[0].expr) return false;
+  eHiliteToggle();
+  NormaliseGalley(s);
+  const esel sel = context->list[0];
+  const CommentCut cut = FindCommentCut(s, sel);
+  if (!cut.paragraph) {
+    eHiliteToggle();
+    return false;
+  }
+  context->list[0] = esel{};
+  ZeroComment();
+  // The notebook's journal holds the step; the editor's snapshot of the old text is dropped.
+  eResetUndo();
+  SingleUndoSave(s);
+  eExpr* caretRow = nullptr;
+  Obj** upper = SplitCommentText(s, cut, &caretRow);
   const uint8_t level = (*s)->level;
   InsertObj(container, (*s)->index, upper);
   (*upper)->level = level;
-  auto* before = static_cast<eString*>(CommentRoot(upper));
-  before->replace(k, before->count, 0);
-  auto* after = static_cast<eString*>(CommentRoot(s));
-  after->replace(0, k, 0);
-  ResetUndo();
-  eResetUndo();
+  UndoSavePropIns(upper);
   ChangeNotebook();
   DisplayDeSizeObj(upper);
   StartEditing(s);
-  eSelect(CommentRoot(s), 0, 0);
+  eSelect(caretRow, 0, 0);
   eChanges = 1;
   Relayout(s);
   return true;
@@ -234,30 +243,27 @@ void KeyComment(int code) {
 }
 
 // Backspace at the very start of a comment: the first statement of its container only places the
-// caret; after another one-paragraph comment the two join, the caret at the junction; otherwise
-// the whole comment becomes the notebook's selection.
+// caret; after another comment the two join into that one (one undo step), the caret at the
+// junction; otherwise the whole comment becomes the notebook's selection.
 void DeleteAtStartOfComment(eExpr* row) {
   Obj** s = theComment;
   if (!s) return;
   Obj** container = (*s)->parent;
   if (!container || (*s)->index <= FirstProp(container)) return eSelect(row, 0, 0);
   Obj** previous = SubObj(container, (*s)->index - 1);
-  eExpr* mine = CommentRoot(s);
-  if (!IsComment(previous) || IsGalley(mine) || IsGalley(CommentRoot(previous)) || !mine->isString() ||
-      !CommentRoot(previous)->isString()) {
-    LeaveComment();
-    return Select(s, kSelWhole);
-  }
   LeaveComment();
-  auto* joined = static_cast<eString*>(CommentRoot(previous));
-  const int junction = joined->count;
-  eString::replaceString(joined, junction, junction, mine->dupExpr());
-  DeleteObj(container, (*s)->index, (*s)->index + 1);
+  CommentContext()->list[0] = esel{};
+  if (!IsComment(previous)) return Select(s, kSelWhole);
   eResetUndo();
   ResetUndo();
+  UndoSave(container, (*previous)->index);
+  UndoSavePropDel(s);
+  int caret = 0;
+  eExpr* at = JoinCommentText(previous, s, &caret);
+  DeleteObj(container, (*s)->index, (*s)->index + 1);
   ChangeNotebook();
   StartEditing(previous);
-  eSelect(CommentRoot(previous), junction, junction);
+  eSelect(at, caret, caret);
   eChanges = 1;
   Relayout(previous);
 }
@@ -278,6 +284,23 @@ void DoNewComment(long, long) {
   ChangeNotebook();
   ResizeToBirddog(comment, kSelWhole, nullptr);
   SelectInComment(comment);
+}
+
+// A two-byte character from an input method: typed at the edited comment's selection, or, with
+// no comment edited, into a new empty comment after the first selected statement.
+void AsianKeystroke(Notebook* nb, unsigned short code) {
+  if (!nb || nb != ActiveNotebook) return;
+  if (!theComment) {
+    Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
+    ZeroTheSel();
+    Obj** comment = NewComment("", 0, 'c');
+    InsertProp(comment, anchor);
+    ChangeNotebook();
+    ResizeToBirddog(comment, kSelWhole, nullptr);
+    StartEditing(comment);
+    eSelect(CommentRoot(comment), 0, 0);
+  }
+  ProcessAsianKeystroke(code);
 }
 
 void SetComColorAction(long rgb, long) { SetComColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
@@ -302,6 +325,11 @@ void BlinkComment() {
 
 void EndCommentEditing() { LeaveComment(); }
 
+void ResumeCommentEditing(Obj** comment, const esel* sel) {
+  StartEditing(comment);
+  if (sel && sel->expr) eSelectSel(sel);
+}
+
 void InstallCommentDisplay() {
   gStatementBodyServices.SizeComment = SizeComment;
   gStatementBodyServices.DrawComment = DrawComment;
@@ -314,6 +342,7 @@ void InstallCommentDisplay() {
   };
   gDisplayHostServices.CommentText = [](Obj** s) -> eExpr* { return CommentData(s)->text; };
   gKeyServices.CommentEdited = CommentBeingEdited;
+  gNotebookDisplayServices.AsianKeystroke = AsianKeystroke;
   gKeyServices.KeyComment = KeyComment;
   gEditorHostHooks.postLazyModify = CommentChanged;
   gEditorHostHooks.funcname = FunctionName;
@@ -340,7 +369,12 @@ void InstallCommentDisplay() {
   gEditorServices.splitComment = [](int) {
     if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
   };
-  gUndoHooks.DoCommentUndo = DoCommentUndo;
+  // Undo of the notebook's journal may replace the edited comment: its editing ends first.
+  gUndoHooks.DoCommentUndo = [] {
+    if (DoCommentUndo()) return true;
+    LeaveComment();
+    return false;
+  };
   gEditorServices.mouse = [] {
     return eMouseState{mCommandModifier != 0, mShiftModifier != 0, mOptionModifier != 0, oDoubleClick != 0};
   };

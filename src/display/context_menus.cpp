@@ -10,6 +10,8 @@
 #include "display/hit_test.h"
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
+#include "display/statement_body_services.h"
+#include "display/statement_clicks.h"
 #include "foundation/selection.h"
 #include "foundation/tree.h"
 #include "graphics/zone_ops.h"
@@ -85,6 +87,28 @@ void rcPopupStatement(Obj** s, oPoint* press, oPoint* now, Sel* result) {
   Sel ignored{};
   if (ClickMsg.HasOwnHandler((*s)->type) && RunClickHandler(s, press, now, &ignored)) return;
   rcAllProps(s, press, now, result);
+}
+
+// A declaration's pop-ups run as a click runs them, but a changed class lays out only the
+// declaration and the names palette, not the whole notebook.
+void rcVarDef(Obj** s, oPoint* press, oPoint* now, Sel* result) {
+  if (TryChild(s, 0, press, now, result)) return;
+  Sel ignored{};
+  const auto popups = [](Obj** d, oPoint* p, oPoint* n, Sel* r) { ClickVarDef(d, p, n, r, false); };
+  if (!RunClickWith(popups, s, press, now, &ignored)) rcAllProps(s, press, now, result);
+}
+
+// A graph's rows and pop-ups as a click takes them; its icon square opens the statement menu; a
+// press on its buttons, grow box or plot area is the graph's, as a click; its margin opens 228.
+void rcGraph(Obj** g, oPoint* press, oPoint* now, Sel* result) {
+  Sel ignored{};
+  if (ClickGraphRows(g, press, now, &ignored)) return;
+  if (InGraphIcon(press)) return rcAllProps(g, press, now, result);
+  if (gStatementBodyServices.ClickGraph && gStatementBodyServices.ClickGraph(g, press)) {
+    *result = {nullptr, 0};
+    return;
+  }
+  Open(kCtxMenu, press);
 }
 
 struct CtxRow {
@@ -218,10 +242,12 @@ void InstallContextMenus() {
   RClickMsg.Register("'nirv", rcNothing);
   RClickMsg.Register('m', rcMat);
   RClickMsg.Register("AC", rcEquation);
-  RClickMsg.Register("BGZ", rcAllProps);
+  RClickMsg.Register('B', rcAllProps);
+  RClickMsg.Register("GZ", rcGraph);
   RClickMsg.Register("MT", rcTheory);
   RClickMsg.Register('N', rcTable);
   RClickMsg.Register('Q', rcComment);
-  RClickMsg.Register("VIHLDOSFRXY", rcPopupStatement);
+  RClickMsg.Register('V', rcVarDef);
+  RClickMsg.Register("IHLDOSFRXY", rcPopupStatement);
   gNotebookDisplayServices.RClick = NotebookRClick;
 }

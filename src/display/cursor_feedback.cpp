@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "display/drag_tracking.h"
 #include "display/notebook_view.h"
+#include "display/statement_body_services.h"
 #include "foundation/declarations.h"
 #include "foundation/selection.h"
 #include "foundation/tree.h"
@@ -64,6 +65,13 @@ void cuConclusion(Obj** s, oPoint* p, int*, long* help, oZone* zone) {
 void cuVarDef(Obj** s, oPoint* p, int*, long* help, oZone* zone) {
   *help = DeclBehavior(s) != 0 ? 418 : 419;
   IconRule(p, help, zone);
+}
+
+// A graph's own help number, then the graph's answer for its buttons, frame and rows.
+template <long Help>
+void cuGraph(Obj** g, oPoint* p, int* cursor, long* help, oZone* zone) {
+  *help = Help;
+  if (gStatementBodyServices.CursorGraph) gStatementBodyServices.CursorGraph(g, p, cursor, help, zone);
 }
 
 void cuMat(Obj** m, oPoint*, int*, long* help, oZone*) { *help = TypeOf(ParentOf(m)) == '{' ? 395 : 399; }
@@ -180,8 +188,8 @@ void InstallCursorFeedback() {
       {"H", cuStatement<421>},           {"N", cuStatement<422>}, {"Q", cuStatement<423>},
       {"D", cuStatement<424>},           {"O", cuStatement<425>}, {"S", cuStatement<426>},
       {"F", cuStatement<427>},           {"L", cuStatement<428>}, {"X", cuStatement<429>},
-      {"Y", cuStatement<430>},           {"R", cuStatement<431>}, {"G", cuFixed<432>},
-      {"Z", cuFixed<433>},
+      {"Y", cuStatement<430>},           {"R", cuStatement<431>}, {"G", cuGraph<432>},
+      {"Z", cuGraph<433>},
   };
   for (const Row& r : kRows) CursorMsg.Register(r.types, r.handler);
   gNotebookDisplayServices.Cursor = NotebookCursor;

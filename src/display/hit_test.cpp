@@ -389,11 +389,16 @@ void TakeClick(Sel* result) {
   *result = {nullptr, 0};
 }
 
-bool RunClickHandler(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
+bool RunClickWith(void (*handler)(Obj**, oPoint*, oPoint*, Sel*), Obj** obj, oPoint* press, oPoint* now,
+                  Sel* result) {
   gClickTaken = false;
   *result = {nullptr, 0};
-  ClickMsg[(*obj)->type](obj, press, now, result);
+  handler(obj, press, now, result);
   return gClickTaken && !result->object;
+}
+
+bool RunClickHandler(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
+  return RunClickWith(ClickMsg[(*obj)->type], obj, press, now, result);
 }
 
 void InstallHitTesting() {

@@ -46,5 +46,8 @@ void TakeClick(Sel* result);
 // Runs the click handler of obj (tWhere holds its zone); true when it took the click without
 // selecting anything (a pop-up, a collapse, a replay).
 bool RunClickHandler(Obj** obj, oPoint* press, oPoint* now, Sel* result);
+// The same with a handler of the caller's.
+bool RunClickWith(void (*handler)(Obj**, oPoint*, oPoint*, Sel*), Obj** obj, oPoint* press, oPoint* now,
+                  Sel* result);
 
 void InstallHitTesting();

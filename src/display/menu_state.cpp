@@ -2,6 +2,7 @@
 #include "display/menu_state.h"
 
 #include "display/commands.h"
+#include "display/graph_display_services.h"
 #include "display/invalidation.h"
 #include "display/keys.h"
 #include "display/notebook_view.h"
@@ -24,6 +25,8 @@
 #include "notebook/notebook_display_services.h"
 #include "shell/neighbour_services.h"
 #include "shell/palette.h"
+
+oGraphDisplayServices gGraphDisplay;
 
 namespace {
 
@@ -84,6 +87,14 @@ void SetTicks(Prefs& p) {
   oEnableMenu(0x8F04, locked);
 }
 
+void DeDrawAllGraphs() {
+  if (ActiveNotebook && gGraphDisplay.DeDrawAllGraphs) gGraphDisplay.DeDrawAllGraphs(ActiveNotebook);
+}
+
+void DeQualifyAllGraphs() {
+  if (MainTheory && gGraphDisplay.DeQualifyAllGraphs) gGraphDisplay.DeQualifyAllGraphs(MainTheory);
+}
+
 void ReLayOut() {
   if (!ActiveNotebook) return;
   DeSizeNotebook(ActiveNotebook);
@@ -119,6 +130,12 @@ void ToggleSymbolFont(long, long) {
   on = on ? 0 : 1;
   oUseTessark = on;
   PrefsEdited();
+}
+
+// Implicit plots on or off: every graph is computed again.
+void ToggleImplicitPlots(long, long) {
+  Toggle(pref::implicitOff(*ThePrefs));
+  DeQualifyAllGraphs();
 }
 
 // Menu toggles run only while a notebook is active (the menu table sees to it).
@@ -162,6 +179,7 @@ void PrefsChanged() {
   AutoCasingMode = pref::autoCasing(*ThePrefs);
   ReLayOut();
   if (gNeighbours.InvalidatePalette) gNeighbours.InvalidatePalette();
+  DeDrawAllGraphs();
   ActualizePrefs();
   DrawToggleModeButtons();
 }
@@ -173,6 +191,7 @@ void PrefsEdited() {
 
 void DoClarify() {
   if (!ActiveNotebook) return;
+  DeQualifyAllGraphs();
   FlushPixCaches();
   HiliteSel(false);
   ForceReCompile();
@@ -228,7 +247,7 @@ void InstallMenuState() {
       {"ToggleDefinitionOption", ToggleField<pref::prefMenu154Item3>},
       {"ToggleAutomationOption", ToggleField<pref::collapseLarge>},
       {"ToggleGraphOption", ToggleField<pref::graphsManual>},
-      {"ToggleImplicitPlots", ToggleField<pref::implicitOff>},
+      {"ToggleImplicitPlots", ToggleImplicitPlots},
   };
   for (const Row& r : kActions) SetCommandAction(r.name, r.action);
   gNotebookDisplayServices.PrefsChanged = PrefsChanged;

@@ -2,6 +2,7 @@
 #include "display/names_palette.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "display/display_prefs.h"
 #include "display/display_state.h"
@@ -16,6 +17,7 @@
 #include "foundation/tree.h"
 #include "graphics/ports.h"
 #include "shell/neighbour_services.h"
+#include "shell/palette.h"
 
 NamesDesign varRefDesigns[kNameClasses];
 const uint16_t varRefIcons[kNameClasses] = {15280, 15296, 15312, 15328, 15344};
@@ -111,6 +113,15 @@ struct PaletteDrawing {
   }
 };
 
+// The pop-up is only as wide as the columns in use, so a short list opens as a narrow pop-up.
+int UsedColumns(const NamesDesign& d) {
+  int used = 1;
+  for (const auto& row : d.code)
+    for (int c = 0; c < kNameCols; ++c)
+      if (row[c]) used = std::max(used, c + 1);
+  return used;
+}
+
 }  // namespace
 
 void LayoutNames(Obj** main, oLabelWidth width) {
@@ -127,8 +138,29 @@ void LayoutNames(Obj** main, oLabelWidth width) {
   for (int k = 1; k <= kNameClasses; ++k) PlaceNewNameButton(varRefDesigns[k - 1], k);
 }
 
+void PublishNamesDesigns() {
+  for (int k = 0; k < kNameClasses; ++k) {
+    const size_t index = static_cast<size_t>(kNamesPopupIndex + k);
+    if (index >= PalettePopups.size()) return;
+    const NamesDesign& names = varRefDesigns[k];
+    auto d = std::make_unique<paldes>();
+    d->rows = kNameRows;
+    d->cols = UsedColumns(names);
+    d->faceRow = names.currentRow;
+    d->faceCol = names.currentCol;
+    d->cells.resize(static_cast<size_t>(d->rows * d->cols));
+    for (int r = 0; r < kNameRows; ++r)
+      for (int c = 0; c < d->cols; ++c) {
+        d->at(r, c).code = names.code[r][c];
+        d->at(r, c).icon = names.icon[r][c];
+      }
+    PalettePopups[index] = std::move(d);
+  }
+}
+
 void LayoutNamesInPalette() {
   LayoutNames(MainTheory, PaletteLabelWidth);
+  PublishNamesDesigns();
   if (gNeighbours.InvalidatePalette) gNeighbours.InvalidatePalette();
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/palette_layout.h"
+
 struct Obj;
 struct oZone;
 struct oColor;
@@ -15,8 +17,10 @@ constexpr int kNameRows = 14, kNameCols = 16, kNameClasses = 5;
 constexpr int kNameCodeBase = 0x5600, kNewNameCodeBase = 0x6A10;
 constexpr int kMaxNames = 256;
 constexpr short kErrStaleNameKey = 13448;
-// The button geometry the layout counts in: a cell's width, its bevel and border.
-constexpr int32_t kNameCellWidth = 24, kNameBevel = 1, kNameBorder = 1;
+// The button geometry the layout counts in: a cell's width, its bevel and border (the palette's).
+constexpr int32_t kNameCellWidth = ButtonXSpacing, kNameBevel = ButtonBeveling, kNameBorder = ButtonBorder;
+// The names designs are entries 8 to 12 of the palette's pop-up list (codes 0x6808 to 0x680C).
+constexpr int kNamesPopupIndex = 8;
 
 // One class's design: a code per cell (0 empty; a wide button repeats its code), the icon of the
 // new-name button, and the cell the pop-up shows on its face.
@@ -33,8 +37,11 @@ extern const uint16_t varRefIcons[kNameClasses];
 using oLabelWidth = int32_t (*)(const std::string& label);
 // Lays the names of main out, label widths measured by width.
 void LayoutNames(Obj** main, oLabelWidth width);
-// LayoutNames for the active notebook in the palette's plain font.
+// LayoutNames for the active notebook in the palette's plain font; the designs become the
+// palette's names pop-ups.
 void LayoutNamesInPalette();
+// Copies the five designs into the palette's pop-up list (nothing before the palette has one).
+void PublishNamesDesigns();
 
 // The declaration a name key (0x56nn, or nn) stands for in main; null when there is none (a key
 // from a palette laid out for another notebook, or one recorded before the notebook changed).

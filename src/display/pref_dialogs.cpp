@@ -312,7 +312,7 @@ void RunGraphDialog() {
   pref::postScriptInPict(p) = a.check8 ? 1 : 0;
   pref::graphCheck9(p) = a.check9 ? 1 : 0;
   pref::graphCheck10(p) = a.check10 ? 1 : 0;
-  DePixNotebook(ActiveNotebook);
+  // Applying the preferences drops every graph image, so each is drawn again with the new checks.
   PrefsEdited();
 }
 

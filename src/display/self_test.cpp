@@ -11,12 +11,14 @@
 
 #include "display/commands.h"
 #include "display/display_host_services.h"
+#include "display/graph_display_services.h"
 #include "display/invalidation.h"
 #include "display/keys.h"
 #include "display/menu_state.h"
 #include "display/pref_fields.h"
 #include "display/quick_ref_card.h"
 #include "editor/expr.h"
+#include "editor/matrix.h"
 #include "editor/word.h"
 #include "engine/equivalence.h"
 #include "engine/simplify.h"
@@ -28,6 +30,7 @@
 #include "foundation/knowledge.h"
 #include "foundation/numbers.h"
 #include "foundation/selection.h"
+#include "foundation/service_call.h"
 #include "foundation/shell_services.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
@@ -193,22 +196,24 @@ constexpr ManipRow kManipulations[] = {
     {"MoveOver", "DoMoveOver"},
 };
 
-struct GraphRow {
-  const char* name;
-  long major;
-};
-constexpr GraphRow kMajorTypes[] = {{"AddLine", 3},  {"AddSurface", 4}, {"AddContour", 5},
-                                    {"AddScatter", 6}, {"AddAxes", 7},   {"AddGrids", 8},
-                                    {"AddField", 9},  {"AddTag", 10},   {"AddImplicit", 0x5F}};
+// A comment's first paragraph: several paragraphs stand in a one-column matrix in the root's.
+eExpr* FirstParagraph(eExpr* e) {
+  while (e->count > 0) {
+    eExpr* first = e->get(0);
+    if (!first || !(first->isDxString() || dynamic_cast<eMatrix*>(first))) break;
+    e = first;
+  }
+  return e;
+}
 
-// The words of a comment, in order (none without the comment layout).
+// The words of a comment's first paragraph, in order (none without the comment layout).
 std::vector<std::string> CommentWords(Obj** comment) {
   static std::vector<std::string>* collecting = nullptr;
   std::vector<std::string> words;
   eExpr* root = gDisplayHostServices.CommentText ? gDisplayHostServices.CommentText(comment) : nullptr;
   if (!root) return words;
   collecting = &words;
-  root->traverseExpr(0, 1, nullptr, [](eChar* c) {
+  FirstParagraph(root)->traverseExpr(0, 1, nullptr, [](eChar* c) {
     if (auto* w = dynamic_cast<eWord*>(c)) collecting->push_back(w->text());
   });
   collecting = nullptr;
@@ -240,6 +245,9 @@ void Directive(Obj** comment) { TestDirective(CommentWords(comment)); }
 
 bool IsCaseStatement(Obj** s) { return ((*s)->type == 'A' || (*s)->type == 'C') && (*s)->count > 0 && SubObj(s, 0); }
 
+// What a script compares of a statement: an equation's expression, any other statement whole.
+Obj** Compared(Obj** s) { return IsCaseStatement(s) ? SubObj(s, 0) : s; }
+
 // Selects the first part of tree that is the same thing as target and not selected yet.
 bool SelectMe(Obj** tree, Obj** target) {
   if (IsSameThing(tree, target)) {
@@ -256,6 +264,17 @@ bool SelectMe(Obj** tree, Obj** target) {
   return false;
 }
 
+// A copy of a script's graph, at index of theory at an outline level: the command works on it and
+// the script's own graph is left as written.
+Obj** CopyGraphTo(Obj** theory, int index, Obj** graph, uint8_t level) {
+  Obj** copy = DupObj(graph);
+  InsertObj(theory, index, copy);
+  (*copy)->level = level;
+  DisplayDeSizeObj(copy);
+  ChangeNotebook();
+  return copy;
+}
+
 [[noreturn]] void Fail(Obj** at) {
   if (ActiveNotebook) DePixNotebook(ActiveNotebook);
   ScrollToCurrentSel();
@@ -268,9 +287,9 @@ void RunCommandOf() {
       if (gManipName == m.name) return RunCommandAction(m.action);
     oError(kErrUnknownManipulation);
   }
-  for (const GraphRow& g : kMajorTypes)
-    if (gGraphName == g.name) return RunCommandAction("DoNewGraphStuff", g.major, 0);
-  oError(kErrUnknownGraphKind);
+  int major = 0, minor = 0;
+  if (!oCallService(gGraphDisplay.GraphCommandNamed, gGraphName.c_str(), &major, &minor)) oError(kErrUnknownGraphKind);
+  RunCommandAction("DoNewGraphStuff", major, minor);
 }
 
 // One test case at position i; the position to go on from.
@@ -286,6 +305,7 @@ int RunCase(Obj** theory, int i) {
       Obj** s = SubObj(theory, k);
       if (IsCaseStatement(s)) Select(SubObj(s, 0), kSelWhole);
       else if ((*s)->type == 'N' && (*s)->count > 0 && SubObj(s, 0)) Select(SubObj(s, 0), kSelWhole);
+      else if (IsGraph(s)) Select(CopyGraphTo(theory, e, s, (*a)->level), kSelWhole);
       else Fail(a);
     }
   } else {
@@ -299,7 +319,7 @@ int RunCase(Obj** theory, int i) {
   if (e + 1 >= (*theory)->count) Fail(a);
   Obj** made = SubObj(theory, e);
   Obj** expected = SubObj(theory, e + 1);
-  if (!IsCaseStatement(made) || !IsCaseStatement(expected) || !IsSameThing(SubObj(made, 0), SubObj(expected, 0))) Fail(a);
+  if (!IsSameThing(Compared(made), Compared(expected))) Fail(a);
   DeleteObj(theory, e + 1, e + 2);
   ZeroTheSel();
   return PropAndKids(theory, i);

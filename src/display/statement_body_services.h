@@ -38,10 +38,13 @@ struct oStatementBodyServices {
   void (*RedrawGraph)(Obj** graph) = nullptr;
   // A graph's pop-up of that menu while its row (details panel, animation row) is shown, else
   // null; the animation's parameters fixed after its end changed; a press in the graph's area
-  // (buttons, grow box, zoom, scroll, rotation).
+  // (buttons, grow box, zoom, scroll, rotation), false when it fell outside them.
   popm* (*GraphPopup)(Obj** graph, int menu) = nullptr;
   void (*FixAnimation)(Obj** graph) = nullptr;
-  void (*ClickGraph)(Obj** graph, oPoint* press) = nullptr;
+  bool (*ClickGraph)(Obj** graph, oPoint* press) = nullptr;
+  // The cursor over a graph (tWhere its zone; help holds the graph's own number): cursor index,
+  // help and zone of its buttons, frame and rows (null: the graph's help number alone).
+  void (*CursorGraph)(Obj** graph, oPoint* p, int* cursor, long* help, oZone* zone) = nullptr;
   // Comments: opened for editing with all their text selected; a press handed to the editor.
   void (*SelectInComment)(Obj** comment) = nullptr;
   void (*ClickComment)(Obj** comment, oPoint* press) = nullptr;

@@ -171,33 +171,7 @@ void cOnePopup(Obj** s, oPoint* press, oPoint* now, Sel* result) {
 
 popm& IndependencePopup(Obj** s) { return IndepFieldsOf(s).kind; }
 
-void cVarDef(Obj** s, oPoint* press, oPoint* now, Sel* result) {
-  if (ClickChild(s, 0, press, now, result)) return;
-  VarDefFields& f = VarFields(s);
-  // A name that stands for a predefined function keeps its class.
-  const bool predefined = f.behavior.value != 0;
-  if (predefined)
-    for (int item = 1; item <= 5; ++item) oEnableMenu(Code(kKindMenu, item), f.kind.code == Code(kKindMenu, item));
-  bool classChanged = false, behaviourChanged = false;
-  const bool classHit = ClickPropPopup(&f.kind, press, &classChanged);
-  if (predefined)
-    for (int item = 1; item <= 5; ++item) oEnableMenu(Code(kKindMenu, item), 1);
-  const bool behaviourHit = ClickPropPopup(&f.behavior, press, &behaviourChanged);
-  if (!classHit && !behaviourHit) return ClickStatementArea(s, press, now, result, true);
-  TakeClick(result);
-  if (classChanged) {
-    PChangeObj(s);
-    if (ActiveNotebook) DeSizeNotebook(ActiveNotebook);
-  }
-  if (behaviourChanged) {
-    SetVarDefClass(s);
-    const int32_t id = f.behavior.value;
-    Obj** name = SubObj(s, 0);
-    if (TypeOfObj(name) == '?' && id != 0 && id != 1023 && id != -1) SetMe(name, NewSym(IDToShortName(id).c_str()));
-    PChangeObj(s);
-    if (MainTheory) Compile(MainTheory);
-  }
-}
+void cVarDef(Obj** s, oPoint* press, oPoint* now, Sel* result) { ClickVarDef(s, press, now, result, true); }
 
 // ---- Graphs ----
 
@@ -234,38 +208,76 @@ class FromUserScope {
 };
 
 void cGraph(Obj** g, oPoint* press, oPoint* now, Sel* result) {
+  if (ClickGraphRows(g, press, now, result)) return;
+  if (InGraphIcon(press)) return ClickStatementArea(g, press, now, result, true);
+  TakeClick(result);
+  if (gStatementBodyServices.ClickGraph) gStatementBodyServices.ClickGraph(g, press);
+}
+
+}  // namespace
+
+void ClickVarDef(Obj** s, oPoint* press, oPoint* now, Sel* result, bool relayOut) {
+  if (ClickChild(s, 0, press, now, result)) return;
+  VarDefFields& f = VarFields(s);
+  // A name that stands for a predefined function keeps its class.
+  const bool predefined = f.behavior.value != 0;
+  if (predefined)
+    for (int item = 1; item <= 5; ++item) oEnableMenu(Code(kKindMenu, item), f.kind.code == Code(kKindMenu, item));
+  bool classChanged = false, behaviourChanged = false;
+  const bool classHit = ClickPropPopup(&f.kind, press, &classChanged);
+  if (predefined)
+    for (int item = 1; item <= 5; ++item) oEnableMenu(Code(kKindMenu, item), 1);
+  const bool behaviourHit = ClickPropPopup(&f.behavior, press, &behaviourChanged);
+  if (!classHit && !behaviourHit) return ClickStatementArea(s, press, now, result, true);
+  TakeClick(result);
+  if (classChanged) {
+    PChangeObj(s);
+    if (relayOut && ActiveNotebook) DeSizeNotebook(ActiveNotebook);
+  }
+  if (behaviourChanged) {
+    SetVarDefClass(s);
+    const int32_t id = f.behavior.value;
+    Obj** name = SubObj(s, 0);
+    if (TypeOfObj(name) == '?' && id != 0 && id != 1023 && id != -1) SetMe(name, NewSym(IDToShortName(id).c_str()));
+    PChangeObj(s);
+    if (MainTheory) Compile(MainTheory);
+  }
+}
+
+bool ClickGraphRows(Obj** g, oPoint* press, oPoint* now, Sel* result) {
   const bool animation = GraphPopup(g, kAnimationSpeedMenu) != nullptr;
   const bool details = GraphPopup(g, kAspectRatioMenu) != nullptr;
   if (animation || details)
     for (int i = FirstSubObj(g); i < (*g)->count; ++i)
-      if (ClickChild(g, i, press, now, result)) return;
+      if (ClickChild(g, i, press, now, result)) return true;
   if (animation && GraphPopupChanged(g, kAnimationSpeedMenu, press)) {
     TakeClick(result);
-    return DisplayDeSizeNDraw(g);
+    DisplayDeSizeNDraw(g);
+    return true;
   }
   if (animation && GraphPopupChanged(g, kAnimationUpToMenu, press)) {
     TakeClick(result);
     if (gStatementBodyServices.FixAnimation) gStatementBodyServices.FixAnimation(g);
-    return PChangeObj(g);
+    PChangeObj(g);
+    return true;
   }
   if (details && GraphPopupChanged(g, kAspectRatioMenu, press)) {
     TakeClick(result);
-    return PChangeObj(g);
+    PChangeObj(g);
+    return true;
   }
   if (details && (GraphPopupChanged(g, kCroppingMenu, press) || GraphPopupChanged(g, kPerspectiveMenu, press))) {
     TakeClick(result);
     FromUserScope user;
     DisplayDeSizeObj(g);
     if (gStatementBodyServices.RedrawGraph) gStatementBodyServices.RedrawGraph(g);
-    return ChangeNotebook();
+    ChangeNotebook();
+    return true;
   }
-  if (press->x < tWhere.left + dIconSize && press->y < tWhere.top + dIconSize)
-    return ClickStatementArea(g, press, now, result, true);
-  TakeClick(result);
-  if (gStatementBodyServices.ClickGraph) gStatementBodyServices.ClickGraph(g, press);
+  return false;
 }
 
-}  // namespace
+bool InGraphIcon(const oPoint* press) { return press->x < tWhere.left + dIconSize && press->y < tWhere.top + dIconSize; }
 
 bool ClickPropPopup(popm* p, oPoint* at, bool* changed) {
   savemenuid = p->code;

@@ -13,5 +13,14 @@ bool ClickPropPopup(popm* p, oPoint* at, bool* changed);
 // The colour a colour pop-up now names; its other-colour item asks with the colour picker, and a
 // cancelled picker puts the pop-up back on the item it had before the click.
 void GetMenuColor(popm* p, oColor* colour);
+struct Sel;
+
+// A press on a declaration: its name, then its Class and Behavior pop-ups. A changed class records
+// the declaration (which lays the names palette out again) and, with relayOut, the notebook.
+void ClickVarDef(Obj** s, oPoint* press, oPoint* now, Sel* result, bool relayOut);
+// A press on a graph's rows (details panel, animation row): their statements and pop-ups; true when
+// one took it. InGraphIcon: the press is on the graph's icon square (tWhere the graph's zone).
+bool ClickGraphRows(Obj** g, oPoint* press, oPoint* now, Sel* result);
+bool InGraphIcon(const oPoint* press);
 // Registers the click handlers of declarations, independence declarations, rules and plots.
 void InstallStatementClicks();

@@ -58,7 +58,6 @@ int32_t IconWidth() { return Details().width * dOne; }
 int32_t IconHeight() { return Details().height * dOne; }
 int32_t LineHeight() { return dMainSize; }
 bool Open(Obj** t) { return (TableOf(t).flags & kTableDetails) != 0; }
-bool Named(Obj** t) { return TypeOfObj(SubObj(t, kTableNameSlot)) != '?'; }
 
 LineStart* Lines(Obj** t) { return reinterpret_cast<LineStart*>(TableOf(t).lineStarts); }
 
@@ -244,8 +243,7 @@ void DrawPanel(Obj** t) {
     const oZone cell = CellZone(t, i * step);
     const int32_t top = s.top + cell.top;
     if (top > VisDrawArea.bottom || top + lh < VisDrawArea.top) continue;
-    const std::string x = Text(d.x0 + i * d.step, 1);
-    DrawText(Named(t) ? x + " =" : x, s.left + dMainSize, top, dItalic);
+    DrawText(ValueLabel(t, Text(d.x0 + i * d.step, 1)), s.left + dMainSize, top, dItalic);
     for (int32_t k = 0; k < step; ++k) {
       if (i * step + k == d.selected) continue;
       const oZone z = CellZone(t, i * step + k);

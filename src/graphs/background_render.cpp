@@ -24,6 +24,7 @@
 #include "graphs/sheet_cache.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_record.h"
+#include "graphs/graph_spin.h"
 #include "graphs/plot_limits.h"
 #include "notebook/notebook.h"
 
@@ -61,13 +62,13 @@ void DeDrawOnce(Obj** graph) {
 
 }  // namespace
 
-bool GraphInTree(Obj** root, Obj** h) {
+bool StillInTree(Obj** root, Obj** h) {
   if (!root) return false;
   for (int i = FirstProp(root); i < (*root)->count; ++i) {
     Obj** s = SubObj(root, i);
     if (!s) continue;
     if (s == h) return IsGraph(s);
-    if (IsContainerType((*s)->type) && GraphInTree(s, h)) return true;
+    if (IsContainerType((*s)->type) && StillInTree(s, h)) return true;
   }
   return false;
 }
@@ -119,10 +120,15 @@ void ImageOneGraph(Obj** graph) {
 
 bool BackgroundGraphs(Notebook* nb) {
   std::vector<Obj**>& pending = nb->pendingGraphs;
-  if (pending.empty()) return KeepAnimating(nb);
+  if (pending.empty()) {
+    if (KeepAnimating(nb)) return true;
+    if (!SpinsIn(nb)) return false;
+    KeepRotating();
+    return true;
+  }
   Obj** graph = pending.back();
   pending.pop_back();
-  if (GraphInTree(nb->mainTheory, graph)) ImageOneGraph(graph);
+  if (StillInTree(nb->mainTheory, graph)) ImageOneGraph(graph);
   return true;
 }
 

@@ -25,12 +25,13 @@ class GraphPrefsScope {
 
 // Whether h is still a graph statement of the tree under root. Only handles are compared, so a
 // graph disposed of meanwhile is never read.
-bool GraphInTree(Obj** root, Obj** h);
+bool StillInTree(Obj** root, Obj** h);
 // Puts a graph on its notebook's pending list unless it is there; the newest is rendered first.
 void QueueGraph(Obj** graph);
 // Renders a graph off-screen for every view of its notebook and keeps the image in the cache.
 void ImageOneGraph(Obj** graph);
-// The notebook's graph idle task: one pending graph rendered; true when it did work.
+// The notebook's graph idle task: one pending graph rendered, else one step of its spinning
+// graph; true when it did work.
 bool BackgroundGraphs(Notebook* nb);
 // The image made out of date: dropped from the cache and repainted (crossed out at once while
 // graphs are computed by hand, unless once asks for one computation).

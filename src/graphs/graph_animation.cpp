@@ -32,6 +32,7 @@
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_record.h"
+#include "graphs/graph_spin.h"
 #include "graphs/plot_limits.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
@@ -539,7 +540,7 @@ void DoStopAnimation() {
 
 void StopMovingGraphs() {
   FinishAnimating();
-  // Spinning 3-D graphs stop here too.
+  StopSpinning();
 }
 
 bool ClickStopMovingGraphs(oPoint* p) {

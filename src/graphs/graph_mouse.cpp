@@ -1,4 +1,5 @@
-// Press dispatch in graphs, resizing by the grow box, and scrolling a 2-D plot by dragging.
+// Press dispatch in graphs, resizing by the grow box, scrolling a 2-D plot by dragging, and the
+// 3-D knife and rotation started.
 #include "graphs/graph_mouse.h"
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 #include "graphs/background_render.h"
 #include "graphs/graph_animation.h"
 #include "graphs/graph_buttons.h"
+#include "graphs/graph_knife.h"
 #include "graphs/graph_record.h"
+#include "graphs/graph_rotate.h"
 #include "graphs/graph_zoom.h"
 #include "graphs/plot_limits.h"
 #include "notebook/file_view.h"
@@ -182,10 +185,14 @@ void PlotAreaPress(Obj** graph, const oPoint& p, oPane* pane) {
   const bool armed = GraphFlag(graph, kGraphKnifeArmed);
   const bool stays = GraphFlag(graph, kGraphKnifeStays);
   if (!armed || !stays) SingleUndoSave(graph);
-  // The 3-D knife and rotation are not handled here.
-  if (gLimits.threeD) return;
-  if (armed) ZoomDrag(p, graph, pane);
-  else Scroll(graph, p, pane);
+  if (gLimits.threeD) {
+    if (armed) KnifeDrag(p, graph, pane);
+    else RotateDrag(p, graph, pane);
+  } else if (armed) {
+    ZoomDrag(p, graph, pane);
+  } else {
+    Scroll(graph, p, pane);
+  }
   if (armed && !stays) {
     SetBounds(graph);
     HiliteAGB(kZoomBoxButton, pane);
@@ -240,22 +247,24 @@ oPoint ClampResizeCorner(const oZone& vb, const oZone& gb, oPoint c) {
   return c;
 }
 
-void ClickGraph(Obj** graph, oPoint* press) {
+bool ClickGraph(Obj** graph, oPoint* press) {
   oPane* pane = ActiveView;
   SettWhere(graph);
   SetBounds(graph);
-  if (ClickGB(graph, *press, pane)) return;
+  if (ClickGB(graph, *press, pane)) return true;
   const oZone& v = gLimits.vbounds;
   if (In(oZone{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0}, *press)) {
     SingleUndoSave(graph);
-    return Resize(graph, *press, pane);
+    Resize(graph, *press, pane);
+    return true;
   }
   SetLimits(graph);
   const oZone handle{v.left, v.bottom - dIconSize, v.left + dIconSize, v.bottom, 0, 0};
   if (gLimits.threeD && In(handle, *press)) {
     if (pane) TrackRectButton(&handle, pane, orienthandle, reinterpret_cast<unsigned char*>(graph));
-    return;
+    return true;
   }
-  if (!In(gLimits.vbounds, *press)) return;
+  if (!In(gLimits.vbounds, *press)) return false;
   PlotAreaPress(graph, *press, pane);
+  return true;
 }

@@ -1,5 +1,6 @@
 // A press in a graph statement: the buttons, the grow box, the 3-D orientation handle, and in a
-// 2-D plot area scrolling by drag (live or with a ghost) or the armed zoom box.
+// 2-D plot area scrolling by drag (live or with a ghost) or the armed zoom box; in a 3-D plot area
+// rotation or the armed knife.
 #pragma once
 
 #include <string>
@@ -7,8 +8,9 @@
 #include "foundation/obj.h"
 #include "foundation/zone.h"
 
-// Installed as the display's press handler of graphs.
-void ClickGraph(Obj** graph, oPoint* press);
+// Installed as the display's press handler of graphs (left and right button); false when the
+// press fell outside the graph's frame and buttons.
+bool ClickGraph(Obj** graph, oPoint* press);
 // Whether a drag from `from` to p, begun at downTicks, has become significant: more than 6 pixels
 // (|dx| + |dy|) or more than 15 ticks.
 bool SignificantDrag(const oPoint& p, const oPoint& from, long downTicks, long now);

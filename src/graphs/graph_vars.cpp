@@ -371,7 +371,8 @@ bool gnQueryVariable(Obj** statement, int kind) {
   for (size_t k = 0; k < gnVars.spaces.items.size(); ++k)
     if (Obj** v = RoleVar(gnVars.spaces, k); (*v)->type != '\'') PreflightVarListBox(v);
   for (size_t k = 0; k < gnVars.abstracts.items.size(); ++k) PreflightVarListBox(RoleVar(gnVars.abstracts, k));
-  PrepVarListBox(true, false, false, true);  // y_1 and y_2 are common names of curves
+  // y_1 and y_2 are common names of curves; a curve's vector (r = [t, t^2]) is a matrix.
+  PrepVarListBox(true, false, gnVars.vectorForm, true);
   DialogWidgetObj = statement ? SubObj(statement, 0) : nullptr;
   switch (std::clamp(DialogRows(), 2, 5)) {
     case 2: {

@@ -1,7 +1,10 @@
 // Start-up of the graphs layer: every service record entry the graphs fill, in one place.
 #include "graphs/install.h"
 
+#include <cstring>
+
 #include "display/commands.h"
+#include "display/graph_display_services.h"
 #include "display/invalidation.h"
 #include "display/pixel_cache.h"
 #include "display/statement_body_services.h"
@@ -13,12 +16,16 @@
 #include "graphs/animation_params.h"
 #include "graphs/animation_save.h"
 #include "graphs/background_render.h"
+#include "graphs/curve_cache.h"
 #include "graphs/graph_animation.h"
+#include "graphs/curve_cache.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
+#include "graphs/graph_kinds.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_mouse.h"
 #include "graphs/graph_records.h"
+#include "graphs/graph_spin.h"
 #include "graphs/grid_plot.h"
 #include "graphs/graph_record.h"
 #include "graphs/new_graph.h"
@@ -75,19 +82,39 @@ void FillStatementBodies() {
   s.ResolveSurfacePlot = ResolveSurfacePlot;
   s.ClickGraph = ClickGraph;
   s.FixAnimation = [](Obj** g) { FixAniParms(g, nullptr); };
+  s.CursorGraph = [](Obj** g, oPoint* p, int* cursor, long* help, oZone* zone) {
+    Obj** statement = nullptr;
+    CursorGraph(g, *p, cursor, help, zone, &statement);
+  };
 }
 
 void InstallAnimation() {
   gManipHostServices.FixAniParms = FixAniParms;
   gGraphServices.InvalidateAnimatedGraph = InvalidateAnimatedGraph;
-  gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gGraphServices.ClickStopMovingGraphs = ClickStopMovingGraphs;
   gGraphServices.StartAnimating = [](Notebook* nb, Obj** g) {
-    if (GraphInTree(nb->mainTheory, g)) StartAnimating(g);
+    if (StillInTree(nb->mainTheory, g)) StartAnimating(g);
   };
+  StartAnimatingHook = StartAnimating;
   SetCommandAction("DoStartAnimation", [](long, long) { DoStartAnimation(); });
   SetCommandAction("DoStopAnimation", [](long, long) { DoStopAnimation(); });
   SetCommandAction("DoSaveAnimation", [](long kind, long) { DoSaveAnimation(static_cast<int>(kind)); });
+}
+
+// A graph command by the name a self-test script gives it: a kind of new graph or an addition.
+bool GraphCommandNamed(const char* name, int* major, int* minor) {
+  if (const GraphKind* kind = FindGraphKindByName(name)) {
+    *major = kMajorNewGraph;
+    *minor = kind->code;
+    return true;
+  }
+  for (int m = kMajorAddLine; m <= kMajorAddImplicit; ++m)
+    if (const char* n = MajorName(m); n && std::strcmp(n, name) == 0) {
+      *major = m;
+      *minor = 0;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -97,13 +124,19 @@ void InstallGraphs() {
   FillStatementBodies();
   gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
   gNeighbours.DropNotebookImages = DropNotebookImages;
+  gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
+  gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };
   gNumericCommandServices.GetNearestGraph = GetNearestGraph;
   gNumericCommandServices.SetLimits = LimitsOfGraph;
+  gNumericCommandServices.CurvePointCount = [](Obj** plot) -> int32_t {
+    Obj** cache = plot && (*plot)->type == 'L' ? Slot(plot, 0).obj : nullptr;
+    return cache ? CacheCount(cache) : 0;
+  };
   gNotebookDisplayServices.BackgroundGraphs = BackgroundGraphs;
   SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });

@@ -84,13 +84,9 @@ void SetLimits3D(Obj** graph) {
   l.yratio = 1 / l.yspan + 1 / l.yspan;
   l.zratio = 1 / l.zspan + 1 / l.zspan;
   if (EqualScales(graph)) l.xratio = l.yratio = l.zratio = 3 / (1 / l.xratio + 1 / l.yratio + 1 / l.zratio);
-  double* m[9] = {&l.mxx, &l.mxy, &l.mxz, &l.myx, &l.myy, &l.myz, &l.mzx, &l.mzy, &l.mzz};
-  int16_t* s[9] = {&l.sfmxx, &l.sfmxy, &l.sfmxz, &l.sfmyx, &l.sfmyy, &l.sfmyz, &l.sfmzx, &l.sfmzy, &l.sfmzz};
-  for (int i = 0; i < 9; ++i) {
-    *m[i] = GraphRotation(graph, i);
-    *s[i] = RealToSFixed(*m[i]);
-  }
-  l.orientation = Orientation(l.mzx, l.mzy, l.mzz);
+  double m[9];
+  for (int i = 0; i < 9; ++i) m[i] = GraphRotation(graph, i);
+  SetViewMatrix(m);
   const int32_t d = kPerspectiveDistance[TableIndex(graph, kPerspectiveMenu)];
   l.rDistance = d;
   l.iDistance = d * 4096;
@@ -102,6 +98,17 @@ void SetLimits3D(Obj** graph) {
 }
 
 }  // namespace
+
+void SetViewMatrix(const double m[9]) {
+  PlotLimits& l = gLimits;
+  double* d[9] = {&l.mxx, &l.mxy, &l.mxz, &l.myx, &l.myy, &l.myz, &l.mzx, &l.mzy, &l.mzz};
+  int16_t* s[9] = {&l.sfmxx, &l.sfmxy, &l.sfmxz, &l.sfmyx, &l.sfmyy, &l.sfmyz, &l.sfmzx, &l.sfmzy, &l.sfmzz};
+  for (int i = 0; i < 9; ++i) {
+    *d[i] = m[i];
+    *s[i] = RealToSFixed(m[i]);
+  }
+  l.orientation = Orientation(l.mzx, l.mzy, l.mzz);
+}
 
 void SetBounds(Obj** graph) {
   PlotLimits& l = gLimits;

@@ -57,6 +57,8 @@ void SetBounds(Obj** graph);
 // SetBounds, then every limit. Raises 13178, 13183, evaluation errors, and 13304 naming the first
 // range that had to be widened; the current theory is put back on every exit.
 void SetLimits(Obj** graph);
+// The view rows mxx .. mzz, their fixed-point copies and the orientation from nine entries.
+void SetViewMatrix(const double m[9]);
 // Evaluates a range statement var = lo .. hi (or a bare lo .. hi) into lo and hi, widening ends
 // that coincide (recorded in setrangeerror).
 void setrange(Obj** range, double* lo, double* hi);

@@ -2,6 +2,7 @@
 // as typed text, the expression encoding and pictures; Paste by what the clipboard's text is.
 #include "notebook/copy_paste.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "editor/paragraph.h"
 #include "editor/ufo.h"
 #include "engine/conclusions.h"
+#include "engine/matrices.h"
 #include "foundation/clipboard.h"
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
@@ -163,6 +165,85 @@ void PasteExpressionComment(eExpr* tree) {
   Relayout();
 }
 
+// A paste into a matrix: the block it fills, and the matrix's first element, kept aside while the
+// text is read in its place.
+struct MatrixPaste {
+  Obj** matrix = nullptr;
+  SelBlock block{};
+  bool whole = false;
+  Obj** first = nullptr;
+};
+
+// The matrix the entry lies in (a block of it, or one of its elements selected whole).
+bool FindMatrixPaste(const Sel& e, MatrixPaste* p) {
+  Obj** obj = e.object;
+  if (!obj) return false;
+  if ((*obj)->type == 'm' && (*obj)->count > FirstSubObj(obj)) {
+    p->matrix = obj;
+    p->block = GetSelMat(obj, e.position);
+  } else if (Obj** parent = (*obj)->parent; parent && (*parent)->type == 'm' && e.position == kSelWhole) {
+    int rows = 0, cols = 0;
+    GetDimensions(parent, &rows, &cols);
+    const int k = (*obj)->index - FirstSubObj(parent);
+    p->matrix = parent;
+    p->block = {k % std::max(cols, 1), k / std::max(cols, 1), k % std::max(cols, 1) + 1, k / std::max(cols, 1) + 1};
+  } else {
+    return false;
+  }
+  int rows = 0, cols = 0;
+  GetDimensions(p->matrix, &rows, &cols);
+  p->whole = p->block.left == 0 && p->block.top == 0 && p->block.right == cols && p->block.bottom == rows;
+  return true;
+}
+
+// Text that scores as numbers in rows and columns is written as matrix text: line ends separate
+// rows, tabs columns, and separators at the end are dropped.
+std::string AsMatrixText(std::string text) {
+  if (text.size() < 3) return text;
+  int score = 0;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E') ++score;
+    else if (c == '\r' || c == '\t') score += 3;
+    else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@' || c == '#' || c == 0xA2 || c == 0xD2) --score;
+  }
+  if (score < 0) return text;
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ';';
+    else if (c == '\t') c = ',';
+  }
+  for (size_t i = text.size(); i > 0 && (text[i - 1] == ';' || text[i - 1] == ',' || text[i - 1] == ' '); --i) text[i - 1] = ' ';
+  return text;
+}
+
+// The first element's place takes the text; the matrix gets its element back and the result goes
+// into the block (or becomes the matrix when the block was all of it).
+void BeginMatrixPaste(MatrixPaste* p) {
+  Obj** first = SubObj(p->matrix, FirstSubObj(p->matrix));
+  p->first = DupObj(first);
+  ZeroTheSel();
+  Select(first, kSelWhole);
+}
+
+void EndMatrixPaste(MatrixPaste* p) {
+  const int at = FirstSubObj(p->matrix);
+  Obj** result = SmoothObj(TakeObj(p->matrix, at));
+  SetObj(p->matrix, at, p->first);
+  p->first = nullptr;
+  Obj** m = p->matrix;
+  if (p->whole && (*m)->parent) {
+    Obj** parent = (*m)->parent;
+    const int index = (*m)->index;
+    DisposeObj(TakeObj(parent, index));
+    SetObj(parent, index, result);
+    m = SubObj(parent, index);
+  } else {
+    InsertMatrix(m, &p->block, result);
+  }
+  ZeroTheSel();
+  Select(m, kSelWhole);
+}
+
 }  // namespace
 
 std::string ClipboardText(int kind) {
@@ -226,14 +307,24 @@ void PasteSel(void (*beforeInsert)()) {
     if (text[0] != '~') {
       if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) return PasteExpressionComment(tree);
     }
-    if (TextResemblance(text) == kTextNumbers) {
+    MatrixPaste matrix;
+    const bool intoMatrix = FindMatrixPaste(TheSelection[0], &matrix);
+    if (!intoMatrix && TextResemblance(text) == kTextNumbers) {
       PasteNewTable(text);
       return;
     }
-    const short code = oCatchError([&] {
+    if (intoMatrix) BeginMatrixPaste(&matrix);
+    short code = oCatchError([&] {
       if (beforeInsert) beforeInsert();
-      ReadPastedText(text);
+      ReadPastedText(intoMatrix ? AsMatrixText(text) : text);
     });
+    if (intoMatrix && !code) code = oCatchError([&] { EndMatrixPaste(&matrix); });
+    if (intoMatrix && matrix.first) {
+      // After an error the first element is put back as it was.
+      const int at = FirstSubObj(matrix.matrix);
+      DisposeObj(TakeObj(matrix.matrix, at));
+      SetObj(matrix.matrix, at, matrix.first);
+    }
     if (MainTheory) VirginCompile(MainTheory);
     Relayout();
     oCheck(code);

@@ -132,6 +132,12 @@ long FileView::keystroke(int key) {
   return gNotebookDisplayServices.Keystroke(notebook, key) ? 1 : 0;
 }
 
+long FileView::asianKeystroke(unsigned short character) {
+  AutoSaveUserAction(0);
+  if (gNotebookDisplayServices.AsianKeystroke) gNotebookDisplayServices.AsianKeystroke(notebook, character);
+  return 1;
+}
+
 void FileView::click(oPoint* p) {
   notebook->idleCount = 0;
   ActiveFileView = this;

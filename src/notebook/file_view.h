@@ -22,6 +22,7 @@ class FileView : public oScrollPane {
   ~FileView() override;
 
   long keystroke(int code) override;
+  long asianKeystroke(unsigned short character) override;
   void click(oPoint* p) override;
   void rclick(oPoint* p) override;
   void cursor(oPoint* p, int* kind, long* help, oZone* zone) override;

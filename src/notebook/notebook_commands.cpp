@@ -57,6 +57,8 @@ void DoNewNotebook() {
   oGetNewNotebook(&templ);
   const short code = oCatchError([&] { OpenFileView(templ, true); });
   if (code == 0) return;
+  // No template (or a bad one): the defaults stand in, and the failure is not shown later.
+  oDropError();
   FileView* view = NewNotebookWindow(nullptr, nullptr, true);
   view->builtFromDefaults = 1;
   DefaultProps(view->notebook);

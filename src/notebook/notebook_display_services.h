@@ -28,6 +28,8 @@ struct oNotebookDisplayServices {
   void (*Blink)(Notebook* nb) = nullptr;
   // A key code typed in one of the notebook's views; false when no command is bound to it.
   bool (*Keystroke)(Notebook* nb, int key) = nullptr;
+  // A two-byte character from an input method, typed into a comment (null: dropped).
+  void (*AsianKeystroke)(Notebook* nb, unsigned short code) = nullptr;
   // A press at p (view coordinates) in view: selects what lies under the mouse while it is held;
   // false when nothing was hit.
   bool (*Click)(Notebook* nb, oGraphPort* view, oPoint* p) = nullptr;

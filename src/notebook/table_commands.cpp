@@ -24,6 +24,7 @@
 #include "foundation/streams.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/undo.h"
 #include "foundation/var_list_box.h"
 #include "notebook/copy_paste.h"
 #include "notebook/file_view.h"
@@ -33,6 +34,8 @@
 #include "notebook/tables.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"
+#include "numeric/numeric_command_services.h"
+#include "numeric/range_loop.h"
 #include "numeric/value_stack.h"
 #include "shell/file_names.h"
 #include "shell/file_types.h"
@@ -143,12 +146,19 @@ bool AskRange(Obj** expr, Obj** var, Obj*** chosen) {
   const short err = oCatchError([&] { status = DoNewTableDialog(&a); });
   DialogWidgetObj = previous;
   gRangeVariable = nullptr;
+  const bool listShown = a.list11Box != nullptr;
   if (a.list11Box && gListBoxServices.Dispose) gListBoxServices.Dispose(a.list11Box);
   oCheck(err);
   if (status != 1) return false;
   if (gRange.count < 0 || gRange.count > kMaxTableCount) oError(kErrTableCount);
   gRange.isComplex = a.radio5 == 1;
-  *chosen = GetVarListBox(a.list11);
+  if (listShown || !var) {
+    *chosen = GetVarListBox(a.list11);
+    return true;
+  }
+  // Without a list box to choose from, the preset variable is the range variable.
+  *chosen = DupObj(var);
+  if ((**chosen)->type == 'v') DecodeVar(*chosen);
   return true;
 }
 
@@ -203,6 +213,61 @@ Obj** FormTable(Obj** expr, Obj** var, Obj** anchor) {
   return table;
 }
 
+// The graph that holds a statement, or null.
+Obj** EnclosingGraph(Obj** s) {
+  for (Obj** p = (*s)->parent; p; p = (*p)->parent)
+    if (IsGraph(p)) return p;
+  return nullptr;
+}
+
+// The graph's limits are set up, so that ranges that depend on them can be evaluated.
+void SetGraphLimits(Obj** graph) {
+  if (!graph || !gNumericCommandServices.SetLimits) return;
+  double lo = 0, hi = 0;
+  gNumericCommandServices.SetLimits(graph, &lo, &hi);
+}
+
+// A table of a curve plot: its expression (of a list, the last element) sampled over the plot's
+// range with its graph's limits in force, at 100 points or twice the points of its cached curve;
+// the table goes after the graph, one level deeper.
+void TableFromCurvePlot(Obj** plot) {
+  const int32_t cached = gNumericCommandServices.CurvePointCount ? gNumericCommandServices.CurvePointCount(plot) : 0;
+  const int32_t n = cached > 0 ? std::min<int32_t>(2 * cached, kMaxTableCount) : 100;
+  Obj** expr = SubObj(plot, 1);
+  if ((*expr)->type == 'm' && (*expr)->count > 0) expr = SubObj(expr, (*expr)->count - 1);
+  Obj** range = SubObj(plot, 2);
+  Obj** graph = EnclosingGraph(plot);
+  SetTheory((*plot)->parent);
+  struct Reset {
+    ~Reset() { ResetTheory(); }
+  } reset;
+  SetGraphLimits(graph);
+  {
+    RangeLoop loop;
+    RangeLoopScope scope(loop);
+    loop.init(range, n - 1, 2);
+    gRange.start = loop.start;
+    gRange.end = loop.end;
+  }
+  gRange.count = n;
+  gRange.step = n > 1 ? (gRange.end - gRange.start) / (n - 1) : gRange.step;
+  Obj** copy = DupObj(expr);
+  std::unique_ptr<Obj**, void (*)(Obj***)> owner(new Obj**(copy), [](Obj*** p) {
+    DisposeObj(*p);
+    delete p;
+  });
+  FormTable(copy, GetRangeVar(range), graph ? graph : plot);
+}
+
+// The first curve plot of the graph nearest the selection, or null.
+Obj** NearestCurvePlot() {
+  Obj** graph = gNumericCommandServices.GetNearestGraph ? gNumericCommandServices.GetNearestGraph() : nullptr;
+  if (!graph) return nullptr;
+  for (int i = FirstProp(graph); i < (*graph)->count; ++i)
+    if (SubObj(graph, i) && (*SubObj(graph, i))->type == 'L') return SubObj(graph, i);
+  return nullptr;
+}
+
 // Reads text into the table: into a copy first, so a failure leaves the table as it was.
 void ReadValues(Obj** table, const std::string& text) {
   Obj** fresh = NewTable(1, IsComplexTable(table), 0);
@@ -213,6 +278,11 @@ void ReadValues(Obj** table, const std::string& text) {
   if (code) {
     DisposeObj(fresh);
     oError(code);
+  }
+  // One step of Undo puts the old values back.
+  if ((*table)->parent) {
+    ResetUndo();
+    UndoSave((*table)->parent, (*table)->index);
   }
   ReSelectTable(table, kTableNoField);
   ResizeTable(table, TableOf(fresh).count, false);
@@ -230,6 +300,9 @@ void DoNewTable() {
   CheckReCompile();
   const Sel entry = SelCount(TheSelection) > 0 ? TheSelection[0] : Sel{nullptr, 0};
   Obj** anchor = entry.object ? GetObjProp(entry.object) : nullptr;
+  // A curve plot selected, or nothing selected near a graph with one: the plot's own range.
+  Obj** plot = anchor && (*anchor)->type == 'L' ? anchor : !entry.object ? NearestCurvePlot() : nullptr;
+  if (plot) return TableFromCurvePlot(plot);
   Obj** expr = SampledExpression(entry);
   std::unique_ptr<Obj**, void (*)(Obj***)> exprOwner(new Obj**(expr), [](Obj*** p) {
     DisposeObj(*p);
@@ -242,6 +315,8 @@ void DoNewTable() {
   } reset;
   Obj** var = GetAVariable(expr, nullptr, nullptr, 2, false);
   if (!var) var = GetAVariable(expr, nullptr, nullptr, 1, false);
+  // Inside a graph, its limits are in force while the range is asked for and sampled.
+  if (anchor) SetGraphLimits(EnclosingGraph(anchor));
   FormTable(expr, var, anchor);
 }
 

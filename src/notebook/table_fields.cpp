@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/declarations.h"
 #include "foundation/numbers.h"
+#include "notebook/text_writer.h"
 #include "notebook/tables.h"
 
 namespace {
@@ -25,7 +27,22 @@ int32_t TypedCount(double value) {
   return value >= kMaxTableCount ? kMaxTableCount : static_cast<int32_t>(value);
 }
 
+// A name as typed: a variable's or symbol's own text, else its typed form.
+std::string NameText(Obj** h) {
+  if (!h) return "";
+  if ((*h)->type == 'v' && ObjDecl(h)) h = VarDefName(ObjDecl(h));
+  if ((*h)->type == '\'') return ObjText(h);
+  return ObjectAsText(h);
+}
+
 }  // namespace
+
+std::string ValueLabel(Obj** table, const std::string& abscissa) {
+  Obj** name = SubObj(table, kTableNameSlot);
+  if (!name || (*name)->type == '?') return abscissa;
+  if (TableNamedByCall(table)) return abscissa + " " + NameText(SubObj(name, 0)) + " =";
+  return NameText(name) + "(" + abscissa + ") =";
+}
 
 bool IsValueField(int32_t field) { return field >= 0; }
 

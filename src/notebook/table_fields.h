@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/obj.h"
 
@@ -12,6 +13,9 @@ int32_t FieldCount(Obj** table);
 double FieldValue(Obj** table, int32_t field);
 // A field's number as display text: "?" undefined, the glyph 0xB0 for infinities.
 void FieldText(double value, char* text);
+// The words before value i's field: the abscissa alone for an unnamed table, "v(a) =" for a table
+// named by a variable v, "a f =" for one named by a call f(x) (a the abscissa as given).
+std::string ValueLabel(Obj** table, const std::string& abscissa);
 // Stores the typed number of the edit field into its field when typing is pending; true when it
 // did. A typed count keeps 0 <= count <= the largest table; the end of a table of fewer than two
 // values leaves the step alone.

@@ -2,6 +2,7 @@
 // raises 13373.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/cx.h"
@@ -19,6 +20,8 @@ struct oNumericCommandServices {
   Obj** (*GetNearestGraph)() = nullptr;
   // Sets up the graph's window and gives its vertical ends (SetLimits).
   void (*SetLimits)(Obj** graph, double* vmin, double* vmax) = nullptr;
+  // The number of points in a curve plot's cached curve, 0 when it has none (null: none).
+  int32_t (*CurvePointCount)(Obj** plot) = nullptr;
   // Redraws the whole active notebook (null: nothing).
   void (*DeDrawNotebook)() = nullptr;
 };

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "editor/font_commands.h"
+#include "foundation/display_services.h"
 #include "foundation/errors.h"
+#include "foundation/notebook_services.h"
 #include "graphics/pixel_map.h"
 #include "graphics/word_wrap.h"
 #include "shell/active_windows.h"
@@ -160,6 +162,8 @@ void RevealPalette() {
   pane->initNormalPane(title, &place, kPaletteWindowFlags);
   ThePaletteWin = static_cast<oWindow*>(pane->parent);
   pane->birth();
+  // The names pop-ups come from the active notebook's declarations.
+  if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
 }
 
 // ---- The pane ----
@@ -332,8 +336,15 @@ void PalettePane::cursor(oPoint* p, int* kind, long* help, oZone* zoneOut) {
 }
 
 long PalettePane::confirmClose() {
-  // Closing the palette turns the active notebook's palette preference off.
-  if (int32_t* number = PreferenceNumber()) *number = 0;
+  // Closing the palette turns the active notebook's palette preference off, a change of the
+  // notebook once; the palette reopens where it was.
+  int32_t* number = PreferenceNumber();
+  if (number && *number != 0) {
+    *number = 0;
+    if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
+  }
+  oCheckMenu((138 << 8) | 1, 0);
+  if (parent) parent->getLocation(&ThePaletteZone);
   CurrentPalNum = 0;
   LastPaletteShown = 0;
   return 1;

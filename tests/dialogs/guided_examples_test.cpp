@@ -203,6 +203,23 @@ TEST_F(GuidedExamplesTest, PreparedNotebooksShowInTheirStepDialogs) {
   EXPECT_EQ(host.problems, "");
 }
 
+// A step that brings the display up to date goes on with its selection, even where the display
+// lets go of it: the point and the space curve are selected when their graphs are made.
+TEST_F(GuidedExamplesTest, AClarifyThatLetsGoOfTheSelectionKeepsTheStepsSelection) {
+  SetCommandAction("DoClarify", [](long, long) { ZeroTheSel(); });
+  static std::vector<std::string> selected;
+  selected.clear();
+  SetCommandAction("DoNewGraphStuff", [](long, long) {
+    selected.push_back(SelCount(TheSelection) ? typingtest::Dump(SubObj(GetSelProp(TheSelection), 0)) : "nothing");
+  });
+  gExampleGraphServices.TheNewGraph = [] { return static_cast<Obj**>(nullptr); };
+  for (const char* example : {"E3", "F3", "F4"}) EXPECT_EQ(RunExample(example), 1) << example;
+  ASSERT_EQ(selected.size(), 3u);
+  EXPECT_EQ(selected[0], "=[P,(m1x2[1,2])]");
+  EXPECT_EQ(selected[1], "=[P,(m1x3[1,2,-[3]])]");
+  EXPECT_EQ(selected[2].rfind("=[F,", 0), 0u) << selected[2];
+}
+
 TEST_F(GuidedExamplesTest, G1PutsItsModesBackWithoutAFinalClarify) {
   EXPECT_EQ(RunExample("G1"), 1);
   expectModesAsBefore();
@@ -303,8 +320,8 @@ TEST_F(GraphExamplesTest, PlotExamplesRunToTheirEndWithTheirGraphs) {
   } cases[] = {
       {"E3", "=[P,m1x2[1,2]]", 'S', true},
       {"F3", "=[P,m1x3[1,2,-[3]]]", 'S', true},
-      // The space curve's F is declared a function in the notebook, so defining F = [t, t^2, t^3]
-      // meets 13194 on the way; the graph is made all the same.
+      // This notebook declares F a function, so defining F = [t, t^2, t^3] rightly meets 13194
+      // on the way (in a new notebook F is a vector: see program/); the graph is made all the same.
       {"F4", nullptr, 'L', false},
   };
   for (const auto& c : cases) {

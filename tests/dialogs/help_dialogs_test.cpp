@@ -1,6 +1,9 @@
 // Step dialogs, tips, legends, about boxes and the help pages on the scripted dialog host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "dialogs/install.h"
 #include "dialogs/not_yet.h"
 #include "dialogs/palette_legends.h"
+#include "dialogs/wait.h"
 #include "display/commands.h"
 #include "display/menu_commands.h"
 #include "engine/modes.h"
@@ -16,7 +20,10 @@
 #include "foundation/dialog_layouts.h"
 #include "foundation/errors.h"
 #include "foundation/scripted_dialog_host.h"
+#include "graphics/print_session.h"
 #include "notebook/prefs.h"
+#include "platform/qt_print.h"
+#include "platform/qt_test_app.h"
 #include "shell/main_loop.h"
 #include "shell/neighbour_services.h"
 #include "shell/palette_designs.h"
@@ -169,6 +176,40 @@ TEST_F(HelpDialogsTest, TheQuickReferenceCardIsNotPrintedWhenRefused) {
   host.answer(999, 3);
   EXPECT_EQ(DoQuickRefCardAsked(), 0);
   EXPECT_EQ(host.shown, (std::vector<short>{999}));
+}
+
+// Accepted, the card is printed after a pause: here to a PDF file, as the print dialog's
+// print-to-file choice would.
+TEST_F(HelpDialogsTest, TheQuickReferenceCardIsPrintedAfterAPauseWhenAccepted) {
+  mEnsureTestApp();
+  oResetPrinting();
+  const std::string file = ::testing::TempDir() + "quick_ref_asked.pdf";
+  std::remove(file.c_str());
+  mSetPrintToFile(file);
+  static std::string printed;
+  static bool paused, printedBeforeThePause;
+  printed = file;
+  paused = printedBeforeThePause = false;
+  const WaitClock saved = gWaitClock;
+  gWaitClock = {[] {
+                  static long now = 0;
+                  paused = true;
+                  printedBeforeThePause = printedBeforeThePause || std::ifstream(printed).good();
+                  return now += 60;
+                },
+                [] { return false; }, [] {}};
+  host.answer(999, 2);
+  DoQuickRefCardAsked();
+  gWaitClock = saved;
+  mSetPrintToFile("");
+  oResetPrinting();
+  EXPECT_EQ(host.shown, (std::vector<short>{999, 800}));  // the question, then the printing progress
+  EXPECT_TRUE(paused);
+  EXPECT_FALSE(printedBeforeThePause);
+  std::ifstream in(file, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+  EXPECT_NE(pdf.find("/Type /Page"), std::string::npos);
 }
 
 TEST_F(HelpDialogsTest, WorkNotWrittenSaysSoInAnInformationAlert) {

@@ -1,10 +1,12 @@
 // Right clicks open the context menu of what lies under the mouse, never change the selection, and
 // the chosen item is carried out.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "display/commands.h"
 #include "display/context_menus.h"
+#include "display/statement_body_services.h"
 #include "foundation/numbers.h"
 #include "typing_fixture.h"
 
@@ -14,6 +16,14 @@ namespace {
 std::vector<int> gOpened;
 std::vector<std::string> gRan;
 std::vector<long> gArgs;
+
+// A graph record with every raw slot empty and no statements.
+Obj** BareGraph(unsigned char type) {
+  Obj** g = NewObj(type, 80 * kObjSlotSize);
+  std::memset(static_cast<void*>((*g)->slots()), 0, 80 * kObjSlotSize);
+  (*g)->count = 0;
+  return g;
+}
 
 class ContextMenus : public TypingTest {
  protected:
@@ -66,6 +76,30 @@ TEST_F(ContextMenus, ACommentOpensTheCommentMenu) {
   EXPECT_EQ(ContextMenuAt(root, {150, 20}), 236);
   EXPECT_EQ(ContextMenuAt(root, {150, 60}), 228);  // the theory itself
   EXPECT_EQ(ContextMenuAt(root, {400, 60}), -1);
+  DisposeObj(root);
+}
+
+// A graph hands the press to its own handler as a click would; a press that lands outside its frame
+// and buttons opens the statement menu, and so does its icon square (zones set by hand).
+TEST_F(ContextMenus, AGraphTakesPressesInItsFrameAndItsMarginOpensTheMenu) {
+  static std::vector<oPoint> pressed;
+  pressed.clear();
+  gStatementBodyServices.ClickGraph = [](Obj**, oPoint* p) {
+    pressed.push_back(*p);
+    return p->x >= 100 && p->x < 300 && p->y >= 20 && p->y < 180;  // the frame
+  };
+  Obj** root = NewTheory();
+  Obj** g = BareGraph('G');
+  AppendProp(g, root);
+  (*root)->zone = oZone{0, 0, 400, 300, 0, 0};
+  (*g)->zone = oZone{0, 10, 400, 200, 0, 0};
+  EXPECT_EQ(ContextMenuAt(root, {200, 100}), 0);    // in the plot: the graph's
+  EXPECT_EQ(ContextMenuAt(root, {350, 100}), 228);  // the margin
+  EXPECT_EQ(pressed.size(), 2u);
+  EXPECT_EQ(ContextMenuAt(root, {dIconSize / 2, 10 + dIconSize / 2}), 228);  // the icon square
+  EXPECT_EQ(pressed.size(), 2u);
+  gStatementBodyServices.ClickGraph = nullptr;
+  EXPECT_EQ(ContextMenuAt(root, {200, 100}), 228);  // without graphs, the statement menu
   DisposeObj(root);
 }
 

@@ -1,5 +1,8 @@
 // The cursor, help number and zone over a laid-out notebook.
+#include <cstring>
+
 #include "display/cursor_feedback.h"
+#include "display/statement_body_services.h"
 #include "display/statement_icons.h"
 #include "foundation/declarations.h"
 #include "foundation/numbers.h"
@@ -15,6 +18,14 @@ struct Answer {
   long help = -1;
   oZone zone{};
 };
+
+// A graph record with every raw slot empty and no statements.
+Obj** BareGraph(unsigned char type) {
+  Obj** g = NewObj(type, 80 * kObjSlotSize);
+  std::memset(static_cast<void*>((*g)->slots()), 0, 80 * kObjSlotSize);
+  (*g)->count = 0;
+  return g;
+}
 
 class Cursors : public TypingTest {
  protected:
@@ -77,6 +88,31 @@ TEST_F(Cursors, TheIconAnswersWithItsSquareAndEmptySpaceWithNothing) {
   const Answer over = at(centre(zoneOf(SubObj(SubObj(s, 0), 0))));
   EXPECT_EQ(over.help, 400);
   EXPECT_GE(centre(zoneOf(SubObj(SubObj(s, 0), 0))).x, over.zone.left);
+}
+
+// Over a graph the graph answers after its own help number, in the graph's zone.
+TEST_F(Cursors, AGraphAnswersForItsFrame) {
+  static oZone seen{};
+  gStatementBodyServices.CursorGraph = [](Obj**, oPoint*, int* cursor, long* help, oZone* zone) {
+    seen = tWhere;
+    if (*help == 433) *cursor = 6;
+    *zone = oZone{1, 2, 3, 4, 0, 0};
+  };
+  Obj** root = NewTheory();
+  Obj** g = BareGraph('Z');
+  AppendProp(g, root);
+  (*root)->zone = oZone{0, 0, 400, 300, 0, 0};
+  (*g)->zone = oZone{0, 10, 400, 200, 0, 0};
+  Answer a;
+  oPoint p{200, 100};
+  tWhere = oZone{};
+  ASSERT_TRUE(CursorIn(root, &p, &a.cursor, &a.help, &a.zone));
+  EXPECT_EQ(a.cursor, 6);
+  EXPECT_EQ(a.help, 433);
+  EXPECT_EQ(a.zone.right, 3);
+  EXPECT_EQ(seen.top, 10);
+  gStatementBodyServices.CursorGraph = nullptr;
+  DisposeObj(root);
 }
 
 TEST_F(Cursors, CommandOverTheSelectionOffersTheDrag) {

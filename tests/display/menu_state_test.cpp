@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/commands.h"
+#include "display/graph_display_services.h"
 #include "display/keys.h"
 #include "display/menu_state.h"
 #include "display/pref_fields.h"
@@ -123,6 +124,33 @@ TEST_F(MenuState, ClarifyLeavesNothingToUndo) {
   EXPECT_TRUE(CanUndo(false));
   DoClarify();
   EXPECT_FALSE(CanUndo(false));
+}
+
+// What each command does to the graphs: Clarify and the implicit-plot switch make them out of date,
+// every applied preference (a toggle, a dialog) drops their images.
+TEST_F(MenuState, GraphsAreRedrawnOrRecomputedAfterPreferenceChanges) {
+  static std::vector<std::string> calls;
+  gGraphDisplay.DeDrawAllGraphs = [](Notebook*) { calls.push_back("dedraw"); };
+  gGraphDisplay.DeQualifyAllGraphs = [](Obj**) { calls.push_back("dequalify"); };
+  struct Case {
+    void (*run)();
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {DoClarify, {"dequalify"}},
+      {[] { RunCommandAction("ToggleImplicitPlots"); }, {"dedraw", "dequalify"}},
+      {[] { RunCommandAction("ToggleGraphOption"); }, {"dedraw"}},
+      {[] { DoShowIcons(2); }, {"dedraw"}},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    c.run();
+    EXPECT_EQ(calls, c.expected);
+  }
+  const uint8_t manual = pref::graphsManual(nb->prefs);
+  RunCommandAction("ToggleGraphOption");
+  EXPECT_NE(pref::graphsManual(nb->prefs), manual);
+  gGraphDisplay = {};
 }
 
 TEST_F(MenuState, NotebookMenusFollowTheWindow) {

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "display/names_palette.h"
+#include "display/pref_fields.h"
 #include "foundation/declarations.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
+#include "foundation/notebook_services.h"
 #include "foundation/theories.h"
+#include "graphics/pixel_map.h"
 #include "notebook_fixture.h"
+#include "shell/neighbour_services.h"
+#include "shell/palette.h"
 
 namespace {
 
@@ -97,6 +102,50 @@ TEST_F(NamesPalette, NamesBeyondTheColumnsOrThe256thGetNoButtonButKeepTheirNumbe
   EXPECT_EQ(d.currentCol, 15);
   // An empty class has only its new-name button, in the first column.
   EXPECT_EQ(varRefDesigns[2].code[4][0], 0x6A13);
+}
+
+// The designs become the palette's names pop-ups 0x6808 to 0x680C, faces on the new-name buttons.
+TEST_F(NamesPalette, TheDesignsAreThePalettesNamesPopUps) {
+  declare("ab", 2);
+  declare("f", 5);
+  for (int i = 0; i < 8; ++i) declare("c" + std::to_string(i), 1);  // one more than a column holds
+  LayoutNames(root, Width);
+  PalettePopups.clear();
+  PublishNamesDesigns();  // no palette yet: nothing to fill
+  PalettePopups.resize(kPopupListLength);
+  PublishNamesDesigns();
+  for (int k = 0; k < kNameClasses; ++k) {
+    const paldes* d = PalettePopup(0x6808 + k);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->rows, kNameRows);
+    EXPECT_EQ(d->at(d->faceRow, d->faceCol).code, 0x6A11 + k);
+    for (int r = 0; r < kNameRows; ++r)
+      for (int c = 0; c < kNameCols; ++c)
+        EXPECT_EQ(c < d->cols ? d->at(r, c).code : 0, varRefDesigns[k].code[r][c]) << k << " " << r << " " << c;
+  }
+  // As wide as the columns in use.
+  EXPECT_EQ(PalettePopup(0x6808)->cols, 2);
+  EXPECT_EQ(PalettePopup(0x6809)->cols, 1);
+  EXPECT_EQ(PalettePopup(0x6809)->at(0, 0).code, 0x5600);
+  EXPECT_EQ(PalettePopup(0x680C)->at(0, 0).code, 0x5601);
+  PalettePopups.clear();
+}
+
+// Closing the palette turns the notebook's palette preference off: a change of the notebook once.
+TEST_F(NamesPalette, ClosingThePaletteChangesTheNotebookOnce) {
+  static int changes = 0;
+  changes = 0;
+  gNeighbours.ActivePaletteNumber = [] { return &pref::paletteNumber(*ThePrefs); };
+  const auto savedChange = gNotebookServices.ChangeNotebook;
+  gNotebookServices.ChangeNotebook = [] { ++changes; };
+  pref::paletteNumber(*ThePrefs) = 2;
+  PalettePane pane;
+  EXPECT_EQ(pane.confirmClose(), 1);
+  EXPECT_EQ(pref::paletteNumber(*ThePrefs), 0);
+  EXPECT_EQ(pane.confirmClose(), 1);
+  EXPECT_EQ(changes, 1);
+  gNotebookServices.ChangeNotebook = savedChange;
+  gNeighbours.ActivePaletteNumber = nullptr;
 }
 
 }  // namespace

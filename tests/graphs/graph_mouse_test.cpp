@@ -3,90 +3,16 @@
 #include <cstdlib>
 
 #include "display/display_state.h"
-#include "display/notebook_view.h"
-#include "display/size_draw.h"
-#include "graph_fixture.h"
+#include "graph_mouse_fixture.h"
 #include "graphics/zone_ops.h"
-#include "graphs/background_render.h"
 #include "graphs/graph_buttons.h"
-#include "graphs/graph_mouse.h"
-#include "graphs/graph_zoom.h"
 #include "numeric/compiled_calc.h"
-#include "numeric/evaluator.h"
-#include "platform/pixel_map.h"
-#include "shell/fake_platform.h"
-#include "shell/pane.h"
 
 namespace graphtest {
 namespace {
 
-// A view in a fake window: feedback drawing and pixel scrolls are recorded.
-struct TrackPane : oPane {
-  mutable FakeWindow window{oZone{0, 0, 800, 600, 0, 0}};
-  TrackPane() {
-    const oZone z{0, 0, 800, 600, 0, 0};
-    initWidget(&z);
-  }
-  oPlatformWindow* hostWindow() const override { return &window; }
-  void invalidate(const oZone*) override {}
-};
-
-class GraphMouse : public GraphTest {
+class GraphMouse : public MouseTest {
  protected:
-  FakePlatform fake;
-  mPlatform* previous = nullptr;
-  TrackPane pane;
-  mGWorld* world = nullptr;
-  std::vector<oPoint> path;
-  size_t step = 0;
-
-  void SetUp() override {
-    GraphTest::SetUp();
-    previous = &mThePlatform();
-    gFake = &fake;
-    mInstallPlatform(&fake);
-    fake.onWait = [this] {
-      if (++step < path.size()) fake.mouse = path[step];
-    };
-    nb->views[0] = &pane;
-    nb->viewCount = 1;
-    ActiveView = &pane;
-    world = static_cast<mGWorld*>(canvas.get());
-  }
-  void TearDown() override {
-    ActiveView = nullptr;
-    nb->views[0] = nullptr;
-    nb->viewCount = 0;
-    mTheEvent.modifiers = 0;
-    oDoubleClick = 0;
-    mInstallPlatform(previous);
-    gFake = nullptr;
-    GraphTest::TearDown();
-  }
-  void paint() {
-    world->image.fill(Qt::white);
-    oZone z{};
-    SizeNotebookTheory(main, canvas.get(), &z);
-    const oZone all{0, 0, 800, 600, 0, 0};
-    DrawNotebookTheory(main, canvas.get(), &all);
-  }
-  void render() {
-    paint();
-    while (BackgroundGraphs(nb)) {
-    }
-    paint();
-  }
-  // The mouse goes down at the first point, passes one point every 3 ticks and comes up at the
-  // last; the press is handed to the graph.
-  void press(Obj** g, std::vector<oPoint> points) {
-    path = std::move(points);
-    step = 0;
-    fake.mouse = path[0];
-    fake.buttonHeldFor = static_cast<int>(path.size());
-    oPoint at = path[0];
-    ClickGraph(g, &at);
-  }
-  static double End(Obj** g, int k, int end) { return CalcToReal(GraphRangeEnd(g, k, end)); }
   Obj** Parabola() {
     Obj** g = Graph(0, 10, 0, 10);
     Curve(g, Ref(x), nSquare(Ref(x)), Range(x, 0, 10));
@@ -95,7 +21,6 @@ class GraphMouse : public GraphTest {
     SetLimits(g);
     return g;
   }
-  oPoint Mid(const oZone& z) { return {(z.left + z.right) / 2, (z.top + z.bottom) / 2}; }
   void expectRanges(Obj** g, double x0, double x1, double y0, double y1) {
     EXPECT_DOUBLE_EQ(End(g, 0, 0), x0);
     EXPECT_DOUBLE_EQ(End(g, 0, 1), x1);

@@ -129,6 +129,8 @@ TEST_F(Commands, NewWithoutATemplateBuildsTheDefaultNotebook) {
   Obj** last = SubObj(main, (*main)->count - 1);
   EXPECT_EQ((*last)->type, 'A');
   EXPECT_EQ(view->notebook->selection[0].object, SubObj(last, FirstSubObj(last)));
+  // The missing template is not named by the next error shown.
+  EXPECT_EQ(oFailedActionText(), "");
 }
 
 TEST_F(Commands, NewOpensTheTemplateUntitledAndRevertReadsItAgain) {

@@ -102,6 +102,13 @@ TEST_F(CommentTest, OldStyledTextSplitsIntoParagraphsWithTheColoursOfItsRuns) {
   EXPECT_EQ(galley->get(0)->get(0)->colour, 0x92);  // grey from the high bytes
   EXPECT_EQ(Words(galley->get(2)), "d|");
   EXPECT_EQ(galley->get(2)->get(0)->colour, 0xE0);
+  // Saved, the galley reads back as the same three paragraphs, and saves the same again.
+  const std::string saved = write(back);
+  Notebook* again = nullptr;
+  ASSERT_EQ(readFile(saved, &again), 0) << saved;
+  EXPECT_EQ(write(again), saved);
+  EXPECT_TRUE(IsGalley(CommentRoot(SubObj(again->mainTheory, FirstProp(again->mainTheory)))));
+  delete again;
   delete back;
 }
 

@@ -3,10 +3,16 @@
 #include <limits>
 #include <random>
 
+#include "foundation/clipboard.h"
+#include "foundation/constructors.h"
+#include "foundation/undo.h"
+#include "foundation/declarations.h"
+#include "notebook/table_commands.h"
 #include "notebook/table_fields.h"
 #include "notebook/table_text.h"
 #include "notebook/tables.h"
 #include "notebook_fixture.h"
+#include "numeric/numeric_command_services.h"
 #include "numeric/value_stack.h"
 
 namespace nbtest {
@@ -290,6 +296,85 @@ TEST(TableFields, TheEndOfATableOfOneValueLeavesTheStepAndValuesTakeTypedNumbers
   EXPECT_STREQ(ObjText(SubObj(t, kTableEditSlot)), "-\xB0");
   ReSelectTable(t, kTableNoField);
   EXPECT_TRUE((*SubObj(t, kTableEditSlot))->flags & kObjHidden);
+  DisposeObj(t);
+}
+
+}  // namespace
+}  // namespace nbtest
+
+namespace nbtest {
+namespace {
+
+class NewTableCommand : public NotebookTest {
+ protected:
+  const oNumericCommandServices saved = gNumericCommandServices;
+  void SetUp() override {
+    NotebookTest::SetUp();
+    InitNumeric();
+    InstallTableCommands();
+  }
+  void TearDown() override {
+    ExitNumeric();
+    gNumericCommandServices = saved;
+    NotebookTest::TearDown();
+  }
+};
+
+// A curve plot statement of vector over range, as a graph holds them (no cached curve).
+Obj** CurvePlot(Obj** vector, Obj** range) {
+  Obj** plot = NewObj('L', 3 * kObjSlotSize);
+  (*plot)->count = 3;
+  for (int i = 0; i < 3; ++i) Slot(plot, i).obj = nullptr;
+  SetObj(plot, 1, vector);
+  SetObj(plot, 2, range);
+  return plot;
+}
+
+TEST_F(NewTableCommand, ACurvePlotIsSampledOverItsRangeAtTwiceItsCachedPoints) {
+  Obj** x = Declare("x", kKindVariable, MainTheory);
+  auto ref = [&] { return MakeVarRef(x); };
+  // The plot of the point (x, x^2) for x = 0 .. 5; its cached curve has three points.
+  Obj** point = NewMatrix(1, 2);
+  SetObj(point, 0, ref());
+  SetObj(point, 1, NewBin('^', ref(), NewInt(2)));
+  Obj** plot = CurvePlot(point, NewBin('=', ref(), NewBin(':', NewInt(0), NewInt(5))));
+  AppendProp(plot, MainTheory);
+  gNumericCommandServices.CurvePointCount = [](Obj**) -> int32_t { return 3; };
+  Select(plot, kSelWhole);
+  host.answer(824, 1);
+  ASSERT_EQ(oCatchError([] { DoNewTable(); }), 0);
+  ASSERT_EQ(statements(), 3);  // the declaration, the plot and the table
+  Obj** table = statement(2);
+  ASSERT_EQ((*table)->type, 'N');
+  EXPECT_EQ(TableOf(table).count, 6);
+  EXPECT_EQ(TableOf(table).x0, 0);
+  EXPECT_EQ(TableOf(table).step, 1);
+  EXPECT_EQ(Values(table), (std::vector<double>{0, 1, 4, 9, 16, 25}));
+  EXPECT_EQ((*table)->level, (*plot)->level + 1) << "the table is an outline kid of the plot";
+}
+
+TEST_F(NewTableCommand, ValuesPastedByTheButtonAreOneStepOfUndo) {
+  AppendProp(Real({1, 2, 3}), MainTheory);
+  const std::string text = "7\n8\n";
+  oTheClipboard().clear();
+  oSetClipboardText(text.data(), static_cast<long>(text.size()), 0);
+  TablePaste(statement(0));
+  EXPECT_EQ(Values(statement(0)), (std::vector<double>{7, 8}));
+  DoUndoOrRedo(false);
+  EXPECT_EQ(Values(statement(0)), (std::vector<double>{1, 2, 3}));
+  DoUndoOrRedo(true);
+  EXPECT_EQ(Values(statement(0)), (std::vector<double>{7, 8}));
+}
+
+TEST_F(NewTableCommand, EachValueLineNamesItsAbscissaAndTheTablesName) {
+  Obj** f = Declare("f", kKindVariable, MainTheory);
+  Obj** x = Declare("x", kKindVariable, MainTheory);
+  Obj** t = Real({1});
+  EXPECT_EQ(ValueLabel(t, "1.5"), "1.5");
+  SetObj(t, kTableNameSlot, MakeVarRef(f));
+  EXPECT_EQ(ValueLabel(t, "1.5"), "f(1.5) =");
+  SetObj(t, kTableNameSlot, NewBin(';', MakeVarRef(f), MakeVarRef(x)));
+  EXPECT_EQ(ValueLabel(t, "1.5"), "1.5 f =");
   DisposeObj(t);
 }
 

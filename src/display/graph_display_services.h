@@ -1,0 +1,20 @@
+// What the display's preference commands and self-test scripts need of graphs as a whole: their
+// images dropped or made out of date, and the graph commands by name (graphs layer).
+#pragma once
+
+class Notebook;
+struct Obj;
+
+struct oGraphDisplayServices {
+  // Drops the cached image and animation frames of every graph of nb and repaints its views
+  // (null: there are no graph images to drop).
+  void (*DeDrawAllGraphs)(Notebook* nb) = nullptr;
+  // Makes every graph under theory out of date: images, contingencies and plot caches (null:
+  // nothing to do).
+  void (*DeQualifyAllGraphs)(Obj** theory) = nullptr;
+  // The graph command a script names: a kind of new graph ("Linear": major 2 and its kind code)
+  // or an addition ("AddLine": its major, minor 0); false for a name of neither (empty: 13373).
+  bool (*GraphCommandNamed)(const char* name, int* major, int* minor) = nullptr;
+};
+
+extern oGraphDisplayServices gGraphDisplay;

@@ -1,0 +1,25 @@
+// The spinning graph, its idle step and the stopping of graph motion.
+#include "graphs/graph_spin.h"
+
+#include "foundation/tree.h"
+#include "graphs/background_render.h"
+#include "graphs/graph_rotate.h"
+#include "notebook/notebook.h"
+
+Obj** gRotatingGraph = nullptr;
+oPoint gRotatingVelocity{0, 0};
+void (*StartAnimatingHook)(Obj** graph) = nullptr;
+
+bool SpinsIn(Notebook* nb) {
+  if (!gRotatingGraph || !nb || GetObjNotebook(gRotatingGraph) != nb) return false;
+  if (StillInTree(nb->mainTheory, gRotatingGraph)) return true;
+  StopSpinning();
+  return false;
+}
+
+void KeepRotating() {
+  if (gRotatingGraph) RotateAgain(gRotatingGraph);
+}
+
+void StopSpinning() { gRotatingGraph = nullptr; }
+

@@ -1,0 +1,154 @@
+// Editing comments in place: Return splits a comment into two statements and Backspace at its
+// start joins it to the comment above, each one step of Undo.
+#include <string>
+
+#include "display/statement_body_services.h"
+#include "editor/selection.h"
+#include "editor/word.h"
+#include "foundation/clipboard.h"
+#include "foundation/comment_services.h"
+#include "foundation/declarations.h"
+#include "foundation/predefined_table.h"
+#include "foundation/undo.h"
+#include "notebook/comments.h"
+#include "notebook/notebook_display_services.h"
+#include "typing_fixture.h"
+
+namespace typingtest {
+namespace {
+
+constexpr int kSplitKey = 0x6642, kBackspace = 0x6602, kPaste = 0x6115;
+
+class CommentEditing : public TypingTest {
+ protected:
+  oCommentServices saved = gCommentServices;
+  void SetUp() override {
+    TypingTest::SetUp();
+    InstallCommentServices();  // comments are copied and disposed of with their text
+  }
+  void TearDown() override {
+    TypingTest::TearDown();
+    gCommentServices = saved;
+  }
+  Obj** add(Obj** s) {
+    AppendProp(s, main);
+    return s;
+  }
+  // Starts editing the comment with the caret at child k of its root row.
+  void caret(Obj** q, int k) {
+    layout();
+    gStatementBodyServices.SelectInComment(q);
+    eTheSelection[0] = esel{};
+    eSelect(CommentRoot(q), k, k);
+  }
+  // The comments as their text in quotes, and assumptions as A.
+  std::string statements() {
+    std::string out;
+    for (int i = FirstProp(main); i < (*main)->count; ++i) {
+      Obj** s = SubObj(main, i);
+      if ((*s)->type == 'A') out += "A ";
+      if ((*s)->type != 'Q') continue;
+      eExpr* root = CommentRoot(s);
+      std::string text;
+      for (int k = 0; k < root->count; ++k) {
+        auto* w = dynamic_cast<eWord*>(root->get(k));
+        text += w ? std::string(w->text(), w->length) : " ";
+      }
+      out += "\"" + text + "\" ";
+    }
+    return out;
+  }
+};
+
+TEST_F(CommentEditing, ReturnSplitsAtTheCaretAndUndoPutsTheCommentBack) {
+  Obj** q = add(NewComment("ab cd", 300, 'c'));
+  caret(q, 2);
+  tUserCommand(kSplitKey, 1);
+  EXPECT_EQ(statements(), "\"ab \" \"cd\" ");
+  ASSERT_EQ(theComment, lastStatement()) << "the lower half stays edited";
+  EXPECT_EQ(eTheSelection[0].expr, CommentRoot(theComment));
+  EXPECT_EQ(eTheSelection[0].a, 0);
+  DoUndoOrRedo(false);
+  EXPECT_EQ(statements(), "\"ab cd\" ");
+  EXPECT_EQ(theComment, nullptr);
+  DoUndoOrRedo(true);
+  EXPECT_EQ(statements(), "\"ab \" \"cd\" ");
+}
+
+TEST_F(CommentEditing, BackspaceAtTheStartJoinsTheCommentAboveAndUndoSeparatesThem) {
+  add(NewComment("ab ", 300, 'c'));
+  Obj** lower = add(NewComment("cd", 300, 'c'));
+  caret(lower, 0);
+  tUserCommand(kBackspace, 1);
+  EXPECT_EQ(statements(), "\"ab cd\" ");
+  ASSERT_EQ(theComment, lastStatement());
+  EXPECT_EQ(eTheSelection[0].a, 2) << "the caret stands at the junction";
+  DoUndoOrRedo(false);
+  EXPECT_EQ(statements(), "\"ab \" \"cd\" ");
+}
+
+TEST_F(CommentEditing, BackspaceAtTheStartOfTheFirstStatementOrAfterAnotherKind) {
+  Obj** section = add(NewTheory());
+  Obj** first = NewComment("ab", 300, 'c');
+  AppendProp(first, section);
+  caret(first, 0);
+  tUserCommand(kBackspace, 1);
+  EXPECT_EQ(theComment, first) << "the first statement of its section: only the caret moved";
+  EXPECT_EQ(SubObj(section, FirstProp(section)), first);
+
+  add(NewAssumptionOf(NewUnk()));
+  Obj** q = add(NewComment("cd", 300, 'c'));
+  caret(q, 0);
+  tUserCommand(kBackspace, 1);
+  EXPECT_EQ(statements(), "A \"cd\" ");
+  EXPECT_EQ(theComment, nullptr);
+  EXPECT_EQ(TheSelection[0].object, q);
+  EXPECT_EQ(TheSelection[0].position, kSelWhole);
+}
+
+TEST_F(CommentEditing, PastedMathBecomesATypesetExpressionAndPlainTextWords) {
+  Obj** q = add(NewComment("ab", 300, 'c'));
+  auto paste = [&](const std::string& text) {
+    caret(q, CommentRoot(q)->count);
+    oTheClipboard().clear();
+    oSetClipboardText(text.data(), static_cast<long>(text.size()), 0);
+    tUserCommand(kPaste, 1);
+  };
+  paste("sin(x)+1");
+  // Typeset, the call's argument stands in a fence node (typed as text it would be words).
+  EXPECT_EQ(statements(), "\"absin  + 1\" ") << "no statement is left behind";
+  int words = 0;
+  for (int k = 0; k < CommentRoot(q)->count; ++k) words += dynamic_cast<eWord*>(CommentRoot(q)->get(k)) ? 1 : 0;
+  EXPECT_LT(words, CommentRoot(q)->count - 1);
+  paste("and more");
+  EXPECT_EQ(statements(), "\"absin  + 1and more\" ");
+}
+
+TEST_F(CommentEditing, AOneLetterWordIsAFunctionNameUnlessItsTheoryDeclaresIt) {
+  Obj** q = add(NewComment("Q W sin", 300, 'c'));
+  ASSERT_EQ(NameLookup(main, "Q"), nullptr);
+  ASSERT_EQ(NameLookup(main, "W"), nullptr);
+  Declare("Q", kKindVariable, main);
+  layout();
+  auto word = [&](int k) { return static_cast<eWord*>(CommentRoot(q)->get(k)); };
+  EXPECT_FALSE(word(0)->funcname()) << "Q is declared: a variable";
+  EXPECT_TRUE(word(2)->funcname());
+  EXPECT_TRUE(word(4)->funcname());
+}
+
+TEST_F(CommentEditing, InputMethodCharactersStartAFreshCommentAfterTheSelection) {
+  Obj** a = add(NewAssumptionOf(NewUnk()));
+  add(NewAssumptionOf(NewUnk()));
+  layout();
+  Select(a, kSelWhole);
+  gNotebookDisplayServices.AsianKeystroke(nb, 0x82A0);
+  gNotebookDisplayServices.AsianKeystroke(nb, 0x82A2);
+  EXPECT_EQ(statements(), "A \"\x82\xA0\x82\xA2\" A ");
+  ASSERT_NE(theComment, nullptr);
+  auto* word = dynamic_cast<eWord*>(CommentRoot(theComment)->get(0));
+  ASSERT_NE(word, nullptr);
+  EXPECT_TRUE(word->isAsian());
+}
+
+}  // namespace
+}  // namespace typingtest
