@@ -58,9 +58,6 @@ constexpr struct {
 
 oGraphPort* EditingPane() { return ActiveView; }
 
-// The theory of the comment being laid out, drawn or edited: its names decide which one-letter
-// words are variables.
-Obj** gCommentTheory = nullptr;
 
 // The editor's origin: the comment's absolute top-left.
 void PlaceOrigin(Obj** comment) {
@@ -70,7 +67,6 @@ void PlaceOrigin(Obj** comment) {
 
 // Makes the comment the edited one with the editor's context current over the active pane.
 void StartEditing(Obj** comment) {
-  gCommentTheory = (*comment)->parent;
   SelectComment(comment);
   eMakeCurrent(CommentContext(), EditingPane());
   PlaceOrigin(comment);
@@ -78,7 +74,6 @@ void StartEditing(Obj** comment) {
 }
 
 void SizeComment(Obj** s) {
-  gCommentTheory = (*s)->parent;
   eHeader* text = CommentData(s)->text;
   SetGuideVars(0, 0, 0);
   LocalTypeStyle = TheTypeStyles[0];
@@ -95,7 +90,6 @@ void SizeComment(Obj** s) {
 }
 
 void DrawComment(Obj** s) {
-  gCommentTheory = (*s)->parent;
   const CommData* data = CommentData(s);
   oColor back{};
   oUnpackColor(&back, data->backColor);
@@ -168,13 +162,21 @@ void CommentCommandDone() {
   Relayout(theComment);
 }
 
+// The theory of the comment whose text holds node (null when node is in no comment's text).
+Obj** TheoryOfText(eExpr* node) {
+  while (node->parent) node = node->parent;
+  auto* header = dynamic_cast<eHeader*>(node);
+  auto* comment = header ? static_cast<Obj**>(header->owner) : nullptr;
+  return comment && IsComment(comment) ? (*comment)->parent : nullptr;
+}
+
 // A longer word is written upright as a function name; a one-letter word too, unless the
 // comment's theory declares that letter (then it is a variable, in italics).
 bool FunctionName(eWord* word) {
   const std::string name(word->text(), word->length);
   if (!OneCharSym(name.c_str())) return true;
-  Obj** theory = gCommentTheory ? gCommentTheory : MainTheory;
-  return !theory || !NameLookup(theory, name.c_str());
+  Obj** theory = TheoryOfText(word);
+  return theory && !NameLookup(theory, name.c_str());
 }
 
 // Ends editing the comment (its highlight taken away) when the notebook's selection takes over.

@@ -539,8 +539,8 @@ void DoStopAnimation() {
 }
 
 void StopMovingGraphs() {
-  FinishAnimating();
   StopSpinning();
+  FinishAnimating();
 }
 
 bool ClickStopMovingGraphs(oPoint* p) {

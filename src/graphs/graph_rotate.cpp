@@ -13,6 +13,7 @@
 #include "foundation/tree.h"
 #include "graphs/background_render.h"
 #include "graphs/fixed_point.h"
+#include "graphs/graph_animation.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_spin.h"
 #include "graphs/plot_limits.h"
@@ -135,10 +136,7 @@ void DropFramesOrRecompile() {
 // A press without motion in a graph that shows its animation row starts the animation.
 bool StartsAnimation() { return !gRot.significant && GraphFlag(gRot.graph, kGraphAnimationRow); }
 
-void StartAnimation() {
-  if (StartAnimatingHook) StartAnimatingHook(gRot.graph);
-  else DeDrawGraph(gRot.graph, true);
-}
+void StartAnimation() { StartAnimating(gRot.graph); }
 
 void hand3dragGhost(oPoint* p) {
   NoteSignificance(*p);

@@ -8,7 +8,6 @@
 
 Obj** gRotatingGraph = nullptr;
 oPoint gRotatingVelocity{0, 0};
-void (*StartAnimatingHook)(Obj** graph) = nullptr;
 
 bool SpinsIn(Notebook* nb) {
   if (!gRotatingGraph || !nb || GetObjNotebook(gRotatingGraph) != nb) return false;
@@ -22,4 +21,3 @@ void KeepRotating() {
 }
 
 void StopSpinning() { gRotatingGraph = nullptr; }
-

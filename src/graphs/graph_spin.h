@@ -11,10 +11,6 @@ class Notebook;
 extern Obj** gRotatingGraph;
 extern oPoint gRotatingVelocity;
 
-// Starts a graph's animation; filled by the graph animation (null: a press that would start one
-// only redraws).
-extern void (*StartAnimatingHook)(Obj** graph);
-
 // Whether the graph spinning belongs to nb and is still one of its graph statements.
 bool SpinsIn(Notebook* nb);
 // One spin step: the view turned by the last step again and the graph rendered.

@@ -18,7 +18,6 @@
 #include "graphs/background_render.h"
 #include "graphs/curve_cache.h"
 #include "graphs/graph_animation.h"
-#include "graphs/curve_cache.h"
 #include "graphs/graph_commands.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_kinds.h"
@@ -81,24 +80,11 @@ void FillStatementBodies() {
   s.PlotColor = PlotColorOf;
   s.ResolveSurfacePlot = ResolveSurfacePlot;
   s.ClickGraph = ClickGraph;
-  s.FixAnimation = [](Obj** g) { FixAniParms(g, nullptr); };
   s.CursorGraph = [](Obj** g, oPoint* p, int* cursor, long* help, oZone* zone) {
     Obj** statement = nullptr;
     CursorGraph(g, *p, cursor, help, zone, &statement);
   };
-}
-
-void InstallAnimation() {
-  gManipHostServices.FixAniParms = FixAniParms;
-  gGraphServices.InvalidateAnimatedGraph = InvalidateAnimatedGraph;
-  gGraphServices.ClickStopMovingGraphs = ClickStopMovingGraphs;
-  gGraphServices.StartAnimating = [](Notebook* nb, Obj** g) {
-    if (StillInTree(nb->mainTheory, g)) StartAnimating(g);
-  };
-  StartAnimatingHook = StartAnimating;
-  SetCommandAction("DoStartAnimation", [](long, long) { DoStartAnimation(); });
-  SetCommandAction("DoStopAnimation", [](long, long) { DoStopAnimation(); });
-  SetCommandAction("DoSaveAnimation", [](long kind, long) { DoSaveAnimation(static_cast<int>(kind)); });
+  s.FixAnimation = [](Obj** g) { FixAniParms(g, nullptr); };
 }
 
 // A graph command by the name a self-test script gives it: a kind of new graph or an addition.
@@ -117,6 +103,19 @@ bool GraphCommandNamed(const char* name, int* major, int* minor) {
   return false;
 }
 
+void InstallAnimation() {
+  gManipHostServices.FixAniParms = FixAniParms;
+  gGraphServices.InvalidateAnimatedGraph = InvalidateAnimatedGraph;
+  gGraphServices.StopMovingGraphs = StopMovingGraphs;
+  gGraphServices.ClickStopMovingGraphs = ClickStopMovingGraphs;
+  gGraphServices.StartAnimating = [](Notebook* nb, Obj** g) {
+    if (StillInTree(nb->mainTheory, g)) StartAnimating(g);
+  };
+  SetCommandAction("DoStartAnimation", [](long, long) { DoStartAnimation(); });
+  SetCommandAction("DoStopAnimation", [](long, long) { DoStopAnimation(); });
+  SetCommandAction("DoSaveAnimation", [](long kind, long) { DoSaveAnimation(static_cast<int>(kind)); });
+}
+
 }  // namespace
 
 void InstallGraphs() {
@@ -127,7 +126,6 @@ void InstallGraphs() {
   gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
-  gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);
   };

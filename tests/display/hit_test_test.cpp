@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "../shell/fake_platform.h"
+#include "display/context_menus.h"
+#include "display/names_palette.h"
 #include "display/statement_body_services.h"
 #include "display/statement_clicks.h"
 #include "foundation/constructors.h"
@@ -255,6 +257,34 @@ TEST_F(PopupClicks, TheOtherColourItemAlwaysAsksForAColourAndCancelPutsThePopupB
   EXPECT_EQ(fp.colour.code, 210 << 8 | 11);
   EXPECT_EQ(fp.asked, 2);
   gPlot = nullptr;
+}
+
+// A right click on a declaration's Class pop-up runs it as a click does: the name moves to the names
+// pop-up of its new class; the selection is not touched.
+TEST_F(PopupClicks, ARightClickOnTheClassPopupMovesTheNameToItsClassInThePalette) {
+  Obj** decl = NewVarDef(NewSym("q"), 2);
+  AppendProp(decl, main);
+  VarDefFields& f = VarFields(decl);
+  f.kind.zone = oZone{60, 5, 140, 25, 0, 0};
+  int key = kNameCodeBase;
+  while (NameKeyDeclaration(main, key) != decl) ++key;
+  const auto shows = [key](int k) {
+    for (const auto& row : varRefDesigns[k - 1].code)
+      for (uint16_t code : row)
+        if (code == key) return true;
+    return false;
+  };
+  LayoutNamesInPalette();
+  EXPECT_TRUE(shows(2));
+  choose(kKindMenu, 1);
+  tWhere = oZone{100, 200, 500, 260, 0, 0};
+  oPoint at{200, 215};
+  Sel r{nullptr, 0};
+  RClickMsg['V'](decl, &at, &at, &r);
+  EXPECT_EQ(DeclKind(decl), 1);
+  EXPECT_TRUE(shows(1));
+  EXPECT_FALSE(shows(2));
+  EXPECT_EQ(r.object, nullptr);
 }
 
 TEST_F(PopupClicks, ABehaviourOnAnEmptyDeclarationNamesItAfterThePredefinedFunction) {

@@ -67,13 +67,6 @@ class MouseTest : public GraphTest {
     gFake = nullptr;
     GraphTest::TearDown();
   }
-  void paint() {
-    world->image.fill(Qt::white);
-    oZone z{};
-    SizeNotebookTheory(main, canvas.get(), &z);
-    const oZone all{0, 0, 800, 600, 0, 0};
-    DrawNotebookTheory(main, canvas.get(), &all);
-  }
   // Paints, renders every pending graph (a spinning graph takes no step), paints again.
   void render() {
     paint();

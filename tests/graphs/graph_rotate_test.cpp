@@ -7,6 +7,7 @@
 #include "display/pixel_cache.h"
 #include "foundation/graph_services.h"
 #include "graph_mouse_fixture.h"
+#include "graphs/axis_plot.h"
 #include "graphs/graph_rotate.h"
 
 namespace graphtest {
@@ -89,27 +90,24 @@ TEST_F(Rotation, AGhostRotationRedrawsAtRelease) {
 // A press moving at most 6 pixels turns nothing; it draws the graph again, or starts the
 // animation when the graph shows its animation row.
 TEST_F(Rotation, AShortPressRedrawsOrStartsTheAnimation) {
-  static int starts = 0;
-  StartAnimatingHook = [](Obj**) { ++starts; };
   for (bool live : {false, true})
     for (bool animationRow : {false, true}) {
       Obj** g = Saddle();
       SetGraphFlag(g, kGraphDrawnComplete, live);
       SetGraphFlag(g, kGraphAnimationRow, animationRow);
       const ViewRows before = Stored(g);
-      starts = 0;
       const oPoint c = Mid(gLimits.fbounds);
-      press(g, {c, {c.x + 3, c.y + 3}, {c.x + 3, c.y + 3}});
+      const short err = oCatchError([&] { press(g, {c, {c.x + 3, c.y + 3}, {c.x + 3, c.y + 3}}); });
       // A live release draws at the point: up to 6 pixels of turn.
       const ViewRows after = Stored(g);
       for (int i = 0; i < 9 && !live; ++i) EXPECT_EQ(after.m[i / 3][i % 3], before.m[i / 3][i % 3]);
-      EXPECT_EQ(starts, animationRow ? 1 : 0) << live;
+      // The saddle has no animation range: the start it tried names that range.
+      EXPECT_EQ(err, animationRow ? kErrBadAxisRange : 0) << live;
       EXPECT_EQ(gRotatingGraph, nullptr);
       if (!live && !animationRow) {
         EXPECT_EQ(GetPxMap(g), nullptr);
       }
     }
-  StartAnimatingHook = nullptr;
 }
 
 // A live release keeps spinning by its last step (each component held to -100 .. 100); a pause

@@ -37,14 +37,6 @@ class ViewedGraphTest : public GraphTest {
     nb->viewCount = 1;
     world = static_cast<mGWorld*>(canvas.get());
   }
-  // Lays out and paints the whole notebook into the canvas.
-  void paint() {
-    world->image.fill(Qt::white);
-    oZone z{};
-    SizeNotebookTheory(main, canvas.get(), &z);
-    const oZone all{0, 0, 800, 600, 0, 0};
-    DrawNotebookTheory(main, canvas.get(), &all);
-  }
   void TearDown() override {
     nb->views[0] = nullptr;
     nb->viewCount = 0;
