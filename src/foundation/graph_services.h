@@ -3,6 +3,7 @@
 
 struct Obj;
 struct oPoint;
+class Notebook;
 
 // Graph-side parts of copying and disposing of graphs and plots (graphs layer).
 // An empty entry means the graphs are not there: there is nothing for it to do.
@@ -23,6 +24,9 @@ struct oGraphServices {
   // A click in a notebook view first stops moving graphs; true when the click stopped the
   // animation of the graph it landed in, and is used up (null: not used).
   bool (*ClickStopMovingGraphs)(oPoint* p) = nullptr;
+  // Starts the animation of a graph of the notebook, when it is still there: a notebook saved
+  // while it ran starts it again when first painted (null: it does not start).
+  void (*StartAnimating)(Notebook* nb, Obj** graph) = nullptr;
   // Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view) are the same
   // (null: they are).
   bool (*SameGraphSettings)(Obj** a, Obj** b) = nullptr;

@@ -24,7 +24,7 @@ class GraphPrefsScope {
 };
 
 // Whether h is still a graph statement of the tree under root. Only handles are compared, so a
-// graph disposed of while it waited is never read.
+// graph disposed of meanwhile is never read.
 bool StillInTree(Obj** root, Obj** h);
 // Puts a graph on its notebook's pending list unless it is there; the newest is rendered first.
 void QueueGraph(Obj** graph);

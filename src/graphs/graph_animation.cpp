@@ -134,18 +134,7 @@ void ForEachView(Obj** graph, F&& f) {
   }
 }
 
-// Sets the port's clip zone; the previous one comes back at the end of the scope.
-class ClipTo {
- public:
-  explicit ClipTo(const oZone& z) : saved_(DrawPort->clipZone) { DrawPort->clipToZone(&z); }
-  ~ClipTo() { DrawPort->clipToZone(&saved_); }
-  ClipTo(const ClipTo&) = delete;
-  ClipTo& operator=(const ClipTo&) = delete;
-
- private:
-  oZone saved_;
-};
-
+// Makes a port the draw port; the previous one comes back at the end of the scope.
 class PortScope {
  public:
   explicit PortScope(oGraphPort* port) : saved_(DrawPort) { SetDrawPort(port); }
@@ -155,11 +144,6 @@ class PortScope {
 
  private:
   oGraphPort* saved_;
-};
-
-struct Precalculating {
-  Precalculating() { gPrecalculating = true; }
-  ~Precalculating() { gPrecalculating = false; }
 };
 
 // Gives the parameter the current frame's value: the graph's definition p = number is rewritten,
@@ -187,7 +171,7 @@ void DrawProgressBox(const long (&texts)[2]) {
   const int font = dPlain[1];
   const int32_t width = std::max(DrawPort->stringWidth(a.c_str(), font), DrawPort->stringWidth(b.c_str(), font));
   oZone box{icon.right + dFour, v.bottom - dFour - 2 * dSmallSize, icon.right + dFour + width, v.bottom - dFour, 0, 0};
-  const ClipTo clip(v);
+  const ClipScope clip(v);
   DrawPort->drawImage(kProgressIcon, &icon, &kDarkGrey, &oWhite, 0);
   oZone erase = box;
   oInsetZone(&erase, -dOne, -dOne);
@@ -222,12 +206,12 @@ void RecalcRedraw() {
   Obj** graph = gAnimatingGraph;
   DeQualifyGraphTheory(graph);
   {
-    const Precalculating busy;
+    const PrecalculatingScope busy;
     const TheoryScope keep;
     if (!Slot(graph, 0).ptr) Compile(graph);
     oZone clip = gLimits.vbounds;
     oInsetZone(&clip, dOne, dOne);
-    const ClipTo scope(clip);
+    const ClipScope scope(clip);
     DrawGraphImage(graph);
   }
   DrawOverlays(graph);
@@ -510,7 +494,8 @@ void FinishAnimating() {
   MostRecentAnimatingGraph = graph;
   gAnimatingGraph = nullptr;
   A.hasParameter = false;
-  if (!GetObjNotebook(graph)) return;
+  // A graph being disposed of, or in a notebook without views, is left as it is.
+  if (NotebookViewCount(GetObjNotebook(graph)) == 0) return;
   if (Obj** def = FindParameterDefinition(graph))
     if (!((*(*def)->parent)->flags & kObjHidden)) DisplayDeSizeObj((*def)->parent);
   ForEachView(graph, [graph] {

@@ -50,7 +50,7 @@ void FinishAnimating();
 void StopAnimation(Obj** graph);
 // A click stops any moving graph; true when it was inside the animating graph (the click is used).
 bool ClickStopMovingGraphs(oPoint* p);
-// Ends animation and spinning.
+// Ends every motion of graphs: the running animation and spinning.
 void StopMovingGraphs();
 // Drops the graph's frame images (when they are the held ones) and the swallowed start.
 void InvalidateAnimatedGraph(Obj** graph);

@@ -57,18 +57,6 @@ void DrawPass(Obj** theory, const char* types) {
   }
 }
 
-// Sets the port's clip zone and puts the previous one back at the end of the scope.
-class ClipScope {
- public:
-  explicit ClipScope(const oZone& z) : saved_(DrawPort->clipZone) { DrawPort->clipToZone(&z); }
-  ~ClipScope() { DrawPort->clipToZone(&saved_); }
-  ClipScope(const ClipScope&) = delete;
-  ClipScope& operator=(const ClipScope&) = delete;
-
- private:
-  oZone saved_;
-};
-
 // Makes the graph the conclusion being built, so that what its plots evaluate is recorded in its
 // contingency list (an edit of a premise then redraws it); put back on every exit.
 class ConclusionScope {
@@ -82,11 +70,6 @@ class ConclusionScope {
   Obj** saved_;
 };
 
-// Clears gPrecalculating on every exit.
-struct PrecalculatingScope {
-  PrecalculatingScope() { gPrecalculating = true; }
-  ~PrecalculatingScope() { gPrecalculating = false; }
-};
 
 // A still image of a graph with its animation row: the parameter set up around the drawing.
 class StillFrameScope {
@@ -214,6 +197,9 @@ void DrawDetails(Obj** graph) {
 }
 
 }  // namespace
+
+ClipScope::ClipScope(const oZone& z) : saved_(DrawPort->clipZone) { DrawPort->clipToZone(&z); }
+ClipScope::~ClipScope() { DrawPort->clipToZone(&saved_); }
 
 bool GraphsComputeAutomatically(Obj** graph) {
   const Notebook* nb = GetObjNotebook(graph);

@@ -7,12 +7,33 @@
 #pragma once
 
 #include "foundation/obj.h"
+#include "foundation/zone.h"
 
 struct oColor;
 extern const oColor ErrorColor;
 
 // Set while a graph image is rendered: DeQualifyGraph then does nothing.
 extern bool gPrecalculating;
+
+// Sets gPrecalculating for a scope, cleared on every exit.
+struct PrecalculatingScope {
+  PrecalculatingScope() { gPrecalculating = true; }
+  ~PrecalculatingScope() { gPrecalculating = false; }
+  PrecalculatingScope(const PrecalculatingScope&) = delete;
+  PrecalculatingScope& operator=(const PrecalculatingScope&) = delete;
+};
+
+// Sets the draw port's clip zone and puts the previous one back at the end of the scope.
+class ClipScope {
+ public:
+  explicit ClipScope(const oZone& z);
+  ~ClipScope();
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  oZone saved_;
+};
 
 void SizeGraph(Obj** graph);
 void DrawGraph(Obj** graph);

@@ -7,9 +7,12 @@
 #include "foundation/streams.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "foundation/active_notebook.h"
+#include "graphs/graph_animation.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_records.h"
 #include "notebook/file_format.h"
+#include "notebook/notebook.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
 #include "shell/menus.h"
@@ -37,13 +40,15 @@ void SetValue(Obj** g, int menu, int value) {
 int16_t FileFlags(Obj** g) {
   return static_cast<int16_t>((GraphFlag(g, kGraphDetailsShown) ? kFileDetails : 0) |
                               (GraphFlag(g, kGraphAnimationRow) ? kFileAnimationRow : 0) |
-                              (Value(g, kAnimationEndMenu) == 0 ? kFileUpToStart : 0));
+                              (Value(g, kAnimationEndMenu) == 0 ? kFileUpToStart : 0) |
+                              (g == gAnimatingGraph ? kFileAnimating : 0));
 }
 
 void SetFileFlags(Obj** g, int flags) {
   SetGraphFlag(g, kGraphDetailsShown, flags & kFileDetails);
   SetGraphFlag(g, kGraphAnimationRow, flags & kFileAnimationRow);
   SetValue(g, kAnimationEndMenu, (flags & kFileUpToStart) ? 0 : 1);
+  if ((flags & kFileAnimating) && ActiveNotebook) ActiveNotebook->graphToAnimate = g;
 }
 
 void EndGraph(Obj** g) {

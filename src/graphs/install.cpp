@@ -110,6 +110,9 @@ void InstallAnimation() {
   gGraphServices.InvalidateAnimatedGraph = InvalidateAnimatedGraph;
   gGraphServices.StopMovingGraphs = StopMovingGraphs;
   gGraphServices.ClickStopMovingGraphs = ClickStopMovingGraphs;
+  gGraphServices.StartAnimating = [](Notebook* nb, Obj** g) {
+    if (StillInTree(nb->mainTheory, g)) StartAnimating(g);
+  };
   SetCommandAction("DoStartAnimation", [](long, long) { DoStartAnimation(); });
   SetCommandAction("DoStopAnimation", [](long, long) { DoStopAnimation(); });
   SetCommandAction("DoSaveAnimation", [](long kind, long) { DoSaveAnimation(static_cast<int>(kind)); });

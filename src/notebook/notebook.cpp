@@ -132,7 +132,11 @@ void Notebook::paint(const oZone* zone, oGraphPort* port) {
   if ((*mainTheory)->count <= FirstProp(mainTheory) && !gNotebookDisplayServices.DrawMainTheory) return;
   if (ActiveNotebook == this) CheckReMiniCompile();
   if (gNotebookDisplayServices.DrawMainTheory) gNotebookDisplayServices.DrawMainTheory(mainTheory, port, zone);
-  if (graphToAnimate) graphToAnimate = nullptr;  // animation starts with the graphs layer
+  if (Obj** graph = graphToAnimate) {
+    graphToAnimate = nullptr;
+    // A start that fails leaves the graph still; its error shows when it is drawn.
+    if (gGraphServices.StartAnimating && oCatchError([&] { gGraphServices.StartAnimating(this, graph); })) oDropError();
+  }
   if (graphToRotate) graphToRotate = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/animation_services.h"
+#include "graphics/tool_output.h"
 #include "graphics/pixel_map.h"
 
 // The files layer's file reference, as the tests make them.
@@ -64,24 +65,8 @@ class ScratchFolder {
   std::string dir_;
 };
 
-inline std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 inline void writeAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The standard output of a shell command (the tools' own error text is dropped).
-inline std::string runTool(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0;) out.append(buffer.data(), n);
-    pclose(p);
-  }
-  return out;
 }
 
 inline uint32_t bigEndian32(const std::string& s, size_t at) {

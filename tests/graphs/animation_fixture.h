@@ -42,13 +42,6 @@ class AnimationTest : public ViewedGraphTest {
     gFake = nullptr;
     ViewedGraphTest::TearDown();
   }
-  void paint() {
-    world->image.fill(Qt::white);
-    oZone z{};
-    SizeNotebookTheory(main, canvas.get(), &z);
-    const oZone all{0, 0, 800, 600, 0, 0};
-    DrawNotebookTheory(main, canvas.get(), &all);
-  }
   static void SetPopup(Obj** g, int menu, int value) { oInitPopupStoredValue(GraphMenuPopup(g, menu), menu, value); }
   // A graph of the line y = u x over x = 0 .. 1, animated over u = lo .. hi by step (owned), its
   // end value a frame or not, at period ticks a frame; laid out and painted.

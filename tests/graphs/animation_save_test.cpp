@@ -13,6 +13,7 @@
 #include "foundation/constructors.h"
 #include "foundation/errors.h"
 #include "foundation/numbers.h"
+#include "graphics/tool_output.h"
 #include "graphs/animation_save.h"
 #include "shell/file_dialog_services.h"
 #include "shell/file_types.h"
@@ -22,21 +23,6 @@ namespace {
 
 std::string gChosen;
 bool gCancel = false;
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string RunTool(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
-    std::array<char, 4096> buffer;
-    for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0;) out.append(buffer.data(), n);
-    pclose(p);
-  }
-  return out;
-}
 
 class SaveAnimation : public AnimationTest {
  protected:
@@ -130,15 +116,15 @@ TEST_F(SaveAnimation, FilesReadBackWithEveryFrameAndTheirPages) {
     const int w = z.right - z.left, h = z.bottom - z.top;
     const std::string file = In(c.name);
     if (c.kind == kAnimationMovie) {
-      EXPECT_EQ(RunTool("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+      EXPECT_EQ(runTool("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
                     "stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 '" + file + "'"),
                 std::to_string(w) + "," + std::to_string(h) + ",6/1,4\n");
       EXPECT_EQ(Files(), 1u);
     } else {
       std::string sizes;
       for (int i = 0; i < 4; ++i) sizes += std::to_string(w) + " " + std::to_string(h) + "|";
-      EXPECT_EQ(RunTool("identify -format '%w %h|' '" + file + "'"), sizes);
-      EXPECT_EQ(Read(In(c.page)), AnimationPageText(c.kind, c.name, w, h));
+      EXPECT_EQ(runTool("identify -format '%w %h|' '" + file + "'"), sizes);
+      EXPECT_EQ(readAll(In(c.page)), AnimationPageText(c.kind, c.name, w, h));
       EXPECT_EQ(Files(), 2u);
     }
     InvalidateAnimatedGraph(g);
@@ -171,11 +157,11 @@ TEST_F(SaveAnimation, AnExistingPageIsReplacedOnlyWhenTheUserAgrees) {
   std::ofstream(In("Plot.html")) << "mine";
   host.answer(847, 2);
   EXPECT_EQ(Save(kAnimationGIF, "Plot.gif"), 0);
-  EXPECT_EQ(Read(In("Plot.html")), "mine");
+  EXPECT_EQ(readAll(In("Plot.html")), "mine");
   EXPECT_EQ(Files(), 1u);
   host.answer(847, 1);
   EXPECT_EQ(Save(kAnimationGIF, "Plot.gif"), 0);
-  EXPECT_NE(Read(In("Plot.html")), "mine");
+  EXPECT_NE(readAll(In("Plot.html")), "mine");
   EXPECT_EQ(Files(), 2u);
   EXPECT_EQ(host.shown, (std::vector<short>{847, 847}));
   EXPECT_EQ(MostRecentAnimatingGraph, g);

@@ -10,6 +10,10 @@
 #include "foundation/theories.h"
 #include "foundation/tree.h"
 #include "graphs/animation_params.h"
+#include "graphs/graph_mouse.h"
+#include "foundation/streams.h"
+#include "notebook/file_format.h"
+#include "notebook/notebook.h"
 #include "graphs/graph_drawing.h"
 #include "numeric/compiled_calc.h"
 #include "numeric/evaluator.h"
@@ -207,6 +211,41 @@ TEST_F(Animation, TheStartCommandTakesTheParameterFromTheSelection) {
   EXPECT_TRUE(GraphFlag(g, kGraphAnimationRow));
   EXPECT_EQ(AnimationFrameCount(), 10);  // the default: 0 .. 2 pi by pi / 5
   EXPECT_DOUBLE_EQ(Parameter(g), 0);
+}
+
+TEST_F(Animation, ANotebookSavedWhileAGraphAnimatesStartsItWhenFirstPainted) {
+  Obj** g = Animated(0, 1, NewReal(0.25));
+  ASSERT_EQ(Start(g), 0);
+  auto out = oNewOMemoryStream(512);
+  ASSERT_EQ(oCatchError([&] { WriteNotebook(nb, nullptr, out.get()); }), 0);
+  const std::string saved = out->finish();
+  StopMovingGraphs();
+  Notebook copy;
+  WindowRecord w;
+  auto in = oNewIMemoryStream(saved.data(), static_cast<long>(saved.size()));
+  ASSERT_EQ(oCatchError([&] { ReadNotebook(&copy, in.get(), &w); }), 0);
+  SetActiveNotebook(nb);
+  ASSERT_NE(copy.graphToAnimate, nullptr);
+  EXPECT_TRUE(IsGraph(copy.graphToAnimate));
+  EXPECT_EQ(nb->graphToAnimate, nullptr);
+}
+
+TEST_F(Animation, APressWithoutMotionInThePlotStartsTheAnimation) {
+  Obj** g = Animated(0, 1, NewReal(0.25));
+  for (bool drawn : {true, false}) {  // live scrolling, and the ghost of a graph not drawn whole
+    SCOPED_TRACE(drawn);
+    StopMovingGraphs();
+    SetGraphFlag(g, kGraphDrawnComplete, drawn);
+    ActiveView = &view;
+    SettWhere(g);
+    SetBounds(g);
+    oPoint p{(gLimits.vbounds.left + gLimits.vbounds.right) / 2, (gLimits.vbounds.top + gLimits.vbounds.bottom) / 2};
+    fake.mouse = p;
+    fake.buttonHeldFor = 1;
+    ClickGraph(g, &p);
+    ActiveView = nullptr;
+    EXPECT_EQ(gAnimatingGraph, g);
+  }
 }
 
 // ---- Range, step and frame count ----

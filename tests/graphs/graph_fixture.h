@@ -2,6 +2,7 @@
 // built in it, and an off-screen canvas as the size and draw port.
 #pragma once
 
+#include <QImage>
 #include <memory>
 
 #include "display/notebook_fixture.h"
@@ -51,6 +52,14 @@ class GraphTest : public ActiveNotebookTest {
     ActiveNotebookTest::TearDown();
   }
 
+  // Lays out and paints the whole notebook into the canvas.
+  void paint() {
+    static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
+    oZone z{};
+    SizeNotebookTheory(main, canvas.get(), &z);
+    const oZone all{0, 0, 800, 600, 0, 0};
+    DrawNotebookTheory(main, canvas.get(), &all);
+  }
   static Obj** Ref(Obj** decl) { return MakeVarRef(decl); }
   static Obj** Range(Obj** decl, double lo, double hi) { return nEqual(Ref(decl), nRange(NewReal(lo), NewReal(hi))); }
   // A 2-D graph x = x0 .. x1, y = y0 .. y1 at the end of the main theory, compiled.

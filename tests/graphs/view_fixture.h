@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+
+#include "display/notebook_view.h"
 #include "graph_fixture.h"
 #include "notebook/notebook.h"
 #include "platform/pixel_map.h"
