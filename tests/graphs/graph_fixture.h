@@ -78,14 +78,6 @@ class GraphTest : public ActiveNotebookTest {
     return plot;
   }
   static Obj** Cache(Obj** plot) { return Slot(plot, 0).obj; }
-  // Lays out and paints the whole notebook into the canvas.
-  void paint() {
-    static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
-    oZone z{};
-    SizeNotebookTheory(main, canvas.get(), &z);
-    const oZone all{0, 0, 800, 600, 0, 0};
-    DrawNotebookTheory(main, canvas.get(), &all);
-  }
 };
 
 }  // namespace graphtest
