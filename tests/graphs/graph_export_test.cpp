@@ -1,6 +1,7 @@
 // Graph export: the VRML scene text, EPS files of both dialects rendered by Ghostscript against
 // the screen drawing, the DOS EPS preview, picture files, and the export settings put back.
 #include <QImage>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -77,7 +78,8 @@ class GraphExport : public GraphTest {
       *path = target;
       return true;
     };
-    target = ::testing::TempDir() + "graph_export_out";
+    // One file per process: the test shards run at the same time.
+    target = ::testing::TempDir() + "graph_export_out_" + std::to_string(getpid());
     GeneratePreDef(main, kPredefLog);
     Compile(main);
     std::remove(target.c_str());
@@ -131,7 +133,8 @@ class GraphExport : public GraphTest {
   }
   // An EPS rendered by Ghostscript at one pixel a point.
   static QImage Rendered(const std::string& eps, int w, int h, bool illustration) {
-    const std::string ps = ::testing::TempDir() + "graph_export_render.ps", png = ps + ".png";
+    const std::string ps = ::testing::TempDir() + "graph_export_render_" + std::to_string(getpid()) + ".ps";
+    const std::string png = ps + ".png";
     {
       std::ofstream out(ps, std::ios::binary);
       if (illustration) out << kIllustrationProlog;
