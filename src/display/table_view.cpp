@@ -129,8 +129,9 @@ void SizeTable(Obj** t) {
     tMath = axis;
     return;
   }
-  const int precision = std::clamp(gDisplayPrecision, 1, 17) + 9;
-  d.fieldWidth = TxtWidth(kMainLevel, dPlain, kWidestNumber, std::min<int>(precision, std::strlen(kWidestNumber)));
+  // Fields are as wide as the widest number of 17 significant digits drawn in them, whatever the
+  // notebook's precision, so that no value runs into the next column.
+  d.fieldWidth = TxtWidth(kMainLevel, dPlain, kWidestNumber, static_cast<int>(std::strlen(kWidestNumber)));
   Obj** name = SubObj(t, kTableNameSlot);
   d.nameWidth = name ? ZoneWidth(name) : 0;
   const int32_t panel = IsComplexTable(t) ? 3 * d.fieldWidth + 4 * dMainSize + d.nameWidth

@@ -1,5 +1,9 @@
 // Table rows: an open table grows a line per value, and a closed one is only its header.
+#include <cstring>
+
 #include "display/display_fixture.h"
+#include "display/math_text.h"
+#include "foundation/numbers.h"
 #include "foundation/theories.h"
 #include "notebook/tables.h"
 
@@ -28,6 +32,25 @@ TEST_F(TableView, AnOpenTableGrowsOneLinePerValueAndAClosedOneIsItsHeader) {
   const int32_t five = height(table(5, true)), six = height(table(6, true));
   EXPECT_EQ(six - five, dMainSize);
   EXPECT_LT(height(table(6, false)), five);
+}
+
+// The fields of an open table hold the 17 digits drawn in them at any notebook precision, so the
+// smallest value never runs into the label of the largest.
+TEST_F(TableView, FieldsHoldTheDigitsDrawnInThem) {
+  const int saved = gDisplayPrecision;
+  for (int precision : {1, 6, 17}) {
+    gDisplayPrecision = precision;
+    Obj** t = NewR1Table(0, 1, 3, nullptr);
+    TableOf(t).flags |= kTableDetails;
+    height(t);
+    for (double v : {0.8414709848078965, -1.2345678901234567e-300, -9.8765432109876543e+300}) {
+      char text[40];
+      FormatReal(v, text, false, 1);
+      EXPECT_LE(TxtWidth(kMainLevel, dPlain, text, static_cast<int>(std::strlen(text))), TableOf(t).fieldWidth)
+          << text << " at precision " << precision;
+    }
+  }
+  gDisplayPrecision = saved;
 }
 
 }  // namespace
