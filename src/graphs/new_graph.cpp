@@ -48,7 +48,6 @@ namespace {
 constexpr int kLog10Id = 32, kCylindricalId = 130, kSphericalId = 132, kPolarRadiusId = 72;
 constexpr long kImplicitNameString = 298;
 constexpr long kGraphDeclarationsHeading = 593;
-constexpr char kHeadingCommentStyle = 99;
 constexpr int kLineStyleMenu = 198, kOpticalMenu = 185, kMarkerMenu = 204;
 
 // What one command learns of the graph it adds to.
@@ -204,9 +203,7 @@ void ExtraImplicitStuff(Obj** graph, int n);
 // A collapsed comment heads the new graph's declarations, which become its outline children.
 void HeadingComment(Obj** graph) {
   if ((*graph)->count != FirstProp(graph)) return;
-  Obj** comment = NewComment(oGetString(kGraphDeclarationsHeading), 0, kHeadingCommentStyle);
-  (*comment)->flags |= kObjCollapsed;
-  InsertProp(comment, graph);
+  InsertProp(NewDeclarationsHeading(kGraphDeclarationsHeading), graph);
 }
 
 void DeclarationProps(Obj** graph, int kind) {

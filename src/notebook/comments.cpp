@@ -121,6 +121,13 @@ Obj** NewComment(std::string_view text, int32_t width, char style) {
   return NewCommentFromExpr(NewParagraph(CommentWords(text, &TheZeroTypeStyle, 0), CommentWidth(width)), style);
 }
 
+Obj** NewDeclarationsHeading(long id) {
+  constexpr char kHeadingStyle = 99;
+  Obj** heading = NewComment(oGetString(id), 0, kHeadingStyle);
+  (*heading)->flags |= kObjCollapsed;
+  return heading;
+}
+
 void SetCommentRoot(Obj** comment, eExpr* row) {
   CommData* data = CommentData(comment);
   eHeader* old = data->text;

@@ -37,6 +37,9 @@ Obj** NewCommentFromExpr(eExpr* row, char style, int32_t backColor = -1);
 // A new one-paragraph comment of text (blanks as space characters, words of at most 17
 // characters); width 0 takes the active notebook's comment width.
 Obj** NewComment(std::string_view text, int32_t width, char style);
+// A collapsed comment of general string id in the heading style, at the notebook's comment width:
+// the heading that new notebooks and new graphs put over their declarations.
+Obj** NewDeclarationsHeading(long id);
 // The words (at most 17 characters) and space characters of text, in the style and colour.
 std::vector<eExpr*> CommentWords(std::string_view text, const tsts* style, unsigned char colour);
 // A new paragraph of kind 0 and the given width holding the nodes (owned from here on).

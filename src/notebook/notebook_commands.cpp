@@ -11,6 +11,7 @@
 #include "foundation/predefined.h"
 #include "foundation/theories.h"
 #include "foundation/tree.h"
+#include "notebook/comments.h"
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
@@ -29,6 +30,7 @@ struct Declaration {
 };
 constexpr Declaration kDefaultDeclarations[] = {{"x", 2}, {"y", 2}, {"z", 2}, {"a", 2}, {"c", 1}, {"n", 1}, {"k", 2}};
 constexpr int kDefaultPredefs[] = {1, 256, 257, 32, 16};
+constexpr long kDeclarationsHeading = 592;
 
 FileView* viewOn(const oFilename& file) {
   for (FileView* v = FileViewList; v; v = v->next)
@@ -45,6 +47,8 @@ void showError(short code) {
 void DefaultProps(Notebook* notebook) {
   ActiveNotebookScope active(notebook);
   Obj** theory = notebook->mainTheory;
+  // A collapsed comment heads the declarations, which go under it as its outline children.
+  AppendProp(NewDeclarationsHeading(kDeclarationsHeading), theory);
   for (const Declaration& d : kDefaultDeclarations) Declare(d.name, d.kind, theory);
   for (int id : kDefaultPredefs) GeneratePreDef(theory, id);
   Obj** hole = NewUnk();

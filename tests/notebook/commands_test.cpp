@@ -18,6 +18,7 @@
 #include "foundation/predefined_table.h"
 #include "foundation/scripted_dialog_host.h"
 #include "foundation/theories.h"
+#include "notebook/comments.h"
 #include "notebook/enciphered.h"
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
@@ -129,6 +130,14 @@ TEST_F(Commands, NewWithoutATemplateBuildsTheDefaultNotebook) {
   Obj** last = SubObj(main, (*main)->count - 1);
   EXPECT_EQ((*last)->type, 'A');
   EXPECT_EQ(view->notebook->selection[0].object, SubObj(last, FirstSubObj(last)));
+  // A collapsed comment heads the declarations, which are its outline children.
+  Obj** heading = SubObj(main, FirstProp(main));
+  ASSERT_TRUE(IsComment(heading));
+  EXPECT_NE((*heading)->flags & kObjCollapsed, 0);
+  for (int i = FirstProp(main) + 1; i < (*main)->count - 1; ++i) {
+    EXPECT_EQ((*SubObj(main, i))->type, 'V');
+    EXPECT_EQ((*SubObj(main, i))->level, 1);
+  }
   // The missing template is not named by the next error shown.
   EXPECT_EQ(oFailedActionText(), "");
 }
