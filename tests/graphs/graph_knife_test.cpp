@@ -209,14 +209,11 @@ TEST_F(Knife, ASymbolicEndKeepsItsForm) {
 TEST_F(Knife, ACropRedrawsTheCroppedGraph) {
   Obj** g = FromAbove(Surface3D(nTimes(Ref(x), Ref(y)), -1, 1, 4));
   SetGraphFlag(g, kGraphKnifeArmed, true);
-  const char* dir = std::getenv("ORVANTA_SHOT_DIR");
-  SettWhere(g);
-  const oZone frame = tWhere;
-  if (dir) world->image.copy(0, 0, frame.right + 10, frame.bottom + 10).save(QString(dir) + "/knife-before.png");
+  SaveShot(g, "knife-before");
   press(g, {CellPixel(g, 2, 2), CellPixel(g, 8, 10), CellPixel(g, 8, 10)});
   EXPECT_LT(End(g, 0, 1) - End(g, 0, 0), 2);
   render();
-  if (dir) world->image.copy(0, 0, frame.right + 10, frame.bottom + 10).save(QString(dir) + "/knife-after.png");
+  SaveShot(g, "knife-after");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // notebook drawn and its pending graphs rendered.
 #pragma once
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,14 @@ class MouseTest : public GraphTest {
     return g;
   }
   static oPoint Mid(const oZone& z) { return {(z.left + z.right) / 2, (z.top + z.bottom) / 2}; }
+  // Saves the canvas over the graph's frame as <name>.png when ORVANTA_SHOT_DIR names a folder.
+  void SaveShot(Obj** g, const char* name) {
+    const char* dir = std::getenv("ORVANTA_SHOT_DIR");
+    if (!dir) return;
+    SettWhere(g);
+    const oZone frame = tWhere;
+    world->image.copy(0, 0, frame.right + 10, frame.bottom + 10).save(QString(dir) + "/" + name + ".png");
+  }
 };
 
 }  // namespace graphtest

@@ -236,10 +236,7 @@ TEST_F(GraphMouse, SizeLabelsFillTheirTextByPosition) {
 // Images of a graph before and after a zoom box, written when ORVANTA_SHOT_DIR names a folder.
 TEST_F(GraphMouse, ZoomBoxRedrawsTheZoomedGraph) {
   Obj** g = Parabola();
-  const char* dir = std::getenv("ORVANTA_SHOT_DIR");
-  SettWhere(g);
-  const oZone frame = tWhere;
-  if (dir) world->image.copy(0, 0, frame.right + 10, frame.bottom + 10).save(QString(dir) + "/zoom-before.png");
+  SaveShot(g, "zoom-before");
   SetGraphFlag(g, kGraphKnifeArmed, true);
   const oZone gb = gLimits.gbounds;
   press(g, {{gb.left + 5, gb.top + 5}, {(gb.left + gb.right) / 2, (gb.top + gb.bottom) / 2},
@@ -247,7 +244,7 @@ TEST_F(GraphMouse, ZoomBoxRedrawsTheZoomedGraph) {
   EXPECT_DOUBLE_EQ(End(g, 0, 1), std::round(End(g, 0, 1) * 10) / 10);
   EXPECT_LT(End(g, 0, 1), 6);
   render();
-  if (dir) world->image.copy(0, 0, frame.right + 10, frame.bottom + 10).save(QString(dir) + "/zoom-after.png");
+  SaveShot(g, "zoom-after");
 }
 
 }  // namespace

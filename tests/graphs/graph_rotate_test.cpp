@@ -200,15 +200,12 @@ TEST_F(Rotation, TheGhostCubeFollowsTheView) {
 // Images of a saddle before and after a rotation, written when ORVANTA_SHOT_DIR names a folder.
 TEST_F(Rotation, ARotationRedrawsTheTurnedGraph) {
   Obj** g = Saddle();
-  const char* dir = std::getenv("ORVANTA_SHOT_DIR");
-  SettWhere(g);
-  const oZone frame = tWhere;
-  if (dir) world->image.copy(0, 0, frame.right + 10, frame.bottom + 10).save(QString(dir) + "/rotate-before.png");
+  SaveShot(g, "rotate-before");
   SetGraphFlag(g, kGraphDrawnComplete, false);
   SetLimits(g);
   press(g, Path(Mid(gLimits.fbounds), 6, 12, 4));
   render();
-  if (dir) world->image.copy(0, 0, frame.right + 10, frame.bottom + 10).save(QString(dir) + "/rotate-after.png");
+  SaveShot(g, "rotate-after");
   EXPECT_NE(GetPxMap(g), nullptr);
 }
 
