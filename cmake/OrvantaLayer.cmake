@@ -1,4 +1,4 @@
-# Helpers that turn each folder under src/ into one library target and each folder under
+# Helpers that turn each folder under src/ (with its sub-folders) into one library target and each folder under
 # tests/ into one test executable, so adding a file never means editing a list.
 
 set(ORVANTA_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
@@ -19,7 +19,8 @@ set(ORVANTA_TEST_FLAGS $<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo
 # PCH: heavy outside headers (Qt) parsed once per library instead of once per file.
 function(orvanta_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES;LIBS;PCH" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A layer's sources sit in its concept sub-folders as well as at its root.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(orvanta_${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(orvanta_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(orvanta_${name} PRIVATE ${ORVANTA_WARNINGS})
