@@ -14,7 +14,7 @@
 #include "editor/template.h"
 #include "editor/type_style.h"
 #include "editor/word.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory.h"
+#include "foundation/objects/memory.h"
 #include "graphics/color_quantizer.h"
 #include "graphics/png_memory.h"
 #include "ratio_reporter.h"

@@ -7,9 +7,9 @@
 #include <new>
 #include <string>
 
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 #include "ratio_reporter.h"
 
 namespace {

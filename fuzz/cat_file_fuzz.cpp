@@ -8,8 +8,8 @@
 
 #include "editor/text_catalogue.h"
 #include "editor/type_style.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 
 namespace {
 

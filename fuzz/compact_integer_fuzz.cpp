@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto in = oNewIMemoryStream(reinterpret_cast<const char*>(data), static_cast<long>(size));

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
 #include "foundation/png_codec_services.h"
 #include "foundation/ufo_services.h"
 #include "foundation/ufo_text_services.h"

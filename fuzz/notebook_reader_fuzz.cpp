@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/install.h"
-#include "foundation/errors.h"
-#include "foundation/predefined_table.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/predefined_table.h"
+#include "foundation/streams/streams.h"
 #include "notebook/file_format.h"
 #include "notebook/install.h"
 #include "notebook/notebook.h"

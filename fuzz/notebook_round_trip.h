@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "foundation/errors.h"
-#include "foundation/obj.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/obj.h"
+#include "foundation/streams/streams.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "notebook/record_fields.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/native_port.h"
 #include "graphics/pict_player.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "foundation/errors.h"
-#include "foundation/streams.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
+#include "foundation/objects/tree.h"
 #include "notebook/notebook_host_services.h"
 #include "notebook/table_text.h"
 #include "notebook/tables.h"

@@ -13,8 +13,8 @@
 #include "editor/expr.h"
 #include "editor/type_style.h"
 #include "editor/ufo.h"
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
 #include "foundation/ufo_services.h"
 #include "foundation/ufo_text_services.h"
 

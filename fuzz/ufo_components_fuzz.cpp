@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graphics/ufo.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "platform/display_probe.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"

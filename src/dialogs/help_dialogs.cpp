@@ -7,7 +7,7 @@
 #include "dialogs/wait.h"
 #include "display/commands.h"
 #include "display/quick_ref_card.h"
-#include "foundation/dialog_drivers.h"
+#include "foundation/interaction/dialog_drivers.h"
 
 namespace {
 

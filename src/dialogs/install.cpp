@@ -9,7 +9,7 @@
 #include "dialogs/help_dialogs.h"
 #include "dialogs/palette_legends.h"
 #include "display/commands.h"
-#include "foundation/dialog_drivers.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "graphs/curve_plot.h"
 #include "graphs/example_services.h"
 #include "shell/neighbour_services.h"

@@ -1,7 +1,7 @@
 // The not-yet-written placeholder and the tutorial entries that show it.
 #include "dialogs/not_yet.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 constexpr short kNotYetWritten = 13367;

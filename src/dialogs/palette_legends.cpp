@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
 #include "shell/palette_designs.h"
 
 namespace {

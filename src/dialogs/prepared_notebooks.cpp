@@ -7,14 +7,14 @@
 #include "dialogs/example_graph_services.h"
 #include "engine/conclusions.h"
 #include "engine/user_rules.h"
-#include "foundation/constructors.h"
-#include "foundation/dialog_drivers.h"
-#include "foundation/numbers.h"
-#include "foundation/obj.h"
-#include "foundation/predefined_table.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/obj.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "foundation/service_call.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 
 oExampleGraphServices gExampleGraphServices;
 

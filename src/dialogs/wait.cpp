@@ -1,7 +1,7 @@
 // The pause between example steps, on the monotonic clock.
 #include "dialogs/wait.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "shell/events.h"
 #include "shell/yield.h"

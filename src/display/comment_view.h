@@ -1,7 +1,7 @@
 // Comments in the notebook window: layout, drawing, clicks, keys and the editor's hooks.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // True while a comment's text is being edited.
 bool CommentBeingEdited();

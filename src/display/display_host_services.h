@@ -2,7 +2,7 @@
 // entry takes the fallback noted at it.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class Notebook;
 class eExpr;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "graphics/port_ref.h"
 #include "graphics/ports.h"
 

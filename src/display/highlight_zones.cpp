@@ -11,12 +11,12 @@
 #include "display/leaves.h"
 #include "display/math_text.h"
 #include "display/size_draw.h"
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
-#include "foundation/numbers.h"
-#include "foundation/selection.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

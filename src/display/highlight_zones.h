@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // The x offset of boundary i of obj from its left edge: 0 at 0, the full width at n.
 int32_t partNaryWidth(Obj** obj, int i);

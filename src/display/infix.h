@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Spaces before and after the operator text are in sixteenths of the node's dSize.
 void SizeInfix(Obj** node, const char* text, int32_t before, int32_t after);

@@ -35,7 +35,7 @@
 #include "display/typing.h"
 #include "editor/editor_services.h"
 #include "engine/manip_host_services.h"
-#include "foundation/active_notebook.h"
+#include "foundation/objects/active_notebook.h"
 #include "foundation/display_services.h"
 #include "foundation/graph_services.h"
 #include "graphics/regions.h"

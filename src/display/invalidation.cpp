@@ -10,11 +10,11 @@
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
-#include "foundation/active_notebook.h"
-#include "foundation/declarations.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "graphics/zone_ops.h"
 
 namespace {

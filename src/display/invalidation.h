@@ -2,7 +2,7 @@
 // repaint of the least area that moved.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class Notebook;
 

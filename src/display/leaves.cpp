@@ -9,9 +9,9 @@
 #include "display/display_state.h"
 #include "display/math_text.h"
 #include "display/size_draw.h"
-#include "foundation/declarations.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 // Copies name to out (room for the name) and cuts a final accent suffix ("DOT", "BAR", ...):
 // accent is its number 1..11, or -1 when the name carries none.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 // Classes of a byte of math text.
 enum : int { kTxtPlain = 0, kTxtMinus, kTxtPrime, kTxtMappedPrime, kTxtSymbol, kTxtSpecial };

@@ -11,10 +11,10 @@
 #include "display/commands.h"
 #include "display/size_draw.h"
 #include "display/typing.h"
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/precedence.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/precedence.h"
+#include "foundation/objects/tree.h"
 
 unsigned char opType = 0;
 bool alternateform = false;

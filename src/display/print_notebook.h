@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "graphics/print_layout.h"
 
 class oGraphPort;

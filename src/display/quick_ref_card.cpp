@@ -9,7 +9,7 @@
 
 #include "display/palette_icon_services.h"
 #include "editor/type_style.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "graphics/print_session.h"
 #include "graphics/ps_port.h"

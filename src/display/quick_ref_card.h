@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 class oGraphPort;
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "display/commands.h"
-#include "foundation/active_notebook.h"
-#include "foundation/dialog_drivers.h"
-#include "foundation/errors.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/objects/errors.h"
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/html_page.h"

@@ -13,8 +13,8 @@
 #include "display/size_draw.h"
 #include "display/statement_icons.h"
 #include "display/statements.h"
-#include "foundation/errors.h"
-#include "foundation/popup_record.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/popup_record.h"
 #include "graphics/zone_ops.h"
 #include "shell/menus.h"
 

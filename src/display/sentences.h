@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // A line of a laid-out sentence: where it starts in the template and the y of its axis line from
 // the statement's top; offset -1 marks an unused entry. Two 16-bit halves, so a statement keeps

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Handlers by type character. A type without handlers is laid out and drawn as a marked box.
 extern ObjMsgTable<void(Obj**)> SizeMsg;

@@ -7,9 +7,9 @@
 
 #include "display/commands.h"
 #include "display/menu_state.h"
-#include "foundation/dialog_drivers.h"
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
 #include "foundation/list_box_services.h"
 #include "foundation/shell_services.h"
 #include "notebook/file_view.h"

@@ -2,8 +2,8 @@
 // click handlers of the statements that draw pop-ups.
 #pragma once
 
-#include "foundation/popup_record.h"
-#include "foundation/zone.h"
+#include "foundation/objects/popup_record.h"
+#include "foundation/objects/zone.h"
 
 struct oColor;
 

@@ -6,9 +6,9 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/size_draw.h"
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "foundation/display_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 #include "graphics/zone_ops.h"
 #include "shell/widget.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/dialog_drivers.h"
-#include "foundation/obj.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/objects/obj.h"
 
 class oDlgWidget;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class oGraphPort;
 

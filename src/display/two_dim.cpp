@@ -8,7 +8,7 @@
 #include "display/display_state.h"
 #include "display/math_text.h"
 #include "display/size_draw.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 

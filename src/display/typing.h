@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
-#include "foundation/selection.h"
+#include "foundation/objects/obj.h"
+#include "foundation/interaction/selection.h"
 
 // The operator being inserted and whether its alternate form was typed (';' rows, '-' subtraction).
 extern unsigned char opType;

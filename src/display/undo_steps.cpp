@@ -3,9 +3,9 @@
 #include "display/undo_steps.h"
 
 #include "display/key_services.h"
-#include "foundation/selection.h"
-#include "foundation/tree.h"
-#include "foundation/undo.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/objects/tree.h"
+#include "foundation/interaction/undo.h"
 #include "shell/menus.h"
 
 namespace {

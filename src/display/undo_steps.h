@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // True when code types on inside the statement that the undo journal inserted (every selected
 // entry lies inside it): the run stays one step, which takes the statement out again.

@@ -14,7 +14,7 @@
 #include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/word.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"

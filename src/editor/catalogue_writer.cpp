@@ -10,8 +10,8 @@
 #include "editor/matrix.h"
 #include "editor/text_catalogue.h"
 #include "editor/word.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 
 tsts curtypestyle{};
 int fontno = 1;

@@ -12,7 +12,7 @@
 #include "editor/tweaks.h"
 #include "editor/ufo.h"
 #include "editor/word.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "graphics/zone_ops.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/selection.h"
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 class eExpr;
 

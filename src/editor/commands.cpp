@@ -19,7 +19,7 @@
 #include "editor/tweaks.h"
 #include "editor/undo.h"
 #include "editor/word.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 
 char eDecimalChar = '.';

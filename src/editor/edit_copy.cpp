@@ -16,10 +16,10 @@
 #include "editor/selection.h"
 #include "editor/ufo.h"
 #include "editor/word.h"
-#include "foundation/clipboard.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/fonts.h"
 #include "graphics/ufo.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 class eExpr;
 struct esel;

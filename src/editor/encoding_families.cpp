@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "editor/encoding_format.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 std::vector<eEncFamily>& table() {

@@ -7,7 +7,7 @@
 
 #include "editor/encoding_format.h"
 #include "editor/encoding_reader.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 

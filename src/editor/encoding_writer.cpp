@@ -12,10 +12,10 @@
 #include "editor/template.h"
 #include "editor/ufo.h"
 #include "editor/word.h"
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/colors.h"
 #include "graphics/fonts.h"
 

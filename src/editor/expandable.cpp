@@ -7,7 +7,7 @@
 #include "editor/selection.h"
 #include "editor/template.h"
 #include "editor/word.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/memory.h"
-#include "foundation/zone.h"
+#include "foundation/objects/memory.h"
+#include "foundation/objects/zone.h"
 
 struct esel;
 struct tsts;

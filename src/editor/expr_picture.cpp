@@ -9,7 +9,7 @@
 #include "editor/expr.h"
 #include "editor/layout.h"
 #include "editor/row.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "graphics/pict_player.h"
 #include "graphics/pict_port.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "graphics/colors.h"
 
 class eExpr;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/type_style.h"
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 struct esel;
 class oGraphPort;

@@ -4,7 +4,7 @@
 // The widget operations belong to the shell, which installs them as hooks.
 #pragma once
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 struct esel;
 class oGraphPort;

@@ -1,7 +1,7 @@
 // The widget operations that highlighting by inversion needs, filled by the shell.
 #pragma once
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 class oGraphPort;
 

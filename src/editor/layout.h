@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "editor/type_style.h"
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "graphics/port_ref.h"
 
 class eExpr;

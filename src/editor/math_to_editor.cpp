@@ -14,14 +14,14 @@
 #include "editor/row.h"
 #include "editor/template.h"
 #include "editor/word.h"
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/obj.h"
-#include "foundation/resource_strings.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/obj.h"
+#include "foundation/interaction/resource_strings.h"
 #include "foundation/service_call.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 
 unsigned char t2edoparens = 0;
 

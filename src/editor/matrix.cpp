@@ -3,7 +3,7 @@
 
 #include "editor/char.h"
 #include "editor/row.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 void eMatrix::set(int, eExpr*) { oAssertionFailure("MatS"); }
 bool eMatrix::isMatrix() const { return true; }

@@ -8,7 +8,7 @@
 #include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/word.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 eMatrix* TheNewMatrix = nullptr;
 

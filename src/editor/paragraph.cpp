@@ -8,7 +8,7 @@
 #include "editor/layout.h"
 #include "editor/ruler.h"
 #include "editor/selection.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/output_port.h"
 #include "graphics/pixel_map.h"
 #include "graphics/ports.h"

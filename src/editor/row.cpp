@@ -6,7 +6,7 @@
 #include "editor/layout.h"
 #include "editor/paragraph.h"
 #include "editor/selection.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 eExpr** eString::slotArray() const {
   return reinterpret_cast<eExpr**>(reinterpret_cast<char*>(const_cast<eString*>(this)) + tailOffset);

@@ -5,7 +5,7 @@
 #include "editor/edit_hooks.h"
 #include "editor/row.h"
 #include "editor/selection.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 void eString::keystroke() {
   const int32_t a = TheSel->a, b = TheSel->b;

@@ -7,8 +7,8 @@
 #include "editor/edit_hooks.h"
 #include "editor/expr.h"
 #include "editor/layout.h"
-#include "foundation/errors.h"
-#include "foundation/memory.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
 #include "graphics/ports.h"
 
 ExprContext* TheExprContext = nullptr;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 // Set by a sideways fence or tree while it lays out or draws.
 extern unsigned char SideVertical;

@@ -9,7 +9,7 @@
 #include "editor/layout.h"
 #include "editor/row.h"
 #include "editor/selection.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 
 eExpr** eTemplate::slotArray() const {

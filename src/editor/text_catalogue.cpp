@@ -9,8 +9,8 @@
 #include "editor/encoding_reader.h"
 #include "editor/matrix.h"
 #include "editor/row.h"
-#include "foundation/errors.h"
-#include "foundation/tagged_reader.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/tagged_reader.h"
 
 CatDescription* DefaultCAT = nullptr;
 CatDescription* CurrentCAT = nullptr;

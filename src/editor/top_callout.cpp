@@ -10,8 +10,8 @@
 #include "editor/expr_picture.h"
 #include "editor/layout.h"
 #include "editor/selection.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graphics/ports.h"
 #include "graphics/ps_port.h"
 

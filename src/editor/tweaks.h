@@ -1,7 +1,7 @@
 // Tweaks: nudging selected parts away from their laid-out place, in 1/64 of their font size.
 #pragma once
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 struct esel;
 

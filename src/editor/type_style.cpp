@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 
 std::vector<char> familytab;

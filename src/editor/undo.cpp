@@ -8,7 +8,7 @@
 #include "editor/editor_services.h"
 #include "editor/expr.h"
 #include "editor/selection.h"
-#include "foundation/memory.h"
+#include "foundation/objects/memory.h"
 
 eExpr* undoTree = nullptr;
 ExprContext* undoContext = nullptr;

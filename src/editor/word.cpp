@@ -10,7 +10,7 @@
 #include "editor/layout.h"
 #include "editor/row.h"
 #include "editor/selection.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"
 

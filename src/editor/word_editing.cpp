@@ -6,7 +6,7 @@
 #include "editor/row.h"
 #include "editor/selection.h"
 #include "editor/word.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 
 namespace {

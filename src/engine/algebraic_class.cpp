@@ -8,14 +8,14 @@
 
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/memory.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/objects/memory.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

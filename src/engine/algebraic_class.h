@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/declarations.h"
-#include "foundation/obj.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/obj.h"
 
 // A memory of the classes GetClass works out for operator nodes. While one is switched on (by a
 // ClassMemo::On guard), GetClass answers from it and records what it computes. Sorting keeps one

@@ -4,8 +4,8 @@
 #include "engine/manip_host_services.h"
 #include "engine/manipulate.h"
 #include "engine/simplify.h"
-#include "foundation/declarations.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/tree.h"
 #include "numeric/evaluator.h"
 #include "numeric/value_stack.h"
 

@@ -9,10 +9,10 @@
 #include "engine/algebraic_class.h"
 #include "engine/equivalence.h"
 #include "engine/forward_calls.h"
-#include "foundation/declarations.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : int { kOrderFirst = 1, kOrderSecond = 2, kOrderTie = 3 };
 

@@ -14,11 +14,11 @@
 #include "engine/polynomials.h"
 #include "engine/products.h"
 #include "engine/simplify.h"
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/knowledge_services.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

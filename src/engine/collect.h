@@ -2,7 +2,7 @@
 // rest written as a polynomial; scalar factors of products as single rational powers.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Worker of step id 6; consumes expr.
 Obj** Collect(Obj** expr);

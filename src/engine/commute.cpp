@@ -11,14 +11,14 @@
 #include "engine/manipulate.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
-#include "foundation/obj.h"
-#include "foundation/predefined_table.h"
-#include "foundation/selection.h"
-#include "foundation/tree.h"
+#include "foundation/objects/obj.h"
+#include "foundation/knowledge/predefined_table.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

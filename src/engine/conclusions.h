@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
-#include "foundation/tree.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/tree.h"
 
 // A contingency list lives in a handle: a count, then that many statement handles.
 struct ContingList {

@@ -5,7 +5,7 @@
 #include "engine/drag_services.h"
 #include "engine/manip_host_services.h"
 #include "engine/manipulate.h"
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 
 oDragServices gDragServices;
 DragHandler gDragHandlers[kDragHandlerCount] = {};

@@ -8,7 +8,7 @@
 // handlers put them in gDragHandlers at start-up; an empty slot is skipped.
 #pragma once
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 struct oRegion;
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 struct oRegion;
 struct Obj;

@@ -3,8 +3,8 @@
 
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"
-#include "foundation/obj.h"
-#include "foundation/theories.h"
+#include "foundation/objects/obj.h"
+#include "foundation/knowledge/theories.h"
 
 bool ZoneHolds(Obj** h, const oPoint& pt) {
   if (!h || !gDragServices.AbsoluteZone || ((*h)->flags & kObjHidden)) return false;

@@ -2,7 +2,7 @@
 // outermost fitting part of its expression, from the absolute zones the display reports.
 #pragma once
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 struct Obj;
 

@@ -7,12 +7,12 @@
 #include "engine/manip_host_services.h"
 #include "engine/modes.h"
 #include "engine/wildcards.h"
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/graph_services.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 
 uint8_t SameThing = 0;
 uint8_t UseWild = 0;

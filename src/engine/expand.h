@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Whether handlers expand their operands first.
 extern uint8_t ExpandRecursive;

@@ -18,11 +18,11 @@
 #include "engine/owned_obj.h"
 #include "engine/polynomials.h"
 #include "engine/simplify.h"
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

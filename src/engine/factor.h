@@ -3,7 +3,7 @@
 // Factor Inside Root; the tests for complex numbers written with decimals.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Workers of steps 7, 18, 21 and 19; each consumes expr.
 Obj** Factor(Obj** expr);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/cx.h"
-#include "foundation/obj.h"
+#include "foundation/objects/cx.h"
+#include "foundation/objects/obj.h"
 
 // The remembered answers to the cubic and quartic questions (0: ask).
 extern uint8_t UseCubicFormula;

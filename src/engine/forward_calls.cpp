@@ -5,8 +5,8 @@
 #include "engine/forward_services.h"
 #include "engine/user_rules.h"
 #include "foundation/knowledge_services.h"
-#include "foundation/predefined.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/tree.h"
 #include "numeric/integrate.h"
 
 oEngineForward gEngineForward;

@@ -5,7 +5,7 @@
 // entries raise kErrNotAvailable naming the expression, so a command says plainly what is missing.
 #pragma once
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 struct Obj;
 

@@ -9,9 +9,9 @@
 #include "engine/manipulate.h"
 #include "engine/propagation.h"
 #include "foundation/conclusion_services.h"
-#include "foundation/dialog_drivers.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "foundation/engine_services.h"
-#include "foundation/undo.h"
+#include "foundation/interaction/undo.h"
 #include "foundation/undo_journal_services.h"
 #include "foundation/undo_services.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 
 enum : short {
   // By parts: a selection outside an integral, selections in two integrals, or no variable.

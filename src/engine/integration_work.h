@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 
 // Rewrites a copy of the integral j (the entries of sel inside j pointed into the copy; the copy
 // is consumed by rewrite), auto-simplifies the result and puts it in j's place, returning it. On an

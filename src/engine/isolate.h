@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 
 struct oPoint;
 

@@ -3,7 +3,7 @@
 
 #include "engine/modes.h"
 #include "foundation/display_services.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/knowledge/knowledge_compile.h"
 
 oManipHostServices gManipHostServices;
 

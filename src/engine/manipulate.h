@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
-#include "foundation/selection.h"
+#include "foundation/objects/obj.h"
+#include "foundation/interaction/selection.h"
 
 // A worker takes a private copy of the selected part and returns its replacement; it reports
 // failure only by raising an error.

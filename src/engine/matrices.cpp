@@ -14,11 +14,11 @@
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "engine/sparse_poly.h"
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

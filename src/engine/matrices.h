@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
-#include "foundation/selection.h"
+#include "foundation/objects/obj.h"
+#include "foundation/interaction/selection.h"
 
 enum : short {
   kErrMatrixNotSquare = 13234,

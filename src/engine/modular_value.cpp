@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 
-#include "foundation/declarations.h"
-#include "foundation/obj.h"
-#include "foundation/predefined.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/obj.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/constructors.h"
-#include "foundation/int_arith.h"
-#include "foundation/numbers.h"
-#include "foundation/obj.h"
-#include "foundation/predefined.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/int_arith.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/obj.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 
 double tolerance = 1e-13;
 int32_t repstart = 0, repperiod = 0, repend = 0;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/cx.h"
-#include "foundation/rationals.h"
+#include "foundation/objects/cx.h"
+#include "foundation/objects/rationals.h"
 
 struct Obj;
 

@@ -2,7 +2,7 @@
 // into an exact form.
 #pragma once
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 struct Obj;
 

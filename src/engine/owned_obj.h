@@ -2,7 +2,7 @@
 // never leaks it.
 #pragma once
 
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 
 struct OwnedObj {
   Obj** h;

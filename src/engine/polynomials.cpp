@@ -13,11 +13,11 @@
 #include "engine/number_guess.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/tree.h"
 #include "numeric/evaluator.h"
 
 Obj** PolynomialVar = nullptr;

@@ -9,11 +9,11 @@
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "engine/unwrap.h"
-#include "foundation/constructors.h"
-#include "foundation/knowledge.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/tree.h"
 #include "numeric/stack_arith.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include "engine/manip_host_services.h"
 #include "engine/replay_queue.h"
 #include "engine/steps.h"
-#include "foundation/active_notebook.h"
-#include "foundation/declarations.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge_services.h"
 #include "foundation/notebook_services.h"
-#include "foundation/selection.h"
-#include "foundation/theories.h"
-#include "foundation/undo.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/interaction/undo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // statement pending (and queues it), and the commands that cut or redirect dependencies.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 constexpr short kErrNotAConclusion = 13272;
 constexpr short kErrDivertNeedsTwo = 13276;

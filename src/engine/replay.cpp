@@ -15,12 +15,12 @@
 #include "engine/number_guess.h"
 #include "engine/simplify.h"
 #include "engine/steps.h"
-#include "foundation/active_notebook.h"
-#include "foundation/constructors.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 
 int32_t fuzziness = 0;
 long gReplayVisits = 0;

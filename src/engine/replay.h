@@ -6,7 +6,7 @@
 
 #include "engine/manipulate.h"
 #include "engine/replay_queue.h"
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 
 class Notebook;
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <list>
 #include <unordered_map>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class Notebook;
 

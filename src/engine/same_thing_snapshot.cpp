@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/equivalence.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class SameThingSnapshot {
  public:

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Index origin of subscripts.
 constexpr int MatStart = 1;

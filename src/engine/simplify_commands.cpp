@@ -6,8 +6,8 @@
 #include "engine/manipulate.h"
 #include "engine/number_guess.h"
 #include "engine/simplify.h"
-#include "foundation/errors.h"
-#include "foundation/selection.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/selection.h"
 
 namespace {
 

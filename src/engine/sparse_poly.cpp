@@ -17,11 +17,11 @@
 #include "engine/equivalence.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

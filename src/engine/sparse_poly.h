@@ -3,7 +3,7 @@
 // written back as one sum for a single simplification.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // The product of the operands of the product node p (not consumed) multiplied out, as an
 // unsimplified sum of monomials; null when an operand is not a sum of terms c·v1^k1·…·vm^km

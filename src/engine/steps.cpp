@@ -8,10 +8,10 @@
 
 #include "engine/conclusions.h"
 #include "engine/modes.h"
-#include "foundation/constructors.h"
-#include "foundation/selection.h"
-#include "foundation/streams.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/streams/streams.h"
+#include "foundation/objects/tree.h"
 
 std::vector<int32_t> additionalData;
 AnswerRecord BigExpandAnswers;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class oOStream;
 class oIStream;

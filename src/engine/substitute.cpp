@@ -19,13 +19,13 @@
 #include "engine/simplify.h"
 #include "engine/steps.h"
 #include "engine/wildcards.h"
-#include "foundation/active_notebook.h"
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
-#include "foundation/theories.h"
-#include "foundation/undo.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/interaction/undo.h"
 
 SubstituteState gSubstitute;
 

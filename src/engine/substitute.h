@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 
 struct oPoint;
 

@@ -6,8 +6,8 @@
 #include "engine/canonical_order.h"
 #include "engine/simplify.h"
 #include "engine/term_list.h"
-#include "foundation/constructors.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "engine/manipulate.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
-#include "foundation/active_notebook.h"
-#include "foundation/errors.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 
 uint8_t sCanTake = 0;
 

@@ -4,8 +4,8 @@
 
 #include "engine/equivalence.h"
 #include "engine/owned_obj.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
 #include "foundation/shell_services.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // An exact rational of 128-bit parts in lowest terms, denominator positive.
 struct SeriesRational {

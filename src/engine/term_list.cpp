@@ -14,13 +14,13 @@
 #include "engine/forward_calls.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
-#include "foundation/constructors.h"
-#include "foundation/int_arith.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/rationals.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/int_arith.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/rationals.h"
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 
 int EntryClass(TermEntry& e) {
   if (e.cls == 0) e.cls = GetClass(e.term);

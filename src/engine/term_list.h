@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class ClassMemo;
 

@@ -8,10 +8,10 @@
 #include "engine/forward_services.h"
 #include "engine/owned_obj.h"
 #include "engine/wildcards.h"
-#include "foundation/knowledge.h"
-#include "foundation/popup_record.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/objects/popup_record.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "engine/algebraic_class.h"
 #include "engine/equivalence.h"
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 
 Obj** WildArgs[kWildArgs] = {};
 uint8_t WildcardsFree = 1;

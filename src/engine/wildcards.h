@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Bindings of the letters a..z, then the operands left over on the left (26) and right (27).
 constexpr int kWildArgs = 28;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/embedded_objects.h"
+#include "foundation/streams/embedded_objects.h"
 
 // The PNG coder the graphics layer supplies.
 struct oPNGCodec {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 // Raises kErrNotAvailable unless slot is filled; for callers that must refuse before starting work.
 template <class Slot>

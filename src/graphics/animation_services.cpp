@@ -1,7 +1,7 @@
 // The record of the files layer's services for the animation writers, and its checked use.
 #include "graphics/animation_services.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
 
 oAnimationServices gAnimationServices;

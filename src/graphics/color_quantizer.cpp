@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 

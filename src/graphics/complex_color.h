@@ -1,7 +1,7 @@
 // The colour that stands for a complex value: its phase on an eight-sector colour wheel.
 #pragma once
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 #include "graphics/colors.h"
 
 // Sets red, green and blue of colour from the phase of z (muted: a darker yellow near the positive

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graphics/frame_pixels.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "graphics/font_engine.h"
 #include "graphics/fonts.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 struct oFontID {
   int16_t family;

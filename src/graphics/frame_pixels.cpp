@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/pixel_map.h"
 #include "graphics/png_memory.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graphics/color_quantizer.h"
 #include "graphics/frame_pixels.h"
 #include "graphics/png_memory.h"

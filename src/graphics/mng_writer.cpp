@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/errors.h"
-#include "foundation/memory.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
+#include "foundation/streams/streams.h"
 #include "graphics/frame_pixels.h"
 #include "graphics/png_memory.h"
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graphics/png_memory.h"
 
 namespace {

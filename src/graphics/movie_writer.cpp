@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/errors.h"
-#include "foundation/zone.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/zone.h"
 #include "graphics/animation_services.h"
 #include "graphics/frame_pixels.h"
 #include "graphics/movie_file.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/clipboard.h"
+#include "foundation/interaction/clipboard.h"
 
 class oPixMap;
 struct oZone;

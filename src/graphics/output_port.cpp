@@ -1,7 +1,7 @@
 // Output ports: PostScript fragments embedded in a print job through an EmbedStream.
 #include "graphics/output_port.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/print_backend_services.h"
 #include "graphics/print_session.h"
 #include "graphics/ps_port.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/native_port.h"
 
 class oPostScriptPort;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "graphics/native_drawing.h"
 #include "graphics/patterns.h"

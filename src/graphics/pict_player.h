@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 class oNativePort;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/pict_edit_services.h"
 
 oPictEditServices gPictEditServices;

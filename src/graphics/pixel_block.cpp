@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 constexpr int kPixelsPerChar = 6;

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/raster_services.h"
 #include "graphics/rotation.h"
 #include "graphics/screen.h"

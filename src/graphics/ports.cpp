@@ -1,7 +1,7 @@
 // The abstract ports: current-port discipline, the measuring-port factory and asserting defaults.
 #include "graphics/ports.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/port_ref.h"
 #include "graphics/zone_ops.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "graphics/colors.h"
 #include "graphics/regions.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include "foundation/dialog_drivers.h"
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "graphics/output_port.h"
 #include "graphics/print_backend_services.h"

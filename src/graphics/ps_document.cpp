@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "foundation/resource_strings.h"
-#include "foundation/streams.h"
+#include "foundation/interaction/resource_strings.h"
+#include "foundation/streams/streams.h"
 #include "graphics/font_data.h"
 #include "graphics/fonts.h"
 #include "graphics/ps_services.h"

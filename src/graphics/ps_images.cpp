@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/frame_pixels.h"
 #include "graphics/pixel_map.h"
 #include "graphics/raster_surface.h"

@@ -5,9 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 
 int PSOutputType = 0;
 unsigned char makeEPSFile = 0;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/fonts.h"
 #include "graphics/ps_names.h"
 #include "graphics/type42.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "graphics/colors.h"
 #include "graphics/font_engine.h"
 #include "graphics/patterns.h"

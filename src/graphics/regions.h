@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 // Bands are sorted, disjoint and non-empty, and touching bands with equal spans are merged, so
 // two regions holding the same pixels have the same bands.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 // 9000 a quarter turn counter-clockwise on the screen, -9000 clockwise, +-18000 a half turn.
 void oRotateCoords(int angle, int32_t* x, int32_t* y);

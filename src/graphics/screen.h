@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 extern int32_t oScreenDepth;
 extern int32_t oScreenGrays;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "foundation/clipboard.h"
-#include "foundation/errors.h"
-#include "foundation/memory.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
 #include "foundation/shell_services.h"
 #include "graphics/frame_pixels.h"
 #include "graphics/movie_writer.h"

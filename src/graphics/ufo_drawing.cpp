@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
 #include "foundation/shell_services.h"
 #include "graphics/frame_pixels.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "graphics/colors.h"
 
 class oGraphPort;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 // The screen's scale (device units per 16 points) and unit (device units per point).
 extern int32_t oScreenSixteenPoints;

@@ -2,7 +2,7 @@
 // recomputes another, as the end pop-up (197) says whether the end value is a frame.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // After an edit of edited inside the graph (null: the range): with the end not a frame (u = 1) a
 // new step gives the frame count and a new range or count gives the step; with the end a frame

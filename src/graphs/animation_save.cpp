@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "foundation/dialog_drivers.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/animator.h"
 #include "graphics/gif_writer.h"
 #include "graphics/mng_writer.h"

@@ -2,7 +2,7 @@
 // chosen to cover the points with outliers damped, and the ends written back rounded.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Chooses and sets the graph's axis ranges from its first curve, surface, contour or scatter
 // plot; an evaluation error is shown in a dialog and the ranges stay as they were.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "numeric/range_loop.h"
 
 enum : short { kErrBadAxisRange = 13176 };

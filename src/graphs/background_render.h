@@ -2,7 +2,7 @@
 // the pixel-map cache, and the invalidation that puts a graph back in line.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class Notebook;
 class oGraphPort;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/display_state.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 #include "graphs/curve_plot.h"
 #include "graphs/draw_value.h"
 #include "graphs/graph_record.h"

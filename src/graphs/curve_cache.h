@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "graphs/fixed_point.h"
 
 enum : uint8_t { kCacheGeneral = 0, kCacheLinear = 1, kCacheNotComputed = 255 };

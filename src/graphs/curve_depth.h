@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Twice the cache's points: refining may add more.
 int64_t CountCurveElements(Obj** plot);

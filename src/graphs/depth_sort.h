@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "graphics/colors.h"
 
 enum : short { kErrElementsFull = 999 };  // internal: the element array is full, filling restarts

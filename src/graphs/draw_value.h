@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 // The text of v with digits significant digits: digit groups of three separated by blanks, the
 // locale's decimal character, "x10" before an exponent (kept in *exponent, empty when none);

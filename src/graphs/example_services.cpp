@@ -2,7 +2,7 @@
 #include "graphs/example_services.h"
 
 #include "display/invalidation.h"
-#include "foundation/active_notebook.h"
+#include "foundation/objects/active_notebook.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_record.h"

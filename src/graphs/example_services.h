@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // The graph that the last new-graph command built or added plots to, and the main theory it was
 // in. Only a memory: the graph may since have been deleted or undone, so it is read through

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Pop-ups: 1 arms (menu 205), 2 head (206), 3 density (207), 4 size (208), 5 colour (210).
 enum : int { kFieldArmsMenu = 205, kFieldHeadMenu = 206, kFieldDensityMenu = 207, kFieldSizeMenu = 208 };

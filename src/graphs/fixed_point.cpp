@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "graphics/colors.h"
 #include "graphs/plot_limits.h"

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 class Notebook;
 class oPixMap;

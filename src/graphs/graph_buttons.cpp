@@ -8,7 +8,7 @@
 #include "display/hit_test.h"
 #include "display/invalidation.h"
 #include "display/pixel_cache.h"
-#include "foundation/undo.h"
+#include "foundation/interaction/undo.h"
 #include "graphics/colors.h"
 #include "graphics/zone_ops.h"
 #include "graphs/background_render.h"

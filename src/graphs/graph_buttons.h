@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 class oPane;
 

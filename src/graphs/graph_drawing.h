@@ -6,8 +6,8 @@
 // showing it inside the frame.
 #pragma once
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 struct oColor;
 extern const oColor ErrorColor;

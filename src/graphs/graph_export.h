@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class oOStream;
 class oPixMap;

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/shell_services.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "graphs/auto_range.h"
 #include "graphs/background_render.h"
 #include "graphs/fixed_point.h"

@@ -2,9 +2,9 @@
 #include "graphs/graph_lookup.h"
 
 #include "display/display_state.h"
-#include "foundation/active_notebook.h"
-#include "foundation/selection.h"
-#include "foundation/theories.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/knowledge/theories.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
 

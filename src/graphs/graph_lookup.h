@@ -1,8 +1,8 @@
 // Finding the graph the user means, and cursor feedback over a graph.
 #pragma once
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 // The graph holding or nearest to the selection; null when nothing is selected or none is near.
 Obj** GetSelectedGraph();

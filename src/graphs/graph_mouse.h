@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 // Installed as the display's press handler of graphs (left and right button); false when the
 // press fell outside the graph's frame and buttons.

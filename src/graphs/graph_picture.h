@@ -2,7 +2,7 @@
 // picture comments (begin 190, text 192, end 191), by the notebook's graph-picture options.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class mUFO;
 

@@ -6,9 +6,9 @@
 
 #include "display/sentences.h"
 #include "engine/conclusions.h"
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 #include "shell/menus.h"
 
 const float kDefaultRotation[9] = {0.9073061f,  0.4204796f,  0.0f,       0.0428826f, -0.09253023f,

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
-#include "foundation/popup_record.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/popup_record.h"
+#include "foundation/objects/zone.h"
 
 struct LineStart;
 

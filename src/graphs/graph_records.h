@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
-#include "foundation/selection.h"
+#include "foundation/objects/obj.h"
+#include "foundation/interaction/selection.h"
 
 // Registers the writers and readers of every graph record; called once by InstallGraphs.
 void InstallGraphRecords();

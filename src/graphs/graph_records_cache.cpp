@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/errors.h"
-#include "foundation/memory.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
-#include "foundation/tree.h"
+#include "foundation/streams/streams.h"
+#include "foundation/objects/tree.h"
 #include "graphs/curve_cache.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/graph_records.h"

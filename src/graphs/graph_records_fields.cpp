@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/errors.h"
-#include "foundation/theories.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/theories.h"
 
 #include "notebook/record_fields.h"
 #include "graphs/plot_record.h"

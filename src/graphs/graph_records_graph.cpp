@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/streams.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
-#include "foundation/active_notebook.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/streams/streams.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
+#include "foundation/objects/active_notebook.h"
 #include "graphs/graph_animation.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_records.h"

@@ -4,12 +4,12 @@
 // pop-ups, without a pop-up of its own.
 #include <cstdio>
 
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/streams.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/streams/streams.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "graphs/curve_cache.h"
 #include "graphs/curve_plot.h"
 #include "graphs/graph_records.h"

@@ -3,8 +3,8 @@
 // step; a release while the mouse moves leaves the graph spinning.
 #pragma once
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 class oPane;
 

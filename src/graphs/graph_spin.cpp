@@ -1,7 +1,7 @@
 // The spinning graph, its idle step and the stopping of graph motion.
 #include "graphs/graph_spin.h"
 
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_rotate.h"
 #include "notebook/notebook.h"

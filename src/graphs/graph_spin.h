@@ -2,8 +2,8 @@
 // step in idle time, until something stops the graph's motion.
 #pragma once
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 class Notebook;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : short {
   kErrTableHeadNotFunction = 13359,

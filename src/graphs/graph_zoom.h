@@ -2,8 +2,8 @@
 // and zooming out (or in with Alt) with its animated outlines.
 #pragma once
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 class oPane;
 

@@ -7,9 +7,9 @@
 
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
-#include "foundation/errors.h"
-#include "foundation/memory.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
+#include "foundation/objects/tree.h"
 #include "graphics/screen.h"
 #include "graphs/axis_plot.h"
 #include "graphs/curve_cache.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/errors.h"
-#include "foundation/memory.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
+#include "foundation/objects/tree.h"
 #include "graphs/curve_cache.h"
 #include "numeric/range_loop.h"
 

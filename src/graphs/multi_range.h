@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : short { kErrRangeCountChanged = 13177 };
 

@@ -1,7 +1,7 @@
 // New graphs from the selection, and one more plot, axis, grid or tag added to a graph.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : short {
   kErrNoGraphToAddTo = 13357,

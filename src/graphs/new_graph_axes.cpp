@@ -1,12 +1,12 @@
 // The axes, grids and title tag of a new graph, by kind, over the graph's window constants.
 #include <cstring>
 
-#include "foundation/constructors.h"
-#include "foundation/dialog_drivers.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_vars.h"

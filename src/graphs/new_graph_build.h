@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : short {
   kErrScatterNeedsData = 13360,

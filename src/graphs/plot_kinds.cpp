@@ -1,9 +1,9 @@
 // The plot-kind table and the calls of the plot protocol through it.
 #include "graphs/plot_kinds.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
-#include "foundation/theories.h"
+#include "foundation/knowledge/theories.h"
 #include "graphs/axis_plot.h"
 #include "graphs/contour_plot.h"
 #include "graphs/curve_depth.h"

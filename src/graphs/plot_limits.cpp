@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "display/display_state.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/real_utils.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/objects/real_utils.h"
 #include "graphs/fixed_point.h"
 #include "graphs/graph_record.h"
 #include "numeric/evaluator.h"

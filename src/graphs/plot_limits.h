@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
-#include "foundation/zone.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
 
 enum : short {
   kErrRangeNotRange = 13178,

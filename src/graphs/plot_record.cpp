@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/memory.h"
-#include "foundation/tree.h"
+#include "foundation/objects/memory.h"
+#include "foundation/objects/tree.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_records.h"
 #include "graphs/sheet_cache.h"

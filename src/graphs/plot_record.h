@@ -6,8 +6,8 @@
 #pragma once
 
 #include "display/sentences.h"
-#include "foundation/obj.h"
-#include "foundation/popup_record.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/popup_record.h"
 #include "graphics/colors.h"
 
 constexpr int kMaxPlotPopups = 5;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // The number of points the plot's cache holds.
 int64_t CountPointElements(Obj** plot);

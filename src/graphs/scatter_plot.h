@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "graphics/colors.h"
 
 // Pop-up 1 holds the marker (menu 204), pop-up 2 the colour (menu 210).

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/memory.h"
+#include "foundation/objects/memory.h"
 #include "foundation/shell_services.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "graphs/fixed_point.h"
 
 constexpr int32_t kMaxSheetSide = 1029;  // 2^10 + 1 rows, the finest resolution, plus slack

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 #include "graphs/depth_sort.h"
 #include "graphs/plot_record.h"
 #include "graphs/sheet_cache.h"

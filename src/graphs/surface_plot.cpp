@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "display/display_state.h"
-#include "foundation/memory.h"
+#include "foundation/objects/memory.h"
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 #include "graphics/ports.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"

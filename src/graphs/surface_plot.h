@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "graphs/fixed_point.h"
 
 // Pop-ups of a surface, in record order.

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "foundation/memory.h"
-#include "foundation/tree.h"
+#include "foundation/objects/memory.h"
+#include "foundation/objects/tree.h"
 #include "graphs/curve_plot.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/surface_colors.h"

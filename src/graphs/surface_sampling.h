@@ -2,7 +2,7 @@
 // colouring expression with its optional fixed value range.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 #include "graphs/fixed_point.h"
 
 constexpr int kMaxSheetExponent = 10;  // 1025 x 1025 cells

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : short {
   kAlertNoVariable = 13229,

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <new>
 
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/popup_record.h"
-#include "foundation/predefined.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/popup_record.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/tree.h"
 #include "engine/owned_obj.h"
 #include "engine/user_rules.h"
 #include "integrals/rule_rows.h"

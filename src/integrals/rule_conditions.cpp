@@ -6,8 +6,8 @@
 
 #include "engine/owned_obj.h"
 #include "engine/wildcards.h"
-#include "foundation/errors.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/tree.h"
 #include "integrals/integral_table.h"
 #include "integrals/rule_builders.h"
 #include "numeric/evaluator.h"

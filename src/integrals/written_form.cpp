@@ -9,9 +9,9 @@
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "engine/transform.h"
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 #include "integrals/integral_table.h"
 #include "integrals/node_type.h"
 

@@ -12,7 +12,7 @@
 #include "editor/selection.h"
 #include "editor/template.h"
 #include "editor/word.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 #include "notebook/comments.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // two comments, across single paragraphs and galleys.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class eExpr;
 class eDxString;

@@ -17,7 +17,7 @@
 #include "editor/paragraph.h"
 #include "editor/type_style.h"
 #include "editor/ufo.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/colors.h"
 #include "graphics/ufo.h"
 #include "notebook/comments.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Writes a comment's "~Q" record to putstream: the style line, then its text as an expression
 // encoding with the background colour (white when it has none).

@@ -12,7 +12,7 @@
 #include "editor/type_style.h"
 #include "editor/word.h"
 #include "foundation/comment_services.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "notebook/notebook.h"
 #include "notebook/prefs.h"
 #include "notebook/text_resemblance.h"

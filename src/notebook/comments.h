@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class eExpr;
 class eDxString;

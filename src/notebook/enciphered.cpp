@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "notebook/notebook.h"
 #include "notebook/record_fields.h"
 

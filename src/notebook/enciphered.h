@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 
 class Notebook;
 

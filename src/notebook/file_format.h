@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 
 class Notebook;
 class oOStream;

@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "foundation/display_services.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
-#include "foundation/theories.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
+#include "foundation/knowledge/theories.h"
 #include "graphics/zone_ops.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "foundation/errors.h"
-#include "foundation/streams.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "notebook/file_format.h"
 #include "notebook/enciphered.h"
 #include "notebook/notebook.h"

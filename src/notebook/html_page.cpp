@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdio>
 
-#include "foundation/clipboard.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graphics/text_encodings.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"

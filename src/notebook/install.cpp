@@ -5,7 +5,7 @@
 #include "engine/drag_services.h"
 #include "engine/manip_host_services.h"
 #include "foundation/notebook_services.h"
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 #include "notebook/comments.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/active_notebook.h"
-#include "foundation/memory.h"
-#include "foundation/selection.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/memory.h"
+#include "foundation/interaction/selection.h"
 #include "notebook/prefs.h"
 
 class oPane;

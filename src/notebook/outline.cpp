@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/manip_host_services.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/notebook_services.h"
 #include "foundation/shell_services.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "notebook/enciphered.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"

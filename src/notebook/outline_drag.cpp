@@ -6,8 +6,8 @@
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "foundation/display_services.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "notebook/outline.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "foundation/errors.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "graphics/colors.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"

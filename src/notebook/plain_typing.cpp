@@ -12,13 +12,13 @@
 #include <set>
 #include <string>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/display_services.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/precedence.h"
-#include "foundation/selection.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/precedence.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/objects/tree.h"
 #include "notebook/text_writer.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "editor/char.h"
 #include "engine/modes.h"
-#include "foundation/errors.h"
-#include "foundation/selection.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/streams/streams.h"
 #include "graphics/fonts.h"
 #include "notebook/record_fields.h"
 #include "notebook/service_calls.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "foundation/errors.h"
-#include "foundation/zone.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/zone.h"
 
 NbInStream* getstream = nullptr;
 bool LenientReading = false;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 
 struct oZone;
 

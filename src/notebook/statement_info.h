@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 constexpr short kErrNothingToDescribe = 13325;
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "engine/user_rules.h"
-#include "foundation/numbers.h"
-#include "foundation/popup_record.h"
-#include "foundation/tree.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/popup_record.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

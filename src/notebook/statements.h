@@ -1,8 +1,8 @@
 // The statements that notebook records make: rules, page breaks, and the kinds of rules.
 #pragma once
 
-#include "foundation/obj.h"
-#include "foundation/popup_record.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/popup_record.h"
 
 #include "engine/user_rules.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // A count typed into New Table outside 0 .. the largest table.
 constexpr short kErrTableCount = 13314;

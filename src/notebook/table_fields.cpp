@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/declarations.h"
-#include "foundation/numbers.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/numbers.h"
 #include "notebook/text_writer.h"
 #include "notebook/tables.h"
 

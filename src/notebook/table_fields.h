@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 bool IsValueField(int32_t field);
 // Value fields of the table (two per value of a complex table).

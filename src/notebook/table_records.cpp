@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/notebook_services.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 #include "notebook/file_format.h"
 #include "notebook/record_fields.h"
 #include "notebook/table_text.h"

@@ -1,7 +1,7 @@
 // The notebook-file record of table statements and the table services of the lower layers.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // Reads the rest of a "~N" record (after its letter): the header line and the value lines; the
 // new table is returned detached. Damage raises 13136 and leaves nothing behind.

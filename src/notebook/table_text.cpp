@@ -6,11 +6,11 @@
 #include <limits>
 #include <vector>
 
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
-#include "foundation/tree.h"
+#include "foundation/streams/streams.h"
+#include "foundation/objects/tree.h"
 #include "notebook/file_format.h"
 #include "notebook/tables.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class oOStream;
 class oIStream;

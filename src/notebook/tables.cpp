@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
 #include "numeric/evaluator.h"
 #include "numeric/value_stack.h"
 

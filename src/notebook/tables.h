@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "foundation/cx.h"
-#include "foundation/obj.h"
+#include "foundation/objects/cx.h"
+#include "foundation/objects/obj.h"
 
 constexpr short kErrTableNotAFunction = 13292;  // a table used bare whose name is no call f(x)
 constexpr short kErrTableArgNotScalar = 13227;  // a table evaluated at a non-scalar

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 class oOStream;
 class oOMemoryStream;

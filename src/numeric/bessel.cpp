@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/boost_math_errors.h"
 
 namespace {

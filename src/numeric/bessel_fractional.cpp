@@ -2,7 +2,7 @@
 // for x >= 2, Temme's series below, and Chebyshev expansions of Temme's gamma coefficients.
 #include <cmath>
 
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "numeric/bessel.h"
 

@@ -2,15 +2,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/engine_services.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/predefined.h"
-#include "foundation/real_utils.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "foundation/theories.h"
+#include "foundation/knowledge/theories.h"
 #include "numeric/bessel.h"
 #include "numeric/complex.h"
 #include "numeric/elementary_functions.h"

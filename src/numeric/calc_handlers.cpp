@@ -1,11 +1,11 @@
 // The CalcMsg table: numbers, operators, matrices, relations, conditionals and evaluated-at.
 #include <cmath>
 
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
-#include "foundation/knowledge.h"
-#include "foundation/numbers.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"

@@ -2,10 +2,10 @@
 #include "numeric/command_hooks.h"
 
 #include "foundation/display_services.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "numeric/numeric_command_services.h"
 #include "numeric/numeric_commands.h"
 

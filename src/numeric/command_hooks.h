@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 struct Obj;
 

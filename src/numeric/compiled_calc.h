@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 // False turns the compiled path off (the tree walk evaluates everything).
 extern bool gCompiledCalc;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <complex>
 
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 
 cx cAdd(cx a, cx b) { return {a.re + b.re, a.im + b.im}; }

@@ -1,7 +1,7 @@
 // Complex arithmetic on `cx` values: the four operations, reciprocal, logarithm, exponential and roots.
 #pragma once
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 inline cx RealToComplex(double x) { return {x, 0}; }
 cx cAdd(cx a, cx b);

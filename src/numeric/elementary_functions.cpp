@@ -6,8 +6,8 @@
 #include <cmath>
 #include <complex>
 
-#include "foundation/errors.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/complex.h"
 #include "numeric/gamma_bessel_airy.h"
 

@@ -1,7 +1,7 @@
 // Real and complex formulas of the scalar predefined functions that the C library covers.
 #pragma once
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 enum : short {
   kErrNotNumeric = 13181,  // a predefined id without a numeric formula here

@@ -3,8 +3,8 @@
 
 #include <exception>
 
-#include "foundation/errors.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/tree.h"
 #include "numeric/evaluator.h"
 
 // Clears a variable's temporary value when the scope closes (errors of the clearing are dropped);

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "foundation/cx.h"
-#include "foundation/obj.h"
+#include "foundation/objects/cx.h"
+#include "foundation/objects/obj.h"
 
 enum : short {
   kErrNotAConstant = 13181,

@@ -2,14 +2,14 @@
 // selection is searched for a zero, which becomes a new theory of assumptions after the graph.
 #include <cmath>
 
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
-#include "foundation/numbers.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "numeric/command_hooks.h"
 #include "numeric/evaluator.h"
 #include "numeric/numeric_commands.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 
 void Fourier1(double* data, int nn, int isign) {

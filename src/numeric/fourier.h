@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 enum : short {
   kErrTableTooLong = 13283,  // more values than the largest transform holds

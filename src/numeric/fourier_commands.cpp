@@ -2,9 +2,9 @@
 // table one outline level deeper right after it.
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/notebook_services.h"
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 #include "foundation/shell_services.h"
 #include "numeric/command_hooks.h"
 #include "numeric/fourier.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <complex>
 
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/boost_math_errors.h"
 #include "numeric/complex.h"
 #include "numeric/value_stack.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 // Replaces the top entry n (popped as an integer) by n!: exact up to 12!, a real product up to
 // 1754!, +infinity beyond; negative n gives +infinity when odd and -infinity when even.

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "foundation/errors.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/bessel.h"
 #include "numeric/elementary_functions.h"
 #include "numeric/gamma.h"

@@ -1,7 +1,7 @@
 // Gamma, the Bessel functions of order 0 and the Airy functions as predefined functions by id.
 #pragma once
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 enum : int {
   kPredefGamma = 35,

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
-#include "foundation/predefined.h"
-#include "foundation/predefined_table.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/predefined_table.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 #include "numeric/complex.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"

@@ -2,7 +2,7 @@
 // ranges mapped by x = 1/t, nested integrals through the evaluator.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : short {
   kErrNoIntegrationVariable = 13229,

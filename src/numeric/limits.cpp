@@ -5,11 +5,11 @@
 #include <cstring>
 #include <deque>
 
-#include "foundation/knowledge.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/real_utils.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/real_utils.h"
+#include "foundation/objects/tree.h"
 #include "numeric/evaluator.h"
 #include "numeric/value_stack.h"
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
-#include "foundation/predefined.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "numeric/complex.h"
 #include "numeric/elementary_functions.h"

@@ -2,7 +2,7 @@
 // remainder, minimum and maximum, Beta, Newton's method and random numbers.
 #pragma once
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : short {
   kErrNoNewtonVariable = 13222,

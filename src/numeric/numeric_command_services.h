@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 struct Obj;
 

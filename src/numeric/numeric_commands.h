@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 struct Obj;
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
-#include "foundation/predefined.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "numeric/eval_guards.h"
 #include "numeric/evaluator.h"

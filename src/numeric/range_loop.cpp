@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/declarations.h"
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/numbers.h"
-#include "foundation/real_utils.h"
-#include "foundation/tree.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/real_utils.h"
+#include "foundation/objects/tree.h"
 #include "numeric/evaluator.h"
 #include "numeric/value_stack.h"
 

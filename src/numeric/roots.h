@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 enum : short {
   kErrNoRootPlot = 13285,

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <numeric>
 
-#include "foundation/errors.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "numeric/complex.h"
 #include "numeric/stack_matrix.h"

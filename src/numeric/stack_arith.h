@@ -5,7 +5,7 @@
 // complex is done in complex arithmetic; vectors and matrices go to the matrix operations.
 #pragma once
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 enum : short {
   kErrAddShape = 13240,

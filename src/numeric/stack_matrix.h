@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/cx.h"
+#include "foundation/objects/cx.h"
 
 // Index origin of subscripts written in expressions.
 constexpr int MatStart = 1;

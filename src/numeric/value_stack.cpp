@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
-#include "foundation/memory.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/real_utils.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/real_utils.h"
+#include "foundation/objects/tree.h"
 
 unsigned char* cStack = nullptr;
 unsigned char* cStackEnd = nullptr;

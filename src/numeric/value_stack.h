@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/cx.h"
-#include "foundation/errors.h"
+#include "foundation/objects/cx.h"
+#include "foundation/objects/errors.h"
 
 struct Obj;
 

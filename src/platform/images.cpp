@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/clipboard.h"
+#include "foundation/interaction/clipboard.h"
 
 class mQtClipboard : public oClipboardHost {
  public:

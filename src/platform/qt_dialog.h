@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "platform/surface.h"
 #include "shell/dialog_filter.h"
 #include "shell/platform.h"

@@ -26,7 +26,7 @@
 #include <cstring>
 
 #include "editor/type_style.h"
-#include "foundation/dialog_layouts.h"
+#include "foundation/interaction/dialog_layouts.h"
 #include "graphics/font_engine.h"
 #include "graphics/fonts.h"
 #include "graphics/text_encodings.h"

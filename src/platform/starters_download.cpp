@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "platform/qt_shell.h"
 #include "shell/file_names.h"
 #include "shell/web_help.h"

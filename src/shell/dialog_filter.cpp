@@ -5,7 +5,7 @@
 
 #include "editor/editor_services.h"
 #include "editor/font_commands.h"
-#include "foundation/dialog_drivers.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "foundation/shell_services.h"
 #include "shell/dialog_items.h"
 #include "shell/dispatch.h"

@@ -3,7 +3,7 @@
 // windows while it runs. The dialog host (Qt in the application) acts on the answers.
 #pragma once
 
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 
 struct mEvent;
 class oPlatformWindow;

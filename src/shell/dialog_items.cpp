@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "foundation/dialog_drivers.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "foundation/dialog_item_services.h"
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "shell/dialog_filter.h"

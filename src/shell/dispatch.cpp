@@ -3,8 +3,8 @@
 
 #include <iterator>
 
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
 #include "graphics/ports.h"
 #include "shell/key_codes.h"
 #include "shell/main_loop.h"

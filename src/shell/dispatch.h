@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "shell/events.h"
 
 class oPane;

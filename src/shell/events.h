@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 class oPlatformWindow;
 

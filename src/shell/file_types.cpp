@@ -9,9 +9,9 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/animation_services.h"
 #include "shell/file_dialog_services.h"
 

@@ -1,7 +1,7 @@
 // Open, print and quit requests turned into the program's own open, print and quit operations.
 #include "shell/launch_requests.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
 #include "shell/file_types.h"
 #include "shell/main_loop.h"

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 #include "graphics/fonts.h"
 #include "graphics/zone_ops.h"
 #include "shell/dialog_filter.h"

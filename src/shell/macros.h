@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "editor/expr.h"
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "graphics/pixel_map.h"
 
 struct oMacro {

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "foundation/dialog_drivers.h"
-#include "foundation/dialog_layouts.h"
-#include "foundation/errors.h"
-#include "foundation/memory.h"
-#include "foundation/predefined_table.h"
-#include "foundation/resource_strings.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/interaction/dialog_layouts.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
+#include "foundation/knowledge/predefined_table.h"
+#include "foundation/interaction/resource_strings.h"
 #include "foundation/shell_services.h"
 #include "shell/dispatch.h"
 #include "shell/launch_requests.h"

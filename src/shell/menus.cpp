@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"
 #include "shell/main_loop.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/popup_record.h"
-#include "foundation/zone.h"
+#include "foundation/objects/popup_record.h"
+#include "foundation/objects/zone.h"
 
 class oGraphPort;
 class oMeasurePort;

@@ -7,7 +7,7 @@
 
 #include "editor/font_commands.h"
 #include "foundation/display_services.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/notebook_services.h"
 #include "graphics/pixel_map.h"
 #include "graphics/word_wrap.h"

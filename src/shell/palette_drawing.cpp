@@ -4,7 +4,7 @@
 
 #include "editor/font_commands.h"
 #include "editor/type_style.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "graphics/ports.h"
 #include "graphics/screen.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "shell/palette_designs.h"
 
 // One cell is 24 x 8 units; buttons have a bevel of one unit.

@@ -2,7 +2,7 @@
 // when the palette is shown over it, grown back when the palette is hidden.
 #pragma once
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 class oWindow;
 

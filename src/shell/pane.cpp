@@ -1,7 +1,7 @@
 // The pane tree: default operations, edge-following resize, repaint walks, hit dispatch, placement.
 #include "shell/pane.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/zone_ops.h"
 #include "shell/window.h"
 

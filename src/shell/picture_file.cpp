@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graphics/ufo.h"
 #include "shell/file_types.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 #include "graphics/colors.h"
 
 class oPlatformPort;

@@ -1,8 +1,8 @@
 // The save-changes question, run by the generated driver of dialog 802.
 #include "shell/save_changes.h"
 
-#include "foundation/dialog_drivers.h"
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "shell/launch_requests.h"
 
 namespace {

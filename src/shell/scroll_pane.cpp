@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/zone_ops.h"
 #include "shell/platform.h"
 #include "shell/window.h"

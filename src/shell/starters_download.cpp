@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
 #include "shell/file_dialog_services.h"
 #include "shell/file_names.h"

@@ -3,8 +3,8 @@
 
 #include "editor/editor_services.h"
 #include "editor/text_catalogue.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "shell/file_names.h"
 
 namespace {

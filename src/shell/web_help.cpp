@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "foundation/dialog_drivers.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
 #include "shell/file_dialog_services.h"
 #include "shell/file_names.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "graphics/zone_ops.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"

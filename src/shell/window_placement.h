@@ -1,7 +1,7 @@
 // Where new windows go: placement within the screen and the size limits, and questions about the screen's usable area.
 #pragma once
 
-#include "foundation/zone.h"
+#include "foundation/objects/zone.h"
 
 // Places wanted (or the screen zone when null) inside screen: moved up, then down, then cut at the
 // bottom; moved left, then right, then cut at the right; then held between the limits' minimum

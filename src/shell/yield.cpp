@@ -1,7 +1,7 @@
 // The cooperative yield, the busy cursor, the user's anxiety and the background notification.
 #include "shell/yield.h"
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "shell/active_windows.h"
 #include "shell/events.h"

@@ -7,7 +7,7 @@
 #include "display/commands.h"
 #include "display/context_menus.h"
 #include "display/statement_body_services.h"
-#include "foundation/numbers.h"
+#include "foundation/objects/numbers.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

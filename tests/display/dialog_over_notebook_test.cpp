@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "foundation/declarations.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
-#include "foundation/scripted_dialog_host.h"
-#include "foundation/theories.h"
+#include "foundation/interaction/scripted_dialog_host.h"
+#include "foundation/knowledge/theories.h"
 #include "notebook/file_view.h"
 #include "notebook/install.h"
 #include "notebook/notebook.h"

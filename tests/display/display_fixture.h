@@ -9,9 +9,9 @@
 #include "display/display_state.h"
 #include "display/install.h"
 #include "display/size_draw.h"
-#include "foundation/constructors.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 #include "graphics/fake_ports.h"
 #include "platform/qt_test_app.h"
 

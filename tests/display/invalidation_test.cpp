@@ -5,10 +5,10 @@
 #include "display/display_host_services.h"
 #include "display/invalidation.h"
 #include "display_fixture.h"
-#include "foundation/active_notebook.h"
-#include "foundation/declarations.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
-#include "foundation/theories.h"
+#include "foundation/knowledge/theories.h"
 #include "notebook/comments.h"
 #include "notebook/tables.h"
 

@@ -5,7 +5,7 @@
 #include "display/leaves.h"
 #include "display/math_text.h"
 #include "display_fixture.h"
-#include "foundation/declarations.h"
+#include "foundation/knowledge/declarations.h"
 
 namespace {
 

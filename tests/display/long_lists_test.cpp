@@ -1,7 +1,7 @@
 // Long lists and columns read from a file, as typing one element at a time: the tree holds every
 // element in order, and the memory taken is in proportion to the length.
-#include "foundation/memory.h"
-#include "foundation/streams.h"
+#include "foundation/objects/memory.h"
+#include "foundation/streams/streams.h"
 #include "notebook/file_format.h"
 #include "notebook/text_writer.h"
 #include "typing_fixture.h"

@@ -7,9 +7,9 @@
 #include "display/keys.h"
 #include "display/menu_state.h"
 #include "display/pref_fields.h"
-#include "foundation/constructors.h"
-#include "foundation/theories.h"
-#include "foundation/undo.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/interaction/undo.h"
 #include "notebook_fixture.h"
 #include "shell/menus.h"
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "display/notebook_info.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/scripted_dialog_host.h"
-#include "foundation/theories.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/interaction/scripted_dialog_host.h"
+#include "foundation/knowledge/theories.h"
 #include "notebook/enciphered.h"
 #include "notebook_fixture.h"
 

@@ -5,9 +5,9 @@
 
 #include "editor/selection.h"
 #include "editor/word.h"
-#include "foundation/clipboard.h"
+#include "foundation/interaction/clipboard.h"
 #include "foundation/comment_services.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "notebook/comments.h"
 #include "foundation/notebook_services.h"
 #include "notebook/table_commands.h"

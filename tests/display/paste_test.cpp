@@ -1,5 +1,5 @@
 // Paste into the notebook: text pasted over part of an expression keeps its own precedence.
-#include "foundation/clipboard.h"
+#include "foundation/interaction/clipboard.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "display/pixel_cache.h"
-#include "foundation/theories.h"
+#include "foundation/knowledge/theories.h"
 #include "display_fixture.h"
 #include "graphics/zone_ops.h"
 #include "platform/pixel_map.h"

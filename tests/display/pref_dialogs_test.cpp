@@ -8,7 +8,7 @@
 #include "display/commands.h"
 #include "display/keys.h"
 #include "display/pref_dialogs.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "shell/list_box.h"
 #include "notebook_fixture.h"
 

@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "display/save_as_html.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "notebook/file_format.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "notebook_fixture.h"
 #include "shell/file_dialog_services.h"
 

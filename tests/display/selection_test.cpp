@@ -1,11 +1,11 @@
 // The selection array: nesting, its limit, position codes, ranges, and taking out and putting back.
 #include <gtest/gtest.h>
 
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/selection.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/objects/tree.h"
 #include "notebook/text_writer.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "display/pixel_cache.h"
 #include "display/sentences.h"
 #include "display/statement_icons.h"
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
-#include "foundation/popup_record.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/popup_record.h"
 #include "shell/widget.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "display/starter_notebooks.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "notebook_fixture.h"
 
 namespace {

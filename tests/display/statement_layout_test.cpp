@@ -10,9 +10,9 @@
 #include "display/sentences.h"
 #include "display/statement_body_services.h"
 #include "display/statements.h"
-#include "foundation/declarations.h"
-#include "foundation/popup_record.h"
-#include "foundation/theories.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/objects/popup_record.h"
+#include "foundation/knowledge/theories.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "display/display_fixture.h"
 #include "display/math_text.h"
-#include "foundation/numbers.h"
-#include "foundation/theories.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/theories.h"
 #include "notebook/tables.h"
 
 namespace {

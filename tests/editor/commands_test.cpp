@@ -6,8 +6,8 @@
 #include "editor/install.h"
 #include "editor/undo.h"
 #include "editor_fixture.h"
-#include "foundation/errors.h"
-#include "foundation/undo.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/undo.h"
 #include "foundation/undo_journal_services.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "editor/word.h"
 #include "editor_fixture.h"
 #include "fake_embedded_objects.h"
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "editor/ufo.h"
 #include "editor_fixture.h"
 #include "fake_embedded_objects.h"
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graphics/colors.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "editor/embedded_object_services.h"
 #include "editor/ufo.h"
-#include "foundation/embedded_objects.h"
+#include "foundation/streams/embedded_objects.h"
 #include "foundation/ufo_services.h"
 #include "foundation/ufo_text_services.h"
 

@@ -6,7 +6,7 @@
 #include "editor/editor_services.h"
 #include "editor/layout.h"
 #include "editor_fixture.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "graphics/ports.h"
 

@@ -5,12 +5,12 @@
 #include "editor/editor_services.h"
 #include "editor/math_to_editor.h"
 #include "editor_fixture.h"
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/engine_services.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
-#include "foundation/obj.h"
-#include "foundation/tree.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 

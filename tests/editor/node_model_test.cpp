@@ -9,7 +9,7 @@
 #include "editor/layout.h"
 #include "editor/ufo.h"
 #include "editor_fixture.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "editor/paragraph.h"
 #include "editor/text_catalogue.h"
 #include "editor_fixture.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "platform/qt_test_app.h"
 
 namespace {

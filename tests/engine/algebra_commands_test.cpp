@@ -8,8 +8,8 @@
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
-#include "foundation/active_notebook.h"
-#include "foundation/selection.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/interaction/selection.h"
 
 namespace enginetest {
 namespace {

@@ -12,9 +12,9 @@
 #include "engine/polynomials.h"
 #include "engine/propagation.h"
 #include "engine/replay_queue.h"
-#include "foundation/active_notebook.h"
-#include "foundation/scripted_dialog_host.h"
-#include "foundation/selection.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/interaction/scripted_dialog_host.h"
+#include "foundation/interaction/selection.h"
 #include "simplify_fixture.h"
 
 namespace enginetest {

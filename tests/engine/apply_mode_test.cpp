@@ -8,7 +8,7 @@
 #include "engine/manip_host_services.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
-#include "foundation/undo.h"
+#include "foundation/interaction/undo.h"
 
 namespace enginetest {
 namespace {

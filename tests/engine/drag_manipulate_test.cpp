@@ -10,7 +10,7 @@
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "engine_fixture.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/regions.h"
 
 namespace enginetest {

@@ -10,14 +10,14 @@
 #include "engine/manipulate.h"
 #include "engine/modes.h"
 #include "engine/replay_queue.h"
-#include "foundation/active_notebook.h"
-#include "foundation/constructors.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/knowledge_services.h"
-#include "foundation/numbers.h"
-#include "foundation/scripted_dialog_host.h"
-#include "foundation/selection.h"
-#include "foundation/theories.h"
-#include "foundation/undo.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/interaction/scripted_dialog_host.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/interaction/undo.h"
 
 namespace enginetest {
 

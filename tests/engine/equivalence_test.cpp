@@ -3,7 +3,7 @@
 
 #include "engine/equivalence.h"
 #include "engine_fixture.h"
-#include "foundation/declarations.h"
+#include "foundation/knowledge/declarations.h"
 
 namespace enginetest {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/replay.h"
 #include "engine/unwrap.h"
 #include "foundation/notebook_services.h"
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined_table.h"
 
 namespace enginetest {
 namespace {

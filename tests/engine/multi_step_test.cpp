@@ -9,10 +9,10 @@
 #include "engine/multi_step.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
-#include "foundation/tree.h"
+#include "foundation/objects/tree.h"
 #include "numeric/numeric_command_services.h"
 #include "numeric/numeric_commands.h"
 

@@ -6,7 +6,7 @@
 #include "engine/canonical_order.h"
 #include "engine/number_guess.h"
 #include "engine/simplify_fixture.h"
-#include "foundation/memory.h"
+#include "foundation/objects/memory.h"
 
 namespace enginetest {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/propagation.h"
 #include "engine/steps.h"
 #include "engine_fixture.h"
-#include "foundation/declarations.h"
+#include "foundation/knowledge/declarations.h"
 
 namespace enginetest {
 namespace {

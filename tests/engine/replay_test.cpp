@@ -10,8 +10,8 @@
 #include "engine/simplify_commands.h"
 #include "engine/simplify_fixture.h"
 #include "engine/steps.h"
-#include "foundation/active_notebook.h"
-#include "foundation/selection.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/interaction/selection.h"
 
 namespace enginetest {
 namespace {

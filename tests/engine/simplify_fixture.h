@@ -11,11 +11,11 @@
 
 #include "engine/modes.h"
 #include "engine/simplify.h"
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/predefined.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/knowledge/predefined.h"
 #include "numeric/eval_fixture.h"
 
 namespace enginetest {

@@ -6,7 +6,7 @@
 
 #include "engine/steps.h"
 #include "engine_fixture.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 
 namespace enginetest {
 namespace {

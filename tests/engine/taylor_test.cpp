@@ -14,10 +14,10 @@
 #include "engine/steps.h"
 #include "engine/taylor.h"
 #include "engine/taylor_series.h"
-#include "foundation/dialog_drivers.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/objects/errors.h"
 #include "foundation/list_box_services.h"
-#include "foundation/var_list_box.h"
+#include "foundation/interaction/var_list_box.h"
 #include "numeric/evaluator.h"
 
 namespace enginetest {

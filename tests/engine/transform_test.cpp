@@ -4,7 +4,7 @@
 #include "engine/replay.h"
 #include "engine/transform.h"
 #include "engine/user_rules.h"
-#include "foundation/dialog_drivers.h"
+#include "foundation/interaction/dialog_drivers.h"
 
 namespace enginetest {
 namespace {

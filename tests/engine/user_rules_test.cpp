@@ -6,7 +6,7 @@
 #include "engine/collect.h"
 #include "engine/expand.h"
 #include "engine/user_rules.h"
-#include "foundation/popup_record.h"
+#include "foundation/objects/popup_record.h"
 
 namespace enginetest {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "foundation/clipboard.h"
-#include "foundation/memory.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/objects/memory.h"
 #include "foundation/shell_services.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Node constructors, matrices, the shorthands and the precedence tables.
 #include <gtest/gtest.h>
 
-#include "foundation/active_notebook.h"
-#include "foundation/precedence.h"
-#include "foundation/predefined.h"
-#include "foundation/theories.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/precedence.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/theories.h"
 #include "tree_test_helpers.h"
 
 namespace {

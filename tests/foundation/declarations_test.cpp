@@ -2,12 +2,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
-#include "foundation/declare_dialogs.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/interaction/declare_dialogs.h"
 #include "foundation/knowledge_services.h"
 #include "foundation/notebook_services.h"
-#include "foundation/numbers.h"
+#include "foundation/objects/numbers.h"
 #include "foundation/shell_services.h"
 #include "notebook_fixture.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dialog_drivers.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "foundation/dialog_item_services.h"
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
 #include "foundation/list_box_services.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The dialog runner's item accessors and the scripted host, on the alert layouts.
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 
 namespace {
 

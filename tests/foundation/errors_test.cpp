@@ -4,13 +4,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "foundation/display_services.h"
-#include "foundation/errors.h"
-#include "foundation/resource_strings.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/resource_strings.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/display_services.h"
 #include "foundation/evaluator_services.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "notebook_fixture.h"
 

@@ -1,15 +1,15 @@
 // Object blocks, the raw-memory checks with a fake free-memory probe, the stack check and oObject.
-#include "foundation/memory.h"
+#include "foundation/objects/memory.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 
 namespace {

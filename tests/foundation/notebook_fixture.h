@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "foundation/active_notebook.h"
-#include "foundation/declarations.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
 #include "foundation/engine_services.h"
 #include "foundation/evaluator_services.h"
-#include "foundation/knowledge.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge_services.h"
 #include "foundation/notebook_services.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined.h"
-#include "foundation/scripted_dialog_host.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/interaction/scripted_dialog_host.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "foundation/undo_services.h"
 
 namespace notebooktest {

@@ -1,5 +1,5 @@
 // Number leaves, number text in both directions, and the numeric predicates.
-#include "foundation/numbers.h"
+#include "foundation/objects/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "foundation/active_notebook.h"
-#include "foundation/predefined.h"
-#include "foundation/real_utils.h"
-#include "foundation/theories.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/objects/real_utils.h"
+#include "foundation/knowledge/theories.h"
 #include "tree_test_helpers.h"
 
 namespace {

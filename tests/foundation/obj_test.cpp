@@ -1,5 +1,5 @@
 // Obj records and handles, the flag tables and predicates, slot layout and per-type operation tables.
-#include "foundation/obj.h"
+#include "foundation/objects/obj.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory.h"
+#include "foundation/objects/memory.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // acts on (13173).
 #include <gtest/gtest.h>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/engine_services.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/knowledge_services.h"
-#include "foundation/operator_reach.h"
-#include "foundation/selection.h"
+#include "foundation/knowledge/operator_reach.h"
+#include "foundation/interaction/selection.h"
 #include "notebook_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/engine_services.h"
-#include "foundation/numbers.h"
-#include "foundation/predefined_math.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined_math.h"
 #include "notebook_fixture.h"
 
 namespace {

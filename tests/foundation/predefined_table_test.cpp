@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "foundation/shell_services.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // NewPredef with its name dialogs, behaviours and the reference predicates.
-#include "foundation/predefined.h"
+#include "foundation/knowledge/predefined.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "notebook_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Exact rationals, checked integer arithmetic, special reals and the digits of a range.
-#include "foundation/rationals.h"
+#include "foundation/objects/rationals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
 
-#include "foundation/int_arith.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/int_arith.h"
+#include "foundation/objects/real_utils.h"
 
 // Found by argument lookup, so they live beside rt.
 static bool operator==(rt a, rt b) { return a.n == b.n && a.d == b.d; }

@@ -1,5 +1,5 @@
 // Memory and file streams: line ends, compact integers, hexadecimal forms and safe file output.
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -20,7 +20,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 

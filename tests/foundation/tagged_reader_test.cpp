@@ -1,12 +1,12 @@
 // The tagged line reader: dispatch, skipping of unknown records, closing on success and error.
-#include "foundation/tagged_reader.h"
+#include "foundation/streams/tagged_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "foundation/display_services.h"
 #include "foundation/engine_services.h"
 #include "foundation/knowledge_services.h"
-#include "foundation/theories.h"
+#include "foundation/knowledge/theories.h"
 #include "notebook_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "foundation/comment_services.h"
 #include "foundation/conclusion_services.h"
 #include "foundation/graph_services.h"
-#include "foundation/knowledge.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/shell_services.h"
 #include "foundation/ufo_services.h"
 #include "tree_test_helpers.h"

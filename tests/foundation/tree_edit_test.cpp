@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "foundation/active_notebook.h"
-#include "foundation/knowledge.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/simplifier_services.h"
 #include "tree_test_helpers.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/constructors.h"
-#include "foundation/memory.h"
-#include "foundation/numbers.h"
-#include "foundation/tree.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/memory.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 
 namespace treetest {
 

@@ -2,14 +2,14 @@
 // it refers to goes away, and a journal that dropped saves refuses to undo.
 #include <gtest/gtest.h>
 
-#include "foundation/active_notebook.h"
-#include "foundation/constructors.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/knowledge_services.h"
-#include "foundation/numbers.h"
-#include "foundation/scripted_dialog_host.h"
-#include "foundation/theories.h"
-#include "foundation/tree.h"
-#include "foundation/undo.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/interaction/scripted_dialog_host.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
+#include "foundation/interaction/undo.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/display_services.h"
-#include "foundation/knowledge_compile.h"
-#include "foundation/var_list_box.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/interaction/var_list_box.h"
 #include "notebook_fixture.h"
 
 namespace {

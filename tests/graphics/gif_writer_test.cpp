@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "frame_fixtures.h"
 
 namespace {

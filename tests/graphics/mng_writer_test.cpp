@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "frame_fixtures.h"
 
 namespace {

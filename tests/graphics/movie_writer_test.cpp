@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "foundation/errors.h"
-#include "foundation/zone.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/zone.h"
 #include "frame_fixtures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/font_engine.h"
 #include "graphics/native_port.h"
 #include "graphics/pict_format.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_ports.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/pict_format.h"
 #include "graphics/pict_player.h"
 #include "graphics/pict_port.h"

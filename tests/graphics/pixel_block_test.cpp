@@ -1,7 +1,7 @@
 // Pixel blocks (layout, text and hex forms) and the turning of points and zones.
 #include <gtest/gtest.h>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/pixel_block.h"
 #include "graphics/rotation.h"
 #include "graphics/screen.h"

@@ -6,9 +6,9 @@
 #include <random>
 #include <zlib.h>
 
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
-#include "foundation/memory.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
 #include "foundation/png_codec_services.h"
 #include "foundation/shell_services.h"
 #include "frame_fixtures.h"

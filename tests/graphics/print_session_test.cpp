@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dialog_runner.h"
-#include "foundation/errors.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "graphics/output_port.h"
 #include "graphics/print_backend_services.h"
 #include "graphics/print_session.h"

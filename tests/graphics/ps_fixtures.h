@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fake_ports.h"
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/ps_port.h"
 #include "graphics/ps_services.h"
 

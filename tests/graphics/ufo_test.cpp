@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/embedded_objects.h"
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "foundation/ufo_services.h"
 #include "foundation/ufo_text_services.h"
 #include "frame_fixtures.h"

@@ -7,8 +7,8 @@
 
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
-#include "foundation/errors.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_animation.h"
 #include "numeric/evaluator.h"

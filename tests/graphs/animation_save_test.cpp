@@ -10,9 +10,9 @@
 #include <string>
 
 #include "animation_fixture.h"
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
-#include "foundation/numbers.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
 #include "graphics/tool_output.h"
 #include "graphs/animation_save.h"
 #include "shell/file_dialog_services.h"

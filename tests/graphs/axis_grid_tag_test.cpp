@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "engine/owned_obj.h"
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "numeric/evaluator.h"
-#include "foundation/errors.h"
-#include "foundation/knowledge.h"
-#include "foundation/predefined.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/predefined.h"
 #include "graph_fixture.h"
 #include "graphs/axis_plot.h"
 #include "graphs/contour_plot.h"

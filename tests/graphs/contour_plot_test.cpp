@@ -8,7 +8,7 @@
 #include <string>
 
 #include "contour_fixture.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/sheet_cache.h"
 #include "numeric/evaluator.h"

@@ -5,8 +5,8 @@
 
 #include "display/notebook_view.h"
 #include "display/size_draw.h"
-#include "foundation/predefined_quiet.h"
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined_quiet.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "graphics/zone_ops.h"
 #include "graphs/background_render.h"
 #include "graphs/depth_sort.h"

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 #include "graphs/field_plot.h"
 #include "graphs/graph_records.h"
 #include "graphs/multi_range.h"

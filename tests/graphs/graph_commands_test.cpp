@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/multi_step.h"
-#include "foundation/errors.h"
-#include "foundation/selection.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/selection.h"
 #include "graph_fixture.h"
 #include "graphs/example_services.h"
 #include "graphs/graph_commands.h"

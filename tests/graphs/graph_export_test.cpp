@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/errors.h"
-#include "foundation/streams.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
 #include "graph_fixture.h"
 #include "graphics/eps_preview.h"
 #include "graphics/pict_player.h"
@@ -21,8 +21,8 @@
 #include "graphs/grid_plot.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/surface_plot.h"
-#include "foundation/predefined.h"
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "numeric/evaluator.h"
 #include "platform/illustration_prolog.h"
 #include "platform/image_compare.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
 #include "graph_mouse_fixture.h"
 #include "graphs/fixed_point.h"

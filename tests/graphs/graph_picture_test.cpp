@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graph_fixture.h"
 #include "graphics/pict_format.h"
 #include "graphics/pict_player.h"

@@ -1,9 +1,9 @@
 // Graph records and the plotting limits made from their frames, ranges and pop-ups.
 #include <cmath>
 
-#include "foundation/knowledge.h"
+#include "foundation/knowledge/knowledge.h"
 #include "graph_fixture.h"
-#include "foundation/selection.h"
+#include "foundation/interaction/selection.h"
 #include "graphs/graph_lookup.h"
 #include "shell/menus.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/conclusions.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graph_fixture.h"
 #include "graphs/grid_plot.h"
 #include "notebook/file_format.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/errors.h"
-#include "foundation/predefined.h"
-#include "foundation/predefined_quiet.h"
-#include "foundation/selection.h"
-#include "foundation/undo.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/predefined_quiet.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/interaction/undo.h"
 #include "graph_fixture.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_vars.h"

@@ -1,8 +1,8 @@
 // New graphs from the selection: kinds, variables, declarations, curves and automatic ranges.
 #include <cmath>
 
-#include "foundation/selection.h"
-#include "foundation/undo.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/interaction/undo.h"
 #include "graph_fixture.h"
 #include "graphs/auto_range.h"
 #include "graphs/example_services.h"

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <string>
 
-#include "foundation/knowledge.h"
+#include "foundation/knowledge/knowledge.h"
 #include "graph_fixture.h"
 #include "graphs/fixed_point.h"
 #include "numeric/evaluator.h"

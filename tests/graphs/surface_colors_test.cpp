@@ -4,7 +4,7 @@
 #include <limits>
 #include <numbers>
 
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "graph_fixture.h"
 #include "graphics/complex_color.h"
 #include "graphs/surface_colors.h"

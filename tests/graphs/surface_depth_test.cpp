@@ -2,7 +2,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graph_fixture.h"
 #include "graphs/depth_sort.h"
 #include "graphs/graph_drawing.h"

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "display/statement_body_services.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graph_fixture.h"
 #include "graphics/colors.h"
 #include "graphs/graph_drawing.h"

@@ -13,7 +13,7 @@
 #include "engine/polynomials.h"
 #include "engine/simplify.h"
 #include "engine/transform.h"
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "rule_checker.h"
 
 namespace integraltest {

@@ -1,6 +1,6 @@
 // The integrator: integral nodes, the handlers, the table's dialogs and the expansion of
 // integrals of quotients.
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "integral_fixture.h"
 #include "integrals/integral_table.h"
 

@@ -10,8 +10,8 @@
 #include "engine/propagation.h"
 #include "engine/replay.h"
 #include "engine/replay_queue.h"
-#include "foundation/active_notebook.h"
-#include "foundation/errors.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/errors.h"
 #include "integral_fixture.h"
 
 namespace integraltest {

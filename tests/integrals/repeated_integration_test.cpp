@@ -7,7 +7,7 @@
 #include "end_to_end.h"
 #include "engine/replay.h"
 #include "engine/simplify.h"
-#include "foundation/undo.h"
+#include "foundation/interaction/undo.h"
 #include "generated_integrands.h"
 
 namespace integraltest {

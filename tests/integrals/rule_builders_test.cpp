@@ -4,7 +4,7 @@
 
 #include "engine/equivalence.h"
 #include "engine/transform.h"
-#include "foundation/popup_record.h"
+#include "foundation/objects/popup_record.h"
 #include "integral_fixture.h"
 #include "integrals/rule_builders.h"
 

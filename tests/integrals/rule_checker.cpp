@@ -10,8 +10,8 @@
 #include "engine/derivative.h"
 #include "engine/owned_obj.h"
 #include "engine/transform.h"
-#include "foundation/constructors.h"
-#include "foundation/errors.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
 #include "numeric/evaluator.h"
 #include "rule_domains.h"
 

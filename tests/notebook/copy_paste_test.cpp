@@ -1,7 +1,7 @@
 // Copy and Paste of notebook text: blocks and levels, premises left behind, several parts, and
 // pasted text from outside that must not change the notebook's frame.
-#include "foundation/clipboard.h"
-#include "foundation/constructors.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/objects/constructors.h"
 #include "notebook/copy_paste.h"
 #include "notebook/tables.h"
 #include "notebook_fixture.h"

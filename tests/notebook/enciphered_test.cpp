@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "notebook/enciphered.h"
 #include "notebook_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/steps.h"
-#include "foundation/constructors.h"
-#include "foundation/declarations.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
 #include "notebook/enciphered.h"
 #include "notebook/statements.h"
 #include "notebook_fixture.h"

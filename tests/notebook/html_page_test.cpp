@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/clipboard.h"
-#include "foundation/memory.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/objects/memory.h"
 #include "notebook/html_page.h"
 #include "notebook_fixture.h"
 

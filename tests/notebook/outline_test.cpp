@@ -1,7 +1,7 @@
 // Outline commands on a theory of assumptions given as "name:level" (i for inline).
 #include <gtest/gtest.h>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "notebook/outline.h"
 #include "notebook_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "engine/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "engine/manip_host_services.h"
-#include "foundation/declarations.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/notebook_services.h"
 #include "notebook/install.h"
 #include "notebook/prefs.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "fuzz/notebook_round_trip.h"
 #include "notebook/enciphered.h"
 #include "notebook_fixture.h"

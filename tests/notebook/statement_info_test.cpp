@@ -1,6 +1,6 @@
 // Get Info: descriptions, counts, matrix sizes and the premises More Info lists.
 #include "engine/conclusions.h"
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "notebook/statement_info.h"
 #include "notebook_fixture.h"
 

@@ -3,10 +3,10 @@
 #include <limits>
 #include <random>
 
-#include "foundation/clipboard.h"
-#include "foundation/constructors.h"
-#include "foundation/undo.h"
-#include "foundation/declarations.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/interaction/undo.h"
+#include "foundation/knowledge/declarations.h"
 #include "notebook/table_commands.h"
 #include "notebook/table_fields.h"
 #include "notebook/table_text.h"

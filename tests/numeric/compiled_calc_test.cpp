@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "numeric/compiled_calc.h"
 #include "numeric/eval_fixture.h"
 #include "numeric/roots.h"

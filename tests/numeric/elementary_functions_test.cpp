@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/complex.h"
 #include "numeric/elementary_functions.h"
 #include "numeric/stack_arith.h"

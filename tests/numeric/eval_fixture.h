@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "foundation/constructors.h"
-#include "foundation/knowledge.h"
-#include "foundation/knowledge_compile.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_fixture.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/evaluator.h"
 #include "numeric/value_stack.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <random>
 
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/bessel.h"
 #include "numeric/complex.h"
 #include "numeric/elementary_functions.h"

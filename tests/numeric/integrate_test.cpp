@@ -3,8 +3,8 @@
 #include <cmath>
 #include <map>
 
-#include "foundation/predefined.h"
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "numeric/eval_fixture.h"
 #include "numeric/integrate.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <map>
 
-#include "foundation/dialog_drivers.h"
-#include "foundation/predefined.h"
-#include "foundation/selection.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/interaction/selection.h"
 #include "numeric/eval_fixture.h"
 #include "numeric/fourier.h"
 #include "numeric/numeric_command_services.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "foundation/predefined.h"
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "numeric/bessel.h"
 #include "numeric/elementary_functions.h"
 #include "numeric/eval_fixture.h"

@@ -3,8 +3,8 @@
 #include <climits>
 #include <functional>
 
-#include "foundation/int_arith.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/int_arith.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/complex.h"
 #include "numeric/stack_arith.h"
 #include "numeric/stack_fixture.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "numeric/value_stack.h"
 
 namespace numerictest {

@@ -1,5 +1,5 @@
 // Numeric matrices: products, transposes, dot and cross products, indexing, inverses, determinants.
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/stack_arith.h"
 #include "numeric/stack_fixture.h"
 #include "numeric/stack_matrix.h"

@@ -2,8 +2,8 @@
 // of functions.
 #include <cmath>
 
-#include "foundation/predefined.h"
-#include "foundation/predefined_table.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "numeric/eval_fixture.h"
 #include "numeric/fourier.h"
 #include "numeric/ode.h"

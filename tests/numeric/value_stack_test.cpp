@@ -1,9 +1,9 @@
 // Value stack: entry layout, typed pushes and pops, rearranging, the free-space rule, objects.
 #include <climits>
 
-#include "foundation/constructors.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/notebook_fixture.h"
-#include "foundation/real_utils.h"
+#include "foundation/objects/real_utils.h"
 #include "numeric/stack_fixture.h"
 
 namespace numerictest {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "platform/pixel_map.h"
 #include "qt_test_app.h"

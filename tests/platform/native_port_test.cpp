@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts.h"
 #include "graphics/patterns.h"
 #include "graphics/raster_surface.h"

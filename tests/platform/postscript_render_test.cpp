@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/streams.h"
+#include "foundation/streams/streams.h"
 #include "graphics/fonts.h"
 #include "graphics/pixel_map.h"
 #include "graphics/ps_port.h"

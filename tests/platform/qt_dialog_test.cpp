@@ -11,7 +11,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts.h"
 #include "graphics/text_encodings.h"

@@ -10,7 +10,7 @@
 #include <QWheelEvent>
 
 #include "cells_view.h"
-#include "foundation/dialog_layouts.h"
+#include "foundation/interaction/dialog_layouts.h"
 #include "graphics/font_engine.h"
 #include "graphics/pixel_map.h"
 #include "platform/qt_shell.h"

@@ -18,7 +18,7 @@
 
 #include <map>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "platform/qt_file_dialogs.h"
 #include "platform/starters_download.h"
 #include "shell/file_dialog_services.h"

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <memory>
 
-#include "foundation/embedded_objects.h"
-#include "foundation/streams.h"
+#include "foundation/streams/embedded_objects.h"
+#include "foundation/streams/streams.h"
 #include "graphics/pixel_map.h"
 #include "graphics/ps_port.h"
 #include "graphics/ufo.h"

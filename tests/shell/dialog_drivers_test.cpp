@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "foundation/dialog_drivers.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "foundation/dialog_item_services.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "graphics/fonts.h"
 #include "shell/dialog_filter.h"
 #include "shell/dialog_items.h"

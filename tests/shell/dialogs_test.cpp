@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "foundation/dialog_runner.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "graphics/fonts.h"
 #include "shell/dialog_filter.h"
 #include "shell/dialog_items.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "shell/active_windows.h"
 #include "shell/events.h"

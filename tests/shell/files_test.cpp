@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "editor/text_catalogue.h"
-#include "foundation/errors.h"
-#include "foundation/scripted_dialog_host.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "shell/file_dialog_services.h"
 #include "shell/file_names.h"
 #include "shell/file_types.h"

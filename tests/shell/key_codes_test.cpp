@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "foundation/resource_strings.h"
+#include "foundation/interaction/resource_strings.h"
 #include "graphics/text_encodings.h"
 #include "shell/key_codes.h"
 

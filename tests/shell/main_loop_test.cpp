@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "foundation/memory.h"
+#include "foundation/objects/memory.h"
 #include "shell/dispatch.h"
 #include "shell/neighbour_services.h"
 

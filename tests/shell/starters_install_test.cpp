@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "shell/starters_download.h"
 
 namespace fs = std::filesystem;

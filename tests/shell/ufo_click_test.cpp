@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "graphics/pict_edit_services.h"
 #include "graphics/pict_format.h"
 #include "graphics/picture_editing.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "foundation/errors.h"
+#include "foundation/objects/errors.h"
 #include "shell/file_dialog_services.h"
 #include "shell/language.h"
 #include "shell/web_help.h"

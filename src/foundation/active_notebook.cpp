@@ -1,5 +1,0 @@
-// The active notebook and its main theory.
-#include "foundation/active_notebook.h"
-
-Notebook* ActiveNotebook = nullptr;
-Obj** MainTheory = nullptr;

@@ -1,0 +1,287 @@
+// The undo journal: recording, resetting, and Undo / Redo by exchanging each entry with the present.
+#include "foundation/interaction/undo.h"
+
+#include <string>
+
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/display_services.h"
+#include "foundation/graph_services.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
+#include "foundation/objects/tree.h"
+#include "foundation/undo_journal_services.h"
+
+Obj** modobj[kUndoEntries];
+Obj** modparent[kUndoEntries];
+int32_t modindex[kUndoEntries];
+uint8_t modmode[kUndoEntries];
+int32_t nmods = 0;
+uint8_t undoundo = 0;
+Notebook* modnotebook = nullptr;
+oUndoHooks gUndoHooks;
+
+namespace {
+
+bool gOverflow = false;
+int gSuspended = 0;          // slot saves are not recorded while above 0
+Obj** gInserted = nullptr;   // the statement the first entry records as inserted
+uint32_t gGeneration = 0;    // counts the resets
+std::string gUndoName;
+
+void DecodeRefs(Obj** h) {
+  if ((*h)->type == 'v') DecodeVar(h);
+}
+
+Obj** DecodedCopy(Obj** x) {
+  if (!x) return nullptr;
+  Obj** copy = DupObj(x);
+  decodeobj(copy);
+  return copy;
+}
+
+// Appends an entry when there is room (room = entries kept below `limit`); else notes the overflow.
+void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit) {
+  if (nmods >= limit) {
+    DisposeObjSilently(saved);
+    gOverflow = true;
+    return;
+  }
+  modobj[nmods] = saved;
+  modparent[nmods] = parent;
+  modindex[nmods] = index;
+  modmode[nmods] = kind;
+  ++nmods;
+}
+
+// Entries of the journal belong to one notebook: a save for another one starts afresh.
+void ClaimForActiveNotebook() {
+  if (nmods > 0 && modnotebook && modnotebook != ActiveNotebook) ResetUndo();
+  modnotebook = ActiveNotebook;
+}
+
+bool IsConclusionStatement(Obj** h) {
+  Obj** s = GetObjProp(h);
+  return s && (*s)->type == 'C';
+}
+
+void ReportChange(Obj** h) {
+  if (gUndoHooks.DeSizeObj) gUndoHooks.DeSizeObj(h);
+  if (!IsConclusionStatement(h) && gUndoHooks.ChangeObj) gUndoHooks.ChangeObj(h);
+  if (gUndoHooks.ScrollToObj) gUndoHooks.ScrollToObj(h);
+}
+
+void UndoEntry(int k) {
+  Obj** parent = modparent[k];
+  const int i = modindex[k];
+  switch (modmode[k]) {
+    case kUndoSlot: {
+      Obj** present = TakeObj(parent, i);
+      SetObj(parent, i, modobj[k]);
+      if (present && modobj[k] && IsProp(present) && gUndoHooks.StatementReplaced)
+        gUndoHooks.StatementReplaced(present, modobj[k]);
+      if (modobj[k]) ReportChange(modobj[k]);
+      if (present) decodeobj(present);
+      modobj[k] = present;
+      break;
+    }
+    case kUndoDeleted: {
+      Obj** s = modobj[k];
+      InsertObj(parent, i, s);
+      modobj[k] = nullptr;
+      modmode[k] = kUndoInserted;
+      ReportChange(s);
+      break;
+    }
+    case kUndoInserted: {
+      Obj** s = SubObj(parent, i);
+      decodeobj(s);
+      if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
+      if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(s);
+      Obj** taken = TakeObj(parent, i);
+      DeleteObj(parent, i, i + 1);
+      modobj[k] = taken;
+      modmode[k] = kUndoDeleted;
+      break;
+    }
+    default: oAssertionFailure("DoUndo");
+  }
+}
+
+}  // namespace
+
+void ResetUndo() {
+  const int n = nmods;
+  nmods = 0;  // first, so that disposing of the saved copies finds no entries to check
+  for (int k = 0; k < n; ++k) {
+    Obj** saved = modobj[k];
+    modobj[k] = nullptr;
+    DisposeObjSilently(saved);
+  }
+  undoundo = 0;
+  modnotebook = nullptr;
+  gOverflow = false;
+  gInserted = nullptr;
+  gUndoName.clear();
+  ++gGeneration;
+  if (gUndoHooks.eResetUndo) gUndoHooks.eResetUndo();
+}
+
+void UndoSave(Obj** parent, int i) {
+  if (gSuspended) return;
+  const short code = oCatchError([&] {
+    ClaimForActiveNotebook();
+    if (nmods >= kUndoEntries) {
+      gOverflow = true;
+      return;
+    }
+    Record(DecodedCopy(SubObj(parent, i)), parent, i, kUndoSlot, kUndoEntries);
+  });
+  if (code) ResetUndo();
+}
+
+void SingleUndoSave(Obj** x) {
+  ResetUndo();
+  UndoSave((*x)->parent, (*x)->index);
+}
+
+void UndoSavePropIns(Obj** s) {
+  ClaimForActiveNotebook();
+  if (nmods == 0) gInserted = s;
+  Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
+}
+
+void UndoForgetInsertion(Obj** s) {
+  auto inside = [s](Obj** p) {
+    for (; p; p = (*p)->parent)
+      if (p == s) return true;
+    return false;
+  };
+  int kept = 0;
+  for (int k = 0; k < nmods; ++k) {
+    const bool insertion = modmode[k] == kUndoInserted && modparent[k] == (*s)->parent && modindex[k] == (*s)->index;
+    if (insertion || inside(modparent[k])) {
+      DisposeObjSilently(modobj[k]);
+      continue;
+    }
+    modobj[kept] = modobj[k];
+    modparent[kept] = modparent[k];
+    modindex[kept] = modindex[k];
+    modmode[kept] = modmode[k];
+    ++kept;
+  }
+  for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
+  nmods = kept;
+  if (gInserted == s) gInserted = nullptr;
+}
+
+void UndoSavePropDel(Obj** s) {
+  const short code = oCatchError([&] {
+    ClaimForActiveNotebook();
+    if (nmods >= kUndoEntries) {
+      gOverflow = true;
+      return;
+    }
+    Record(DecodedCopy(s), (*s)->parent, (*s)->index, kUndoDeleted, kUndoEntries);
+  });
+  if (code) ResetUndo();
+}
+
+void ElevateUndo(Obj** node) {
+  for (int k = 0; k < nmods; ++k) {
+    if (modmode[k] != kUndoSlot || modparent[k] != node) continue;
+    Obj** copy = DecodedCopy(node);
+    SetObj(copy, modindex[k], modobj[k]);
+    modobj[k] = copy;
+    modparent[k] = (*node)->parent;
+    modindex[k] = (*node)->index;
+    return;
+  }
+}
+
+void decodeobj(Obj** x) {
+  if (!x) return;
+  if (IsLeaf(x)) {
+    DecodeRefs(x);
+    return;
+  }
+  for (int i = FirstSubObj(x); i < (*x)->count; ++i)
+    if (SubObj(x, i)) decodeobj(SubObj(x, i));
+}
+
+bool UndoOverflowed() { return gOverflow; }
+
+void DoUndo() { DoUndoOrRedo(undoundo != 0); }
+
+void DoUndoOrRedo(bool redo) {
+  if (gGraphServices.StopMovingGraphs) gGraphServices.StopMovingGraphs();
+  if (gUndoHooks.DoCommentUndo && gUndoHooks.DoCommentUndo()) return;
+  if (!ActiveNotebook || modnotebook != ActiveNotebook) return;
+  if (redo != (undoundo != 0)) return;  // nothing stands that way
+  if (gOverflow) {
+    // Some changes of the last command were not recorded: undoing the rest would leave a
+    // half-undone notebook, so nothing is done.
+    oErrorDialog(kErrUndoFull);
+    return;
+  }
+  if (gUndoHooks.DeDrawNotebook) gUndoHooks.DeDrawNotebook();
+  if (nmods == 0) return;
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
+  if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(nullptr);
+  if (undoundo == 0) {
+    for (int k = nmods - 1; k >= 0; --k) UndoEntry(k);
+  } else {
+    for (int k = 0; k < nmods; ++k) UndoEntry(k);
+  }
+  if (MainTheory && gKnowledgeServices.Compile) gKnowledgeServices.Compile(MainTheory);
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
+  undoundo = static_cast<uint8_t>(1 - undoundo);
+}
+
+void UndoNoticeDisposal(Obj** tree) {
+  for (int k = 0; k < nmods; ++k) {
+    for (Obj** p = modparent[k]; p; p = (*p)->parent) {
+      if (p == tree) {
+        ResetUndo();
+        return;
+      }
+    }
+  }
+}
+
+bool CanUndo(bool redo) {
+  return ActiveNotebook && modnotebook == ActiveNotebook && nmods > 0 && !gOverflow && redo == (undoundo != 0);
+}
+
+const std::string& UndoName() { return gUndoName; }
+void SetUndoName(const std::string& name) { gUndoName = name; }
+uint32_t UndoGeneration() { return gGeneration; }
+
+UndoSuspension::UndoSuspension(bool on) : on_(on) {
+  if (on_) ++gSuspended;
+}
+UndoSuspension::~UndoSuspension() {
+  if (on_) --gSuspended;
+}
+
+Obj** JournalInsertedStatement() {
+  if (!gInserted || undoundo || gOverflow || nmods == 0 || modnotebook != ActiveNotebook) return nullptr;
+  if (modmode[0] != kUndoInserted || modindex[0] >= (*modparent[0])->count ||
+      SubObj(modparent[0], modindex[0]) != gInserted)
+    return nullptr;
+  auto inside = [](Obj** h) {
+    for (; h; h = (*h)->parent)
+      if (h == gInserted) return true;
+    return false;
+  };
+  for (int k = 1; k < nmods; ++k)
+    if (modmode[k] != kUndoSlot || !inside(modparent[k])) return nullptr;
+  // Taking the statement out undoes every change inside it: those entries are not needed.
+  for (int k = nmods - 1; k >= 1; --k) {
+    Obj** saved = modobj[k];
+    modobj[k] = nullptr;
+    nmods = k;
+    DisposeObjSilently(saved);
+  }
+  return gInserted;
+}

@@ -1,0 +1,88 @@
+// The one-level undo journal: slot contents, deleted and inserted statements of the last command,
+// exchanged with the present state by Undo, so that a second Undo redoes.
+//
+// The journal belongs to one notebook. It is reset when a command starts, when a save would mix
+// two notebooks, and when a tree that holds a recorded parent is disposed of (closing a notebook
+// disposes of its main theory), so Undo never writes into freed records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/objects/obj.h"
+
+class Notebook;
+
+constexpr int kUndoEntries = 251;
+constexpr short kErrUndoFull = 13327;
+
+// Entry kinds.
+enum : uint8_t {
+  kUndoSlot = 2,       // the former content of a slot
+  kUndoDeleted = 3,    // a statement that was deleted (a decoded copy)
+  kUndoInserted = 4,   // a statement that was inserted (nothing saved)
+};
+
+extern Obj** modobj[kUndoEntries];
+extern Obj** modparent[kUndoEntries];
+extern int32_t modindex[kUndoEntries];
+extern uint8_t modmode[kUndoEntries];
+extern int32_t nmods;
+// 0: the next Undo walks backwards (undoes); 1: forwards (redoes).
+extern uint8_t undoundo;
+extern Notebook* modnotebook;
+
+// Empties the journal (disposing of what it saved) and resets the editor's undo.
+void ResetUndo();
+// Records the present content of slot i of parent. A save for another notebook than the one the
+// entries belong to resets the journal first.
+void UndoSave(Obj** parent, int i);
+// ResetUndo, then UndoSave of x's slot.
+void SingleUndoSave(Obj** x);
+// Records that statement s has just been inserted.
+void UndoSavePropIns(Obj** s);
+// Forgets the recorded insertion of statement s, and every entry inside it, before s is taken out
+// again by the command that inserted it; Undo then never touches the place s stood.
+void UndoForgetInsertion(Obj** s);
+// Records statement s before it is deleted.
+void UndoSavePropDel(Obj** s);
+// Widens the first slot entry whose parent is node to node itself.
+void ElevateUndo(Obj** node);
+// Turns every variable reference inside x back into a symbol.
+void decodeobj(Obj** x);
+// True when saves were dropped because the journal was full.
+bool UndoOverflowed();
+// The Undo command of the palette: undoes, or redoes what the last Undo undid. A journal that
+// dropped saves is refused with 13327 (nothing changes).
+void DoUndo();
+// Undo (redo false) or Redo (true) alone: nothing happens when the journal does not stand that
+// way (Undo after an Undo, Redo before one). A comment being edited takes either as its own undo.
+void DoUndoOrRedo(bool redo);
+// True when DoUndoOrRedo(redo) would change the active notebook.
+bool CanUndo(bool redo);
+// The name of what the journal holds ("Typing", "Factor", ...), set by the command that filled
+// it; empty after a reset.
+const std::string& UndoName();
+void SetUndoName(const std::string& name);
+// Counts the resets: a command that changed it started a new journal.
+uint32_t UndoGeneration();
+// While one is alive (and made with on true), slot saves are not recorded: the journal's
+// insertion of a statement being typed already undoes every change inside it. Statements
+// inserted or deleted meanwhile are still recorded (their indices matter to the insertion's).
+class UndoSuspension {
+ public:
+  explicit UndoSuspension(bool on);
+  ~UndoSuspension();
+  UndoSuspension(const UndoSuspension&) = delete;
+  UndoSuspension& operator=(const UndoSuspension&) = delete;
+
+ private:
+  bool on_;
+};
+// The statement a typing run goes on in: the one the journal's first entry inserted (still in
+// its place, not undone) when every later entry saves a slot inside it; those entries are dropped,
+// since taking the statement out undoes them. Null when the journal holds anything else.
+Obj** JournalInsertedStatement();
+// Called by disposal for every detached tree about to be freed: a journal with a parent inside it
+// is reset.
+void UndoNoticeDisposal(Obj** tree);

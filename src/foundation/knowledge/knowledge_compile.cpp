@@ -1,0 +1,334 @@
+// Compiling a theory: the encoding handlers, the compile entry points and the declaration check.
+#include "foundation/knowledge/knowledge_compile.h"
+
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/display_services.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/notebook_services.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/predefined.h"
+#include "foundation/shell_services.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
+#include "foundation/undo_services.h"
+
+bool ReCompile = true;
+bool ReMiniCompile = true;
+bool StrongCompile = false;
+bool CheckTheoryValidity = true;
+bool GroupDeSize = false;
+
+constinit ObjMsgTable<void(Obj**)> EncodeMsg("UnEncode");
+
+namespace {
+
+constexpr int kFunctionClass = kKindFunction;
+
+// A bool that holds a value for a scope and is restored on the way out, error or not.
+class FlagScope {
+ public:
+  FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag = value; }
+  ~FlagScope() { flag_ = saved_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
+// h was rewritten: its layout is dropped, or only its size flag while a whole notebook is compiled.
+void DropLayout(Obj** h) {
+  (*h)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  if (!GroupDeSize && gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(h);
+}
+
+void ElevateUndo(Obj** h) {
+  if (gUndoServices.ElevateUndo) gUndoServices.ElevateUndo(h);
+}
+
+void EncodeChildren(Obj** h) {
+  // The count is read again each time: a child may splice operands into h.
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) EncodeObj(SubObj(h, i));
+}
+
+void enAll(Obj** h) { EncodeChildren(h); }
+
+void enSym(Obj** h) { EEncodeVar(h, StrongCompile, !GroupDeSize); }
+
+void enNum(Obj** h) {
+  if (!StrongCompile) return;
+  EncodeNum(h);
+  DropLayout(h);
+  oTakeABreath();
+}
+
+void enParen(Obj** h) {
+  if (!StrongCompile) return;
+  Obj** content = (*h)->count > 0 ? SubObj(h, 0) : nullptr;
+  if (!content) return;
+  EncodeObj(content);
+  content = SubObj(h, 0);
+  if (!(*h)->parent) return;  // a detached parenthesis has no place to give its content
+  SetMe(h, content);
+  DropLayout(content);
+}
+
+void enVarDef(Obj** h) {
+  for (Obj** name = SubObj(h, 0); name && (*name)->type == '(' && (*name)->count > 0 && SubObj(name, 0);
+       name = SubObj(h, 0))
+    SetObj0(h, TakeObj0(name));
+}
+
+int ClassOf(Obj** h) { return AlgebraicClass(h); }
+
+void enFcall(Obj** h) {
+  EncodeChildren(h);
+  if ((*h)->count != 2) return;
+  Obj** function = SubObj(h, 0);
+  Obj** argument = SubObj(h, 1);
+  if (!function || !argument) return;
+  if (ClassOf(function) == kFunctionClass && ClassOf(argument) < kFunctionClass) return;
+  ElevateUndo(h);
+  (*h)->type = '*';
+  DropLayout(h);
+  Obj** parent = (*h)->parent;
+  if (!parent || (*parent)->type != '*') return;
+  // f·x inside a product: the two factors take the product node's place among its operands.
+  const int at = (*h)->index;
+  ElevateUndo(parent);
+  Obj** second = TakeObj1(h);
+  Obj** first = TakeObj0(h);
+  DeleteObj(parent, at, at + 1);
+  InsertObj(parent, at, second);
+  InsertObj(parent, at, first);
+  DropLayout(parent);
+}
+
+void enMult(Obj** h) {
+  EncodeChildren(h);
+  bool changed = false;
+  for (int i = (*h)->count - 2; i >= 0; --i) {
+    Obj** a = SubObj(h, i);
+    Obj** b = SubObj(h, i + 1);
+    if (!a || !b || ClassOf(a) != kFunctionClass || ClassOf(b) >= kFunctionClass) continue;
+    ElevateUndo(h);
+    changed = true;
+    if ((*h)->count == 2) {
+      (*h)->type = ';';
+      break;
+    }
+    Obj** argument = TakeObj(h, i + 1);
+    DeleteObj(h, i + 1, i + 2);
+    Obj** function = TakeObj(h, i);
+    Obj** call = NewBin(';', function, argument);
+    SetObj(h, i, call);
+  }
+  if (changed) DropLayout(h);
+}
+
+void enTable(Obj** h) {
+  Obj** header = (*h)->count > 0 ? SubObj(h, 0) : nullptr;
+  if (header) {
+    if ((*header)->type == '*' && (*header)->count == 2) {
+      (*header)->type = ';';
+      (*header)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+    }
+    if ((*header)->type == ';' && (*header)->count == 2) {
+      if (SubObj(header, 0)) EncodeObj(SubObj(header, 0));
+      header = SubObj(header, 1);
+    }
+    if (header) EncodeObj(header);
+  }
+  if (gNotebookServices.RefreshTable) gNotebookServices.RefreshTable(h);
+}
+
+const bool kEncodeHandlersRegistered = [] {
+  EncodeMsg.Register('\'', enSym);
+  EncodeMsg.Register('n', enNum);
+  EncodeMsg.Register('(', enParen);
+  EncodeMsg.Register('_', enAll);  // the base, then the subscript
+  EncodeMsg.Register('V', enVarDef);
+  EncodeMsg.Register('N', enTable);
+  EncodeMsg.Register(';', enFcall);
+  EncodeMsg.Register('*', enMult);
+  EncodeMsg.Register("ABCDFGHILMOPQRSTXYZ", enAll);
+  EncodeMsg.Register("?irmv`", enAll);
+  EncodeMsg.Register("!$%)+,-/:<=>[\\]^acdfjlpsx{|", enAll);
+  return true;
+}();
+
+// ---- Selection fix-ups around the encoding pass ----
+
+// Parentheses are about to disappear: a selected parenthesis becomes its selected content.
+void SelectParenContent(Obj*** object, long* position) {
+  if (*object && (**object)->type == '(' && (**object)->count > 0 && SubObj(*object, 0)) {
+    *object = SubObj(*object, 0);
+    *position = -1;
+  }
+}
+
+// A product may have become a call: a range of a call's operands becomes the whole call.
+void WidenCallRange(Obj*** object, long* position) {
+  if (*object && (**object)->type == ';' && *position >= 0) *position = -1;
+}
+
+void FixSelection(void (*fix)(Obj***, long*)) {
+  if (gNotebookServices.ForEachSelEntry) gNotebookServices.ForEachSelEntry(fix);
+}
+
+// The outermost container above t.
+Obj** Outermost(Obj** t) {
+  Obj** root = t;
+  for (Obj** p = (*t)->parent; p; p = (*p)->parent)
+    if (IsTheory(p)) root = p;
+  return root;
+}
+
+void Highlight(bool on) {
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(on);
+}
+
+// ---- Declaration check ----
+
+Obj** ParentContainerOf(Obj** c) {
+  Obj** p = (*c)->parent;
+  while (p && !IsTheory(p)) p = (*p)->parent;
+  return p;
+}
+
+void SelectAndShow(Obj** h) {
+  if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(h);
+  if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
+}
+
+void CheckDeclaration(Obj** container, Obj** decl) {
+  Obj** name = SubObj(decl, 0);
+  if (!name || (*name)->type == '?') return;
+  if ((*name)->type != '\'') {
+    SelectAndShow(name);
+    ErrorNObj(kErrNotAName, name);
+  }
+  Obj** found = VarLookup(container, name);
+  Obj** parent = ParentContainerOf(container);
+  Obj** other = found != decl ? found : parent ? VarLookup(parent, name) : nullptr;
+  if (!other) return;
+  // The other declaration is shown first, then this one, so both have been scrolled into view.
+  SelectAndShow(decl);
+  SelectAndShow(other && (*other)->parent ? other : decl);
+  ErrorNObjDialog(kErrDeclaredTwice, name);
+}
+
+}  // namespace
+
+void EncodeObj(Obj** h) {
+  if (!h) oAssertionFailure("EncodeObj1");
+  const unsigned type = (*h)->type;
+  if (type < 32 || type > 126) oAssertionFailure("EncodeObj2");
+  EncodeMsg[type](h);
+}
+
+void EncodeOneObj(Obj** h) {
+  if (!h) return;
+  if ((*h)->type == '\'') {
+    EncodeVar(h);
+  } else if ((*h)->type == 'n') {
+    EncodeNum(h);
+  }
+}
+
+void RequestReCompile() {
+  ReCompile = true;
+  ReMiniCompile = true;
+}
+
+void Compile(Obj** theory) {
+  // Whatever theory the caller was asking questions of stays current (its table is rebuilt).
+  TheoryScope keep;
+  // Every name of the pass is looked up in one table per container, not in a scan of it.
+  NameTableScope names;
+  QueryForNewNames = true;
+  for (;;) {
+    ReCompile = false;
+    ReallocAllKnowledge(theory);
+    MiniCompile(theory, true);
+    if (!ReCompile) break;
+    // A name was declared meanwhile (at the top of the main theory): compile everything again.
+    theory = Outermost(theory);
+  }
+  ckTheory(theory);
+}
+
+void MiniCompile(Obj** theory, bool strong) {
+  TheoryScope keep;
+  NameTableScope names;
+  if (strong) FixSelection(SelectParenContent);
+  {
+    FlagScope scope(StrongCompile, strong);
+    EncodeObj(theory);
+    FixSelection(WidenCallRange);
+    AcquireAllKnowledge(theory);
+  }
+}
+
+void VirginCompile(Obj** theory) {
+  {
+    FlagScope group(GroupDeSize, true);
+    Compile(theory);
+  }
+  ReCompile = ReMiniCompile = false;
+}
+
+void CheckReCompile() {
+  if (!MainTheory) return;
+  struct ClearFlags {
+    ~ClearFlags() { ReCompile = ReMiniCompile = false; }
+  } clear;
+  if (ReCompile) {
+    Compile(MainTheory);
+  } else if (ReMiniCompile) {
+    MiniCompile(MainTheory, false);
+  }
+}
+
+void CheckReMiniCompile() {
+  if (!MainTheory || !ReMiniCompile) return;
+  Highlight(false);
+  const short code = oCatchError([] {
+    FlagScope group(GroupDeSize, false);
+    MiniCompile(MainTheory, false);
+  });
+  ReMiniCompile = false;
+  Highlight(true);
+  oCheck(code);
+}
+
+void ForceReCompile() {
+  if (!MainTheory) return;
+  Highlight(false);
+  const short code = oCatchError([] {
+    FlagScope group(GroupDeSize, true);
+    Compile(MainTheory);
+  });
+  ReCompile = ReMiniCompile = false;
+  if (!code && gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(MainTheory);
+  Highlight(true);
+  oCheck(code);
+}
+
+void ckTheory(Obj** container) {
+  if (!CheckTheoryValidity) return;
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!s) continue;
+    if (IsTheory(s)) {
+      ckTheory(s);
+    } else if ((*s)->type == 'V') {
+      CheckDeclaration(container, s);
+    }
+  }
+}

@@ -1,0 +1,39 @@
+// Compiling a theory: binding names and tidying expressions in place, then building its knowledge.
+//
+// Edits do not compile at once: they set ReCompile or ReMiniCompile, and the compile runs when the
+// next command starts (CheckReCompile), before a window paints (CheckReMiniCompile), or after a
+// notebook is read or pasted (VirginCompile).
+#pragma once
+
+#include "foundation/objects/obj.h"
+
+// A full compile is due.
+extern bool ReCompile;
+// An encoding and knowledge pass is due.
+extern bool ReMiniCompile;
+// Set during the encoding pass of a full compile: parentheses and number texts are rewritten and
+// new names may be declared.
+extern bool StrongCompile;
+// While set, a full compile runs the declaration check.
+extern bool CheckTheoryValidity;
+// While set, rewrites drop only the size-valid flags; the caller lays the notebook out afterwards.
+extern bool GroupDeSize;
+
+// The per-type encoding handlers.
+extern ObjMsgTable<void(Obj**)> EncodeMsg;
+// Encodes h and everything in it; fatal "EncodeObj1" for null, "EncodeObj2" for a bad type.
+void EncodeObj(Obj** h);
+// Encodes a single leaf in place: a symbol is bound, a number text becomes a number.
+void EncodeOneObj(Obj** h);
+
+void Compile(Obj** theory);
+void MiniCompile(Obj** theory, bool strong);
+void VirginCompile(Obj** theory);
+void CheckReCompile();
+void CheckReMiniCompile();
+void ForceReCompile();
+// Asks for a full and a mini compile before the next command.
+void RequestReCompile();
+// The declaration check: 13201 as a dialog for a name declared twice along a chain of theories,
+// 13202 raised for a declaration whose name is not a name.
+void ckTheory(Obj** container);

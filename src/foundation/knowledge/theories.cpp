@@ -1,0 +1,402 @@
+// Containers of statements: placement, declarations at the top, New Case, row layout, recursion guard.
+#include "foundation/knowledge/theories.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/objects/active_notebook.h"
+#include "foundation/display_services.h"
+#include "foundation/engine_services.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/objects/memory.h"
+#include "foundation/notebook_services.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/shell_services.h"
+#include "foundation/objects/tree.h"
+#include "foundation/undo_services.h"
+
+namespace {
+
+constexpr short kErrCaseNotOneChain = 13197;
+constexpr int kOpenCollapseLevel = 250;
+
+int LevelOf(Obj** s) { return (*s)->level; }
+
+void ChangeNotebook() {
+  if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
+}
+
+void LiteDeSize(Obj** h) {
+  if (!h) return;
+  (*h)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(h);
+}
+
+// Puts s into container at index with level.
+void PlaceStatement(Obj** s, Obj** container, int index, int level) {
+  InsertObj(container, index, s);
+  (*s)->level = static_cast<uint8_t>(level);
+  LiteDeSize(s);
+  ChangeNotebook();
+}
+
+// Depth of a container below the root.
+int Depth(Obj** c) {
+  int depth = 0;
+  for (Obj** p = (*c)->parent; p; p = (*p)->parent) ++depth;
+  return depth;
+}
+
+// Statements recorded for undo during one New Case, so that each is recorded once.
+std::vector<Obj**> undoodlist;
+
+void RecordDeletionOnce(Obj** m) {
+  if (std::find(undoodlist.begin(), undoodlist.end(), m) != undoodlist.end()) return;
+  if (gUndoServices.UndoSavePropDel) gUndoServices.UndoSavePropDel(m);
+  undoodlist.push_back(m);
+}
+
+Obj** NewEmptyAssumption() { return NewAssumptionOf(NewUnk()); }
+
+}  // namespace
+
+Obj** NewAssumptionOf(Obj** expr) {
+  if (gEngineServices.NewAssum) return gEngineServices.NewAssum(expr);
+  // An assumption keeps its contingency list and steps in raw words after its expression.
+  Obj** a = NewObj('A', kConclusionSlots * kObjSlotSize);
+  (*a)->count = 1;
+  for (int i = 0; i < kConclusionSlots; ++i) Slot(a, i).ptr = nullptr;
+  SetObj0(a, expr);
+  return a;
+}
+
+int ClampOutlineLevel(int level) {
+  if (level == kInlineLevel) return level;
+  return std::clamp(level, 0, kMaxOutlineLevel);
+}
+
+int FirstProp(Obj** container) {
+  switch ((*container)->type) {
+    case 'M': return 2;
+    case 'T': return 1;
+    case 'G': return 76;
+    case 'Z': return 102;
+    default: oAssertionFailure("FirstProp");
+  }
+}
+
+Obj** LCTheory(Obj** a, Obj** b) {
+  for (Obj** p = b; p; p = (*p)->parent)
+    if (p == a) return a;
+  for (Obj** p = a; p; p = (*p)->parent)
+    if (p == b) return b;
+  return nullptr;
+}
+
+Obj** NewTheory() {
+  Obj** t = NewObj('T', kObjSlotSize);
+  (*t)->count = 1;
+  Slot(t, 0).ptr = nullptr;
+  return t;
+}
+
+Obj** NewMainTheory(Notebook* notebook) {
+  Obj** m = NewObj('M', 2 * kObjSlotSize);
+  (*m)->count = 2;
+  Slot(m, 0).ptr = nullptr;
+  Slot(m, 1).ptr = notebook;
+  return m;
+}
+
+// ---- Outline helpers ----
+
+int PropAndKids(Obj** container, int i) {
+  const int n = (*container)->count;
+  const int level = LevelOf(SubObj(container, i));
+  int j = i + 1;
+  if (level == kInlineLevel) {
+    while (j < n && LevelOf(SubObj(container, j)) == kInlineLevel) ++j;
+    return j;
+  }
+  while (j < n && LevelOf(SubObj(container, j)) > level) ++j;
+  return j;
+}
+
+int PropAndInlaws(Obj** container, int i) {
+  const int n = (*container)->count;
+  int j = i + 1;
+  while (j < n && LevelOf(SubObj(container, j)) == kInlineLevel) ++j;
+  return j;
+}
+
+Obj** StartOfRowProp(Obj** h) {
+  Obj** container = (*h)->parent;
+  if (!container) return h;
+  for (int i = (*h)->index; i >= FirstProp(container); --i)
+    if (LevelOf(SubObj(container, i)) != kInlineLevel) return SubObj(container, i);
+  oAssertionFailure("StartOfRowProp: All inline.");
+}
+
+// ---- Placing statements ----
+
+void AppendProp(Obj** s, Obj** theory) { PlaceStatement(s, theory, (*theory)->count, 0); }
+
+void GetPropInfo(Obj** anchor, Obj*** container, int* index, int* level) {
+  Obj** s = nullptr;
+  if (anchor) {
+    s = GetObjProp(anchor);
+    if (s && IsTheory(s) && (*s)->count == FirstProp(s)) {
+      *container = s;
+      *index = FirstProp(s);
+      *level = 0;
+      return;
+    }
+  } else {
+    std::vector<Obj**> selected;
+    if (gNotebookServices.SelectedObjects) selected = gNotebookServices.SelectedObjects();
+    if (selected.empty()) {
+      *container = MainTheory;
+      *index = MainTheory ? (*MainTheory)->count : 0;
+      *level = 0;
+      return;
+    }
+    s = GetObjProp(selected.front());
+  }
+  *container = s ? (*s)->parent : nullptr;
+  if (!*container) return;
+  *index = PropAndKids(*container, (*s)->index);
+  *level = LevelOf(s) == kInlineLevel ? LevelOf(StartOfRowProp(s)) : LevelOf(s);
+}
+
+void InsertProp(Obj** s, Obj** anchor) {
+  Obj** container = nullptr;
+  int index = 0, level = 0;
+  GetPropInfo(anchor, &container, &index, &level);
+  if (!container) oError(kErrBadInput);
+  PlaceStatement(s, container, index, level);
+}
+
+void InsertGraphProp(Obj** s, Obj** anchor) {
+  Obj** container = nullptr;
+  int index = 0, level = 0;
+  GetPropInfo(anchor, &container, &index, &level);
+  if (!container) oError(kErrBadInput);
+  PlaceStatement(s, container, index, ClampOutlineLevel(level + 1));
+}
+
+bool InsertDeclaration(Obj** decl, Obj** theory) {
+  Obj** root = theory;
+  while ((*root)->parent) root = (*root)->parent;
+  if ((*root)->type != 'M') oAssertionFailure("InsertDecl");
+  int index = FirstProp(theory);
+  int level = 0;
+  bool visible = true;
+  if (index < (*theory)->count && (*SubObj(theory, index))->type == 'Q') {
+    Obj** comment = SubObj(theory, index);
+    visible = ((*comment)->flags & kObjCollapsed) == 0;
+    index = PropAndInlaws(theory, index);
+    level = 1;
+  }
+  PlaceStatement(decl, theory, index, level);
+  return visible;
+}
+
+void PullOver(Obj** s, Obj** theory) {
+  Obj** p = (*s)->parent;
+  if (p == theory || !p) return;
+  const int i = (*s)->index;
+  const int base = LevelOf(s);
+  const int end = PropAndKids(p, i);
+  std::vector<Obj**> moved;
+  for (int k = i; k < end; ++k) {
+    Obj** m = TakeObj(p, i);
+    DeleteObj(p, i, i + 1);
+    RecordDeletionOnce(m);
+    int level = LevelOf(m);
+    if (level != kInlineLevel && base != kInlineLevel) level -= base;
+    InsertObj(theory, (*theory)->count, m);
+    (*m)->level = static_cast<uint8_t>(level);
+    moved.push_back(m);
+  }
+  if (base == kInlineLevel) (*s)->level = 0;
+  LiteDeSize(p);
+  LiteDeSize(theory);
+  ChangeNotebook();
+  // Conclusions follow their premises; other containers learn what they depended on.
+  for (Obj** m : moved) {
+    for (int k = FirstProp(p); k < (*p)->count; ++k) {
+      Obj** t = SubObj(p, k);
+      if ((*t)->type == 'C' && gEngineServices.DependsOn && gEngineServices.DependsOn(t, m)) {
+        PullOver(t, theory);
+        k = FirstProp(p) - 1;  // the statements moved up; look again from the start
+      } else if (IsTheory(t) && t != theory && gEngineServices.DQScan) {
+        gEngineServices.DQScan(t, m, 0);
+      }
+    }
+  }
+}
+
+namespace {
+
+// The statements of the selection, in order, each once.
+std::vector<Obj**> SelectedStatements() {
+  std::vector<Obj**> statements;
+  if (!gNotebookServices.SelectedObjects) return statements;
+  for (Obj** h : gNotebookServices.SelectedObjects()) {
+    Obj** s = GetObjProp(h);
+    if (s && (*s)->parent && std::find(statements.begin(), statements.end(), s) == statements.end())
+      statements.push_back(s);
+  }
+  return statements;
+}
+
+// True when moving s and its outline kids into a new theory placed in `inner` would move a
+// container into itself.
+bool WouldEncloseItself(Obj** s, Obj** inner) {
+  Obj** p = (*s)->parent;
+  const int end = PropAndKids(p, (*s)->index);
+  for (int k = (*s)->index; k < end; ++k) {
+    Obj** m = SubObj(p, k);
+    if (IsTheory(m) && LCTheory(m, inner) == m) return true;
+  }
+  return false;
+}
+
+void FinishNewCase(Obj** t, Obj** compileTarget) {
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
+  if (gDisplayServices.SizeObj) gDisplayServices.SizeObj(t);
+  if (gKnowledgeServices.Compile) gKnowledgeServices.Compile(compileTarget);
+  if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
+}
+
+void StartNewCase() {
+  if (gUndoServices.ResetUndo) gUndoServices.ResetUndo();
+  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
+}
+
+}  // namespace
+
+void DoNewCase() {
+  if (!MainTheory) return;
+  if (gKnowledgeServices.CheckReCompile) gKnowledgeServices.CheckReCompile();
+  const std::vector<Obj**> statements = SelectedStatements();
+
+  if (statements.empty()) {
+    Obj** t = NewTheory();
+    StartNewCase();
+    InsertProp(t, nullptr);
+    if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(t);
+    Obj** assumption = NewEmptyAssumption();
+    InsertObj(t, FirstProp(t), assumption);
+    if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(SubObj(assumption, 0));
+    FinishNewCase(t, t);
+    return;
+  }
+
+  // Check everything before anything changes.
+  Obj** deepest = (*statements.front())->parent;
+  Obj** outermost = deepest;
+  for (Obj** s : statements) {
+    Obj** c = (*s)->parent;
+    if (!LCTheory(c, deepest)) oError(kErrCaseNotOneChain);
+    if (Depth(c) > Depth(deepest)) deepest = c;
+    if (Depth(c) < Depth(outermost)) outermost = c;
+  }
+  for (Obj** s : statements)
+    if (WouldEncloseItself(s, deepest)) oError(kErrCaseNotOneChain);
+  Obj** anchor = nullptr;
+  for (Obj** s : statements)
+    if ((*s)->parent == deepest) {
+      anchor = s;
+      break;
+    }
+
+  Obj** t = NewTheory();
+  StartNewCase();
+  PlaceStatement(t, deepest, (*anchor)->index, LevelOf(anchor));
+  if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(t);
+  for (Obj** s : statements) PullOver(s, t);
+  FinishNewCase(t, outermost);
+  undoodlist.clear();
+}
+
+// ---- Display of a container ----
+
+int32_t SizeTheory(Obj** container, oZone* zone) {
+  const bool isCase = (*container)->type == 'T';
+  bool iconRoom = isCase && gDisplayServices.ShowsIcons && gDisplayServices.ShowsIcons();
+  const int32_t icon = gDisplayServices.IconSize ? gDisplayServices.IconSize() : 0;
+  int collapseLevel = kOpenCollapseLevel, currentLevel = 0;
+  int32_t rowHeight = 0, rowEnd = 0, x = zone->left, y = zone->top;
+  const int first = FirstProp(container);
+  for (int i = first; i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    Obj* o = *s;
+    const int level = o->level;
+    if (level < kInlineLevel) currentLevel = level;
+    if (collapseLevel < currentLevel) {
+      o->flags = static_cast<uint16_t>((o->flags | kObjHidden) & ~kObjSizeValid);
+      o->zone = oZone{};
+      continue;
+    }
+    o->flags &= static_cast<uint16_t>(~kObjHidden);
+    if (level < kInlineLevel) collapseLevel = kOpenCollapseLevel;
+    if (gDisplayServices.SizeObj) gDisplayServices.SizeObj(s);
+    o = *s;
+    const int32_t width = o->zone.right - o->zone.left;
+    const int32_t height = o->zone.bottom - o->zone.top;
+    if (level == kInlineLevel) {
+      rowHeight = std::max(rowHeight, height);
+    } else {
+      if (iconRoom && level == 0 && i > first) iconRoom = false;
+      y += rowHeight;
+      rowEnd = std::max(rowEnd, x);
+      x = level * icon + zone->left + (iconRoom ? icon + 2 : 0);
+      rowHeight = height;
+      if (o->flags & kObjCollapsed) {
+        rowHeight += 3;
+        collapseLevel = level;
+      }
+    }
+    o->zone.left = x;
+    o->zone.top = y;
+    o->zone.right = x + width;
+    o->zone.bottom = y + height;
+    x += width;
+  }
+  int32_t right = std::max(rowEnd, x);
+  if (isCase) right = (right + 34) / 32 * 32;
+  zone->right = right;
+  zone->bottom = y + rowHeight;
+  zone->axis = 8;
+  (*container)->zone = *zone;
+  return zone->right - zone->left;
+}
+
+void DrawTheory(Obj** container) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!((*s)->flags & kObjHidden) && gDisplayServices.DrawObj) gDisplayServices.DrawObj(s);
+  }
+}
+
+void EraseTheory(oZone* area, Obj** container) {
+  std::vector<oZone> statements;
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!((*s)->flags & kObjHidden)) statements.push_back((*s)->zone);
+  }
+  if (gDisplayServices.EraseAreaExcept) gDisplayServices.EraseAreaExcept(*area, statements);
+}
+
+// ---- Recursion guard ----
+
+void GoDeeper(Obj** h) {
+  StopWhenTooDeep(h);
+  oTakeABreath();
+}
+
+void StopWhenTooDeep(Obj** h) {
+  if (oStackOverflow()) ErrorNObj(kErrTooDeep, h);
+}

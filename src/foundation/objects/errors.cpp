@@ -1,0 +1,214 @@
+// Error frames, auxiliary error displays, message look-up and the fatal assertion.
+#include "foundation/objects/errors.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "foundation/interaction/alert_dialogs.h"
+#include "foundation/display_services.h"
+#include "foundation/interaction/resource_strings.h"
+#include "foundation/shell_services.h"
+
+short ErrorCount = 0;
+bool mInTrouble = false;
+oErrorAuxProc oErrorAux = nullptr;
+Obj** ErrorObj = nullptr;
+
+namespace {
+
+char gAuxText[256];
+std::string gFailedAction;
+std::string gAssertStr1 = "An internal check failed: ";
+std::string gAssertStr2 = ". The program will save your notebooks and quit.";
+
+constexpr const char* kAssertionTitle = "    !  !  !    ";
+
+[[noreturn]] void endProcess() {
+  if (gShellHooks.endProcess) gShellHooks.endProcess();
+  std::fflush(stderr);
+  std::_Exit(70);
+}
+
+[[noreturn]] void beepThriceAndEnd() {
+  for (int i = 0; i < 3; ++i) oBeep(30);
+  endProcess();
+}
+
+// floor(a / b) for b > 0, rounding toward minus infinity, for every a.
+long floorDiv(long a, long b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+// Item n of the lists from base on; null (the caller's fallback) for a list number no list has.
+const char* listItem(long base, long n) {
+  const long list = base + floorDiv(n, 32);
+  const long item = n - 32 * floorDiv(n, 32);
+  if (list < 0 || list > INT16_MAX) return nullptr;
+  return oFindResourceString(static_cast<int>(list), static_cast<int>(item));
+}
+
+}  // namespace
+
+void mNewErrFrame() {
+  if (ErrorCount >= kMaxErrorFrames) oError(kErrTooManyFrames);
+  ++ErrorCount;
+}
+
+void oEndCatchError() {
+  if (ErrorCount <= 0) {
+    oErrorAux = nullptr;
+    oAssertionFailure("Error Stack Underflow");
+  }
+  --ErrorCount;
+}
+
+void oError(short code) {
+  if (mInTrouble) beepThriceAndEnd();
+  if (ErrorCount <= 0) {
+    oErrorAux = nullptr;
+    oAssertionFailure("Error Stack Underflow");
+  }
+  --ErrorCount;
+  throw oErrorSignal{code};
+}
+
+void oCheck(short code) {
+  if (code != 0) oError(code);
+}
+
+void oDropError() {
+  oErrorAux = nullptr;
+  gFailedAction.clear();
+}
+
+oFailedAction::oFailedAction(long what, const std::string& name)
+    : what_(what), name_(name), unwinding_(std::uncaught_exceptions()) {
+  // A new action starts: an action left by an error nobody showed is forgotten.
+  gFailedAction.clear();
+}
+
+oFailedAction::~oFailedAction() {
+  if (std::uncaught_exceptions() <= unwinding_ || !gFailedAction.empty()) return;
+  std::string format = oGetString(what_);
+  const size_t at = format.find("%s");
+  if (at != std::string::npos) format.replace(at, 2, name_);
+  gFailedAction = format;
+}
+
+const std::string& oFailedActionText() { return gFailedAction; }
+
+void mErrorCountCheckup(short) {}
+
+void oErrorAuxString(const char* text) {
+  if (!text) {
+    gAuxText[0] = 0;
+    oErrorAux = nullptr;
+    return;
+  }
+  std::strncpy(gAuxText, text, 255);
+  gAuxText[255] = 0;
+  oErrorAux = oErrorAuxStringProc;
+}
+
+const char* oGetErrorAuxString() { return oErrorAux == oErrorAuxStringProc ? gAuxText : nullptr; }
+
+void SetErrorNObj(Obj** h) {
+  ErrorObj = h;
+  oErrorAux = errorauxproc;
+}
+
+void ResetErrorNObj() {
+  ErrorObj = nullptr;
+  oErrorAux = nullptr;
+}
+
+void ErrorNObj(short code, Obj** h) {
+  SetErrorNObj(h);
+  oError(code);
+}
+
+int ErrorNObjDialog(short code, Obj** h) {
+  SetErrorNObj(h);
+  int answer = oErrorDialog(code);
+  ResetErrorNObj();
+  return answer;
+}
+
+void errorauxproc(oGraphPort* port, oZone* zone) {
+  if (!ErrorObj || !*ErrorObj) return;
+  unsigned char type = *reinterpret_cast<unsigned char*>(*ErrorObj);
+  if (type < 32 || type > 125) return;
+  if (gDisplayServices.DrawErrorObj) gDisplayServices.DrawErrorObj(ErrorObj, port, zone);
+}
+
+void oErrorAuxStringProc(oGraphPort* port, oZone* zone) {
+  if (gShellHooks.drawErrorText) gShellHooks.drawErrorText(gAuxText, port, zone);
+}
+
+std::string oGetString(long n, bool* found) {
+  const char* text = listItem(256, n);
+  if (found) *found = text != nullptr;
+  return text ? text : "";
+}
+
+std::string oErrorString(short code) {
+  const char* text = listItem(10000, code);
+  if (text && *text) return text;
+  // Message 13092 is a format with one integer: only that one place is filled in.
+  const char* format = listItem(10000, kErrMissingMessage);
+  std::string pattern = format && *format ? format : "Error %d.";
+  std::string number = std::to_string(code);
+  size_t at = pattern.find("%d");
+  if (at != std::string::npos) pattern.replace(at, 2, number);
+  return pattern;
+}
+
+std::string oErrorDialogText(short code) {
+  const char* own = listItem(10000, code);
+  std::string text = oErrorString(code);
+  // The numbered fallback already names the number.
+  if (own && *own) text += " (" + std::to_string(code) + ")";
+  if (!gFailedAction.empty()) text = gFailedAction + ": " + text;
+  return text;
+}
+
+int oErrorDialog(short code) {
+  oBeep(10);
+  std::string message = oErrorDialogText(code);
+  gFailedAction.clear();
+  if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(true);
+  int answer = 0;
+  short failed = oCatchError([&] { answer = mRunAlert(803, message.c_str()); });
+  if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(false);
+  oCheck(failed);
+  return answer;
+}
+
+int oInfoDialog(short code) {
+  std::string message = oErrorString(code);
+  return mRunAlert(804, message.c_str());
+}
+
+void mInitErrors() {
+  bool found = false;
+  std::string s = oGetString(35, &found);
+  if (found) gAssertStr1 = s;
+  oTakeABreath();
+  s = oGetString(36, &found);
+  if (found) gAssertStr2 = s;
+}
+
+void mExitError() {}
+
+void oAssertionFailure(const char* label) {
+  if (mInTrouble) beepThriceAndEnd();
+  mInTrouble = true;
+  for (int i = 0; i < 3; ++i) oBeep(10);
+  std::string message = gAssertStr1 + (label ? label : "") + gAssertStr2;
+  if (message.size() > 255) message.resize(255);  // the alert's text is a length-prefixed string
+  std::fprintf(stderr, "Orvanta assertion: %s\n", label ? label : "");
+  RunAssertionAlert(kAssertionTitle, message.c_str());
+  if (gShellHooks.lifeboatQuit) gShellHooks.lifeboatQuit();
+  endProcess();
+}
