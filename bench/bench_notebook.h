@@ -18,7 +18,7 @@
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 struct BenchNotebook {
   // withCommands also sets up the algebra commands (Expand, Factor, matrices, Taylor, ...).

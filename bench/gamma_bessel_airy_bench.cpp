@@ -17,10 +17,10 @@
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "numeric/bessel.h"
-#include "numeric/evaluator.h"
-#include "numeric/gamma.h"
-#include "numeric/value_stack.h"
+#include "numeric/functions/bessel.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/functions/gamma.h"
+#include "numeric/evaluator/value_stack.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_GSL

@@ -31,7 +31,7 @@
 #include "integrals/generated_integrands.h"
 #include "integrals/integral_table.h"
 #include "integrals/integrate.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "ratio_reporter.h"
 
 namespace {

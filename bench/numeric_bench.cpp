@@ -21,11 +21,11 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/knowledge/predefined.h"
-#include "numeric/compiled_calc.h"
-#include "numeric/evaluator.h"
-#include "numeric/stack_arith.h"
-#include "numeric/stack_matrix.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/compiled_calc.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/stack_matrix.h"
+#include "numeric/evaluator/value_stack.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_MUPARSER

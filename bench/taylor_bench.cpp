@@ -24,7 +24,7 @@
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "bench_notebook.h"
 #include "ratio_reporter.h"
 

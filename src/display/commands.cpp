@@ -39,7 +39,7 @@
 #include "notebook/notebook_commands.h"
 #include "notebook/outline.h"
 #include "notebook/service_calls.h"
-#include "numeric/numeric_commands.h"
+#include "numeric/commands/numeric_commands.h"
 #include "shell/main_loop.h"
 #include "shell/palette.h"
 #include "shell/starters_download.h"

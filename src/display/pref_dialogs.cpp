@@ -25,7 +25,7 @@
 #include "graphics/colors.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "numeric/range_loop.h"
+#include "numeric/commands/range_loop.h"
 #include "shell/file_types.h"
 #include "shell/list_box.h"
 #include "shell/menus.h"

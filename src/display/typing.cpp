@@ -24,7 +24,7 @@
 #include "foundation/interaction/undo.h"
 #include "notebook/notebook.h"
 #include "notebook/outline.h"
-#include "numeric/nonscalar_functions.h"
+#include "numeric/functions/nonscalar_functions.h"
 #include "shell/events.h"
 
 InsertIJOptions gInsertIJ;

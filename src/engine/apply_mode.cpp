@@ -23,7 +23,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 bool ApplyMode = false;
 bool ReApplyingMode = false;

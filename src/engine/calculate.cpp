@@ -6,8 +6,8 @@
 #include "engine/simplify.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "foundation/objects/obj.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/predefined_math.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "numeric/numeric_services.h"
-#include "numeric/stack_arith.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "foundation/knowledge/predefined_math.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 uint8_t ExpandRecursive = 1;
 int32_t ExpandRecursiveCounter = 0;

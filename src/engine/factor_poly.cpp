@@ -21,8 +21,8 @@
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
-#include "numeric/complex.h"
-#include "numeric/evaluator.h"
+#include "numeric/functions/complex.h"
+#include "numeric/evaluator/evaluator.h"
 
 uint8_t UseCubicFormula = 0;
 uint8_t UseQuarticFormula = 0;

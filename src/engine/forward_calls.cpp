@@ -7,7 +7,7 @@
 #include "foundation/knowledge_services.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/tree.h"
-#include "numeric/integrate.h"
+#include "numeric/commands/integrate.h"
 
 oEngineForward gEngineForward;
 

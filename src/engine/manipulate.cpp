@@ -26,7 +26,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/undo.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 uint8_t inplace = 0;
 int32_t sNProps = 0;

@@ -32,8 +32,8 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
-#include "numeric/evaluator.h"
-#include "numeric/numeric_commands.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/numeric_commands.h"
 
 oGraphCommandServices gGraphCommandServices;
 

@@ -26,9 +26,9 @@
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "numeric/nonscalar_functions.h"
+#include "numeric/functions/nonscalar_functions.h"
 #include "numeric/numeric_command_services.h"
-#include "numeric/numeric_commands.h"
+#include "numeric/commands/numeric_commands.h"
 
 uint8_t CompleteSquareDone = 0, CompleteSquareOnLeft = 1;
 int32_t whichfactornow = 0;

@@ -2,7 +2,7 @@
 #include "engine/numeric_calls.h"
 
 #include "engine/number_guess.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/value_stack.h"
 
 cx PopValue(bool* isComplex) {
   *isComplex = TopType() == kStackComplex;

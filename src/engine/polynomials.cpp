@@ -18,7 +18,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 Obj** PolynomialVar = nullptr;
 uint8_t AlwaysPartialFractions = 0;

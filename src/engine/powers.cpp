@@ -5,7 +5,7 @@
 
 #include "engine/algebraic_class.h"
 #include "engine/numeric_calls.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "engine/owned_obj.h"
 #include "engine/simplify.h"
 #include "engine/unwrap.h"
@@ -14,7 +14,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/tree.h"
-#include "numeric/stack_arith.h"
+#include "numeric/evaluator/stack_arith.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
-#include "numeric/stack_arith.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/stack_arith.h"
 
 namespace {
 

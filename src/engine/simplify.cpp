@@ -23,9 +23,9 @@
 #include "foundation/shell_services.h"
 #include "foundation/simplifier_services.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
-#include "numeric/stack_arith.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

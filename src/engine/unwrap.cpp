@@ -21,7 +21,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 std::vector<FrontierEntry> frontiers;
 ReplayCases gReplayCases;

@@ -17,7 +17,7 @@
 #include "foundation/objects/tree.h"
 #include "graphs/graph_animation.h"
 #include "graphs/graph_record.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

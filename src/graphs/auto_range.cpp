@@ -17,9 +17,9 @@
 #include "foundation/objects/tree.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
-#include "numeric/eval_guards.h"
-#include "numeric/evaluator.h"
-#include "numeric/range_loop.h"
+#include "numeric/evaluator/eval_guards.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/range_loop.h"
 
 namespace {
 

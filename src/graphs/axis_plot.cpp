@@ -24,7 +24,7 @@
 #include "graphs/draw_value.h"
 #include "graphs/fixed_point.h"
 #include "graphs/plot_record.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

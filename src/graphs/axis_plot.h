@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "foundation/objects/obj.h"
-#include "numeric/range_loop.h"
+#include "numeric/commands/range_loop.h"
 
 enum : short { kErrBadAxisRange = 13176 };
 enum : int32_t { kAxisLinear = -2, kAxisDecades = -1, kAxisValueSpace = -3 };

@@ -17,8 +17,8 @@
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
 #include "graphs/sheet_cache.h"
-#include "numeric/evaluator.h"
-#include "numeric/range_loop.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/range_loop.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
 #include "graphs/scatter_plot.h"
-#include "numeric/compiled_calc.h"
-#include "numeric/evaluator.h"
-#include "numeric/range_loop.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/compiled_calc.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/range_loop.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/plot_limits.h"
-#include "numeric/range_loop.h"
+#include "numeric/commands/range_loop.h"
 #include "shell/platform.h"
 
 bool gInhibitBarGraph = false;

@@ -22,7 +22,7 @@
 #include "graphs/multi_range.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

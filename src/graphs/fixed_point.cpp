@@ -9,7 +9,7 @@
 #include "foundation/shell_services.h"
 #include "graphics/colors.h"
 #include "graphs/plot_limits.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 ProjectionState gProjection{};
 

@@ -36,8 +36,8 @@
 #include "graphs/plot_limits.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "numeric/evaluator.h"
-#include "numeric/range_loop.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/range_loop.h"
 #include "shell/yield.h"
 
 size_t gAnimationFrameBudget = size_t{512} << 20;

@@ -16,7 +16,7 @@
 #include "graphs/graph_zoom.h"
 #include "graphs/plot_limits.h"
 #include "graphs/sheet_cache.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "shell/pane.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
 #include "notebook/notebook.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "shell/events.h"
 #include "shell/pane.h"
 #include "shell/yield.h"

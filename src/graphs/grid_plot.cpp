@@ -16,7 +16,7 @@
 #include "graphs/curve_plot.h"
 #include "graphs/depth_sort.h"
 #include "graphs/plot_record.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

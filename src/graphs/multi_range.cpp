@@ -8,7 +8,7 @@
 #include "foundation/objects/memory.h"
 #include "foundation/objects/tree.h"
 #include "graphs/curve_cache.h"
-#include "numeric/range_loop.h"
+#include "numeric/commands/range_loop.h"
 
 namespace {
 

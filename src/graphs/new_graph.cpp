@@ -38,7 +38,7 @@
 #include "graphs/new_graph_build.h"
 #include "graphs/surface_plot.h"
 #include "graphs/plot_record.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "notebook/comments.h"
 #include "notebook/prefs.h"
 #include "shell/menus.h"

@@ -16,7 +16,7 @@
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph_build.h"
 #include "notebook/tables.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

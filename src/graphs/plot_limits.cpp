@@ -10,7 +10,7 @@
 #include "foundation/objects/real_utils.h"
 #include "graphs/fixed_point.h"
 #include "graphs/graph_record.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 PlotLimits gLimits;
 

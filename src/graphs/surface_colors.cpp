@@ -8,7 +8,7 @@
 #include "graphics/complex_color.h"
 #include "graphs/plot_record.h"
 #include "graphs/surface_plot.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "graphs/sheet_cache.h"
 #include "graphs/surface_plot.h"
 #include "graphs/surface_sampling.h"
-#include "numeric/range_loop.h"
+#include "numeric/commands/range_loop.h"
 
 namespace {
 

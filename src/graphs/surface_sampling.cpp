@@ -8,7 +8,7 @@
 #include "graphs/curve_plot.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/surface_colors.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 Obj** SurfaceSheet(Obj** plot) {
   Obj** sch = Slot(plot, 0).obj;

@@ -19,7 +19,7 @@
 #include "foundation/objects/tree.h"
 #include "integrals/integrate.h"
 #include "integrals/node_type.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "foundation/objects/tree.h"
 #include "integrals/node_type.h"
 #include "integrals/rule_conditions.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 Obj** integrationrule[kRuleSlots + 1];
 Obj** irule[kRuleSlots + 1];

@@ -10,7 +10,7 @@
 #include "foundation/objects/tree.h"
 #include "integrals/integral_table.h"
 #include "integrals/rule_builders.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "notebook/table_commands.h"
 #include "notebook/table_records.h"
 #include "notebook/typing_services.h"
-#include "numeric/evaluator.h"
-#include "numeric/integrate.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/integrate.h"
 #include "numeric/numeric_services.h"
 #include "shell/events.h"
 

@@ -8,8 +8,8 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
-#include "numeric/evaluator.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "notebook/statements.h"
 #include "notebook/table_records.h"
 #include "notebook/typing_services.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 oOStream* putstream = nullptr;
 int32_t ShouldNewLineHere = 0;

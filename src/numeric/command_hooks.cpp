@@ -7,7 +7,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "numeric/numeric_command_services.h"
-#include "numeric/numeric_commands.h"
+#include "numeric/commands/numeric_commands.h"
 
 oNumericCommandServices gNumericCommandServices;
 

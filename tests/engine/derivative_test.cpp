@@ -4,7 +4,7 @@
 
 #include "algebra_fixture.h"
 #include "engine/derivative.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace enginetest {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/modular_value.h"
 #include "engine/replay.h"
 #include "engine/steps.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace enginetest {
 namespace {

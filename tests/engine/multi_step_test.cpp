@@ -14,7 +14,7 @@
 #include "foundation/notebook_services.h"
 #include "foundation/objects/tree.h"
 #include "numeric/numeric_command_services.h"
-#include "numeric/numeric_commands.h"
+#include "numeric/commands/numeric_commands.h"
 
 namespace enginetest {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/owned_obj.h"
 #include "engine/simplify_fixture.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace enginetest {
 namespace {

@@ -18,7 +18,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/list_box_services.h"
 #include "foundation/interaction/var_list_box.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace enginetest {
 namespace {

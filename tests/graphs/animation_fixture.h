@@ -11,7 +11,7 @@
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_animation.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "shell/fake_platform.h"
 #include "shell/menus.h"
 #include "view_fixture.h"

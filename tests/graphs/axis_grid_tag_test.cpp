@@ -7,7 +7,7 @@
 
 #include "engine/owned_obj.h"
 #include "foundation/objects/constructors.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/predefined.h"

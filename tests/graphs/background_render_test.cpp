@@ -9,7 +9,7 @@
 #include "graphs/background_render.h"
 #include "graphs/example_services.h"
 #include "graphs/graph_drawing.h"
-#include "numeric/compiled_calc.h"
+#include "numeric/evaluator/compiled_calc.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"
 #include "shell/pane.h"

@@ -11,8 +11,8 @@
 #include "foundation/objects/errors.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/sheet_cache.h"
-#include "numeric/evaluator.h"
-#include "numeric/range_loop.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/range_loop.h"
 
 namespace graphtest {
 namespace {

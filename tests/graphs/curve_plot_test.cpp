@@ -5,7 +5,7 @@
 
 #include "graph_fixture.h"
 #include "graphics/ps_port.h"
-#include "numeric/compiled_calc.h"
+#include "numeric/evaluator/compiled_calc.h"
 
 namespace graphtest {
 namespace {

@@ -15,8 +15,8 @@
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "graphs/graph_drawing.h"
-#include "numeric/compiled_calc.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/compiled_calc.h"
+#include "numeric/evaluator/evaluator.h"
 #include "engine/forward_calls.h"
 #include "engine/simplify.h"
 

@@ -23,7 +23,7 @@
 #include "graphs/surface_plot.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/predefined_table.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "platform/illustration_prolog.h"
 #include "platform/image_compare.h"
 #include "platform/loose_compare.h"

@@ -15,7 +15,7 @@
 #include "graphs/graph_spin.h"
 #include "graphs/graph_zoom.h"
 #include "graphs/surface_plot.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "platform/pixel_map.h"
 #include "shell/fake_platform.h"
 #include "shell/pane.h"

@@ -6,7 +6,7 @@
 #include "graph_mouse_fixture.h"
 #include "graphics/zone_ops.h"
 #include "graphs/graph_buttons.h"
-#include "numeric/compiled_calc.h"
+#include "numeric/evaluator/compiled_calc.h"
 
 namespace graphtest {
 namespace {

@@ -18,7 +18,7 @@
 #include "notebook/prefs.h"
 #include "notebook/tables.h"
 #include "notebook/text_writer.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace graphtest {
 namespace {

@@ -13,7 +13,7 @@
 #include "graphs/new_graph.h"
 #include "notebook/tables.h"
 #include "notebook/text_writer.h"
-#include "numeric/numeric_commands.h"
+#include "numeric/commands/numeric_commands.h"
 #include "shell/list_box.h"
 
 namespace graphtest {

@@ -12,7 +12,7 @@
 #include "engine/transform.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 #include "rule_domains.h"
 
 namespace integraltest {

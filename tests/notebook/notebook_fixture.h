@@ -26,8 +26,8 @@
 #include "notebook/notebook_host_services.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
-#include "numeric/evaluator.h"
-#include "numeric/integrate.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/integrate.h"
 #include "numeric/numeric_services.h"
 
 namespace nbtest {

@@ -10,8 +10,8 @@
 #include "notebook/install.h"
 #include "notebook/prefs.h"
 #include "notebook_fixture.h"
-#include "numeric/evaluator.h"
-#include "numeric/integrate.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/integrate.h"
 #include "numeric/numeric_services.h"
 #include "shell/language.h"
 

@@ -13,7 +13,7 @@
 #include "notebook/tables.h"
 #include "notebook_fixture.h"
 #include "numeric/numeric_command_services.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace nbtest {
 namespace {

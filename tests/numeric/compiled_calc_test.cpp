@@ -9,9 +9,9 @@
 #include <string>
 
 #include "foundation/knowledge/predefined_table.h"
-#include "numeric/compiled_calc.h"
+#include "numeric/evaluator/compiled_calc.h"
 #include "numeric/eval_fixture.h"
-#include "numeric/roots.h"
+#include "numeric/commands/roots.h"
 
 namespace numerictest {
 namespace {

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "foundation/objects/real_utils.h"
-#include "numeric/complex.h"
-#include "numeric/elementary_functions.h"
-#include "numeric/stack_arith.h"
+#include "numeric/functions/complex.h"
+#include "numeric/functions/elementary_functions.h"
+#include "numeric/evaluator/stack_arith.h"
 #include "numeric/stack_fixture.h"
 
 namespace numerictest {

@@ -8,8 +8,8 @@
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_fixture.h"
 #include "foundation/objects/real_utils.h"
-#include "numeric/evaluator.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace numerictest {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "numeric/eval_fixture.h"
-#include "numeric/eval_guards.h"
+#include "numeric/evaluator/eval_guards.h"
 #include "numeric/numeric_services.h"
-#include "numeric/range_loop.h"
-#include "numeric/stack_arith.h"
-#include "numeric/stack_matrix.h"
+#include "numeric/commands/range_loop.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/stack_matrix.h"
 
 namespace numerictest {
 namespace {

@@ -6,11 +6,11 @@
 #include <random>
 
 #include "foundation/objects/real_utils.h"
-#include "numeric/bessel.h"
-#include "numeric/complex.h"
-#include "numeric/elementary_functions.h"
-#include "numeric/gamma.h"
-#include "numeric/value_stack.h"
+#include "numeric/functions/bessel.h"
+#include "numeric/functions/complex.h"
+#include "numeric/functions/elementary_functions.h"
+#include "numeric/functions/gamma.h"
+#include "numeric/evaluator/value_stack.h"
 #include "stack_fixture.h"
 
 namespace {

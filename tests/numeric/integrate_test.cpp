@@ -6,7 +6,7 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "numeric/eval_fixture.h"
-#include "numeric/integrate.h"
+#include "numeric/commands/integrate.h"
 
 namespace numerictest {
 namespace {

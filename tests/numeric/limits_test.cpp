@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "numeric/eval_fixture.h"
-#include "numeric/limits.h"
+#include "numeric/commands/limits.h"
 
 namespace numerictest {
 namespace {

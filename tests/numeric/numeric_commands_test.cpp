@@ -7,11 +7,11 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/interaction/selection.h"
 #include "numeric/eval_fixture.h"
-#include "numeric/fourier.h"
+#include "numeric/commands/fourier.h"
 #include "numeric/numeric_command_services.h"
-#include "numeric/numeric_commands.h"
-#include "numeric/ode.h"
-#include "numeric/roots.h"
+#include "numeric/commands/numeric_commands.h"
+#include "numeric/commands/ode.h"
+#include "numeric/commands/roots.h"
 
 namespace numerictest {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/predefined_table.h"
-#include "numeric/bessel.h"
-#include "numeric/elementary_functions.h"
+#include "numeric/functions/bessel.h"
+#include "numeric/functions/elementary_functions.h"
 #include "numeric/eval_fixture.h"
-#include "numeric/gamma_bessel_airy.h"
-#include "numeric/nonscalar_functions.h"
+#include "numeric/functions/gamma_bessel_airy.h"
+#include "numeric/functions/nonscalar_functions.h"
 
 namespace numerictest {
 namespace {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "numeric/eval_fixture.h"
-#include "numeric/range_loop.h"
+#include "numeric/commands/range_loop.h"
 
 namespace numerictest {
 namespace {

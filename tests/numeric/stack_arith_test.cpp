@@ -5,10 +5,10 @@
 
 #include "foundation/objects/int_arith.h"
 #include "foundation/objects/real_utils.h"
-#include "numeric/complex.h"
-#include "numeric/stack_arith.h"
+#include "numeric/functions/complex.h"
+#include "numeric/evaluator/stack_arith.h"
 #include "numeric/stack_fixture.h"
-#include "numeric/stack_matrix.h"
+#include "numeric/evaluator/stack_matrix.h"
 
 namespace numerictest {
 namespace {

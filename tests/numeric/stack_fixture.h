@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/objects/errors.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace numerictest {
 

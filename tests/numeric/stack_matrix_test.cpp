@@ -1,8 +1,8 @@
 // Numeric matrices: products, transposes, dot and cross products, indexing, inverses, determinants.
 #include "foundation/objects/real_utils.h"
-#include "numeric/stack_arith.h"
+#include "numeric/evaluator/stack_arith.h"
 #include "numeric/stack_fixture.h"
-#include "numeric/stack_matrix.h"
+#include "numeric/evaluator/stack_matrix.h"
 
 namespace numerictest {
 namespace {

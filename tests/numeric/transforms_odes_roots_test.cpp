@@ -5,9 +5,9 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "numeric/eval_fixture.h"
-#include "numeric/fourier.h"
-#include "numeric/ode.h"
-#include "numeric/roots.h"
+#include "numeric/commands/fourier.h"
+#include "numeric/commands/ode.h"
+#include "numeric/commands/roots.h"
 
 namespace numerictest {
 namespace {

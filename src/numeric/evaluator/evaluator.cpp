@@ -1,5 +1,5 @@
 // Computations and their entry points, temporary values, variables and predefined constants.
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +16,12 @@
 #include "foundation/objects/real_utils.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "numeric/compiled_calc.h"
-#include "numeric/eval_guards.h"
-#include "numeric/numeric_commands.h"
+#include "numeric/evaluator/compiled_calc.h"
+#include "numeric/evaluator/eval_guards.h"
+#include "numeric/commands/numeric_commands.h"
 #include "numeric/numeric_services.h"
-#include "numeric/stack_arith.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/value_stack.h"
 
 oNumericServices gNumericServices;
 bool ThruVars = true;

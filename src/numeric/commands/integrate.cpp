@@ -1,6 +1,6 @@
 // Numeric definite integrals: adaptive three-point Gauss-Legendre in which each interval is cut
 // in three around the coarser nodes, so every refinement reuses the values already computed.
-#include "numeric/integrate.h"
+#include "numeric/commands/integrate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,12 @@
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
-#include "numeric/complex.h"
-#include "numeric/eval_guards.h"
-#include "numeric/evaluator.h"
+#include "numeric/functions/complex.h"
+#include "numeric/evaluator/eval_guards.h"
+#include "numeric/evaluator/evaluator.h"
 #include "numeric/numeric_services.h"
-#include "numeric/stack_arith.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/evaluator.h"
 
 // Clears a variable's temporary value when the scope closes (errors of the clearing are dropped);
 // a null variable is nothing to clear.

@@ -11,10 +11,10 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "numeric/command_hooks.h"
-#include "numeric/evaluator.h"
-#include "numeric/numeric_commands.h"
-#include "numeric/range_loop.h"
-#include "numeric/roots.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/numeric_commands.h"
+#include "numeric/commands/range_loop.h"
+#include "numeric/commands/roots.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Range loops: initialisation within declared bounds, stepping, range statements and round steps.
-#include "numeric/range_loop.h"
+#include "numeric/commands/range_loop.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

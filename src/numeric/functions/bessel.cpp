@@ -1,6 +1,6 @@
 // Bessel functions of integer order and the Airy functions from Boost.Math, with the signs of
 // negative orders and arguments; the dispatch by order.
-#include "numeric/bessel.h"
+#include "numeric/functions/bessel.h"
 
 #include <boost/math/special_functions/airy.hpp>
 #include <boost/math/special_functions/bessel.hpp>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "foundation/objects/real_utils.h"
-#include "numeric/boost_math_errors.h"
+#include "numeric/functions/boost_math_errors.h"
 
 namespace {
 

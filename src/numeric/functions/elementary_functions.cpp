@@ -1,5 +1,5 @@
 // Real and complex formulas of the elementary predefined functions, by id.
-#include "numeric/elementary_functions.h"
+#include "numeric/functions/elementary_functions.h"
 
 #include <math.h>
 
@@ -8,8 +8,8 @@
 
 #include "foundation/objects/errors.h"
 #include "foundation/objects/real_utils.h"
-#include "numeric/complex.h"
-#include "numeric/gamma_bessel_airy.h"
+#include "numeric/functions/complex.h"
+#include "numeric/functions/gamma_bessel_airy.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "numeric/bessel.h"
+#include "numeric/functions/bessel.h"
 
 namespace {
 

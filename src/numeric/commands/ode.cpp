@@ -1,6 +1,6 @@
 // Systems of first-order ordinary differential equations: parsing the equations, checking the
 // range, and the fixed-step Runge-Kutta and Euler integration.
-#include "numeric/ode.h"
+#include "numeric/commands/ode.h"
 
 #include <cmath>
 
@@ -9,8 +9,8 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "numeric/eval_guards.h"
-#include "numeric/evaluator.h"
+#include "numeric/evaluator/eval_guards.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Limit estimation by sampling: short decimals, agreeing samples, trends to zero or infinity.
-#include "numeric/limits.h"
+#include "numeric/commands/limits.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/objects/tree.h"
-#include "numeric/evaluator.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Vectors and matrices on the value stack: views, assembly, transposes, products, indexing and LU.
-#include "numeric/stack_matrix.h"
+#include "numeric/evaluator/stack_matrix.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 #include "foundation/objects/errors.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "numeric/complex.h"
-#include "numeric/stack_arith.h"
-#include "numeric/value_stack.h"
+#include "numeric/functions/complex.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

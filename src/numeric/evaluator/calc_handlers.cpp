@@ -7,14 +7,14 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "numeric/eval_guards.h"
-#include "numeric/evaluator.h"
-#include "numeric/gamma.h"
-#include "numeric/integrate.h"
-#include "numeric/limits.h"
-#include "numeric/stack_arith.h"
-#include "numeric/stack_matrix.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/eval_guards.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/functions/gamma.h"
+#include "numeric/commands/integrate.h"
+#include "numeric/commands/limits.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/stack_matrix.h"
+#include "numeric/evaluator/value_stack.h"
 
 // A node type without a numeric value (a lone range or sum operator, and types whose evaluator is
 // not there) names itself in error 13244.

@@ -1,14 +1,14 @@
 // Gamma, the Bessel functions of order 0 and the Airy functions as predefined functions by id.
-#include "numeric/gamma_bessel_airy.h"
+#include "numeric/functions/gamma_bessel_airy.h"
 
 #include <cmath>
 
 #include "foundation/objects/errors.h"
 #include "foundation/objects/real_utils.h"
-#include "numeric/bessel.h"
-#include "numeric/elementary_functions.h"
-#include "numeric/gamma.h"
-#include "numeric/value_stack.h"
+#include "numeric/functions/bessel.h"
+#include "numeric/functions/elementary_functions.h"
+#include "numeric/functions/gamma.h"
+#include "numeric/evaluator/value_stack.h"
 
 double EvSpecialRealFunction(int id, double x) {
   switch (id) {

@@ -1,15 +1,15 @@
 // Factorials and the Gamma function: a factorial table, Boost.Math's Gamma of a real, and
 // Stirling's series with an upward shift and the reflection formula for a complex Gamma.
-#include "numeric/gamma.h"
+#include "numeric/functions/gamma.h"
 
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <complex>
 
 #include "foundation/objects/real_utils.h"
-#include "numeric/boost_math_errors.h"
-#include "numeric/complex.h"
-#include "numeric/value_stack.h"
+#include "numeric/functions/boost_math_errors.h"
+#include "numeric/functions/complex.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Predefined functions of lists, vectors and matrices: coordinate conversions, dimensions,
 // remainder, minimum and maximum, Beta, Newton's method and random numbers.
-#include "numeric/nonscalar_functions.h"
+#include "numeric/functions/nonscalar_functions.h"
 
 #include <cerrno>
 #include <cmath>
@@ -13,14 +13,14 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "numeric/complex.h"
-#include "numeric/elementary_functions.h"
-#include "numeric/eval_guards.h"
-#include "numeric/evaluator.h"
-#include "numeric/gamma.h"
+#include "numeric/functions/complex.h"
+#include "numeric/functions/elementary_functions.h"
+#include "numeric/evaluator/eval_guards.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/functions/gamma.h"
 #include "numeric/numeric_services.h"
-#include "numeric/stack_arith.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "foundation/objects/tree.h"
 #include "numeric/command_hooks.h"
 #include "numeric/numeric_command_services.h"
-#include "numeric/numeric_commands.h"
-#include "numeric/ode.h"
+#include "numeric/commands/numeric_commands.h"
+#include "numeric/commands/ode.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Discrete Fourier transforms: bit reversal then Danielson-Lanczos butterflies, in place.
-#include "numeric/fourier.h"
+#include "numeric/commands/fourier.h"
 
 #include <cmath>
 #include <utility>

@@ -1,5 +1,5 @@
 // The typed value stack: raw entries, typed pushes and pops, rearranging, and values as objects.
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/value_stack.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Arithmetic on the value stack, choosing the result kind from the operand kinds.
-#include "numeric/stack_arith.h"
+#include "numeric/evaluator/stack_arith.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,9 +10,9 @@
 #include "foundation/objects/errors.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "numeric/complex.h"
-#include "numeric/stack_matrix.h"
-#include "numeric/value_stack.h"
+#include "numeric/functions/complex.h"
+#include "numeric/evaluator/stack_matrix.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/shell_services.h"
 #include "numeric/command_hooks.h"
-#include "numeric/fourier.h"
-#include "numeric/numeric_commands.h"
+#include "numeric/commands/fourier.h"
+#include "numeric/commands/numeric_commands.h"
 
 namespace {
 

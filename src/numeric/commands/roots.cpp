@@ -1,17 +1,17 @@
 // Numeric root finding: safeguarded false position on brackets, and two-dimensional Newton.
-#include "numeric/roots.h"
+#include "numeric/commands/roots.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "numeric/compiled_calc.h"
-#include "numeric/eval_guards.h"
-#include "numeric/evaluator.h"
-#include "numeric/range_loop.h"
-#include "numeric/stack_arith.h"
-#include "numeric/value_stack.h"
+#include "numeric/evaluator/compiled_calc.h"
+#include "numeric/evaluator/eval_guards.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/commands/range_loop.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/value_stack.h"
 
 namespace {
 

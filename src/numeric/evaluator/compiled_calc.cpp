@@ -1,5 +1,5 @@
 // Compiled evaluation: translating an expression once into a postfix program and running it per point.
-#include "numeric/compiled_calc.h"
+#include "numeric/evaluator/compiled_calc.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,10 +18,10 @@
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
-#include "numeric/elementary_functions.h"
-#include "numeric/evaluator.h"
-#include "numeric/stack_arith.h"
-#include "numeric/value_stack.h"
+#include "numeric/functions/elementary_functions.h"
+#include "numeric/evaluator/evaluator.h"
+#include "numeric/evaluator/stack_arith.h"
+#include "numeric/evaluator/value_stack.h"
 
 bool gCompiledCalc = true;
 long gCompiledCalcRuns = 0;

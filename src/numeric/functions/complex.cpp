@@ -1,5 +1,5 @@
 // Complex arithmetic on `cx` values.
-#include "numeric/complex.h"
+#include "numeric/functions/complex.h"
 
 #include <cerrno>
 #include <cmath>
