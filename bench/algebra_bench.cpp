@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
-#include "engine/algebra_commands.h"
-#include "engine/expand.h"
-#include "engine/factor.h"
-#include "engine/factor_poly.h"
-#include "engine/modes.h"
-#include "engine/polynomials.h"
-#include "engine/simplify.h"
+#include "engine/commands/algebra_commands.h"
+#include "engine/algebra/expand.h"
+#include "engine/algebra/factor.h"
+#include "engine/algebra/factor_poly.h"
+#include "engine/conclusions/modes.h"
+#include "engine/algebra/polynomials.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

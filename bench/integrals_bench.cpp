@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/algebra_commands.h"
-#include "engine/equivalence.h"
-#include "engine/expand.h"
-#include "engine/modes.h"
-#include "engine/simplify.h"
-#include "engine/transform.h"
+#include "engine/commands/algebra_commands.h"
+#include "engine/rules/equivalence.h"
+#include "engine/algebra/expand.h"
+#include "engine/conclusions/modes.h"
+#include "engine/simplify/simplify.h"
+#include "engine/commands/transform.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "bench_notebook.h"
-#include "engine/algebra_commands.h"
-#include "engine/expand.h"
+#include "engine/commands/algebra_commands.h"
+#include "engine/algebra/expand.h"
 #include "engine/manip_host_services.h"
-#include "engine/matrices.h"
-#include "engine/modes.h"
-#include "engine/simplify.h"
+#include "engine/algebra/matrices.h"
+#include "engine/conclusions/modes.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

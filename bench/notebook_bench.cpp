@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/conclusions.h"
-#include "engine/equivalence.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/rules/equivalence.h"
 #include "engine/install.h"
-#include "engine/propagation.h"
-#include "engine/replay.h"
+#include "engine/conclusions/propagation.h"
+#include "engine/conclusions/replay.h"
 #include "foundation/objects/tree.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

@@ -10,7 +10,7 @@
 #include "display/install.h"
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "engine/install.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
-#include "engine/simplify.h"
+#include "engine/conclusions/modes.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

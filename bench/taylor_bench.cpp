@@ -9,11 +9,11 @@
 #include <vector>
 #include <string>
 
-#include "engine/algebra_commands.h"
-#include "engine/calculate.h"
-#include "engine/modes.h"
-#include "engine/simplify.h"
-#include "engine/taylor.h"
+#include "engine/commands/algebra_commands.h"
+#include "engine/commands/calculate.h"
+#include "engine/conclusions/modes.h"
+#include "engine/simplify/simplify.h"
+#include "engine/commands/taylor.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

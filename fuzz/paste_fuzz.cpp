@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "engine/install.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"

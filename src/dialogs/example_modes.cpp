@@ -3,7 +3,7 @@
 
 #include "display/commands.h"
 #include "display/pref_fields.h"
-#include "engine/modes.h"
+#include "engine/conclusions/modes.h"
 #include "notebook/prefs.h"
 #include "notebook/service_calls.h"
 

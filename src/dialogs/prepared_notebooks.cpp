@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dialogs/example_graph_services.h"
-#include "engine/conclusions.h"
-#include "engine/user_rules.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/rules/user_rules.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/objects/numbers.h"

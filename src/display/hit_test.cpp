@@ -16,7 +16,7 @@
 #include "display/statement_body_services.h"
 #include "display/statement_clicks.h"
 #include "display/typing.h"
-#include "engine/replay_queue.h"
+#include "engine/conclusions/replay_queue.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"

@@ -21,7 +21,7 @@
 #include "display/typing.h"
 #include "editor/commands.h"
 #include "editor/editor_services.h"
-#include "engine/propagation.h"
+#include "engine/conclusions/propagation.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

@@ -16,7 +16,7 @@
 #include "display/size_draw.h"
 #include "display/statement_body_services.h"
 #include "display/statement_icons.h"
-#include "engine/steps.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/theories.h"

@@ -20,7 +20,7 @@
 #include "display/statements.h"
 #include "display/typing.h"
 #include "engine/manip_host_services.h"
-#include "engine/propagation.h"
+#include "engine/conclusions/propagation.h"
 #include "foundation/objects/errors.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"

@@ -1,7 +1,7 @@
 // The engine's hooks into the layers above, with the fallbacks used when a layer is absent.
 #include "engine/manip_host_services.h"
 
-#include "engine/modes.h"
+#include "engine/conclusions/modes.h"
 #include "foundation/display_services.h"
 #include "foundation/knowledge/knowledge_compile.h"
 

@@ -5,8 +5,8 @@
 
 #include "display/commands.h"
 #include "display/invalidation.h"
-#include "engine/expand.h"
-#include "engine/simplify.h"
+#include "engine/algebra/expand.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/owned_obj.h"
+#include "engine/rules/owned_obj.h"
 #include "foundation/interaction/alert_dialogs.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"

@@ -8,7 +8,7 @@
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
-#include "engine/owned_obj.h"
+#include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"

@@ -11,7 +11,7 @@
 #include "display/notebook_view.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/theories.h"

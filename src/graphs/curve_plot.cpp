@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "display/display_state.h"
-#include "engine/algebraic_class.h"
-#include "engine/equivalence.h"
-#include "engine/owned_obj.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/rules/equivalence.h"
+#include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge.h"

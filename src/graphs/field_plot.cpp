@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/display_state.h"
-#include "engine/owned_obj.h"
+#include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/selection.h"

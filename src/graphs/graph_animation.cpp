@@ -13,7 +13,7 @@
 #include "display/invalidation.h"
 #include "display/pixel_cache.h"
 #include "display/size_draw.h"
-#include "engine/algebraic_class.h"
+#include "engine/rules/algebraic_class.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"

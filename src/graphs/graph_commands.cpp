@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/equivalence.h"
+#include "engine/rules/equivalence.h"
 #include "engine/graph_command_services.h"
 #include "engine/manip_host_services.h"
 #include "foundation/objects/active_notebook.h"

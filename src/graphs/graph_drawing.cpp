@@ -11,7 +11,7 @@
 #include "display/pixel_cache.h"
 #include "display/sentences.h"
 #include "display/statements.h"
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "display/sentences.h"
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"

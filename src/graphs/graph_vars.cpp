@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/equivalence.h"
+#include "engine/rules/equivalence.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/alert_dialogs.h"
 #include "foundation/knowledge/declarations.h"

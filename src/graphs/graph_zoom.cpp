@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/expand.h"
-#include "engine/simplify.h"
+#include "engine/algebra/expand.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/constructors.h"

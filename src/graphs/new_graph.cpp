@@ -8,10 +8,10 @@
 
 #include "display/invalidation.h"
 #include "display/notebook_view.h"
-#include "engine/conclusions.h"
-#include "engine/equivalence.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/rules/equivalence.h"
 #include "engine/manip_host_services.h"
-#include "engine/owned_obj.h"
+#include "engine/rules/owned_obj.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

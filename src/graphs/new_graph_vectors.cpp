@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/equivalence.h"
+#include "engine/rules/equivalence.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"

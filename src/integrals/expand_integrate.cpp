@@ -2,13 +2,13 @@
 // formulas and partial fractions.
 #include <cmath>
 
-#include "engine/algebraic_class.h"
-#include "engine/expand.h"
-#include "engine/factor_poly.h"
-#include "engine/modes.h"
-#include "engine/owned_obj.h"
-#include "engine/polynomials.h"
-#include "engine/simplify.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/algebra/expand.h"
+#include "engine/algebra/factor_poly.h"
+#include "engine/conclusions/modes.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/algebra/polynomials.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"

@@ -2,12 +2,12 @@
 // predefined functions, logarithms and the fundamental theorem; anything else stays unevaluated.
 #include <vector>
 
-#include "engine/algebraic_class.h"
-#include "engine/equivalence.h"
-#include "engine/forward_calls.h"
-#include "engine/modes.h"
-#include "engine/owned_obj.h"
-#include "engine/simplify.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/rules/equivalence.h"
+#include "engine/rules/forward_calls.h"
+#include "engine/conclusions/modes.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"

@@ -5,11 +5,11 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/algebraic_class.h"
-#include "engine/owned_obj.h"
-#include "engine/transform.h"
-#include "engine/user_rules.h"
-#include "engine/wildcards.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/commands/transform.h"
+#include "engine/rules/user_rules.h"
+#include "engine/rules/wildcards.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

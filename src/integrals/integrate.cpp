@@ -1,12 +1,12 @@
 // The integrator's frame: integral nodes, Integrate, the unevaluated integral and its helpers.
 #include "integrals/integrate.h"
 
-#include "engine/algebraic_class.h"
-#include "engine/forward_calls.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/rules/forward_calls.h"
 #include "engine/forward_services.h"
-#include "engine/modes.h"
-#include "engine/owned_obj.h"
-#include "engine/simplify.h"
+#include "engine/conclusions/modes.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"

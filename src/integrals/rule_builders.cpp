@@ -10,8 +10,8 @@
 #include "foundation/objects/popup_record.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/tree.h"
-#include "engine/owned_obj.h"
-#include "engine/user_rules.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/rules/user_rules.h"
 #include "integrals/rule_rows.h"
 
 namespace {

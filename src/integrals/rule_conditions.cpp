@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/owned_obj.h"
-#include "engine/wildcards.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/rules/wildcards.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
 #include "integrals/integral_table.h"

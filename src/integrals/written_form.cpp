@@ -4,11 +4,11 @@
 // three or more operands flat where the rules nest them to the right, x/2 as (1/2)*x, and a root
 // as a power with the exponent 1/2. The rules' own patterns were tidied by the loader (each factor
 // through SmoothObj2); the regrouped integrand gets the same tidying before it is matched.
-#include "engine/algebraic_class.h"
-#include "engine/equivalence.h"
-#include "engine/owned_obj.h"
-#include "engine/simplify.h"
-#include "engine/transform.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/rules/equivalence.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/simplify/simplify.h"
+#include "engine/commands/transform.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/conclusions.h"
-#include "engine/steps.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"

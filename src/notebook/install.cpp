@@ -1,7 +1,7 @@
 // The notebook's hook records, their fallbacks, and the hooks of lower layers this layer fills.
 #include "notebook/install.h"
 
-#include "engine/drag_manipulate.h"
+#include "engine/conclusions/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "engine/manip_host_services.h"
 #include "foundation/notebook_services.h"

@@ -1,7 +1,7 @@
 // The File menu's notebook commands over notebook windows and their files.
 #include "notebook/notebook_commands.h"
 
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/interaction/dialog_drivers.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/drag_manipulate.h"
+#include "engine/conclusions/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "foundation/display_services.h"
 #include "foundation/knowledge/theories.h"

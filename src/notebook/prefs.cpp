@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editor/char.h"
-#include "engine/modes.h"
+#include "engine/conclusions/modes.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/streams/streams.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/algebraic_class.h"
-#include "engine/conclusions.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/interaction/dialog_drivers.h"

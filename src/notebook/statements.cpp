@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/user_rules.h"
+#include "engine/rules/user_rules.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/popup_record.h"
 #include "foundation/objects/tree.h"

@@ -4,7 +4,7 @@
 #include "foundation/objects/obj.h"
 #include "foundation/objects/popup_record.h"
 
-#include "engine/user_rules.h"
+#include "engine/rules/user_rules.h"
 
 // Rule kinds (pop-up menu 181): 1 's', 2 'e', 3 't', 4 any other.
 

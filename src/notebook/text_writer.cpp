@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/conclusions.h"
-#include "engine/steps.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"

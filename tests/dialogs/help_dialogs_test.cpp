@@ -15,7 +15,7 @@
 #include "dialogs/wait.h"
 #include "display/commands.h"
 #include "display/menu_commands.h"
-#include "engine/modes.h"
+#include "engine/conclusions/modes.h"
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/interaction/dialog_layouts.h"
 #include "foundation/objects/errors.h"

@@ -9,7 +9,7 @@
 #include "display/notebook_view.h"
 #include "engine/install.h"
 #include "engine/manip_host_services.h"
-#include "engine/replay.h"
+#include "engine/conclusions/replay.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"

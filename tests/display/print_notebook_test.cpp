@@ -17,7 +17,7 @@
 #include "display/statement_picture.h"
 #include "editor/math_to_editor.h"
 #include "engine/manip_host_services.h"
-#include "engine/replay.h"
+#include "engine/conclusions/replay.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"

@@ -4,7 +4,7 @@
 
 #include "editor/math_to_editor.h"
 #include "editor/row.h"
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/streams/streams.h"
 #include "notebook/file_format.h"

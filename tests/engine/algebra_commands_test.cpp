@@ -1,13 +1,13 @@
 // The algebra commands as manipulations: each makes a conclusion, records its step (with the
 // answer to the big-expansion question) and replays when its premise is edited.
 #include "algebra_fixture.h"
-#include "engine/collect.h"
-#include "engine/conclusions.h"
-#include "engine/expand.h"
-#include "engine/factor.h"
-#include "engine/propagation.h"
-#include "engine/replay.h"
-#include "engine/steps.h"
+#include "engine/algebra/collect.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/algebra/expand.h"
+#include "engine/algebra/factor.h"
+#include "engine/conclusions/propagation.h"
+#include "engine/conclusions/replay.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"
 

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "engine/algebra_commands.h"
-#include "engine/conclusions.h"
-#include "engine/forward_calls.h"
+#include "engine/commands/algebra_commands.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/rules/forward_calls.h"
 #include "engine/forward_services.h"
 #include "engine/install.h"
-#include "engine/polynomials.h"
-#include "engine/propagation.h"
-#include "engine/replay_queue.h"
+#include "engine/algebra/polynomials.h"
+#include "engine/conclusions/propagation.h"
+#include "engine/conclusions/replay_queue.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/interaction/selection.h"

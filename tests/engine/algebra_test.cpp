@@ -3,12 +3,12 @@
 #include <random>
 
 #include "algebra_fixture.h"
-#include "engine/algebraic_class.h"
-#include "engine/collect.h"
-#include "engine/expand.h"
-#include "engine/factor.h"
-#include "engine/factor_poly.h"
-#include "engine/wildcards.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/algebra/collect.h"
+#include "engine/algebra/expand.h"
+#include "engine/algebra/factor.h"
+#include "engine/algebra/factor_poly.h"
+#include "engine/rules/wildcards.h"
 
 namespace enginetest {
 namespace {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "algebra_fixture.h"
-#include "engine/apply_mode.h"
+#include "engine/commands/apply_mode.h"
 #include "engine/manip_host_services.h"
-#include "engine/replay.h"
-#include "engine/steps.h"
+#include "engine/conclusions/replay.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/interaction/undo.h"
 
 namespace enginetest {

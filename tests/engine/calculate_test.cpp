@@ -1,5 +1,5 @@
 // Calculate: values, the operand-by-operand fallback, equations, and what stays symbolic.
-#include "engine/calculate.h"
+#include "engine/commands/calculate.h"
 #include "engine/simplify_fixture.h"
 
 namespace enginetest {

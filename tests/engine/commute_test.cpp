@@ -1,6 +1,6 @@
 // Commute: reversing sums and products, refusing non-commuting factors, moving ranges.
 #include "algebra_fixture.h"
-#include "engine/commute.h"
+#include "engine/commands/commute.h"
 
 namespace enginetest {
 namespace {

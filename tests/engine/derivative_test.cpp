@@ -3,7 +3,7 @@
 #include <random>
 
 #include "algebra_fixture.h"
-#include "engine/derivative.h"
+#include "engine/calculus/derivative.h"
 #include "numeric/evaluator/value_stack.h"
 
 namespace enginetest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/drag_manipulate.h"
+#include "engine/conclusions/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "engine_fixture.h"
 #include "foundation/objects/errors.h"

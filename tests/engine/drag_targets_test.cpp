@@ -4,13 +4,13 @@
 #include <set>
 
 #include "algebra_fixture.h"
-#include "engine/commute.h"
-#include "engine/drag_manipulate.h"
+#include "engine/commands/commute.h"
+#include "engine/conclusions/drag_manipulate.h"
 #include "engine/drag_services.h"
-#include "engine/isolate.h"
-#include "engine/replay.h"
-#include "engine/substitute.h"
-#include "engine/take.h"
+#include "engine/commands/isolate.h"
+#include "engine/conclusions/replay.h"
+#include "engine/commands/substitute.h"
+#include "engine/commands/take.h"
 
 namespace enginetest {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/apply_mode.h"
-#include "engine/conclusions.h"
+#include "engine/commands/apply_mode.h"
+#include "engine/conclusions/conclusions.h"
 #include "engine/manip_host_services.h"
-#include "engine/manipulate.h"
-#include "engine/modes.h"
-#include "engine/replay_queue.h"
+#include "engine/conclusions/manipulate.h"
+#include "engine/conclusions/modes.h"
+#include "engine/conclusions/replay_queue.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge_services.h"

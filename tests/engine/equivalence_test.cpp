@@ -1,7 +1,7 @@
 // Structural equivalence in its modes, IsAddInverse and SubstAll.
 #include <gtest/gtest.h>
 
-#include "engine/equivalence.h"
+#include "engine/rules/equivalence.h"
 #include "engine_fixture.h"
 #include "foundation/knowledge/declarations.h"
 

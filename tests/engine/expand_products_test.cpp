@@ -7,8 +7,8 @@
 #include <string>
 
 #include "algebra_fixture.h"
-#include "engine/expand.h"
-#include "engine/sparse_poly.h"
+#include "engine/algebra/expand.h"
+#include "engine/algebra/sparse_poly.h"
 
 namespace enginetest {
 namespace {

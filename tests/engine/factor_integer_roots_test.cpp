@@ -7,9 +7,9 @@
 #include <string>
 
 #include "algebra_fixture.h"
-#include "engine/expand.h"
-#include "engine/factor.h"
-#include "engine/factor_poly.h"
+#include "engine/algebra/expand.h"
+#include "engine/algebra/factor.h"
+#include "engine/algebra/factor_poly.h"
 
 namespace enginetest {
 namespace {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "algebra_fixture.h"
-#include "engine/isolate.h"
-#include "engine/replay.h"
-#include "engine/unwrap.h"
+#include "engine/commands/isolate.h"
+#include "engine/conclusions/replay.h"
+#include "engine/calculus/unwrap.h"
 #include "foundation/notebook_services.h"
 #include "foundation/knowledge/predefined_table.h"
 

@@ -2,9 +2,9 @@
 // in-place manipulation with undo and redo, and confirmation answers replayed.
 #include <gtest/gtest.h>
 
-#include "engine/apply_mode.h"
-#include "engine/equivalence.h"
-#include "engine/steps.h"
+#include "engine/commands/apply_mode.h"
+#include "engine/rules/equivalence.h"
+#include "engine/conclusions/steps.h"
 #include "engine_fixture.h"
 
 namespace enginetest {

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "algebra_fixture.h"
-#include "engine/expand.h"
+#include "engine/algebra/expand.h"
 #include "engine/manip_host_services.h"
-#include "engine/matrices.h"
-#include "engine/modular_value.h"
-#include "engine/replay.h"
-#include "engine/steps.h"
+#include "engine/algebra/matrices.h"
+#include "engine/simplify/modular_value.h"
+#include "engine/conclusions/replay.h"
+#include "engine/conclusions/steps.h"
 #include "numeric/evaluator/evaluator.h"
 
 namespace enginetest {

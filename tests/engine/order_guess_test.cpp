@@ -2,9 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/algebraic_class.h"
-#include "engine/canonical_order.h"
-#include "engine/number_guess.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/simplify/canonical_order.h"
+#include "engine/simplify/number_guess.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/objects/memory.h"
 

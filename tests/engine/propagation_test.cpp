@@ -1,8 +1,8 @@
 // Conclusions and contingencies, change propagation and the dependency commands.
 #include <gtest/gtest.h>
 
-#include "engine/propagation.h"
-#include "engine/steps.h"
+#include "engine/conclusions/propagation.h"
+#include "engine/conclusions/steps.h"
 #include "engine_fixture.h"
 #include "foundation/knowledge/declarations.h"
 

@@ -3,13 +3,13 @@
 #include <climits>
 #include <functional>
 
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "engine/manip_host_services.h"
-#include "engine/propagation.h"
-#include "engine/replay.h"
-#include "engine/simplify_commands.h"
+#include "engine/conclusions/propagation.h"
+#include "engine/conclusions/replay.h"
+#include "engine/commands/simplify_commands.h"
 #include "engine/simplify_fixture.h"
-#include "engine/steps.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"
 

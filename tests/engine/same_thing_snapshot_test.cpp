@@ -1,13 +1,13 @@
 // The flat record a pass keeps of the expression before it must answer exactly as IsSameThing on
 // a copy would: a wrong "same" stops the passes early, a wrong "changed" runs another pass.
-#include "engine/same_thing_snapshot.h"
+#include "engine/conclusions/same_thing_snapshot.h"
 
 #include <functional>
 #include <vector>
 
-#include "engine/equivalence.h"
+#include "engine/rules/equivalence.h"
 #include "engine/simplify_fixture.h"
-#include "engine/owned_obj.h"
+#include "engine/rules/owned_obj.h"
 
 namespace enginetest {
 namespace {

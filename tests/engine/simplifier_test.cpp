@@ -1,5 +1,5 @@
 // The simplifier's passes and modes and its handlers other than sums, products and powers.
-#include "engine/forward_calls.h"
+#include "engine/rules/forward_calls.h"
 #include "engine/forward_services.h"
 #include "engine/simplify_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <random>
 
-#include "engine/owned_obj.h"
+#include "engine/rules/owned_obj.h"
 #include "engine/simplify_fixture.h"
 #include "numeric/evaluator/evaluator.h"
 

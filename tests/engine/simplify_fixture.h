@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/modes.h"
-#include "engine/simplify.h"
+#include "engine/conclusions/modes.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge.h"

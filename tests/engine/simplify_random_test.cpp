@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/forward_calls.h"
+#include "engine/rules/forward_calls.h"
 #include "engine/forward_services.h"
 #include "engine/simplify_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/steps.h"
+#include "engine/conclusions/steps.h"
 #include "engine_fixture.h"
 #include "foundation/streams/streams.h"
 

@@ -1,9 +1,9 @@
 // Substitute by command: matches replaced outermost first, wildcard rules, protected integrals,
 // the conclusion's premises, and replay after a premise edit.
 #include "algebra_fixture.h"
-#include "engine/commute.h"
-#include "engine/replay.h"
-#include "engine/substitute.h"
+#include "engine/commands/commute.h"
+#include "engine/conclusions/replay.h"
+#include "engine/commands/substitute.h"
 
 namespace enginetest {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "algebra_fixture.h"
-#include "engine/expand.h"
-#include "engine/propagation.h"
-#include "engine/replay.h"
-#include "engine/steps.h"
-#include "engine/taylor.h"
-#include "engine/taylor_series.h"
+#include "engine/algebra/expand.h"
+#include "engine/conclusions/propagation.h"
+#include "engine/conclusions/replay.h"
+#include "engine/conclusions/steps.h"
+#include "engine/commands/taylor.h"
+#include "engine/calculus/taylor_series.h"
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/objects/errors.h"
 #include "foundation/list_box_services.h"

@@ -1,13 +1,13 @@
 // Identical monomials of a large sum are gathered before sorting only when they are the same record
 // for record: a layout box, an outline level or a flag of their own on any node keeps them apart.
-#include "engine/term_list.h"
+#include "engine/simplify/term_list.h"
 
 #include <algorithm>
 #include <random>
 #include <vector>
 
-#include "engine/algebraic_class.h"
-#include "engine/canonical_order.h"
+#include "engine/rules/algebraic_class.h"
+#include "engine/simplify/canonical_order.h"
 #include "engine/simplify_fixture.h"
 
 namespace enginetest {

@@ -1,9 +1,9 @@
 // Transform: candidates chosen page by page in dialog 821, the choice replayed, a damaged record
 // refused with 13270; New Rule; flattening nested products.
 #include "algebra_fixture.h"
-#include "engine/replay.h"
-#include "engine/transform.h"
-#include "engine/user_rules.h"
+#include "engine/conclusions/replay.h"
+#include "engine/commands/transform.h"
+#include "engine/rules/user_rules.h"
 #include "foundation/interaction/dialog_drivers.h"
 
 namespace enginetest {

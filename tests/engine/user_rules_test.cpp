@@ -3,9 +3,9 @@
 #include <new>
 
 #include "algebra_fixture.h"
-#include "engine/collect.h"
-#include "engine/expand.h"
-#include "engine/user_rules.h"
+#include "engine/algebra/collect.h"
+#include "engine/algebra/expand.h"
+#include "engine/rules/user_rules.h"
 #include "foundation/objects/popup_record.h"
 
 namespace enginetest {

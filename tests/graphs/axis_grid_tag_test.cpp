@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/owned_obj.h"
+#include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
 #include "numeric/evaluator/evaluator.h"
 #include "foundation/objects/errors.h"

@@ -17,8 +17,8 @@
 #include "graphs/graph_drawing.h"
 #include "numeric/evaluator/compiled_calc.h"
 #include "numeric/evaluator/evaluator.h"
-#include "engine/forward_calls.h"
-#include "engine/simplify.h"
+#include "engine/rules/forward_calls.h"
+#include "engine/simplify/simplify.h"
 
 namespace graphtest {
 namespace {

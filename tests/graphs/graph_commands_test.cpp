@@ -1,7 +1,7 @@
 // The graphs of menu 151: where two sides of an equation meet, and where inequalities hold.
 #include <string>
 
-#include "engine/multi_step.h"
+#include "engine/commands/multi_step.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/selection.h"
 #include "graph_fixture.h"

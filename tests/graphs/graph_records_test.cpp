@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "graph_fixture.h"
 #include "graphs/grid_plot.h"

@@ -6,7 +6,7 @@
 #include "graph_fixture.h"
 #include "graphs/auto_range.h"
 #include "graphs/example_services.h"
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_vars.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/expand.h"
-#include "engine/owned_obj.h"
-#include "engine/polynomials.h"
-#include "engine/simplify.h"
-#include "engine/transform.h"
+#include "engine/algebra/expand.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/algebra/polynomials.h"
+#include "engine/simplify/simplify.h"
+#include "engine/commands/transform.h"
 #include "foundation/objects/errors.h"
 #include "rule_checker.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/algebra_fixture.h"
-#include "engine/forward_calls.h"
+#include "engine/rules/forward_calls.h"
 #include "engine/forward_services.h"
 #include "foundation/notebook_services.h"
 #include "integrals/integral_table.h"

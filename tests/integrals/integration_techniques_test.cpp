@@ -4,12 +4,12 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/conclusions.h"
-#include "engine/integration_techniques.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/commands/integration_techniques.h"
 #include "engine/manip_host_services.h"
-#include "engine/propagation.h"
-#include "engine/replay.h"
-#include "engine/replay_queue.h"
+#include "engine/conclusions/propagation.h"
+#include "engine/conclusions/replay.h"
+#include "engine/conclusions/replay_queue.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/errors.h"
 #include "integral_fixture.h"

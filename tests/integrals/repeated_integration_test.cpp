@@ -5,8 +5,8 @@
 #include <string>
 
 #include "end_to_end.h"
-#include "engine/replay.h"
-#include "engine/simplify.h"
+#include "engine/conclusions/replay.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/interaction/undo.h"
 #include "generated_integrands.h"
 

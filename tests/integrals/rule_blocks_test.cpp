@@ -2,8 +2,8 @@
 // flattened patterns, and which rule the table scan picks for integrands of their families.
 #include <set>
 
-#include "engine/owned_obj.h"
-#include "engine/transform.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/commands/transform.h"
 #include "integrals/integral_table.h"
 #include "integrals/rule_builders.h"
 #include "rule_checker.h"

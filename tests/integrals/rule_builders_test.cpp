@@ -2,8 +2,8 @@
 // on every call, the loader's flat patterns and a rule applied with its letters bound.
 #include <set>
 
-#include "engine/equivalence.h"
-#include "engine/transform.h"
+#include "engine/rules/equivalence.h"
+#include "engine/commands/transform.h"
 #include "foundation/objects/popup_record.h"
 #include "integral_fixture.h"
 #include "integrals/rule_builders.h"

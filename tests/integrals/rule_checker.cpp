@@ -7,9 +7,9 @@
 #include <deque>
 #include <vector>
 
-#include "engine/derivative.h"
-#include "engine/owned_obj.h"
-#include "engine/transform.h"
+#include "engine/calculus/derivative.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/commands/transform.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "numeric/evaluator/evaluator.h"

@@ -1,9 +1,9 @@
 // Every rule of the table proven by the derivative checker, and the order in which patterns fire.
 #include <algorithm>
 
-#include "engine/owned_obj.h"
-#include "engine/transform.h"
-#include "engine/wildcards.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/commands/transform.h"
+#include "engine/rules/wildcards.h"
 #include "integrals/rule_conditions.h"
 #include "rule_checker.h"
 #include "rule_shadows.h"

@@ -1,8 +1,8 @@
 // The first-match scan over rules 1 to 400: which rule takes an everyday integrand, and that its
 // answer has a row that holds.
-#include "engine/owned_obj.h"
-#include "engine/simplify.h"
-#include "engine/transform.h"
+#include "engine/rules/owned_obj.h"
+#include "engine/simplify/simplify.h"
+#include "engine/commands/transform.h"
 #include "rule_checker.h"
 
 namespace integraltest {

@@ -9,8 +9,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "engine/apply_mode.h"
-#include "engine/conclusions.h"
+#include "engine/commands/apply_mode.h"
+#include "engine/conclusions/conclusions.h"
 #include "engine/install.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

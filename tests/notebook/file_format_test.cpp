@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include "engine/steps.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "notebook/enciphered.h"

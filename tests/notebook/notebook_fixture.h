@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/conclusions.h"
-#include "engine/drag_manipulate.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "engine/install.h"
 #include "engine/manip_host_services.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-#include "engine/drag_manipulate.h"
+#include "engine/conclusions/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "engine/manip_host_services.h"
 #include "foundation/knowledge/declarations.h"

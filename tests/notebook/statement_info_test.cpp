@@ -1,5 +1,5 @@
 // Get Info: descriptions, counts, matrix sizes and the premises More Info lists.
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
 #include "notebook/statement_info.h"
 #include "notebook_fixture.h"

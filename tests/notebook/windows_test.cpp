@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "editor/expr_picture.h"
-#include "engine/conclusions.h"
+#include "engine/conclusions/conclusions.h"
 #include "engine/install.h"
-#include "engine/modes.h"
+#include "engine/conclusions/modes.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/numbers.h"

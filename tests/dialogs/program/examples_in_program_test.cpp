@@ -19,7 +19,7 @@
 #include "dialogs/wait.h"
 #include "display/commands.h"
 #include "display/menu_commands.h"
-#include "engine/modes.h"
+#include "engine/conclusions/modes.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"

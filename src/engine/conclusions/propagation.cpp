@@ -1,0 +1,313 @@
+// Marking and queueing dependants after edits and deletions; Make Independent, Make Dependents
+// Independent and Divert Cascade.
+#include "engine/conclusions/propagation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/commands/apply_mode.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/manip_host_services.h"
+#include "engine/conclusions/replay_queue.h"
+#include "engine/conclusions/steps.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/notebook_services.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/interaction/undo.h"
+
+namespace {
+
+constexpr intptr_t kGraphAnimated = intptr_t{1} << 27;
+
+void RequestRecompileAndChange() {
+  if (gKnowledgeServices.RequestReCompile) gKnowledgeServices.RequestReCompile();
+  if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
+}
+
+// The graph that holds s (s itself or an ancestor), null when none.
+Obj** EnclosingGraph(Obj** s) {
+  for (Obj** p = s; p; p = (*p)->parent)
+    if (IsGraph(p)) return p;
+  return nullptr;
+}
+
+void DeQualifyGraph(Obj** graph) {
+  if (gManipHostServices.DeQualifyGraph) gManipHostServices.DeQualifyGraph(graph, 0);
+}
+
+// Every reference to decl inside h becomes a symbol again.
+void DecodeRefsTo(Obj** h, Obj** decl) {
+  if (!h) return;
+  if ((*h)->type == 'v') {
+    if (ObjDecl(h) == decl) DecodeVar(h);
+    return;
+  }
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) DecodeRefsTo(SubObj(h, i), decl);
+}
+
+// The distinct statements of the selected objects, in order.
+std::vector<Obj**> SelectedStatements() {
+  std::vector<Obj**> statements;
+  for (int k = 0; k < SelCount(TheSelection); ++k) {
+    Obj** s = GetSelProp(&TheSelection[k]);
+    if (s && std::find(statements.begin(), statements.end(), s) == statements.end()) statements.push_back(s);
+  }
+  return statements;
+}
+
+void Exchange(Obj** a, Obj** b) {
+  ManipStep* steps = FirstStep(a);
+  SetFirstStep(a, FirstStep(b));
+  SetFirstStep(b, steps);
+  std::swap(Slot(a, kConclusionContingSlot).obj, Slot(b, kConclusionContingSlot).obj);
+  Obj** ea = TakeObj0(a);
+  Obj** eb = TakeObj0(b);
+  SetObj0(a, eb);
+  SetObj0(b, ea);
+  constexpr uint16_t kSwapped = kConclusionPending | kConclusionDefinition;
+  ConclusionState& sa = StateOf(a);
+  ConclusionState& sb = StateOf(b);
+  std::swap(sa.errorNumber, sb.errorNumber);
+  const uint16_t fa = sa.flags, fb = sb.flags;
+  sa.flags = static_cast<uint16_t>((fa & ~kSwapped) | (fb & kSwapped));
+  sb.flags = static_cast<uint16_t>((fb & ~kSwapped) | (fa & kSwapped));
+}
+
+// After the exchange: a statement left without steps is an assumption again; each is laid out,
+// its dependants are marked and it is selected. A statement that now carries an error number
+// stays (it shows the error): the undo journal was cleared, so deleting it would lose it for good.
+void CleanUpDiverted(Obj** s) {
+  if (IsConclusion(s) && !FirstStep(s) && StateOf(s).errorNumber == 0) DeContingentConclusion(s);
+  DeSizeObj(s);
+  DQScan((*s)->parent, s, false);
+  Select(s, kSelWhole);
+}
+
+}  // namespace
+
+long gPropagationVisits = 0;
+
+namespace {
+
+// Who lists whom, in the order a scan of a container meets them. Built once for the outermost scan
+// of an edit, so that the dependants of each marked statement are found without scanning every
+// statement again: an edit costs the size of the container plus its dependants, not their product.
+class DependantIndex {
+ public:
+  explicit DependantIndex(Obj** container) { Scan(container); }
+
+  // The visits within the scan of container of the statements that list changed: positions
+  // [from, to) of a list of visit numbers.
+  struct Range {
+    const std::vector<int>* list = nullptr;
+    size_t from = 0, to = 0;
+  };
+  Range Dependants(Obj** container, Obj** changed) {
+    auto scan = scans_.find(container);
+    if (scan == scans_.end()) {
+      // A container met only now (not reached as a theory from the first one): scanned as a
+      // scan goes through it, its visits numbered after all others.
+      Scan(container);
+      scan = scans_.find(container);
+    }
+    auto dependants = dependants_.find(changed);
+    if (dependants == dependants_.end()) return {};
+    const std::vector<int>& list = dependants->second;
+    const auto from = std::lower_bound(list.begin(), list.end(), scan->second.first);
+    const auto to = std::lower_bound(from, list.end(), scan->second.second);
+    return {&list, static_cast<size_t>(from - list.begin()), static_cast<size_t>(to - list.begin())};
+  }
+  Obj** Visit(int k) const { return visits_[static_cast<size_t>(k)]; }
+
+ private:
+  void Add(Obj** h) {
+    const int k = static_cast<int>(visits_.size());
+    visits_.push_back(h);
+    if (!HasContings(h)) return;
+    for (int i = 0; i < ContingCount(h); ++i) {
+      std::vector<int>& list = dependants_[ContingAt(h, i)];
+      if (list.empty() || list.back() != k) list.push_back(k);
+    }
+  }
+  // The container, then each statement in it, a nested theory followed by its own scan.
+  void Scan(Obj** container) {
+    const int head = static_cast<int>(visits_.size());
+    Add(container);
+    for (int i = FirstProp(container); i < (*container)->count; ++i) {
+      Obj** s = SubObj(container, i);
+      if (!s) continue;
+      Add(s);
+      if (IsTheory(s)) Scan(s);
+    }
+    scans_[container] = {head, static_cast<int>(visits_.size())};
+  }
+
+  std::vector<Obj**> visits_;
+  std::unordered_map<Obj**, std::pair<int, int>> scans_;
+  std::unordered_map<Obj**, std::vector<int>> dependants_;
+};
+
+// The index of the scan in progress; null between edits.
+DependantIndex* gIndex = nullptr;
+
+// What CheckInfluence does to h itself; returns h when the statements depending on it must be
+// scanned in turn.
+Obj** Influence(Obj** h, Obj** changed, bool strong) {
+  ++gPropagationVisits;
+  if (!HasContings(h) || FindConting(h, changed) < 0) return nullptr;
+  if (strong) {
+    ZeroContings(h);
+    if (IsConclusion(h)) {
+      DeContingentConclusion(h);
+      DeSizeObj(h);
+      return h;  // what depended on the cut-loose statement is marked in turn
+    }
+  }
+  if (IsConclusion(h)) {
+    if (StateOf(h).flags & kConclusionPending) return nullptr;  // already marked: this ends cycles
+    StateOf(h).flags |= kConclusionPending;
+    DeDrawObj(h);
+    if (AutoQueueingOn()) QueueReManipulate(h);
+    return h;
+  }
+  if (IsGraph(h)) DeQualifyGraph(h);
+  return nullptr;
+}
+
+// The scan of container for what depends on changed, and of what those mark in turn, depth first
+// in the order of the tree (as nested scans would go) with a stack of its own, so that a long
+// chain of dependants needs no deep recursion.
+void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong) {
+  struct Frame {
+    DependantIndex::Range range;
+    Obj** changed;
+    bool strong;
+  };
+  std::vector<Frame> frames{{index.Dependants(container, changed), changed, strong}};
+  while (!frames.empty()) {
+    Frame& f = frames.back();
+    if (f.range.from == f.range.to) {
+      frames.pop_back();
+      continue;
+    }
+    Obj** h = index.Visit((*f.range.list)[f.range.from++]);
+    Obj** marked = Influence(h, f.changed, f.strong);
+    if (marked && (*marked)->parent)
+      frames.push_back({index.Dependants((*marked)->parent, marked), marked, false});
+  }
+}
+
+}  // namespace
+
+void CheckInfluence(Obj** h, Obj** changed, bool strong) {
+  if (Obj** marked = Influence(h, changed, strong)) DQScan((*marked)->parent, marked, false);
+}
+
+namespace {
+
+void RedirectIn(Obj** container, Obj** from, Obj** to) {
+  const int n = ContingCount(container);
+  for (int k = 0; k < n; ++k)
+    if (ContingAt(container, k) == from) ContingBody(ContingsOf(container))->items[k] = to;
+  if (!IsTheory(container)) return;
+  for (int i = FirstProp(container); i < (*container)->count; ++i)
+    if (Obj** s = SubObj(container, i)) RedirectIn(s, from, to);
+}
+
+}  // namespace
+
+void RedirectDependants(Obj** from, Obj** to) {
+  Obj** root = to;
+  while ((*root)->parent) root = (*root)->parent;
+  RedirectIn(root, from, to);
+}
+
+void DQScan(Obj** theory, Obj** changed, bool strong) {
+  if (!theory) return;
+  if (gIndex) return ScanWith(*gIndex, theory, changed, strong);
+  // What gets marked lies inside theory, and so do the containers scanned for it in turn.
+  DependantIndex index(theory);
+  struct Current {
+    explicit Current(DependantIndex* i) { gIndex = i; }
+    ~Current() { gIndex = nullptr; }
+  } current(&index);
+  ScanWith(index, theory, changed, strong);
+}
+
+void ChangeObj(Obj** h) {
+  RequestRecompileAndChange();
+  Obj** s = GetObjProp(h);
+  if (!ApplyMode && s) {
+    if (IsConclusion(s)) {
+      // Editing commands move an edited conclusion's expression into a new assumption first. An
+      // edit that forgot to leaves a conclusion whose steps no longer describe it: it becomes an
+      // independent assumption instead of stopping the program.
+      std::fprintf(stderr, "Orvanta: a conclusion was edited in place; it is now an assumption.\n");
+      DeContingentConclusion(s);
+      DeSizeObj(s);
+    }
+    if (std::string_view("AVNH").find(static_cast<char>((*s)->type)) != std::string_view::npos)
+      DQScan((*s)->parent, s, false);
+    if (Obj** graph = EnclosingGraph(s)) {
+      const bool keyboard = gManipHostServices.EditFromKeyboard && gManipHostServices.EditFromKeyboard();
+      if ((SlotWord(graph, kGraphDisplayFlagsSlot) & kGraphAnimated) && keyboard && gManipHostServices.FixAniParms)
+        gManipHostServices.FixAniParms(graph, h);
+      DeQualifyGraph(graph);
+    }
+  }
+  Obj** parent = (*h)->parent;
+  if ((*h)->type == 'n' && parent && (*parent)->type == 'N' && gManipHostServices.MarkTableNumberLinked)
+    gManipHostServices.MarkTableNumberLinked(parent);
+}
+
+void PropFuneral(Obj** s) {
+  RequestRecompileAndChange();
+  Obj** theory = (*s)->parent;
+  DQScan(theory, s, true);
+  if ((*s)->type == 'V' && theory) DecodeRefsTo(theory, s);
+  if (Obj** graph = EnclosingGraph(s)) DeQualifyGraph(graph);
+  DeQueueReManipulate(s);
+  ForgetApplyStatement(s);
+}
+
+void DoDeContingent() {
+  if (SelCount(TheSelection) == 0) oError(kErrNotAConclusion);
+  for (Obj** s : SelectedStatements()) {
+    if (IsConclusion(s)) {
+      DeContingentConclusion(s);
+      DeSizeObj(s);
+    } else {
+      SetErrorNObj(SubObj(s, 0) && IsEquation(s) ? SubObj(s, 0) : s);
+      oErrorDialog(kErrNotAConclusion);
+    }
+  }
+}
+
+void DoDeDependent() {
+  for (Obj** s : SelectedStatements()) DQScan(MainTheory, s, true);
+}
+
+void DoDivertCascade() {
+  if (SelCount(TheSelection) != 2) oError(kErrDivertNeedsTwo);
+  Obj** a = GetSelProp(&TheSelection[0]);
+  Obj** b = GetSelProp(&TheSelection[1]);
+  if (!a || !IsEquation(a)) ErrorNObj(kErrDivertNeedsTwo, a);
+  if (!b || !IsEquation(b) || a == b || (*a)->parent != (*b)->parent) ErrorNObj(kErrDivertNeedsTwo, b);
+  if ((IsConclusion(b) && DependsOn(b, a)) || (IsConclusion(a) && DependsOn(a, b))) oError(kErrDivertDependent);
+  ResetUndo();
+  if (!IsConclusion(a)) TxConclusion(a, nullptr);
+  if (!IsConclusion(b)) TxConclusion(b, nullptr);
+  Exchange(a, b);
+  ZeroTheSel();
+  CleanUpDiverted(a);
+  CleanUpDiverted(b);
+  ScrollToObj(b);
+}
