@@ -26,7 +26,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "platform/pixel_map.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "foundation/objects/memory.h"
-#include "graphics/color_quantizer.h"
-#include "graphics/png_memory.h"
+#include "graphics/animation/color_quantizer.h"
+#include "graphics/pictures/png_memory.h"
 #include "ratio_reporter.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/png_memory.h"
+#include "graphics/pictures/png_memory.h"
 #include "graphs/curve_cache.h"
 #include "graphs/curve_plot.h"
 #include "graphs/graph_drawing.h"

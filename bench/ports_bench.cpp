@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "platform/pixel_map.h"
 #include "ratio_reporter.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "foundation/streams/streams.h"
-#include "graphics/fonts.h"
-#include "graphics/ps_port.h"
-#include "graphics/type42.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/postscript/ps_port.h"
+#include "graphics/postscript/type42.h"
 #include "platform/pixel_map.h"
 
 namespace {

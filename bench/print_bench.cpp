@@ -17,7 +17,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/print_session.h"
+#include "graphics/print/print_session.h"
 #include "notebook/notebook.h"
 #include "platform/native_port.h"
 #include "platform/qt_print.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "foundation/objects/errors.h"
-#include "graphics/native_port.h"
-#include "graphics/pict_player.h"
+#include "graphics/ports/native_port.h"
+#include "graphics/pictures/pict_player.h"
 
 namespace {
 

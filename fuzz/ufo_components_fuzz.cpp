@@ -9,7 +9,7 @@
 #include "foundation/streams/embedded_objects.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
-#include "graphics/ufo.h"
+#include "graphics/pictures/ufo.h"
 
 namespace {
 

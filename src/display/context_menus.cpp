@@ -14,7 +14,7 @@
 #include "display/statement_clicks.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "shell/menus.h"

@@ -6,7 +6,7 @@
 
 #include "editor/paragraph.h"
 #include "editor/type_style.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 
 namespace {
 

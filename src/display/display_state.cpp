@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "display/display_prefs.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 
 int theSize = 0;
 int32_t tWidth = 0, tHeight = 0, tMath = 0;

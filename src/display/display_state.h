@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "foundation/objects/obj.h"
-#include "graphics/port_ref.h"
-#include "graphics/ports.h"
+#include "graphics/ports/port_ref.h"
+#include "graphics/ports/ports.h"
 
 // Size levels: 0 main, 1 small, 2 tiny.
 constexpr int kMainLevel = 0, kSmallLevel = 1, kTinyLevel = 2;

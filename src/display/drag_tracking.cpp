@@ -14,7 +14,7 @@
 #include "engine/drag_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/selection.h"
-#include "graphics/regions.h"
+#include "graphics/ports/regions.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"

@@ -23,7 +23,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"

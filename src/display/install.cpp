@@ -38,8 +38,8 @@
 #include "foundation/objects/active_notebook.h"
 #include "foundation/display_services.h"
 #include "foundation/graph_services.h"
-#include "graphics/regions.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/regions.h"
+#include "graphics/ports/zone_ops.h"
 #include "notebook/statement_info.h"
 #include "numeric/numeric_command_services.h"
 

@@ -15,7 +15,7 @@
 #include "foundation/display_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 
 namespace {
 

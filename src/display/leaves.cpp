@@ -12,8 +12,8 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"
-#include "graphics/colors.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/colors.h"
+#include "graphics/ports/zone_ops.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "display/display_prefs.h"
 #include "display/display_state.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "graphics/ps_services.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"

@@ -15,7 +15,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 #include "shell/neighbour_services.h"
 #include "shell/palette.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "display/display_state.h"
-#include "graphics/pixel_map.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/ports/zone_ops.h"
 #include "shell/pane.h"
 #include "shell/platform.h"
 

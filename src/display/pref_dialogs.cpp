@@ -22,7 +22,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/var_list_box.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "numeric/commands/range_loop.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/objects/obj.h"
-#include "graphics/print_layout.h"
+#include "graphics/print/print_layout.h"
 
 class oGraphPort;
 class oWidget;

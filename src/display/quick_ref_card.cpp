@@ -10,9 +10,9 @@
 #include "display/palette_icon_services.h"
 #include "editor/type_style.h"
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
-#include "graphics/print_session.h"
-#include "graphics/ps_port.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/print/print_session.h"
+#include "graphics/postscript/ps_port.h"
 #include "shell/key_codes.h"
 
 oPaletteIconServices gPaletteIcons;

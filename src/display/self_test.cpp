@@ -34,7 +34,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "shell/file_names.h"

@@ -15,7 +15,7 @@
 #include "display/statements.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/popup_record.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "shell/menus.h"
 
 int32_t sentWidth = 0, sentAscent = 0, sentDescent = 0, pinx = 0, piny = 0, pagewidth = 0;

@@ -15,8 +15,8 @@
 #include "foundation/knowledge/precedence.h"
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
-#include "graphics/regions.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/regions.h"
+#include "graphics/ports/zone_ops.h"
 
 long SizeHandlerRuns = 0;
 

@@ -22,7 +22,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "notebook/notebook.h"
 #include "notebook/statements.h"
 #include "shell/file_types.h"

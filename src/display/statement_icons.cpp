@@ -9,7 +9,7 @@
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/display_services.h"
 #include "foundation/objects/tree.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "shell/widget.h"
 
 oDlgWidget* activePort = nullptr;

@@ -14,10 +14,10 @@
 #include "foundation/objects/obj.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/pict_port.h"
-#include "graphics/pixel_map.h"
-#include "graphics/ports.h"
-#include "graphics/zone_ops.h"
+#include "graphics/pictures/pict_port.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/ports/ports.h"
+#include "graphics/ports/zone_ops.h"
 #include "notebook/prefs.h"
 
 namespace {

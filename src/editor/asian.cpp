@@ -16,9 +16,9 @@
 #include "editor/word.h"
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "graphics/fonts.h"
-#include "graphics/ports.h"
-#include "graphics/zone_ops.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/ports.h"
+#include "graphics/ports/zone_ops.h"
 
 namespace {
 

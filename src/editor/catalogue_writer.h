@@ -9,7 +9,7 @@
 
 #include "editor/encoding_writer.h"
 #include "editor/type_style.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 class eExpr;
 class oOStream;

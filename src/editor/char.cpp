@@ -9,8 +9,8 @@
 #include "editor/selection.h"
 #include "editor/word.h"
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
-#include "graphics/ports.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/ports.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "editor/ufo.h"
 #include "editor/word.h"
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
-#include "graphics/zone_ops.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/zone_ops.h"
 
 oPoint downpt{};
 esel draggingsel{};

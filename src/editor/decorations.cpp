@@ -4,7 +4,7 @@
 
 #include "editor/layout.h"
 #include "editor/template.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "editor/matrix.h"
 #include "editor/row.h"
 #include "editor/traversal.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 oObject* eDxMatrix::dupBytes() const { return oDupBytes(*this); }
 bool eDxMatrix::isDxMatrix() const { return true; }

@@ -20,8 +20,8 @@
 #include "foundation/objects/errors.h"
 #include "foundation/service_call.h"
 #include "foundation/streams/streams.h"
-#include "graphics/fonts.h"
-#include "graphics/ufo.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/pictures/ufo.h"
 
 int32_t oClipUFObase = 0, oClipUFOmath = 0, oClipUFOfontsize = 0;
 

@@ -9,7 +9,7 @@
 #include "editor/layout.h"
 #include "editor/selection.h"
 #include "editor/undo.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 eHostHooks gEditorHostHooks;
 eEditorServices gEditorServices;

@@ -16,8 +16,8 @@
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "foundation/streams/streams.h"
-#include "graphics/colors.h"
-#include "graphics/fonts.h"
+#include "graphics/ports/colors.h"
+#include "graphics/fonts/fonts.h"
 
 oOStream* textstr = nullptr;
 

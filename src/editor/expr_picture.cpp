@@ -10,13 +10,13 @@
 #include "editor/layout.h"
 #include "editor/row.h"
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
-#include "graphics/pict_player.h"
-#include "graphics/pict_port.h"
-#include "graphics/ports.h"
-#include "graphics/print_session.h"
-#include "graphics/ufo.h"
-#include "graphics/zone_ops.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/pictures/pict_player.h"
+#include "graphics/pictures/pict_port.h"
+#include "graphics/ports/ports.h"
+#include "graphics/print/print_session.h"
+#include "graphics/pictures/ufo.h"
+#include "graphics/ports/zone_ops.h"
 
 int32_t PictureResolution = 72, ContainerResolution = 72, mPICTResolution = 72;
 int32_t PostScriptResolution = 300;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/objects/zone.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 class eExpr;
 class eString;

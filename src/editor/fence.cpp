@@ -6,7 +6,7 @@
 #include "editor/layout.h"
 #include "editor/sideways.h"
 #include "editor/template.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 unsigned char SideVertical = 0;
 

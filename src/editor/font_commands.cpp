@@ -20,8 +20,8 @@
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "graphics/fonts.h"
-#include "graphics/ports.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/ports.h"
 
 tsts SelectedTypeStyle{};
 unsigned char RemoveAbstractStyle = 0;

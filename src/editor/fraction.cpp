@@ -3,7 +3,7 @@
 
 #include "editor/layout.h"
 #include "editor/template.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 namespace {
 int32_t penOf(int32_t f) { return std::max(1, (4 * f + 64) / 128); }

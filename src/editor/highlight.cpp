@@ -5,7 +5,7 @@
 #include "editor/highlight_services.h"
 #include "editor/layout.h"
 #include "editor/selection.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 eHighlightHooks gHighlightHooks;
 

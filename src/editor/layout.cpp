@@ -5,9 +5,9 @@
 
 #include "editor/expr.h"
 #include "editor/selection.h"
-#include "graphics/colors.h"
-#include "graphics/ports.h"
-#include "graphics/print_session.h"
+#include "graphics/ports/colors.h"
+#include "graphics/ports/ports.h"
+#include "graphics/print/print_session.h"
 
 oPortRef<oMeasurePort> SizePort;
 oPortRef<oGraphPort> DrawPort;

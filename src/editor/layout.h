@@ -9,7 +9,7 @@
 
 #include "editor/type_style.h"
 #include "foundation/objects/zone.h"
-#include "graphics/port_ref.h"
+#include "graphics/ports/port_ref.h"
 
 class eExpr;
 struct ExprContext;

@@ -9,11 +9,11 @@
 #include "editor/ruler.h"
 #include "editor/selection.h"
 #include "foundation/objects/errors.h"
-#include "graphics/output_port.h"
-#include "graphics/pixel_map.h"
-#include "graphics/ports.h"
-#include "graphics/print_session.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/output_port.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/ports/ports.h"
+#include "graphics/print/print_session.h"
+#include "graphics/ports/zone_ops.h"
 
 int32_t MetricSystem = 0;
 uint32_t eParagraphPictureGeneration = 0;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/row.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 class oPixMap;
 class oGraphPort;

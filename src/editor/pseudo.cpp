@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "editor/layout.h"
-#include "graphics/colors.h"
-#include "graphics/fonts.h"
-#include "graphics/ports.h"
+#include "graphics/ports/colors.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/ports.h"
 
 namespace {
 

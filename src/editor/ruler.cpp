@@ -12,9 +12,9 @@
 #include "editor/paragraph.h"
 #include "editor/selection.h"
 #include "foundation/shell_services.h"
-#include "graphics/fonts.h"
-#include "graphics/pixel_map.h"
-#include "graphics/ports.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/ports/ports.h"
 
 eRulerMetrics setrulervars(int32_t s, int32_t u) {
   return eRulerMetrics{14 * s / 16, s / 8, 6 * s / 16, 9 * s / 16, 24 * s / 16, 6 * u, 7 * u, 13 * u};

@@ -9,7 +9,7 @@
 #include "editor/layout.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/memory.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 ExprContext* TheExprContext = nullptr;
 oGraphPort* TheExprWidget = nullptr;

@@ -12,8 +12,8 @@
 #include "editor/selection.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
-#include "graphics/ports.h"
-#include "graphics/ps_port.h"
+#include "graphics/ports/ports.h"
+#include "graphics/postscript/ps_port.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "editor/layout.h"
 #include "editor/sideways.h"
 #include "editor/template.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 bool eTreeNode::onFirstRow(int k) const {
   if (k <= 7) return variant & (1 << k);

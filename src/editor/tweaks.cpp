@@ -9,8 +9,8 @@
 #include "editor/layout.h"
 #include "editor/selection.h"
 #include "editor/word.h"
-#include "graphics/ports.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/ports.h"
+#include "graphics/ports/zone_ops.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 
 std::vector<char> familytab;
 tsts TheTypeStyles[kStandardStyles];

@@ -11,8 +11,8 @@
 #include "editor/row.h"
 #include "editor/selection.h"
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
-#include "graphics/ports.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/ports.h"
 
 namespace {
 

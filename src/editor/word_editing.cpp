@@ -7,7 +7,7 @@
 #include "editor/selection.h"
 #include "editor/word.h"
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 
 namespace {
 

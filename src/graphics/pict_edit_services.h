@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/picture_editing.h"
+#include "graphics/pictures/picture_editing.h"
 
 // How requests reach other programs; filled by a platform that can address a program by its
 // signature. Without send nothing is sent and the double click goes on to the movie.

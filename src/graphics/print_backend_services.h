@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/print_session.h"
+#include "graphics/print/print_session.h"
 
 class oRasterSurface;
 

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "graphics/type42.h"
+#include "graphics/postscript/type42.h"
 
 namespace {
 

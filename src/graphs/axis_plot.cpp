@@ -17,7 +17,7 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/objects/tree.h"
-#include "graphics/screen.h"
+#include "graphics/ports/screen.h"
 #include "graphs/curve_cache.h"
 #include "graphs/curve_plot.h"
 #include "graphs/depth_sort.h"

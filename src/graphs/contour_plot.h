@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "foundation/objects/obj.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "graphs/fixed_point.h"
 
 constexpr uint16_t kNoLevel = 0xFFFF;

@@ -19,7 +19,7 @@
 #include "foundation/service_call.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
-#include "graphics/ps_port.h"
+#include "graphics/postscript/ps_port.h"
 #include "graphs/curve_cache.h"
 #include "graphs/fixed_point.h"
 #include "graphs/graph_record.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "foundation/objects/obj.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 enum : short { kErrElementsFull = 999 };  // internal: the element array is full, filling restarts
 

@@ -7,7 +7,7 @@
 
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "graphs/plot_limits.h"
 #include "numeric/evaluator/evaluator.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 enum : int {
   kLinear = 0x081, kSemilog = 0x282, kSemilogX = 0x183, kLogLog = 0x384, kPolar = 0x485,

@@ -15,7 +15,7 @@
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/interaction/undo.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "graphs/auto_range.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_animation.h"

@@ -9,7 +9,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/tree.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "graphs/auto_range.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_record.h"

@@ -10,7 +10,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/objects/memory.h"
 #include "foundation/objects/tree.h"
-#include "graphics/screen.h"
+#include "graphics/ports/screen.h"
 #include "graphs/axis_plot.h"
 #include "graphs/curve_cache.h"
 #include "graphs/curve_plot.h"

@@ -8,7 +8,7 @@
 #include "display/sentences.h"
 #include "foundation/objects/obj.h"
 #include "foundation/objects/popup_record.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 constexpr int kMaxPlotPopups = 5;
 constexpr int kColorMenu = 210;

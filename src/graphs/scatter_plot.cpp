@@ -12,7 +12,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 #include "graphs/curve_cache.h"
 #include "graphs/fixed_point.h"
 #include "graphs/curve_plot.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "foundation/objects/obj.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 // Pop-up 1 holds the marker (menu 204), pop-up 2 the colour (menu 210).
 constexpr int kMarkerMenu = 204;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "graphics/complex_color.h"
+#include "graphics/ports/complex_color.h"
 #include "graphs/plot_record.h"
 #include "graphs/surface_plot.h"
 #include "numeric/evaluator/evaluator.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "foundation/objects/obj.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "graphs/fixed_point.h"
 
 constexpr int kColorMapCount = 7;

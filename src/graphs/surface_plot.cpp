@@ -8,7 +8,7 @@
 #include "foundation/objects/memory.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 #include "graphs/plot_limits.h"
 #include "graphs/plot_record.h"
 #include "graphs/sheet_cache.h"

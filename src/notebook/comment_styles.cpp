@@ -14,7 +14,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "notebook/comments.h"
 #include "shell/file_types.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"

@@ -8,7 +8,7 @@
 #include "foundation/interaction/clipboard.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
-#include "graphics/text_encodings.h"
+#include "graphics/fonts/text_encodings.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "shell/web_help.h"

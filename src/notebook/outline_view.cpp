@@ -6,9 +6,9 @@
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "graphics/colors.h"
-#include "graphics/fonts.h"
-#include "graphics/ports.h"
+#include "graphics/ports/colors.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/ports.h"
 #include "notebook/notebook.h"
 #include "notebook/text_writer.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/streams/streams.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "notebook/record_fields.h"
 #include "notebook/service_calls.h"
 #include "notebook/text_writer.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "graphics/pixel_map.h"
-#include "graphics/ufo.h"
-#include "graphics/ufo_drawing.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/pictures/ufo.h"
+#include "graphics/pictures/ufo_drawing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "graphics/native_port.h"
+#include "graphics/ports/native_port.h"
 
 // ---- Highlight ----
 // Follows the background of the current surface (see mHighlightFor).

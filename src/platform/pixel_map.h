@@ -4,7 +4,7 @@
 #include <QImage>
 #include <string>
 
-#include "graphics/pixel_map.h"
+#include "graphics/ports/pixel_map.h"
 #include "platform/native_port.h"
 #include "platform/surface.h"
 

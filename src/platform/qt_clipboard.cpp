@@ -6,9 +6,9 @@
 #include <QMimeData>
 #include <memory>
 
-#include "graphics/movie_writer.h"
+#include "graphics/animation/movie_writer.h"
 #include "platform/clipboard_pictures.h"
-#include "graphics/text_encodings.h"
+#include "graphics/fonts/text_encodings.h"
 #include "platform/qt_shell.h"
 
 namespace {

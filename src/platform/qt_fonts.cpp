@@ -7,8 +7,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "graphics/fonts.h"
-#include "graphics/text_encodings.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/fonts/text_encodings.h"
 #include "platform/two_byte_text.h"
 
 namespace {

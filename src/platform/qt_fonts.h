@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QString>
 
-#include "graphics/font_engine.h"
+#include "graphics/ports/font_engine.h"
 
 class mQtFontEngine : public oFontEngine {
  public:

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "graphics/print_backend_services.h"
-#include "graphics/print_session.h"
-#include "graphics/ps_spool.h"
+#include "graphics/print/print_session.h"
+#include "graphics/postscript/ps_spool.h"
 #include "platform/surface.h"
 
 namespace {

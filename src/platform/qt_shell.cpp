@@ -27,9 +27,9 @@
 
 #include "editor/type_style.h"
 #include "foundation/interaction/dialog_layouts.h"
-#include "graphics/font_engine.h"
-#include "graphics/fonts.h"
-#include "graphics/text_encodings.h"
+#include "graphics/ports/font_engine.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/fonts/text_encodings.h"
 #include "platform/native_port.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_keys.h"

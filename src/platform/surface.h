@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "graphics/raster_surface.h"
+#include "graphics/ports/raster_surface.h"
 
 class mSurface : public oRasterSurface {
  public:

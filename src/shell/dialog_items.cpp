@@ -8,7 +8,7 @@
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "shell/dialog_filter.h"
 #include "shell/events.h"
 #include "shell/platform.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 #include "shell/key_codes.h"
 #include "shell/main_loop.h"
 #include "shell/menus.h"

@@ -7,7 +7,7 @@
 
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "shell/events.h"
 #include "shell/window.h"
 

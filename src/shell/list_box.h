@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/list_box_services.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "shell/widget.h"
 
 class oListBox : public oDlgWidget {

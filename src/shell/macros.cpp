@@ -8,7 +8,7 @@
 #include "editor/layout.h"
 #include "editor/type_style.h"
 #include "foundation/shell_services.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 #include "shell/palette.h"
 
 oMacro* TheMacros = nullptr;

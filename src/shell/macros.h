@@ -7,7 +7,7 @@
 
 #include "editor/expr.h"
 #include "foundation/objects/zone.h"
-#include "graphics/pixel_map.h"
+#include "graphics/ports/pixel_map.h"
 
 struct oMacro {
   oMacro* next = nullptr;

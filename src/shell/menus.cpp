@@ -7,8 +7,8 @@
 #include <map>
 
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
-#include "graphics/ports.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/ports.h"
 #include "shell/main_loop.h"
 #include "shell/menu_resources.h"
 #include "shell/platform.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "shell/palette_designs.h"
 #include "shell/palette_layout.h"
 #include "shell/pane.h"

@@ -2,7 +2,7 @@
 #include "shell/pane.h"
 
 #include "foundation/objects/errors.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "shell/window.h"
 
 oPane* oDesktop = nullptr;

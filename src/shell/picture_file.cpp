@@ -6,7 +6,7 @@
 
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
-#include "graphics/ufo.h"
+#include "graphics/pictures/ufo.h"
 #include "shell/file_types.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/objects/zone.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 class oPlatformPort;
 class oRasterSurface;

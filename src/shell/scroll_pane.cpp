@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/objects/errors.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "shell/platform.h"
 #include "shell/window.h"
 #include "shell/yield.h"

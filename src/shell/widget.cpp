@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/interaction/dialog_runner.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
 #include "shell/pane.h"

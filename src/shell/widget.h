@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "graphics/native_port.h"
+#include "graphics/ports/native_port.h"
 
 class oPlatformWindow;
 

@@ -2,7 +2,7 @@
 #include "shell/window.h"
 
 #include "foundation/shell_services.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "shell/events.h"
 #include "shell/main_loop.h"
 #include "shell/platform.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "shell/scroll_pane.h"
 #include "shell/window.h"
 

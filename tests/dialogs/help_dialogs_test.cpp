@@ -20,7 +20,7 @@
 #include "foundation/interaction/dialog_layouts.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/scripted_dialog_host.h"
-#include "graphics/print_session.h"
+#include "graphics/print/print_session.h"
 #include "notebook/prefs.h"
 #include "platform/qt_print.h"
 #include "platform/qt_test_app.h"

@@ -6,7 +6,7 @@
 #include "display/statement_icons.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "shell/events.h"
 #include "typing_fixture.h"
 

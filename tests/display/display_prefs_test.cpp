@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 
 namespace {
 

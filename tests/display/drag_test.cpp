@@ -11,7 +11,7 @@
 #include "engine/drag_services.h"
 #include "engine/conclusions/propagation.h"
 #include "engine/commands/take.h"
-#include "graphics/regions.h"
+#include "graphics/ports/regions.h"
 #include "notebook/outline.h"
 #include "shell/events.h"
 #include "shell/pane.h"

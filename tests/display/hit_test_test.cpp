@@ -10,7 +10,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "shell/events.h"
 #include "shell/file_dialog_services.h"
 #include "shell/file_types.h"

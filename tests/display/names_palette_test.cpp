@@ -8,7 +8,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/notebook_services.h"
 #include "foundation/knowledge/theories.h"
-#include "graphics/pixel_map.h"
+#include "graphics/ports/pixel_map.h"
 #include "notebook_fixture.h"
 #include "shell/neighbour_services.h"
 #include "shell/palette.h"

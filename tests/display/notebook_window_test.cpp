@@ -18,7 +18,7 @@
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/streams/streams.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
 #include "notebook_fixture.h"

@@ -5,7 +5,7 @@
 #include "display/pixel_cache.h"
 #include "foundation/knowledge/theories.h"
 #include "display_fixture.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "platform/pixel_map.h"
 #include "shell/pane.h"
 #include "shell/platform.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/quick_ref_card.h"
-#include "graphics/print_session.h"
+#include "graphics/print/print_session.h"
 #include "platform/qt_print.h"
 #include "platform/qt_test_app.h"
 #include "shell/key_codes.h"

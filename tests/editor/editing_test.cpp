@@ -22,8 +22,8 @@
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
-#include "graphics/fonts.h"
-#include "graphics/pixel_map.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/pixel_map.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
 

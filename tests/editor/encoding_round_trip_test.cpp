@@ -25,7 +25,7 @@
 #include "foundation/streams/embedded_objects.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 
 namespace {
 

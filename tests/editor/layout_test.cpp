@@ -8,7 +8,7 @@
 #include "editor_fixture.h"
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 namespace {
 

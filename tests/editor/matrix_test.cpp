@@ -6,7 +6,7 @@
 #include "editor/matrix.h"
 #include "editor/traversal.h"
 #include "editor_fixture.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "editor/layout.h"
 #include "editor_fixture.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "editor/layout.h"
 #include "editor_fixture.h"
-#include "graphics/ports.h"
+#include "graphics/ports/ports.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
 

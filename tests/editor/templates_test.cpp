@@ -12,8 +12,8 @@
 #include "editor/sideways.h"
 #include "editor/tweaks.h"
 #include "editor_fixture.h"
-#include "graphics/pixel_map.h"
-#include "graphics/ports.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/ports/ports.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
 

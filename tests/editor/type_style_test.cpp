@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstring>
 
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 
 namespace {
 

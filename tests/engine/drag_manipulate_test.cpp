@@ -11,7 +11,7 @@
 #include "engine/drag_services.h"
 #include "engine_fixture.h"
 #include "foundation/objects/errors.h"
-#include "graphics/regions.h"
+#include "graphics/ports/regions.h"
 
 namespace enginetest {
 namespace {

@@ -1,5 +1,5 @@
 // The colour quantiser: histogram cells, the greedy merge, palette rounding and dithering.
-#include "graphics/color_quantizer.h"
+#include "graphics/animation/color_quantizer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "graphics/complex_color.h"
+#include "graphics/ports/complex_color.h"
 
 namespace {
 

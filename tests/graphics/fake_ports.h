@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/font_engine.h"
-#include "graphics/fonts.h"
-#include "graphics/ports.h"
+#include "graphics/ports/font_engine.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/ports.h"
 
 // Every byte advances `advance` units; the standard families are installed.
 class FixedFontEngine : public oHeadlessFontEngine {

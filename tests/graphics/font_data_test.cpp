@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
-#include "graphics/font_data.h"
-#include "graphics/ps_names.h"
-#include "graphics/type42.h"
+#include "graphics/postscript/font_data.h"
+#include "graphics/postscript/ps_names.h"
+#include "graphics/postscript/type42.h"
 #include "ps_fixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fake_ports.h"
-#include "graphics/patterns.h"
+#include "graphics/ports/patterns.h"
 
 namespace {
 

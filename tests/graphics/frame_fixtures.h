@@ -15,7 +15,7 @@
 
 #include "graphics/animation_services.h"
 #include "graphics/tool_output.h"
-#include "graphics/pixel_map.h"
+#include "graphics/ports/pixel_map.h"
 
 // The files layer's file reference, as the tests make them.
 struct oFilename {

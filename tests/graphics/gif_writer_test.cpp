@@ -1,6 +1,6 @@
 // The animated GIF writer: its exact blocks, delays with the carried fraction, and files that
 // GIFLIB's decoder and ImageMagick read as written.
-#include "graphics/gif_writer.h"
+#include "graphics/animation/gif_writer.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

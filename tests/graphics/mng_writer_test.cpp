@@ -1,5 +1,5 @@
 // The MNG writer: the exact chunk sequence, its header values, and files ImageMagick reads.
-#include "graphics/mng_writer.h"
+#include "graphics/animation/mng_writer.h"
 
 #include <gtest/gtest.h>
 

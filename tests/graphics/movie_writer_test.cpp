@@ -1,6 +1,6 @@
 // The movie writer: the QuickTime box structure, its timing, ffmpeg's reading of the frames,
 // cancelling, and the finished movie on the clipboard.
-#include "graphics/movie_writer.h"
+#include "graphics/animation/movie_writer.h"
 
 #include <gtest/gtest.h>
 

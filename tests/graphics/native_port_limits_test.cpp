@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "foundation/objects/errors.h"
-#include "graphics/font_engine.h"
-#include "graphics/native_port.h"
-#include "graphics/pict_format.h"
-#include "graphics/pict_player.h"
+#include "graphics/ports/font_engine.h"
+#include "graphics/ports/native_port.h"
+#include "graphics/pictures/pict_format.h"
+#include "graphics/pictures/pict_player.h"
 
 namespace {
 

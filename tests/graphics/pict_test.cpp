@@ -7,11 +7,11 @@
 
 #include "fake_ports.h"
 #include "foundation/objects/errors.h"
-#include "graphics/pict_format.h"
-#include "graphics/pict_player.h"
-#include "graphics/pict_port.h"
-#include "graphics/pict_recorder.h"
-#include "graphics/ufo.h"
+#include "graphics/pictures/pict_format.h"
+#include "graphics/pictures/pict_player.h"
+#include "graphics/pictures/pict_port.h"
+#include "graphics/pictures/pict_recorder.h"
+#include "graphics/pictures/ufo.h"
 
 namespace {
 

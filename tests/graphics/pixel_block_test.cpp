@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/objects/errors.h"
-#include "graphics/pixel_block.h"
-#include "graphics/rotation.h"
-#include "graphics/screen.h"
+#include "graphics/ports/pixel_block.h"
+#include "graphics/ports/rotation.h"
+#include "graphics/ports/screen.h"
 
 namespace {
 

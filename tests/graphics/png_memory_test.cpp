@@ -12,7 +12,7 @@
 #include "foundation/png_codec_services.h"
 #include "foundation/shell_services.h"
 #include "frame_fixtures.h"
-#include "graphics/png_memory.h"
+#include "graphics/pictures/png_memory.h"
 
 std::vector<Chunk> pngChunks(const std::string& bytes) {
   std::vector<Chunk> chunks;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fake_ports.h"
-#include "graphics/port_ref.h"
-#include "graphics/word_wrap.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/port_ref.h"
+#include "graphics/fonts/word_wrap.h"
+#include "graphics/ports/zone_ops.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/print_layout.h"
+#include "graphics/print/print_layout.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/scripted_dialog_host.h"
-#include "graphics/output_port.h"
+#include "graphics/ports/output_port.h"
 #include "graphics/print_backend_services.h"
-#include "graphics/print_session.h"
-#include "graphics/ps_port.h"
-#include "graphics/ps_spool.h"
+#include "graphics/print/print_session.h"
+#include "graphics/postscript/ps_port.h"
+#include "graphics/postscript/ps_spool.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "fake_ports.h"
 #include "foundation/streams/streams.h"
-#include "graphics/ps_port.h"
+#include "graphics/postscript/ps_port.h"
 #include "graphics/ps_services.h"
 
 class StringStream : public oOStream {

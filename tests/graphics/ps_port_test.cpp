@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "graphics/pixel_map.h"
+#include "graphics/ports/pixel_map.h"
 #include "ps_fixtures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/type42.h"
+#include "graphics/postscript/type42.h"
 
 namespace {
 

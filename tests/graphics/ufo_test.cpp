@@ -10,12 +10,12 @@
 #include "foundation/ufo_services.h"
 #include "foundation/ufo_text_services.h"
 #include "frame_fixtures.h"
-#include "graphics/frame_pixels.h"
+#include "graphics/animation/frame_pixels.h"
 #include "graphics/pict_edit_services.h"
-#include "graphics/pict_format.h"
-#include "graphics/picture_editing.h"
-#include "graphics/ufo.h"
-#include "graphics/ufo_drawing.h"
+#include "graphics/pictures/pict_format.h"
+#include "graphics/pictures/picture_editing.h"
+#include "graphics/pictures/ufo.h"
+#include "graphics/pictures/ufo_drawing.h"
 #include "ps_fixtures.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Zones, regions and colours: the edge cases of their arithmetic.
 #include <gtest/gtest.h>
 
-#include "graphics/colors.h"
-#include "graphics/regions.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/colors.h"
+#include "graphics/ports/regions.h"
+#include "graphics/ports/zone_ops.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "graph_fixture.h"
-#include "graphics/ps_port.h"
+#include "graphics/postscript/ps_port.h"
 #include "numeric/evaluator/compiled_calc.h"
 
 namespace graphtest {

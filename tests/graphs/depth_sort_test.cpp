@@ -7,7 +7,7 @@
 #include "display/size_draw.h"
 #include "foundation/knowledge/predefined_quiet.h"
 #include "foundation/knowledge/predefined_table.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "graphs/background_render.h"
 #include "graphs/depth_sort.h"
 #include "graphs/graph_drawing.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "graphs/fixed_point.h"
 #include "graphs/plot_limits.h"
 

@@ -10,7 +10,7 @@
 #include "display/pixel_cache.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
-#include "graphics/pixel_map.h"
+#include "graphics/ports/pixel_map.h"
 #include "graphs/curve_cache.h"
 #include "graphs/curve_plot.h"
 #include "graphs/graph_record.h"

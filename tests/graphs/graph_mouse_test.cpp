@@ -4,7 +4,7 @@
 
 #include "display/display_state.h"
 #include "graph_mouse_fixture.h"
-#include "graphics/zone_ops.h"
+#include "graphics/ports/zone_ops.h"
 #include "graphs/graph_buttons.h"
 #include "numeric/evaluator/compiled_calc.h"
 

@@ -6,7 +6,7 @@
 
 #include "foundation/knowledge/predefined_table.h"
 #include "graph_fixture.h"
-#include "graphics/complex_color.h"
+#include "graphics/ports/complex_color.h"
 #include "graphs/surface_colors.h"
 #include "graphs/surface_plot.h"
 #include "shell/menus.h"

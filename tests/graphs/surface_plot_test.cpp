@@ -7,7 +7,7 @@
 #include "display/statement_body_services.h"
 #include "foundation/objects/errors.h"
 #include "graph_fixture.h"
-#include "graphics/colors.h"
+#include "graphics/ports/colors.h"
 #include "graphs/graph_drawing.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/surface_colors.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "platform/pixel_map.h"
 #include "qt_test_app.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "graphics/fonts.h"
-#include "graphics/pixel_map.h"
-#include "graphics/ports.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/ports/ports.h"
 
 namespace drawings {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/fonts.h"
-#include "graphics/regions.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/regions.h"
 #include "platform/pixel_map.h"
 #include "platform/image_compare.h"
 #include "qt_test_app.h"

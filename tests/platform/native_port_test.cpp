@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "foundation/objects/errors.h"
-#include "graphics/fonts.h"
-#include "graphics/patterns.h"
-#include "graphics/raster_surface.h"
-#include "graphics/screen.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/patterns.h"
+#include "graphics/ports/raster_surface.h"
+#include "graphics/ports/screen.h"
 #include "platform/images.h"
 #include "platform/pixel_map.h"
 #include "qt_test_app.h"

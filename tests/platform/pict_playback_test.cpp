@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "drawings.h"
-#include "graphics/pict_player.h"
-#include "graphics/pict_port.h"
+#include "graphics/pictures/pict_player.h"
+#include "graphics/pictures/pict_port.h"
 #include "platform/pixel_map.h"
 #include "qt_test_app.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "foundation/streams/streams.h"
-#include "graphics/fonts.h"
-#include "graphics/pixel_map.h"
-#include "graphics/ps_port.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/postscript/ps_port.h"
 #include "graphics/ps_services.h"
 #include "platform/font_faces.h"
 #include "drawings.h"

@@ -13,8 +13,8 @@
 
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/shell_services.h"
-#include "graphics/fonts.h"
-#include "graphics/text_encodings.h"
+#include "graphics/fonts/fonts.h"
+#include "graphics/fonts/text_encodings.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_shell.h"

@@ -13,7 +13,7 @@
 
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "shell/menu_resources.h"
 #include "qt_test_app.h"
 #include "shell/events.h"

@@ -11,8 +11,8 @@
 
 #include "cells_view.h"
 #include "foundation/interaction/dialog_layouts.h"
-#include "graphics/font_engine.h"
-#include "graphics/pixel_map.h"
+#include "graphics/ports/font_engine.h"
+#include "graphics/ports/pixel_map.h"
 #include "platform/qt_shell.h"
 #include "platform/surface.h"
 #include "qt_test_app.h"

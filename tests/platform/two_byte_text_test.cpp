@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "editor/type_style.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "platform/pixel_map.h"
 #include "qt_test_app.h"
 

@@ -6,10 +6,10 @@
 
 #include "foundation/streams/embedded_objects.h"
 #include "foundation/streams/streams.h"
-#include "graphics/pixel_map.h"
-#include "graphics/ps_port.h"
-#include "graphics/ufo.h"
-#include "graphics/ufo_drawing.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/postscript/ps_port.h"
+#include "graphics/pictures/ufo.h"
+#include "graphics/pictures/ufo_drawing.h"
 #include "qt_test_app.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/dialog_item_services.h"
 #include "foundation/interaction/scripted_dialog_host.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "shell/dialog_filter.h"
 #include "shell/dialog_items.h"
 #include "shell/menus.h"

@@ -6,7 +6,7 @@
 
 #include "fake_platform.h"
 #include "foundation/interaction/dialog_runner.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "shell/dialog_filter.h"
 #include "shell/dialog_items.h"
 #include "shell/key_codes.h"

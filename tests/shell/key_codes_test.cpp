@@ -3,7 +3,7 @@
 
 #include "fake_platform.h"
 #include "foundation/interaction/resource_strings.h"
-#include "graphics/text_encodings.h"
+#include "graphics/fonts/text_encodings.h"
 #include "shell/key_codes.h"
 
 namespace {

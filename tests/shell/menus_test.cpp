@@ -7,7 +7,7 @@
 #include "fake_platform.h"
 #include "foundation/dialog_item_services.h"
 #include "foundation/shell_services.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "shell/dialog_items.h"
 #include "shell/dispatch.h"
 #include "shell/menus.h"

@@ -12,7 +12,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/var_list_box.h"
-#include "graphics/fonts.h"
+#include "graphics/fonts/fonts.h"
 #include "shell/list_box.h"
 
 namespace {
