@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "editor/edit_hooks.h"
-#include "editor/layout.h"
-#include "editor/row.h"
-#include "editor/selection.h"
-#include "editor/template.h"
-#include "editor/word.h"
+#include "editor/editing/edit_hooks.h"
+#include "editor/layout/layout.h"
+#include "editor/nodes/row.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/template.h"
+#include "editor/nodes/word.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
 #include "ratio_reporter.h"

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "editor/encoding_reader.h"
-#include "editor/encoding_writer.h"
-#include "editor/matrix.h"
-#include "editor/pseudo.h"
-#include "editor/row.h"
-#include "editor/template.h"
-#include "editor/type_style.h"
-#include "editor/word.h"
+#include "editor/encoding/encoding_reader.h"
+#include "editor/encoding/encoding_writer.h"
+#include "editor/nodes/matrix.h"
+#include "editor/nodes/pseudo.h"
+#include "editor/nodes/row.h"
+#include "editor/nodes/template.h"
+#include "editor/nodes/type_style.h"
+#include "editor/nodes/word.h"
 #include "foundation/streams/streams.h"
 #include "ratio_reporter.h"
 

@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/commands.h"
-#include "editor/highlight.h"
+#include "editor/editing/commands.h"
+#include "editor/editing/highlight.h"
 #include "editor/editor_services.h"
-#include "editor/layout.h"
-#include "editor/paragraph.h"
-#include "editor/pseudo.h"
-#include "editor/selection.h"
-#include "editor/template.h"
-#include "editor/undo.h"
-#include "editor/word.h"
+#include "editor/layout/layout.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/pseudo.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/template.h"
+#include "editor/editing/undo.h"
+#include "editor/nodes/word.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
 

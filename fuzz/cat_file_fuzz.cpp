@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/text_catalogue.h"
-#include "editor/type_style.h"
+#include "editor/encoding/text_catalogue.h"
+#include "editor/nodes/type_style.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "editor/embedded_object_services.h"
-#include "editor/encoding_format.h"
-#include "editor/encoding_reader.h"
-#include "editor/expr.h"
-#include "editor/type_style.h"
-#include "editor/ufo.h"
+#include "editor/encoding/encoding_format.h"
+#include "editor/encoding/encoding_reader.h"
+#include "editor/nodes/expr.h"
+#include "editor/nodes/type_style.h"
+#include "editor/nodes/ufo.h"
 #include "foundation/streams/embedded_objects.h"
 #include "foundation/objects/errors.h"
 #include "foundation/ufo_services.h"

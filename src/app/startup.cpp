@@ -12,7 +12,7 @@
 #include "display/palette_icon_services.h"
 #include "display/print_notebook.h"
 #include "editor/install.h"
-#include "editor/text_catalogue.h"
+#include "editor/encoding/text_catalogue.h"
 #include "engine/conclusions/manipulate.h"
 #include "engine/conclusions/modes.h"
 #include "foundation/objects/active_notebook.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/paragraph.h"
-#include "editor/type_style.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/type_style.h"
 #include "graphics/fonts/fonts.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "display/size_draw.h"
 #include "display/statement_body_services.h"
 #include "display/typing.h"
-#include "editor/commands.h"
+#include "editor/editing/commands.h"
 #include "editor/editor_services.h"
 #include "engine/conclusions/propagation.h"
 #include "foundation/objects/active_notebook.h"

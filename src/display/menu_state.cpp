@@ -10,7 +10,7 @@
 #include "display/pixel_cache.h"
 #include "display/pref_fields.h"
 #include "editor/editor_services.h"
-#include "editor/expr_picture.h"
+#include "editor/encoding/expr_picture.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/modes.h"
 #include "engine/conclusions/replay.h"

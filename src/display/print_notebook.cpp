@@ -15,7 +15,7 @@
 #include "display/notebook_view.h"
 #include "display/quick_ref_card.h"
 #include "display/size_draw.h"
-#include "editor/doc_fonts.h"
+#include "editor/layout/doc_fonts.h"
 #include "editor/editor_services.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/dialog_drivers.h"

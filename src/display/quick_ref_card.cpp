@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "display/palette_icon_services.h"
-#include "editor/type_style.h"
+#include "editor/nodes/type_style.h"
 #include "foundation/objects/errors.h"
 #include "graphics/fonts/fonts.h"
 #include "graphics/print/print_session.h"

@@ -9,7 +9,7 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/infix.h"
-#include "editor/sideways.h"
+#include "editor/layout/sideways.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/memory.h"
 #include "foundation/knowledge/precedence.h"

@@ -8,7 +8,7 @@
 #include "display/display_state.h"
 #include "display/size_draw.h"
 #include "editor/editor_services.h"
-#include "editor/layout.h"
+#include "editor/layout/layout.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/obj.h"

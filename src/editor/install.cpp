@@ -1,7 +1,7 @@
 // The equation editor's entries in the hook records of the layers below.
 #include "editor/install.h"
 
-#include "editor/undo.h"
+#include "editor/editing/undo.h"
 #include "foundation/undo_journal_services.h"
 
 void InstallEditorServices() {

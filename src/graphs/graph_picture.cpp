@@ -8,7 +8,7 @@
 #include "display/display_prefs.h"
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
-#include "editor/layout.h"
+#include "editor/layout/layout.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
 #include "foundation/objects/tree.h"

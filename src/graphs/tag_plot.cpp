@@ -5,9 +5,9 @@
 
 #include "display/display_state.h"
 #include "display/pixel_cache.h"
-#include "editor/layout.h"
-#include "editor/template.h"
-#include "editor/type_style.h"
+#include "editor/layout/layout.h"
+#include "editor/nodes/template.h"
+#include "editor/nodes/type_style.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
 #include "graphs/curve_cache.h"

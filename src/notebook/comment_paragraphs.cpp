@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/matrix.h"
-#include "editor/paragraph.h"
-#include "editor/selection.h"
-#include "editor/template.h"
-#include "editor/word.h"
+#include "editor/nodes/matrix.h"
+#include "editor/layout/paragraph.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/template.h"
+#include "editor/nodes/word.h"
 #include "foundation/objects/tree.h"
 #include "notebook/comments.h"
 

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "editor/encoding_reader.h"
-#include "editor/encoding_writer.h"
-#include "editor/type_style.h"
-#include "editor/matrix.h"
-#include "editor/paragraph.h"
-#include "editor/type_style.h"
-#include "editor/ufo.h"
+#include "editor/encoding/encoding_reader.h"
+#include "editor/encoding/encoding_writer.h"
+#include "editor/nodes/type_style.h"
+#include "editor/nodes/matrix.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/type_style.h"
+#include "editor/nodes/ufo.h"
 #include "foundation/objects/errors.h"
 #include "graphics/ports/colors.h"
 #include "graphics/pictures/ufo.h"

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "editor/commands.h"
-#include "editor/edit_copy.h"
-#include "editor/edit_hooks.h"
-#include "editor/font_commands.h"
-#include "editor/selection.h"
+#include "editor/editing/commands.h"
+#include "editor/editing/edit_copy.h"
+#include "editor/editing/edit_hooks.h"
+#include "editor/editing/font_commands.h"
+#include "editor/editing/selection.h"
 #include "foundation/display_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/notebook_services.h"

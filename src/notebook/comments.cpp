@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "editor/matrix.h"
-#include "editor/paragraph.h"
-#include "editor/pseudo.h"
-#include "editor/selection.h"
-#include "editor/template.h"
-#include "editor/type_style.h"
-#include "editor/word.h"
+#include "editor/nodes/matrix.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/pseudo.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/template.h"
+#include "editor/nodes/type_style.h"
+#include "editor/nodes/word.h"
 #include "foundation/comment_services.h"
 #include "foundation/objects/errors.h"
 #include "notebook/notebook.h"

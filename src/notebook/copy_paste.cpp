@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "editor/encoding_reader.h"
-#include "editor/encoding_writer.h"
-#include "editor/math_to_editor.h"
-#include "editor/paragraph.h"
-#include "editor/ufo.h"
+#include "editor/encoding/encoding_reader.h"
+#include "editor/encoding/encoding_writer.h"
+#include "editor/encoding/math_to_editor.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/ufo.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/algebra/matrices.h"
 #include "foundation/interaction/clipboard.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "editor/expr_picture.h"
-#include "editor/undo.h"
+#include "editor/encoding/expr_picture.h"
+#include "editor/editing/undo.h"
 #include "engine/commands/apply_mode.h"
 #include "engine/conclusions/modes.h"
 #include "engine/conclusions/replay.h"

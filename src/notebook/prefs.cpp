@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/char.h"
+#include "editor/nodes/char.h"
 #include "engine/conclusions/modes.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/selection.h"

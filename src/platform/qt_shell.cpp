@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/type_style.h"
+#include "editor/nodes/type_style.h"
 #include "foundation/interaction/dialog_layouts.h"
 #include "graphics/ports/font_engine.h"
 #include "graphics/fonts/fonts.h"

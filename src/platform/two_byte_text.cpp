@@ -3,7 +3,7 @@
 
 #include <iconv.h>
 
-#include "editor/type_style.h"
+#include "editor/nodes/type_style.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "editor/editor_services.h"
-#include "editor/font_commands.h"
+#include "editor/editing/font_commands.h"
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/shell_services.h"
 #include "shell/dialog_items.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/encoding_reader.h"
-#include "editor/layout.h"
-#include "editor/type_style.h"
+#include "editor/encoding/encoding_reader.h"
+#include "editor/layout/layout.h"
+#include "editor/nodes/type_style.h"
 #include "foundation/shell_services.h"
 #include "graphics/ports/ports.h"
 #include "shell/palette.h"

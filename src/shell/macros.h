@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "editor/expr.h"
+#include "editor/nodes/expr.h"
 #include "foundation/objects/zone.h"
 #include "graphics/ports/pixel_map.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "editor/font_commands.h"
+#include "editor/editing/font_commands.h"
 #include "foundation/display_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/notebook_services.h"

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/font_commands.h"
-#include "editor/type_style.h"
+#include "editor/editing/font_commands.h"
+#include "editor/nodes/type_style.h"
 #include "foundation/objects/errors.h"
 #include "graphics/fonts/fonts.h"
 #include "graphics/ports/ports.h"

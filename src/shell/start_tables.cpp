@@ -1,7 +1,7 @@
 // Palette and macro start-up from the compiled-in tables; dropping cached images.
 #include "shell/start_tables.h"
 
-#include "editor/paragraph.h"
+#include "editor/layout/paragraph.h"
 #include "shell/neighbour_services.h"
 
 const oBuiltInMacro MacroData[] = {{0, nullptr, nullptr}};

@@ -2,7 +2,7 @@
 #include "shell/text_catalogue_file.h"
 
 #include "editor/editor_services.h"
-#include "editor/text_catalogue.h"
+#include "editor/encoding/text_catalogue.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
 #include "shell/file_names.h"

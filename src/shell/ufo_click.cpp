@@ -1,10 +1,10 @@
 // Double clicks on embedded pictures: the edit request, or the movie played in place.
 #include "shell/ufo_click.h"
 
-#include "editor/edit_hooks.h"
+#include "editor/editing/edit_hooks.h"
 #include "editor/editor_services.h"
 #include "editor/embedded_object_services.h"
-#include "editor/ufo.h"
+#include "editor/nodes/ufo.h"
 #include "graphics/pictures/picture_editing.h"
 #include "graphics/pictures/ufo.h"
 #include "graphics/pictures/ufo_clipboard.h"

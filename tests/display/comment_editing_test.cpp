@@ -3,8 +3,8 @@
 #include <string>
 
 #include "display/statement_body_services.h"
-#include "editor/selection.h"
-#include "editor/word.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/word.h"
 #include "foundation/interaction/clipboard.h"
 #include "foundation/comment_services.h"
 #include "foundation/knowledge/declarations.h"

@@ -4,7 +4,7 @@
 
 #include "display/math_text.h"
 #include "display_fixture.h"
-#include "editor/type_style.h"
+#include "editor/nodes/type_style.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "editor/selection.h"
-#include "editor/word.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/word.h"
 #include "foundation/interaction/clipboard.h"
 #include "foundation/comment_services.h"
 #include "foundation/interaction/scripted_dialog_host.h"

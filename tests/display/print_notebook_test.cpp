@@ -15,7 +15,7 @@
 #include "display/notebook_view.h"
 #include "display/print_notebook.h"
 #include "display/statement_picture.h"
-#include "editor/math_to_editor.h"
+#include "editor/encoding/math_to_editor.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/replay.h"
 #include "engine/simplify_fixture.h"

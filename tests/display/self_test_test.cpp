@@ -12,9 +12,9 @@
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
-#include "editor/matrix.h"
-#include "editor/paragraph.h"
-#include "editor/type_style.h"
+#include "editor/nodes/matrix.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/type_style.h"
 #include "notebook/comments.h"
 #include "notebook_fixture.h"
 

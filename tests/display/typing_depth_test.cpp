@@ -2,8 +2,8 @@
 // them: every walk over them either iterates or stops with error 13175, never crashes.
 #include <functional>
 
-#include "editor/math_to_editor.h"
-#include "editor/row.h"
+#include "editor/encoding/math_to_editor.h"
+#include "editor/nodes/row.h"
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/streams/streams.h"

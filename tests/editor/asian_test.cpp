@@ -1,6 +1,6 @@
 // Two-byte words: typing joins or splits by style and capacity, Backspace, clicks on boundaries.
-#include "editor/edit_hooks.h"
-#include "editor/undo.h"
+#include "editor/editing/edit_hooks.h"
+#include "editor/editing/undo.h"
 #include "editor_fixture.h"
 
 namespace {

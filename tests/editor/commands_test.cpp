@@ -1,10 +1,10 @@
 // Keystroke scripts through eUserCommand: typing, Return and fields, insertions, undo runs, 0x8000.
 #include <vector>
 
-#include "editor/commands.h"
+#include "editor/editing/commands.h"
 #include "editor/editor_services.h"
 #include "editor/install.h"
-#include "editor/undo.h"
+#include "editor/editing/undo.h"
 #include "editor_fixture.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/undo.h"

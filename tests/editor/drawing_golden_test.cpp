@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "editor/clicks.h"
+#include "editor/editing/clicks.h"
 #include "editor/editor_services.h"
-#include "editor/highlight.h"
+#include "editor/editing/highlight.h"
 #include "editor/highlight_services.h"
-#include "editor/layout.h"
-#include "editor/paragraph.h"
-#include "editor/ruler.h"
+#include "editor/layout/layout.h"
+#include "editor/layout/paragraph.h"
+#include "editor/layout/ruler.h"
 #include "editor_fixture.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"

@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "editor/edit_hooks.h"
-#include "editor/matrix.h"
-#include "editor/pseudo.h"
-#include "editor/row.h"
-#include "editor/selection.h"
-#include "editor/template.h"
-#include "editor/word.h"
+#include "editor/editing/edit_hooks.h"
+#include "editor/nodes/matrix.h"
+#include "editor/nodes/pseudo.h"
+#include "editor/nodes/row.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/template.h"
+#include "editor/nodes/word.h"
 
 // "[xy 2]" for a row of two words; "_" a space, "T" a tab; "frac([a] [b])"; "M(...)" a matrix.
 inline std::string Describe(const eExpr* node) {

@@ -1,6 +1,6 @@
 // The expression encoding writer: the frame, node productions, prefixes written on change, the
 // family table and its fallback, cohort links, variant bits of tensors and trees, line breaks.
-#include "editor/encoding_writer.h"
+#include "editor/encoding/encoding_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "editor/paragraph.h"
-#include "editor/ufo.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/ufo.h"
 #include "editor_fixture.h"
 #include "fake_embedded_objects.h"
 #include "foundation/streams/embedded_objects.h"

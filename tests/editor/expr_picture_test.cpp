@@ -1,6 +1,6 @@
 // Expression pictures: border and zones, resolutions, background, baseline, the font-size report,
 // the copy commands that draw them, and pictures that never turn back into expressions.
-#include "editor/expr_picture.h"
+#include "editor/encoding/expr_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "editor/edit_copy.h"
+#include "editor/editing/edit_copy.h"
 #include "editor/editor_services.h"
-#include "editor/layout.h"
-#include "editor/math_to_editor.h"
+#include "editor/layout/layout.h"
+#include "editor/encoding/math_to_editor.h"
 #include "editor_fixture.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/embedded_object_services.h"
-#include "editor/ufo.h"
+#include "editor/nodes/ufo.h"
 #include "foundation/streams/embedded_objects.h"
 #include "foundation/ufo_services.h"
 #include "foundation/ufo_text_services.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "editor/doc_fonts.h"
+#include "editor/layout/doc_fonts.h"
 #include "editor/editor_services.h"
-#include "editor/layout.h"
+#include "editor/layout/layout.h"
 #include "editor_fixture.h"
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"

@@ -1,9 +1,9 @@
 // Math objects to editor trees: a table of converted expressions, fence kinds, and the failures.
 #include <functional>
 
-#include "editor/converter_builders.h"
+#include "editor/encoding/converter_builders.h"
 #include "editor/editor_services.h"
-#include "editor/math_to_editor.h"
+#include "editor/encoding/math_to_editor.h"
 #include "editor_fixture.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/engine_services.h"

@@ -2,9 +2,9 @@
 // pasting, Return and fields in cells, and the display-matrix layout with its alignments and rules.
 #include <vector>
 
-#include "editor/layout.h"
-#include "editor/matrix.h"
-#include "editor/traversal.h"
+#include "editor/layout/layout.h"
+#include "editor/nodes/matrix.h"
+#include "editor/editing/traversal.h"
 #include "editor_fixture.h"
 #include "graphics/ports/ports.h"
 

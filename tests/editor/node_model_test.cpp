@@ -1,13 +1,13 @@
 // Editor nodes: ownership, deep copies (also when aborted), factories, converter builders, assertions.
 #include <gtest/gtest.h>
 
-#include "editor/char.h"
-#include "editor/converter_builders.h"
+#include "editor/nodes/char.h"
+#include "editor/encoding/converter_builders.h"
 #include "editor/editor_services.h"
 #include "editor/embedded_object_services.h"
-#include "editor/font_commands.h"
-#include "editor/layout.h"
-#include "editor/ufo.h"
+#include "editor/editing/font_commands.h"
+#include "editor/layout/layout.h"
+#include "editor/nodes/ufo.h"
 #include "editor_fixture.h"
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"

@@ -1,9 +1,9 @@
 // Comment paragraphs: line breaking, tab stops of each kind, justification and inherited rulers.
-#include "editor/paragraph.h"
+#include "editor/layout/paragraph.h"
 
 #include <functional>
 
-#include "editor/layout.h"
+#include "editor/layout/layout.h"
 #include "editor_fixture.h"
 #include "graphics/ports/ports.h"
 
@@ -131,7 +131,7 @@ TEST_F(ParagraphTest, DefaultsAndInheritedRulers) {
 
 }  // namespace
 
-#include "editor/ruler.h"
+#include "editor/layout/ruler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/layout.h"
+#include "editor/layout/layout.h"
 #include "editor_fixture.h"
 #include "graphics/ports/ports.h"
 #include "platform/pixel_map.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/clicks.h"
-#include "editor/font_commands.h"
-#include "editor/layout.h"
-#include "editor/sideways.h"
-#include "editor/tweaks.h"
+#include "editor/editing/clicks.h"
+#include "editor/editing/font_commands.h"
+#include "editor/layout/layout.h"
+#include "editor/layout/sideways.h"
+#include "editor/editing/tweaks.h"
 #include "editor_fixture.h"
 #include "graphics/ports/pixel_map.h"
 #include "graphics/ports/ports.h"

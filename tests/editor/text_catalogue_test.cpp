@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "editor/catalogue_writer.h"
-#include "editor/paragraph.h"
-#include "editor/text_catalogue.h"
+#include "editor/encoding/catalogue_writer.h"
+#include "editor/layout/paragraph.h"
+#include "editor/encoding/text_catalogue.h"
 #include "editor_fixture.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"

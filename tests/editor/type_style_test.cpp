@@ -1,5 +1,5 @@
 // Type styles: the algebra, the size ladder and packing into the shared family pool.
-#include "editor/type_style.h"
+#include "editor/nodes/type_style.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/matrix.h"
-#include "editor/paragraph.h"
-#include "editor/selection.h"
-#include "editor/word.h"
+#include "editor/nodes/matrix.h"
+#include "editor/layout/paragraph.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/word.h"
 #include "notebook/comment_paragraphs.h"
 #include "notebook/comments.h"
 #include "notebook_fixture.h"

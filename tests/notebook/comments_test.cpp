@@ -1,7 +1,7 @@
 // Comment statements: words, records in both forms, colours, and how pasted text is classified.
-#include "editor/matrix.h"
-#include "editor/paragraph.h"
-#include "editor/word.h"
+#include "editor/nodes/matrix.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/word.h"
 #include "notebook/comment_records.h"
 #include "notebook/comment_styles.h"
 #include "notebook/comments.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/expr_picture.h"
+#include "editor/encoding/expr_picture.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/install.h"
 #include "engine/conclusions/modes.h"

@@ -7,12 +7,12 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "editor/encoding_reader.h"
-#include "editor/encoding_writer.h"
-#include "editor/pseudo.h"
-#include "editor/row.h"
-#include "editor/type_style.h"
-#include "editor/word.h"
+#include "editor/encoding/encoding_reader.h"
+#include "editor/encoding/encoding_writer.h"
+#include "editor/nodes/pseudo.h"
+#include "editor/nodes/row.h"
+#include "editor/nodes/type_style.h"
+#include "editor/nodes/word.h"
 #include "foundation/interaction/clipboard.h"
 #include "foundation/streams/embedded_objects.h"
 #include "foundation/objects/memory.h"

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <memory>
 
-#include "editor/type_style.h"
+#include "editor/nodes/type_style.h"
 #include "graphics/fonts/fonts.h"
 #include "platform/pixel_map.h"
 #include "qt_test_app.h"

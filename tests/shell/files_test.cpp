@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "editor/text_catalogue.h"
+#include "editor/encoding/text_catalogue.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "shell/file_dialog_services.h"
