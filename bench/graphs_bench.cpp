@@ -44,8 +44,8 @@
 #include "numeric/evaluator/evaluator.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
-#include "shell/file_names.h"
-#include "shell/menus.h"
+#include "shell/files/file_names.h"
+#include "shell/menus/menus.h"
 #include "ratio_reporter.h"
 
 extern char** environ;

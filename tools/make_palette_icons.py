@@ -2,14 +2,14 @@
 """Writes the tool palette's button pictures resources/images/pict_NNN.png: a label (a word, a sign
 or a small formula) on a bevelled button face, 24 x 24 pixels (24 x 8 for the one-cell-high
 buttons). The image id of each code is read from the command and composite tables in
-src/shell/palette_designs.cpp, so the pictures follow the tables. Also writes the plain button face
+src/shell/palette/palette_designs.cpp, so the pictures follow the tables. Also writes the plain button face
 (12992) and the toggle buttons' off and on pictures. Needs ImageMagick's convert and the DejaVu
 fonts. Run from the repository's top folder."""
 import os
 import re
 import subprocess
 
-TABLES = "src/shell/palette_designs.cpp"
+TABLES = "src/shell/palette/palette_designs.cpp"
 OUT = "resources/images"
 COMMAND, TEMPLATE, FACE = "#00007F", "#7F001E", "#003264"
 

@@ -13,8 +13,8 @@
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
-#include "shell/file_names.h"
-#include "shell/main_loop.h"
+#include "shell/files/file_names.h"
+#include "shell/loop/main_loop.h"
 
 namespace {
 

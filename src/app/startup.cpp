@@ -26,11 +26,11 @@
 #include "notebook/notebook_commands.h"
 #include "notebook/prefs.h"
 #include "platform/qt_file_dialogs.h"
-#include "shell/file_names.h"
+#include "shell/files/file_names.h"
 #include "shell/install.h"
-#include "shell/main_loop.h"
+#include "shell/loop/main_loop.h"
 #include "shell/neighbour_services.h"
-#include "shell/palette.h"
+#include "shell/palette/palette.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/statements.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

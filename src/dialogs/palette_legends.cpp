@@ -5,7 +5,7 @@
 
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
-#include "shell/palette_designs.h"
+#include "shell/palette/palette_designs.h"
 
 namespace {
 

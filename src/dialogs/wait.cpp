@@ -3,8 +3,8 @@
 
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "shell/events.h"
-#include "shell/yield.h"
+#include "shell/loop/events.h"
+#include "shell/loop/yield.h"
 
 namespace {
 

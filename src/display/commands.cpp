@@ -40,10 +40,10 @@
 #include "notebook/outline.h"
 #include "notebook/service_calls.h"
 #include "numeric/commands/numeric_commands.h"
-#include "shell/main_loop.h"
-#include "shell/palette.h"
-#include "shell/starters_download.h"
-#include "shell/web_help.h"
+#include "shell/loop/main_loop.h"
+#include "shell/palette/palette.h"
+#include "shell/files/starters_download.h"
+#include "shell/files/web_help.h"
 
 int thechar = 0;
 bool FromKeyboard = false, FromFile = false, WasMultiSelection = false, Fortranish = false;

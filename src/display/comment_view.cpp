@@ -42,9 +42,9 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "shell/events.h"
-#include "shell/widget.h"
-#include "shell/yield.h"
+#include "shell/loop/events.h"
+#include "shell/windows/widget.h"
+#include "shell/loop/yield.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "graphics/ports/zone_ops.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "shell/menus.h"
-#include "shell/pane.h"
+#include "shell/menus/menus.h"
+#include "shell/windows/pane.h"
 
 namespace {
 

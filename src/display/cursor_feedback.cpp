@@ -13,7 +13,7 @@
 #include "graphics/ports/zone_ops.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "shell/events.h"
+#include "shell/loop/events.h"
 
 constinit ObjMsgTable<void(Obj**, oPoint*, int*, long*, oZone*)> CursorMsg(
     "UnCursor", [](Obj**, oPoint*, int*, long* help, oZone*) { *help = 0; });

@@ -18,8 +18,8 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "shell/events.h"
-#include "shell/pane.h"
+#include "shell/loop/events.h"
+#include "shell/windows/pane.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
 #include "notebook/notebook.h"
-#include "shell/main_loop.h"
+#include "shell/loop/main_loop.h"
 
 namespace {
 

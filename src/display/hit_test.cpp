@@ -27,8 +27,8 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "shell/events.h"
-#include "shell/pane.h"
+#include "shell/loop/events.h"
+#include "shell/windows/pane.h"
 
 constinit ObjMsgTable<void(Obj**, oPoint*, oPoint*, Sel*)> ClickMsg("UnClick");
 bool gNotebookClickTracking = true;

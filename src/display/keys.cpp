@@ -39,7 +39,7 @@
 #include "notebook/prefs.h"
 #include "notebook/text_writer.h"
 #include "notebook/typing_services.h"
-#include "shell/main_loop.h"
+#include "shell/loop/main_loop.h"
 #include "shell/neighbour_services.h"
 
 int32_t KeystrokeCommands[2048] = {};

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/language.h"
+#include "shell/menus/language.h"
 
 // Unless category is 'r', every character code 32..255 of commands (256 entries) types itself
 // (0xF00 | code).

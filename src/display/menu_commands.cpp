@@ -8,8 +8,8 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
 #include "notebook/prefs.h"
-#include "shell/main_loop.h"
-#include "shell/menus.h"
+#include "shell/loop/main_loop.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "shell/neighbour_services.h"
-#include "shell/palette.h"
+#include "shell/palette/palette.h"
 
 oGraphDisplayServices gGraphDisplay;
 

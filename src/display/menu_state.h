@@ -2,7 +2,7 @@
 // preferences, the globals and key bindings copied from them, and the small preference commands.
 #pragma once
 
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 struct Prefs;
 

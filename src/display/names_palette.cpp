@@ -17,7 +17,7 @@
 #include "foundation/objects/tree.h"
 #include "graphics/ports/ports.h"
 #include "shell/neighbour_services.h"
-#include "shell/palette.h"
+#include "shell/palette/palette.h"
 
 NamesDesign varRefDesigns[kNameClasses];
 const uint16_t varRefIcons[kNameClasses] = {15280, 15296, 15312, 15328, 15344};

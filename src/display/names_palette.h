@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/palette_layout.h"
+#include "shell/palette/palette_layout.h"
 
 struct Obj;
 struct oZone;

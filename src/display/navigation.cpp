@@ -16,7 +16,7 @@
 #include "notebook/file_format.h"
 #include "notebook/file_view.h"
 #include "notebook/outline.h"
-#include "shell/events.h"
+#include "shell/loop/events.h"
 
 namespace {
 

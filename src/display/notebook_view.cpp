@@ -25,9 +25,9 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "shell/dialog_filter.h"
-#include "shell/palette.h"
-#include "shell/pane.h"
+#include "shell/windows/dialog_filter.h"
+#include "shell/palette/palette.h"
+#include "shell/windows/pane.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "display/display_state.h"
 #include "graphics/ports/pixel_map.h"
 #include "graphics/ports/zone_ops.h"
-#include "shell/pane.h"
-#include "shell/platform.h"
+#include "shell/windows/pane.h"
+#include "shell/windows/platform.h"
 
 oCacheEntry* TheCache = nullptr;
 uint32_t CacheTime = 0;

@@ -26,9 +26,9 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "numeric/commands/range_loop.h"
-#include "shell/file_types.h"
-#include "shell/list_box.h"
-#include "shell/menus.h"
+#include "shell/files/file_types.h"
+#include "shell/windows/list_box.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "notebook/outline.h"
 #include "notebook/statements.h"
 #include "shell/neighbour_services.h"
-#include "shell/widget.h"
+#include "shell/windows/widget.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "graphics/fonts/fonts.h"
 #include "graphics/print/print_session.h"
 #include "graphics/postscript/ps_port.h"
-#include "shell/key_codes.h"
+#include "shell/menus/key_codes.h"
 
 oPaletteIconServices gPaletteIcons;
 

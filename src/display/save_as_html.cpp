@@ -11,8 +11,8 @@
 #include "notebook/file_view.h"
 #include "notebook/html_page.h"
 #include "notebook/notebook.h"
-#include "shell/file_names.h"
-#include "shell/file_types.h"
+#include "shell/files/file_names.h"
+#include "shell/files/file_types.h"
 
 namespace {
 

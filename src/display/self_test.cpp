@@ -37,7 +37,7 @@
 #include "graphics/ports/zone_ops.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "shell/file_names.h"
+#include "shell/files/file_names.h"
 
 unsigned char testmode = 0;
 

@@ -16,7 +16,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/objects/popup_record.h"
 #include "graphics/ports/zone_ops.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 int32_t sentWidth = 0, sentAscent = 0, sentDescent = 0, pinx = 0, piny = 0, pagewidth = 0;
 

@@ -15,8 +15,8 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_commands.h"
-#include "shell/file_types.h"
-#include "shell/list_box.h"
+#include "shell/files/file_types.h"
+#include "shell/windows/list_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/file_names.h"
+#include "shell/files/file_names.h"
 
 // How a starter entry is shown: a grouping prefix "a) " hidden, a known document extension
 // dropped, underscores shown as blanks.

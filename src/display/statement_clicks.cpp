@@ -25,9 +25,9 @@
 #include "graphics/ports/colors.h"
 #include "notebook/notebook.h"
 #include "notebook/statements.h"
-#include "shell/file_types.h"
-#include "shell/menus.h"
-#include "shell/pane.h"
+#include "shell/files/file_types.h"
+#include "shell/menus/menus.h"
+#include "shell/windows/pane.h"
 
 namespace {
 

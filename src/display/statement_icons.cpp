@@ -10,7 +10,7 @@
 #include "foundation/display_services.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/zone_ops.h"
-#include "shell/widget.h"
+#include "shell/windows/widget.h"
 
 oDlgWidget* activePort = nullptr;
 oZone activeZone{};

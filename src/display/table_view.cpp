@@ -35,7 +35,7 @@
 #include "notebook/table_commands.h"
 #include "notebook/table_fields.h"
 #include "notebook/tables.h"
-#include "shell/pane.h"
+#include "shell/windows/pane.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "notebook/notebook.h"
 #include "notebook/outline.h"
 #include "numeric/functions/nonscalar_functions.h"
-#include "shell/events.h"
+#include "shell/loop/events.h"
 
 InsertIJOptions gInsertIJ;
 

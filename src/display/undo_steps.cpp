@@ -6,7 +6,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

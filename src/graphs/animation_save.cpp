@@ -20,10 +20,10 @@
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_record.h"
 #include "notebook/html_page.h"
-#include "shell/file_names.h"
-#include "shell/file_types.h"
-#include "shell/web_help.h"
-#include "shell/yield.h"
+#include "shell/files/file_names.h"
+#include "shell/files/file_types.h"
+#include "shell/files/web_help.h"
+#include "shell/loop/yield.h"
 
 namespace {
 

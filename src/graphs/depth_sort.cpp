@@ -22,7 +22,7 @@
 #include "graphs/plot_kinds.h"
 #include "graphs/plot_limits.h"
 #include "numeric/commands/range_loop.h"
-#include "shell/platform.h"
+#include "shell/windows/platform.h"
 
 bool gInhibitBarGraph = false;
 

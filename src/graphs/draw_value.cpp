@@ -7,7 +7,7 @@
 
 #include "display/display_prefs.h"
 #include "display/display_state.h"
-#include "shell/main_loop.h"
+#include "shell/loop/main_loop.h"
 
 namespace {
 

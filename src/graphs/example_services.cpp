@@ -6,7 +6,7 @@
 #include "graphs/background_render.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_record.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 NewGraphMemory gNewGraphMemory;
 

@@ -38,7 +38,7 @@
 #include "notebook/notebook.h"
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/commands/range_loop.h"
-#include "shell/yield.h"
+#include "shell/loop/yield.h"
 
 size_t gAnimationFrameBudget = size_t{512} << 20;
 Obj** gAnimatingGraph = nullptr;

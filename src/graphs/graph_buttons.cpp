@@ -18,8 +18,8 @@
 #include "graphs/plot_limits.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "shell/events.h"
-#include "shell/pane.h"
+#include "shell/loop/events.h"
+#include "shell/windows/pane.h"
 
 int hrbcdirection = 1;
 

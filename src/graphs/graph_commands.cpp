@@ -34,7 +34,7 @@
 #include "notebook/outline.h"
 #include "notebook/prefs.h"
 #include "notebook/text_writer.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "graphs/plot_kinds.h"
 #include "graphs/plot_limits.h"
 #include "notebook/notebook.h"
-#include "shell/yield.h"
+#include "shell/loop/yield.h"
 
 const oColor ErrorColor{207, 0, 32, 0xFF};
 bool gPrecalculating = false;

@@ -27,11 +27,11 @@
 #include "graphs/plot_record.h"
 #include "graphs/sheet_cache.h"
 #include "graphs/surface_plot.h"
-#include "shell/events.h"
-#include "shell/file_names.h"
-#include "shell/file_types.h"
-#include "shell/picture_file.h"
-#include "shell/platform.h"
+#include "shell/loop/events.h"
+#include "shell/files/file_names.h"
+#include "shell/files/file_types.h"
+#include "shell/files/picture_file.h"
+#include "shell/windows/platform.h"
 
 int32_t EPSRESOLUTION = 16;
 

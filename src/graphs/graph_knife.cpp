@@ -17,7 +17,7 @@
 #include "graphs/plot_limits.h"
 #include "graphs/sheet_cache.h"
 #include "numeric/evaluator/evaluator.h"
-#include "shell/pane.h"
+#include "shell/windows/pane.h"
 
 namespace {
 

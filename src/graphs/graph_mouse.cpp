@@ -27,8 +27,8 @@
 #include "graphs/plot_limits.h"
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
-#include "shell/pane.h"
-#include "shell/yield.h"
+#include "shell/windows/pane.h"
+#include "shell/loop/yield.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 const float kDefaultRotation[9] = {0.9073061f,  0.4204796f,  0.0f,       0.0428826f, -0.09253023f,
                                    -0.9947823f, -0.4182852f, 0.9025714f, -0.1019805f};

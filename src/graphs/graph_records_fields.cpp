@@ -10,7 +10,7 @@
 
 #include "notebook/record_fields.h"
 #include "graphs/plot_record.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

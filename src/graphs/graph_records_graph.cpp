@@ -15,7 +15,7 @@
 #include "notebook/notebook.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

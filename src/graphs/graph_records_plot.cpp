@@ -17,7 +17,7 @@
 #include "notebook/file_format.h"
 #include "notebook/record_fields.h"
 #include "notebook/text_writer.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "graphs/graph_spin.h"
 #include "graphs/plot_limits.h"
 #include "notebook/notebook.h"
-#include "shell/events.h"
-#include "shell/pane.h"
+#include "shell/loop/events.h"
+#include "shell/windows/pane.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "graphs/plot_limits.h"
 #include "notebook/notebook.h"
 #include "numeric/evaluator/evaluator.h"
-#include "shell/events.h"
-#include "shell/pane.h"
-#include "shell/yield.h"
+#include "shell/loop/events.h"
+#include "shell/windows/pane.h"
+#include "shell/loop/yield.h"
 
 namespace {
 

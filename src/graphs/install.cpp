@@ -38,7 +38,7 @@
 #include "notebook/text_writer.h"
 #include "numeric/numeric_command_services.h"
 #include "shell/neighbour_services.h"
-#include "shell/widget.h"
+#include "shell/windows/widget.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "numeric/evaluator/evaluator.h"
 #include "notebook/comments.h"
 #include "notebook/prefs.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "graphs/graph_records.h"
 #include "graphs/sheet_cache.h"
 #include "notebook/prefs.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/objects/tree.h"
 #include "graphics/ports/colors.h"
 #include "notebook/comments.h"
-#include "shell/file_types.h"
+#include "shell/files/file_types.h"
 
 const CommentColor kCommentColors[14] = {
     {1, 255, 255, 255}, {2, 182, 182, 182}, {3, 73, 73, 73},  {4, 0, 0, 0},       {6, 255, 0, 0},

@@ -20,12 +20,12 @@
 #include "notebook/notebook_host_services.h"
 #include "notebook/outline_view.h"
 #include "notebook/record_fields.h"
-#include "shell/events.h"
-#include "shell/file_types.h"
-#include "shell/main_loop.h"
-#include "shell/menus.h"
-#include "shell/save_changes.h"
-#include "shell/window.h"
+#include "shell/loop/events.h"
+#include "shell/files/file_types.h"
+#include "shell/loop/main_loop.h"
+#include "shell/menus/menus.h"
+#include "shell/loop/save_changes.h"
+#include "shell/windows/window.h"
 
 namespace {
 

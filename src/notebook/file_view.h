@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/scroll_pane.h"
+#include "shell/windows/scroll_pane.h"
 
 class Notebook;
 struct Obj;

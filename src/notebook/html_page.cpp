@@ -11,7 +11,7 @@
 #include "graphics/fonts/text_encodings.h"
 #include "notebook/file_format.h"
 #include "notebook/notebook.h"
-#include "shell/web_help.h"
+#include "shell/files/web_help.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/commands/integrate.h"
 #include "numeric/numeric_services.h"
-#include "shell/events.h"
+#include "shell/loop/events.h"
 
 oTypingServices gTypingServices;
 oNotebookDisplayServices gNotebookDisplayServices;

@@ -19,7 +19,7 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/service_calls.h"
-#include "shell/events.h"
+#include "shell/loop/events.h"
 
 Notebook* NotebookList = nullptr;
 FileView* FileViewList = nullptr;

@@ -16,8 +16,8 @@
 #include "notebook/file_view.h"
 #include "notebook/notebook.h"
 #include "notebook/service_calls.h"
-#include "shell/file_types.h"
-#include "shell/window.h"
+#include "shell/files/file_types.h"
+#include "shell/windows/window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The File menu's notebook commands: New, Open, Save, Save As, Close, Revert and auto-save.
 #pragma once
 
-#include "shell/file_names.h"
+#include "shell/files/file_names.h"
 
 class FileView;
 class Notebook;

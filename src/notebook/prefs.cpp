@@ -14,7 +14,7 @@
 #include "notebook/record_fields.h"
 #include "notebook/service_calls.h"
 #include "notebook/text_writer.h"
-#include "shell/language.h"
+#include "shell/menus/language.h"
 
 Prefs* ThePrefs = nullptr;
 

@@ -22,7 +22,7 @@
 #include "notebook/comments.h"
 #include "notebook/notebook.h"
 #include "notebook/outline.h"
-#include "shell/menu_resources.h"
+#include "shell/menus/menu_resources.h"
 
 namespace {
 

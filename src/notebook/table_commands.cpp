@@ -37,8 +37,8 @@
 #include "numeric/numeric_command_services.h"
 #include "numeric/commands/range_loop.h"
 #include "numeric/evaluator/value_stack.h"
-#include "shell/file_names.h"
-#include "shell/file_types.h"
+#include "shell/files/file_names.h"
+#include "shell/files/file_types.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "shell/language.h"
+#include "shell/menus/language.h"
 
 namespace {
 

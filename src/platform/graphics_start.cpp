@@ -19,8 +19,8 @@
 #include "platform/pixel_map.h"
 #include "platform/qt_fonts.h"
 #include "platform/qt_print.h"
-#include "shell/start_tables.h"
-#include "shell/window.h"
+#include "shell/menus/start_tables.h"
+#include "shell/windows/window.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "platform/qt_menus.h"
 #include "platform/qt_modal_guard.h"
 #include "platform/qt_shell.h"
-#include "shell/dialog_filter.h"
-#include "shell/events.h"
-#include "shell/main_loop.h"
-#include "shell/menus.h"
+#include "shell/windows/dialog_filter.h"
+#include "shell/loop/events.h"
+#include "shell/loop/main_loop.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

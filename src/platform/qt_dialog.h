@@ -11,8 +11,8 @@
 
 #include "foundation/interaction/dialog_runner.h"
 #include "platform/surface.h"
-#include "shell/dialog_filter.h"
-#include "shell/platform.h"
+#include "shell/windows/dialog_filter.h"
+#include "shell/windows/platform.h"
 
 class mQtDialogHost;
 

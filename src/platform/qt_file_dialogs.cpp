@@ -14,7 +14,7 @@
 
 #include "platform/starters_download.h"
 #include "shell/file_dialog_services.h"
-#include "shell/file_types.h"
+#include "shell/files/file_types.h"
 
 namespace {
 

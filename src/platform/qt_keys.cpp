@@ -4,7 +4,7 @@
 #include <QCursor>
 
 #include "platform/qt_shell.h"
-#include "shell/key_codes.h"
+#include "shell/menus/key_codes.h"
 
 namespace {
 

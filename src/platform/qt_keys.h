@@ -1,10 +1,10 @@
 // Qt key events as the program's key events: the character in MacRoman and the physical key in
-// the program's virtual key numbers (shell/key_codes.h).
+// the program's virtual key numbers (shell/menus/key_codes.h).
 #pragma once
 
 #include <QKeyEvent>
 
-#include "shell/events.h"
+#include "shell/loop/events.h"
 
 // The program's virtual key of a Qt key (kVirtualNoKey when it has none).
 int mMacVirtualKey(int qtKey, Qt::KeyboardModifiers m);

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "platform/qt_shell.h"
-#include "shell/events.h"
-#include "shell/menus.h"
+#include "shell/loop/events.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

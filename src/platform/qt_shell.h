@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/surface.h"
-#include "shell/platform.h"
+#include "shell/windows/platform.h"
 
 class mQtWindow;
 

@@ -11,7 +11,7 @@
 
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
-#include "shell/main_loop.h"
+#include "shell/loop/main_loop.h"
 
 namespace {
 

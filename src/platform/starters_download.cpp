@@ -16,8 +16,8 @@
 
 #include "foundation/objects/errors.h"
 #include "platform/qt_shell.h"
-#include "shell/file_names.h"
-#include "shell/web_help.h"
+#include "shell/files/file_names.h"
+#include "shell/files/web_help.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/starters_download.h"
+#include "shell/files/starters_download.h"
 
 
 class mStartersDownloader {

@@ -2,13 +2,13 @@
 #include "shell/install.h"
 
 #include "editor/editor_services.h"
-#include "shell/dialog_filter.h"
-#include "shell/file_types.h"
-#include "shell/macros.h"
+#include "shell/windows/dialog_filter.h"
+#include "shell/files/file_types.h"
+#include "shell/menus/macros.h"
 #include "shell/neighbour_services.h"
-#include "shell/palette.h"
-#include "shell/text_catalogue_file.h"
-#include "shell/ufo_click.h"
+#include "shell/palette/palette.h"
+#include "shell/files/text_catalogue_file.h"
+#include "shell/windows/ufo_click.h"
 
 void InstallShell() {
   mInstallDialogServices();

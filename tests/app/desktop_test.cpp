@@ -17,10 +17,10 @@
 
 #include "platform/cells_view.h"
 #include "platform/qt_shell.h"
-#include "shell/events.h"
-#include "shell/main_loop.h"
+#include "shell/loop/events.h"
+#include "shell/loop/main_loop.h"
 #include "shell/neighbour_services.h"
-#include "shell/window.h"
+#include "shell/windows/window.h"
 
 namespace {
 

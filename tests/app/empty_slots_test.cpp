@@ -14,8 +14,8 @@
 #include "platform/qt_clipboard.h"
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
-#include "shell/file_names.h"
-#include "shell/main_loop.h"
+#include "shell/files/file_names.h"
+#include "shell/loop/main_loop.h"
 
 std::vector<std::string> EmptyServiceSlots();
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "graphics/fonts/fonts.h"
-#include "shell/scroll_pane.h"
-#include "shell/window.h"
+#include "shell/windows/scroll_pane.h"
+#include "shell/windows/window.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "app/grid_document.h"
 #include "platform/image_compare.h"
 #include "platform/qt_shell.h"
-#include "shell/main_loop.h"
+#include "shell/loop/main_loop.h"
 #include "shell/neighbour_services.h"
-#include "shell/window.h"
-#include "shell/yield.h"
+#include "shell/windows/window.h"
+#include "shell/loop/yield.h"
 
 TEST(FirstWindow, MatchesTheGoldenImage) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (xvfb-run is missing)";

@@ -28,7 +28,7 @@
 #include "graphs/install.h"
 #include "graphs/plot_record.h"
 #include "notebook/notebook_fixture.h"
-#include "shell/list_box.h"
+#include "shell/windows/list_box.h"
 #include "notebook/prefs.h"
 
 namespace {

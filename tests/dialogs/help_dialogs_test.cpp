@@ -24,9 +24,9 @@
 #include "notebook/prefs.h"
 #include "platform/qt_print.h"
 #include "platform/qt_test_app.h"
-#include "shell/main_loop.h"
+#include "shell/loop/main_loop.h"
 #include "shell/neighbour_services.h"
-#include "shell/palette_designs.h"
+#include "shell/palette/palette_designs.h"
 
 namespace {
 

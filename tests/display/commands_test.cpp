@@ -16,7 +16,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
 #include "notebook/notebook.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"
 #include "graphics/ports/zone_ops.h"
-#include "shell/events.h"
+#include "shell/loop/events.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

@@ -13,8 +13,8 @@
 #include "engine/commands/take.h"
 #include "graphics/ports/regions.h"
 #include "notebook/outline.h"
-#include "shell/events.h"
-#include "shell/pane.h"
+#include "shell/loop/events.h"
+#include "shell/windows/pane.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

@@ -11,11 +11,11 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"
 #include "graphics/ports/colors.h"
-#include "shell/events.h"
+#include "shell/loop/events.h"
 #include "shell/file_dialog_services.h"
-#include "shell/file_types.h"
-#include "shell/menus.h"
-#include "shell/pane.h"
+#include "shell/files/file_types.h"
+#include "shell/menus/menus.h"
+#include "shell/windows/pane.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

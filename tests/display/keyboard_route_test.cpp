@@ -11,8 +11,8 @@
 #include "foundation/objects/obj.h"
 #include "foundation/interaction/selection.h"
 #include "platform/qt_keys.h"
-#include "shell/key_codes.h"
-#include "shell/menus.h"
+#include "shell/menus/key_codes.h"
+#include "shell/menus/menus.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

@@ -11,7 +11,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/undo.h"
 #include "notebook_fixture.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

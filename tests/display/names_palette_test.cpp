@@ -11,7 +11,7 @@
 #include "graphics/ports/pixel_map.h"
 #include "notebook_fixture.h"
 #include "shell/neighbour_services.h"
-#include "shell/palette.h"
+#include "shell/palette/palette.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "display_fixture.h"
 #include "graphics/ports/zone_ops.h"
 #include "platform/pixel_map.h"
-#include "shell/pane.h"
-#include "shell/platform.h"
+#include "shell/windows/pane.h"
+#include "shell/windows/platform.h"
 
 namespace {
 

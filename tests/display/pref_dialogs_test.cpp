@@ -9,7 +9,7 @@
 #include "display/keys.h"
 #include "display/pref_dialogs.h"
 #include "foundation/interaction/scripted_dialog_host.h"
-#include "shell/list_box.h"
+#include "shell/windows/list_box.h"
 #include "notebook_fixture.h"
 
 namespace {

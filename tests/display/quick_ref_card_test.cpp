@@ -11,7 +11,7 @@
 #include "graphics/print/print_session.h"
 #include "platform/qt_print.h"
 #include "platform/qt_test_app.h"
-#include "shell/key_codes.h"
+#include "shell/menus/key_codes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/popup_record.h"
-#include "shell/widget.h"
+#include "shell/windows/widget.h"
 
 namespace {
 

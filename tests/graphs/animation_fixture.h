@@ -13,7 +13,7 @@
 #include "graphs/graph_animation.h"
 #include "numeric/evaluator/evaluator.h"
 #include "shell/fake_platform.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 #include "view_fixture.h"
 
 namespace graphtest {

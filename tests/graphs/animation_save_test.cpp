@@ -16,7 +16,7 @@
 #include "graphics/tool_output.h"
 #include "graphs/animation_save.h"
 #include "shell/file_dialog_services.h"
-#include "shell/file_types.h"
+#include "shell/files/file_types.h"
 
 namespace graphtest {
 namespace {

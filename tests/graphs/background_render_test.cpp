@@ -12,8 +12,8 @@
 #include "numeric/evaluator/compiled_calc.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"
-#include "shell/pane.h"
-#include "shell/yield.h"
+#include "shell/windows/pane.h"
+#include "shell/loop/yield.h"
 
 namespace graphtest {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/main_loop.h"
+#include "shell/loop/main_loop.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include "platform/image_compare.h"
 #include "platform/loose_compare.h"
 #include "platform/pixel_map.h"
-#include "shell/events.h"
+#include "shell/loop/events.h"
 #include "shell/file_dialog_services.h"
-#include "shell/file_names.h"
-#include "shell/menus.h"
+#include "shell/files/file_names.h"
+#include "shell/menus/menus.h"
 
 namespace graphtest {
 namespace {

@@ -18,8 +18,8 @@
 #include "numeric/evaluator/evaluator.h"
 #include "platform/pixel_map.h"
 #include "shell/fake_platform.h"
-#include "shell/pane.h"
-#include "shell/yield.h"
+#include "shell/windows/pane.h"
+#include "shell/loop/yield.h"
 
 namespace graphtest {
 

@@ -5,7 +5,7 @@
 #include "graph_fixture.h"
 #include "foundation/interaction/selection.h"
 #include "graphs/graph_lookup.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace graphtest {
 namespace {

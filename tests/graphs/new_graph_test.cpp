@@ -14,7 +14,7 @@
 #include "notebook/tables.h"
 #include "notebook/text_writer.h"
 #include "numeric/commands/numeric_commands.h"
-#include "shell/list_box.h"
+#include "shell/windows/list_box.h"
 
 namespace graphtest {
 namespace {

@@ -9,7 +9,7 @@
 #include "graphics/ports/complex_color.h"
 #include "graphs/surface_colors.h"
 #include "graphs/surface_plot.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace graphtest {
 namespace {

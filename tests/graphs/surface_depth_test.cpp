@@ -11,7 +11,7 @@
 #include "graphs/surface_plot.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace graphtest {
 namespace {

@@ -17,7 +17,7 @@
 #include "notebook/text_writer.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"
-#include "shell/menus.h"
+#include "shell/menus/menus.h"
 
 namespace graphtest {
 namespace {

@@ -11,7 +11,7 @@
 #include "graph_fixture.h"
 #include "notebook/notebook.h"
 #include "platform/pixel_map.h"
-#include "shell/pane.h"
+#include "shell/windows/pane.h"
 
 namespace graphtest {
 

@@ -27,8 +27,8 @@
 #include "notebook/notebook_host_services.h"
 #include "shell/fake_platform.h"
 #include "shell/file_dialog_services.h"
-#include "shell/file_types.h"
-#include "shell/launch_requests.h"
+#include "shell/files/file_types.h"
+#include "shell/loop/launch_requests.h"
 #include "shell/neighbour_services.h"
 
 namespace fs = std::filesystem;

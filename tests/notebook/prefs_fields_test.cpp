@@ -13,7 +13,7 @@
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/commands/integrate.h"
 #include "numeric/numeric_services.h"
-#include "shell/language.h"
+#include "shell/menus/language.h"
 
 namespace nbtest {
 namespace {

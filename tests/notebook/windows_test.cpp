@@ -27,8 +27,8 @@
 #include "notebook/outline.h"
 #include "notebook_fixture.h"
 #include "shell/fake_platform.h"
-#include "shell/menus.h"
-#include "shell/window.h"
+#include "shell/menus/menus.h"
+#include "shell/windows/window.h"
 
 namespace {
 

@@ -20,14 +20,14 @@
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
 #include "qt_test_app.h"
-#include "shell/dialog_filter.h"
-#include "shell/dialog_items.h"
-#include "shell/events.h"
-#include "shell/key_codes.h"
-#include "shell/main_loop.h"
-#include "shell/menu_resources.h"
-#include "shell/menus.h"
-#include "shell/yield.h"
+#include "shell/windows/dialog_filter.h"
+#include "shell/menus/dialog_items.h"
+#include "shell/loop/events.h"
+#include "shell/menus/key_codes.h"
+#include "shell/loop/main_loop.h"
+#include "shell/menus/menu_resources.h"
+#include "shell/menus/menus.h"
+#include "shell/loop/yield.h"
 
 namespace {
 

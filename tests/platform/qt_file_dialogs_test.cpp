@@ -9,7 +9,7 @@
 #include "graphics/animation_services.h"
 #include "platform/qt_file_dialogs.h"
 #include "qt_test_app.h"
-#include "shell/file_types.h"
+#include "shell/files/file_types.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "platform/qt_shell.h"
 #include "qt_test_app.h"
-#include "shell/dispatch.h"
-#include "shell/menu_resources.h"
-#include "shell/menus.h"
+#include "shell/loop/dispatch.h"
+#include "shell/menus/menu_resources.h"
+#include "shell/menus/menus.h"
 #include "shell/neighbour_services.h"
 
 namespace {

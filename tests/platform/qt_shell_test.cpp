@@ -14,10 +14,10 @@
 #include "platform/qt_shell.h"
 #include "platform/quit_signal.h"
 #include "graphics/fonts/fonts.h"
-#include "shell/menu_resources.h"
+#include "shell/menus/menu_resources.h"
 #include "qt_test_app.h"
-#include "shell/events.h"
-#include "shell/main_loop.h"
+#include "shell/loop/events.h"
+#include "shell/loop/main_loop.h"
 
 TEST(QtInput, ModifiersBecomeTheProgramsBits) {
   EXPECT_EQ(mModifiersFromQt(Qt::ControlModifier), kCommandKey);

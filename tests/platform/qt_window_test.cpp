@@ -16,10 +16,10 @@
 #include "platform/qt_shell.h"
 #include "platform/surface.h"
 #include "qt_test_app.h"
-#include "shell/dispatch.h"
-#include "shell/events.h"
-#include "shell/main_loop.h"
-#include "shell/menu_resources.h"
+#include "shell/loop/dispatch.h"
+#include "shell/loop/events.h"
+#include "shell/loop/main_loop.h"
+#include "shell/menus/menu_resources.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "fake_platform.h"
 #include "foundation/interaction/dialog_runner.h"
 #include "graphics/fonts/fonts.h"
-#include "shell/dialog_filter.h"
-#include "shell/dialog_items.h"
-#include "shell/key_codes.h"
-#include "shell/list_box.h"
-#include "shell/menus.h"
+#include "shell/windows/dialog_filter.h"
+#include "shell/menus/dialog_items.h"
+#include "shell/menus/key_codes.h"
+#include "shell/windows/list_box.h"
+#include "shell/menus/menus.h"
 
 namespace {
 

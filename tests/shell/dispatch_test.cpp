@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "shell/dispatch.h"
+#include "shell/loop/dispatch.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "fake_platform.h"
 #include "foundation/shell_services.h"
-#include "shell/dialog_filter.h"
-#include "shell/dispatch.h"
+#include "shell/windows/dialog_filter.h"
+#include "shell/loop/dispatch.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
-#include "shell/active_windows.h"
-#include "shell/events.h"
-#include "shell/main_loop.h"
-#include "shell/platform.h"
-#include "shell/window.h"
-#include "shell/yield.h"
+#include "shell/windows/active_windows.h"
+#include "shell/loop/events.h"
+#include "shell/loop/main_loop.h"
+#include "shell/windows/platform.h"
+#include "shell/windows/window.h"
+#include "shell/loop/yield.h"
 
 class FakeWindow : public oPlatformWindow {
  public:

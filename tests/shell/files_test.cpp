@@ -9,12 +9,12 @@
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "shell/file_dialog_services.h"
-#include "shell/file_names.h"
-#include "shell/file_types.h"
-#include "shell/launch_requests.h"
-#include "shell/main_loop.h"
+#include "shell/files/file_names.h"
+#include "shell/files/file_types.h"
+#include "shell/loop/launch_requests.h"
+#include "shell/loop/main_loop.h"
 #include "shell/neighbour_services.h"
-#include "shell/text_catalogue_file.h"
+#include "shell/files/text_catalogue_file.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include "fake_platform.h"
 #include "foundation/interaction/resource_strings.h"
 #include "graphics/fonts/text_encodings.h"
-#include "shell/key_codes.h"
+#include "shell/menus/key_codes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "fake_platform.h"
 #include "foundation/objects/memory.h"
-#include "shell/dispatch.h"
+#include "shell/loop/dispatch.h"
 #include "shell/neighbour_services.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "foundation/dialog_item_services.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts/fonts.h"
-#include "shell/dialog_items.h"
-#include "shell/dispatch.h"
-#include "shell/menus.h"
+#include "shell/menus/dialog_items.h"
+#include "shell/loop/dispatch.h"
+#include "shell/menus/menus.h"
 #include "shell/neighbour_services.h"
 
 namespace {

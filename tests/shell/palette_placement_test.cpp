@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "shell/palette_placement.h"
+#include "shell/palette/palette_placement.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <set>
 
 #include "shell/fake_platform.h"
-#include "shell/macros.h"
+#include "shell/menus/macros.h"
 #include "shell/neighbour_services.h"
-#include "shell/palette.h"
-#include "shell/palette_placement.h"
+#include "shell/palette/palette.h"
+#include "shell/palette/palette_placement.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "shell/cursor_resources.h"
-#include "shell/image_resources.h"
-#include "shell/menu_resources.h"
+#include "shell/files/cursor_resources.h"
+#include "shell/files/image_resources.h"
+#include "shell/menus/menu_resources.h"
 
 TEST(Resources, MenusCountSeparatorsAndAnswerCommandKeys) {
   EXPECT_EQ(mMenuBarMenus(), (std::vector<short>{128, 129, 130, 136, 144, 156, 163, -16490}));

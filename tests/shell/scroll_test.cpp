@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "shell/dispatch.h"
-#include "shell/scroll_pane.h"
+#include "shell/loop/dispatch.h"
+#include "shell/windows/scroll_pane.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "foundation/objects/errors.h"
-#include "shell/starters_download.h"
+#include "shell/files/starters_download.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include "graphics/pictures/picture_editing.h"
 #include "graphics/ports/ports.h"
 #include "graphics/pictures/ufo.h"
-#include "shell/events.h"
-#include "shell/file_names.h"
-#include "shell/picture_file.h"
-#include "shell/ufo_click.h"
+#include "shell/loop/events.h"
+#include "shell/files/file_names.h"
+#include "shell/files/picture_file.h"
+#include "shell/windows/ufo_click.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/var_list_box.h"
 #include "graphics/fonts/fonts.h"
-#include "shell/list_box.h"
+#include "shell/windows/list_box.h"
 
 namespace {
 

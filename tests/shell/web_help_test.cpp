@@ -7,8 +7,8 @@
 
 #include "foundation/objects/errors.h"
 #include "shell/file_dialog_services.h"
-#include "shell/language.h"
-#include "shell/web_help.h"
+#include "shell/menus/language.h"
+#include "shell/files/web_help.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fake_platform.h"
-#include "shell/scroll_pane.h"
-#include "shell/dispatch.h"
-#include "shell/window_placement.h"
+#include "shell/windows/scroll_pane.h"
+#include "shell/loop/dispatch.h"
+#include "shell/windows/window_placement.h"
 
 namespace {
 

@@ -35,9 +35,9 @@
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
 #include "platform/qt_test_app.h"
-#include "shell/file_names.h"
-#include "shell/main_loop.h"
-#include "shell/window.h"
+#include "shell/files/file_names.h"
+#include "shell/loop/main_loop.h"
+#include "shell/windows/window.h"
 
 namespace {
 

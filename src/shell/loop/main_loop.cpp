@@ -1,0 +1,339 @@
+// Start-up in its fixed order, the main loop and its passes, idle work, quitting and shut-down.
+#include "shell/loop/main_loop.h"
+
+#include <algorithm>
+
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/interaction/dialog_layouts.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/memory.h"
+#include "foundation/knowledge/predefined_table.h"
+#include "foundation/interaction/resource_strings.h"
+#include "foundation/shell_services.h"
+#include "shell/loop/dispatch.h"
+#include "shell/loop/launch_requests.h"
+#include "shell/windows/list_box.h"
+#include "shell/menus/menu_resources.h"
+#include "shell/menus/menus.h"
+#include "shell/neighbour_services.h"
+#include "shell/windows/platform.h"
+#include "shell/loop/save_changes.h"
+#include "shell/menus/start_tables.h"
+#include "shell/windows/window.h"
+#include "shell/loop/yield.h"
+
+oShellNeighbours gNeighbours;
+unsigned char KeepRunning = 1;
+unsigned char Lifeboats = 0;
+unsigned char mInitiateQuit = 0;
+long mSplashDialogID = -999;
+long mSplashDialogStartTime = 0;
+bool mSplashShown = false;
+oWindow* ThePaletteWin = nullptr;
+unsigned char mMenuBarRepaint = 0;
+char oDecimalChar = '.';
+short mHelpMenuBareItems = 0;
+
+namespace {
+
+constexpr int kHelpItemsList = 4000;
+constexpr short kHelpMenu = -16490;
+constexpr short kErrNoDisplay = 13089;
+constexpr short kErrLowMemory = 13139;
+
+unsigned short gLastModifiers = 0;
+// Set while oDoQuit closes the windows, and during start-up: windows going then start no quit.
+bool gQuitting = false;
+bool gStarting = false;
+
+void call(void (*hook)()) {
+  if (hook) hook();
+}
+
+// The longest wait of a fetch: 10 ticks while there is work or input, and at rest until the
+// active window's caret blinks next (a second with none), so a program at rest wakes only then.
+constexpr uint32_t kBusyWaitTicks = 10;
+constexpr uint32_t kRestWaitTicks = 60;
+
+// Whether the last pass found neither an event nor idle work.
+bool gResting = false;
+
+uint32_t restingWaitTicks() {
+  if (!oActiveWindow) return kRestWaitTicks;
+  const long left = mNextBlinkTime - oGetTicks();
+  return static_cast<uint32_t>(std::clamp<long>(left, 1, kRestWaitTicks));
+}
+
+void beepHook(int) { mThePlatform().beep(); }
+void lifeboatHook() { oDoQuit(1); }
+
+// Documents handed over at launch (to open, or with --print to print), or the default files.
+void mOpenParams(const std::vector<std::string>& arguments) {
+  mHandleLaunchRequest(mParseLaunchArguments(arguments));
+}
+
+bool isChildOfDesktop(const oPane* pane) {
+  for (oPane* p = oDesktop ? oDesktop->firstChild : nullptr; p; p = p->next)
+    if (p == pane) return true;
+  return false;
+}
+
+// Asks w to close; false when it refused. A window already gone counts as closed.
+bool closeWindow(oPane* w) { return !isChildOfDesktop(w) || w->close() != 0; }
+
+}  // namespace
+
+void mInstallShellHooks() {
+  gShellHooks.takeABreath = mTakeABreath;
+  gShellHooks.beep = beepHook;
+  gShellHooks.lifeboatQuit = lifeboatHook;
+  gShellHooks.menuTitle = oGetMenuTitle;
+  mInstallListBoxServices();
+  gDialogHooks.mSaveChangesInit = mSaveChangesInit;
+}
+
+int mRunProgram(const std::vector<std::string>& launchDocuments) {
+  mStartUp(launchDocuments);
+  mMainLoop();
+  mShutDown();
+  return 0;
+}
+
+void mStartUp(const std::vector<std::string>& launchDocuments) {
+  struct Starting {
+    Starting() { gStarting = true; }
+    ~Starting() { gStarting = false; }
+  } starting;
+  mPlatform& platform = mThePlatform();
+  platform.pumpEvents();
+  mFlushEvents();
+  mInitRotatingCursor();
+  mInitMemory();
+  mCursorSameRect = oZone{0, 0, 10, 10, 0, 0};
+  mInstallShellHooks();
+  short failed = oCatchError([] {
+    oTakeABreath();
+    genInitRes();
+    oTakeABreath();
+    mInitMacEnvironment();
+    mInitErrors();
+    mThePlatform().initGraphics();
+    if (!oDesktop) oInitWindows();
+    // The arithmetic constants (infinity, not-a-number) are compile-time values: nothing to set up.
+    mShowSplash();
+  });
+  if (failed) platform.fatalExit(failed);
+  failed = oCatchError([&] {
+    KeepRunning = 1;
+    oStart();
+    mOpenParams(launchDocuments);
+    oTakeABreath();
+    mInitHelpMenu();
+    if (!oGotEnoughMem()) oError(kErrMemoryFull);
+  });
+  if (failed) {
+    oErrorDialog(failed);
+    platform.fatalExit(failed);
+  }
+}
+
+void mMainLoop() {
+  oCatchError([] { mAdjustCursor(); });
+  while (KeepRunning) {
+    short code = oCatchError([] { ProgramEvent(); });
+    if (code) {
+      mReportLoopError(code);
+      oDropError();
+    }
+  }
+}
+
+void mShutDown() {
+  short failed = oCatchError([] {
+    oEnd();
+    mExitMem();
+  });
+  if (failed) {
+    oErrorDialog(failed);
+    oDropError();
+  }
+  mEndSplash();
+  oFreeWindows();
+  mExitError();
+}
+
+void mReportLoopError(short code) {
+  if (code == kErrUserAbort) oBeep(10);
+  else oErrorDialog(code);
+}
+
+void ProgramEvent() {
+  mErrorCountCheckup(1);
+  if (oActiveWindow) oActiveWindow->idle();
+  if (mInitiateQuit) {
+    // Cleared first, so that a failing quit is not started again at every pass.
+    mInitiateQuit = 0;
+    oDoQuit(0);
+  }
+  if (mNextActiveWindow && mWeAreInFront) {
+    if (mSplashShown) mWaitAndEndSplash();
+    oWindow* w = mNextActiveWindow;
+    mNextActiveWindow = nullptr;
+    mBringToFront(w->platformWindow());
+  }
+  // Measured after the caret's blink above, so that the wait ends at its next one.
+  mEventWaitTicks = gResting ? restingWaitTicks() : kBusyWaitTicks;
+  bool arrived = mGetNextImportantEvent(-1);
+  mResetBusy();
+  if (mTheEvent.modifiers != gLastModifiers) {
+    mAdjustCursor();
+    gLastModifiers = mTheEvent.modifiers;
+  }
+  if (arrived) mDoEvent();
+  gResting = !arrived && mNullSituation() == 0;
+}
+
+long mNullSituation() {
+  long did = oActiveWindow ? mNullEvent(oActiveWindow) : 0;
+  for (oPane* p = oDesktop && !did ? oDesktop->firstChild : nullptr; p;) {
+    oPane* next = p->next;
+    if ((did = mNullEvent(static_cast<oWindow*>(p))) != 0) break;
+    p = next;
+  }
+  if (mMenuBarRepaint && mWeAreInFront) {
+    mThePlatform().redrawMenuBar();
+    mMenuBarRepaint = 0;
+  }
+  return did;
+}
+
+long mNullEvent(oWindow* w) {
+  mQualifyModifiers();
+  long did = w->work();
+  mAdjustCursor();
+  return did;
+}
+
+void oStart() {
+  call(gNeighbours.kInitFonts);
+  call(gNeighbours.InitManips);
+  ReadPrefs();
+  call(gNeighbours.MassagePrefs);
+  call(gNeighbours.PrecalcPrinting);
+  call(gNeighbours.InitComments);
+  call(gNeighbours.InitRandomSeed);
+  call(gNeighbours.ResetUndo);
+}
+
+void oEnd() {
+  call(gNeighbours.DeleteDefaultCatalogue);
+  call(gNeighbours.ExitManips);
+}
+
+void oDoQuit(unsigned char lifeboat) {
+  Lifeboats = lifeboat;
+  // A quit that ends early, refused or failed, is cancelled: later ordinary closes must not take
+  // recovery names.
+  struct CancelUnlessDone {
+    bool done = false;
+    ~CancelUnlessDone() {
+      if (!done) Lifeboats = 0;
+    }
+  } quit;
+  struct Quitting {
+    bool saved = gQuitting;
+    Quitting() { gQuitting = true; }
+    ~Quitting() { gQuitting = saved; }
+  } quitting;
+  std::vector<oPane*> windows;
+  for (oPane* p = oDesktop ? oDesktop->firstChild : nullptr; p; p = p->next)
+    if (p != ThePaletteWin) windows.push_back(p);
+  for (oPane* w : windows)
+    if (!closeWindow(w)) return;
+  if (ThePaletteWin && !closeWindow(ThePaletteWin)) return;
+  quit.done = true;
+  oQuit();
+}
+
+void oQuit() { KeepRunning = 0; }
+
+void mWindowGone(const oWindow* gone) {
+  if (!KeepRunning || gQuitting || gStarting || !oDesktop) return;
+  bool othersLeft = false;
+  for (oPane* p = oDesktop->firstChild; p; p = p->next) {
+    const auto* w = dynamic_cast<const oWindow*>(p);
+    if (!w || w == gone) continue;
+    if (!w->isFloating()) return;
+    othersLeft = true;
+  }
+  // The last document window, or the last window of all.
+  if (!gone->isFloating() || !othersLeft) mInitiateQuit = 1;
+}
+
+void mDoAppleMenu(short item) {
+  if (item == 1) oDoAboutDialog();
+}
+
+void oDoAboutDialog() {
+  if (gNeighbours.DoAboutDialog && gNeighbours.DoAboutDialog() == 2 && gNeighbours.DoAckDialog)
+    gNeighbours.DoAckDialog();
+}
+
+void genInitRes() {
+  mThePlatform().installMenuBar(mMenuBarMenus());
+  mSplashDialogID = 1046;
+}
+
+void mInitMacEnvironment() {
+  oTakeABreath();
+  if (!mThePlatform().hasDisplay()) {
+    oErrorDialog(kErrNoDisplay);
+    mThePlatform().fatalExit(kErrNoDisplay);
+  }
+  oDecimalChar = mThePlatform().decimalSeparator();
+}
+
+void mInitHelpMenu() {
+  const oMenuResource* help = oFindMenuResource(kHelpMenu);
+  mHelpMenuBareItems = static_cast<short>(help ? help->itemCount : 0);
+  std::vector<std::string> items;
+  for (int i = 0;; ++i) {
+    const char* text = oFindResourceString(kHelpItemsList, i);
+    if (!text) break;
+    items.emplace_back(text);
+  }
+  if (!items.empty()) mThePlatform().appendMenuItems(kHelpMenu, items);
+}
+
+long mOwnerID(long id) { return id; }
+
+long oWindow::work() {
+  if (!oGotEnoughMem()) {
+    oErrorDialog(kErrLowMemory);
+    oDoQuit(1);
+    return 1;
+  }
+  return background();
+}
+
+void mShowSplash() {
+  const oDialogLayout* layout = oFindDialogLayout(static_cast<int>(mSplashDialogID));
+  if (!layout) return;
+  mThePlatform().showSplash(layout);
+  mSplashShown = true;
+  mSplashDialogStartTime = oGetTicks();
+}
+
+void mEndSplash() {
+  if (!mSplashShown) return;
+  mThePlatform().closeSplash();
+  mSplashShown = false;
+}
+
+void mWaitAndEndSplash() {
+  // The splash ends as soon as the window it covers is ready: the windows opened under it are
+  // painted first, so none shows blank, and no fixed time is waited.
+  for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
+    if (w->hasPendingUpdate()) mUpdateEvent(w);
+  mEndSplash();
+}
