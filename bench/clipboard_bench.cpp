@@ -13,12 +13,12 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "notebook/copy_paste.h"
-#include "notebook/file_format.h"
-#include "notebook/notebook.h"
+#include "notebook/comments/copy_paste.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
 #include "notebook/notebook_host_services.h"
-#include "notebook/table_text.h"
-#include "notebook/tables.h"
+#include "notebook/tables/table_text.h"
+#include "notebook/tables/tables.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
-#include "notebook/file_format.h"
-#include "notebook/notebook.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/text_writer.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_GINAC

@@ -18,7 +18,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "graphics/print/print_session.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "platform/native_port.h"
 #include "platform/qt_print.h"
 

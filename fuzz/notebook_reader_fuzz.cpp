@@ -11,11 +11,11 @@
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/streams/streams.h"
-#include "notebook/file_format.h"
+#include "notebook/file/file_format.h"
 #include "notebook/install.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "notebook/notebook_host_services.h"
-#include "notebook/record_fields.h"
+#include "notebook/file/record_fields.h"
 #include "notebook_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

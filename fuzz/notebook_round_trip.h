@@ -8,9 +8,9 @@
 #include "foundation/objects/errors.h"
 #include "foundation/objects/obj.h"
 #include "foundation/streams/streams.h"
-#include "notebook/file_format.h"
-#include "notebook/notebook.h"
-#include "notebook/record_fields.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/record_fields.h"
 
 namespace roundtrip {
 

@@ -13,11 +13,11 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/knowledge/theories.h"
-#include "notebook/comments.h"
-#include "notebook/file_format.h"
-#include "notebook/notebook.h"
+#include "notebook/comments/comments.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
 #include "notebook/notebook_host_services.h"
-#include "notebook/record_fields.h"
+#include "notebook/file/record_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

@@ -9,8 +9,8 @@
 #include "foundation/streams/streams.h"
 #include "foundation/objects/tree.h"
 #include "notebook/notebook_host_services.h"
-#include "notebook/table_text.h"
-#include "notebook/tables.h"
+#include "notebook/tables/table_text.h"
+#include "notebook/tables/tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

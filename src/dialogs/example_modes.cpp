@@ -4,7 +4,7 @@
 #include "display/commands.h"
 #include "display/pref_fields.h"
 #include "engine/conclusions/modes.h"
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 #include "notebook/service_calls.h"
 
 void ClarifyNotebook() {

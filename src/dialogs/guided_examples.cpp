@@ -21,9 +21,9 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/service_call.h"
 #include "foundation/objects/tree.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
-#include "notebook/statements.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/statements.h"
 #include "shell/menus/menus.h"
 
 namespace {

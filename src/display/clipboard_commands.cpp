@@ -26,14 +26,14 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
-#include "notebook/comments.h"
-#include "notebook/copy_paste.h"
-#include "notebook/file_format.h"
-#include "notebook/file_view.h"
-#include "notebook/html_page.h"
-#include "notebook/notebook.h"
-#include "notebook/table_commands.h"
-#include "notebook/text_resemblance.h"
+#include "notebook/comments/comments.h"
+#include "notebook/comments/copy_paste.h"
+#include "notebook/file/file_format.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/html_page.h"
+#include "notebook/file/notebook.h"
+#include "notebook/tables/table_commands.h"
+#include "notebook/comments/text_resemblance.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/zone_ops.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "shell/menus/menus.h"
 #include "shell/windows/pane.h"

@@ -11,7 +11,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/zone_ops.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "shell/loop/events.h"
 

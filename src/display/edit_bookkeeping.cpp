@@ -14,7 +14,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "shell/loop/main_loop.h"
 
 namespace {

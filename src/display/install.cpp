@@ -40,7 +40,7 @@
 #include "foundation/graph_services.h"
 #include "graphics/ports/regions.h"
 #include "graphics/ports/zone_ops.h"
-#include "notebook/statement_info.h"
+#include "notebook/outline/statement_info.h"
 #include "numeric/numeric_command_services.h"
 
 oDisplayHostServices gDisplayHostServices;

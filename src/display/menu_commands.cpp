@@ -7,7 +7,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 #include "shell/loop/main_loop.h"
 #include "shell/menus/menus.h"
 

@@ -13,9 +13,9 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "notebook/file_format.h"
-#include "notebook/file_view.h"
-#include "notebook/outline.h"
+#include "notebook/file/file_format.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/outline/outline.h"
 #include "shell/loop/events.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/resource_strings.h"
 #include "foundation/objects/tree.h"
-#include "notebook/enciphered.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
+#include "notebook/file/enciphered.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
 
 namespace {
 

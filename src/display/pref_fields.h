@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 
 namespace pref {
 

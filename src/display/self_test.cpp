@@ -35,8 +35,8 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/zone_ops.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
 #include "shell/files/file_names.h"
 
 unsigned char testmode = 0;

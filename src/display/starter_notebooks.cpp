@@ -12,9 +12,9 @@
 #include "foundation/objects/errors.h"
 #include "foundation/list_box_services.h"
 #include "foundation/shell_services.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
-#include "notebook/notebook_commands.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
+#include "notebook/outline/notebook_commands.h"
 #include "shell/files/file_types.h"
 #include "shell/windows/list_box.h"
 

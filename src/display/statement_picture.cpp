@@ -18,7 +18,7 @@
 #include "graphics/ports/pixel_map.h"
 #include "graphics/ports/ports.h"
 #include "graphics/ports/zone_ops.h"
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 
 namespace {
 

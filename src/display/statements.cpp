@@ -24,9 +24,9 @@
 #include "graphics/ports/colors.h"
 #include "graphics/ports/ports.h"
 #include "graphics/ports/zone_ops.h"
-#include "notebook/notebook.h"
-#include "notebook/prefs.h"
-#include "notebook/statements.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/prefs.h"
+#include "notebook/file/statements.h"
 
 oStatementBodyServices gStatementBodyServices;
 

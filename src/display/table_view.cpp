@@ -30,11 +30,11 @@
 #include "graphics/ports/colors.h"
 #include "graphics/ports/complex_color.h"
 #include "graphics/ports/zone_ops.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
-#include "notebook/table_commands.h"
-#include "notebook/table_fields.h"
-#include "notebook/tables.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
+#include "notebook/tables/table_commands.h"
+#include "notebook/tables/table_fields.h"
+#include "notebook/tables/tables.h"
 #include "shell/windows/pane.h"
 
 namespace {

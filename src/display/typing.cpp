@@ -22,8 +22,8 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
-#include "notebook/notebook.h"
-#include "notebook/outline.h"
+#include "notebook/file/notebook.h"
+#include "notebook/outline/outline.h"
 #include "numeric/functions/nonscalar_functions.h"
 #include "shell/loop/events.h"
 

@@ -19,7 +19,7 @@
 #include "graphs/graph_animation.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/graph_record.h"
-#include "notebook/html_page.h"
+#include "notebook/file/html_page.h"
 #include "shell/files/file_names.h"
 #include "shell/files/file_types.h"
 #include "shell/files/web_help.h"

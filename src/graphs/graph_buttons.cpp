@@ -16,8 +16,8 @@
 #include "graphs/graph_zoom.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/plot_limits.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
 #include "shell/loop/events.h"
 #include "shell/windows/pane.h"
 

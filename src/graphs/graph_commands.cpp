@@ -30,10 +30,10 @@
 #include "graphs/tag_plot.h"
 #include "graphs/plot_record.h"
 #include "graphs/scatter_plot.h"
-#include "notebook/comments.h"
-#include "notebook/outline.h"
-#include "notebook/prefs.h"
-#include "notebook/text_writer.h"
+#include "notebook/comments/comments.h"
+#include "notebook/outline/outline.h"
+#include "notebook/file/prefs.h"
+#include "notebook/file/text_writer.h"
 #include "shell/menus/menus.h"
 
 namespace {

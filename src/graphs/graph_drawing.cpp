@@ -28,7 +28,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/plot_kinds.h"
 #include "graphs/plot_limits.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "shell/loop/yield.h"
 
 const oColor ErrorColor{207, 0, 32, 0xFF};

@@ -25,8 +25,8 @@
 #include "graphs/graph_rotate.h"
 #include "graphs/graph_zoom.h"
 #include "graphs/plot_limits.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
 #include "shell/windows/pane.h"
 #include "shell/loop/yield.h"
 

@@ -21,7 +21,7 @@
 #include "graphs/graph_export.h"
 #include "graphs/graph_lookup.h"
 #include "graphs/plot_limits.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 
 const char* const kGraphPictProlog =
     "/Halcyra_Design_context save def\n"

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "notebook/file_format.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/text_writer.h"
 
 namespace {
 

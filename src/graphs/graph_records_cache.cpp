@@ -14,9 +14,9 @@
 #include "graphs/graph_records.h"
 #include "graphs/grid_plot.h"
 #include "graphs/surface_sampling.h"
-#include "notebook/file_format.h"
-#include "notebook/record_fields.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/record_fields.h"
+#include "notebook/file/text_writer.h"
 
 namespace {
 

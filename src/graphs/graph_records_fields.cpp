@@ -8,7 +8,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/theories.h"
 
-#include "notebook/record_fields.h"
+#include "notebook/file/record_fields.h"
 #include "graphs/plot_record.h"
 #include "shell/menus/menus.h"
 

@@ -11,10 +11,10 @@
 #include "graphs/graph_animation.h"
 #include "graphs/graph_record.h"
 #include "graphs/graph_records.h"
-#include "notebook/file_format.h"
-#include "notebook/notebook.h"
-#include "notebook/record_fields.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/record_fields.h"
+#include "notebook/file/text_writer.h"
 #include "shell/menus/menus.h"
 
 namespace {

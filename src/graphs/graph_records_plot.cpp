@@ -14,9 +14,9 @@
 #include "graphs/curve_plot.h"
 #include "graphs/graph_records.h"
 #include "graphs/plot_record.h"
-#include "notebook/file_format.h"
-#include "notebook/record_fields.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/record_fields.h"
+#include "notebook/file/text_writer.h"
 #include "shell/menus/menus.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/graph_spin.h"
 #include "graphs/plot_limits.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "shell/loop/events.h"
 #include "shell/windows/pane.h"
 

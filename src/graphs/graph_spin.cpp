@@ -4,7 +4,7 @@
 #include "foundation/objects/tree.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_rotate.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 
 Obj** gRotatingGraph = nullptr;
 oPoint gRotatingVelocity{0, 0};

@@ -22,7 +22,7 @@
 #include "foundation/interaction/var_list_box.h"
 #include "graphs/graph_kinds.h"
 #include "graphs/new_graph.h"
-#include "notebook/tables.h"
+#include "notebook/tables/tables.h"
 
 GraphVarState gnVars;
 

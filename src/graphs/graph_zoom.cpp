@@ -14,7 +14,7 @@
 #include "graphs/background_render.h"
 #include "graphs/graph_record.h"
 #include "graphs/plot_limits.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "numeric/evaluator/evaluator.h"
 #include "shell/loop/events.h"
 #include "shell/windows/pane.h"

@@ -39,8 +39,8 @@
 #include "graphs/surface_plot.h"
 #include "graphs/plot_record.h"
 #include "numeric/evaluator/evaluator.h"
-#include "notebook/comments.h"
-#include "notebook/prefs.h"
+#include "notebook/comments/comments.h"
+#include "notebook/file/prefs.h"
 #include "shell/menus/menus.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "graphs/grid_plot.h"
 #include "graphs/tag_plot.h"
 #include "graphs/plot_record.h"
-#include "notebook/comments.h"
-#include "notebook/notebook.h"
+#include "notebook/comments/comments.h"
+#include "notebook/file/notebook.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "graphs/plot_record.h"
 #include "graphs/scatter_plot.h"
 #include "graphs/surface_plot.h"
-#include "notebook/tables.h"
+#include "notebook/tables/tables.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph_build.h"
-#include "notebook/tables.h"
+#include "notebook/tables/tables.h"
 #include "numeric/evaluator/evaluator.h"
 
 namespace {

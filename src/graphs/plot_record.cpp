@@ -9,7 +9,7 @@
 #include "graphs/graph_record.h"
 #include "graphs/graph_records.h"
 #include "graphs/sheet_cache.h"
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 #include "shell/menus/menus.h"
 
 namespace {

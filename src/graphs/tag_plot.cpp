@@ -16,7 +16,7 @@
 #include "graphs/fixed_point.h"
 #include "graphs/plot_record.h"
 #include "graphs/plot_limits.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "graphs/plot_record.h"
 #include "notebook/notebook_fixture.h"
 #include "shell/windows/list_box.h"
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "graphics/print/print_session.h"
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 #include "platform/qt_print.h"
 #include "platform/qt_test_app.h"
 #include "shell/loop/main_loop.h"

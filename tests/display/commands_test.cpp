@@ -15,7 +15,7 @@
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "shell/menus/menus.h"
 
 namespace {

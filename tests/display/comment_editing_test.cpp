@@ -10,7 +10,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/interaction/undo.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 #include "notebook/notebook_display_services.h"
 #include "typing_fixture.h"
 

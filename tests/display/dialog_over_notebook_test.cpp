@@ -7,9 +7,9 @@
 #include "foundation/notebook_services.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/knowledge/theories.h"
-#include "notebook/file_view.h"
+#include "notebook/outline/file_view.h"
 #include "notebook/install.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "notebook_fixture.h"
 #include "shell/fake_platform.h"
 

@@ -12,7 +12,7 @@
 #include "engine/conclusions/propagation.h"
 #include "engine/commands/take.h"
 #include "graphics/ports/regions.h"
-#include "notebook/outline.h"
+#include "notebook/outline/outline.h"
 #include "shell/loop/events.h"
 #include "shell/windows/pane.h"
 #include "typing_fixture.h"

@@ -9,8 +9,8 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
 #include "foundation/knowledge/theories.h"
-#include "notebook/comments.h"
-#include "notebook/tables.h"
+#include "notebook/comments/comments.h"
+#include "notebook/tables/tables.h"
 
 namespace {
 

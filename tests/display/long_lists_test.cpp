@@ -2,8 +2,8 @@
 // element in order, and the memory taken is in proportion to the length.
 #include "foundation/objects/memory.h"
 #include "foundation/streams/streams.h"
-#include "notebook/file_format.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/text_writer.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

@@ -14,7 +14,7 @@
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"
 #include "graphics/fonts/fonts.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "platform/qt_test_app.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/knowledge/theories.h"
-#include "notebook/enciphered.h"
+#include "notebook/file/enciphered.h"
 #include "notebook_fixture.h"
 
 namespace {

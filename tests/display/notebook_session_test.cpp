@@ -8,13 +8,13 @@
 #include "foundation/interaction/clipboard.h"
 #include "foundation/comment_services.h"
 #include "foundation/interaction/scripted_dialog_host.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 #include "foundation/notebook_services.h"
-#include "notebook/table_commands.h"
-#include "notebook/table_records.h"
+#include "notebook/tables/table_commands.h"
+#include "notebook/tables/table_records.h"
 #include "numeric/numeric_command_services.h"
 #include "numeric/numeric_services.h"
-#include "notebook/tables.h"
+#include "notebook/tables/tables.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

@@ -7,7 +7,7 @@
 
 #include "display/save_as_html.h"
 #include "foundation/objects/errors.h"
-#include "notebook/file_format.h"
+#include "notebook/file/file_format.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "notebook_fixture.h"
 #include "shell/file_dialog_services.h"

@@ -6,7 +6,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/text_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "editor/nodes/matrix.h"
 #include "editor/layout/paragraph.h"
 #include "editor/nodes/type_style.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 #include "notebook_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "display/math_text.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
-#include "notebook/tables.h"
+#include "notebook/tables/tables.h"
 
 namespace {
 

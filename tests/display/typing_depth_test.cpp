@@ -7,9 +7,9 @@
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/streams/streams.h"
-#include "notebook/file_format.h"
-#include "notebook/outline_view.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/outline/outline_view.h"
+#include "notebook/file/text_writer.h"
 #include "typing_fixture.h"
 
 namespace typingtest {

@@ -23,7 +23,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "notebook_fixture.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"

@@ -20,7 +20,7 @@
 #include "graphs/plot_kinds.h"
 #include "graphs/surface_plot.h"
 #include "graphs/tag_plot.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"
 

@@ -8,8 +8,8 @@
 #include "graphs/example_services.h"
 #include "graphs/graph_commands.h"
 #include "notebook/install.h"
-#include "notebook/prefs.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/prefs.h"
+#include "notebook/file/text_writer.h"
 
 namespace graphtest {
 namespace {

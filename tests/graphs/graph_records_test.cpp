@@ -9,9 +9,9 @@
 #include "foundation/objects/errors.h"
 #include "graph_fixture.h"
 #include "graphs/grid_plot.h"
-#include "notebook/file_format.h"
-#include "notebook/record_fields.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/record_fields.h"
+#include "notebook/file/text_writer.h"
 #include "shell/menus/menus.h"
 
 namespace graphtest {

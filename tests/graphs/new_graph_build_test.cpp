@@ -13,11 +13,11 @@
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph.h"
 #include "graphs/new_graph_build.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 #include "notebook/install.h"
-#include "notebook/prefs.h"
-#include "notebook/tables.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/prefs.h"
+#include "notebook/tables/tables.h"
+#include "notebook/file/text_writer.h"
 #include "numeric/evaluator/evaluator.h"
 
 namespace graphtest {

@@ -11,8 +11,8 @@
 #include "graphs/graph_kinds.h"
 #include "graphs/graph_vars.h"
 #include "graphs/new_graph.h"
-#include "notebook/tables.h"
-#include "notebook/text_writer.h"
+#include "notebook/tables/tables.h"
+#include "notebook/file/text_writer.h"
 #include "numeric/commands/numeric_commands.h"
 #include "shell/windows/list_box.h"
 

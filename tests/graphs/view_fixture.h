@@ -9,7 +9,7 @@
 
 #include "display/notebook_view.h"
 #include "graph_fixture.h"
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 #include "platform/pixel_map.h"
 #include "shell/windows/pane.h"
 

@@ -7,8 +7,8 @@
 #include "editor/layout/paragraph.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/word.h"
-#include "notebook/comment_paragraphs.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comment_paragraphs.h"
+#include "notebook/comments/comments.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

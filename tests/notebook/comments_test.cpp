@@ -2,10 +2,10 @@
 #include "editor/nodes/matrix.h"
 #include "editor/layout/paragraph.h"
 #include "editor/nodes/word.h"
-#include "notebook/comment_records.h"
-#include "notebook/comment_styles.h"
-#include "notebook/comments.h"
-#include "notebook/text_resemblance.h"
+#include "notebook/comments/comment_records.h"
+#include "notebook/comments/comment_styles.h"
+#include "notebook/comments/comments.h"
+#include "notebook/comments/text_resemblance.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

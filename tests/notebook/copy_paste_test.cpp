@@ -2,8 +2,8 @@
 // pasted text from outside that must not change the notebook's frame.
 #include "foundation/interaction/clipboard.h"
 #include "foundation/objects/constructors.h"
-#include "notebook/copy_paste.h"
-#include "notebook/tables.h"
+#include "notebook/comments/copy_paste.h"
+#include "notebook/tables/tables.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/objects/errors.h"
-#include "notebook/enciphered.h"
+#include "notebook/file/enciphered.h"
 #include "notebook_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/conclusions/steps.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
-#include "notebook/enciphered.h"
-#include "notebook/statements.h"
+#include "notebook/file/enciphered.h"
+#include "notebook/file/statements.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

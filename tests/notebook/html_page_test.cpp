@@ -5,7 +5,7 @@
 
 #include "foundation/interaction/clipboard.h"
 #include "foundation/objects/memory.h"
-#include "notebook/html_page.h"
+#include "notebook/file/html_page.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/objects/constructors.h"
-#include "notebook/outline.h"
+#include "notebook/outline/outline.h"
 #include "notebook_fixture.h"
 
 namespace {

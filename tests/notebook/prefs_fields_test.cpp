@@ -8,7 +8,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/notebook_services.h"
 #include "notebook/install.h"
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 #include "notebook_fixture.h"
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/commands/integrate.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/objects/constructors.h"
 #include "fuzz/notebook_round_trip.h"
-#include "notebook/enciphered.h"
+#include "notebook/file/enciphered.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

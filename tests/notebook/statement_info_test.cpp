@@ -1,7 +1,7 @@
 // Get Info: descriptions, counts, matrix sizes and the premises More Info lists.
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
-#include "notebook/statement_info.h"
+#include "notebook/outline/statement_info.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

@@ -1,6 +1,6 @@
 // Get Info and More Info: what a selected object is, and the statements that declare or define a
 // variable or that a conclusion depends on, any of which can be jumped to.
-#include "notebook/statement_info.h"
+#include "notebook/outline/statement_info.h"
 
 #include <array>
 #include <cstdio>
@@ -19,9 +19,9 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "notebook/comments.h"
-#include "notebook/notebook.h"
-#include "notebook/outline.h"
+#include "notebook/comments/comments.h"
+#include "notebook/file/notebook.h"
+#include "notebook/outline/outline.h"
 #include "shell/menus/menu_resources.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The preference record: defaults, fonts derived from it, and the ~f record written and read.
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/streams/streams.h"
 #include "graphics/fonts/fonts.h"
-#include "notebook/record_fields.h"
+#include "notebook/file/record_fields.h"
 #include "notebook/service_calls.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/text_writer.h"
 #include "shell/menus/language.h"
 
 Prefs* ThePrefs = nullptr;

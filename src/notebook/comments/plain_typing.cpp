@@ -4,7 +4,7 @@
 // It knows names, numbers, placeholders, parentheses, function calls and the infix operators
 // + - * / ^ _ = < > <= >= <> , with the precedences of the text writer, which is all a notebook
 // built from those needs to read back to the same tree.
-#include "notebook/plain_typing.h"
+#include "notebook/comments/plain_typing.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -19,7 +19,7 @@
 #include "foundation/knowledge/precedence.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/text_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Notebook windows: opening, drawing the notebook, saving and the close question.
-#include "notebook/file_view.h"
+#include "notebook/outline/file_view.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,13 +13,13 @@
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
 #include "graphics/ports/zone_ops.h"
-#include "notebook/file_format.h"
-#include "notebook/notebook.h"
-#include "notebook/notebook_commands.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
+#include "notebook/outline/notebook_commands.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/notebook_host_services.h"
-#include "notebook/outline_view.h"
-#include "notebook/record_fields.h"
+#include "notebook/outline/outline_view.h"
+#include "notebook/file/record_fields.h"
 #include "shell/loop/events.h"
 #include "shell/files/file_types.h"
 #include "shell/loop/main_loop.h"

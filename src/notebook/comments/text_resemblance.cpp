@@ -1,5 +1,5 @@
 // Scores pasted text by its characters: signs of mathematics, digits per line, two-byte bytes.
-#include "notebook/text_resemblance.h"
+#include "notebook/comments/text_resemblance.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Statements as record blocks and expressions as typed text, through the per-type table TextMsg.
-#include "notebook/text_writer.h"
+#include "notebook/file/text_writer.h"
 
 #include <cctype>
 #include <cstdio>
@@ -17,10 +17,10 @@
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "notebook/comment_records.h"
-#include "notebook/file_format.h"
-#include "notebook/statements.h"
-#include "notebook/table_records.h"
+#include "notebook/comments/comment_records.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/statements.h"
+#include "notebook/tables/table_records.h"
 #include "notebook/typing_services.h"
 #include "numeric/evaluator/evaluator.h"
 

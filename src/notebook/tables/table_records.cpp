@@ -1,5 +1,5 @@
 // The "~N" record of table statements, and the table services the layers below call.
-#include "notebook/table_records.h"
+#include "notebook/tables/table_records.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,11 +9,11 @@
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"
-#include "notebook/file_format.h"
-#include "notebook/record_fields.h"
-#include "notebook/table_text.h"
-#include "notebook/tables.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/record_fields.h"
+#include "notebook/tables/table_text.h"
+#include "notebook/tables/tables.h"
+#include "notebook/file/text_writer.h"
 #include "numeric/numeric_command_services.h"
 #include "numeric/numeric_services.h"
 

@@ -1,6 +1,6 @@
 // Copy and Paste of notebook text: the selected statements with their blocks and premises, parts
 // as typed text, the expression encoding and pictures; Paste by what the clipboard's text is.
-#include "notebook/copy_paste.h"
+#include "notebook/comments/copy_paste.h"
 
 #include <algorithm>
 #include <map>
@@ -28,15 +28,15 @@
 #include "foundation/objects/tree.h"
 #include "graphics/pictures/ufo.h"
 #include "graphics/pictures/ufo_clipboard.h"
-#include "notebook/comments.h"
-#include "notebook/enciphered.h"
-#include "notebook/file_format.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
-#include "notebook/prefs.h"
-#include "notebook/table_commands.h"
-#include "notebook/text_resemblance.h"
-#include "notebook/text_writer.h"
+#include "notebook/comments/comments.h"
+#include "notebook/file/enciphered.h"
+#include "notebook/file/file_format.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/prefs.h"
+#include "notebook/tables/table_commands.h"
+#include "notebook/comments/text_resemblance.h"
+#include "notebook/file/text_writer.h"
 
 namespace {
 

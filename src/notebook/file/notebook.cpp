@@ -1,5 +1,5 @@
 // The notebook document: construction, views, activation, painting, clicks and idle work.
-#include "notebook/notebook.h"
+#include "notebook/file/notebook.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
-#include "notebook/file_view.h"
+#include "notebook/outline/file_view.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/service_calls.h"
 #include "shell/loop/events.h"

@@ -1,5 +1,5 @@
 // The File menu's notebook commands over notebook windows and their files.
-#include "notebook/notebook_commands.h"
+#include "notebook/outline/notebook_commands.h"
 
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
@@ -11,10 +11,10 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "notebook/comments.h"
-#include "notebook/file_format.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
+#include "notebook/comments/comments.h"
+#include "notebook/file/file_format.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
 #include "notebook/service_calls.h"
 #include "shell/files/file_types.h"
 #include "shell/windows/window.h"

@@ -1,5 +1,5 @@
 // Rules and page breaks: their records and their kinds.
-#include "notebook/statements.h"
+#include "notebook/file/statements.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Comment statements: their record, making one from text, copying, disposing and the edited one.
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 
 #include <memory>
 #include <vector>
@@ -13,9 +13,9 @@
 #include "editor/nodes/word.h"
 #include "foundation/comment_services.h"
 #include "foundation/objects/errors.h"
-#include "notebook/notebook.h"
-#include "notebook/prefs.h"
-#include "notebook/text_resemblance.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/prefs.h"
+#include "notebook/comments/text_resemblance.h"
 
 Obj** theComment = nullptr;
 

@@ -1,5 +1,5 @@
 // The enciphered section's cipher, the PBKDF2 password verifier and the ~k records.
-#include "notebook/enciphered.h"
+#include "notebook/file/enciphered.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/objects/errors.h"
-#include "notebook/notebook.h"
-#include "notebook/record_fields.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/record_fields.h"
 
 namespace {
 

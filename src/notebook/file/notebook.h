@@ -9,7 +9,7 @@
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/memory.h"
 #include "foundation/interaction/selection.h"
-#include "notebook/prefs.h"
+#include "notebook/file/prefs.h"
 
 class oPane;
 class oGraphPort;

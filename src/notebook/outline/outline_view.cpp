@@ -1,5 +1,5 @@
 // The notebook's outline drawn as indented lines of the statements' written text.
-#include "notebook/outline_view.h"
+#include "notebook/outline/outline_view.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 #include "graphics/ports/colors.h"
 #include "graphics/fonts/fonts.h"
 #include "graphics/ports/ports.h"
-#include "notebook/notebook.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/text_writer.h"
 
 namespace {
 

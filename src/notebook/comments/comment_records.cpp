@@ -1,6 +1,6 @@
 // The notebook-file records of comments: "~Q" (expression encoding or old styled text), the old
 // font-number map "~m", old picture comments "~P" and their movies.
-#include "notebook/comment_records.h"
+#include "notebook/comments/comment_records.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,11 +20,11 @@
 #include "foundation/objects/errors.h"
 #include "graphics/ports/colors.h"
 #include "graphics/pictures/ufo.h"
-#include "notebook/comments.h"
-#include "notebook/file_format.h"
-#include "notebook/prefs.h"
-#include "notebook/record_fields.h"
-#include "notebook/text_writer.h"
+#include "notebook/comments/comments.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/prefs.h"
+#include "notebook/file/record_fields.h"
+#include "notebook/file/text_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The comment colour and style commands: text colour, background, type styles, whole comments.
-#include "notebook/comment_styles.h"
+#include "notebook/comments/comment_styles.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/colors.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 #include "shell/files/file_types.h"
 
 const CommentColor kCommentColors[14] = {

@@ -1,5 +1,5 @@
 // Table values written as lines of text and read back, with or without a column of abscissas.
-#include "notebook/table_text.h"
+#include "notebook/tables/table_text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,8 +11,8 @@
 #include "foundation/shell_services.h"
 #include "foundation/streams/streams.h"
 #include "foundation/objects/tree.h"
-#include "notebook/file_format.h"
-#include "notebook/tables.h"
+#include "notebook/file/file_format.h"
+#include "notebook/tables/tables.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Paragraphs of comments: cutting a comment's text in two at a selection and joining the text of
 // two comments, across single paragraphs and galleys.
-#include "notebook/comment_paragraphs.h"
+#include "notebook/comments/comment_paragraphs.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,7 +13,7 @@
 #include "editor/nodes/template.h"
 #include "editor/nodes/word.h"
 #include "foundation/objects/tree.h"
-#include "notebook/comments.h"
+#include "notebook/comments/comments.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/display_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "notebook/outline.h"
+#include "notebook/outline/outline.h"
 
 namespace {
 

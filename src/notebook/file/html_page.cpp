@@ -1,5 +1,5 @@
 // The web plug-in snippet, the HTML page around it and the three files of Save as HTML.
-#include "notebook/html_page.h"
+#include "notebook/file/html_page.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
 #include "graphics/fonts/text_encodings.h"
-#include "notebook/file_format.h"
-#include "notebook/notebook.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
 #include "shell/files/web_help.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Outline commands: collapsing, exposing, locks, indenting and moving statements with their blocks.
-#include "notebook/outline.h"
+#include "notebook/outline/outline.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,9 +10,9 @@
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "notebook/enciphered.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
+#include "notebook/file/enciphered.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
 
 bool collapseThem = false;
 bool ignoreExprs = false;

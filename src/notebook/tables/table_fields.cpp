@@ -1,5 +1,5 @@
 // The edit field of a table: which field it lies over, its text, and storing what was typed.
-#include "notebook/table_fields.h"
+#include "notebook/tables/table_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"
-#include "notebook/text_writer.h"
-#include "notebook/tables.h"
+#include "notebook/file/text_writer.h"
+#include "notebook/tables/tables.h"
 
 namespace {
 

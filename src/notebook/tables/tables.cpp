@@ -1,5 +1,5 @@
 // Table statements: the record, its growth and its evaluation as an interpolated function.
-#include "notebook/tables.h"
+#include "notebook/tables/tables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The table commands: New Table over a range (dialog 824), the values' Save, Load, Copy and Paste
 // buttons, and pasting numbers as a new table.
-#include "notebook/table_commands.h"
+#include "notebook/tables/table_commands.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,12 +26,12 @@
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
 #include "foundation/interaction/var_list_box.h"
-#include "notebook/copy_paste.h"
-#include "notebook/file_view.h"
-#include "notebook/notebook.h"
-#include "notebook/table_fields.h"
-#include "notebook/table_text.h"
-#include "notebook/tables.h"
+#include "notebook/comments/copy_paste.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
+#include "notebook/tables/table_fields.h"
+#include "notebook/tables/table_text.h"
+#include "notebook/tables/tables.h"
 #include "numeric/evaluator/eval_guards.h"
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/numeric_command_services.h"

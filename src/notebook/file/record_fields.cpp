@@ -1,5 +1,5 @@
 // The reader's push-back stream and the field readers of notebook records.
-#include "notebook/record_fields.h"
+#include "notebook/file/record_fields.h"
 
 #include <algorithm>
 

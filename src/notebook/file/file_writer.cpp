@@ -7,10 +7,10 @@
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "notebook/file_format.h"
-#include "notebook/enciphered.h"
-#include "notebook/notebook.h"
-#include "notebook/text_writer.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/enciphered.h"
+#include "notebook/file/notebook.h"
+#include "notebook/file/text_writer.h"
 
 namespace {
 
