@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "display/cursor_feedback.h"
+#include "display/window/cursor_feedback.h"
 #include "display/display_host_services.h"
-#include "display/display_prefs.h"
-#include "display/display_state.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
 #include "display/install.h"
-#include "display/invalidation.h"
-#include "display/names_palette.h"
-#include "display/size_draw.h"
+#include "display/statements/invalidation.h"
+#include "display/commands/names_palette.h"
+#include "display/math/size_draw.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

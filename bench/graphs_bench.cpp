@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "display/display_prefs.h"
-#include "display/display_state.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
 #include "display/install.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "display/install.h"
-#include "display/notebook_view.h"
-#include "display/print_notebook.h"
+#include "display/window/notebook_view.h"
+#include "display/window/print_notebook.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/install.h"
 #include "foundation/objects/active_notebook.h"

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "dialogs/install.h"
-#include "display/commands.h"
+#include "display/commands/commands.h"
 #include "display/install.h"
-#include "display/menu_commands.h"
-#include "display/notebook_view.h"
+#include "display/commands/menu_commands.h"
+#include "display/window/notebook_view.h"
 #include "display/palette_icon_services.h"
-#include "display/print_notebook.h"
+#include "display/window/print_notebook.h"
 #include "editor/install.h"
 #include "editor/encoding/text_catalogue.h"
 #include "engine/conclusions/manipulate.h"

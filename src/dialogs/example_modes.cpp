@@ -1,8 +1,8 @@
 // Switching the modes of an example or tip, and putting them back by a scope guard.
 #include "dialogs/example_modes.h"
 
-#include "display/commands.h"
-#include "display/pref_fields.h"
+#include "display/commands/commands.h"
+#include "display/commands/pref_fields.h"
 #include "engine/conclusions/modes.h"
 #include "notebook/file/prefs.h"
 #include "notebook/service_calls.h"

@@ -10,7 +10,7 @@
 #include "dialogs/example_graph_services.h"
 #include "dialogs/prepared_notebooks.h"
 #include "dialogs/wait.h"
-#include "display/commands.h"
+#include "display/commands/commands.h"
 #include "engine/commands/apply_mode.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/user_rules.h"

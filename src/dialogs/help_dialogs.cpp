@@ -5,8 +5,8 @@
 
 #include "dialogs/example_modes.h"
 #include "dialogs/wait.h"
-#include "display/commands.h"
-#include "display/quick_ref_card.h"
+#include "display/commands/commands.h"
+#include "display/commands/quick_ref_card.h"
 #include "foundation/interaction/dialog_drivers.h"
 
 namespace {

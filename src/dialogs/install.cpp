@@ -8,7 +8,7 @@
 #include "dialogs/guided_examples.h"
 #include "dialogs/help_dialogs.h"
 #include "dialogs/palette_legends.h"
-#include "display/commands.h"
+#include "display/commands/commands.h"
 #include "foundation/interaction/dialog_drivers.h"
 #include "graphs/curve_plot.h"
 #include "graphs/example_services.h"

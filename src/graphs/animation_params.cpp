@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "display/commands.h"
-#include "display/invalidation.h"
+#include "display/commands/commands.h"
+#include "display/statements/invalidation.h"
 #include "engine/algebra/expand.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "display/display_state.h"
-#include "display/pixel_cache.h"
-#include "display/size_draw.h"
+#include "display/math/display_state.h"
+#include "display/window/pixel_cache.h"
+#include "display/math/size_draw.h"
 #include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"

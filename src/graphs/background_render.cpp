@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "display/display_host_services.h"
-#include "display/display_prefs.h"
-#include "display/display_state.h"
-#include "display/notebook_view.h"
-#include "display/pixel_cache.h"
-#include "display/size_draw.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/window/notebook_view.h"
+#include "display/window/pixel_cache.h"
+#include "display/math/size_draw.h"
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"

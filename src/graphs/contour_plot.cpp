@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "foundation/objects/real_utils.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "engine/rules/algebraic_class.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/owned_obj.h"

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "display/display_host_services.h"
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"

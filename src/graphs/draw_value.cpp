@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "display/display_prefs.h"
-#include "display/display_state.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
 #include "shell/loop/main_loop.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the guided examples ask of graphs: the remembered new graph, details and plot colours.
 #include "graphs/example_services.h"
 
-#include "display/invalidation.h"
+#include "display/statements/invalidation.h"
 #include "foundation/objects/active_notebook.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_record.h"

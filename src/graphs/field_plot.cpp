@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/numbers.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "display/display_prefs.h"
-#include "display/display_state.h"
-#include "display/invalidation.h"
-#include "display/pixel_cache.h"
-#include "display/size_draw.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/statements/invalidation.h"
+#include "display/window/pixel_cache.h"
+#include "display/math/size_draw.h"
 #include "engine/rules/algebraic_class.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "display/display_prefs.h"
-#include "display/display_state.h"
-#include "display/hit_test.h"
-#include "display/invalidation.h"
-#include "display/pixel_cache.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/input/hit_test.h"
+#include "display/statements/invalidation.h"
+#include "display/window/pixel_cache.h"
 #include "foundation/interaction/undo.h"
 #include "graphics/ports/colors.h"
 #include "graphics/ports/zone_ops.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string>
 
-#include "display/display_prefs.h"
-#include "display/display_state.h"
-#include "display/pixel_cache.h"
-#include "display/sentences.h"
-#include "display/statements.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/window/pixel_cache.h"
+#include "display/statements/sentences.h"
+#include "display/statements/statements.h"
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"

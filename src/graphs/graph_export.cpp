@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "display/commands.h"
-#include "display/display_prefs.h"
-#include "display/display_state.h"
+#include "display/commands/commands.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"

@@ -1,7 +1,7 @@
 // The graph of the selection, the first graph of a theory, and the cursor over a graph.
 #include "graphs/graph_lookup.h"
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"

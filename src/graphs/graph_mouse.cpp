@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "display/display_prefs.h"
-#include "display/display_state.h"
-#include "display/hit_test.h"
-#include "display/invalidation.h"
-#include "display/pixel_cache.h"
-#include "display/size_draw.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/input/hit_test.h"
+#include "display/statements/invalidation.h"
+#include "display/window/pixel_cache.h"
+#include "display/math/size_draw.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/knowledge_compile.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "display/display_prefs.h"
-#include "display/display_state.h"
-#include "display/pixel_cache.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/window/pixel_cache.h"
 #include "editor/layout/layout.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/sentences.h"
+#include "display/statements/sentences.h"
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/numbers.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "display/display_host_services.h"
-#include "display/display_state.h"
-#include "display/size_draw.h"
+#include "display/math/display_state.h"
+#include "display/math/size_draw.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/knowledge_compile.h"

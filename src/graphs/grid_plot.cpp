@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/display_state.h"
-#include "display/pixel_cache.h"
+#include "display/math/display_state.h"
+#include "display/window/pixel_cache.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/memory.h"
 #include "foundation/objects/tree.h"

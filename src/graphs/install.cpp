@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "display/commands.h"
+#include "display/commands/commands.h"
 #include "display/graph_display_services.h"
-#include "display/invalidation.h"
-#include "display/pixel_cache.h"
+#include "display/statements/invalidation.h"
+#include "display/window/pixel_cache.h"
 #include "display/statement_body_services.h"
 #include "editor/editor_services.h"
 #include "engine/manip_host_services.h"

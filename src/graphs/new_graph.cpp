@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "display/invalidation.h"
-#include "display/notebook_view.h"
+#include "display/statements/invalidation.h"
+#include "display/window/notebook_view.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/rules/equivalence.h"
 #include "engine/manip_host_services.h"

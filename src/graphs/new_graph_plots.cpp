@@ -1,6 +1,6 @@
 // The plots of a new graph by kind: curves, surfaces, contours, vector fields and scatter plots
 // over the graph's variables and window.
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "engine/rules/equivalence.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"

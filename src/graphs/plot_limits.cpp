@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/real_utils.h"

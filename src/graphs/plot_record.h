@@ -5,7 +5,7 @@
 // one or two sentences, in that order and the same for every kind.
 #pragma once
 
-#include "display/sentences.h"
+#include "display/statements/sentences.h"
 #include "foundation/objects/obj.h"
 #include "foundation/objects/popup_record.h"
 #include "graphics/ports/colors.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"

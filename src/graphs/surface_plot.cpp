@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "foundation/objects/memory.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "display/display_state.h"
-#include "display/pixel_cache.h"
+#include "display/math/display_state.h"
+#include "display/window/pixel_cache.h"
 #include "editor/layout/layout.h"
 #include "editor/nodes/template.h"
 #include "editor/nodes/type_style.h"

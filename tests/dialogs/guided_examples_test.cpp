@@ -12,7 +12,7 @@
 #include "dialogs/guided_examples.h"
 #include "dialogs/install.h"
 #include "dialogs/wait.h"
-#include "display/commands.h"
+#include "display/commands/commands.h"
 #include "display/typing_fixture.h"
 #include "engine/commands/algebra_commands.h"
 #include "engine/forward_services.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "display/commands.h"
+#include "display/commands/commands.h"
 #include "display/key_services.h"
-#include "display/menu_commands.h"
+#include "display/commands/menu_commands.h"
 #include "engine/commands/apply_mode.h"
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/active_notebook.h"

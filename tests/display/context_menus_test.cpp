@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "display/commands.h"
-#include "display/context_menus.h"
+#include "display/commands/commands.h"
+#include "display/commands/context_menus.h"
 #include "display/statement_body_services.h"
 #include "foundation/objects/numbers.h"
 #include "typing_fixture.h"

@@ -1,9 +1,9 @@
 // The cursor, help number and zone over a laid-out notebook.
 #include <cstring>
 
-#include "display/cursor_feedback.h"
+#include "display/window/cursor_feedback.h"
 #include "display/statement_body_services.h"
-#include "display/statement_icons.h"
+#include "display/statements/statement_icons.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"
 #include "graphics/ports/zone_ops.h"

@@ -1,7 +1,7 @@
 // The size pass: the layout cache, parentheses and their styles, collapse of large expressions,
 // matrices, absolute zones, and types without handlers.
-#include "display/leaves.h"
-#include "display/math_text.h"
+#include "display/math/leaves.h"
+#include "display/math/math_text.h"
 #include "display_fixture.h"
 #include "foundation/knowledge/declarations.h"
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "display/display_prefs.h"
-#include "display/display_state.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
 #include "display/install.h"
-#include "display/size_draw.h"
+#include "display/math/size_draw.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"

@@ -1,5 +1,5 @@
 // Display preferences: their font indices follow the font table they were made in.
-#include "display/display_prefs.h"
+#include "display/math/display_prefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The display's shared state: its scope guard never leaves or puts back a deleted port.
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // its replay; and the self-test keys that turn on the Take drag.
 #include <vector>
 
-#include "display/drag_tracking.h"
-#include "display/keys.h"
-#include "display/self_test.h"
+#include "display/window/drag_tracking.h"
+#include "display/input/keys.h"
+#include "display/commands/self_test.h"
 #include "engine/commands/algebra_commands.h"
 #include "engine/conclusions/drag_manipulate.h"
 #include "engine/drag_services.h"

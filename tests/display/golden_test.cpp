@@ -2,7 +2,7 @@
 // (ORVANTA_UPDATE_GOLDEN=1 rewrites it).
 #include <QImage>
 
-#include "display/infix.h"
+#include "display/math/infix.h"
 #include "display_fixture.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "../shell/fake_platform.h"
-#include "display/context_menus.h"
-#include "display/names_palette.h"
+#include "display/commands/context_menus.h"
+#include "display/commands/names_palette.h"
 #include "display/statement_body_services.h"
-#include "display/statement_clicks.h"
+#include "display/input/statement_clicks.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/numbers.h"

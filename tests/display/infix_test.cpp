@@ -1,8 +1,8 @@
 // Row layout: operator spacing, multiplication dots, negated terms, collapsed sums and lists.
 #include <cstring>
 
-#include "display/infix.h"
-#include "display/math_text.h"
+#include "display/math/infix.h"
+#include "display/math/math_text.h"
 #include "display_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "display/display_host_services.h"
-#include "display/invalidation.h"
+#include "display/statements/invalidation.h"
 #include "display_fixture.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/knowledge/declarations.h"

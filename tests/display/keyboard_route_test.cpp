@@ -3,10 +3,10 @@
 #include <QKeyEvent>
 #include <random>
 
-#include "display/char_maps.h"
+#include "display/input/char_maps.h"
 #include "display/key_services.h"
-#include "display/keys.h"
-#include "display/undo_steps.h"
+#include "display/input/keys.h"
+#include "display/commands/undo_steps.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/obj.h"
 #include "foundation/interaction/selection.h"

@@ -2,8 +2,8 @@
 // wildcards and variable references.
 #include <cstring>
 
-#include "display/leaves.h"
-#include "display/math_text.h"
+#include "display/math/leaves.h"
+#include "display/math/math_text.h"
 #include "display_fixture.h"
 #include "foundation/knowledge/declarations.h"
 

@@ -2,7 +2,7 @@
 // preferences made current.
 #include <cstring>
 
-#include "display/math_text.h"
+#include "display/math/math_text.h"
 #include "display_fixture.h"
 #include "editor/nodes/type_style.h"
 

@@ -2,11 +2,11 @@
 // preference commands and Clarify.
 #include <gtest/gtest.h>
 
-#include "display/commands.h"
+#include "display/commands/commands.h"
 #include "display/graph_display_services.h"
-#include "display/keys.h"
-#include "display/menu_state.h"
-#include "display/pref_fields.h"
+#include "display/input/keys.h"
+#include "display/commands/menu_state.h"
+#include "display/commands/pref_fields.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/undo.h"

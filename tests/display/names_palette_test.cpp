@@ -1,8 +1,8 @@
 // The names palette: numbers, labels and the layout of the class designs.
 #include <gtest/gtest.h>
 
-#include "display/names_palette.h"
-#include "display/pref_fields.h"
+#include "display/commands/names_palette.h"
+#include "display/commands/pref_fields.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "display/display_host_services.h"
-#include "display/display_prefs.h"
-#include "display/display_state.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
 #include "display/install.h"
-#include "display/notebook_view.h"
+#include "display/window/notebook_view.h"
 #include "engine/install.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/replay.h"

@@ -1,7 +1,7 @@
 // The information dialog's counts and texts, and the password commands on the scripted host.
 #include <gtest/gtest.h>
 
-#include "display/notebook_info.h"
+#include "display/window/notebook_info.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/scripted_dialog_host.h"

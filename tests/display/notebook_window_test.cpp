@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "display/commands.h"
-#include "display/display_state.h"
-#include "display/menu_commands.h"
-#include "display/notebook_view.h"
-#include "display/size_draw.h"
-#include "display/statements.h"
+#include "display/commands/commands.h"
+#include "display/math/display_state.h"
+#include "display/commands/menu_commands.h"
+#include "display/window/notebook_view.h"
+#include "display/math/size_draw.h"
+#include "display/statements/statements.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/propagation.h"

@@ -2,7 +2,7 @@
 // drawing through the cache.
 #include <stdexcept>
 
-#include "display/pixel_cache.h"
+#include "display/window/pixel_cache.h"
 #include "foundation/knowledge/theories.h"
 #include "display_fixture.h"
 #include "graphics/ports/zone_ops.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "display/commands.h"
-#include "display/keys.h"
-#include "display/pref_dialogs.h"
+#include "display/commands/commands.h"
+#include "display/input/keys.h"
+#include "display/commands/pref_dialogs.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "shell/windows/list_box.h"
 #include "notebook_fixture.h"

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "display/display_host_services.h"
-#include "display/display_state.h"
-#include "display/invalidation.h"
-#include "display/notebook_view.h"
-#include "display/print_notebook.h"
-#include "display/statement_picture.h"
+#include "display/math/display_state.h"
+#include "display/statements/invalidation.h"
+#include "display/window/notebook_view.h"
+#include "display/window/print_notebook.h"
+#include "display/statements/statement_picture.h"
 #include "editor/encoding/math_to_editor.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/replay.h"

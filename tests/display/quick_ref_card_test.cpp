@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/quick_ref_card.h"
+#include "display/commands/quick_ref_card.h"
 #include "graphics/print/print_session.h"
 #include "platform/qt_print.h"
 #include "platform/qt_test_app.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "display/save_as_html.h"
+#include "display/window/save_as_html.h"
 #include "foundation/objects/errors.h"
 #include "notebook/file/file_format.h"
 #include "foundation/interaction/scripted_dialog_host.h"

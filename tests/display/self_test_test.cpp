@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "display/commands.h"
+#include "display/commands/commands.h"
 #include "display/graph_display_services.h"
-#include "display/keys.h"
-#include "display/self_test.h"
+#include "display/input/keys.h"
+#include "display/commands/self_test.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "display/display_fixture.h"
-#include "display/pixel_cache.h"
-#include "display/sentences.h"
-#include "display/statement_icons.h"
+#include "display/window/pixel_cache.h"
+#include "display/statements/sentences.h"
+#include "display/statements/statement_icons.h"
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/popup_record.h"

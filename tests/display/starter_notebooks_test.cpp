@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "display/starter_notebooks.h"
+#include "display/window/starter_notebooks.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "notebook_fixture.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "display/display_fixture.h"
-#include "display/highlight_zones.h"
-#include "display/keystroke_defaults.h"
-#include "display/sentences.h"
+#include "display/input/highlight_zones.h"
+#include "display/commands/keystroke_defaults.h"
+#include "display/statements/sentences.h"
 #include "display/statement_body_services.h"
-#include "display/statements.h"
+#include "display/statements/statements.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/popup_record.h"
 #include "foundation/knowledge/theories.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "display/display_fixture.h"
-#include "display/math_text.h"
+#include "display/math/math_text.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
 #include "notebook/tables/tables.h"

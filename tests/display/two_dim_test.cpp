@@ -1,7 +1,7 @@
 // Two-dimensional operators: size levels of operands and the layout formulas over measured zones.
 #include <cstring>
 
-#include "display/math_text.h"
+#include "display/math/math_text.h"
 #include "display_fixture.h"
 
 namespace {

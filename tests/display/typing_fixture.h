@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "display/commands.h"
-#include "display/display_prefs.h"
-#include "display/display_state.h"
-#include "display/hit_test.h"
-#include "display/notebook_view.h"
-#include "display/size_draw.h"
-#include "display/typing.h"
+#include "display/commands/commands.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/input/hit_test.h"
+#include "display/window/notebook_view.h"
+#include "display/math/size_draw.h"
+#include "display/input/typing.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/replay.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "display/char_maps.h"
+#include "display/input/char_maps.h"
 #include "display/key_services.h"
-#include "display/keys.h"
-#include "display/keystroke_defaults.h"
+#include "display/input/keys.h"
+#include "display/commands/keystroke_defaults.h"
 #include "display/statement_body_services.h"
 #include "editor/editor_services.h"
 #include "foundation/objects/constructors.h"

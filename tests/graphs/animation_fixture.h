@@ -5,8 +5,8 @@
 #include <QImage>
 #include <cmath>
 
-#include "display/notebook_view.h"
-#include "display/size_draw.h"
+#include "display/window/notebook_view.h"
+#include "display/math/size_draw.h"
 #include "foundation/objects/errors.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "graphs/background_render.h"

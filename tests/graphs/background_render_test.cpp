@@ -2,8 +2,8 @@
 #include <QImage>
 #include <cstdlib>
 
-#include "display/notebook_view.h"
-#include "display/size_draw.h"
+#include "display/window/notebook_view.h"
+#include "display/math/size_draw.h"
 #include "display/statement_body_services.h"
 #include "view_fixture.h"
 #include "graphs/background_render.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "graph_fixture.h"
 #include "graphs/contour_plot.h"
 #include "graphs/graph_drawing.h"

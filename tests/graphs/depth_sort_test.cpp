@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <random>
 
-#include "display/notebook_view.h"
-#include "display/size_draw.h"
+#include "display/window/notebook_view.h"
+#include "display/math/size_draw.h"
 #include "foundation/knowledge/predefined_quiet.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "graphics/ports/zone_ops.h"

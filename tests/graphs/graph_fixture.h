@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "display/notebook_fixture.h"
-#include "display/notebook_view.h"
-#include "display/pixel_cache.h"
+#include "display/window/notebook_view.h"
+#include "display/window/pixel_cache.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
 #include "graphics/ports/pixel_map.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/notebook_view.h"
-#include "display/size_draw.h"
+#include "display/window/notebook_view.h"
+#include "display/math/size_draw.h"
 #include "graph_fixture.h"
 #include "graphs/background_render.h"
 #include "graphs/graph_mouse.h"

@@ -2,7 +2,7 @@
 #include <QImage>
 #include <cstdlib>
 
-#include "display/display_state.h"
+#include "display/math/display_state.h"
 #include "graph_mouse_fixture.h"
 #include "graphics/ports/zone_ops.h"
 #include "graphs/graph_buttons.h"

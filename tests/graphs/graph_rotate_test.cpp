@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "display/pixel_cache.h"
+#include "display/window/pixel_cache.h"
 #include "foundation/graph_services.h"
 #include "graph_mouse_fixture.h"
 #include "graphs/axis_plot.h"

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "display/notebook_view.h"
+#include "display/window/notebook_view.h"
 #include "graph_fixture.h"
 #include "notebook/file/notebook.h"
 #include "platform/pixel_map.h"

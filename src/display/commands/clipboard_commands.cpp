@@ -1,0 +1,132 @@
+// The clipboard commands of notebook windows: Copy in its flavours, Paste, Copy HTML Embedder, and
+// Paste while a comment's text is edited.
+#include "display/commands/clipboard_commands.h"
+
+#include <memory>
+#include <string>
+
+#include "display/commands/commands.h"
+#include "display/statements/comment_view.h"
+#include "display/statements/statements.h"
+#include "display/input/typing.h"
+#include "editor/editing/commands.h"
+#include "editor/editing/edit_copy.h"
+#include "editor/editing/edit_hooks.h"
+#include "editor/editor_services.h"
+#include "editor/encoding/encoding_reader.h"
+#include "editor/editing/highlight.h"
+#include "editor/encoding/math_to_editor.h"
+#include "editor/nodes/row.h"
+#include "editor/editing/selection.h"
+#include "editor/nodes/word.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/objects/tree.h"
+#include "notebook/comments/comments.h"
+#include "notebook/comments/copy_paste.h"
+#include "notebook/file/file_format.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/html_page.h"
+#include "notebook/file/notebook.h"
+#include "notebook/tables/table_commands.h"
+#include "notebook/comments/text_resemblance.h"
+
+namespace {
+
+// Before pasted text is read into the selection: a paste into a conclusion goes into a copy of it
+// made an assumption, and a paste into part of an expression into a fresh parenthesis there ('('
+// typed over the part, emptied by a backspace unless the part was a placeholder), so that the
+// text keeps its own precedence.
+void PrepareInsertion() {
+  for (int i = 0; i < SelCount(TheSelection); ++i) {
+    Obj** s = GetObjProp(TheSelection[i].object);
+    if (s && (*s)->type == 'C') PreserveConclusion(TheSelection[i].object);
+  }
+  const Sel& first = TheSelection[0];
+  if (!first.object || IsProp(first.object)) return;
+  const bool placeholder = TypeOfObj(first.object) == '?';
+  FromKeyboard = FromFile = false;
+  NotebookChar('(');
+  if (!placeholder) NotebookChar(0x6602);
+}
+
+// An expression inserted at the comment's editor selection as one edit.
+void InsertIntoComment(eExpr* tree) {
+  PrePreModify(0);
+  TheSel = eTheSelection;
+  DoInsertion(tree, 1);
+  TheSel = nullptr;
+  UnifyWords();
+  PostPostModify();
+}
+
+// Mathematics pasted into a comment: read as notebook text into the placeholder of a temporary
+// assumption after the comment, then inserted at the comment's selection as a typeset expression.
+void PasteMathIntoComment(const std::string& text) {
+  Obj** comment = theComment;
+  const esel saved = eTheSelection ? eTheSelection[0] : esel{};
+  eHiliteToggle();
+  ZeroComment();
+  Obj** temporary = NewAssumptionOf(NewUnk());
+  InsertProp(temporary, comment);
+  ZeroTheSel();
+  Select(SubObj(temporary, 0), kSelWhole);
+  const short code = oCatchError([&] { ReadPastedText(text); });
+  ZeroTheSel();
+  Obj** expr = (*temporary)->count > 0 ? TakeObj(temporary, 0) : nullptr;
+  Obj** container = (*temporary)->parent;
+  DeleteObj(container, (*temporary)->index, (*temporary)->index + 1);
+  ResumeCommentEditing(comment, &saved);
+  if (expr && TypeOfObj(expr) != '?' && !code) InsertIntoComment(VandToExpr(expr));
+  if (expr) DisposeObj(expr);
+  if (MainTheory) VirginCompile(MainTheory);
+  ChangeNotebook();
+  ResizeToBirddog(comment, kSelWhole, nullptr);
+  oCheck(code);
+}
+
+// Paste while a comment is edited: the expression flavour alone decides when present; notebook
+// records leave the comment; numbers make a table; other text is typed into the comment.
+void CommentPaste() {
+  unsigned char hasText = 0, hasExpr = 0;
+  oGetClipboardInfo(&hasText, nullptr, nullptr, nullptr, &hasExpr, nullptr, nullptr);
+  if (hasExpr) {
+    const std::string code = ClipboardText(1);
+    if (eExpr* tree = TextToTree(code.data(), static_cast<long>(code.size()))) InsertIntoComment(tree);
+    return;
+  }
+  if (!hasText || !theComment) return;
+  const std::string text = ClipboardText(0);
+  if (text.rfind("~Q", 0) == 0) {
+    eHiliteToggle();
+    ZeroComment();
+    return PasteSel(PrepareInsertion);
+  }
+  if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) return InsertIntoComment(tree);
+  const int kind = CommentData(theComment)->style == 'c' ? TextResemblance(text) : kTextPlain;
+  if (kind == kTextNumbers) {
+    eHiliteToggle();
+    ZeroComment();
+    PasteNewTable(text);
+    return;
+  }
+  if (kind == kTextMath) return PasteMathIntoComment(text);
+  eInsertText(text.data(), static_cast<long>(text.size()));
+}
+
+std::string ActiveDisplayName() { return ActiveFileView ? DisplayName(ActiveFileView->file) : std::string(); }
+
+}  // namespace
+
+void InstallClipboardCommands() {
+  SetCommandAction("CopySel", [](long, long) { CopySel(); });
+  SetCommandAction("CopySelAsExpr", [](long, long) { CopySelAsExpr(); });
+  SetCommandAction("CopySelAsPict", [](long, long) { CopySelAsPict(); });
+  SetCommandAction("PasteSel", [](long, long) { PasteSel(PrepareInsertion); });
+  SetCommandAction("DoCopyHTMLEmbedder", [](long, long) { DoCopyHTMLEmbedder(ActiveDisplayName()); });
+  gEditorServices.doPaste = CommentPaste;
+}

@@ -1,0 +1,39 @@
+// Right-click context menus: the object under the mouse opens the editing and computing menu (228)
+// or the comment menu (236) at the point, and the chosen item is carried out; the selection is left
+// as it was, so the commands work on it.
+#pragma once
+
+#include "display/commands/menu_commands.h"
+#include "foundation/objects/obj.h"
+#include "foundation/objects/zone.h"
+
+struct Sel;
+class Notebook;
+class oGraphPort;
+class oPane;
+
+constexpr int kCtxMenu = 228, kCtxCommentMenu = 236;
+
+// The per-type right-click handlers (tWhere holds the object's absolute zone while one runs).
+extern ObjMsgTable<void(Obj**, oPoint*, oPoint*, Sel*)> RClickMsg;
+
+// From root: true when the press landed in root.
+bool RClickSel(Obj** root, oPoint* press, oPoint* now, Sel* result);
+bool RClickIsIn(Obj** obj, oPoint* press, oPoint* now, Sel* result);
+
+// What a context-menu item (menu << 8 | item) does; kNone for items that do nothing.
+oMenuAction CtxAction(long code);
+// Carries out a chosen context-menu item.
+void ForwardCtxMessage(oPane* view, long code);
+
+// Opens a context menu at p (the point of the press, document coordinates of the active view).
+// Tests replace it to see which menu a right click opens.
+extern void (*OpenContextMenu)(int menu, const oPoint* p);
+
+// The menu a right click at p opens over root (laid out, zones from 0, 0): 0 for none, -1 when
+// the click landed outside root.
+int ContextMenuAt(Obj** root, oPoint p);
+// A right click at p in a notebook's view; false when it landed outside the notebook.
+bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p);
+
+void InstallContextMenus();

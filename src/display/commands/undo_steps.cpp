@@ -1,0 +1,110 @@
+// What one Undo takes back: a typing run as one step, the names of undoable commands, and the
+// Edit menu's Undo and Redo items that show them.
+#include "display/commands/undo_steps.h"
+
+#include "display/key_services.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/objects/tree.h"
+#include "foundation/interaction/undo.h"
+#include "shell/menus/menus.h"
+
+namespace {
+
+// Codes that type into an expression: characters, templates, matrices, wildcards, names of the
+// names palette, the cell index, Backspace, Clear and the selection moves.
+bool IsTypingCode(int code) {
+  if (code == 8 || (code >= 0x20 && code <= 0xFF)) return true;
+  switch (code >> 8) {
+    case 0x0F: case 0x12: case 0x40: case 0x41: case 0x42: case 0x43: case 0x44: case 0x45: case 0x46:
+    case 0x47: case 0x48: case 0x52: case 0x53: case 0x55: case 0x56: case 0x63:
+      return true;
+    default: return code == 0x6602 || code == 0x6116;
+  }
+}
+
+struct CodeName {
+  int code;
+  const char* name;
+};
+// The palette's names of the undoable commands.
+constexpr CodeName kNames[] = {
+    {0x7001, "Simplify"},    {0x7002, "Expand"},      {0x7003, "Transform"},  {0x7004, "Calculate"},
+    {0x7005, "MiniExpand"},  {0x7006, "Collect"},     {0x7007, "Factor"},     {0x7009, "Isolate"},
+    {0x700A, "MoveOver"},    {0x700B, "Commute"},     {0x700C, "Taylor"},     {0x700D, "Apply"},
+    {0x700E, "UnCalculate"}, {0x700F, "Int/Parts"},   {0x7010, "Substitute"}, {0x6113, "Cut"},
+    {0x6115, "Paste"},       {0x6116, "Clear"},       {0x6641, "NewMath"},    {0x6642, "NewText"},
+    {0x6643, "Independent!"}, {0x6644, "NewRule"},    {0x6645, "NewVariable"}, {0x7505, "CaseTheory"},
+    {0x750D, "HotDot"},      {0x750E, "Lock"},        {0x7400, "Curve"},      {0x7401, "Surface"},
+    {0x7402, "Scatter"},     {0x7403, "Contour"},     {0x740B, "Vector"},     {0x7408, "Parametric"},
+    {0x740A, "Implicit"},    {0x740D, "Polar"},       {0x7410, "ScatterPolar"}, {0x740E, "Scatter3D"},
+    {0x740F, "Vector3D"},    {0x7407, "Cylindrical"}, {0x7406, "Spherical"},  {0x7409, "SpaceCurve"},
+    {0x7447, "AddAxis"},     {0x7448, "AddGrid"},     {0x7449, "AddTitle"},   {0x7441, "Add Curve"},
+    {0x7442, "Add Surface"}, {0x7443, "Add Contour"}, {0x7444, "Add Implicit"}, {0x7445, "Add Scatter"},
+    {0x7446, "Add Field"},
+};
+
+long EditItem(short item) { return (static_cast<long>(mEditMenuID) << 8) | item; }
+
+// Renames and enables an item only when it changes: menus are brought up to date after every key.
+void ShowItem(mMenuItem* it, short item, const char* verb, bool enabled) {
+  if (!it) return;
+  const std::string& name = UndoName();
+  oSetMenuItemText(EditItem(item), name.empty() ? std::string(verb) : std::string(verb) + " " + name);
+  if (it->enabled != enabled) oEnableMenu(EditItem(item), enabled);
+}
+
+// A step that recorded nothing has no name: the items then read plain Undo and Redo.
+void NameJournal(const std::string& name) { SetUndoName(CanUndo(false) ? name : std::string()); }
+
+}  // namespace
+
+bool ContinuesTypingRun(int code) {
+  if (!IsTypingCode(code) || !TheSelection[0].object) return false;
+  Obj** statement = JournalInsertedStatement();
+  if (!statement) return false;
+  for (int i = 0; i < kSelArraySize && TheSelection[i].object; ++i) {
+    Obj** h = TheSelection[i].object;
+    if (h == statement || GetObjProp(h) != statement) return false;
+  }
+  return true;
+}
+
+std::string UndoNameOfCode(int code) {
+  for (const CodeName& n : kNames)
+    if (n.code == code) return n.name;
+  return IsTypingCode(code) ? "Typing" : "";
+}
+
+void NameUndoStep(int code, uint32_t generationBefore, bool typingRun) {
+  if (typingRun || UndoGeneration() != generationBefore) NameJournal(UndoNameOfCode(code));
+  ShowUndoInMenu();
+}
+
+void NameUndoStepAs(const std::string& itemText, uint32_t generationBefore) {
+  if (UndoGeneration() != generationBefore) {
+    std::string name = itemText;
+    while (!name.empty() && (name.back() == '\xC9' || name.back() == '.')) name.pop_back();  // the ellipsis
+    NameJournal(name);
+  }
+  ShowUndoInMenu();
+}
+
+std::vector<Obj**> SelectedStatements() {
+  std::vector<Obj**> statements;
+  for (int i = 0; i < kSelArraySize && TheSelection[i].object; ++i)
+    if (Obj** s = GetObjProp(TheSelection[i].object)) statements.push_back(s);
+  return statements;
+}
+
+void ShowUndoInMenu() {
+  mMenu* edit = mGetPopupHandle(mEditMenuID);
+  if (!edit) return;
+  mMenuItem* redo = edit->item(kEditRedoItem);
+  if (redo) {
+    redo->key = 'Z';
+    redo->shiftedKey = true;
+  }
+  const bool comment = gKeyServices.CommentEdited && gKeyServices.CommentEdited();
+  ShowItem(edit->item(kEditUndoItem), kEditUndoItem, "Undo", comment || CanUndo(false));
+  ShowItem(redo, kEditRedoItem, "Redo", comment || CanUndo(true));
+}

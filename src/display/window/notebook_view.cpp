@@ -1,0 +1,234 @@
+// Notebook windows through the display: per-notebook display preferences, layout and painting of
+// the main theory, and the selection's highlight (inverted zones and a blinking caret).
+#include "display/window/notebook_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "display/statements/comment_view.h"
+#include "display/display_host_services.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/input/highlight_zones.h"
+#include "display/input/hit_test.h"
+#include "display/statements/invalidation.h"
+#include "display/math/size_draw.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/display_services.h"
+#include "foundation/objects/errors.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
+#include "graphics/ports/zone_ops.h"
+#include "notebook/outline/file_view.h"
+#include "notebook/file/notebook.h"
+#include "notebook/notebook_display_services.h"
+#include "shell/windows/dialog_filter.h"
+#include "shell/palette/palette.h"
+#include "shell/windows/pane.h"
+
+namespace {
+
+struct NotebookDisplay {
+  oDisplayPrefs prefs;
+  bool made = false;
+};
+
+std::unordered_map<const Notebook*, NotebookDisplay>& Displays() {
+  static std::unordered_map<const Notebook*, NotebookDisplay> displays;
+  return displays;
+}
+
+bool gHilited = false;
+bool gCaretShown = true;
+
+// The three size levels of the display from the notebook's text sizes.
+void CopyPrefs(const Prefs& p, oDisplayPrefs* d) {
+  const char* family = p.fontName[0] ? p.fontName : "Times";
+  const size_t n = std::min(std::strlen(family), sizeof d->family - 1);
+  std::memcpy(d->family, family, n);
+  d->family[n] = 0;
+  d->fontSize[0] = std::clamp<int32_t>(p.normalSize, 6, 96);
+  d->fontSize[1] = std::clamp<int32_t>(p.smallSize * 3 / 4 + 1, 5, 96);
+  d->fontSize[2] = std::clamp<int32_t>(p.smallSize * 3 / 5 + 1, 4, 96);
+  d->digitsDescend = p.digitsDescend;
+  d->iconMode = p.iconMode;
+  d->showSteps = p.showSteps;
+  d->collapseLarge = p.collapseLarge;
+  d->metricUnits = p.rulerUnit == 1 ? 1 : 0;
+}
+
+Notebook* NotebookOf(Obj** main) { return main ? GetObjNotebook(main) : nullptr; }
+
+oPane* PaneOf(oGraphPort* port) { return dynamic_cast<oPane*>(port); }
+
+int ViewCountOf(Notebook* nb) { return nb ? nb->viewCount : 0; }
+oGraphPort* ViewOf(Notebook* nb, int i) { return nb && i >= 0 && i < nb->viewCount ? nb->views[i] : nullptr; }
+Obj** MainTheoryOf(Notebook* nb) { return nb ? nb->mainTheory : nullptr; }
+
+void InvalidateView(oGraphPort* view, const oZone* zone) {
+  if (oPane* pane = PaneOf(view)) pane->invalidate(zone);
+}
+
+// Places the main theory's top-left at the margin.
+void PlaceMain(Obj** main) {
+  const oZone& z = (*main)->zone;
+  OffsetObj(main, kNotebookMargin - z.left, kNotebookMargin - z.top);
+}
+
+// Partial ranges are measured, so each view's zones are found with that view as the size port.
+void InvalidateSelection() {
+  if (!ActiveNotebook || !TheSelection) return;
+  for (int v = 0; v < ActiveNotebook->viewCount; ++v) {
+    oPane* view = ActiveNotebook->views[v];
+    oDisplayStateGuard guard;
+    SetSizePort(view);
+    for (int i = 0; TheSelection[i].object; ++i) {
+      oZone z{};
+      if (!SelEntryZone(&TheSelection[i], &z)) continue;
+      z.left -= 2;
+      z.right += 2;
+      view->invalidate(&z);
+    }
+  }
+}
+
+void DrawHighlight(oGraphPort* port) {
+  if (!gHilited || !TheSelection) return;
+  oDisplayStateGuard guard;
+  SetSizePort(port);
+  auto* widget = dynamic_cast<oWidget*>(port);
+  for (int i = 0; TheSelection[i].object; ++i) {
+    oZone z{};
+    if (!SelEntryZone(&TheSelection[i], &z)) continue;
+    if (z.right - z.left <= 0 || z.bottom - z.top <= 0) {
+      if (!gCaretShown) continue;
+      oZone caret{z.left, z.top, z.left + std::max<int32_t>(dOne, 1), z.bottom, 0, 0};
+      port->paintZone(&caret, &oBlack);
+    } else if (widget) {
+      widget->invertZone(&z);
+    }
+  }
+}
+
+void ShowHilite(bool on) { HiliteSelection(on); }
+
+void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }
+
+void Blink(Notebook* nb) {
+  if (nb != ActiveNotebook) return;
+  if (CommentBeingEdited()) BlinkComment();
+  else BlinkCarets();
+}
+
+// A command that inserts statements without laying out (a recompile of the whole notebook declares
+// names asked for on first use, laying out once at its end) may open a dialog meanwhile: the
+// windows behind it are laid out and painted first. Not during the error alert, which shows over
+// the windows as the failure left them.
+void RefreshBeforeDialog() {
+  if (!ActiveNotebook || mInhibitDialogRepaint) return;
+  Obj** main = ActiveNotebook->mainTheory;
+  if (!main || ((*main)->flags & kObjSizeValid)) return;
+  // A layout that fails leaves the windows as they were; the dialog opens all the same.
+  if (oCatchError([] { ResizeToBirddog(nullptr, kSelWhole, nullptr); })) return;
+  mDialogOtherUpdates();
+}
+
+}  // namespace
+
+void ForgetNotebookDisplay(const Notebook* nb) { Displays().erase(nb); }
+
+oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb) {
+  if (!nb) return DefaultDisplayPrefs();
+  NotebookDisplay& d = Displays()[nb];
+  oDisplayPrefs wanted = d.prefs;
+  CopyPrefs(nb->prefs, &wanted);
+  const bool same = d.made && DisplayFontsMade(&d.prefs) && std::strcmp(wanted.family, d.prefs.family) == 0 &&
+                    std::equal(wanted.fontSize, wanted.fontSize + 3, d.prefs.fontSize);
+  if (!same) {
+    d.prefs = wanted;
+    PrecalcDisplayFonts(&d.prefs);
+    d.made = true;
+  }
+  d.prefs.digitsDescend = wanted.digitsDescend;
+  d.prefs.iconMode = wanted.iconMode;
+  d.prefs.showSteps = wanted.showSteps;
+  d.prefs.collapseLarge = wanted.collapseLarge;
+  d.prefs.metricUnits = wanted.metricUnits;
+  return &d.prefs;
+}
+
+void SizeNotebookTheory(Obj** main, oGraphPort* port, oZone* zone) {
+  oDisplayStateGuard guard;
+  SetUpdatePrefs(NotebookDisplayPrefs(NotebookOf(main)));
+  SetSizePort(port);
+  SizeTree(main, kMainLevel);
+  PlaceMain(main);
+  *zone = (*main)->zone;
+}
+
+void DrawNotebookTheory(Obj** main, oGraphPort* port, const oZone* visible) {
+  {
+    oDisplayStateGuard guard;
+    SetUpdatePrefs(NotebookDisplayPrefs(NotebookOf(main)));
+    SetDrawPort(port);
+    VisDrawArea = *visible;
+    SizeTree(main, kMainLevel);
+    PlaceMain(main);
+    DrawTree(main);
+  }
+  if (NotebookOf(main) == ActiveNotebook) DrawHighlight(port);
+}
+
+bool SelEntryZone(const Sel* entry, oZone* zone) {
+  Obj** x = entry->object;
+  if (!x || !(*x)->parent || (*x)->type <= 32 || !((*x)->flags & kObjSizeValid)) return false;
+  const oZone saved = tWhere;
+  SettWhere(x);
+  const bool laidOut = tWhere.right >= tWhere.left;
+  if (laidOut) OneSelZone(x, entry->position, zone);
+  tWhere = saved;
+  return laidOut;
+}
+
+void HiliteSelection(bool on) {
+  if (on == gHilited) return;
+  gHilited = on;
+  gCaretShown = true;
+  InvalidateSelection();
+}
+
+bool SelectionHilited() { return gHilited; }
+
+void BlinkCarets() {
+  gCaretShown = !gCaretShown;
+  InvalidateSelection();
+}
+
+void ResetBlink() { gCaretShown = true; }
+
+void SelectionZoneOf(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone) {
+  *zone = oZone{0, 0, 0, 0, 0, 0};
+  if (!obj || !view || !((*obj)->flags & kObjSizeValid)) return;
+  oDisplayStateGuard guard;
+  SetUpdatePrefs(NotebookDisplayPrefs(GetObjNotebook(obj)));
+  SetSizePort(view);
+  OneSelZone(obj, position, zone);
+}
+
+void InstallNotebookDisplay() {
+  gDisplayHostServices.NotebookPrefs = NotebookDisplayPrefs;
+  gDisplayHostServices.NotebookMainTheory = MainTheoryOf;
+  gDisplayHostServices.ViewCount = ViewCountOf;
+  gDisplayHostServices.View = ViewOf;
+  gDisplayHostServices.Invalidate = InvalidateView;
+  gNotebookDisplayServices.SizeMainTheory = SizeNotebookTheory;
+  gNotebookDisplayServices.DrawMainTheory = DrawNotebookTheory;
+  gNotebookDisplayServices.DeSizeNotebook = DeSizeWhole;
+  gNotebookDisplayServices.Blink = Blink;
+  gNotebookDisplayServices.SelectionZone = SelectionZoneOf;
+  gDisplayServices.HiliteSel = ShowHilite;
+  gDisplayServices.RefreshBeforeDialog = RefreshBeforeDialog;
+}
