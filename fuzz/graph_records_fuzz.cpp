@@ -13,7 +13,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/streams/streams.h"
-#include "graphs/graph_records.h"
+#include "graphs/records/graph_records.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
 #include "notebook/notebook_host_services.h"

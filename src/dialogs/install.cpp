@@ -10,7 +10,7 @@
 #include "dialogs/palette_legends.h"
 #include "display/commands/commands.h"
 #include "foundation/interaction/dialog_drivers.h"
-#include "graphs/curve_plot.h"
+#include "graphs/plots/curve_plot.h"
 #include "graphs/example_services.h"
 #include "shell/neighbour_services.h"
 

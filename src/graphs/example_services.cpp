@@ -3,9 +3,9 @@
 
 #include "display/statements/invalidation.h"
 #include "foundation/objects/active_notebook.h"
-#include "graphs/background_render.h"
-#include "graphs/graph_record.h"
-#include "graphs/plot_record.h"
+#include "graphs/animation/background_render.h"
+#include "graphs/graph/graph_record.h"
+#include "graphs/plots/plot_record.h"
 #include "shell/menus/menus.h"
 
 NewGraphMemory gNewGraphMemory;

@@ -14,7 +14,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
 #include "graphics/tool_output.h"
-#include "graphs/animation_save.h"
+#include "graphs/animation/animation_save.h"
 #include "shell/file_dialog_services.h"
 #include "shell/files/file_types.h"
 

@@ -1,6 +1,6 @@
 // Contour plots in 3-D graphs: one element per panel, each drawn with the label it places.
 #include "contour_fixture.h"
-#include "graphs/sheet_cache.h"
+#include "graphs/plots/sheet_cache.h"
 
 namespace graphtest {
 namespace {

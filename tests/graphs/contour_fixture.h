@@ -7,8 +7,8 @@
 
 #include "display/math/display_state.h"
 #include "graph_fixture.h"
-#include "graphs/contour_plot.h"
-#include "graphs/graph_drawing.h"
+#include "graphs/plots/contour_plot.h"
+#include "graphs/graph/graph_drawing.h"
 #include "platform/image_compare.h"
 #include "platform/pixel_map.h"
 

@@ -9,8 +9,8 @@
 
 #include "contour_fixture.h"
 #include "foundation/objects/errors.h"
-#include "graphs/plot_kinds.h"
-#include "graphs/sheet_cache.h"
+#include "graphs/plots/plot_kinds.h"
+#include "graphs/plots/sheet_cache.h"
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/commands/range_loop.h"
 

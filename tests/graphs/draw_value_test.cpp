@@ -1,5 +1,5 @@
 // The number writer of graphs: the texts of numbers and where their zones are placed.
-#include "graphs/draw_value.h"
+#include "graphs/graph/draw_value.h"
 
 #include <gtest/gtest.h>
 

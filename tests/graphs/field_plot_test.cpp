@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/interaction/selection.h"
-#include "graphs/field_plot.h"
-#include "graphs/graph_records.h"
-#include "graphs/multi_range.h"
+#include "graphs/plots/field_plot.h"
+#include "graphs/records/graph_records.h"
+#include "graphs/graph/multi_range.h"
 #include "platform/image_compare.h"
 #include "point_plot_fixture.h"
 

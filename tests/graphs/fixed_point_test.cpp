@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "graphics/ports/colors.h"
-#include "graphs/fixed_point.h"
-#include "graphs/plot_limits.h"
+#include "graphs/plots/fixed_point.h"
+#include "graphs/plots/plot_limits.h"
 
 namespace {
 

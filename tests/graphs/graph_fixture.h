@@ -11,12 +11,12 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
 #include "graphics/ports/pixel_map.h"
-#include "graphs/curve_cache.h"
-#include "graphs/curve_plot.h"
-#include "graphs/graph_record.h"
+#include "graphs/plots/curve_cache.h"
+#include "graphs/plots/curve_plot.h"
+#include "graphs/graph/graph_record.h"
 #include "graphs/install.h"
-#include "graphs/plot_record.h"
-#include "graphs/plot_limits.h"
+#include "graphs/plots/plot_record.h"
+#include "graphs/plots/plot_limits.h"
 #include "platform/pixel_map.h"
 
 namespace graphtest {

@@ -8,9 +8,9 @@
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
 #include "graph_mouse_fixture.h"
-#include "graphs/fixed_point.h"
-#include "graphs/graph_knife.h"
-#include "graphs/sheet_cache.h"
+#include "graphs/plots/fixed_point.h"
+#include "graphs/mouse/graph_knife.h"
+#include "graphs/plots/sheet_cache.h"
 
 namespace graphtest {
 namespace {

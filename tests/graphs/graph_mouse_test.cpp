@@ -5,7 +5,7 @@
 #include "display/math/display_state.h"
 #include "graph_mouse_fixture.h"
 #include "graphics/ports/zone_ops.h"
-#include "graphs/graph_buttons.h"
+#include "graphs/mouse/graph_buttons.h"
 #include "numeric/evaluator/compiled_calc.h"
 
 namespace graphtest {

@@ -9,9 +9,9 @@
 #include "graphics/pictures/pict_player.h"
 #include "graphics/pictures/pict_port.h"
 #include "graphics/pictures/ufo.h"
-#include "graphs/graph_export.h"
-#include "graphs/graph_picture.h"
-#include "graphs/grid_plot.h"
+#include "graphs/graph/graph_export.h"
+#include "graphs/graph/graph_picture.h"
+#include "graphs/plots/grid_plot.h"
 
 namespace graphtest {
 namespace {

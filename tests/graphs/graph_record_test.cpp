@@ -4,7 +4,7 @@
 #include "foundation/knowledge/knowledge.h"
 #include "graph_fixture.h"
 #include "foundation/interaction/selection.h"
-#include "graphs/graph_lookup.h"
+#include "graphs/mouse/graph_lookup.h"
 #include "shell/menus/menus.h"
 
 namespace graphtest {

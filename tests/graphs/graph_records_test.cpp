@@ -8,7 +8,7 @@
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "graph_fixture.h"
-#include "graphs/grid_plot.h"
+#include "graphs/plots/grid_plot.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/record_fields.h"
 #include "notebook/file/text_writer.h"

@@ -7,8 +7,8 @@
 #include "display/window/pixel_cache.h"
 #include "foundation/graph_services.h"
 #include "graph_mouse_fixture.h"
-#include "graphs/axis_plot.h"
-#include "graphs/graph_rotate.h"
+#include "graphs/plots/axis_plot.h"
+#include "graphs/mouse/graph_rotate.h"
 
 namespace graphtest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "foundation/knowledge/knowledge.h"
 #include "graph_fixture.h"
-#include "graphs/fixed_point.h"
+#include "graphs/plots/fixed_point.h"
 #include "numeric/evaluator/evaluator.h"
 #include "platform/pixel_map.h"
 

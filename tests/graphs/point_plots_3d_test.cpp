@@ -1,8 +1,8 @@
 // Scatter and field plots in 3-D graphs, drawn one element per point through the depth sort.
-#include "graphs/depth_sort.h"
-#include "graphs/field_plot.h"
-#include "graphs/graph_records.h"
-#include "graphs/scatter_plot.h"
+#include "graphs/depth/depth_sort.h"
+#include "graphs/plots/field_plot.h"
+#include "graphs/records/graph_records.h"
+#include "graphs/plots/scatter_plot.h"
 #include "platform/image_compare.h"
 #include "point_plot_fixture.h"
 

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "graphs/graph_records.h"
-#include "graphs/multi_range.h"
-#include "graphs/scatter_plot.h"
+#include "graphs/records/graph_records.h"
+#include "graphs/graph/multi_range.h"
+#include "graphs/plots/scatter_plot.h"
 #include "platform/image_compare.h"
 #include "point_plot_fixture.h"
 

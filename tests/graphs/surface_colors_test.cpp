@@ -7,8 +7,8 @@
 #include "foundation/knowledge/predefined_table.h"
 #include "graph_fixture.h"
 #include "graphics/ports/complex_color.h"
-#include "graphs/surface_colors.h"
-#include "graphs/surface_plot.h"
+#include "graphs/plots/surface_colors.h"
+#include "graphs/plots/surface_plot.h"
 #include "shell/menus/menus.h"
 
 namespace graphtest {

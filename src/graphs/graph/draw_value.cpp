@@ -1,0 +1,75 @@
+// The number writer of graphs: grouped digits, the locale's decimal character, a raised exponent.
+#include "graphs/graph/draw_value.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "shell/loop/main_loop.h"
+
+namespace {
+
+constexpr char kInfinityChar = '\xB0';  // MacRoman infinity
+constexpr double kSmallest = 2.3e-308;
+
+// Digits split into groups of three by blanks, counted from the right (integer part) or from the
+// left (fraction).
+std::string Grouped(const std::string& digits, bool fromRight) {
+  std::string out;
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    const size_t counted = fromRight ? n - i : i;
+    if (i > 0 && counted % 3 == 0) out += ' ';
+    out += digits[i];
+  }
+  return out;
+}
+
+// The printed mantissa with its integer and fraction digits grouped and the decimal character.
+std::string GroupMantissa(const std::string& m) {
+  const size_t start = (!m.empty() && (m[0] == '-' || m[0] == '+')) ? 1 : 0;
+  const size_t point = m.find('.');
+  const std::string sign = m.substr(0, start);
+  if (point == std::string::npos) return sign + Grouped(m.substr(start), true);
+  return sign + Grouped(m.substr(start, point - start), true) + oDecimalChar + Grouped(m.substr(point + 1), false);
+}
+
+}  // namespace
+
+std::string ValueText(double v, int digits, std::string* exponent) {
+  exponent->clear();
+  if (std::isinf(v)) return std::string(1, kInfinityChar);
+  if (std::isnan(v)) return "?";
+  if (std::fabs(v) < kSmallest) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%-1.*g", std::clamp(digits, 1, 17), v);
+  const std::string printed = buf;
+  const size_t e = printed.find('e');
+  if (e == std::string::npos) return GroupMantissa(printed);
+  *exponent = printed.substr(e + 1);
+  return GroupMantissa(printed.substr(0, e)) + "x10";
+}
+
+void LocateALabel(oZone* zone, int32_t x, int32_t y, int hx, int hy) {
+  const int32_t w = zone->right - zone->left, h = zone->bottom - zone->top;
+  zone->left = x - (hx + 1) * w / 2;
+  zone->top = y - (hy + 1) * h / 2;
+  zone->right = zone->left + w;
+  zone->bottom = zone->top + h;
+}
+
+void DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits) {
+  std::string exponent;
+  const std::string text = ValueText(v, digits, &exponent);
+  const int32_t raise = exponent.empty() ? 0 : 3 * dOne;
+  const int32_t mantissaWidth = DrawPort->stringWidth(text.c_str(), dTinyFont);
+  const int32_t width = mantissaWidth + (exponent.empty() ? 0 : DrawPort->stringWidth(exponent.c_str(), dTinyFont));
+  oZone zone{0, 0, width + 2 * dOne, 3 * dTinySize / 4 + 2 * dOne + raise, 0, 0};
+  LocateALabel(&zone, x, y, hx, hy);
+  DrawPort->eraseZone(&zone);
+  const int32_t left = zone.left + dOne, base = zone.bottom - dOne;
+  DrawPort->drawString(text.c_str(), dTinyFont, left, base);
+  if (!exponent.empty()) DrawPort->drawString(exponent.c_str(), dTinyFont, left + mantissaWidth, base - raise);
+}

@@ -1,0 +1,380 @@
+// Graph statements on screen: layout, painting from the cache, the frame, messages, errors and
+// the rendering of the plots in their fixed order.
+#include "graphs/graph/graph_drawing.h"
+#include "graphs/mouse/graph_buttons.h"
+
+#include <algorithm>
+#include <string>
+
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/window/pixel_cache.h"
+#include "display/statements/sentences.h"
+#include "display/statements/statements.h"
+#include "engine/conclusions/conclusions.h"
+#include "foundation/objects/errors.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/shell_services.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
+#include "graphics/ports/colors.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/fonts/word_wrap.h"
+#include "graphics/ports/zone_ops.h"
+#include "graphs/animation/background_render.h"
+#include "graphs/depth/depth_sort.h"
+#include "graphs/animation/graph_animation.h"
+#include "graphs/graph/graph_record.h"
+#include "graphs/plots/plot_kinds.h"
+#include "graphs/plots/plot_limits.h"
+#include "notebook/file/notebook.h"
+#include "shell/loop/yield.h"
+
+const oColor ErrorColor{207, 0, 32, 0xFF};
+bool gPrecalculating = false;
+
+namespace {
+
+constexpr long kPendingString = 289, kErrorString = 290, kCrossedString = 291, kCrossedAnimString = 292;
+
+// The three passes of a 2-D image: which statement types each draws.
+constexpr const char* kPasses[] = {"R", "XY", "DFLOS"};
+
+void DrawPass(Obj** theory, const char* types) {
+  for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
+    Obj** s = SubObj(theory, i);
+    if (!s) continue;
+    if ((*s)->type == 'T') {
+      const TheoryScope keep;
+      if (!Slot(s, 0).ptr) Compile(s);
+      SetTheory(s);
+      DrawPass(s, types);
+    } else if (std::string(types).find(static_cast<char>((*s)->type)) != std::string::npos) {
+      PlotPlot(s);
+    }
+    oTakeABreath();
+  }
+}
+
+// Makes the graph the conclusion being built, so that what its plots evaluate is recorded in its
+// contingency list (an edit of a premise then redraws it); put back on every exit.
+class ConclusionScope {
+ public:
+  explicit ConclusionScope(Obj** graph) : saved_(TheConclusion) { SetTheConclusion(graph); }
+  ~ConclusionScope() { SetTheConclusion(saved_); }
+  ConclusionScope(const ConclusionScope&) = delete;
+  ConclusionScope& operator=(const ConclusionScope&) = delete;
+
+ private:
+  Obj** saved_;
+};
+
+
+// A still image of a graph with its animation row: the parameter set up around the drawing.
+class StillFrameScope {
+ public:
+  explicit StillFrameScope(Obj** graph) { PrepAnimated1Draw(graph); }
+  ~StillFrameScope() { CleanupAnimated1Draw(); }
+  StillFrameScope(const StillFrameScope&) = delete;
+  StillFrameScope& operator=(const StillFrameScope&) = delete;
+};
+
+oZone Grown(oZone z, int32_t by) {
+  oInsetZone(&z, -by, -by);
+  return z;
+}
+
+// The rows of the details panel: a range and the pop-up shown beside it, by axis.
+struct DetailsRow {
+  long sentence2D, sentence3D;
+  int menu;
+};
+constexpr DetailsRow kDetailsRows[] = {{324, 326, kAspectMenu}, {325, 327, kCroppingMenu}, {0, 328, kPerspectiveMenu}};
+constexpr int kDetailsRowLines = 3;
+
+int DetailsRowCount(Obj** graph) { return Is3DGraph(graph) ? 3 : 2; }
+
+long DetailsSentence(Obj** graph, int k) {
+  return Is3DGraph(graph) ? kDetailsRows[k].sentence3D : kDetailsRows[k].sentence2D;
+}
+
+// The animation row: the animated range, its step, the frame count and the two pop-ups.
+constexpr long kAnimationSentence = 329;
+constexpr int kAnimationRowLines = 2;
+
+bool AnimationArgs(Obj** graph, const void* (&args)[5]) {
+  const int a = GraphAnimationSlot(graph);
+  popm* end = GraphMenuPopup(graph, kAnimationEndMenu);
+  popm* speed = GraphMenuPopup(graph, kAnimationSpeedMenu);
+  if (a + 2 >= (*graph)->count || !end || !speed) return false;
+  for (int k = 0; k < 3; ++k) {
+    Obj** c = SubObj(graph, a + k);
+    if (!c) return false;
+    (*c)->flags &= static_cast<uint16_t>(~kObjHidden);
+    args[k] = c;
+  }
+  args[3] = end;
+  args[4] = speed;
+  return true;
+}
+
+void SizeAnimationRow(Obj** graph, int32_t* width, int32_t* height) {
+  const void* args[5];
+  if (!AnimationArgs(graph, args)) return;
+  const int32_t scale = SizePort ? SizePort->scale : 16;
+  const oZone frame = GraphFrame(graph);
+  const int32_t rowWidth = GraphFlag(graph, kGraphDetailsShown) ? 0 : (frame.right - frame.left) * scale / 16;
+  dwSize(*height + dFour, kAnimationSentence, rowWidth, kAnimationRowLines, GraphRowLines(graph, 0), SentenceArgs(args, 5));
+  *height = tHeight + dTwo;
+  *width = std::max(*width, tWidth);
+}
+
+// The bottom of the animation row, where the details panel starts.
+int32_t AnimationRowBottom(Obj** graph) {
+  const int first = FirstProp(graph);
+  if (GraphFlag(graph, kGraphDetailsShown) && first < (*graph)->count) {
+    Obj** range = GraphRange(graph, 0);
+    if (range) return tWhere.top + (*range)->zone.top - dFour - dOne;
+  }
+  return tWhere.bottom;
+}
+
+void DrawAnimationRow(Obj** graph) {
+  const void* args[5];
+  if (!AnimationArgs(graph, args)) return;
+  oZone row{tWhere.left, gLimits.vbounds.bottom + dOne, tWhere.right, AnimationRowBottom(graph), 0, 0};
+  DrawPort->eraseZone(&row);
+  oInsetZone(&row, dOne, dOne);
+  DrawPort->frameZone(&row, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  dwDrawUncached(graph, kAnimationSentence, kAnimationRowLines, GraphRowLines(graph, 0), SentenceArgs(args, 5));
+}
+
+// Lays the range rows and the statements inside the graph out below its image.
+void SizeDetails(Obj** graph, int32_t* width, int32_t* height) {
+  *height += dFour + dTwo;
+  const int32_t scale = SizePort ? SizePort->scale : 16;
+  const oZone frame = GraphFrame(graph);
+  const int32_t rowWidth = (frame.right - frame.left) * scale / 16;
+  int32_t widest = 0;
+  for (int k = 0; k < DetailsRowCount(graph); ++k) {
+    Obj** range = GraphRange(graph, k);
+    popm* p = GraphMenuPopup(graph, kDetailsRows[k].menu);
+    if (!range || !p) continue;
+    (*range)->flags &= static_cast<uint16_t>(~kObjHidden);
+    const void* args[] = {range, p};
+    dwSize(*height, DetailsSentence(graph, k), rowWidth, kDetailsRowLines, GraphRowLines(graph, k + 1), SentenceArgs(args, 2));
+    widest = std::max(widest, tWidth);
+    *height = tHeight;
+  }
+  oZone inside{dOne + dFour, *height + dOne + dFour, 0, 0, 0, 0};
+  SizeTheory(graph, &inside);
+  *width = std::max({*width, widest + dTwo + dEight, inside.right + dOne});
+  *height = std::max(*height, inside.bottom) + dFour;
+}
+
+// The details panel: its frame, the range rows, a rule, and the statements inside the graph.
+void DrawDetails(Obj** graph) {
+  const int32_t top = GraphFlag(graph, kGraphAnimationRow) ? AnimationRowBottom(graph) : gLimits.vbounds.bottom + dOne;
+  oZone panel{tWhere.left, top, tWhere.right, tWhere.bottom, 0, 0};
+  DrawPort->eraseZone(&panel);
+  oInsetZone(&panel, dOne, dOne);
+  DrawPort->frameZone(&panel, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  for (int k = 0; k < DetailsRowCount(graph); ++k) {
+    Obj** range = GraphRange(graph, k);
+    popm* p = GraphMenuPopup(graph, kDetailsRows[k].menu);
+    if (!range || !p) continue;
+    const void* args[] = {range, p};
+    dwDrawUncached(graph, DetailsSentence(graph, k), kDetailsRowLines, GraphRowLines(graph, k + 1), SentenceArgs(args, 2));
+  }
+  const int first = FirstProp(graph);
+  const int32_t y = first < (*graph)->count ? tWhere.top + (*SubObj(graph, first))->zone.top - dFour : panel.bottom - dFour;
+  DrawPort->startDeluxeLine(std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  DrawPort->moveTo(panel.left + dHalf, y);
+  DrawPort->lineTo(panel.right - dHalf, y);
+  DrawPort->endLine();
+  DrawTheory(graph);
+}
+
+}  // namespace
+
+ClipScope::ClipScope(const oZone& z) : saved_(DrawPort->clipZone) { DrawPort->clipToZone(&z); }
+ClipScope::~ClipScope() { DrawPort->clipToZone(&saved_); }
+
+bool GraphsComputeAutomatically(Obj** graph) {
+  const Notebook* nb = GetObjNotebook(graph);
+  if (!nb) nb = ActiveNotebook;
+  // graphSwitches[3] is the "graphs by hand" preference; replay the notebook's automatic computing.
+  return !nb || (nb->prefs.graphSwitches[3] == 0 && nb->prefs.replay != 0);
+}
+
+void SizeGraph(Obj** graph) {
+  SetBounds(graph);
+  for (int i = FirstSubObj(graph); i < (*graph)->count; ++i)
+    if (Obj** c = SubObj(graph, i)) (*c)->flags |= kObjHidden;
+  const oZone& v = gLimits.vbounds;
+  int32_t width = v.right - tWhere.left + dOne;
+  int32_t height = v.bottom - tWhere.top + dOne;
+  if (GraphFlag(graph, kGraphAnimationRow)) SizeAnimationRow(graph, &width, &height);
+  if (GraphFlag(graph, kGraphDetailsShown)) SizeDetails(graph, &width, &height);
+  tWidth = width;
+  tHeight = height;
+  tMath = dIconHalf;
+}
+
+void DrawGraph(Obj** graph) {
+  SetBounds(graph);
+  const oZone v = gLimits.vbounds;
+  const oZone& a = VisDrawArea;
+  if (v.left <= a.right && v.right >= a.left && v.bottom >= a.top && v.top <= a.bottom) {
+    oPixMap* map = oDoingPrinting ? nullptr : GetPxMap(graph);
+    oPixMap* frame = oDoingPrinting ? nullptr : ShownAnimationFrame(graph);
+    if (oDoingPrinting) {
+      DrawGraphNFrame(graph);
+    } else if (frame) {
+      DrawPort->restorePix(v.left, v.top, frame);
+      DrawGraphFrame(graph);
+    } else if (map) {
+      DrawPort->restorePix(tWhere.left + map->zone.left, tWhere.top + map->zone.top, map);
+      if (dShowIcons || gShowIcons) DrawGBs(graph);
+    } else if (!GraphFlag(graph, kGraphComputeOnce) && !GraphsComputeAutomatically(graph)) {
+      CrossOutGraph(graph);
+    } else {
+      QueueGraph(graph);
+      DrawGraphFrame(graph);
+      const std::string blanks(10, ' ');
+      DrawGraphMessage((blanks + oGetString(kPendingString) + blanks).c_str(), 'c');
+    }
+  }
+  if (GraphFlag(graph, kGraphAnimationRow)) DrawAnimationRow(graph);
+  if (GraphFlag(graph, kGraphDetailsShown)) DrawDetails(graph);
+  const oZone edge = Grown(v, dOne);
+  DrawPort->frameZone(&edge, dOne, &oWhite, 0, kModeCopy);
+  oZone strip{v.right + dOne, tWhere.top, tWhere.right, v.bottom + 2 * dOne, 0, 0};
+  if (!oZoneEmpty(strip)) DrawPort->eraseZone(&strip);
+}
+
+void DrawGraphFrame(Obj** graph) {
+  const oZone& v = gLimits.vbounds;
+  const int32_t pen = std::max<int32_t>(dHalf, 1);
+  DrawPort->frameZone(&v, pen, &oBlack, 0, kModeCopy);
+  if (!dShowIcons && !gShowIcons) return;
+  // The grow box: a square in the bottom-right corner with a white edge and a black one outside.
+  // The resource images of the grow box are not among the program's images: it is drawn.
+  oZone grow{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0};
+  DrawPort->eraseZone(&grow);
+  DrawPort->frameZone(&grow, pen, &oBlack, 0, kModeCopy);
+  const int32_t step = std::max<int32_t>(dIconSize / 4, 2);
+  DrawPort->startDeluxeLine(pen, &oBlack, 0, kModeCopy);
+  for (int32_t k = 1; k <= 2; ++k) {
+    DrawPort->moveTo(grow.right - k * step, grow.bottom - pen);
+    DrawPort->lineTo(grow.right - pen, grow.bottom - k * step);
+  }
+  DrawPort->endLine();
+  DrawGBs(graph);
+}
+
+void DrawGraphMessage(const char* text, char placement) {
+  const int font = dItalic[1];
+  const int32_t width = SizePort ? SizePort->stringWidth(text, font) : DrawPort->stringWidth(text, font);
+  const int32_t height = dHalfSize[1] * 2;
+  const oZone& v = gLimits.vbounds;
+  oZone box{};
+  if (placement == 'b') {
+    const oZone& g = gLimits.gbounds;
+    box = {g.left + dFour, g.bottom - dFour - height, g.left + dFour + width, g.bottom - dFour, 0, 0};
+  } else if (placement == 'c') {
+    box.left = (v.left + v.right - width) / 2;
+    box.top = (v.top + v.bottom - height) / 2;
+    box.right = box.left + width;
+    box.bottom = box.top + height;
+  } else {
+    oAssertionFailure("DrawGraphMessage");
+  }
+  box = Grown(box, dOne);
+  const ClipScope clip(v);
+  DrawPort->eraseZone(&box);
+  DrawPort->drawString(text, font, box.left + dOne, box.top + dOne + height * 3 / 4);
+}
+
+void CrossOutGraph(Obj** graph) {
+  CrossHatchZone(&gLimits.vbounds);
+  DrawGraphMessage(oGetString(GraphFlag(graph, kGraphAnimationRow) ? kCrossedAnimString : kCrossedString).c_str(), 'c');
+  DrawGraphFrame(graph);
+}
+
+void gDrawError(short code) {
+  oZone z = gLimits.vbounds;
+  oInsetZone(&z, dEight + dSixteen, dEight);
+  DrawPort->frameZone(&z, dFour, &ErrorColor, 0, kModeCopy);
+  oInsetZone(&z, dSixteen, dSixteen);
+  DrawPort->setColors(&ErrorColor, &DrawPort->back);
+  const std::string text = oGetString(kErrorString) + oErrorString(code) + " (" + std::to_string(code) + ")";
+  if (z.right - z.left > dMainSize || z.bottom - z.top > dMainSize) {
+    DrawPort->eraseZone(&z);
+    if (oErrorAux) {
+      oZone lower = z;
+      lower.top = (2 * z.bottom + z.top) / 3;
+      z.bottom = lower.top;
+      oDrawWordWrap(DrawPort, text.c_str(), dSmallFont, &z);
+      oErrorAux(DrawPort, &lower);
+    } else {
+      oDrawWordWrap(DrawPort, text.c_str(), dSmallFont, &z);
+    }
+  }
+  DrawPort->setColors(&oBlack, &DrawPort->back);
+}
+
+void DrawGraphNFrame(Obj** graph) {
+  SetGraphFlag(graph, kGraphComputeOnce, false);
+  {
+    const PrecalculatingScope busy;
+    const TheoryScope keep;
+    const short error = oCatchError([&] {
+      const ConclusionScope building(graph);
+      if (!Slot(graph, 0).ptr) Compile(graph);
+      SetLimits(graph);
+      oZone clip = gLimits.vbounds;
+      oInsetZone(&clip, dOne, dOne);
+      oSectZone(&clip, &VisDrawArea, &clip);
+      const ClipScope scope(clip);
+      if (!GraphFlag(graph, kGraphAnimationRow)) return DrawGraphImage(graph);
+      {
+        const StillFrameScope still(graph);
+        DrawGraphImage(graph);
+      }
+      DrawGraphMessage(oGetString(kCrossedAnimString).c_str(), 'b');
+    });
+    if (error) {
+      const oZone area = VisDrawArea;
+      gDrawError(error);
+      VisDrawArea = area;
+      oDropError();
+      ReMiniCompile = true;
+      StopGraphMotion();
+    }
+  }
+  DrawGraphFrame(graph);
+}
+
+void DrawGraphImage(Obj** graph) {
+  if (!Slot(graph, 0).ptr) return;
+  const TheoryScope keep;
+  SetTheory(graph);
+  struct Colours {
+    ~Colours() { DrawPort->setColors(&oBlack, &oWhite); }
+  } colours;
+  if (Is3DGraph(graph)) {
+    SortNDrawGraph(graph);
+  } else {
+    DrawPort->eraseZone(&gLimits.vbounds);
+    for (const char* pass : kPasses) DrawPass(graph, pass);
+  }
+  // A click or key waiting in the queue (looked at, not handled) may have cut the drawing short.
+  if (!oUserAnxious()) SetGraphFlag(graph, kGraphDrawnComplete, true);
+}
+
+void DrawToScreen(Obj** graph) {
+  DrawPort->frameZone(&gLimits.vbounds, std::max<int32_t>(dHalf, 1), &oBlack, 0, kModeCopy);
+  DrawGraphNFrame(graph);
+}
