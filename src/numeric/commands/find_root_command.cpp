@@ -10,7 +10,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-#include "numeric/command_hooks.h"
+#include "numeric/commands/command_hooks.h"
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/commands/numeric_commands.h"
 #include "numeric/commands/range_loop.h"

@@ -6,7 +6,7 @@
 #include "foundation/notebook_services.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/shell_services.h"
-#include "numeric/command_hooks.h"
+#include "numeric/commands/command_hooks.h"
 #include "numeric/commands/fourier.h"
 #include "numeric/commands/numeric_commands.h"
 

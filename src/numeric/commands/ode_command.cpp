@@ -17,7 +17,7 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/service_call.h"
 #include "foundation/objects/tree.h"
-#include "numeric/command_hooks.h"
+#include "numeric/commands/command_hooks.h"
 #include "numeric/numeric_command_services.h"
 #include "numeric/commands/numeric_commands.h"
 #include "numeric/commands/ode.h"

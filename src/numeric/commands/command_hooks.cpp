@@ -1,5 +1,5 @@
 // The numeric commands' service record and the checked calls through it.
-#include "numeric/command_hooks.h"
+#include "numeric/commands/command_hooks.h"
 
 #include "foundation/display_services.h"
 #include "foundation/objects/errors.h"
