@@ -1,21 +1,12 @@
-// Registers the algebra workers for the simplifier's forward calls and for replay, and the
-// wildcard matcher for the structural comparison.
+// Starts the algebra commands: the simplifier's forward call to Expand, the wildcard matcher, the
+// derivatives, the user rules, and the drag handlers and dialog hooks of the commands.
 #include "engine/algebra_commands.h"
 
-#include "engine/apply_mode.h"
-#include "engine/collect.h"
 #include "engine/commute.h"
 #include "engine/derivative.h"
 #include "engine/expand.h"
-#include "engine/factor.h"
-#include "engine/forward_calls.h"
 #include "engine/forward_services.h"
-#include "engine/integration_techniques.h"
 #include "engine/isolate.h"
-#include "engine/matrices.h"
-#include "engine/multi_step.h"
-#include "engine/replay.h"
-#include "engine/steps.h"
 #include "engine/substitute.h"
 #include "engine/take.h"
 #include "engine/taylor.h"
@@ -31,17 +22,7 @@ void InitAlgebraCommands() {
   InitSubstitute();
   InitUserRules();
   InitIsolate();
-  InitApply();
   InitTransform();
   InitTake();
-  InitMultiStep();
   InitTaylor();
-  InitIntegrationTechniques();
-  const struct {
-    int32_t id;
-    ManipWorker worker;
-  } steps[] = {{2, ExpandFully}, {5, ExpandShallow}, {6, Collect}, {7, Factor},
-               {18, FactorNice}, {19, FactorInsideRoot}, {21, FactorOverReal},
-               {kRowReduceStep, RowReduceManip}};
-  for (const auto& s : steps) RegisterReplayWorker(s.id, s.worker);
 }
