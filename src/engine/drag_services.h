@@ -46,8 +46,6 @@ struct oDragServices {
   bool (*IsDoubleClick)() = nullptr;
   // Opens or closes the outline of the selected statements at pt (null hook: nothing).
   void (*DoOutline)(oPoint* pt) = nullptr;
-  // The Simplify command on the selection (null hook: nothing).
-  void (*DoSimplify)() = nullptr;
 };
 
 extern oDragServices gDragServices;

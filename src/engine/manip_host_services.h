@@ -50,7 +50,9 @@ struct oManipHostServices {
 extern oManipHostServices gManipHostServices;
 
 // The hooks with their fallbacks.
-// Performs a command code on the selection through the display's dispatcher.
+// Performs a key code of the display or a notebook command on the selection through the display's
+// dispatcher, as if typed (the multi-step chains' selection moves, Newton's set-up, Make
+// Definition). Engine commands are never issued this way: the engine calls them itself.
 void IssueCommand(int code);
 bool AutoQueueingOn();
 void DeSizeObj(Obj** h);

@@ -26,7 +26,7 @@ oZone gTargets[kDragHandlerCount];
 // What each handler did: "k:test" or "k:drop@x,y".
 std::vector<std::string> gCalls;
 int gFailOnDropOf = -1;
-int gOutlines = 0, gSimplifies = 0;
+int gOutlines = 0;
 
 std::string Describe(const char* kind, const oRegion* r) {
   std::string s = kind;
@@ -76,7 +76,7 @@ class DragTest : public EngineTest {
     gMoves.clear();
     gCalls.clear();
     gFailOnDropOf = -1;
-    gOutlines = gSimplifies = 0;
+    gOutlines = 0;
     for (oZone& z : gTargets) z = {};
     gDragHandlers[kDragSubstitute] = Handler<0>;
     gDragHandlers[kDragTake] = Handler<1>;
@@ -97,7 +97,6 @@ class DragTest : public EngineTest {
     gDragServices.InvertRegion = [](oRegion* r) { Toggle(Describe("invert", r)); };
     gDragServices.TrackMouse = PlayMoves;
     gDragServices.DoOutline = [](oPoint*) { ++gOutlines; };
-    gDragServices.DoSimplify = [] { ++gSimplifies; };
     regionsBefore = RegionCount;
   }
   void TearDown() override {
@@ -211,14 +210,13 @@ TEST_F(DragTest, DoubleClickOpensAStatementsOutlineOrSimplifiesAPart) {
   gDragServices.IsDoubleClick = [] { return true; };
   Obj** a = Assume(MainTheory, Eq(Sym("a"), Sym("b")));
   oPoint pt{15, 15};
-  ClickManipulate(&pt);  // nothing selected
+  EXPECT_EQ(ClickManipulate(&pt), ClickResult::kDone);  // nothing selected
   Select(a, kSelWhole);
-  ClickManipulate(&pt);
+  EXPECT_EQ(ClickManipulate(&pt), ClickResult::kDone);
   EXPECT_EQ(gOutlines, 1);
   ZeroTheSel();
   Select(SubObj(SubObj(a, 0), 1), kSelWhole);
-  ClickManipulate(&pt);
-  EXPECT_EQ(gSimplifies, 1);
+  EXPECT_EQ(ClickManipulate(&pt), ClickResult::kSimplify) << "the caller issues Simplify";
   EXPECT_EQ(gOutlines, 1);
   EXPECT_EQ(gCalls, std::vector<std::string>());
 }

@@ -385,6 +385,13 @@ void Call(long, long) {
   F();
 }
 
+// A command that is a typing code: round, round up and down, real and imaginary part, conjugate
+// wrap each selected part in their predefined function as a new statement and calculate it.
+template <int C>
+void Code(long, long) {
+  tUserCommand(C, 0);
+}
+
 void ToggleByte(uint8_t Prefs::*flag) {
   if (!ThePrefs) return;
   ThePrefs->*flag = ThePrefs->*flag ? 0 : 1;
@@ -453,12 +460,12 @@ void InstallCommandActions() {
       {"DoIntegrateByParts", Call<DoIntegrateByParts>},
       {"DoIntegrateByUSub", Call<DoIntegrateByUSub>},
       {"DoRationalizeDenominator", Call<DoRationalizeDenominator>},
-      {"DoRoundIt", Call<DoRoundIt>},
-      {"DoRoundItDown", Call<DoRoundItDown>},
-      {"DoRoundItUp", Call<DoRoundItUp>},
-      {"DoGetRealPart", Call<DoGetRealPart>},
-      {"DoGetImagPart", Call<DoGetImagPart>},
-      {"DoGetComplexConjugate", Call<DoGetComplexConjugate>},
+      {"DoRoundIt", Code<0x8001>},
+      {"DoRoundItUp", Code<0x8002>},
+      {"DoRoundItDown", Code<0x8003>},
+      {"DoGetRealPart", Code<0x8004>},
+      {"DoGetImagPart", Code<0x8005>},
+      {"DoGetComplexConjugate", Code<0x8006>},
       {"DoFFT", Call<DoFFT>},
       {"DoInverseFFT", Call<DoInverseFFT>},
       {"DoODE", Call<DoODE>},

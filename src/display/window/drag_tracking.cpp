@@ -124,7 +124,9 @@ bool ManipulateClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   EnsureLaidOut(nb, view);
   if (!PointInSelection(view, *p)) return false;
   DragViewScope scope(pane);
-  const short code = oCatchError([&] { ClickManipulate(p); });
+  const short code = oCatchError([&] {
+    if (ClickManipulate(p) == ClickResult::kSimplify) tUserCommand(kSimplifyCode, 0);
+  });
   if (code) {
     StopApplying();
     oErrorDialog(code);
@@ -153,6 +155,5 @@ void InstallDragTracking() {
     return dIconSize;
   };
   gDragServices.IsDoubleClick = [] { return oDoubleClick != 0; };
-  gDragServices.DoSimplify = [] { tUserCommand(kSimplifyCode, 0); };
   gNotebookDisplayServices.Manipulate = ManipulateClick;
 }

@@ -1,5 +1,5 @@
-// The algebra commands (Expand, Collect, Factor and its variants) entered into the forward-call
-// table and the replay of their steps.
+// Start-up of the algebra commands: forward calls, matchers, drag handlers and dialog hooks (their
+// replays are rows of the replay-step table).
 #pragma once
 
 void InitAlgebraCommands();

@@ -98,8 +98,11 @@ void SignCheck(Obj** conc, Obj** oldLeft) {
   if (err) ResetErrorNObj();
 }
 
+}  // namespace
+
 // Replay of step 13: the start word and its paths, then the recorded codes up to 0.
 void ReApply(Obj** conc, const int32_t* data, int n) {
+  if (n < 2) ErrorNObj(kErrApplyStepShort, conc);
   struct Modes {
     ~Modes() {
       ReApplyingMode = false;
@@ -145,8 +148,6 @@ void ReApply(Obj** conc, const int32_t* data, int n) {
   }
   if (check) SignCheck(conc, oldLeft);
 }
-
-}  // namespace
 
 bool IsApplyTypingCode(int code) {
   if (code > 0 && code <= 0xFF) return true;
@@ -292,4 +293,3 @@ void ApplyCommand(int code) {
   if (IsApplyTypingCode(code)) stepWords.push_back(code);
 }
 
-void InitApply() { RegisterReplayEntry(13, ReApply); }

@@ -41,5 +41,6 @@ bool IsApplyTypingCode(int code);
 // go away (deleted, undone, eliminated, its notebook closed): the mode never keeps a handle to a
 // disposed statement.
 void ForgetApplyStatement(Obj** s);
-// Registers the replay of step 13.
-void InitApply();
+// Replay of step 13: the start word and its paths, then the recorded codes up to 0 (13172 for
+// fewer than two words).
+void ReApply(Obj** conc, const int32_t* data, int n);

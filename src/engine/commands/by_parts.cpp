@@ -222,7 +222,5 @@ void DoIntegrateByParts() {
   RunIntegralCommand(saved, DoItByParts, 15);
 }
 
-void InitIntegrationTechniques() {
-  RegisterReplayEntry(15, Replay<DoItByParts>);
-  RegisterReplayEntry(46, Replay<DoItBySubstitution>);
-}
+void ReByParts(Obj** conc, const int32_t* data, int n) { Replay<DoItByParts>(conc, data, n); }
+void ReBySubstitution(Obj** conc, const int32_t* data, int n) { Replay<DoItBySubstitution>(conc, data, n); }

@@ -1,7 +1,6 @@
-// Calculate with its operand-by-operand fallback, and the commands that wrap and calculate.
+// Calculate with its operand-by-operand fallback.
 #include "engine/commands/calculate.h"
 
-#include "engine/manip_host_services.h"
 #include "engine/conclusions/manipulate.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/knowledge/declarations.h"
@@ -74,10 +73,3 @@ Obj** Calculate(Obj** obj) {
 Obj** CalculateIt(Obj** obj) { return DoAutoSimplify(Calculate(obj)); }
 
 void DoCalculate() { SingleManipulate(CalculateIt, 4); }
-
-void DoRoundIt() { IssueCommand(0x8001); }
-void DoRoundItUp() { IssueCommand(0x8002); }
-void DoRoundItDown() { IssueCommand(0x8003); }
-void DoGetRealPart() { IssueCommand(0x8004); }
-void DoGetImagPart() { IssueCommand(0x8005); }
-void DoGetComplexConjugate() { IssueCommand(0x8006); }

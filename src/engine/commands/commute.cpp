@@ -176,14 +176,12 @@ void ReCommute(Obj** node, int start, int end, const int32_t* data, int n) {
   MoveAStretch(node, start, end, data[0]);
 }
 
-void InitCommute() {
-  gDragHandlers[kDragCommute] = TryCommute;
-  RegisterReplayWorker(11, CommuteManip);
-  RegisterReplayEntry(1035, [](Obj** conc, const int32_t* data, int n) {
-    Sel place{};
-    const int used = GetStepSelection(conc, data, n, &place);
-    if (IsSpecialPosition(place.position)) ErrorNObj(kErrPlaceNotFound, place.object);
-    ReCommute(place.object, static_cast<int>(place.position >> 16), static_cast<int>(place.position & 0xFFFF),
-              data + used, n - used);
-  });
+void ReCommuteDrag(Obj** conc, const int32_t* data, int n) {
+  Sel place{};
+  const int used = GetStepSelection(conc, data, n, &place);
+  if (IsSpecialPosition(place.position)) ErrorNObj(kErrPlaceNotFound, place.object);
+  ReCommute(place.object, static_cast<int>(place.position >> 16), static_cast<int>(place.position & 0xFFFF),
+            data + used, n - used);
 }
+
+void InitCommute() { gDragHandlers[kDragCommute] = TryCommute; }

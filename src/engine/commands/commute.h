@@ -26,6 +26,8 @@ void DoCommute();
 bool TryCommute(oPoint* pt, bool drop);
 // Replays a Commute drag on the recorded node: data is the destination index.
 void ReCommute(Obj** node, int start, int end, const int32_t* data, int n);
-// Registers the step worker and the replay of the drag (step 1035: the node's path with the range
-// as its position, then the destination).
+// Replay of the drag (step 1035): the node's path with the range as its position, then the
+// destination.
+void ReCommuteDrag(Obj** conc, const int32_t* data, int n);
+// Registers the drag handler.
 void InitCommute();

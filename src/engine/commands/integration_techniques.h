@@ -40,5 +40,6 @@ extern Obj** ueq;     // usym = g (owned)
 
 void DoIntegrateByParts();
 void DoIntegrateByUSub();
-// Registers the replays of steps 15 and 46.
-void InitIntegrationTechniques();
+// Replays of steps 15 and 46: the recorded paths up to the end word, then the rewrite.
+void ReByParts(Obj** conc, const int32_t* data, int n);
+void ReBySubstitution(Obj** conc, const int32_t* data, int n);

@@ -554,10 +554,7 @@ void DoMoveOver() { DoUnWrap(false, false); }
 
 bool TryIsolate(oPoint* pt, bool drop) { return TryIsolateAt(pt, drop); }
 
-void InitIsolate() {
-  RegisterReplayEntry(9, [](Obj** c, const int32_t* d, int n) { Re(c, d, n, true); });
-  RegisterReplayEntry(1033, [](Obj** c, const int32_t* d, int n) { Re(c, d, n, true); });
-  RegisterReplayEntry(10, [](Obj** c, const int32_t* d, int n) { Re(c, d, n, false); });
-  RegisterReplayEntry(1034, [](Obj** c, const int32_t* d, int n) { Re(c, d, n, false); });
-  gDragHandlers[kDragIsolate] = TryIsolate;
-}
+void ReIsolate(Obj** conc, const int32_t* data, int n) { Re(conc, data, n, true); }
+void ReMoveOver(Obj** conc, const int32_t* data, int n) { Re(conc, data, n, false); }
+
+void InitIsolate() { gDragHandlers[kDragIsolate] = TryIsolate; }

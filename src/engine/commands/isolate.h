@@ -35,5 +35,8 @@ void DoIsolate();
 void DoMoveOver();
 // The drag: drop false tests the point (setting the drop highlight), drop true performs.
 bool TryIsolate(oPoint* pt, bool drop);
-// Registers the replays of steps 9 and 10 and the drag handler.
+// Replays of steps 9 (Isolate) and 10 (Move Over).
+void ReIsolate(Obj** conc, const int32_t* data, int n);
+void ReMoveOver(Obj** conc, const int32_t* data, int n);
+// Registers the drag handler.
 void InitIsolate();

@@ -67,8 +67,16 @@ bool LimitViaSubIfOK(Obj** limit);
 // The larger factors d (d >= sqrt(n)) of n's factor pairs, largest first, found by trial division
 // upward to sqrt(n) (n > 0).
 std::vector<int32_t> FactorPairDivisors(int32_t n);
-// Registers the workers and the replays that read their recorded words.
-void InitMultiStep();
+// Converting a table statement on replay (consumes the part): the list side of its conversion.
+Obj** TableToListWorker(Obj** part);
+// Replays of the steps that read the word recorded after the path; older steps have none and use
+// the value standing now, as they always did.
+Obj** ReSolveForEachFactor(Obj** part, const int32_t* data, int n, Obj** conc);
+Obj** ReFactorPairs(Obj** part, const int32_t* data, int n, Obj** conc);
+Obj** ReGrabLHS(Obj** part, const int32_t* data, int n, Obj** conc);
+Obj** ReGrabRHS(Obj** part, const int32_t* data, int n, Obj** conc);
+Obj** ReGrabExpression(Obj** part, const int32_t* data, int n, Obj** conc);
+Obj** ReGrabExpression2(Obj** part, const int32_t* data, int n, Obj** conc);
 
 // ---- Commands ----
 void DoReduceRoot();

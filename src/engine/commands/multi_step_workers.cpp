@@ -346,32 +346,20 @@ Obj** ConvertTableToList(Obj** table) {
   return NewAssum(nEqual(name, ol.release()));
 }
 
-void InitMultiStep() {
-  const struct {
-    int32_t id;
-    ManipWorker worker;
-  } workers[] = {
-      {kStepCompleteSquare, CompleteSquare}, {kStepSolveByNewton, SolveByNewton},
-      {kStepLimitViaFactor, LimitViaFactor}, {kStepLimitViaLHopital, LimitViaLHopital},
-      {kStepUnionList, UnionList},           {kStepSortList, SortList},
-      {kStepConvertTableToList, [](Obj** part) -> Obj** {
-         OwnedObj owned{part};
-         Obj** s = ConvertTableToList(part);
-         OwnedObj os{s};
-         return TakeObj(s, 0);
-       }},
-  };
-  for (const auto& w : workers) RegisterReplayWorker(w.id, w.worker);
-  // Steps whose replay reads the word recorded after the path; older steps have none and use the
-  // value standing now, as they always did.
-  RegisterReplayPart(kStepSolveForEachFactor, [](Obj** part, const int32_t* data, int n, Obj**) {
-    return FactorOf(part, RecordedOr(data, n, whichfactornow));
-  });
-  RegisterReplayPart(kStepFactorPairs, [](Obj** part, const int32_t* data, int n, Obj**) {
-    return PairOf(part, RecordedOr(data, n, whichfactorpairnow));
-  });
-  RegisterReplayPart(kStepGrabLHS, GrabReplay<0>);
-  RegisterReplayPart(kStepGrabRHS, GrabReplay<1>);
-  RegisterReplayPart(kStepGrabExpression, GrabReplay<2>);
-  RegisterReplayPart(kStepGrabExpression2, GrabReplay<3>);
+Obj** TableToListWorker(Obj** part) {
+  OwnedObj owned{part};
+  Obj** s = ConvertTableToList(part);
+  OwnedObj os{s};
+  return TakeObj(s, 0);
 }
+
+Obj** ReSolveForEachFactor(Obj** part, const int32_t* data, int n, Obj**) {
+  return FactorOf(part, RecordedOr(data, n, whichfactornow));
+}
+Obj** ReFactorPairs(Obj** part, const int32_t* data, int n, Obj**) {
+  return PairOf(part, RecordedOr(data, n, whichfactorpairnow));
+}
+Obj** ReGrabLHS(Obj** part, const int32_t* data, int n, Obj** conc) { return GrabReplay<0>(part, data, n, conc); }
+Obj** ReGrabRHS(Obj** part, const int32_t* data, int n, Obj** conc) { return GrabReplay<1>(part, data, n, conc); }
+Obj** ReGrabExpression(Obj** part, const int32_t* data, int n, Obj** conc) { return GrabReplay<2>(part, data, n, conc); }
+Obj** ReGrabExpression2(Obj** part, const int32_t* data, int n, Obj** conc) { return GrabReplay<3>(part, data, n, conc); }

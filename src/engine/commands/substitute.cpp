@@ -106,6 +106,8 @@ void RememberSubs(Obj** statement) {
   }
 }
 
+}  // namespace
+
 // Replay of steps 16 and 1040: the target's path, then (contingency index, flags) pairs.
 void ReSubstitute(Obj** conc, const int32_t* data, int n) {
   Sel place{};
@@ -122,6 +124,8 @@ void ReSubstitute(Obj** conc, const int32_t* data, int n) {
   }
   ErrorNObj(kErrPlaceNotFound, conc);
 }
+
+namespace {
 
 // ---- The drag ----
 
@@ -401,6 +405,4 @@ void DoSubstitute() {
 
 void InitSubstitute() {
   gDragHandlers[kDragSubstitute] = TrySubstitute;
-  RegisterReplayEntry(16, ReSubstitute);
-  RegisterReplayEntry(1040, ReSubstitute);
 }

@@ -45,5 +45,7 @@ Obj** DoSubOnSel(Obj** object, uint32_t position);
 bool TrySubstitute(oPoint* pt, bool drop);
 // The Substitute command.
 void DoSubstitute();
-// Registers the replay of steps 16 and 1040.
+// Replay of steps 16 and 1040: the target's path, then (contingency index, flags) pairs.
+void ReSubstitute(Obj** conc, const int32_t* data, int n);
+// Registers the drag handler.
 void InitSubstitute();

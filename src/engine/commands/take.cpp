@@ -42,6 +42,8 @@ void DoIt(const Sel& part, Obj** box) {
   DeSizeObj(copy);
 }
 
+}  // namespace
+
 // Replay of steps 17 and 1041: the box's path, the source's contingency index, the part's path.
 void ReTake(Obj** conc, const int32_t* data, int n) {
   Sel box{};
@@ -52,8 +54,6 @@ void ReTake(Obj** conc, const int32_t* data, int n) {
   GetStepSelection(source, data + k, n - k, &part);
   DoIt(part, box.object);
 }
-
-}  // namespace
 
 bool PrepTake() {
   take = {};
@@ -106,8 +106,4 @@ bool TryTake(oPoint* pt, bool drop) {
   return true;
 }
 
-void InitTake() {
-  RegisterReplayEntry(17, ReTake);
-  RegisterReplayEntry(1041, ReTake);
-  gDragHandlers[kDragTake] = TryTake;
-}
+void InitTake() { gDragHandlers[kDragTake] = TryTake; }

@@ -15,5 +15,7 @@ extern uint8_t sCanTake;
 bool PrepTake();
 // The drag: drop false tests the point (highlighting the box), drop true fills the box.
 bool TryTake(oPoint* pt, bool drop);
-// Registers the replays of steps 17 and 1041 and the drag handler.
+// Replay of steps 17 and 1041: the box's path, the source's contingency index, the part's path.
+void ReTake(Obj** conc, const int32_t* data, int n);
+// Registers the drag handler.
 void InitTake();

@@ -276,6 +276,8 @@ void RecordStep(int terms) {
   RememberStepContingent(TheConclusion, DeclarationOf(variable));
 }
 
+}  // namespace
+
 Obj** ReTaylor(Obj** e, const int32_t* data, int n, Obj** conc) {
   OwnedObj own(e);
   const bool current = n > 0 && data[0] == -1;
@@ -294,8 +296,6 @@ Obj** ReTaylor(Obj** e, const int32_t* data, int n, Obj** conc) {
   // Simplified as the command simplified it, so that a replay repeats the command's result.
   return DoAutoSimplify(DeriveTaylor(own.release(), terms, reserved));
 }
-
-}  // namespace
 
 int ClampTaylorOrder(long typed) {
   if (typed < kMinTaylorOrder) return kMinTaylorOrder;
@@ -422,7 +422,6 @@ Obj** Taylor(Obj** e) {
 void DoTaylor() { SingleManipulate(Taylor, 12); }
 
 void InitTaylor() {
-  RegisterReplayPart(12, ReTaylor);
   gDialogHooks.InitTaylorVarList = VarList;
   gDialogHooks.InitTaylorEvalVarList = PointList;
   gDialogHooks.TaylorMaxTCheck = TaylorMaxTCheck;

@@ -43,5 +43,7 @@ void TaylorMaxTCheck(short item, int a, int b);
 // The order the dialog would accept for a typed order.
 int ClampTaylorOrder(long typed);
 void DoTaylor();
-// Registers the replay of step 12 and the dialog's hooks.
+// Replay of step 12 on its part: the recorded terms, expansion point and variable.
+Obj** ReTaylor(Obj** e, const int32_t* data, int n, Obj** conc);
+// Fills the dialog's hooks.
 void InitTaylor();

@@ -112,6 +112,8 @@ void InitTransAmbigDialog() {
 
 bool TransAmbigClickable(int k) { return CandidateOnPage(k) != nullptr; }
 
+}  // namespace
+
 // Replay of step 3: the recorded rule applied again when it still matches.
 Obj** ReTransform(Obj** expr, const int32_t* data, int n, Obj** conc) {
   if (n < 1 || data[0] == -1) return SimpNiceOne(expr);
@@ -125,6 +127,8 @@ Obj** ReTransform(Obj** expr, const int32_t* data, int n, Obj** conc) {
   }
   return SimpNiceOne(expr);
 }
+
+namespace {
 
 void CollectThemObj(Obj** expr, Obj** product, int* countme) {
   for (int i = 0; i < (*expr)->count; ++i) {
@@ -223,5 +227,4 @@ void InitTransform() {
   gDialogHooks.SetTransAmbigExp = SetTransAmbigExp;
   gDialogHooks.InitTransAmbigDialog = InitTransAmbigDialog;
   gDialogHooks.TransAmbigClickable = TransAmbigClickable;
-  RegisterReplayPart(3, ReTransform);
 }

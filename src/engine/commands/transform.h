@@ -3,6 +3,7 @@
 // Also New Rule, the short two-way choice, and the flattening of nested products.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 struct Obj;
@@ -37,5 +38,7 @@ int CountTheMults(Obj** expr);
 // A product with nested products flattened into one (consumes expr); anything else unchanged.
 Obj** RemoveParensObj(Obj** expr);
 
-// Fills the choice dialogs' hooks and registers the replay of step 3.
+// Replay of step 3 on its part: the recorded rule applied again when it still matches.
+Obj** ReTransform(Obj** expr, const int32_t* data, int n, Obj** conc);
+// Fills the choice dialogs' hooks.
 void InitTransform();

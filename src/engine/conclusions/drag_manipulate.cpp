@@ -72,14 +72,12 @@ class DragScope {
   DragScope& operator=(const DragScope&) = delete;
 };
 
-void DoubleClickManipulate(oPoint* pt) {
+ClickResult DoubleClickManipulate(oPoint* pt) {
   inplace = CommandAndOptionHeld();
-  if (SelCount(TheSelection) == 0) return;
-  if (IsProp(TheSelection[0].object)) {
-    if (gDragServices.DoOutline) gDragServices.DoOutline(pt);
-  } else if (gDragServices.DoSimplify) {
-    gDragServices.DoSimplify();
-  }
+  if (SelCount(TheSelection) == 0) return ClickResult::kDone;
+  if (!IsProp(TheSelection[0].object)) return ClickResult::kSimplify;
+  if (gDragServices.DoOutline) gDragServices.DoOutline(pt);
+  return ClickResult::kDone;
 }
 
 }  // namespace
@@ -89,12 +87,9 @@ void SetManHiliteRegion(oRegion* r) {
   ManHiliteRegion = r;
 }
 
-void ClickManipulate(oPoint* pt) {
-  if (gDragServices.IsDoubleClick && gDragServices.IsDoubleClick()) {
-    DoubleClickManipulate(pt);
-    return;
-  }
-  if (gDragging) return;
+ClickResult ClickManipulate(oPoint* pt) {
+  if (gDragServices.IsDoubleClick && gDragServices.IsDoubleClick()) return DoubleClickManipulate(pt);
+  if (gDragging) return ClickResult::kDone;
   DragScope scope;
   gDragging = true;
   ghostregion = gDragServices.NewSelRegion ? gDragServices.NewSelRegion() : nullptr;
@@ -104,6 +99,7 @@ void ClickManipulate(oPoint* pt) {
   lastHiliteRegion = CopyRegion(ManHiliteRegion);
   lastup = *pt;
   if (gDragServices.TrackMouse) gDragServices.TrackMouse(mandrag, manrelease, manghost);
+  return ClickResult::kDone;
 }
 
 void SetManHiRgn(oPoint* pt) {

@@ -31,10 +31,13 @@ extern oPoint lastup;
 // Replaces ManHiliteRegion by r (owned from then on), freeing the one before.
 void SetManHiliteRegion(oRegion* r);
 
+// What a Command-click leaves to its caller: nothing, or the Simplify command on the selection,
+// which the caller issues as the user's command (its undo step, its error alert).
+enum class ClickResult { kDone, kSimplify };
 // A Command-click inside the selection at pt: a double-click opens or closes a selected
-// statement's outline or simplifies the selection; otherwise the selection is dragged until the
-// button is released.
-void ClickManipulate(oPoint* pt);
+// statement's outline, or on a part asks for Simplify; otherwise the selection is dragged until
+// the button is released.
+ClickResult ClickManipulate(oPoint* pt);
 // Asks the handlers, with drop false, for the target under pt; ManHiliteRegion is empty when
 // none answers.
 void SetManHiRgn(oPoint* pt);

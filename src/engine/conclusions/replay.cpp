@@ -3,16 +3,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <unordered_set>
 #include <vector>
 
-#include "engine/commands/calculate.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/modes.h"
-#include "engine/simplify/number_guess.h"
+#include "engine/conclusions/replay_steps.h"
 #include "engine/simplify/simplify.h"
 #include "engine/conclusions/steps.h"
 #include "foundation/objects/active_notebook.h"
@@ -26,27 +24,6 @@ int32_t fuzziness = 0;
 long gReplayVisits = 0;
 
 namespace {
-
-std::map<int32_t, ManipWorker>& Workers() {
-  static std::map<int32_t, ManipWorker> workers = {
-      {1, SimplifyManip}, {4, CalculateIt}, {14, UnCalculate}, {20, MultiplyByOne}};
-  return workers;
-}
-
-std::map<int32_t, ReplayEntry>& Entries() {
-  static std::map<int32_t, ReplayEntry> entries;
-  return entries;
-}
-
-// Step ids replayed by entries of their own (isolation, substitution, Apply, Take, Commute,
-// integration by parts and by substitution).
-bool HasOwnReplayEntry(int32_t id) {
-  switch (id) {
-    case 9: case 10: case 13: case 15: case 16: case 17: case 46:
-    case 1033: case 1034: case 1035: case 1040: case 1041: return true;
-    default: return false;
-  }
-}
 
 // Reads word i of the path; 13269 past its end.
 int32_t Word(const int32_t* words, int n, int i, Obj** where) {
@@ -88,11 +65,6 @@ bool HasUnknown(Obj** h) {
   for (int i = FirstSubObj(h); i < (*h)->count; ++i)
     if (HasUnknown(SubObj(h, i))) return true;
   return false;
-}
-
-std::map<int32_t, PartReplay>& Parts() {
-  static std::map<int32_t, PartReplay> parts;
-  return parts;
 }
 
 // Puts what fn makes of the selected part (with the data words after the path) in its place.
@@ -143,15 +115,9 @@ void ReplayStep(Obj** conc, const ManipStep& step) {
   StartAnswerReplay(step.bits);
   const int32_t* data = step.data.data();
   const int n = step.n();
-  if (step.id == kStepImplicit || step.id == kStepCopyWrapped || step.id == kStepCopy) {
-    ReplayCopyStep(conc, data, n, step.id);
-    return;
-  }
-  if (HasOwnReplayEntry(step.id)) {
-    if (step.id == 13 && n < 2) ErrorNObj(kErrApplyStepShort, conc);
-    auto entry = Entries().find(step.id);
-    if (entry == Entries().end()) ErrorNObj(kErrNotAvailable, SubObj(conc, 0));
-    entry->second(conc, data, n);
+  const ReplayStepRow* row = FindReplayStep(step.id);
+  if (row && row->entry) {
+    row->entry(conc, data, n);
     return;
   }
   // The conclusion and its theory are current while the worker runs, also when it fails.
@@ -165,12 +131,11 @@ void ReplayStep(Obj** conc, const ManipStep& step) {
     }
     ~StepScope() { SetTheConclusion(nullptr); }
   } scope(conc);
-  if (auto part = Parts().find(step.id); part != Parts().end()) {
-    ReplayOnPart(conc, data, n, [&](Obj** p, const int32_t* rest, int m) { return part->second(p, rest, m, conc); });
+  if (row && row->part) {
+    ReplayOnPart(conc, data, n, [&](Obj** p, const int32_t* rest, int m) { return row->part(p, rest, m, conc); });
     return;
   }
-  auto worker = Workers().find(step.id);
-  ReplayWorkerStep(conc, worker == Workers().end() ? nullptr : worker->second, data, n);
+  ReplayWorkerStep(conc, row ? row->worker : nullptr, data, n);
 }
 
 void Finish(Obj** conc, short error, const Sel* saved) {
@@ -206,9 +171,9 @@ void MarkCircular(const std::vector<Obj**>& cycle) {
 
 }  // namespace
 
-void RegisterReplayWorker(int32_t id, ManipWorker worker) { Workers()[id] = worker; }
-void RegisterReplayEntry(int32_t id, ReplayEntry entry) { Entries()[id] = entry; }
-void RegisterReplayPart(int32_t id, PartReplay replay) { Parts()[id] = replay; }
+void ReImplicit(Obj** conc, const int32_t* data, int n) { ReplayCopyStep(conc, data, n, kStepImplicit); }
+void ReCopyWrapped(Obj** conc, const int32_t* data, int n) { ReplayCopyStep(conc, data, n, kStepCopyWrapped); }
+void ReCopy(Obj** conc, const int32_t* data, int n) { ReplayCopyStep(conc, data, n, kStepCopy); }
 
 int GetStepSelection(Obj** conc, const int32_t* words, int n, Sel* out) {
   fuzziness = 0;

@@ -47,12 +47,9 @@ int bgmanips(Notebook* notebook);
 void DoReManipulateAll();
 void rma(Obj** theory);
 
-// Replay of a step that is not a worker on a selection: the conclusion and the step's data words.
-using ReplayEntry = void (*)(Obj** conc, const int32_t* data, int n);
-// The commands built in other files register their step workers and replay entries here.
-void RegisterReplayWorker(int32_t id, ManipWorker worker);
-void RegisterReplayEntry(int32_t id, ReplayEntry entry);
-// Replay of a step on its selected part that reads data words after the path: it takes the part,
-// the words after the path and the conclusion, and returns the part's replacement.
-using PartReplay = Obj** (*)(Obj** part, const int32_t* data, int n, Obj** conc);
-void RegisterReplayPart(int32_t id, PartReplay replay);
+// Replays of the steps that copy a premise: a graph's implicit equation (its right side becomes
+// lhs - rhs of the premise), a premise that is no relation (wrapped as premise = premise) and a
+// relation (copied whole). The data word is the premise's contingency index.
+void ReImplicit(Obj** conc, const int32_t* data, int n);
+void ReCopyWrapped(Obj** conc, const int32_t* data, int n);
+void ReCopy(Obj** conc, const int32_t* data, int n);
