@@ -19,8 +19,6 @@ struct oDisplayHostServices {
   oGraphPort* (*View)(Notebook* nb, int i) = nullptr;
   // Marks a zone of a view (its own coordinates) for repainting; null: the whole view.
   void (*Invalidate)(oGraphPort* view, const oZone* zone) = nullptr;
-  // The part of the notebook a view shows, in the view's coordinates (null: the port's zone).
-  void (*ViewZone)(oGraphPort* view, oZone* zone) = nullptr;
   // Drops a comment's text layout.
   void (*DeSizeComment)(Obj** comment) = nullptr;
   // The text of a comment as laid out (null: none).

@@ -23,17 +23,10 @@ struct eMouseState {
 void GetAbstractFont(esel* sel, tsts* out);
 
 struct eEditorServices {
-  // Undo snapshot before a command (null: the editor's own eUndoSave).
-  void (*undoSave)(int kind) = nullptr;
   // The host after a command: shows the highlight, resizes and scrolls.
   void (*postPostModify)() = nullptr;
   // Whether the user is typing ahead.
   bool (*userAnxious)() = nullptr;
-  // The command code of a key, and the editor's command entry (null: eUserCommand and
-  // ProcessAsianKeystroke).
-  int (*translateChar)(int key) = nullptr;
-  void (*userCommand)(int code, int typed) = nullptr;
-  void (*asianKeystroke)(unsigned short code) = nullptr;
   eMouseState (*mouse)() = nullptr;
   // Tracks the mouse in the widget until release, calling drag per move and ghost on redraws.
   void (*track)(oGraphPort* widget, void (*drag)(oPoint*), void (*release)(oPoint*),
@@ -41,8 +34,6 @@ struct eEditorServices {
   void (*scrollZone)(oGraphPort* widget, const oZone* zone, int32_t dh, int32_t dv) = nullptr;
   // Inverts the outline of the zone (drawing twice erases it).
   void (*outlineZone)(oGraphPort* widget, const oZone* zone, int32_t width) = nullptr;
-  // The keyboard follows a font family.
-  void (*setKbdFont)(const char* family) = nullptr;
   // The family name of a row of the font-family list of dialog 809.
   std::string (*familyOfRow)(int row) = nullptr;
   // Copying: loads the user's text catalogue file into the current catalogue before the plain

@@ -23,8 +23,6 @@ struct oShellHooks {
   void (*lifeboatQuit)() = nullptr;
   // Highlights the Edit menu's title while text goes to the clipboard (false: removes it).
   void (*flashEditMenu)(bool on) = nullptr;
-  // Ends the process. The default calls std::_Exit(70).
-  void (*endProcess)() = nullptr;
   // Draws the auxiliary text of an error message in zone (null: the message shows no such text).
   void (*drawErrorText)(const char* text, oGraphPort* port, oZone* zone) = nullptr;
   // The title of a menu item, code = menu << 8 | item (null: an empty title).

@@ -29,10 +29,8 @@ struct oPrintBackend {
   int (*endDocument)() = nullptr;
   // Ends a job the user stopped: nothing more of it is printed or kept (null: endDocument).
   int (*abortDocument)() = nullptr;
-  // PostScript text of the current page, and the bracket around native drawing between fragments.
+  // PostScript text of the current page.
   int (*postScriptData)(const char* bytes, size_t n) = nullptr;
-  void (*postScriptBegin)() = nullptr;
-  void (*postScriptEnd)() = nullptr;
 };
 
 extern oPrintBackend gPrintBackend;

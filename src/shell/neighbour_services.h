@@ -51,11 +51,8 @@ struct oShellNeighbours {
   // Dialogs: the about box (1 closed, 2 the acknowledgements asked for) and the acknowledgements.
   long (*DoAboutDialog)() = nullptr;
   long (*DoAckDialog)() = nullptr;
-  // Menus: the one route of a chosen item; the item a command key names (false: none).
+  // Menus: the one route of a chosen item.
   long (*genMenu)(short menu, short item) = nullptr;
-  bool (*mMenuKey)(int character, short* menu, short* item) = nullptr;
-  // Keys for the active window (translated to key codes); null: the window's keystroke(character).
-  void (*mKeyboardEvent)(oWindow* active, long message, unsigned short modifiers) = nullptr;
   // Documents at start: open (untitled for type 'N'), print, or the default files.
   void (*oOpenFile)(const std::string& path, char type) = nullptr;
   void (*oPrintFile)(const std::string& path, char type) = nullptr;
