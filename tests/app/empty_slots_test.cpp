@@ -25,7 +25,7 @@ namespace {
 // A heading (a comment after a blank line) with no slot before the next heading is reported.
 std::vector<std::string> readList(std::vector<std::string>* emptyHeadings) {
   std::ifstream in(ORVANTA_EMPTY_SLOTS);
-  std::vector<std::string> slots;
+  std::vector<std::string> names;
   std::string line, heading;
   bool afterBlank = false;
   while (std::getline(in, line)) {
@@ -44,22 +44,22 @@ std::vector<std::string> readList(std::vector<std::string>* emptyHeadings) {
     }
     afterBlank = false;
     heading.clear();
-    slots.push_back(line.substr(start, line.find_first_of(" \t", start) - start));
+    names.push_back(line.substr(start, line.find_first_of(" \t", start) - start));
   }
   if (!heading.empty()) emptyHeadings->push_back(heading);
-  return slots;
+  return names;
 }
 
-// The slots of the committed list; a name listed twice or a heading with no slot fails the test.
+// The names of the committed list; a name listed twice or a heading with no slot fails the test.
 std::set<std::string> expectedEmpty() {
   std::vector<std::string> emptyHeadings;
   const std::vector<std::string> listed = readList(&emptyHeadings);
-  std::set<std::string> slots;
+  std::set<std::string> names;
   for (const std::string& slot : listed)
-    EXPECT_TRUE(slots.insert(slot).second) << slot << " is listed twice in empty_slots.txt";
+    EXPECT_TRUE(names.insert(slot).second) << slot << " is listed twice in empty_names.txt";
   for (const std::string& heading : emptyHeadings)
-    ADD_FAILURE() << "empty_slots.txt: no slot under the heading \"" << heading << "\"";
-  return slots;
+    ADD_FAILURE() << "empty_names.txt: no slot under the heading \"" << heading << "\"";
+  return names;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Right clicks open the context menu of what lies under the mouse, never change the selection, and
 // the chosen item is carried out.
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
