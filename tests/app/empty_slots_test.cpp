@@ -56,9 +56,9 @@ std::set<std::string> expectedEmpty() {
   const std::vector<std::string> listed = readList(&emptyHeadings);
   std::set<std::string> names;
   for (const std::string& slot : listed)
-    EXPECT_TRUE(names.insert(slot).second) << slot << " is listed twice in empty_names.txt";
+    EXPECT_TRUE(names.insert(slot).second) << slot << " is listed twice in empty_slots.txt";
   for (const std::string& heading : emptyHeadings)
-    ADD_FAILURE() << "empty_names.txt: no slot under the heading \"" << heading << "\"";
+    ADD_FAILURE() << "empty_slots.txt: no slot under the heading \"" << heading << "\"";
   return names;
 }
 
