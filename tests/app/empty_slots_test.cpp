@@ -50,7 +50,7 @@ std::vector<std::string> readList(std::vector<std::string>* emptyHeadings) {
   return names;
 }
 
-// The names of the committed list; a name listed twice or a heading with no slot fails the test.
+// The slots of the committed list; a name listed twice or a heading with no slot fails the test.
 std::set<std::string> expectedEmpty() {
   std::vector<std::string> emptyHeadings;
   const std::vector<std::string> listed = readList(&emptyHeadings);
