@@ -16,7 +16,6 @@
 #include "notebook/comments/copy_paste.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/tables/table_text.h"
 #include "notebook/tables/tables.h"
 
@@ -29,7 +28,6 @@ void StartEngine() {
   static bool ready = [] {
     InitPredefTable();
     InstallEngineServices();
-    gNotebookHostServices.ShowMessage = [](short, Obj**) {};
     return true;
   }();
   (void)ready;

@@ -25,8 +25,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// Undo and layout times while keys are typed (not while the typing is taken back).
-double undoSeconds = 0, layoutSeconds = 0;
+// Layout time while keys are typed (not while the typing is taken back).
+double layoutSeconds = 0;
 bool typing = false;
 
 struct Scene;
@@ -47,12 +47,6 @@ struct Scene {
     canvas.reset(oNewPixMap(&z, 16, kPixMap32));
     ResetContext(&ctx, eNewHeader(p));
     eMakeCurrent(&ctx, nullptr);
-    // Undo and the layout after each command are timed apart.
-    gEditorServices.undoSave = [](int kind) {
-      const auto t0 = Clock::now();
-      eUndoSave(kind);
-      if (typing) undoSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
-    };
     // The host after each command: the comment laid out again, then its highlight shown.
     gEditorServices.postPostModify = [] {
       scene->layOut();
@@ -111,9 +105,9 @@ int main(int argc, char** argv) {
   // The typed text is checked outside the timed loop: taken back, the paragraph is as it was.
   const eExpr* p = s.ctx.root->get(0);
   if (!p || !p->isDxString() || p->count != 20000) std::printf("unexpected paragraph after typing\n");
-  std::printf("per key %.2f ms (aim: under 16 ms); share of undo %.1f%%, of layout and line breaking %.1f%%\n",
+  std::printf("per key %.2f ms (aim: under 16 ms); share of layout and line breaking %.1f%%\n",
               1000 * typingSeconds / static_cast<double>(typedKeys ? typedKeys : 1),
-              100 * undoSeconds / typingSeconds, 100 * layoutSeconds / typingSeconds);
+              100 * layoutSeconds / typingSeconds);
   scene = nullptr;
   return 0;
 }

@@ -16,7 +16,6 @@
 #include "graphs/records/graph_records.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/file/record_fields.h"
 #include "notebook_round_trip.h"
 
@@ -40,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitPredefTable();
     InstallEngineServices();
     InstallGraphRecords();
-    gNotebookHostServices.ShowMessage = [](short, Obj**) {};
     return true;
   }();
   (void)ready;

@@ -14,7 +14,6 @@
 #include "notebook/file/file_format.h"
 #include "notebook/install.h"
 #include "notebook/file/notebook.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/file/record_fields.h"
 #include "notebook_round_trip.h"
 
@@ -23,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitPredefTable();
     InstallEngineServices();
     InstallNotebookServices();  // comment, table and statement-info records read for real
-    gNotebookHostServices.ShowMessage = [](short, Obj**) {};
     return true;
   }();
   (void)ready;

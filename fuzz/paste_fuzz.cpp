@@ -16,7 +16,6 @@
 #include "notebook/comments/comments.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/file/record_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitPredefTable();
     InstallEngineServices();
     InstallCommentServices();
-    gNotebookHostServices.ShowMessage = [](short, Obj**) {};
     return true;
   }();
   (void)ready;

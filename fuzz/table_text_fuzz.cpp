@@ -8,13 +8,11 @@
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
 #include "foundation/objects/tree.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/tables/table_text.h"
 #include "notebook/tables/tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    gNotebookHostServices.ShowMessage = [](short, Obj**) {};
     return true;
   }();
   (void)ready;

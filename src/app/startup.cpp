@@ -9,7 +9,6 @@
 #include "display/install.h"
 #include "display/commands/menu_commands.h"
 #include "display/window/notebook_view.h"
-#include "display/palette_icon_services.h"
 #include "display/window/print_notebook.h"
 #include "editor/install.h"
 #include "editor/encoding/text_catalogue.h"
@@ -87,7 +86,6 @@ void installApplication() {
   gNeighbours.userCommand = tUserCommand;
   gNeighbours.ActivePaletteNumber = activePaletteNumber;
   gNeighbours.ToggleModeState = toggleModeState;
-  gPaletteIcons.drawIcon = DrawPaletteIcon;
 }
 
 }  // namespace

@@ -11,19 +11,24 @@ struct oDisplayPrefs;
 
 struct oDisplayHostServices {
   // The display part of a notebook's preferences (null: the defaults).
+  // Filled by InstallNotebookDisplay (display/window/notebook_view.cpp).
   oDisplayPrefs* (*NotebookPrefs)(Notebook* nb) = nullptr;
   // A notebook's main theory (null: MainTheory for the active notebook).
+  // Filled by InstallNotebookDisplay (display/window/notebook_view.cpp).
   Obj** (*NotebookMainTheory)(Notebook* nb) = nullptr;
   // A notebook's views (at most four); view 0 is the one that lays the notebook out.
+  // Filled by InstallNotebookDisplay (display/window/notebook_view.cpp).
   int (*ViewCount)(Notebook* nb) = nullptr;
+  // Filled by InstallNotebookDisplay (display/window/notebook_view.cpp).
   oGraphPort* (*View)(Notebook* nb, int i) = nullptr;
   // Marks a zone of a view (its own coordinates) for repainting; null: the whole view.
+  // Filled by InstallNotebookDisplay (display/window/notebook_view.cpp).
   void (*Invalidate)(oGraphPort* view, const oZone* zone) = nullptr;
-  // The part of the notebook a view shows, in the view's coordinates (null: the port's zone).
-  void (*ViewZone)(oGraphPort* view, oZone* zone) = nullptr;
   // Drops a comment's text layout.
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*DeSizeComment)(Obj** comment) = nullptr;
   // The text of a comment as laid out (null: none).
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   eExpr* (*CommentText)(Obj** comment) = nullptr;
 };
 

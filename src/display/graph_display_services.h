@@ -8,12 +8,15 @@ struct Obj;
 struct oGraphDisplayServices {
   // Drops the cached image and animation frames of every graph of nb and repaints its views
   // (null: there are no graph images to drop).
+  // Filled by InstallGraphs (graphs/install.cpp).
   void (*DeDrawAllGraphs)(Notebook* nb) = nullptr;
   // Makes every graph under theory out of date: images, contingencies and plot caches (null:
   // nothing to do).
+  // Filled by InstallGraphs (graphs/install.cpp).
   void (*DeQualifyAllGraphs)(Obj** theory) = nullptr;
   // The graph command a script names: a kind of new graph ("Linear": major 2 and its kind code)
   // or an addition ("AddLine": its major, minor 0); false for a name of neither (empty: 13373).
+  // Filled by InstallGraphs (graphs/install.cpp).
   bool (*GraphCommandNamed)(const char* name, int* major, int* minor) = nullptr;
 };
 

@@ -15,43 +15,64 @@ struct oColor;
 
 struct oStatementBodyServices {
   // Layouts set tWidth, tHeight and tMath; drawing draws at tWhere (the statement's zone).
+  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
   void (*SizeTable)(Obj** table) = nullptr;
+  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
   void (*DrawTable)(Obj** table) = nullptr;  // draws its row decoration itself
   void (*SizeComment)(Obj** comment) = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*DrawComment)(Obj** comment) = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   char (*CommentStyle)(Obj** comment) = nullptr;  // 'c' plain
   void (*SizeGraph)(Obj** graph) = nullptr;
+  // Filled by FillStatementBodies (graphs/install.cpp).
   void (*DrawGraph)(Obj** graph) = nullptr;
   // The width of a graph's frame in screen units.
+  // Filled by FillStatementBodies (graphs/install.cpp).
   int32_t (*GraphFrameWidth)(Obj** graph) = nullptr;
   // Pop-up k (from 1, in record order) of a plot statement, null when it has none.
+  // Filled by FillStatementBodies (graphs/install.cpp).
   popm* (*PlotPopup)(Obj** plot, int k) = nullptr;
   // The line starts of a plot statement's sentence (0 the first, 1 the second), enough entries
   // for its template's lines.
+  // Filled by FillStatementBodies (graphs/install.cpp).
   LineStart* (*PlotLines)(Obj** plot, int sentence) = nullptr;
   // The colour a plot statement keeps beside its colour pop-up k (from 1); null when none.
+  // Filled by FillStatementBodies (graphs/install.cpp).
   oColor* (*PlotColor)(Obj** plot, int k) = nullptr;
   // Graphs: a graph's own resolution; one step of re-resolving a surface-like plot (-1 lower, 1
   // higher); the graph drawn again.
+  // Filled by FillStatementBodies (graphs/install.cpp).
   int (*GraphResolution)(Obj** graph) = nullptr;
+  // Filled by FillStatementBodies (graphs/install.cpp).
   void (*ResolveSurfacePlot)(Obj** plot, int step) = nullptr;
+  // Filled by FillStatementBodies (graphs/install.cpp).
   void (*RedrawGraph)(Obj** graph) = nullptr;
   // A graph's pop-up of that menu while its row (details panel, animation row) is shown, else
   // null; the animation's parameters fixed after its end changed; a press in the graph's area
   // (buttons, grow box, zoom, scroll, rotation), false when it fell outside them.
+  // Filled by FillStatementBodies (graphs/install.cpp).
   popm* (*GraphPopup)(Obj** graph, int menu) = nullptr;
+  // Filled by FillStatementBodies (graphs/install.cpp).
   void (*FixAnimation)(Obj** graph) = nullptr;
+  // Filled by FillStatementBodies (graphs/install.cpp).
   bool (*ClickGraph)(Obj** graph, oPoint* press) = nullptr;
   // The cursor over a graph (tWhere its zone; help holds the graph's own number): cursor index,
   // help and zone of its buttons, frame and rows (null: the graph's help number alone).
+  // Filled by FillStatementBodies (graphs/install.cpp).
   void (*CursorGraph)(Obj** graph, oPoint* p, int* cursor, long* help, oZone* zone) = nullptr;
   // Comments: opened for editing with all their text selected; a press handed to the editor.
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*SelectInComment)(Obj** comment) = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*ClickComment)(Obj** comment, oPoint* press) = nullptr;
   // Tables: a key in the value cell (the entry is the cell's number); the value cell emptied by
   // Backspace (length: the characters it had); a press on the buttons or fields (true: taken).
+  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
   void (*TableKeystroke)(Sel* entry) = nullptr;
+  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
   void (*TableBS)(Obj** table, int length) = nullptr;
+  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
   bool (*ClickTable)(Obj** table, oPoint* press, oPoint* now, Sel* result) = nullptr;
 };
 

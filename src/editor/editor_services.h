@@ -23,70 +23,89 @@ struct eMouseState {
 void GetAbstractFont(esel* sel, tsts* out);
 
 struct eEditorServices {
-  // Undo snapshot before a command (null: the editor's own eUndoSave).
-  void (*undoSave)(int kind) = nullptr;
   // The host after a command: shows the highlight, resizes and scrolls.
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*postPostModify)() = nullptr;
   // Whether the user is typing ahead.
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   bool (*userAnxious)() = nullptr;
-  // The command code of a key, and the editor's command entry (null: eUserCommand and
-  // ProcessAsianKeystroke).
-  int (*translateChar)(int key) = nullptr;
-  void (*userCommand)(int code, int typed) = nullptr;
-  void (*asianKeystroke)(unsigned short code) = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   eMouseState (*mouse)() = nullptr;
   // Tracks the mouse in the widget until release, calling drag per move and ghost on redraws.
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*track)(oGraphPort* widget, void (*drag)(oPoint*), void (*release)(oPoint*),
                 void (*ghost)(oPoint*)) = nullptr;
+  // Filled by InstallGraphs (graphs/install.cpp).
   void (*scrollZone)(oGraphPort* widget, const oZone* zone, int32_t dh, int32_t dv) = nullptr;
   // Inverts the outline of the zone (drawing twice erases it).
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*outlineZone)(oGraphPort* widget, const oZone* zone, int32_t width) = nullptr;
-  // The keyboard follows a font family.
-  void (*setKbdFont)(const char* family) = nullptr;
   // The family name of a row of the font-family list of dialog 809.
+  // Filled by mInstallDialogServices (shell/windows/dialog_filter.cpp).
   std::string (*familyOfRow)(int row) = nullptr;
   // Copying: loads the user's text catalogue file into the current catalogue before the plain
   // text is made (no file: the current one stays; a damaged file raises 13136 and the current
   // one stays), and puts a picture on the clipboard.
+  // Filled by InstallTextCatalogueFile (shell/files/text_catalogue_file.cpp).
   void (*loadTextCatalogue)() = nullptr;
+  // Filled by oInstallEmbeddedObjects (shell/windows/ufo_click.cpp).
   void (*setClipboardUFO)(void* object, unsigned char cut, int withEncoding) = nullptr;
 
   // The comment statement being edited and the active notebook (undo remembers both).
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   const void* (*editedComment)() = nullptr;
+  // Filled by InstallDisplay (display/install.cpp).
   const void* (*activeNotebook)() = nullptr;
   // Hands a restored tree to the edited comment; starts editing another comment; the comment
   // was changed by an Undo (lay it out again and scroll to its selection).
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*installComment)(eExpr* root) = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*selectInComment)(const void* comment) = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*commentUndone)(const void* comment) = nullptr;
 
   // The notebook's side of the command dispatcher: paste into the comment, a notebook command
   // (tUserCommand), the ruler mode, selecting the whole comment, splitting it at the selection.
+  // Filled by InstallClipboardCommands (display/commands/clipboard_commands.cpp).
   void (*doPaste)() = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*notebookCommand)(int code, int arg) = nullptr;
+  // Filled by InstallMenuState (display/commands/menu_state.cpp).
   void (*flipRulerMode)() = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*selectWholeComment)() = nullptr;
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*splitComment)(int code) = nullptr;
   // A palette macro's expression (owned by the caller), null when there is none.
+  // Filled by InstallShell (shell/install.cpp).
   eExpr* (*macroExpr)(int code) = nullptr;
   // The name of names-palette entry nn, and whether it is a function name.
+  // Filled by InstallNamesPalette (display/commands/names_palette.cpp).
   std::string (*nameFromKey)(int key, bool* isFunction) = nullptr;
   // Converting math objects: the parenthesis rule of the display, the Symbol-font character of
   // a name character (0 when none), the prefs' copy-digits switch and style choice (names are
   // written italic when it is set), and the picture of a whole statement (the display draws it
   // with its outline block and leaves the notebook unchanged).
+  // Filled by InstallDisplay (display/install.cpp).
   bool (*needsParens)(Obj** parent, Obj** obj) = nullptr;
+  // Filled by InstallDisplay (display/install.cpp).
   unsigned char (*vandToSymbol)(unsigned char ch) = nullptr;
+  // Filled by InstallStatementPictures (display/statements/statement_picture.cpp).
   bool (*copyDigits)() = nullptr;
+  // Filled by InstallStatementPictures (display/statements/statement_picture.cpp).
   int (*styleChoice)() = nullptr;
+  // Filled by InstallStatementPictures (display/statements/statement_picture.cpp).
   void* (*statementPicture)(Obj** statement) = nullptr;
   // The index dialog: start index text, nesting depth and layout choice (false: cancelled).
+  // Filled by InstallTyping (display/input/keys.cpp).
   bool (*insertIJDialog)(std::string* start, int* depth, int* layout) = nullptr;
   // The abstract style at a selection: the style new material there takes (the font commands'
   // GetAbstractFont; null: new material takes the zero type style).
   void (*abstractFont)(esel* sel, tsts* style) = GetAbstractFont;
   // Adds one font index to the current PostScript job's document font list; set by the job while
   // it runs (null: the fonts go nowhere).
+  // Set only while PaginateNotebook runs (display/window/print_notebook.cpp); empty otherwise.
   void (*includeDocFont)(int font) = nullptr;
 };
 

@@ -11,39 +11,55 @@ struct Obj;
 
 struct oManipHostServices {
   // The display's command dispatcher: performs a command code on the selection (null: nothing).
+  // Filled by InstallDisplay (display/install.cpp).
   void (*tUserCommand)(int code, int argument) = nullptr;
   // The type character of the operator the typing code last typed ('*' also when a factor was
   // attached by multiplication), read by the Apply replay (null: '*', so a sign check always runs).
+  // Filled by InstallDisplay (display/install.cpp).
   int (*CurrentOperator)() = nullptr;
   // The automatic re-manipulation and live-updating switches of the active notebook's
   // preferences; both must be on for an edit to queue its dependants (null: on).
+  // Filled by InstallMenuState (display/commands/menu_state.cpp).
   bool (*AutoReManipulate)() = nullptr;
+  // Filled by InstallMenuState (display/commands/menu_state.cpp).
   bool (*LiveUpdating)() = nullptr;
   // The auto-casing byte of the active notebook's preferences (null: AutoCasingMode).
+  // Filled by InstallNotebookServices (notebook/install.cpp).
   bool (*AutoCasingPreference)() = nullptr;
   // True when Command and Option (Ctrl and Alt) were both held at the last event (null: false).
+  // Filled by InstallNotebookServices (notebook/install.cpp).
   bool (*CommandAndOption)() = nullptr;
   // True when Option (Alt) was held at the last event (null: false).
+  // Filled by InstallNotebookServices (notebook/install.cpp).
   bool (*OptionHeld)() = nullptr;
   // h changed: its layout and its ancestors' are invalidated (null: nothing).
+  // Filled by InstallDisplay (display/install.cpp).
   void (*DeSizeObj)(Obj** h) = nullptr;
   // DeSizeObj and an immediate redraw of the enclosing statement (null: DeSizeObj).
+  // Filled by InstallDisplay (display/install.cpp).
   void (*DeSizeNDraw)(Obj** h) = nullptr;
   // Invalidates every view of the active notebook (null: nothing).
+  // Filled by InstallDisplay (display/install.cpp).
   void (*DeDrawNotebook)() = nullptr;
   // Scrolls the active view to h (null: nothing).
+  // Filled by InstallNotebookServices (notebook/install.cpp).
   void (*ScrollToObj)(Obj** h) = nullptr;
   // Flags a graph out of date (null: nothing).
+  // Filled by InstallGraphs (graphs/install.cpp).
   void (*DeQualifyGraph)(Obj** graph, unsigned char how) = nullptr;
   // Brings an animated graph's animation range, step and frame count back in line after a
   // keyboard edit of edited inside it (null: nothing).
+  // Filled by InstallAnimation (graphs/install.cpp).
   void (*FixAniParms)(Obj** graph, Obj** edited) = nullptr;
   // Sets a table's flag for a linked number field after one of its number texts was edited
   // (null: nothing).
+  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
   void (*MarkTableNumberLinked)(Obj** table) = nullptr;
   // True while the edit being reported comes from the keyboard (null: false).
+  // Filled by InstallDisplay (display/install.cpp).
   bool (*EditFromKeyboard)() = nullptr;
   // The Clarify command, run after a command declared a name (null: the knowledge is recompiled).
+  // Filled by InstallDisplay (display/install.cpp).
   void (*DoClarify)() = nullptr;
 };
 

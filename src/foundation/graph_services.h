@@ -9,23 +9,31 @@ class Notebook;
 // An empty entry means the graphs are not there: there is nothing for it to do.
 struct oGraphServices {
   // Clears the grid's line cache in a fresh copy so that the copy computes its own lines.
+  // Filled by InstallGraphs (graphs/install.cpp).
   void (*duGridCache)(Obj** copy) = nullptr;
   // Frees the line caches of a grid that is being disposed of.
+  // Filled by InstallGraphs (graphs/install.cpp).
   void (*diGridCache)(Obj** grid) = nullptr;
   // Drops a statement's image from the pixel-map cache.
+  // Filled by InstallDisplay (display/install.cpp).
   void (*DePxCache)(Obj** statement) = nullptr;
   // Drops the animation frames of a graph.
+  // Filled by InstallAnimation (graphs/install.cpp).
   void (*InvalidateAnimatedGraph)(Obj** graph) = nullptr;
   // Stops any graph rotation or animation.
+  // Filled by InstallAnimation (graphs/install.cpp).
   void (*StopMovingGraphs)() = nullptr;
   // The picture of a graph carrying its PostScript, as the notebook's graph-picture options ask
   // (an embedded-object record owned by the caller; null: copy the graph as drawn).
+  // Filled by InstallGraphs (graphs/install.cpp).
   void* (*GraphPict)(Obj** graph) = nullptr;
   // A click in a notebook view first stops moving graphs; true when the click stopped the
   // animation of the graph it landed in, and is used up (null: not used).
+  // Filled by InstallAnimation (graphs/install.cpp).
   bool (*ClickStopMovingGraphs)(oPoint* p) = nullptr;
   // Starts the animation of a graph of the notebook, when it is still there: a notebook saved
   // while it ran starts it again when first painted (null: it does not start).
+  // Filled by InstallAnimation (graphs/install.cpp).
   void (*StartAnimating)(Notebook* nb, Obj** graph) = nullptr;
   // Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view) are the same
   // (null: they are).

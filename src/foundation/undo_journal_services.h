@@ -6,20 +6,28 @@ struct Obj;
 // What Undo needs from the engine, the editor and the display (null: nothing).
 struct oUndoHooks {
   // An edit of h happened (change propagation).
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*ChangeObj)(Obj** h) = nullptr;
   // Statement s is about to be removed: its dependants are cut loose.
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*PropFuneral)(Obj** s) = nullptr;
   // Statement before was exchanged for after in its slot: what depended on before depends on
   // after (before goes into the journal and is freed with it).
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*StatementReplaced)(Obj** before, Obj** after) = nullptr;
   // Drops the equation editor's own undo snapshot.
+  // Filled by InstallEditorServices (editor/install.cpp).
   void (*eResetUndo)() = nullptr;
   // Undoes the last comment edit; true when it took the command.
+  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   bool (*DoCommentUndo)() = nullptr;
   // Invalidates a changed object's layout (DeSizeObj) and scrolls to it.
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*DeSizeObj)(Obj** h) = nullptr;
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*ScrollToObj)(Obj** h) = nullptr;
   // Invalidates every view of the active notebook.
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*DeDrawNotebook)() = nullptr;
 };
 

@@ -9,10 +9,14 @@ struct Obj;
 // The undo journal.
 // An empty entry does nothing: nothing is saved in the journal.
 struct oUndoServices {
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*ResetUndo)() = nullptr;
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*UndoSavePropIns)(Obj** statement) = nullptr;
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*UndoSavePropDel)(Obj** statement) = nullptr;
   // Widens a saved child of node to node itself before node is restructured.
+  // Filled by InstallEngineServices (engine/install.cpp).
   void (*ElevateUndo)(Obj** node) = nullptr;
 };
 

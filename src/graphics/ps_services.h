@@ -12,13 +12,17 @@ struct oFontFace {
 
 struct oPSServices {
   // The preferences folder, ending in "/". Default: a folder under the temporary directory.
+  // Filled by installApplication (app/startup.cpp).
   std::string (*prefsFolder)() = nullptr;
   // The active notebook's font-embedding preference, or -1 when no notebook is active.
+  // Filled by InstallMenuState (display/commands/menu_state.cpp).
   int (*fontEmbedding)() = nullptr;
   // The active notebook's PostScript font-name method, or -1 when no notebook is active.
+  // Filled by InstallMenuState (display/commands/menu_state.cpp).
   int (*fontNameMethod)() = nullptr;
   // The face of a family in a style; a face of another family counts as not found.
   // Default: the standard families in the Liberation and DejaVu files of Debian.
+  // Filled by mInitGraphics (platform/graphics_start.cpp).
   oFontFace (*findFace)(const std::string& family, bool bold, bool italic) = nullptr;
 };
 

@@ -10,7 +10,6 @@
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/outline/outline.h"
 #include "notebook/comments/plain_typing.h"
 #include "notebook/file/prefs.h"
@@ -26,7 +25,6 @@
 
 oTypingServices gTypingServices;
 oNotebookDisplayServices gNotebookDisplayServices;
-oNotebookHostServices gNotebookHostServices;
 
 void NotebookPrefsChanged() {
   if (gNotebookDisplayServices.PrefsChanged) gNotebookDisplayServices.PrefsChanged();

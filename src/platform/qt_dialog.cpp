@@ -108,7 +108,6 @@ mQtDialogHost::~mQtDialogHost() {
   if (mTheDialogWindow == window_.get()) mTheDialogWindow = nullptr;
   if (gShownHost == this) {
     gShownHost = nullptr;
-    mQtDialogMenuChoice = nullptr;
   }
 }
 
@@ -205,9 +204,6 @@ void mQtDialogHost::build(oOpenDialog& d) {
   show();
   guard_ = std::make_unique<mQtModalGuard>(f);
   gShownHost = this;
-  mQtDialogMenuChoice = [](short menu, short item) {
-    if (gShownHost) gShownHost->menuChoice(menu, item);
-  };
   bool withField = false;
   for (const oDialogItemState& it : d.items) withField |= baseKind(it.kind) == kDialogEditText;
   mDisableMenusForDialog(withField);
@@ -379,11 +375,14 @@ void mQtDialogHost::closed(oOpenDialog&) {
   hits_.clear();
   if (loop_) loop_->quit();
   guard_.reset();
-  if (gShownHost == this) {
-    gShownHost = nullptr;
-    mQtDialogMenuChoice = nullptr;
-  }
+  if (gShownHost == this) gShownHost = nullptr;
   mEnableMostMenus();
+}
+
+bool mQtDialogMenuChoice(short menu, short item) {
+  if (!gShownHost) return false;
+  gShownHost->menuChoice(menu, item);
+  return true;
 }
 
 void mQtDialogHost::menuChoice(short menu, short item) {

@@ -53,6 +53,9 @@ class mQtDialogWindow : public oPlatformWindow {
   mQtDialogFrame* frame_;
 };
 
+// A menu choice made while a modal dialog shows goes to that dialog; false when none shows.
+bool mQtDialogMenuChoice(short menu, short item);
+
 class mQtDialogHost : public oDialogHost {
  public:
   mQtDialogHost();

@@ -10,6 +10,7 @@
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 
+#include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
 #include "shell/loop/events.h"
 #include "shell/menus/menus.h"
@@ -22,13 +23,8 @@ const char* const kAdHocProperty = "orvantaAdHoc";
 
 }  // namespace
 
-void (*mQtDialogMenuChoice)(short menu, short item) = nullptr;
-
 void mQtMenuChoice(short menu, short item) {
-  if (mQtDialogMenuChoice) {
-    mQtDialogMenuChoice(menu, item);
-    return;
-  }
+  if (mQtDialogMenuChoice(menu, item)) return;
   mEvent e;
   e.what = kMenuChoiceEvent;
   e.message = (static_cast<long>(menu) << 16) | static_cast<unsigned short>(item);

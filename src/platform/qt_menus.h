@@ -20,9 +20,8 @@ class mQtMenuBar : public QMenuBar {
 };
 
 // Every choice from a Qt menu: queued as a menu event for the program, or, while a modal dialog
-// runs, handed to the dialog (mQtDialogMenuChoice).
+// runs, handed to the dialog (mQtDialogMenuChoice, platform/qt_dialog.h).
 void mQtMenuChoice(short menu, short item);
-extern void (*mQtDialogMenuChoice)(short menu, short item);
 
 // The Qt menu shows live menu `id`: it is brought up to date whenever the live menu changes and
 // before it opens.

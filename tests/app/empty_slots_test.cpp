@@ -21,17 +21,45 @@ std::vector<std::string> EmptyServiceSlots();
 
 namespace {
 
-// The slots of the committed list: the first word of each line that is not blank or a comment.
-std::set<std::string> expectedEmpty() {
+// The committed list: the first word of each line that is not blank or a comment, in file order.
+// A heading (a comment after a blank line) with no slot before the next heading is reported.
+std::vector<std::string> readList(std::vector<std::string>* emptyHeadings) {
   std::ifstream in(ORVANTA_EMPTY_SLOTS);
-  std::set<std::string> slots;
-  std::string line;
+  std::vector<std::string> names;
+  std::string line, heading;
+  bool afterBlank = false;
   while (std::getline(in, line)) {
     const size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    slots.insert(line.substr(start, line.find_first_of(" \t", start) - start));
+    if (start == std::string::npos) {
+      afterBlank = true;
+      continue;
+    }
+    if (line[start] == '#') {
+      if (afterBlank) {
+        if (!heading.empty()) emptyHeadings->push_back(heading);
+        heading = line;
+      }
+      afterBlank = false;
+      continue;
+    }
+    afterBlank = false;
+    heading.clear();
+    names.push_back(line.substr(start, line.find_first_of(" \t", start) - start));
   }
-  return slots;
+  if (!heading.empty()) emptyHeadings->push_back(heading);
+  return names;
+}
+
+// The slots of the committed list; a name listed twice or a heading with no slot fails the test.
+std::set<std::string> expectedEmpty() {
+  std::vector<std::string> emptyHeadings;
+  const std::vector<std::string> listed = readList(&emptyHeadings);
+  std::set<std::string> names;
+  for (const std::string& slot : listed)
+    EXPECT_TRUE(names.insert(slot).second) << slot << " is listed twice in empty_slots.txt";
+  for (const std::string& heading : emptyHeadings)
+    ADD_FAILURE() << "empty_slots.txt: no slot under the heading \"" << heading << "\"";
+  return names;
 }
 
 }  // namespace

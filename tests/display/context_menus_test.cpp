@@ -1,6 +1,7 @@
 // Right clicks open the context menu of what lies under the mouse, never change the selection, and
 // the chosen item is carried out.
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,13 @@
 #include "display/commands/context_menus.h"
 #include "display/statement_body_services.h"
 #include "foundation/objects/numbers.h"
+#include "shell/fake_platform.h"
+#include "shell/windows/pane.h"
 #include "typing_fixture.h"
 
 namespace typingtest {
 namespace {
 
-std::vector<int> gOpened;
 std::vector<std::string> gRan;
 std::vector<long> gArgs;
 
@@ -25,19 +27,34 @@ Obj** BareGraph(unsigned char type) {
   return g;
 }
 
+// The menus open on a scripted platform, over a view of their own.
 class ContextMenus : public TypingTest {
  protected:
-  void (*saved_)(int, const oPoint*) = OpenContextMenu;
+  FakePlatform fake;
+  mPlatform* previous_ = nullptr;
+  oPane view_;
+  oPane* savedView_ = nullptr;
   void SetUp() override {
     TypingTest::SetUp();
-    gOpened.clear();
     gRan.clear();
     gArgs.clear();
-    OpenContextMenu = [](int menu, const oPoint*) { gOpened.push_back(menu); };
+    previous_ = &mThePlatform();
+    gFake = &fake;
+    mInstallPlatform(&fake);
+    savedView_ = ActiveView;
+    ActiveView = &view_;
   }
   void TearDown() override {
-    OpenContextMenu = saved_;
+    ActiveView = savedView_;
+    mInstallPlatform(previous_);
+    gFake = nullptr;
     TypingTest::TearDown();
+  }
+  // The menus the platform was asked to show.
+  std::vector<int> opened() const {
+    std::vector<int> menus;
+    for (const FakePlatform::Popup& p : fake.popups) menus.push_back(p.menu);
+    return menus;
   }
   Obj** assume(Obj** e) {
     Obj** s = NewAssum(e);
@@ -46,11 +63,11 @@ class ContextMenus : public TypingTest {
   }
   // The menus a right click at the centre of h opens.
   std::vector<int> rclick(Obj** h) {
-    gOpened.clear();
+    fake.popups.clear();
     const oZone z = zoneOf(h);
     oPoint p{(z.left + z.right) / 2, (z.top + z.bottom) / 2};
     EXPECT_TRUE(NotebookRClick(nb, screen.get(), &p));
-    return gOpened;
+    return opened();
   }
 };
 
@@ -109,9 +126,8 @@ TEST_F(ContextMenus, APressOnParenthesesOpensNothing) {
   const oZone z = zoneOf(SubObj(power, 0));
   const int32_t w = (z.bottom - z.top) / 16 + dFour;
   oPoint p{z.left - w + 1, (z.top + z.bottom) / 2};
-  gOpened.clear();
   EXPECT_TRUE(NotebookRClick(nb, screen.get(), &p));
-  EXPECT_TRUE(gOpened.empty());
+  EXPECT_TRUE(opened().empty());
 }
 
 TEST_F(ContextMenus, EachItemMapsToItsCommand) {

@@ -54,7 +54,8 @@ class InvalidationTest : public DisplayTest {
       View* v = port == &gViews[0]->port ? gViews[0] : gViews[1];
       v->zones.push_back(z ? *z : oZone{-1, -1, -1, -1, 0, 0});
     };
-    gDisplayHostServices.ViewZone = [](oGraphPort*, oZone* z) { *z = oZone{0, 0, 600, 800, 0, 0}; };
+    // The part of the notebook each view shows.
+    front.port.zone = back.port.zone = oZone{0, 0, 600, 800, 0, 0};
     gDisplayServices.LayoutNamesInPalette = [] { ++gPaletteLayouts; };
     first = nb(0);
     root = keep(NewMainTheory(nullptr));

@@ -16,6 +16,7 @@
 #include "editor/editing/traversal.h"
 #include "editor/editing/tweaks.h"
 #include "editor/nodes/ufo.h"
+#include "editor/editing/undo.h"
 #include "editor_fixture.h"
 #include "foundation/interaction/clipboard.h"
 #include "foundation/interaction/dialog_drivers.h"
@@ -31,12 +32,8 @@ namespace {
 
 // What the fake services saw.
 struct Seen {
-  int undoSnapshots = 0;
-  std::vector<int> commands;
-  std::vector<unsigned short> asian;
   int beeps = 0;
   eMouseState mouse;
-  std::string kbdFont;
   void* clipboardUFO = nullptr;
 };
 Seen seen;
@@ -51,11 +48,7 @@ class EditingTest : public EditorFixture {
     const oZone z{0, 0, 600, 200, 0, 0};
     canvas.reset(oNewPixMap(&z, 16, kPixMap32));
     gEditorServices = eEditorServices{};
-    gEditorServices.undoSave = [](int) { ++seen.undoSnapshots; };
-    gEditorServices.userCommand = [](int code, int) { seen.commands.push_back(code); };
-    gEditorServices.asianKeystroke = [](unsigned short c) { seen.asian.push_back(c); };
     gEditorServices.mouse = [] { return seen.mouse; };
-    gEditorServices.setKbdFont = [](const char* family) { seen.kbdFont = family; };
     gShellHooks.beep = [](int) { ++seen.beeps; };
   }
   void TearDown() override {
@@ -139,20 +132,9 @@ TEST_F(EditingTest, WhereCharFindsCharactersOrTheMiddle) {
 
 TEST_F(EditingTest, PastedTextTypesNoLineBreaksInOneSnapshot) {
   eInsertText("ab\r\ncd", 6);
-  EXPECT_EQ(seen.commands, (std::vector<int>{'a', 'b', 'c', 'd'}));
-  EXPECT_EQ(seen.undoSnapshots, 1);
+  EXPECT_EQ(Describe(row()), "[abcd]");
+  EXPECT_NE(undoTree, nullptr);  // the snapshot taken before the paste
   EXPECT_EQ(kBulkMode, 0);
-  // a two-byte character goes as one; a lead byte at the very end is dropped
-  seen.commands.clear();
-  const int32_t encoding = oCurrentTextEncoding;
-  oCurrentTextEncoding = 1;
-  const char text[] = {'x', '\x88', '\x9F', '\x88'};
-  eInsertText(text, 4);
-  oCurrentTextEncoding = encoding;
-  if (oFirstAsianByte('\x88')) {
-    EXPECT_EQ(seen.asian, (std::vector<unsigned short>{0x889F}));
-    EXPECT_EQ(seen.commands, (std::vector<int>{'x'}));
-  }
 }
 
 TEST_F(EditingTest, FourSelectionsOrTypingAheadSkipTheImmediateRedraw) {
@@ -454,8 +436,6 @@ TEST_F(EditingTest, TheFontBoxShowsAMixedSizeAsEmpty) {
   select(esel{row(), 0, 1, 0, 0});
   SetFSSTypeStyle();
   EXPECT_EQ(FSSBoxText(), "Times 12 ");
-  SetExprPaneFont(nullptr, 0);
-  EXPECT_EQ(seen.kbdFont, "Times");
   tsts longName = TheZeroTypeStyle;
   std::strcpy(longName.family, "AVeryLongFamilyName");  // 19 characters
   EXPECT_EQ(FormatFontName(&longName), "AVeryL..yName");

@@ -11,7 +11,6 @@
 #include "foundation/ufo_text_services.h"
 #include "frame_fixtures.h"
 #include "graphics/animation/frame_pixels.h"
-#include "graphics/pict_edit_services.h"
 #include "graphics/pictures/pict_format.h"
 #include "graphics/pictures/picture_editing.h"
 #include "graphics/pictures/ufo.h"
@@ -213,93 +212,13 @@ Bytes TaggedPicture(size_t at) {
   return p;
 }
 
-class EditRequests : public ::testing::Test {
- protected:
-  void SetUp() override {
-    sent().clear();
-    reply() = 0;
-    gPictEditServices.send = [](const oPictEditRequest& r) {
-      sent().push_back(r);
-      return reply();
-    };
-  }
-  void TearDown() override {
-    gPictEditServices = {};
-    OutstandingEdits.clear();
-  }
-  static std::vector<oPictEditRequest>& sent() {
-    static std::vector<oPictEditRequest> s;
-    return s;
-  }
-  static int& reply() {
-    static int r = 0;
-    return r;
-  }
-  int Send(const Bytes& pict, void* argument, mUFO* ufo = nullptr) {
-    return mSendPictForEditing(pict, oPictFrame{1, 2, 11, 12}, ufo, nullptr, argument);
-  }
-  int objects[12] = {};
-};
-
-TEST_F(EditRequests, OnlyATagWithinTheFirst1024BytesNamesAnEditor) {
+TEST(EditRequests, OnlyATagWithinTheFirst1024BytesNamesAnEditorAndNothingIsSent) {
   EXPECT_EQ(oPictEditorSignature(TaggedPicture(1016).data(), TaggedPicture(1016).size()), 0x41424344u);
   EXPECT_EQ(oPictEditorSignature(TaggedPicture(1024).data(), TaggedPicture(1024).size()), 0u);
-  EXPECT_EQ(Send(TaggedPicture(1024), &objects[0]), 0);
-  EXPECT_EQ(Send(Picture(0, 0, 5, 5), &objects[0]), 0);
-  EXPECT_TRUE(sent().empty());
-  gPictEditServices = {};  // nothing here addresses a program: not sent
-  EXPECT_EQ(Send(TaggedPicture(100), &objects[0]), 0);
-}
-
-TEST_F(EditRequests, OneRequestPerObjectCarryingAnIdNotAddresses) {
-  const Bytes pict = TaggedPicture(100);
-  EXPECT_EQ(Send(pict, &objects[0]), 1);
-  EXPECT_EQ(Send(pict, &objects[0]), 0);  // second double click while outstanding
-  ASSERT_EQ(sent().size(), 1u);
-  const oPictEditRequest& r = sent()[0];
-  EXPECT_EQ(r.signature, 0x41424344u);
-  EXPECT_EQ(r.length, pict.size());
-  EXPECT_EQ(r.frame.bottom, 11);
-  EXPECT_EQ(uint32_t(r.reference[0]) << 24 | r.reference[1] << 16 | r.reference[2] << 8 | r.reference[3], r.requestId);
-  EXPECT_EQ(Bytes(r.reference + 4, r.reference + 12), Bytes(8, 0));
-  ASSERT_NE(oFindOutstandingEdit(r.requestId), nullptr);
-  EXPECT_EQ(oFindOutstandingEdit(r.requestId)->argument, &objects[0]);
-  EXPECT_TRUE(oEndOutstandingEdit(r.requestId));
-  EXPECT_EQ(oFindOutstandingEdit(r.requestId), nullptr);
-  EXPECT_EQ(Send(pict, &objects[0]), 1);  // done: the object may ask again
-}
-
-TEST_F(EditRequests, AtMostTenAreTrackedAndDisposedObjectsAreForgotten) {
-  const Bytes pict = TaggedPicture(100);
-  for (int& o : objects) EXPECT_EQ(Send(pict, &o), 1);
-  EXPECT_EQ(sent().size(), 12u);
-  EXPECT_EQ(OutstandingEdits.size(), 10u);
-  mUFO* u = mGetUFOFromBin(pict.data(), pict.size());
-  OutstandingEdits.clear();
-  int other = 0;
-  EXPECT_EQ(Send(pict, &other, u), 1);
-  oDisposeUFO(u);
+  // Nothing here addresses a program by its signature: no request is made.
+  int object = 0;
+  EXPECT_EQ(mSendPictForEditing(TaggedPicture(100), oPictFrame{1, 2, 11, 12}, nullptr, nullptr, &object), 0);
   EXPECT_TRUE(OutstandingEdits.empty());
-}
-
-TEST_F(EditRequests, ProgramNotRunningIsLaunchedOnlyWhenTheUserAgrees) {
-  reply() = kErrProgramNotRunning;
-  static int launches;
-  static bool agree;
-  launches = 0;  // both set each time the test runs
-  agree = false;
-  gPictEditServices.askLaunch = [](uint32_t) { return agree; };
-  gPictEditServices.launch = [](uint32_t) -> short { ++launches; reply() = 0; return 0; };
-  EXPECT_EQ(Send(TaggedPicture(100), &objects[0]), 1);  // declined: still counts as made
-  EXPECT_EQ(launches, 0);
-  agree = true;
-  EXPECT_EQ(Send(TaggedPicture(100), &objects[1]), 1);
-  EXPECT_EQ(launches, 1);
-  EXPECT_EQ(sent().size(), 3u);
-  reply() = kErrProgramNotRunning;
-  gPictEditServices.launch = [](uint32_t) -> short { return -43; };
-  EXPECT_EQ(oCatchError([&] { Send(TaggedPicture(100), &objects[2]); }), -43);
-  oDropError();
 }
 
 }  // namespace

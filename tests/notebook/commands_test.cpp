@@ -24,7 +24,6 @@
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/outline/notebook_commands.h"
-#include "notebook/notebook_host_services.h"
 #include "shell/fake_platform.h"
 #include "shell/file_dialog_services.h"
 #include "shell/files/file_types.h"
@@ -51,7 +50,6 @@ class Commands : public ShellTest {
     ShellTest::SetUp();
     InitPredefTable();
     InstallEngineServices();
-    gNotebookHostServices = {};
     gFileDialogServices = {};
     gFileDialogServices.saveDialog = [](const std::string&, const std::string&, std::string* path) {
       ++gDialogsAsked;

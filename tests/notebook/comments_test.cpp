@@ -156,8 +156,8 @@ TEST_F(CommentTest, ColourCommandsWithoutAnEditedCommentDoNothing) {
   SetComStyle(3);
   SetComBGColor(255, 0, 0);  // a selected non-comment is left alone
   EXPECT_EQ(notebook->changed, 0);
-  host.answer(803, 1);  // the error alert
   SetWholeCommentText(0x6003);
+  EXPECT_EQ(messages().size(), 1u);  // the error alert
   EXPECT_EQ(SelCount(TheSelection), 1);
 }
 

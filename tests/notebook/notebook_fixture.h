@@ -23,7 +23,6 @@
 #include "notebook/file/file_format.h"
 #include "notebook/install.h"
 #include "notebook/file/notebook.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/file/record_fields.h"
 #include "notebook/file/text_writer.h"
 #include "numeric/evaluator/evaluator.h"
@@ -62,14 +61,36 @@ class InstalledNotebookServices {
   const DragHandler outlineDrag_ = gDragHandlers[kDragOutline];
 };
 
+// The error messages shown while reading: each alert is answered with OK and its number kept (the
+// last number of its text); other dialogs follow the script.
+class MessageHost : public ScriptedDialogHost {
+ public:
+  std::vector<short> messages;
+  void opened(oOpenDialog& dialog) override {
+    if (dialog.id() != kErrorAlertId) ScriptedDialogHost::opened(dialog);
+  }
+  short nextItemHit(oOpenDialog& dialog) override {
+    if (dialog.id() != kErrorAlertId) return ScriptedDialogHost::nextItemHit(dialog);
+    short code = 0;
+    for (const oDialogItemState& item : dialog.items) {
+      const size_t end = item.text.find_last_of("0123456789");
+      if (end == std::string::npos) continue;
+      const size_t start = item.text.find_last_not_of("0123456789", end);
+      code = static_cast<short>(std::stoi(item.text.substr(start == std::string::npos ? 0 : start + 1)));
+    }
+    messages.push_back(code);
+    return dialog.okItem > 0 ? dialog.okItem : 1;
+  }
+
+ private:
+  static constexpr short kErrorAlertId = 803;
+};
+
 class NotebookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitPredefTable();
     InstallEngineServices();
-    gNotebookHostServices = {};
-    gNotebookHostServices.ShowMessage = [](short code, Obj**) { messages().push_back(code); };
-    messages().clear();
     LenientReading = false;
     notebook = new Notebook;
     SetActiveNotebook(notebook);
@@ -79,14 +100,10 @@ class NotebookTest : public ::testing::Test {
     delete notebook;
     ResetTheory();
     FreePredefTable();
-    gNotebookHostServices = {};
     EXPECT_EQ(host.problems, "");
   }
 
-  static std::vector<short>& messages() {
-    static std::vector<short> list;
-    return list;
-  }
+  std::vector<short>& messages() { return host.messages; }
 
   // The whole notebook as file text.
   std::string write(Notebook* nb = nullptr) {
@@ -113,7 +130,7 @@ class NotebookTest : public ::testing::Test {
   int statements() { return (*MainTheory)->count - FirstProp(MainTheory); }
 
   Notebook* notebook = nullptr;
-  ScriptedDialogHost host;
+  MessageHost host;
   DialogHostScope hostScope{&host};
 };
 

@@ -23,10 +23,10 @@
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/outline/outline.h"
 #include "notebook_fixture.h"
 #include "shell/fake_platform.h"
+#include "shell/file_dialog_services.h"
 #include "shell/menus/menus.h"
 #include "shell/windows/window.h"
 
@@ -45,7 +45,6 @@ class NotebookWindows : public ShellTest {
     ShellTest::SetUp();
     InitPredefTable();
     InstallEngineServices();
-    gNotebookHostServices = {};
     char pattern[] = "/tmp/orvanta-notebook-XXXXXX";
     folder = mkdtemp(pattern);
   }
@@ -162,11 +161,12 @@ TEST_F(NotebookWindows, AnUntitledSaveGoesThroughSaveAs) {
   EXPECT_FALSE(view->save());
   static std::string target;
   target = folder + "/chosen.vdr";
-  gNotebookHostServices.ChooseSavePath = [](const std::string&, std::string* path) {
+  gFileDialogServices.saveDialog = [](const std::string&, const std::string&, std::string* path) {
     *path = target;
     return true;
   };
   EXPECT_TRUE(view->save());
+  gFileDialogServices.saveDialog = nullptr;
   EXPECT_EQ(view->file, target);
   EXPECT_FALSE(view->notebook->changed);
 }
@@ -235,15 +235,14 @@ TEST_F(NotebookWindows, IdleWorkSavesOnceEnoughWasDoneAndLeftAlone) {
 
 TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {
   std::ofstream(folder + "/part.vdr") << "~v320 200\n~w1 1 1 1 0 0 0 0 ~A(p)~p0\n0 ~Z9";
-  static short shown = 0;
-  gNotebookHostServices.ShowMessage = [](short code, Obj**) { shown = code; };
+  host.answer(803, 1);  // the message that the file is damaged
   mOptionModifier = 1;
   FileView* view = nullptr;
   EXPECT_EQ(oCatchError([&] { view = OpenNotebookFile(folder + "/part.vdr"); }), 0);
   mOptionModifier = 0;
   ASSERT_NE(view, nullptr);
   EXPECT_EQ((*view->notebook->mainTheory)->count, 3);
-  EXPECT_EQ(shown, kErrNotAvailable);
+  EXPECT_EQ(host.shown, std::vector<short>{803});
   // An untitled copy: a save never puts what was read in place of the damaged original.
   EXPECT_TRUE(view->untitled);
   EXPECT_NE(view->file, folder + "/part.vdr");

@@ -166,14 +166,13 @@ TEST_F(Keyboard, TwoByteCharactersWaitForTheirSecondByte) {
   KeyWindow& w = *window;
   oZone z{40, 60, 440, 360, 0, 0};
   w.initWindow("Keys", &z, kDocumentWindowFlags);
-  mSetTwoByteClassifier([](unsigned char b) { return b >= 0x81 && b <= 0x9F; });
-  mKeyboardEvent(&w, 0x82, 0);
+  // The input method marks the lead byte with its own virtual key.
+  mKeyboardEvent(&w, kTwoByteLeadKey << 8 | 0x82, 0);
   EXPECT_TRUE(w.keys.empty());
   EXPECT_TRUE(w.asian.empty());
   mKeyboardEvent(&w, 0xA0, 0);
   EXPECT_EQ(w.asian, (std::vector<unsigned short>{0x82A0}));
   mKeyboardEvent(&w, 0x24 << 8 | 13, 0);
   EXPECT_EQ(w.keys, (std::vector<int>{0x10D}));
-  mSetTwoByteClassifier(nullptr);
   mResetKeyboard();
 }

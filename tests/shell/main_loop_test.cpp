@@ -29,6 +29,10 @@ class LoggingWindow : public oWindow {
   void repaint() override {
     if (failRepaint) oError(13136);
   }
+  long keystroke(int) override {
+    gLog.push_back("key");
+    return 1;
+  }
   std::string name;
   long agree = 1, busy = 0;
   bool failRepaint = false, failClose = false;
@@ -205,7 +209,6 @@ TEST_F(MainLoop, AnAbortWhileIdleIsAnOrdinaryKey) {
   LoggingWindow* w = open("a");
   mBringToFront(w->platformWindow());
   int keys = 0;
-  gNeighbours.mKeyboardEvent = [](oWindow*, long, unsigned short) { gLog.push_back("key"); };
   mEvent e;
   e.what = kKeyDown;
   e.message = '.';

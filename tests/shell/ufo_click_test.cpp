@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "foundation/objects/errors.h"
-#include "graphics/pict_edit_services.h"
 #include "graphics/pictures/pict_format.h"
 #include "graphics/pictures/picture_editing.h"
 #include "graphics/ports/ports.h"
@@ -44,11 +43,9 @@ class PictureClicks : public ::testing::Test {
   void SetUp() override {
     gPlayed = {};
     oDoubleClick = 1;
-    gPictEditServices.send = [](const oPictEditRequest&) { return 0; };
   }
   void TearDown() override {
     oDoubleClick = 0;
-    gPictEditServices = {};
     OutstandingEdits.clear();
     mInstallMoviePlayer({});
   }
@@ -70,7 +67,7 @@ class PictureClicks : public ::testing::Test {
   oGraphPort pane;
 };
 
-TEST_F(PictureClicks, DoubleClickSendsTaggedPicturesElsePlaysTheMovie) {
+TEST_F(PictureClicks, ADoubleClickPlaysTheMovie) {
   InstallPlayer();
   struct Case {
     const char* name;
@@ -78,7 +75,7 @@ TEST_F(PictureClicks, DoubleClickSendsTaggedPicturesElsePlaysTheMovie) {
     int result, played;
   } cases[] = {
       {"single click", true, true, false, 0, 0},
-      {"tagged: sent for editing", true, true, true, 1, 0},
+      {"tagged, movie: played (no editor is addressed)", true, true, true, 1, 1},
       {"no tag, movie: played", false, true, true, 1, 1},
       {"no tag, no movie", false, false, true, 0, 0},
   };
@@ -104,7 +101,6 @@ TEST_F(PictureClicks, WithoutAPlayerAMovieIsKeptButNotPlayed) {
   EXPECT_EQ(Click(u.get()), 1);
   EXPECT_EQ(gPlayed.count, 0);
   // Nothing addresses a program by signature: a tagged picture falls through to its movie.
-  gPictEditServices = {};
   InstallPlayer();
   EXPECT_EQ(mQuickTimeCapable(), 1);
   auto tagged = Object(true, true);

@@ -171,7 +171,6 @@ void RunContextMenu(int menu, const oPoint* p) {
 }  // namespace
 
 constinit ObjMsgTable<void(Obj**, oPoint*, oPoint*, Sel*)> RClickMsg("UnRClick", rcNothing);
-void (*OpenContextMenu)(int menu, const oPoint* p) = RunContextMenu;
 
 bool RClickIsIn(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
   if (!obj || ((*obj)->flags & kObjHidden)) return false;
@@ -231,7 +230,7 @@ bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p) {
     menu = ContextMenuAt(nb->mainTheory, *p);
   }
   // The menu runs, and its command, with the display as the command expects to find it.
-  if (menu > 0 && OpenContextMenu) OpenContextMenu(menu, p);
+  if (menu > 0) RunContextMenu(menu, p);
   return menu >= 0;
 }
 

@@ -26,10 +26,6 @@ oMenuAction CtxAction(long code);
 // Carries out a chosen context-menu item.
 void ForwardCtxMessage(oPane* view, long code);
 
-// Opens a context menu at p (the point of the press, document coordinates of the active view).
-// Tests replace it to see which menu a right click opens.
-extern void (*OpenContextMenu)(int menu, const oPoint* p);
-
 // The menu a right click at p opens over root (laid out, zones from 0, 0): 0 for none, -1 when
 // the click landed outside root.
 int ContextMenuAt(Obj** root, oPoint p);

@@ -6,7 +6,6 @@
 #include "display/statements/invalidation.h"
 #include "display/input/keys.h"
 #include "display/window/notebook_view.h"
-#include "display/palette_icon_services.h"
 #include "display/window/pixel_cache.h"
 #include "display/commands/pref_fields.h"
 #include "editor/editor_services.h"
@@ -255,8 +254,6 @@ void InstallMenuState() {
   gManipHostServices.AutoReManipulate = [] { return !ThePrefs || pref::autoReManipulate(*ThePrefs) != 0; };
   gManipHostServices.LiveUpdating = [] { return !ThePrefs || pref::autoCompute(*ThePrefs) != 0; };
   gEditorServices.flipRulerMode = FlipRulerMode;
-  // The quick-reference card lists the table as the active notebook's bindings left it.
-  gPaletteIcons.currentKeystrokeTable = [] { return static_cast<const int32_t*>(KeystrokeCommands); };
   // The print preferences, as menus 223 (0 never, 1 always, 2 ask) and 224 give them.
   gPSServices.fontEmbedding = [] { return ThePrefs ? static_cast<int>(pref::printFontEmbedding(*ThePrefs)) : -1; };
   gPSServices.fontNameMethod = [] { return ThePrefs ? static_cast<int>(pref::printFontNaming(*ThePrefs)) : -1; };

@@ -7,15 +7,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "display/palette_icon_services.h"
+#include "display/input/keys.h"
 #include "editor/nodes/type_style.h"
 #include "foundation/objects/errors.h"
 #include "graphics/fonts/fonts.h"
 #include "graphics/print/print_session.h"
 #include "graphics/postscript/ps_port.h"
 #include "shell/menus/key_codes.h"
-
-oPaletteIconServices gPaletteIcons;
+#include "shell/palette/palette.h"
 
 namespace {
 
@@ -123,8 +122,7 @@ void DrawQuickRefPage(oGraphPort* port, int32_t page) {
       const std::string text = e.key + ((e.command & 0x8000) ? oGetString(78) : "");
       port->drawString(text.c_str(), gMiscFont, x + 5 * scale / 4, y + gLayout.textOffset);
       const oZone icon{x, y, x + scale, y + scale, 0, 0};
-      if (gPaletteIcons.drawIcon) gPaletteIcons.drawIcon(port, &icon, e.command & ~0x8000);
-      else port->frameZone(&icon, 1, &oBlack, 0, 0);
+      DrawPaletteIcon(port, &icon, e.command & ~0x8000);
     }
 }
 
@@ -150,9 +148,4 @@ int PrintQuickRefCard(const int32_t* table) {
   return oPrintPages(false, title.c_str(), gLayout.pages, DrawQuickRefPage);
 }
 
-int DoPrintQuickRefCard() {
-  std::vector<int32_t> defaults(kKeystrokeCodes);
-  for (int32_t k = 0; k < kKeystrokeCodes; ++k) defaults[size_t(k)] = DefaultKeyCommand(k);
-  const int32_t* table = gPaletteIcons.currentKeystrokeTable ? gPaletteIcons.currentKeystrokeTable() : nullptr;
-  return PrintQuickRefCard(table ? table : defaults.data());
-}
+int DoPrintQuickRefCard() { return PrintQuickRefCard(KeystrokeCommands); }

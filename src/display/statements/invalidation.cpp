@@ -47,11 +47,7 @@ void InvalidateAll(Notebook* nb) {
   for (int i = 0; i < ViewCount(nb); ++i) Invalidate(gDisplayHostServices.View(nb, i), nullptr);
 }
 
-oZone ViewZone(oGraphPort* view) {
-  oZone z = view->zone;
-  if (gDisplayHostServices.ViewZone) gDisplayHostServices.ViewZone(view, &z);
-  return z;
-}
+oZone ViewZone(oGraphPort* view) { return view->zone; }
 
 oDisplayPrefs* PrefsOf(Notebook* nb) {
   oDisplayPrefs* p = gDisplayHostServices.NotebookPrefs ? gDisplayHostServices.NotebookPrefs(nb) : nullptr;

@@ -96,12 +96,10 @@ void eInsertText(const char* text, long length) {
       // A lead byte at the very end has no partner: it is dropped.
       if (i + 1 >= length) break;
       const auto trail = static_cast<unsigned char>(text[++i]);
-      (gEditorServices.asianKeystroke ? gEditorServices.asianKeystroke
-                                      : ProcessAsianKeystroke)(static_cast<unsigned short>(byte << 8 | trail));
+      ProcessAsianKeystroke(static_cast<unsigned short>(byte << 8 | trail));
       continue;
     }
-    const int code = gEditorServices.translateChar ? gEditorServices.translateChar(byte) : byte;
-    (gEditorServices.userCommand ? gEditorServices.userCommand : eUserCommand)(code, 0);
+    eUserCommand(byte, 0);
   }
 }
 

@@ -71,7 +71,7 @@ void redrawLeaf(eExpr* node) {
 
 void PrePreModify(int undoKind) {
   if (kBulkMode) return;
-  (gEditorServices.undoSave ? gEditorServices.undoSave : eUndoSave)(undoKind);
+  eUndoSave(undoKind);
   eChanges = 0;
   eHiliteToggle();
   if (TheExprContext && eSelectionCount(TheExprContext) >= 4)

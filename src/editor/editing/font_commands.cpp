@@ -301,8 +301,7 @@ void SetExprPaneFont(void*, unsigned char onlyIfChanged) {
   lastPaneStyle = fsstypestyle;
   paneStyleKnown = true;
   if (fsstypestyle.size < 0 && fsstypestyle.size != kSizeUnspec) return;
-  if (std::strcmp(fsstypestyle.family, "*") == 0 || !fsstypestyle.family[0]) return;
-  if (gEditorServices.setKbdFont) gEditorServices.setKbdFont(fsstypestyle.family);
+  // The keyboard's script follows the input method on Linux, not the pane's font.
 }
 
 std::string FormatFontName(const tsts* style) {

@@ -27,7 +27,6 @@ std::string gAssertStr2 = ". The program will save your notebooks and quit.";
 constexpr const char* kAssertionTitle = "    !  !  !    ";
 
 [[noreturn]] void endProcess() {
-  if (gShellHooks.endProcess) gShellHooks.endProcess();
   std::fflush(stderr);
   std::_Exit(70);
 }

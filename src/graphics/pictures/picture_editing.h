@@ -16,19 +16,6 @@ struct oPictFrame {
   int16_t top = 0, left = 0, bottom = 0, right = 0;
 };
 
-// What the edit request carries ('misc'/'edit': 'data', '----', 'Uniq', 'Wher', 'Kick', 'From').
-struct oPictEditRequest {
-  uint32_t signature = 0;
-  const uint8_t* picture = nullptr;
-  size_t length = 0;
-  uint32_t requestId = 0;      // 'Uniq', and inside the 12-byte reference below
-  uint8_t reference[12] = {};  // '----': the request id, then zeros
-  oPictFrame frame;            // 'Wher'
-  const char* from = "Vandrell";
-};
-
-constexpr short kErrProgramNotRunning = -609;
-
 using oEditDoneProc = void (*)(void* argument);
 
 struct oOutstandingEdit {
@@ -44,9 +31,8 @@ extern std::vector<oOutstandingEdit> OutstandingEdits;
 
 // The signature of the program that made the picture, 0 when it names none.
 uint32_t oPictEditorSignature(const uint8_t* picture, size_t length);
-// Offers the picture for editing: 1 when a request was made, 0 when it was not (one request per
-// callback argument at a time; no tag; nothing can send). Errors of building, launching and the
-// second send are raised.
+// Offers the picture for editing: 1 when a request was made, 0 when it was not. No program is
+// addressed by a signature on Linux, so no request is made.
 int mSendPictForEditing(const std::vector<uint8_t>& picture, const oPictFrame& frame, mUFO* ufo,
                         oEditDoneProc callback, void* argument);
 // The outstanding request with that id, or null.

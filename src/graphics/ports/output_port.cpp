@@ -30,7 +30,6 @@ void EmbedStream::close() {
   if (closed) return;
   closed = true;
   bufferFull(0);
-  if (gPrintBackend.postScriptEnd) gPrintBackend.postScriptEnd();
   std::string().swap(buffer);
 }
 
@@ -42,7 +41,6 @@ oPostScriptPort* oOutputPort::newPostScriptPort(const oZone* zone, const oPoint*
   embed = new EmbedStream(this);
   mSetThePort(this);
   // The hand-off: the job learns the fonts of the page, then PostScript begins.
-  if (gPrintBackend.postScriptBegin) gPrintBackend.postScriptBegin();
   postscript = oNewPostScriptPort(embed, zone, origin, nullptr, resolution, rotation, 0, 1, 0);
   return postscript;
 }
@@ -63,10 +61,8 @@ void oOutputPort::closePostScriptPort() {
 
 void oOutputPort::startNonPostScript() {
   mSetThePort(this);
-  if (gPrintBackend.postScriptBegin) gPrintBackend.postScriptBegin();
 }
 
 void oOutputPort::endNonPostScript() {
   mSetThePort(this);
-  if (gPrintBackend.postScriptEnd) gPrintBackend.postScriptEnd();
 }

@@ -20,7 +20,6 @@
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/comments/plain_typing.h"
 #include "notebook/file/prefs.h"
 #include "notebook/file/record_fields.h"
@@ -547,7 +546,6 @@ void ReadOpening(WindowRecord* window) {
 }  // namespace
 
 void ShowNotebookMessage(short code, Obj** obj) {
-  if (gNotebookHostServices.ShowMessage) return gNotebookHostServices.ShowMessage(code, obj);
   if (obj) ErrorNObjDialog(code, obj);
   else oErrorDialog(code);
 }

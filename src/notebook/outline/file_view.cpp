@@ -17,7 +17,6 @@
 #include "notebook/file/notebook.h"
 #include "notebook/outline/notebook_commands.h"
 #include "notebook/notebook_display_services.h"
-#include "notebook/notebook_host_services.h"
 #include "notebook/outline/outline_view.h"
 #include "notebook/file/record_fields.h"
 #include "shell/loop/events.h"
@@ -299,15 +298,9 @@ bool FileView::saveUnderName(const std::string& path) {
 bool FileView::save() {
   if (notebook->locked) oError(kErrNotebookLocked);
   if (!untitled) return saveUnderName(file);
-  std::string path;
-  if (gNotebookHostServices.ChooseSavePath) {
-    if (!gNotebookHostServices.ChooseSavePath(file, &path)) return false;
-  } else {
-    oFilename chosen = oFilename::fromPath(file);
-    if (!oSaveFileDialog(oGetString(kSaveAsPrompt).c_str(), &chosen)) return false;
-    path = chosen.path();
-  }
-  return saveUnderName(path);
+  oFilename chosen = oFilename::fromPath(file);
+  if (!oSaveFileDialog(oGetString(kSaveAsPrompt).c_str(), &chosen)) return false;
+  return saveUnderName(chosen.path());
 }
 
 FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool untitled, Notebook* notebook) {

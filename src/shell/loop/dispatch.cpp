@@ -77,17 +77,14 @@ void keyEvent() {
   if (mCommandModifier && !mShiftModifier && !mOptionModifier) {
     short menu = 0, item = 0;
     const int key = static_cast<int>(mTheEvent.message & 0xFF);
-    if (gNeighbours.mMenuKey ? gNeighbours.mMenuKey(key, &menu, &item) : mMenuKey(key, &menu, &item)) {
+    if (mMenuKey(key, &menu, &item)) {
       if (gNeighbours.genMenu) gNeighbours.genMenu(menu, item);
       mAdjustCursor();
       return;
     }
   }
   if (!oActiveWindow) return;
-  if (gNeighbours.mKeyboardEvent)
-    gNeighbours.mKeyboardEvent(oActiveWindow, mTheEvent.message, mTheEvent.modifiers);
-  else
-    mKeyboardEvent(oActiveWindow, mTheEvent.message, mTheEvent.modifiers);
+  mKeyboardEvent(oActiveWindow, mTheEvent.message, mTheEvent.modifiers);
   mAdjustCursor();
   mObscureCursor();
 }

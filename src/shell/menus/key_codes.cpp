@@ -227,7 +227,6 @@ const std::array<std::string, 256>& mastertab() {
 
 bool keypadCharacter(int ch) { return ch != 0 && std::strchr(" !0123456789=/*+-.", ch) != nullptr; }
 
-bool (*gFirstOfTwoBytes)(unsigned char) = nullptr;
 unsigned char gPendingFirstByte = 0;
 std::string gKeyboardFont;
 
@@ -394,8 +393,6 @@ std::string oDepictKeystroke(int code) {
   }
 }
 
-void mSetTwoByteClassifier(bool (*firstOfTwo)(unsigned char)) { gFirstOfTwoBytes = firstOfTwo; }
-
 void mKeyboardEvent(oWindow* active, long message, unsigned short modifiers) {
   const auto byte = static_cast<unsigned char>(message & 0xFF);
   if (gPendingFirstByte) {
@@ -405,7 +402,7 @@ void mKeyboardEvent(oWindow* active, long message, unsigned short modifiers) {
     return;
   }
   const bool firstOfTwo = ((message >> 8) & 0xFF) == kTwoByteLeadKey ||
-                          (gFirstOfTwoBytes ? gFirstOfTwoBytes(byte) : oFirstAsianByte(static_cast<char>(byte)));
+                          oFirstAsianByte(static_cast<char>(byte));
   if (firstOfTwo) {
     gPendingFirstByte = byte;
     return;

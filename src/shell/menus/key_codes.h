@@ -82,8 +82,6 @@ void mKeyboardEvent(oWindow* active, long message, unsigned short modifiers);
 // The virtual key of a key event that carries the lead byte of a two-byte character from an
 // input method (no key of the keyboard has it).
 constexpr int kTwoByteLeadKey = 0x7F;
-// Which bytes begin a two-byte character (null: the fonts' answer); for other scripts and tests.
-void mSetTwoByteClassifier(bool (*firstOfTwo)(unsigned char));
 // Forgets a pending first byte.
 void mResetKeyboard();
 // The keyboard script follows the font under the caret; one script here, so this only remembers it.
