@@ -60,9 +60,6 @@ struct oDragServices {
   // Opens or closes the outline of the selected statements at pt (null hook: nothing).
   // Filled by InstallNotebookServices (notebook/install.cpp).
   void (*DoOutline)(oPoint* pt) = nullptr;
-  // The Simplify command on the selection (null hook: nothing).
-  // Filled by InstallDragTracking (display/window/drag_tracking.cpp).
-  void (*DoSimplify)() = nullptr;
 };
 
 extern oDragServices gDragServices;
