@@ -110,7 +110,7 @@ constexpr NodeKind kKinds[] = {
 constexpr std::array<int8_t, kObjTypeCount> BuildIndex() {
   std::array<int8_t, kObjTypeCount> index{};
   index.fill(-1);
-  for (size_t i = 0; i < std::size(kKinds); ++i) {
+  for (std::size_t i = 0; i < std::size(kKinds); ++i) {
     const unsigned char type = static_cast<unsigned char>(kKinds[i].type);
     if (type < kFirstObjType || type > kLastObjType || index[type - kFirstObjType] >= 0) throw "bad node kind";
     index[type - kFirstObjType] = static_cast<int8_t>(i);

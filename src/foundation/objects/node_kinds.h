@@ -2,8 +2,8 @@
 // tables that must have a handler of their own for it.
 //
 // A node's kind is its type character (`(*h)->type`). This is the one place that says what each
-// character means; the flag tables `ObjMap` and `xObjMap` (obj.h) and the per-operation tables of
-// every layer must agree with it, and tests check that they do.
+// character means; the arity bits of `ObjMap` (obj.h) and the per-operation tables of every layer
+// must agree with it, and tests check that they do.
 #pragma once
 
 #include <cstdint>
