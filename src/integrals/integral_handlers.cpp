@@ -19,8 +19,6 @@
 #include "integrals/integrate.h"
 #include "integrals/node_type.h"
 
-constinit ObjMsgTable<void(Obj**, Obj**, Obj***)> IntegralMsg("IntegralMsg", nullptr);
-
 namespace {
 
 // The last integrand reported as illegal, so that its alert is not repeated.
@@ -32,7 +30,15 @@ Obj** WithArbitraryConstant(Obj** r) { return AutoCasingMode ? nPlus(r, NewArbit
 // be negative (x^2 + 1).
 Obj** LnOfMagnitude(Obj** v) { return nFcall(kPredefLn, KnownNonNegative(v) ? v : nAbs(v)); }
 
+// Types without a handler of their own (lists, lone summation operators, products over ranges,
+// ...) stay unevaluated.
 void inOther(Obj** var, Obj** f, Obj*** result) { *result = cantdoit(var, f); }
+
+}  // namespace
+
+constinit ObjMsgTable<void(Obj**, Obj**, Obj***)> IntegralMsg("IntegralMsg", inOther);
+
+namespace {
 
 void inAdd(Obj** var, Obj** f, Obj*** result) {
   OwnedObj v{var}, g{f};
@@ -322,10 +328,7 @@ void inIllegal(Obj** var, Obj** f, Obj*** result) {
   *result = cantdoit(v.release(), g.release());
 }
 
-// Types without a handler of their own (lists, lone summation operators, products over ranges,
-// ...) stay unevaluated.
 [[maybe_unused]] const bool registered = [] {
-  for (int t = 32; t < 127; ++t) IntegralMsg.Register(static_cast<unsigned char>(t), inOther);
   IntegralMsg.Register('+', inAdd);
   IntegralMsg.Register('-', inSub);
   IntegralMsg.Register('*', inMult);

@@ -1,21 +1,13 @@
 // After the program's start-up (offscreen, no documents), the service slots still empty are
 // exactly those of empty_slots.txt, each waiting for work named there. A slot filled or emptied
 // changes that list in the same commit.
-#include <QApplication>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
-#include "platform/qt_clipboard.h"
-#include "platform/qt_dialog.h"
-#include "platform/qt_shell.h"
-#include "shell/files/file_names.h"
-#include "shell/loop/main_loop.h"
+#include "app/started_program.h"
 
 std::vector<std::string> EmptyServiceSlots();
 
@@ -65,28 +57,7 @@ std::set<std::string> expectedEmpty() {
 }  // namespace
 
 TEST(StartUp, LeavesEmptyOnlyTheSlotsThatWaitForNamedWork) {
-  // A fresh home: no preferences, catalogue or notebooks of the person running the tests.
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvanta_empty_slots_home";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-  static int argc = 1;
-  static char name[] = "orvanta";
-  static char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-
-  mQtPlatform platform;
-  mInstallPlatform(&platform);
-  mQtDialogHost dialogs;
-  oSetDialogHost(&dialogs);
-  mQtClipboard clipboard;
-  oSetClipboardHost(&clipboard);
-  oResourcesFolder = ORVANTA_RESOURCE_DIR;
-  InstallServices();
-  mStartUp({});
-
+  const StartedProgram program("orvanta_empty_slots_home");
   const std::vector<std::string> empty = EmptyServiceSlots();
   const std::set<std::string> expected = expectedEmpty();
   for (const std::string& slot : empty)
@@ -94,9 +65,4 @@ TEST(StartUp, LeavesEmptyOnlyTheSlotsThatWaitForNamedWork) {
   const std::set<std::string> found(empty.begin(), empty.end());
   for (const std::string& slot : expected)
     EXPECT_TRUE(found.count(slot)) << slot << " is filled at start-up: take it out of empty_slots.txt";
-
-  oSetClipboardHost(nullptr);
-  oSetDialogHost(nullptr);
-  mInstallPlatform(nullptr);
-  std::filesystem::remove_all(home);
 }

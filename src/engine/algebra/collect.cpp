@@ -337,7 +337,11 @@ Obj** coEvalAt(Obj** e) {
 
 Obj** coOther(Obj** e) { return e; }
 
+}  // namespace
+
 constinit ObjMsgTable<Obj**(Obj**)> CollectMsg("UnCollect", coOther);
+
+namespace {
 
 const bool kCollectHandlersRegistered = [] {
   CollectMsg.Register("+-m", coAdd);

@@ -4,6 +4,9 @@
 
 #include "foundation/objects/obj.h"
 
+// The collect handlers by node type; the default leaves the node as it is.
+extern ObjMsgTable<Obj**(Obj**)> CollectMsg;
+
 // Worker of step id 6; consumes expr.
 Obj** Collect(Obj** expr);
 void DoCollect();

@@ -587,7 +587,11 @@ Obj** exNum(Obj** e) {
 
 Obj** exIndex(Obj** e) { return exOther(e); }
 
+}  // namespace
+
 constinit ObjMsgTable<Obj**(Obj**)> ExpandMsg("UnExpand", exOther);
+
+namespace {
 
 const bool kExpandHandlersRegistered = [] {
   ExpandMsg.Register('*', exMult);

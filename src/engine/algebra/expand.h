@@ -7,6 +7,9 @@
 
 #include "foundation/objects/obj.h"
 
+// The expansion handlers by node type (one level); the default expands the operands only.
+extern ObjMsgTable<Obj**(Obj**)> ExpandMsg;
+
 // Whether handlers expand their operands first.
 extern uint8_t ExpandRecursive;
 // ExpandOne calls since the last full expansion began.

@@ -30,7 +30,11 @@ using Handler = void (*)(OwnedObj& D, OwnedObj& f, Obj*** result);
 
 void dvOther(OwnedObj& D, OwnedObj& f, Obj*** result);
 
+}  // namespace
+
 constinit ObjMsgTable<void(OwnedObj&, OwnedObj&, Obj***)> DerivativeMsg("UnDeriv", dvOther);
+
+namespace {
 
 constexpr int kBesselJ = 48, kBesselY = 49, kBesselK = 51;  // BesselI (50) lies between them
 

@@ -2,7 +2,12 @@
 // handler per node type, and the numeric partial derivative by a central difference.
 #pragma once
 
-struct Obj;
+#include "foundation/objects/obj.h"
+
+struct OwnedObj;
+
+// The derivative handlers by node type: D and f owned by the handler until it builds its result.
+extern ObjMsgTable<void(OwnedObj&, OwnedObj&, Obj***)> DerivativeMsg;
 
 enum : short {
   // The variable of a partial derivative is not a declared scalar variable.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/objects/memory.h"
+#include "foundation/objects/node_kinds.h"
 
 // GCC says AddressSanitizer is on by __SANITIZE_ADDRESS__, clang by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -202,9 +203,9 @@ constinit const std::array<unsigned char, 96> xObjMap = BuildMap(kXObjMapRows);
 // ---- Type predicates ----
 bool IsProp(Obj** h) { return TypeOf(h) >= 'A' && TypeOf(h) <= 'Z'; }
 bool IsTheory(Obj** h) { return (ObjMapBits(TypeOf(h)) & kMapContainer) != 0; }
-bool IsGraph(Obj** h) { return TypeOf(h) == 'G' || TypeOf(h) == 'Z'; }
-bool IsEquation(Obj** h) { return TypeOf(h) == 'A' || TypeOf(h) == 'C'; }
-bool HasContings(Obj** h) { return TypeOf(h) == 'C' || IsGraph(h); }
+bool IsGraph(Obj** h) { return TypeOf(h) == kNodeGraph || TypeOf(h) == kNodeGraph3D; }
+bool IsEquation(Obj** h) { return TypeOf(h) == kNodeAssumption || TypeOf(h) == kNodeConclusion; }
+bool HasContings(Obj** h) { return TypeOf(h) == kNodeConclusion || IsGraph(h); }
 bool IsBin(Obj** h) { return (ObjMapBits(TypeOf(h)) & kMapBinary) != 0; }
 bool IsUnary(Obj** h) { return IsUnaryType(TypeOf(h)); }
 bool IsUnaryType(unsigned char type) { return (ObjMapBits(type) & kMapUnary) != 0; }
@@ -219,18 +220,19 @@ bool IsCached(Obj** h) { return (xObjMapBits(TypeOf(h)) & kXMapCachedImage) != 0
 // ---- Slot layout ----
 int FirstSubObj(Obj** h) {
   switch (TypeOf(h)) {
-    case 'D': case 'F': case 'L': case 'O': case 'R': case 'S': case 'X': case 'Y':  // plot cache
-    case 'T':                                                                        // knowledge
+    case kNodeSurfacePlot: case kNodeFieldPlot: case kNodeCurvePlot: case kNodeContourPlot:
+    case kNodeGrid: case kNodeScatterPlot: case kNodeAxis: case kNodeTagPlot:  // plot cache
+    case kNodeTheory:                                                          // knowledge
       return 1;
-    case 'M': return 2;   // knowledge, notebook
-    case 'G': return 71;  // knowledge, contingencies, graph settings
-    case 'Z': return 96;
+    case kNodeMainTheory: return 2;  // knowledge, notebook
+    case kNodeGraph: return 71;      // knowledge, contingencies, graph settings
+    case kNodeGraph3D: return 96;
     default: return 0;
   }
 }
 
 int NNewSubObjs(unsigned char type) {
-  if (type == 'x') return 4;
+  if (type == kNodePiProduct) return 4;
   const unsigned char bits = ObjMapBits(type);
   if (bits & kMapUnary) return 1;
   if (bits & kMapBinary) return 2;

@@ -23,7 +23,7 @@ union ObjSlot {
 };
 
 struct Obj {
-  uint8_t type;    // type character, 32..126
+  uint8_t type;    // type character, 32..126: its kind (node_kinds.h)
   uint8_t level;   // outline level of a statement; 255 = same row as the statement before
   uint16_t flags;  // kObj... bits below
   oZone zone;      // layout box (left and top relative to the parent)
