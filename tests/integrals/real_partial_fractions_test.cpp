@@ -97,10 +97,11 @@ TEST_F(RealFractions, IrreducibleQuadraticsGiveLogarithmsAndArctangents) {
   EXPECT_GT(goAhead.asked, 0);
 }
 
-// Expand on a quotient keeps real quadratic denominators whole.
+// Expand on a simplified quotient keeps real quadratic denominators whole; four factors ask first.
 TEST_F(RealFractions, ExpandKeepsRealQuadratics) {
-  for (const char* text : {"1/((x^2 + 1)*(x^2 + 4))", "x/((x - 1)*(x^2 + 1))", "1/((x^3 + 1)*(x - 2))"}) {
-    OwnedObj f{Typed(text)};
+  for (const char* text : {"1/((x^2 + 1)*(x^2 + 4))", "x/((x - 1)*(x^2 + 1))", "(x^3 + 2)/((x^2 + 1)^2*(x - 1))",
+                           "1/((x - 1)*(x + 2)*(x^2 + 1)*(x^2 + 3))"}) {
+    OwnedObj f{DoAutoSimplify(Typed(text))};
     Obj** r = nullptr;
     ASSERT_EQ(oCatchError([&] { r = DoAutoSimplify(ExpandFully(DupObj(f.h))); }), 0) << text;
     OwnedObj expanded{r};
@@ -108,6 +109,7 @@ TEST_F(RealFractions, ExpandKeepsRealQuadratics) {
     EXPECT_FALSE(LogOfNonReal(r, true)) << text << ": " << Show(r);  // no i anywhere
     EXPECT_TRUE(SameValue(r, f.h)) << text << ": " << Show(r);
   }
+  EXPECT_EQ(goAhead.asked, 1);
 }
 
 // Generated rational functions with irreducible quadratic factors and their squares, typed
@@ -131,7 +133,7 @@ TEST_F(RealFractions, GeneratedQuotientsDifferentiateBack) {
       OwnedObj answer{w.answer};
       if (w.answer && LogOfNonReal(w.answer) && ++logs < 10) ADD_FAILURE() << text << " gave " << Show(w.answer);
     }
-    Check(f, &tally, at, 1e-9);
+    Check(f, &tally, at, 1e-10);
   }
   std::printf("%d solved, %d unevaluated, %d questions answered\n", tally.solved, tally.unevaluated, goAhead.asked);
   for (const std::string& w : tally.wrong) ADD_FAILURE() << w;

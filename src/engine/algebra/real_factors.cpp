@@ -59,6 +59,7 @@ bool Holds(Obj** h, bool (*test)(Obj**)) {
   return false;
 }
 
+bool IsDecimal(Obj** h) { return Type(h) == 'r'; }
 bool IsDecimalOrI(Obj** h) { return Type(h) == 'r' || PredefID(h) == kPredefI; }
 
 // Whether h holds i or a decimal number: written so, a root is no better than its value.
@@ -107,14 +108,56 @@ Obj** RootOf(Obj** base) {
 
 Obj** Powered(Obj** base, int m) { return m == 1 ? base : nPower(base, NewInt(m)); }
 
+// A fraction of small denominator within 1e-7 of v, or null: a candidate, to be checked.
+Obj** NearFraction(double v) {
+  for (int d = 1; d <= 64; ++d) {
+    const double n = std::round(v * d);
+    if (std::fabs(n) < 1e9 && std::fabs(n / d - v) <= 1e-7 * (1 + std::fabs(v)))
+      return Simplify(nDiv(NewInt(static_cast<int32_t>(n)), NewInt(d)));
+  }
+  return nullptr;
+}
+
+// Whether factor^m (simplified, not consumed) divides the exact polynomial form (null: none).
+bool Divides(Obj** exact, Obj** factor, int m) {
+  if (!exact) return false;
+  Obj** d = FormPoly(nOne());
+  for (int k = 0; k < m; ++k) d = MultPoly(d, FormPoly(DupObj(factor)));
+  Obj** q = nullptr;
+  Obj** r = nullptr;
+  DividePoly(DupObj(exact), d, &q, &r);
+  OwnedObj oq{q}, orr{r};
+  return IsZeroPoly(r);
+}
+
+// x^2 + p·x + q (consumed) simplified, or x - r when p is null.
+Obj** FactorOf(Obj** p, Obj** q) {
+  Obj** x = PolynomialVar;
+  if (!p) return Simplify(nMinus(DupObj(x), q));
+  return Simplify(nPlus(nSquare(DupObj(x)), nTimes(p, DupObj(x)), q));
+}
+
+// The factor with nearby fractions for the coefficients pq (p null for a linear one) when its
+// m-th power divides the exact polynomial: a root known only numerically may still be rational,
+// or a repeated quadratic's roots rational surds, and its factor is then exact; else null.
+Obj** CheckedFactor(Obj** exact, const double* pq, bool linear, int m) {
+  if (!exact) return nullptr;
+  OwnedObj p{linear ? static_cast<Obj**>(nullptr) : NearFraction(pq[0])}, q{NearFraction(pq[1])};
+  if (!q.h || (!linear && !p.h)) return nullptr;
+  OwnedObj f{FactorOf(p.release(), q.release())};
+  return Divides(exact, f.h, m) ? f.release() : nullptr;
+}
+
 // x - r with r written from its value.
-Obj** LinearFactor(cx r, double scale) {
-  return SimpOne(nMinus(DupObj(PolynomialVar), Written(r.re, scale)));
+Obj** LinearFactor(cx r, double scale, Obj** exact, int m) {
+  const double pq[2] = {0, r.re};
+  if (Obj** f = CheckedFactor(exact, pq, true, m)) return f;
+  return FactorOf(nullptr, Written(r.re, scale));
 }
 
 // x² + p·x + q from the roots r, s: their exact sum and product where those are real and agree
 // with the values, else the values written out.
-Obj** QuadraticFactor(Obj** r, Obj** s, cx value, double scale) {
+Obj** QuadraticFactor(Obj** r, Obj** s, cx value, double scale, Obj** exactPoly, int m) {
   const double p = -2 * value.re, q = value.re * value.re + value.im * value.im;
   const auto exact = [](Obj** e, double want) -> Obj** {
     Obj** h = Simplify(Simplify(ExpandFully(e)));
@@ -123,16 +166,17 @@ Obj** QuadraticFactor(Obj** r, Obj** s, cx value, double scale) {
     DisposeObj(h);
     return nullptr;
   };
-  Obj** P = r && s ? exact(nNegate(nPlus(DupObj(r), DupObj(s))), p) : nullptr;
-  if (!P) P = Written(p, scale);
-  Obj** Q = r && s ? exact(nTimes(DupObj(r), DupObj(s)), q) : nullptr;
-  if (!Q) Q = Written(q, scale * scale);
-  Obj** x = PolynomialVar;
-  return Simplify(nPlus(nSquare(DupObj(x)), nTimes(P, DupObj(x)), Q));
+  OwnedObj P{r && s ? exact(nNegate(nPlus(DupObj(r), DupObj(s))), p) : nullptr};
+  OwnedObj Q{r && s ? exact(nTimes(DupObj(r), DupObj(s)), q) : nullptr};
+  if (P.h && Q.h) return FactorOf(P.release(), Q.release());
+  const double pq[2] = {p, q};
+  if (Obj** f = CheckedFactor(exactPoly, pq, false, m)) return f;
+  if (!P.h) P.h = Written(p, scale);
+  if (!Q.h) Q.h = Written(q, scale * scale);
+  return FactorOf(P.release(), Q.release());
 }
 
-// Roots polished against the whole polynomial a (Laguerre's method keeps an estimate that
-// does not improve).
+// z polished against the polynomial a; z itself when Laguerre's method does not settle near it.
 cx Polished(const std::vector<cx>& a, cx z) {
   cx polished = z;
   if (Laguerre(a.data(), static_cast<int>(a.size()) - 1, &polished, 1e-15, true) &&
@@ -173,7 +217,7 @@ void MergeClusters(std::vector<Root>& roots, const std::vector<cx>& a) {
 }
 
 // The product's factors rebuilt over the reals; false when a non-real root has no partner.
-bool Rebuild(Obj** product, const std::vector<cx>& a, Obj** out) {
+bool Rebuild(Obj** product, const std::vector<cx>& a, Obj** exact, Obj** out) {
   double scale = 0;
   for (const cx& c : a) scale = std::max(scale, cAbs(c) / cAbs(a.back()));
   scale = 1 + std::pow(scale, 1.0 / std::max<size_t>(1, a.size() - 1));
@@ -196,9 +240,10 @@ bool Rebuild(Obj** product, const std::vector<cx>& a, Obj** out) {
     const double size = cAbs(r.value);
     if (std::fabs(r.value.im) <= kRealRoot * (1 + size)) {
       int m = 1;
-      OwnedObj exact{RootOf(BaseOf(r.factor, &m))};
-      const bool rewrite = Inexact(exact.h) || m != r.multiplicity;
-      InsertObj(out, (*out)->count, rewrite ? Powered(LinearFactor(r.value, scale), r.multiplicity) : DupObj(r.factor));
+      OwnedObj written{RootOf(BaseOf(r.factor, &m))};
+      const bool rewrite = Inexact(written.h) || m != r.multiplicity;
+      InsertObj(out, (*out)->count,
+                rewrite ? Powered(LinearFactor(r.value, scale, exact, r.multiplicity), r.multiplicity) : DupObj(r.factor));
       continue;
     }
     if (r.paired) continue;
@@ -214,7 +259,7 @@ bool Rebuild(Obj** product, const std::vector<cx>& a, Obj** out) {
     int m = 1;
     OwnedObj ro{RootOf(BaseOf(r.factor, &m))}, so{RootOf(BaseOf(partner->factor, &m))};
     const cx mean{(r.value.re + partner->value.re) / 2, (std::fabs(r.value.im) + std::fabs(partner->value.im)) / 2};
-    InsertObj(out, (*out)->count, Powered(QuadraticFactor(ro.h, so.h, mean, scale), r.multiplicity));
+    InsertObj(out, (*out)->count, Powered(QuadraticFactor(ro.h, so.h, mean, scale, exact, r.multiplicity), r.multiplicity));
   }
   return true;
 }
@@ -225,15 +270,15 @@ Obj** RealFactorPoly(Obj** expr) {
   OwnedObj owned{expr};
   if (!PolynomialVar) return FactorPoly(owned.release());
   std::vector<cx> a;
-  {
-    Obj** form = FormPoly(DupObj(expr));
-    OwnedObj f{form};
-    while ((*form)->count > 1 && IsZero(PolyCoef(form, (*form)->count - 1))) DeleteObj(form, (*form)->count - 1, (*form)->count);
-    if (!NumericCoefficients(form, &a) || cAbs(a.back()) == 0) return FactorPoly(owned.release());
-  }
+  OwnedObj form{FormPoly(DupObj(expr))};
+  while ((*form.h)->count > 1 && IsZero(PolyCoef(form.h, (*form.h)->count - 1)))
+    DeleteObj(form.h, (*form.h)->count - 1, (*form.h)->count);
+  if (!NumericCoefficients(form.h, &a) || cAbs(a.back()) == 0) return FactorPoly(owned.release());
+  // Exact coefficients allow checking a candidate factor by exact division.
+  if (Holds(expr, IsDecimal)) DisposeObj(form.release());
   OwnedObj factored{FactorPoly(owned.release())};
   if (Type(factored.h) != '*') return factored.release();
   OwnedObj out{NewNary('*', 0)};
-  if (!Rebuild(factored.h, a, out.h)) return nullptr;
+  if (!Rebuild(factored.h, a, form.h, out.h)) return nullptr;
   return SmoothObj(out.release());
 }
