@@ -4,7 +4,6 @@
 
 #include "engine/rules/algebraic_class.h"
 #include "engine/algebra/expand.h"
-#include "engine/algebra/factor_poly.h"
 #include "engine/conclusions/modes.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/algebra/polynomials.h"
@@ -157,8 +156,8 @@ int LeftoverDegree(Obj** product, Obj** x) {
   return (*form.h)->count - 1;
 }
 
-// ∫ dx / Q^k for Q = a·x² + b·x + c with disc = 4ac − b² > 0 (none consumed; value its value): the arctangent for
-// k = 1, else the reduction
+// ∫ dx / Q^k for Q = a·x² + b·x + c with disc = 4ac − b² > 0 (none consumed; value: disc's
+// value): the arctangent for k = 1, else the reduction
 //   ∫ dx/Q^k = (2ax + b) / ((k − 1)·disc·Q^(k−1)) + 2a(2k − 3) / ((k − 1)·disc) · ∫ dx/Q^(k−1).
 Obj** ReciprocalPowerIntegral(Obj** x, Obj** a, Obj** b, Obj** c, Obj** disc, double value, int k) {
   const auto slope = [&] { return nPlus(nTimes(nTwo(), DupObj(a), DupObj(x)), DupObj(b)); };

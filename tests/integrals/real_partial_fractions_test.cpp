@@ -37,17 +37,17 @@ class RealFractions : public EndToEnd {
   void SetUp() override {
     EndToEnd::SetUp();
     for (int k = 0; k < 4; ++k) {
-      saved_[k] = *kAnswers[k];
+      remembered_[k] = *kAnswers[k];
       *kAnswers[k] = 0;
     }
   }
   void TearDown() override {
-    for (int k = 0; k < 4; ++k) *kAnswers[k] = saved_[k];
+    for (int k = 0; k < 4; ++k) *kAnswers[k] = remembered_[k];
     EXPECT_EQ(goAhead.problems, "");
     EndToEnd::TearDown();
   }
   static inline uint8_t* const kAnswers[4] = {&ExpandBigThings, &AlwaysPartialFractions, &UseCubicFormula, &UseQuarticFormula};
-  uint8_t saved_[4] = {};
+  uint8_t remembered_[4] = {};
   GoAheadHost goAhead;
   DialogHostScope answering{&goAhead};
 
