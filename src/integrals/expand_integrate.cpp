@@ -4,10 +4,10 @@
 
 #include "engine/rules/algebraic_class.h"
 #include "engine/algebra/expand.h"
-#include "engine/algebra/factor_poly.h"
 #include "engine/conclusions/modes.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/algebra/polynomials.h"
+#include "engine/algebra/real_factors.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
@@ -35,6 +35,22 @@ Obj** PlusUnlessZero(Obj** a, Obj** b) {
     return b;
   }
   return nPlus(a, b);
+}
+
+// Whether h holds a decimal number.
+bool HasDecimal(Obj** h) {
+  if (Type(h) == 'r') return true;
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && HasDecimal(SubObj(h, i))) return true;
+  return false;
+}
+
+// √disc (disc not consumed) with value its value: a decimal when disc holds one, since the
+// simplifier would guess an exact form for the root of a decimal that is only near it.
+Obj** RootOfDiscriminant(Obj** disc, double value, bool known) {
+  if (known && HasDecimal(disc)) return NewReal(std::sqrt(std::fabs(value)));
+  return SimpOne(nSqrt(DupObj(disc)));
 }
 
 // 4ac - b² as a number; false when it cannot be evaluated.
@@ -67,8 +83,9 @@ Obj** integratequadradic(Obj** var, Obj** remainder, Obj** denominator) {
     term = nNegate(nDiv(q.release(), nPlus(nTimes(DupObj(a.h), DupObj(var)), nDiv(DupObj(b.h), nTwo()))));
   } else {
     const bool negative = known && d < 0;
-    Obj** disc = nPlus(nTimes(NewInt(4), DupObj(a.h), DupObj(c.h)), nNegate(nPower(DupObj(b.h), nTwo())));
-    OwnedObj s{SimpOne(nSqrt(negative ? nNegate(disc) : disc))};
+    OwnedObj disc{nPlus(nTimes(NewInt(4), DupObj(a.h), DupObj(c.h)), nNegate(nPower(DupObj(b.h), nTwo())))};
+    if (negative) disc.h = nNegate(disc.release());
+    OwnedObj s{RootOfDiscriminant(disc.h, d, known)};
     Obj** inner = nDiv(nPlus(nTimes(nTwo(), DupObj(a.h), DupObj(var)), DupObj(b.h)), DupObj(s.h));
     Obj** call = nFcall(negative ? kPredefArtanh : kPredefArctan, inner);
     term = nTimes(nDiv(nTwo(), s.release()), q.release(), call);
@@ -131,9 +148,88 @@ Obj** SplitWholeRoots(Obj** x, Obj** d, Obj*** scale) {
   return SmoothObj(product.release());
 }
 
+// The degree in x of the last factor of SplitWholeRoots' product (what no whole root took).
+int LeftoverDegree(Obj** product, Obj** x) {
+  Obj** last = Type(product) == '*' ? SubObj(product, (*product)->count - 1) : product;
+  if (Type(last) == '^' || IsConstant(last, x)) return 1;
+  OwnedObj form{FormPoly(DupObj(last))};
+  return (*form.h)->count - 1;
+}
+
+// ∫ dx / Q^k for Q = a·x² + b·x + c with disc = 4ac − b² > 0 (none consumed; value: disc's
+// value): the arctangent for k = 1, else the reduction
+//   ∫ dx/Q^k = (2ax + b) / ((k − 1)·disc·Q^(k−1)) + 2a(2k − 3) / ((k − 1)·disc) · ∫ dx/Q^(k−1).
+Obj** ReciprocalPowerIntegral(Obj** x, Obj** a, Obj** b, Obj** c, Obj** disc, double value, int k) {
+  const auto slope = [&] { return nPlus(nTimes(nTwo(), DupObj(a), DupObj(x)), DupObj(b)); };
+  if (k == 1) {
+    Obj** root = RootOfDiscriminant(disc, value, true);
+    return nTimes(nDiv(nTwo(), DupObj(root)), nFcall(kPredefArctan, nDiv(slope(), root)));
+  }
+  Obj** quadratic = nPlus(nTimes(DupObj(a), nPower(DupObj(x), nTwo())), nTimes(DupObj(b), DupObj(x)), DupObj(c));
+  Obj** first = nDiv(slope(), nTimes(NewInt(k - 1), DupObj(disc), nPower(quadratic, NewInt(k - 1))));
+  Obj** weight = nDiv(nTimes(nTwo(), DupObj(a), NewInt(2 * k - 3)), nTimes(NewInt(k - 1), DupObj(disc)));
+  return nPlus(first, nTimes(weight, ReciprocalPowerIntegral(x, a, b, c, disc, value, k - 1)));
+}
+
+// ∫ (p·x + q) / Q^k for the irreducible quadratic form Q and k >= 2 (forms not consumed):
+// p/(2a) · ∫ Q'/Q^k + (q − p·b/(2a)) · ∫ dx/Q^k, the first −1/((k − 1)·Q^(k−1)).
+Obj** QuadraticPowerIntegral(Obj** x, Obj** numerator, Obj** quadratic, Obj** disc, double value, int k) {
+  OwnedObj a{Coef(quadratic, 2)}, b{Coef(quadratic, 1)}, c{Coef(quadratic, 0)};
+  OwnedObj p{Coef(numerator, 1)}, q{Coef(numerator, 0)};
+  Obj** half = nDiv(DupObj(p.h), nTimes(nTwo(), DupObj(a.h)));
+  Obj** shifted = nMinus(DupObj(q.h), nTimes(DupObj(half), DupObj(b.h)));
+  Obj** Q = CleanupPoly(DupObj(quadratic));
+  Obj** logPart = nNegate(nDiv(half, nTimes(NewInt(k - 1), nPower(Q, NewInt(k - 1)))));
+  return nPlus(logPart, nTimes(shifted, ReciprocalPowerIntegral(x, a.h, b.h, c.h, disc, value, k)));
+}
+
+// ∫ term for one term numerator / base^k of a decomposition (consumed): a linear base to a
+// logarithm or a power, an irreducible quadratic base to a logarithm and arctangents; anything
+// else through the integrator.
+Obj** IntegrateFraction(Obj** x, Obj** term) {
+  OwnedObj owned{term};
+  if (Type(term) != '/') return Integrate(DupObj(x), SimpOne(owned.release()));
+  Obj** over = SubObj(term, 1);
+  int k = 1;
+  Obj** base = over;
+  if (Type(over) == '^' && Type(SubObj(over, 1)) == 'i') {
+    k = static_cast<int32_t>(ObjInt(SubObj(over, 1)));
+    base = SubObj(over, 0);
+  }
+  OwnedObj form{FormPoly(DupObj(base))}, top{FormPoly(DupObj(SubObj(term, 0)))};
+  const int degree = (*form.h)->count - 1;
+  if (IsZeroPoly(top.h)) return nZero();
+  double disc = 0;
+  OwnedObj a{Coef(form.h, 2)}, b{Coef(form.h, 1)}, c{Coef(form.h, 0)};
+  const bool irreducible = degree == 2 && (*top.h)->count <= 2 && Discriminant(a.h, b.h, c.h, &disc) && disc > 0;
+  if (irreducible && k == 1) return integratequadradic(DupObj(x), top.release(), form.release());
+  if (irreducible) {
+    OwnedObj d{SimpOne(nPlus(nTimes(NewInt(4), DupObj(a.h), DupObj(c.h)), nNegate(nPower(DupObj(b.h), nTwo()))))};
+    return QuadraticPowerIntegral(x, top.h, form.h, d.h, disc, k);
+  }
+  if (degree == 1 && k > 1 && (*top.h)->count <= 1) {
+    // ∫ q/(a·x + b)^k = −q / (a·(k − 1)·(a·x + b)^(k−1)).
+    Obj** q = Coef(top.h, 0);
+    Obj** lead = Coef(form.h, 1);
+    return nNegate(nDiv(q, nTimes(lead, NewInt(k - 1), nPower(CleanupPoly(form.release()), NewInt(k - 1)))));
+  }
+  return Integrate(DupObj(x), SimpOne(owned.release()));
+}
+
+// ∫ of a decomposition from PartialFractions (a sum of numerator / base^k, consumed), term by term.
+Obj** IntegrateFractions(Obj** x, Obj** fractions) {
+  OwnedObj owned{fractions};
+  if (Type(fractions) != '+') return IntegrateFraction(x, owned.release());
+  Obj** sum = NewNary('+', 0);
+  OwnedObj result{sum};
+  for (int i = 0; i < (*fractions)->count; ++i) InsertObj(sum, i, IntegrateFraction(x, TakeObj(fractions, i)));
+  return SimpOne(result.release());
+}
+
 // The integral of the proper fraction n / d (forms, not consumed) through partial fractions over the
 // factors the user typed (typed: the denominator as a product or power, not consumed, or null),
-// else over d's whole-number roots, else over d's factors from Factor; null when none gives them.
+// else over d's whole-number roots when at most a quadratic is left, else over d's real factors
+// (linear and irreducible quadratic); null when none gives them.
 Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
   OwnedObj top{CleanupPoly(DupObj(n))};
   OwnedObj over{typed && (Type(typed) == '*' || Type(typed) == '^') ? DupObj(typed) : nullptr};
@@ -143,6 +239,7 @@ Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
     Obj** scale = nullptr;
     DisposeObj(over.release());
     over.h = SplitWholeRoots(x, d, &scale);
+    if (over.h && LeftoverDegree(over.h, x) > 2) DisposeObj(over.release());
     if (over.h && scale) top.h = Simplify(nDiv(top.release(), scale));
     else DisposeObj(scale);
     fractions = over.h ? PartialFractions(top.h, over.h) : nullptr;
@@ -151,7 +248,9 @@ Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
     DisposeObj(top.release());
     top.h = CleanupPoly(DupObj(n));
     DisposeObj(over.release());
-    over.h = SimpOne(FactorPoly(CleanupPoly(DupObj(d))));
+    over.h = RealFactorPoly(CleanupPoly(DupObj(d)));
+    if (!over.h) return nullptr;
+    over.h = SimpOne(over.release());
     negated = Type(over.h) == '-';
     if (negated) {
       Obj** inner = TakeObj(over.h, 0);
@@ -162,7 +261,7 @@ Obj** ByPartialFractions(Obj** x, Obj** n, Obj** d, Obj** typed) {
     if (!fractions) return nullptr;
   }
   top.h = over.h = nullptr;
-  Obj** part = Integrate(DupObj(x), SimpOne(fractions));
+  Obj** part = IntegrateFractions(x, fractions);
   return negated ? nNegate(part) : part;
 }
 

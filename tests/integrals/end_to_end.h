@@ -89,8 +89,9 @@ class EndToEnd : public IntegralTest {
   }
 
   // Integrates f (consumed) by the user's path and checks the answer's derivative against f at
-  // points where f is real.
-  static void Check(Obj** f, Tally* tally) {
+  // points where f is real, to the relative tolerance given.
+  static void Check(Obj** f, Tally* tally, const std::vector<double>& at = {-2.31, -0.73, 0.37, 1.17, 2.63, 4.41, 7.93},
+                    double tolerance = 1e-6) {
     OwnedObj integrand{f};
     const std::string shown = enginetest::Show(f);
     Worked w = Solve(Int(DupObj(f)));
@@ -116,7 +117,7 @@ class EndToEnd : public IntegralTest {
     }
     OwnedObj d{derivative};
     int points = 0;
-    for (double x : {-2.31, -0.73, 0.37, 1.17, 2.63, 4.41, 7.93}) {
+    for (double x : at) {
       // Points of the real domain only: where the integrand is complex, an antiderivative may
       // differ by a branch.
       const cx want = ValueAt(f, x);
@@ -128,7 +129,7 @@ class EndToEnd : public IntegralTest {
         w.expanded = false;
       }
       const double scale = 1 + std::hypot(want.re, want.im);
-      if (!(std::hypot(got.re - want.re, got.im - want.im) <= 1e-6 * scale)) {
+      if (!(std::hypot(got.re - want.re, got.im - want.im) <= tolerance * scale)) {
         tally->wrong.push_back(shown + " gave " + enginetest::Show(answer.h) + ", whose derivative at x = " +
                                std::to_string(x) + " is " + std::to_string(got.re) + " + " + std::to_string(got.im) +
                                "i, not " + std::to_string(want.re) + " + " + std::to_string(want.im) + "i");

@@ -8,10 +8,15 @@
 
 namespace integrands {
 
-enum class Kind { Rational, TableForms, PolynomialTimesForm };
+enum class Kind { Rational, TableForms, PolynomialTimesForm, RealQuadratics };
 
 inline const char* KindName(Kind k) {
-  return k == Kind::Rational ? "rational functions" : k == Kind::TableForms ? "sums of table forms" : "polynomial times a form";
+  switch (k) {
+    case Kind::Rational: return "rational functions";
+    case Kind::TableForms: return "sums of table forms";
+    case Kind::PolynomialTimesForm: return "polynomial times a form";
+    default: return "rational functions with irreducible quadratics";
+  }
 }
 
 // Polynomials as integer coefficients, lowest degree first.
@@ -49,6 +54,7 @@ class Generator {
       case Kind::Rational: return Rational();
       case Kind::TableForms: return TableForms();
       case Kind::PolynomialTimesForm: return "(" + Text(Polynomial(Pick(1, 2), 3)) + ")*" + Form(Pick(0, 5));
+      case Kind::RealQuadratics: return RealQuadratics();
     }
     return "x";
   }
@@ -103,6 +109,29 @@ class Generator {
     }
     const int degree = Pick(0, static_cast<int>(den.size()) + 1);
     return "(" + Text(Polynomial(degree, 3)) + ")/(" + denText + ")";
+  }
+
+  // One to three factors, the first an irreducible quadratic x² + b·x + c (b² < 4c), the others
+  // such quadratics or linear factors, each possibly squared; the denominator typed factored or
+  // multiplied out (then Factor finds its roots, by the cubic and quartic formulas or numerically,
+  // and must pair the non-real ones), the numerator of degree up to the denominator's + 1.
+  std::string RealQuadratics() {
+    Poly den{1};
+    std::string factored;
+    for (int n = Pick(1, 3), k = 0; k < n; ++k) {
+      Poly f;
+      if (k == 0 || Pick(0, 1)) {
+        const int b = Pick(-3, 3);
+        f = {b * b / 4 + Pick(1, 4), b, 1};
+      } else {
+        f = {Pick(-3, 3), 1};
+      }
+      const bool squared = Pick(0, 3) == 0;
+      den = Times(den, squared ? Times(f, f) : f);
+      factored += (factored.empty() ? "" : "*") + ("(" + Text(f) + ")") + (squared ? "^2" : "");
+    }
+    const std::string denText = Pick(0, 1) ? factored : Text(den);
+    return "(" + Text(Polynomial(Pick(0, static_cast<int>(den.size())), 3)) + ")/(" + denText + ")";
   }
 
   // The table form k (0..8) of a random linear argument.

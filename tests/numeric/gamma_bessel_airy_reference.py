@@ -38,8 +38,8 @@ for n in [1, 2, 3]:
     for x in [-0.7, -4.5, -11.0]:
         add('J', n, x, 0, mp.besselj(n, x))
         add('I', n, x, 0, mp.besseli(n, x))
-for nu in [0.5, 1.0 / 3, 2.5, 7.75, -0.5, -1.3, -2.75]:
-    for x in [0.3, 1.2, 1.99, 2.0, 3.5, 9.0, 40.0]:
+for nu in [0.5, 1.0 / 3, 2.3, 2.5, 7.25, 7.75, 12.6, 30.5, -0.5, -1.3, -2.75, -3.4, -10.25]:
+    for x in [1e-3, 0.3, 1.2, 1.99, 2.0, 2.397, 2.96, 3.5, 9.0, 40.0, 150.0]:
         add('J', nu, x, 0, mp.besselj(nu, x))
         add('Y', nu, x, 0, mp.bessely(nu, x))
         add('I', nu, x, 0, mp.besseli(nu, x))

@@ -49,17 +49,14 @@ double Scale(const Reference& r) {
 
 // Integer orders, Airy functions and real Gamma to a few units in the last place, or as their
 // conditioning allows: complex Gamma about |z psi(z)| units, the Airy functions at large negative
-// x about their phase |x|^(3/2); fractional orders by continued fractions to about 1e-10 (the
-// sums of their recurrences carry the error further).
+// x about their phase |x|^(3/2); fractional orders to 1e-13.
 double Allowed(const Reference& r) {
   const double scale = Scale(r);
   const bool whole = std::floor(r.order) == r.order;
   switch (r.kind) {
     case 'g': return 2e-14 * scale * std::max(1.0, std::hypot(r.x, r.y) / 10);
     case 'A': case 'B': return 1e-14 * scale * std::max(1.0, std::pow(-std::min(r.x, 0.0), 1.5) / 20);
-    case 'G': return 1e-14 * scale;
-    case 'J': case 'Y': return whole ? 1e-14 * scale : 5e-7 * scale + 2e-8;
-    default: return whole ? 1e-14 * scale : 2e-6 * scale;
+    default: return (whole ? 1e-14 : 1e-13) * scale;
   }
 }
 

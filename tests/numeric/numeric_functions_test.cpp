@@ -99,6 +99,9 @@ TEST_F(Functions, BesselFunctionsTakeTheirOrderFromTheSubscript) {
       {"Y_500(0.5) overflows", Fsub(49, N(500), N(0.5)), kStackReal, -oInfinity, 0},
       {"Y_-301(0.1) overflows", Fsub(49, N(-301), N(0.1)), kStackReal, oInfinity, 0},
       {"K_300(0.1) overflows", Fsub(51, N(300), N(0.1)), kStackReal, oInfinity, 0},
+      {"Y_300.5(0.1) overflows", Fsub(49, N(300.5), N(0.1)), kStackReal, -oInfinity, 0},
+      {"K_300.5(0.1) overflows", Fsub(51, N(300.5), N(0.1)), kStackReal, oInfinity, 0},
+      {"I_300.5(0.1) underflows", Fsub(50, N(300.5), N(0.1)), kStackReal, 0, 0},
       {"J_10(1)", Fsub(48, N(10), N(1)), kStackReal, 2.6306151236874534e-10, 0},
       {"J_2(10)", Fsub(48, N(2), N(10)), kStackReal, 0.2546303136851206, 0},
       {"J_-3", Fsub(48, N(-3), N(x)), kStackReal, -GenBesselJ(3, x), 0},
@@ -115,30 +118,29 @@ TEST_F(Functions, BesselFunctionsTakeTheirOrderFromTheSubscript) {
       {"Ai(1)", F(52, N(1)), kStackReal, 0.13529241631288141, 0},
       {"Ai(-1)", F(52, N(-1)), kStackReal, 0.5355608832923521, 0},
   }, 1e-13);
-  ExpectCases({  // fractional orders by continued fractions
+  ExpectCases({  // fractional orders
       {"J_0.5", Fsub(48, N(0.5), N(x)), kStackReal, std::sqrt(2 / (oPi * x)) * std::sin(x), 0},
       {"J_-0.5", Fsub(48, N(-0.5), N(x)), kStackReal, std::sqrt(2 / (oPi * x)) * std::cos(x), 0},
-  }, 1e-8);
+  }, 1e-13);
   // Outside the real domain, at huge orders, and for complex arguments: no value.
   for (Obj** e : {F(49, N(-1)), Fsub(48, N(0.5), N(0)), Fsub(48, NewReal(1e9), N(1)), Fsub(48, N(2), I()),
                   Fsub(51, NewReal(-1e300), N(1))})
     EXPECT_TRUE(std::isnan(Value(Keep(e)).re));
-  double j, y, jp, yp;
-  BesselJY(2e5, 0.5, &j, &y, &jp, &yp);  // the continued fraction does not converge
-  EXPECT_TRUE(std::isnan(j));
 }
 
+// Far arguments too (2e5 is beyond where a continued fraction in x converges); at 0 and below a
+// fractional order has no real value, J and I included.
 TEST_F(Functions, HalfOrdersMatchTheirClosedForms) {
-  for (double x : {0.4, 1.5, 2.0, 3.3, 17.0}) {
+  for (double x : {0.4, 1.5, 2.0, 3.3, 17.0, 2e5}) {
     const double s = std::sqrt(2 / (oPi * x));
-    EXPECT_NEAR(GenBesselJ(0.5, x), s * std::sin(x), 1e-9 * s) << x;
-    EXPECT_NEAR(GenBesselY(0.5, x), -s * std::cos(x), 1e-9 * s) << x;
-    EXPECT_NEAR(GenBesselI(0.5, x) / (s * std::sinh(x)), 1, 1e-9) << x;
-    EXPECT_NEAR(GenBesselK(0.5, x) / (std::sqrt(oPi / (2 * x)) * std::exp(-x)), 1, 1e-9) << x;
+    EXPECT_NEAR(GenBesselJ(0.5, x), s * std::sin(x), 1e-13 * s) << x;
+    EXPECT_NEAR(GenBesselY(0.5, x), -s * std::cos(x), 1e-13 * s) << x;
+    if (x > 700) continue;
+    EXPECT_NEAR(GenBesselI(0.5, x) / (s * std::sinh(x)), 1, 1e-13) << x;
+    EXPECT_NEAR(GenBesselK(0.5, x) / (std::sqrt(oPi / (2 * x)) * std::exp(-x)), 1, 1e-13) << x;
   }
-  double i, k, ip, kp;
-  BesselIK(-1, 0.5, &i, &k, &ip, &kp);
-  EXPECT_TRUE(std::isnan(i) && std::isnan(k) && std::isnan(ip) && std::isnan(kp));
+  for (double (*f)(double, double) : {GenBesselJ, GenBesselY, GenBesselI, GenBesselK})
+    for (double x : {0.0, -1.0}) EXPECT_TRUE(std::isnan(f(0.5, x)) && std::isnan(f(-2.25, x))) << x;
 }
 
 TEST_F(Functions, FunctionsOfListsAndVectors) {

@@ -1,5 +1,5 @@
-// Bessel functions of integer order and the Airy functions from Boost.Math, with the signs of
-// negative orders and arguments; the dispatch by order.
+// Bessel functions of real order and the Airy functions from Boost.Math, with the signs of
+// negative orders and arguments and the values at poles and outside the real domain.
 #include "numeric/functions/bessel.h"
 
 #include <boost/math/special_functions/airy.hpp>
@@ -31,8 +31,8 @@ double IntegerJ(int order, double x) {
   return (x < 0 ? OddSign(n) : 1) * (order < 0 ? OddSign(n) : 1) * r;
 }
 
-// Boost's Y_n and K_n come back NaN where their recurrence overflows (order far above x); there
-// the value is beyond the doubles, with the given sign.
+// Boost's Y and K come back NaN where their recurrence overflows (order far above x); there the
+// value is beyond the doubles, with the given sign.
 double OverflowAsInfinity(double v, double x, double infinity) {
   return std::isnan(v) && std::isfinite(x) ? infinity : v;
 }
@@ -58,23 +58,20 @@ double IntegerK(int order, double x) {
   return OverflowAsInfinity(boost::math::cyl_bessel_k(std::abs(order), x, kPolicy), x, oInfinity);
 }
 
-// The four functions of a fractional order, reflected for a negative one.
+// A fractional order is defined for x > 0 only (at 0 and below all four are NaN, J and I too);
+// Boost reflects negative orders itself.
 enum Kind { kJ, kY, kI, kK };
 double Fractional(Kind kind, double nu, double x) {
-  const double mu = std::fabs(nu);
-  double f, g, fp, gp;
-  if (kind == kJ || kind == kY) BesselJY(x, mu, &f, &g, &fp, &gp);
-  else BesselIK(x, mu, &f, &g, &fp, &gp);
-  if (nu >= 0 || kind == kK) return kind == kJ || kind == kI ? f : g;
-  const double c = std::cos(mu * oPi), s = std::sin(mu * oPi);
+  if (!(x > 0)) return oNAN;
   switch (kind) {
-    case kJ: return c * f - s * g;
-    case kY: return s * f + c * g;
-    default: return f + 2 / oPi * s * g;
+    case kJ: return boost::math::cyl_bessel_j(nu, x, kPolicy);
+    case kY: return boost::math::cyl_neumann(nu, x, kPolicy);
+    case kI: return boost::math::cyl_bessel_i(nu, x, kPolicy);
+    default: return boost::math::cyl_bessel_k(nu, x, kPolicy);
   }
 }
 
-// Whole orders from Boost.Math, other orders from the fractional-order pairs.
+// Whole orders by their symmetries, other orders directly.
 double GenBessel(Kind kind, double (*whole)(int, double), double nu, double x) {
   int n;
   if (BadOrder(nu)) return oNAN;
