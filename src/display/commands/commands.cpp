@@ -378,6 +378,16 @@ void tUserCommand(int code, int source) {
     ResizeToBirddog(TheSelection[0].object, TheSelection[0].position, nullptr);
 }
 
+void DisplayMoveSelection(SelectionMove move) {
+  // The codes of Select In, Out, All, First, Next and Whole Relation, in SelectionMove's order.
+  static constexpr int kCodes[] = {0x6300, 0x6301, 0x6302, 0x6303, 0x6304, 0x6306};
+  tUserCommand(kCodes[static_cast<int>(move)], 0);
+}
+
+void DisplayNewtonSetUp() { tUserCommand(0x8007, 0); }
+
+void DisplayMakeDefinition() { tUserCommand(0x750D, 0); }
+
 namespace {
 
 template <void (*F)()>

@@ -26,7 +26,8 @@ void DoSimplify() {
 
 void DoRationalizeDenominator() {
   SingleManipulate(MultiplyByOne, 20);
-  for (int code : {0x6306, 0x6303, 0x6304, 0x6300}) IssueCommand(code);
+  for (SelectionMove move : {SelectionMove::kWholeRelation, SelectionMove::kFirst, SelectionMove::kNext, SelectionMove::kIn})
+    MoveSelection(move);
   SingleManipulate(Expand, 2);
   SingleManipulate(Simplify, 1);
 }
