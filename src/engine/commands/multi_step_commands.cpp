@@ -85,8 +85,8 @@ Obj** SelectedStatement() { return TheSelection[0].object ? GetObjProp(TheSelect
 
 void DoReduceRoot() {
   SingleManipulate(FactorInsideRoot, 19);
-  SingleManipulate(Expand, 2);
-  SingleManipulate(Expand, 2);
+  SingleManipulate(ExpandFully, 2);
+  SingleManipulate(ExpandFully, 2);
   Moves({kSelWholeRelation, kSelFirst, kSelNext, kSelIn});
   Simplify1();
   Moves({kSelAll, kSelFirst, kSelFirst, kSelNext});
@@ -229,7 +229,7 @@ void DoLimitViaFactor() {
   SingleManipulate(LimitViaFactor, kStepLimitViaFactor);
   if (TheSelection[0].object && Type(TheSelection[0].object) == '/') {
     MoveSelection(kSelIn);
-    SingleManipulate(Expand, 2);
+    SingleManipulate(ExpandFully, 2);
     Moves({kSelAll, kSelAll, kSelIn, kSelFirst, kSelNext});
   }
   Simplify1();

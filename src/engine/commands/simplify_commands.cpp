@@ -1,4 +1,5 @@
 // The Simplify, Rationalize Denominator and UnCalculate commands on the selection.
+#include "engine/algebra/expand.h"
 #include "engine/commands/simplify_commands.h"
 
 #include "engine/rules/forward_calls.h"
@@ -28,7 +29,7 @@ void DoRationalizeDenominator() {
   SingleManipulate(MultiplyByOne, 20);
   for (SelectionMove move : {SelectionMove::kWholeRelation, SelectionMove::kFirst, SelectionMove::kNext, SelectionMove::kIn})
     MoveSelection(move);
-  SingleManipulate(Expand, 2);
+  SingleManipulate(ExpandFully, 2);
   SingleManipulate(Simplify, 1);
 }
 
