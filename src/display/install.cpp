@@ -110,6 +110,9 @@ void InstallDisplay() {
   SetCommandAction("DoGetInfo", [](long, long) { DoGetInfo(); });
   InstallNamesPalette();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
+  gManipHostServices.MoveSelection = DisplayMoveSelection;
+  gManipHostServices.SetUpNewton = DisplayNewtonSetUp;
+  gManipHostServices.MakeDefinition = DisplayMakeDefinition;
   // The operator the typing code typed last, read by the Apply replay's sign check.
   gManipHostServices.CurrentOperator = [] { return static_cast<int>(opType); };
   // Commands that declare a name of their own clarify the notebook afterwards.

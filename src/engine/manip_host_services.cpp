@@ -7,8 +7,16 @@
 
 oManipHostServices gManipHostServices;
 
-void IssueCommand(int code) {
-  if (gManipHostServices.tUserCommand) gManipHostServices.tUserCommand(code, 0);
+void MoveSelection(SelectionMove move) {
+  if (gManipHostServices.MoveSelection) gManipHostServices.MoveSelection(move);
+}
+
+void SetUpNewton() {
+  if (gManipHostServices.SetUpNewton) gManipHostServices.SetUpNewton();
+}
+
+void MakeSelectionDefinitions() {
+  if (gManipHostServices.MakeDefinition) gManipHostServices.MakeDefinition();
 }
 
 bool AutoQueueingOn() {

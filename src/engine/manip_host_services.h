@@ -9,10 +9,31 @@
 
 struct Obj;
 
+// The display's selection moves that the multi-step commands make between their manipulations.
+enum class SelectionMove { kIn, kOut, kAll, kFirst, kNext, kWholeRelation };
+
 struct oManipHostServices {
-  // The display's command dispatcher: performs a command code on the selection (null: nothing).
+  // The display's dispatcher run on a typed code, for the Apply replay's typing of the user's
+  // recorded codes; the engine never sequences its own commands through it (null: the replay
+  // raises 13373).
   // Filled by InstallDisplay (display/install.cpp).
   void (*tUserCommand)(int code, int argument) = nullptr;
+  // Moves the selection as the display's Select In, Out, All, First, Next and Whole Relation keys
+  // do, with their highlight, undo and scrolling (null: the selection stays).
+  // Filled by InstallDisplay (display/install.cpp) with DisplayMoveSelection
+  // (display/commands/commands.cpp).
+  void (*MoveSelection)(SelectionMove move) = nullptr;
+  // Newton's set-up on the selected equation's statement: declares NewtonSeed and NewtonVar and
+  // concludes NewtonSeed = 1 from it, as the display's typing code 0x8007 does (null: nothing is
+  // set up).
+  // Filled by InstallDisplay (display/install.cpp) with DisplayNewtonSetUp
+  // (display/commands/commands.cpp).
+  void (*SetUpNewton)() = nullptr;
+  // The Make Definition command on the selected statements, as the display's command code runs
+  // it (null: they are not made definitions).
+  // Filled by InstallDisplay (display/install.cpp) with DisplayMakeDefinition
+  // (display/commands/commands.cpp).
+  void (*MakeDefinition)() = nullptr;
   // The type character of the operator the typing code last typed ('*' also when a factor was
   // attached by multiplication), read by the Apply replay (null: '*', so a sign check always runs).
   // Filled by InstallDisplay (display/install.cpp).
@@ -66,10 +87,9 @@ struct oManipHostServices {
 extern oManipHostServices gManipHostServices;
 
 // The hooks with their fallbacks.
-// Performs a key code of the display or a notebook command on the selection through the display's
-// dispatcher, as if typed (the multi-step chains' selection moves, Newton's set-up, Make
-// Definition). Engine commands are never issued this way: the engine calls them itself.
-void IssueCommand(int code);
+void MoveSelection(SelectionMove move);
+void SetUpNewton();
+void MakeSelectionDefinitions();
 bool AutoQueueingOn();
 void DeSizeObj(Obj** h);
 void DeSizeNDraw(Obj** h);

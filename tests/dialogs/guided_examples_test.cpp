@@ -15,7 +15,6 @@
 #include "display/commands/commands.h"
 #include "display/typing_fixture.h"
 #include "engine/commands/algebra_commands.h"
-#include "engine/forward_services.h"
 #include "engine/conclusions/modes.h"
 #include "engine/algebra/polynomials.h"
 #include "foundation/interaction/dialog_drivers.h"
@@ -111,9 +110,6 @@ class GuidedExamplesTest : public typingtest::TypingTest {
     gWaitClock = savedClock;
     gExampleGraphServices = {};
     ResetPolynomialVar();
-    gEngineForward.Expand = nullptr;
-    gEngineForward.sDerivative = nullptr;
-    gEngineForward.LookupTransformation = nullptr;
     TypingTest::TearDown();
   }
   void fakeGraphs() {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "display/commands/commands.h"
-#include "display/key_services.h"
 #include "display/commands/menu_commands.h"
 #include "engine/commands/apply_mode.h"
 #include "engine/conclusions/conclusions.h"
@@ -36,7 +35,6 @@ class Dispatch : public ::testing::Test {
     ResetActiveNotebook();
     delete nb;
     InstallCommandActions();
-    gKeyServices = {};
   }
   Notebook* nb = nullptr;
   void open() {

@@ -4,7 +4,6 @@
 #include <random>
 
 #include "display/input/char_maps.h"
-#include "display/key_services.h"
 #include "display/input/keys.h"
 #include "display/commands/undo_steps.h"
 #include "foundation/notebook_services.h"
@@ -236,12 +235,12 @@ TEST_F(KeyboardRoute, AKeyOnAnObjectWithoutAKeyHandlerSelectsItAgain) {
     (*odd)->type = type;  // a node of that kind, disposed of as the placeholder it was made as
     const int before = SelCount(TheSelection);
     Sel entry{odd, kSelWhole};
-    gKeyServices.KeyMsg(&entry);
+    KeyEntry(&entry);
     ASSERT_EQ(SelCount(TheSelection), before + 1);
     EXPECT_EQ(TheSelection[before].object, odd);
     Select(odd, kSelWhole);  // selecting it again takes it out
     Sel none{nullptr, kSelWhole};
-    gKeyServices.KeyMsg(&none);
+    KeyEntry(&none);
     EXPECT_EQ(SelCount(TheSelection), before);
     (*odd)->type = '?';
     DisposeObj(odd);

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "display/input/char_maps.h"
-#include "display/key_services.h"
+#include "display/statements/comment_view.h"
 #include "display/input/keys.h"
 #include "display/commands/keystroke_defaults.h"
 #include "display/statement_body_services.h"
 #include "editor/editor_services.h"
+#include "editor/nodes/word.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
@@ -472,16 +473,27 @@ BodyCalls* gBody = nullptr;
 TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
   BodyCalls body;
   gBody = &body;
-  gStatementBodyServices.SelectInComment = [](Obj**) { gBody->calls.push_back("open"); };
+  InstallCommentServices();  // comments own their text, freed with the notebook as in the program
+  static void (*openComment)(Obj**) = nullptr;
+  openComment = gStatementBodyServices.SelectInComment;
+  gStatementBodyServices.SelectInComment = [](Obj** c) {
+    gBody->calls.push_back("open");
+    openComment(c);
+  };
   gStatementBodyServices.TableKeystroke = [](Sel* e) { gBody->calls.push_back("key " + Dump(e->object)); };
   gStatementBodyServices.TableBS = [](Obj**, int n) { gBody->calls.push_back("bs " + std::to_string(n)); };
-  const auto savedKeyComment = gKeyServices.KeyComment;
-  gKeyServices.KeyComment = [](int code) { gBody->calls.push_back("comment " + std::to_string(code & 0xFF)); };
 
   Obj** comment = NewComment("c", 100, 'c');
   AppendProp(comment, main);
+  layout();
   Select(comment, kSelWhole);
-  keys("h");
+  keys("h");  // the comment opens and its text becomes the typed character
+  eExpr* root = CommentRoot(comment);
+  ASSERT_EQ(root->count, 1);
+  auto* word = dynamic_cast<eWord*>(root->get(0));
+  ASSERT_NE(word, nullptr);
+  EXPECT_EQ(std::string(word->text(), word->length), "h");
+  EndCommentEditing();
   Obj** table = NewR1Table(0, 1, 0, nullptr);
   SetObj(table, 0, NewSym("t"));
   SetObj(table, 1, NewNum("12"));
@@ -494,10 +506,9 @@ TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
   ZeroTheSel();
   Select(SubObj(table, 1), SelRange(0, 3));
   keys("{bs}");
-  EXPECT_EQ(body.calls, (std::vector<std::string>{"open", "comment 104", "key 123", "bs 3"}));
+  EXPECT_EQ(body.calls, (std::vector<std::string>{"open", "key 123", "bs 3"}));
 
-  gKeyServices.KeyComment = savedKeyComment;
-  gStatementBodyServices.SelectInComment = nullptr;
+  gStatementBodyServices.SelectInComment = openComment;
   gStatementBodyServices.TableKeystroke = nullptr;
   gStatementBodyServices.TableBS = nullptr;
   gBody = nullptr;

@@ -7,7 +7,6 @@
 #include "engine/commands/algebra_commands.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/rules/forward_calls.h"
-#include "engine/forward_services.h"
 #include "engine/install.h"
 #include "engine/algebra/polynomials.h"
 #include "engine/conclusions/propagation.h"
@@ -28,9 +27,6 @@ class AlgebraTest : public SimplifyTest {
   }
   void TearDown() override {
     ResetPolynomialVar();
-    gEngineForward.Expand = nullptr;
-    gEngineForward.sDerivative = nullptr;
-    gEngineForward.LookupTransformation = nullptr;
     EXPECT_EQ(host.problems, "");
     EXPECT_TRUE(host.scriptDone()) << "dialogs left unanswered";
     SimplifyTest::TearDown();

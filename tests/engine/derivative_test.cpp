@@ -22,7 +22,7 @@ class Derivatives : public AlgebraTest {
   static Obj** d() { return P(kPredefD); }
   static Obj** Fn(int id, Obj** u) { return nFcall(id, u); }
   // The unsimplified derivative D·f.
-  static std::string Rule(Obj** D, Obj** f) { return Outcome([&] { return sDerivative(nTimes(D, f)); }); }
+  static std::string Rule(Obj** D, Obj** f) { return Outcome([&] { return DoDerivative(nTimes(D, f)); }); }
 };
 
 TEST_F(Derivatives, EachRuleBuildsItsForm) {

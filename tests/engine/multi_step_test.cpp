@@ -26,11 +26,9 @@ Obj** List(std::initializer_list<Obj**> cells) {
   return m;
 }
 
-// The selection moves of the display's dispatcher, enough for the chains: in, out, all, first,
-// next and whole relation on the first entry.
-int gLastCommand = 0;
-void ScriptedSelectionCommand(int code, int) {
-  gLastCommand = code;
+// The selection moves of the display, enough for the chains: in, out, all, first, next and whole
+// relation on the first entry.
+void ScriptedMove(SelectionMove move) {
   Obj** x = TheSelection[0].object;
   if (!x) return;
   Obj** s = GetObjProp(x);
@@ -39,48 +37,59 @@ void ScriptedSelectionCommand(int code, int) {
   const bool inside = x != s && x != expr;
   const bool several = SelCount(TheSelection) > 1;
   ZeroTheSel();
-  switch (code) {
-    case 0x6300:
+  switch (move) {
+    case SelectionMove::kIn:
       if (IsLeaf(x)) return Select(x, kSelWhole);
       for (int i = FirstSubObj(x); i < (*x)->count; ++i) Select(SubObj(x, i), kSelWhole);
       return;
-    case 0x6301: return Select(inside ? parent : x, kSelWhole);
-    case 0x6302: return Select(expr, kSelWhole);
-    case 0x6303:
+    case SelectionMove::kOut: return Select(inside ? parent : x, kSelWhole);
+    case SelectionMove::kAll: return Select(expr, kSelWhole);
+    case SelectionMove::kFirst:
       // Several entries narrow to the first; one entry goes in to its first operand.
       if (several) return Select(x, kSelWhole);
       return Select(IsLeaf(x) ? x : SubObj(x, FirstSubObj(x)), kSelWhole);
-    case 0x6304: {
+    case SelectionMove::kNext: {
       const int next = (*x)->index + 1;
       return Select(inside && next < (*parent)->count ? SubObj(parent, next) : x, kSelWhole);
     }
-    case 0x6306: {
+    case SelectionMove::kWholeRelation: {
       Obj** r = x;
       while (r != expr && !IsRelational(r)) r = (*r)->parent;
       return Select(r, kSelWhole);
     }
-    case 0x8007: {
-      // Newton set-up, as the display does it: the two names, NewtonSeed = 1 after the statement
-      // (not marked a definition), then Clarify (a recompile here).
-      for (const char* name : {"NewtonSeed", "NewtonVar"})
-        if (!NameLookup(MainTheory, name)) Declare(name, 2, MainTheory);
-      Obj** seed = NewAssum(nEqual(MakeVarRef(NameLookup(MainTheory, "NewtonSeed")), NewInt(1)));
-      InsertObj(MainTheory, (*s)->index + 1, seed);
-      Compile(MainTheory);
-      return Select(SubObj(seed, 0), kSelWhole);
-    }
-    default: return Select(x, kSelWhole);
   }
 }
+
+// Newton set-up, as the display does it: the two names, NewtonSeed = 1 after the statement (not
+// marked a definition), then Clarify (a recompile here).
+void ScriptedNewtonSetUp() {
+  Obj** x = TheSelection[0].object;
+  Obj** s = x ? GetObjProp(x) : nullptr;
+  if (!s) return;
+  ZeroTheSel();
+  for (const char* name : {"NewtonSeed", "NewtonVar"})
+    if (!NameLookup(MainTheory, name)) Declare(name, 2, MainTheory);
+  Obj** seed = NewAssum(nEqual(MakeVarRef(NameLookup(MainTheory, "NewtonSeed")), NewInt(1)));
+  InsertObj(MainTheory, (*s)->index + 1, seed);
+  Compile(MainTheory);
+  Select(SubObj(seed, 0), kSelWhole);
+}
+
+int gDefinitionsMade = 0;
 
 class MultiStep : public AlgebraCommandTest {
  protected:
   void SetUp() override {
     AlgebraCommandTest::SetUp();
-    gManipHostServices.tUserCommand = ScriptedSelectionCommand;
+    gManipHostServices.MoveSelection = ScriptedMove;
+    gManipHostServices.SetUpNewton = ScriptedNewtonSetUp;
+    gManipHostServices.MakeDefinition = [] { ++gDefinitionsMade; };
+    gDefinitionsMade = 0;
   }
   void TearDown() override {
-    gManipHostServices.tUserCommand = nullptr;
+    gManipHostServices.MoveSelection = nullptr;
+    gManipHostServices.SetUpNewton = nullptr;
+    gManipHostServices.MakeDefinition = nullptr;
     gGraphCommandServices = {};
     AlgebraCommandTest::TearDown();
   }
@@ -362,7 +371,7 @@ TEST_F(MultiStep, SolveByNewtonSeedsThenCalculatesTheRoot) {
   EXPECT_EQ(After(IndexOf(a)), (std::vector<std::string>{"x_0 = Newton([x^2 - 2,NewtonSeed,20])",
                                                          "x_0 = 1.4142135623730949", "NewtonSeed = 1"}));
   EXPECT_NE(NameLookup(MainTheory, "NewtonVar"), nullptr);
-  EXPECT_EQ(gLastCommand, 0x750D);
+  EXPECT_EQ(gDefinitionsMade, 1);
 }
 
 TEST_F(MultiStep, CommandsRefuseTheWrongSelection) {

@@ -1,6 +1,6 @@
 // The simplifier's passes and modes and its handlers other than sums, products and powers.
 #include "engine/rules/forward_calls.h"
-#include "engine/forward_services.h"
+#include "engine/rules/user_rules.h"
 #include "engine/simplify_fixture.h"
 
 namespace enginetest {
@@ -83,20 +83,13 @@ TEST_F(SimplifierTest, AutoSimplifyModes) {
   DisposeObj(once);
 }
 
-// A rule that rewrites every integer n into n + 1 never settles: the tenth result is returned.
+// A simplify rule F(u) -> F(u + 1) never settles: the tenth pass's result is returned (its
+// argument simplified nine times, the rule applied a tenth).
 TEST_F(SimplifierTest, AutoSimplifyStopsAfterTenPasses) {
-  static int calls = 0;
-  calls = 0;
-  gEngineForward.LookupTransformation = [](Obj** e, int kind) -> Obj** {
-    if (kind != 1 || (*e)->type != 'i') return nullptr;
-    ++calls;
-    Obj** r = NewInt(static_cast<int32_t>(ObjInt(e)) + 1);
-    DisposeObj(e);
-    return r;
-  };
-  EXPECT_EQ(Simp(I(0)), "10");
-  EXPECT_EQ(calls, 10);
-  gEngineForward = {};
+  const int at = (*MainTheory)->count;
+  InsertObj(MainTheory, at, NewSimplifyRule(nFFcall(V("F"), NewWild('u')), nFFcall(V("F"), Sum({NewWild('u'), I(1)}))));
+  EXPECT_EQ(Simp(nFFcall(V("F"), I(0))), "F(9 + 1)");
+  DeleteObj(MainTheory, at, at + 1);
 }
 
 TEST_F(SimplifierTest, LaterPartsAreNotAvailable) {

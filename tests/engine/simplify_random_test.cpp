@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/rules/forward_calls.h"
-#include "engine/forward_services.h"
+#include "engine/rules/user_rules.h"
 #include "engine/simplify_fixture.h"
 
 namespace enginetest {
@@ -258,18 +258,17 @@ bool SameRecords(Obj** a, Obj** b) {
 }
 
 // Products take in numbers, variables and plain powers of variables without their handlers while
-// no simplify rule exists; with a rule lookup that never matches, every factor goes through the
+// no simplify rule exists; with a simplify rule that never matches, every factor goes through the
 // handlers. Both ways must build the same records.
 TEST_F(SimplifyRandom, FactorsTakenInDirectlyMatchTheHandlers) {
-  Obj** (*const savedLookup)(Obj**, int) = gEngineForward.LookupTransformation;
   auto bothWays = [&](const std::function<Obj**()>& build) {
     Obj** direct = nullptr;
     Obj** handled = nullptr;
-    gEngineForward.LookupTransformation = nullptr;
     const short e1 = oCatchError([&] { direct = DoAutoSimplify(build()); });
-    gEngineForward.LookupTransformation = [](Obj**, int) -> Obj** { return nullptr; };
+    const int at = (*MainTheory)->count;
+    InsertObj(MainTheory, at, NewSimplifyRule(nFFcall(V("g"), NewWild('u')), I(0)));
     const short e2 = oCatchError([&] { handled = DoAutoSimplify(build()); });
-    gEngineForward.LookupTransformation = savedLookup;
+    DeleteObj(MainTheory, at, at + 1);
     if (e1 || e2) ResetErrorNObj();
     const bool same = e1 == e2 && SameRecords(direct, handled);
     DisposeObj(direct);

@@ -4,6 +4,7 @@
 // a statement or node that one round frees and the next one uses.
 #include <string>
 
+#include "engine/algebra/expand.h"
 #include "end_to_end.h"
 #include "engine/conclusions/replay.h"
 #include "engine/simplify/simplify.h"
@@ -49,7 +50,7 @@ TEST_F(RepeatedIntegration, TheSameIntegralAgainGivesTheSameAnswer) {
     const std::string first = (*MainTheory)->count > statements ? Newest() : "";
     Obj** conclusion = (*MainTheory)->count > statements ? Last() : nullptr;
     if (conclusion) {
-      EXPECT_EQ(Manipulate(conclusion, Expand, 2), 0) << text;
+      EXPECT_EQ(Manipulate(conclusion, ExpandFully, 2), 0) << text;
       answered += !HasIntegral(RightOf(Last()));
     }
 

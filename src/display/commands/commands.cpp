@@ -6,7 +6,9 @@
 #include <string>
 
 #include "display/statements/invalidation.h"
-#include "display/key_services.h"
+#include "display/input/char_maps.h"
+#include "display/statements/comment_view.h"
+#include "display/input/typing.h"
 #include "display/input/keys.h"
 #include "display/window/notebook_view.h"
 #include "display/commands/undo_steps.h"
@@ -177,8 +179,6 @@ void Guarded(Body&& body) {
 
 void RunRow(const CodeRow& row) { RunCommandAction(row.action, row.a, row.b); }
 
-bool CommentEdited() { return gKeyServices.CommentEdited && gKeyServices.CommentEdited(); }
-
 // Step 7 of the rewriting: palette operators and template codes that are plain characters.
 int RewriteFirst(int code) {
   if ((code & 0xFF00) == 0x4700) return 0x0F00 | (code & 0xFF);
@@ -197,18 +197,11 @@ int RewriteFirst(int code) {
 int RewriteLast(int code) {
   if ((code & 0xFF00) == 0x0F00) return code & 0xFF;
   if (code >= 0x5321 && code <= 0x5327) return kSpecialChars[code - 0x5321];
-  if ((code & 0xFF00) == 0x1200 && gKeyServices.Symbol2Vand) {
-    const int mapped = gKeyServices.Symbol2Vand(code & 0xFF);
+  if ((code & 0xFF00) == 0x1200) {
+    const int mapped = SymbolToVand(static_cast<unsigned char>(code & 0xFF));
     if (mapped) return mapped;
   }
   return code;
-}
-
-// The key handler of one entry; without handlers the entry is selected again, as a handler that
-// finds no use for the code does.
-void KeyEntry(Sel* entry) {
-  if (gKeyServices.KeyMsg) gKeyServices.KeyMsg(entry);
-  else Select(entry->object, entry->position);
 }
 
 bool NothingToStartWith(int code) {
@@ -239,8 +232,6 @@ Obj** WaitingEmptyStatement() {
 bool gTypedOn = false;
 
 }  // namespace
-
-oKeyServices gKeyServices;
 
 void SetCommandAction(const char* name, oCommandAction action) {
   if (action) Actions()[name] = action;
@@ -290,7 +281,7 @@ void NotebookChar(int code) {
     return;
   }
   if (code == 0x6113) RunCommandAction("CopySel");
-  if (code == 0x5401 && gKeyServices.PrepInsertIJ && !gKeyServices.PrepInsertIJ()) return;
+  if (code == 0x5401 && !PrepCellIndex()) return;
   // Typing on in the statement the journal inserted stays one undo step; anything else starts one.
   const bool typingRun = FromKeyboard && ContinuesTypingRun(code);
   gTypedOn = typingRun;
@@ -305,11 +296,11 @@ void NotebookChar(int code) {
     oTakeABreath();
   }
   if (saved[0].object) return;
-  if (gKeyServices.DoControlChar && gKeyServices.DoControlChar(code)) return;
+  if (DoControlChar(code, nullptr, 0)) return;
   if (NothingToStartWith(code) || !StartsStatement(code)) return;
   if (ReturnMakesText()) {
     RunCommandAction("DoNewComment");
-    if (gKeyServices.KeyComment) gKeyServices.KeyComment(code);
+    KeyComment(code);
     return;
   }
   if (Obj** waiting = WaitingEmptyStatement()) Select(waiting, kSelWhole);
@@ -327,7 +318,7 @@ void tUserCommand(int code, int source) {
   gTypedOn = false;
   HiliteSel(false);
   Guarded([&] {
-    if (gKeyServices.ApplyCommand) gKeyServices.ApplyCommand(code);
+    ApplyCommand(code);
   });
   if (const CodeRow* row = FindCode(code); row && row->stage == oCodeStage::kFile) {
     Guarded([&] { RunRow(*row); });
@@ -347,16 +338,16 @@ void tUserCommand(int code, int source) {
     RunCommandAction(action, a, b);
   });
   if (!owned) {
-    if (CommentEdited()) {
+    if (CommentBeingEdited()) {
       FromFile = false;
       FromKeyboard = true;
-      Guarded([&] { gKeyServices.KeyComment(code); });
+      Guarded([&] { KeyComment(code); });
       return;
     }
     ChangeThisTime = false;
     code = RewriteFirst(code);
     Guarded([&] {
-      if (IsDeletion(code) && gKeyServices.DeleteGuard) gKeyServices.DeleteGuard();
+      if (IsDeletion(code)) DeleteGuard();
       code = RewriteLast(code);
       Fortranish = ThePrefs && ThePrefs->notation != 0;
       WasMultiSelection = TheSelection[0].object && TheSelection[1].object;
@@ -377,6 +368,16 @@ void tUserCommand(int code, int source) {
   if (ChangeThisTime && code != 0x6116 && TheSelection[0].object && ActiveNotebook)
     ResizeToBirddog(TheSelection[0].object, TheSelection[0].position, nullptr);
 }
+
+void DisplayMoveSelection(SelectionMove move) {
+  // The codes of Select In, Out, All, First, Next and Whole Relation, in SelectionMove's order.
+  static constexpr int kCodes[] = {0x6300, 0x6301, 0x6302, 0x6303, 0x6304, 0x6306};
+  tUserCommand(kCodes[static_cast<int>(move)], 0);
+}
+
+void DisplayNewtonSetUp() { tUserCommand(0x8007, 0); }
+
+void DisplayMakeDefinition() { tUserCommand(0x750D, 0); }
 
 namespace {
 
@@ -491,5 +492,4 @@ void InstallCommandActions() {
       {"DoDownloadStarters", Call<oStartDownloadDialog>},
   };
   for (const Row& r : kOwn) SetCommandAction(r.name, r.action);
-  gKeyServices.ApplyCommand = ApplyCommand;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/manip_host_services.h"
+
 struct Sel;
 
 // The command being dispatched to the key handlers; the other switches of one command.
@@ -15,6 +17,13 @@ extern bool FromKeyboard, FromFile, WasMultiSelection, Fortranish;
 
 void tUserCommand(int code, int source);
 void NotebookChar(int code);
+
+// What the engine's multi-step commands ask of the dispatcher between their manipulations, each
+// dispatched as the code typed for it: a selection move, Newton's set-up (0x8007) and Make
+// Definition (0x750D).
+void DisplayMoveSelection(SelectionMove move);
+void DisplayNewtonSetUp();
+void DisplayMakeDefinition();
 
 // Named actions: a command function with up to two arguments.
 using oCommandAction = void (*)(long a, long b);

@@ -2,7 +2,7 @@
 // Edit menu's Undo and Redo items that show them.
 #include "display/commands/undo_steps.h"
 
-#include "display/key_services.h"
+#include "display/statements/comment_view.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
@@ -104,7 +104,7 @@ void ShowUndoInMenu() {
     redo->key = 'Z';
     redo->shiftedKey = true;
   }
-  const bool comment = gKeyServices.CommentEdited && gKeyServices.CommentEdited();
+  const bool comment = CommentBeingEdited();
   ShowItem(edit->item(kEditUndoItem), kEditUndoItem, "Undo", comment || CanUndo(false));
   ShowItem(redo, kEditRedoItem, "Redo", comment || CanUndo(true));
 }

@@ -13,7 +13,7 @@
 #include "display/input/char_maps.h"
 #include "display/commands/commands.h"
 #include "display/statements/invalidation.h"
-#include "display/key_services.h"
+#include "display/statements/comment_view.h"
 #include "display/commands/keystroke_defaults.h"
 #include "display/commands/self_test.h"
 #include "display/math/size_draw.h"
@@ -104,9 +104,9 @@ void kProp(Sel* e) {
     return kUnk(&at);
   }
   // Typing on a selected comment replaces its text.
-  if (TypeOfObj(s) == 'Q' && FromKeyboard && gStatementBodyServices.SelectInComment && gKeyServices.KeyComment) {
+  if (TypeOfObj(s) == 'Q' && FromKeyboard && gStatementBodyServices.SelectInComment) {
     gStatementBodyServices.SelectInComment(s);
-    return gKeyServices.KeyComment(code);
+    return KeyComment(code);
   }
   Select(s, e->position);
 }
@@ -442,6 +442,15 @@ void InitKeystrokeTable(const int32_t bindings[4]) {
   KeystrokeCommands[0x143] = b[3];
 }
 
+void KeyEntry(Sel* entry) {
+  if (!entry->object) return;
+  const unsigned type = (*entry->object)->type;
+  // A statement kind with no key handler (a picture statement, say) is selected again, as a handler
+  // that finds no use for the code does, rather than stopping the program.
+  if (KeyMsg.HasOwnHandler(type)) KeyMsg[type](entry);
+  else Select(entry->object, entry->position);
+}
+
 void DeleteGuard() {
   const int n = SelCount(TheSelection);
   for (int i = 0; i < n; ++i) {
@@ -540,6 +549,8 @@ bool AskInsertIJ(std::string* start, int* depth, int* layout) {
   return true;
 }
 
+}  // namespace
+
 bool PrepCellIndex() {
   if (!PrepInsertIJ()) return false;
   gInsertIJ.start = static_cast<int>(std::strtol(gIndexSettings.start.c_str(), nullptr, 10));
@@ -548,8 +559,6 @@ bool PrepCellIndex() {
   gInsertIJ.depth = gIndexSettings.depth;
   return true;
 }
-
-}  // namespace
 
 void InstallTyping() {
   KeyMsg.Register("ABCDFGHILMNOPQRSTVXYZ", kProp);
@@ -564,17 +573,6 @@ void InstallTyping() {
   KeyMsg.Register('i', kInt);
   KeyMsg.Register('r', kReal);
 
-  // A statement kind with no key handler (a picture statement, say) is selected again, as a handler
-  // that finds no use for the code does, rather than stopping the program.
-  gKeyServices.KeyMsg = [](Sel* entry) {
-    if (!entry->object) return;
-    const unsigned type = (*entry->object)->type;
-    if (KeyMsg.HasOwnHandler(type)) KeyMsg[type](entry);
-    else Select(entry->object, entry->position);
-  };
-  gKeyServices.DoControlChar = [](int code) { return DoControlChar(code, nullptr, 0); };
-  gKeyServices.DeleteGuard = DeleteGuard;
-  gKeyServices.Symbol2Vand = [](int ch) { return static_cast<int>(SymbolToVand(static_cast<unsigned char>(ch))); };
   SetCommandAction("InsAssume", [](long, long) { InsAssume(nullptr, true); });
 
   gTypingServices.BeginTextTyping = BeginTextTyping;
@@ -590,7 +588,6 @@ void InstallTyping() {
   gNeighbours.oSnoopMouse = oSnoopMouse;
   gNeighbours.InitRandomSeed = InitRandomSeed;
   gNeighbours.MassagePrefs = [] { MassageKeystrokes(KeystrokeCommands, oGetLanguageCategory()); };
-  gKeyServices.PrepInsertIJ = PrepCellIndex;
   gEditorServices.insertIJDialog = AskInsertIJ;
   InitKeystrokeTable(nullptr);
 }

@@ -20,6 +20,10 @@ void InitKeystrokeTable(const int32_t bindings[4]);
 
 // The key handler of an entry's object type (thechar holds the code).
 extern ObjMsgTable<void(Sel*)> KeyMsg;
+// The key handler of the entry's object with thechar; an object without one is selected again.
+void KeyEntry(Sel* entry);
+// The cell-numbering question before inserting a cell index (0x5401); false when cancelled.
+bool PrepCellIndex();
 // Refuses to delete two placeholders of one parent (13326) before anything changes.
 void DeleteGuard();
 // Deletes a selected statement with its outline kids.

@@ -8,7 +8,6 @@
 #include "display/display_host_services.h"
 #include "display/math/display_state.h"
 #include "display/statements/invalidation.h"
-#include "display/key_services.h"
 #include "display/math/size_draw.h"
 #include "display/statement_body_services.h"
 #include "display/statements/statements.h"
@@ -221,6 +220,8 @@ bool SplitComment(Obj** s) {
   return true;
 }
 
+}  // namespace
+
 void KeyComment(int code) {
   if (!theComment) return;
   eExpr* root = CommentRoot(theComment);
@@ -243,6 +244,8 @@ void KeyComment(int code) {
   if (code == kSplitKey) code = 0x6603;
   eUserCommand(code, 1);
 }
+
+namespace {
 
 // Backspace at the very start of a comment: the first statement of its container only places the
 // caret; after another comment the two join into that one (one undo step), the caret at the
@@ -343,9 +346,7 @@ void InstallCommentDisplay() {
     (*s)->flags &= static_cast<uint16_t>(~kObjSizeValid);
   };
   gDisplayHostServices.CommentText = [](Obj** s) -> eExpr* { return CommentData(s)->text; };
-  gKeyServices.CommentEdited = CommentBeingEdited;
   gNotebookDisplayServices.AsianKeystroke = AsianKeystroke;
-  gKeyServices.KeyComment = KeyComment;
   gEditorHostHooks.postLazyModify = CommentChanged;
   gEditorHostHooks.funcname = FunctionName;
   gEditorHostHooks.deleteAtStartOfExpr = DeleteAtStartOfComment;

@@ -5,6 +5,8 @@
 
 // True while a comment's text is being edited.
 bool CommentBeingEdited();
+// A code typed into the edited comment (nothing when none is edited).
+void KeyComment(int code);
 // The caret of the edited comment blinks.
 void BlinkComment();
 // Ends editing the comment, taking its highlight away (the notebook's selection takes over).

@@ -9,6 +9,7 @@
 #include "engine/rules/equivalence.h"
 #include "engine/algebra/factor.h"
 #include "engine/rules/forward_calls.h"
+#include "engine/rules/user_rules.h"
 #include "engine/conclusions/manipulate.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/algebra/polynomials.h"
@@ -354,7 +355,7 @@ const bool kCollectHandlersRegistered = [] {
 }  // namespace
 
 Obj** Collect(Obj** e) {
-  if (Obj** t = LookupTransformation(e, -2)) return t;
+  if (Obj** t = LookupUserRule(e, -kRuleExpand)) return t;
   return CollectMsg[Type(e)](e);
 }
 

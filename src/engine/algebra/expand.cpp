@@ -7,6 +7,8 @@
 #include "engine/rules/algebraic_class.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/forward_calls.h"
+#include "engine/calculus/derivative.h"
+#include "engine/rules/user_rules.h"
 #include "engine/forward_services.h"
 #include "engine/conclusions/manipulate.h"
 #include "engine/algebra/matrices.h"
@@ -71,7 +73,7 @@ Obj** SimplifiedInAuto(Obj** e) { return AutoSimplifyMode ? Simplify(e) : e; }
 // Whether e is a polynomial sum already in the simplifier's form with no simplify rule to try on
 // it: a pass would give it back as it is. It is marked as a pass marks a sum.
 bool AlreadySimplified(Obj** e) {
-  if (AnyTransformation(1) || !IsWrittenPolynomial(e)) return false;
+  if (AnyUserRule(kRuleSimplify) || !IsWrittenPolynomial(e)) return false;
   (*e)->flags |= kObjCollapseWhenLarge;
   return true;
 }
@@ -82,7 +84,7 @@ Obj** Simplified(Obj** e) { return AlreadySimplified(e) ? e : Simplify(e); }
 // simplification is automatic and no rule could rewrite its parts on the way; null otherwise, e
 // untouched. Its work grows with its terms, not with its nesting.
 Obj** MultipliedOut(Obj** e) {
-  if (!AutoSimplifyMode || !ExpandSparseProducts || AnyTransformation(1) || AnyTransformation(2)) return nullptr;
+  if (!AutoSimplifyMode || !ExpandSparseProducts || AnyUserRule(kRuleSimplify) || AnyUserRule(kRuleExpand)) return nullptr;
   Obj** r = MultiplyOut(e);
   if (!r) return nullptr;
   DisposeObj(e);
@@ -138,10 +140,10 @@ Obj** Combine(Obj** f, Obj** a) {
     return SimplifiedInAuto(oa.release());
   }
   if (IsMatrix(f) || IsMatrix(a)) return ExpMatrix(of.release(), oa.release());
-  if (IsDerivative(f) && gEngineForward.sDerivative) return sDerivative(nTimes(of.release(), oa.release()));
-  if (Type(f) == '*' && (*f)->count > 0 && Type(SubObj(f, (*f)->count - 1)) == 'p' && gEngineForward.sDerivative) {
+  if (IsDerivative(f)) return DoDerivative(nTimes(of.release(), oa.release()));
+  if (Type(f) == '*' && (*f)->count > 0 && Type(SubObj(f, (*f)->count - 1)) == 'p') {
     Obj** p = TakeObj(f, (*f)->count - 1);
-    SetObj(f, (*f)->count - 1, DoAutoSimplify(sDerivative(nTimes(p, oa.release()))));
+    SetObj(f, (*f)->count - 1, DoAutoSimplify(DoDerivative(nTimes(p, oa.release()))));
     return of.release();
   }
   if (Type(f) == 's') {
@@ -342,7 +344,7 @@ Obj** exDiv(Obj** e) {
         const int divisorTerms = (*divisorForm)->count;
         DisposeObj(divisorForm);
         Obj** fraction = nDiv(SmoothObj(remainder.release()), DupObj(SubObj(e, 1)));
-        if (wasAuto && remainderTerms > divisorTerms) fraction = Expand(fraction);
+        if (wasAuto && remainderTerms > divisorTerms) fraction = ExpandFully(fraction);
         return DoAutoSimplify(nPlus(SmoothObj(qOwned.release()), fraction));
       }
       SetObj(e, 0, Simplify(CleanupPoly(orem.release())));
@@ -616,7 +618,7 @@ Obj** ExpandOne(Obj** e) {
   oTakeABreath();
   ++ExpandRecursiveCounter;
   if ((*e)->count >= 2) {
-    if (Obj** t = LookupTransformation(e, 2)) e = t;
+    if (Obj** t = LookupUserRule(e, kRuleExpand)) e = t;
   }
   oTakeABreath();
   return ExpandMsg[Type(e)](e);
@@ -746,5 +748,5 @@ Obj** ExpIteration(Obj** body, Obj** range, unsigned char op) {
   return SmoothObj(owned.release());
 }
 
-void DoSuperExpand() { SingleManipulate(Expand, 2); }
+void DoSuperExpand() { SingleManipulate(ExpandFully, 2); }
 void DoExpand() { SingleManipulate(ExpandShallow, 5); }

@@ -1,4 +1,5 @@
 // Factoring of numbers, sums, products and quotients, and the Factor commands.
+#include "engine/algebra/expand.h"
 #include "engine/algebra/factor.h"
 
 #include <cmath>
@@ -291,12 +292,12 @@ Obj** FactorNice(Obj** e) {
       if (Type(last) == '/') {
         Obj** d = SubObj(last, 1);
         SetObj(A, i, nRecip(DupObj(d)));
-        SetObj(B, i + 1, Expand(nTimes(DupObj(d), DupObj(x))));
+        SetObj(B, i + 1, ExpandFully(nTimes(DupObj(d), DupObj(x))));
       } else {
-        SetObj(B, i + 1, Simplify(Expand(DupObj(x))));
+        SetObj(B, i + 1, Simplify(ExpandFully(DupObj(x))));
       }
     } else {
-      SetObj(A, i, Simplify(Expand(DupObj(x))));
+      SetObj(A, i, Simplify(ExpandFully(DupObj(x))));
     }
   }
   SetObj(B, 0, a.release());
@@ -325,7 +326,7 @@ Obj** FactorOverReal(Obj** e) {
       }
       if (complexRoot) {
         Obj** product = nTimes(DupObj(x), DupObj(SubObj(F, i + 1)));
-        InsertObj(out, (*out)->count, Simplify(Expand(Simplify(Simplify(Expand(product))))));
+        InsertObj(out, (*out)->count, Simplify(ExpandFully(Simplify(Simplify(ExpandFully(product))))));
         ++i;
       } else {
         InsertObj(out, (*out)->count, DupObj(x));

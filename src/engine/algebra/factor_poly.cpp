@@ -1,4 +1,5 @@
 // Polynomial factoring over a list of monic factors, and numeric roots by Laguerre's method.
+#include "engine/algebra/expand.h"
 #include "engine/algebra/factor_poly.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ void tryfactor(Obj** candidate, PolyFactors* list) {
 
 Obj** X() { return DupObj(PolynomialVar); }
 
-Obj** SE(Obj** e) { return Simplify(Expand(e)); }
+Obj** SE(Obj** e) { return Simplify(ExpandFully(e)); }
 Obj** S2(Obj** e) { return Simplify(Simplify(e)); }
 
 // A value made numeric while the coefficients are decimal numbers.
@@ -233,7 +234,7 @@ bool Quadratic(size_t i, PolyFactors* list) {
   Obj** a1 = PolyCoef(f, 1);
   Obj** a2 = PolyCoef(f, 2);
   Obj** disc = S2(nMinus(nSquare(DupObj(a1)), nTimes(NewInt(4), nTimes(DupObj(a2), DupObj(a0)))));
-  Obj** s = S2(Expand(nSqrt(disc)));
+  Obj** s = S2(ExpandFully(nSqrt(disc)));
   OwnedObj os{s};
   Roots roots;
   roots.list.push_back(SE(nDiv(nPlus(nNegate(DupObj(a1)), DupObj(s)), nTimes(nTwo(), DupObj(a2)))));
@@ -279,14 +280,14 @@ bool Quartic(size_t i, PolyFactors* list) {
   z.list.resize(3, nullptr);
   MakeCubicRoots(b2.h, b1.h, b0.h, &z.list[0], &z.list[1], &z.list[2]);
   for (Obj**& h : z.list) {
-    Obj** root = Num(Expand(h));
+    Obj** root = Num(ExpandFully(h));
     h = nullptr;
-    h = Num(S2(Expand(nSqrt(root))));
+    h = Num(S2(ExpandFully(nSqrt(root))));
   }
   bool anyZero = false;
   for (Obj** h : z.list) anyZero = anyZero || cAbs(Value(h)) == 0;
   if (!anyZero) {
-    Obj** y = Num(Expand(nDiv(nPlus(c(z.list[0]), c(z.list[1]), c(z.list[2])), nTwo())));
+    Obj** y = Num(ExpandFully(nDiv(nPlus(c(z.list[0]), c(z.list[1]), c(z.list[2])), nTwo())));
     OwnedObj oy{y};
     const cx yv = Value(y), pv = Value(p.h), qv = Value(q.h), rv = Value(r.h);
     const cx base = cAdd(cMult(cAdd(cMult(yv, yv), pv), cMult(yv, yv)), rv);

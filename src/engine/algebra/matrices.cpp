@@ -364,7 +364,7 @@ int FindLeadingNonZeroInThisRow(Obj** w, int r, int q) {
     oTakeABreath();
     // A residue proof settles most entries at once; expansion decides the rest.
     if (ProvablyNonZero(At(w, s.cols, i, q))) return i;
-    Obj** e = Simplify(Expand(DupObj(At(w, s.cols, i, q))));
+    Obj** e = Simplify(ExpandFully(DupObj(At(w, s.cols, i, q))));
     const bool zero = IsZero(e);
     DisposeObj(e);
     if (!zero) return i;

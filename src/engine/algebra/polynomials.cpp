@@ -312,7 +312,7 @@ bool IsZeroPoly(Obj** e) {
   OwnedObj owned{form};
   for (int k = 0; k < (*form)->count; ++k) {
     Obj** c = Simplify(Simplify(DupObj(PolyCoef(form, k))));
-    c = Simplify(Simplify(Expand(c)));
+    c = Simplify(Simplify(ExpandFully(c)));
     const bool zero = IsZero(c);
     DisposeObj(c);
     if (!zero) return false;

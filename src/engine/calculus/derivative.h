@@ -25,5 +25,5 @@ void EvPartial(Obj** product, int i, Obj** partial);
 // A new tree: the simplified derivative of f with respect to the variable x; null when it cannot
 // be formed (Newton's method then takes a difference).
 Obj** DerivativeBy(Obj** f, Obj** x);
-// Enters DoDerivative and EvPartial into the forward-call and service tables.
+// Registers the derivative handlers and enters DoDerivative and EvPartial into the service tables.
 void InitDerivatives();

@@ -39,22 +39,18 @@ oGraphCommandServices gGraphCommandServices;
 
 namespace {
 
-// Selection codes the chains send through the display's dispatcher.
-enum : int {
-  kSelIn = 0x6300,
-  kSelOut = 0x6301,
-  kSelAll = 0x6302,
-  kSelFirst = 0x6303,
-  kSelNext = 0x6304,
-  kSelWholeRelation = 0x6306,
-  kNewtonSetUp = 0x8007,
-  kMakeDefinition = 0x750D,
-};
+// The selection moves the chains make between their manipulations.
+constexpr SelectionMove kSelIn = SelectionMove::kIn;
+constexpr SelectionMove kSelOut = SelectionMove::kOut;
+constexpr SelectionMove kSelAll = SelectionMove::kAll;
+constexpr SelectionMove kSelFirst = SelectionMove::kFirst;
+constexpr SelectionMove kSelNext = SelectionMove::kNext;
+constexpr SelectionMove kSelWholeRelation = SelectionMove::kWholeRelation;
 
 unsigned char Type(Obj** h) { return (*h)->type; }
 
-void Codes(std::initializer_list<int> codes) {
-  for (int code : codes) IssueCommand(code);
+void Moves(std::initializer_list<SelectionMove> moves) {
+  for (SelectionMove move : moves) MoveSelection(move);
 }
 
 // The first selected object, a statement's expression standing for the statement; null when
@@ -89,11 +85,11 @@ Obj** SelectedStatement() { return TheSelection[0].object ? GetObjProp(TheSelect
 
 void DoReduceRoot() {
   SingleManipulate(FactorInsideRoot, 19);
-  SingleManipulate(Expand, 2);
-  SingleManipulate(Expand, 2);
-  Codes({kSelWholeRelation, kSelFirst, kSelNext, kSelIn});
+  SingleManipulate(ExpandFully, 2);
+  SingleManipulate(ExpandFully, 2);
+  Moves({kSelWholeRelation, kSelFirst, kSelNext, kSelIn});
   Simplify1();
-  Codes({kSelAll, kSelFirst, kSelFirst, kSelNext});
+  Moves({kSelAll, kSelFirst, kSelFirst, kSelNext});
   Simplify1();
   Simplify1();
 }
@@ -108,14 +104,14 @@ void DoCompleteSquare() {
   CompleteSquareDone = 0;
   SingleManipulate(CompleteSquare, kStepCompleteSquare);
   if (CompleteSquareDone != 1) oError(kErrCompleteSquare);
-  Codes({kSelWholeRelation, kSelIn});
+  Moves({kSelWholeRelation, kSelIn});
   Simplify1();
   Simplify1();
-  Codes({kSelAll, kSelIn, kSelFirst});
-  if (CompleteSquareOnLeft) IssueCommand(kSelNext);
+  Moves({kSelAll, kSelIn, kSelFirst});
+  if (CompleteSquareOnLeft) MoveSelection(kSelNext);
   DoFactor();
   if (!CompleteSquareOnLeft) return;
-  Codes({kSelAll, kSelIn, kSelFirst, kSelFirst, kSelNext});
+  Moves({kSelAll, kSelIn, kSelFirst, kSelFirst, kSelNext});
   DoMoveOver();
 }
 
@@ -135,7 +131,7 @@ void DoSolveByFactoring() {
   struct FactorReset {
     ~FactorReset() { whichfactornow = 0; }
   } reset;
-  Codes({kSelOut, kSelIn, kSelFirst});
+  Moves({kSelOut, kSelIn, kSelFirst});
   DoFactor();
   Simplify1();
   Obj** p = TheSelection[0].object;
@@ -149,14 +145,14 @@ void DoSolveByFactoring() {
     if (!IsPoly(operand) && !power) continue;
     SingleManipulate(SolveForEachFactor, kStepSolveForEachFactor);
     if (power) {
-      IssueCommand(kSelFirst);
+      MoveSelection(kSelFirst);
       DoIsolate();
-      IssueCommand(kSelFirst);
+      MoveSelection(kSelFirst);
     }
-    IssueCommand(kSelFirst);
+    MoveSelection(kSelFirst);
     DoIsolate();
     Simplify1();
-    IssueCommand(kSelWholeRelation);
+    MoveSelection(kSelWholeRelation);
     ZeroTheSel();
     oTakeABreath();
     Select(p, kSelWhole);
@@ -168,12 +164,12 @@ void DoSolveByNewton() {
   Obj** zero = nZero();
   OwnedObj oz{zero};
   if (!eq || Type(eq) != '=' || !Equivalent(SubObj(eq, 1), zero)) oError(kErrSolveByNewton);
-  IssueCommand(kNewtonSetUp);
+  SetUpNewton();
   ZeroTheSel();
   Select(eq, kSelWhole);
   Obj** f = SubObj(eq, 0);
   if (Type(f) == ';') {
-    IssueCommand(kSelFirst);
+    MoveSelection(kSelFirst);
     Obj** theory = GetObjTheory(eq);
     Obj** found = nullptr;
     for (int k = theory ? FirstProp(theory) : 0; theory && k < (*theory)->count && !found; ++k) {
@@ -186,9 +182,9 @@ void DoSolveByNewton() {
     DoSubstitute();
   }
   SingleManipulate(SolveByNewton, kStepSolveByNewton);
-  Codes({kSelFirst, kSelNext});
+  Moves({kSelFirst, kSelNext});
   DoCalculate();
-  IssueCommand(kMakeDefinition);
+  MakeSelectionDefinitions();
 }
 
 void DoFactorPairs() {
@@ -214,12 +210,12 @@ void DoSimpleLimitViaFactor() { SingleManipulate(LimitViaFactor, kStepLimitViaFa
 void DoLimitViaFactor() {
   Obj** l = FirstSelected();
   if (!l || Type(l) != 'l' || Type(SubObj(l, 2)) == '{') oError(kErrNeedsALimit);
-  Codes({kSelFirst, kSelNext, kSelNext, kSelIn});
+  Moves({kSelFirst, kSelNext, kSelNext, kSelIn});
   SingleManipulate(FactorOverReal, 21);
-  Codes({kSelAll, kSelIn, kSelFirst, kSelNext, kSelFirst, kSelNext, kSelNext});
+  Moves({kSelAll, kSelIn, kSelFirst, kSelNext, kSelFirst, kSelNext, kSelNext});
   if (!TheSelection[0].object) return;
   Simplify1();
-  Codes({kSelAll, kSelIn, kSelFirst, kSelNext});
+  Moves({kSelAll, kSelIn, kSelFirst, kSelNext});
   l = TheSelection[0].object;
   if (!l || Type(l) != 'l') return;
   Obj** e = SubObj(l, 2);
@@ -232,9 +228,9 @@ void DoLimitViaFactor() {
   }
   SingleManipulate(LimitViaFactor, kStepLimitViaFactor);
   if (TheSelection[0].object && Type(TheSelection[0].object) == '/') {
-    IssueCommand(kSelIn);
-    SingleManipulate(Expand, 2);
-    Codes({kSelAll, kSelAll, kSelIn, kSelFirst, kSelNext});
+    MoveSelection(kSelIn);
+    SingleManipulate(ExpandFully, 2);
+    Moves({kSelAll, kSelAll, kSelIn, kSelFirst, kSelNext});
   }
   Simplify1();
   Simplify1();

@@ -1,4 +1,5 @@
 // The Simplify, Rationalize Denominator and UnCalculate commands on the selection.
+#include "engine/algebra/expand.h"
 #include "engine/commands/simplify_commands.h"
 
 #include "engine/rules/forward_calls.h"
@@ -26,8 +27,9 @@ void DoSimplify() {
 
 void DoRationalizeDenominator() {
   SingleManipulate(MultiplyByOne, 20);
-  for (int code : {0x6306, 0x6303, 0x6304, 0x6300}) IssueCommand(code);
-  SingleManipulate(Expand, 2);
+  for (SelectionMove move : {SelectionMove::kWholeRelation, SelectionMove::kFirst, SelectionMove::kNext, SelectionMove::kIn})
+    MoveSelection(move);
+  SingleManipulate(ExpandFully, 2);
   SingleManipulate(Simplify, 1);
 }
 

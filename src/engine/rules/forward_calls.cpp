@@ -1,9 +1,8 @@
-// The forward-call table and its "not available" fallbacks; the derivative-operator predicates.
+// The integrator's forward call and its "not available" fallback; the derivative-operator predicates.
 #include "engine/rules/forward_calls.h"
 
 #include "engine/rules/algebraic_class.h"
 #include "engine/forward_services.h"
-#include "engine/rules/user_rules.h"
 #include "foundation/knowledge_services.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/tree.h"
@@ -20,17 +19,7 @@ Obj** Unavailable(Obj** (*entry)(Obj**), Obj** expr) {
 
 }  // namespace
 
-Obj** LookupTransformation(Obj** expr, int kind) {
-  return gEngineForward.LookupTransformation ? gEngineForward.LookupTransformation(expr, kind) : nullptr;
-}
-bool AnyTransformation(int kind) {
-  if (!gEngineForward.LookupTransformation) return false;
-  // Only the user rules' lookup can tell beforehand that it has nothing to try.
-  return gEngineForward.LookupTransformation != LookupUserRule || AnyUserRule(kind);
-}
-Obj** sDerivative(Obj** product) { return Unavailable(gEngineForward.sDerivative, product); }
 Obj** sIntegral(Obj** integral) { return Unavailable(gEngineForward.sIntegral, integral); }
-Obj** Expand(Obj** expr) { return Unavailable(gEngineForward.Expand, expr); }
 
 bool IsDerivative(Obj** h) { return h && ((*h)->type == 'p' || PredefID(h) == kPredefD); }
 

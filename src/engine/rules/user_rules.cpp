@@ -5,7 +5,6 @@
 
 #include "engine/conclusions/conclusions.h"
 #include "engine/rules/forward_calls.h"
-#include "engine/forward_services.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/rules/wildcards.h"
 #include "foundation/knowledge/knowledge.h"
@@ -86,4 +85,3 @@ bool AnyUserRule(int kind) {
   return FirstRule(kind < 0 ? -kind : kind, [](Obj** rule) { return rule; }) != nullptr;
 }
 
-void InitUserRules() { gEngineForward.LookupTransformation = LookupUserRule; }

@@ -24,5 +24,3 @@ int RuleKindOf(Obj** rule);
 Obj** LookupUserRule(Obj** expr, int kind);
 // Whether LookupUserRule has a rule of kind |kind| to try.
 bool AnyUserRule(int kind);
-// Enters LookupUserRule into the forward-call table.
-void InitUserRules();

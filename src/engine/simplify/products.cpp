@@ -8,7 +8,9 @@
 #include "engine/simplify/canonical_order.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/forward_calls.h"
-#include "engine/forward_services.h"
+#include "engine/calculus/derivative.h"
+#include "engine/rules/user_rules.h"
+#include "engine/algebra/expand.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
@@ -123,7 +125,7 @@ Obj** Merge(BaseExponent& A, BaseExponent& B, Obj** termA, Obj** termB) {
   if (bothRoot) return nRoot(guard.release(), Simplify(nRecip(DupObj(A.exponent))));
   if (bothSqrt) {
     Obj** g = DupObj(A.exponent);
-    g = gEngineForward.Expand ? Simplify(Expand(g)) : Simplify(g);
+    g = Simplify(ExpandFully(g));
     OwnedObj gGuard{g};
     const bool negated = Type(g) == '-';
     Obj** magnitude = negated ? SubObj(g, 0) : g;
@@ -243,7 +245,7 @@ bool ApplyDerivativeOperators(Obj*** e) {
     const int n = (*product)->count;
     Obj** operand = n - (i + 1) >= 2 ? ExtrObj(product, i + 1, n) : TakeObj(product, i + 1);
     DeleteObj(product, i + 1, n);
-    Obj** derivative = sDerivative(nTimes(op, Simplify(operand)));
+    Obj** derivative = DoDerivative(nTimes(op, Simplify(operand)));
     if (i == 0) {
       DisposeObj(product);
       *e = derivative;
@@ -553,7 +555,7 @@ bool IsKeptProduct(Obj** e) {
       return false;
     previous = v;
   }
-  return !AnyTransformation(1);
+  return !AnyUserRule(kRuleSimplify);
 }
 
 // What taking a kept product in leaves on its variables.

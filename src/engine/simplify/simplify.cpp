@@ -7,6 +7,8 @@
 #include "engine/rules/algebraic_class.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/forward_calls.h"
+#include "engine/calculus/derivative.h"
+#include "engine/rules/user_rules.h"
 #include "engine/conclusions/modes.h"
 #include "engine/simplify/number_guess.h"
 #include "engine/simplify/numeric_calls.h"
@@ -201,7 +203,7 @@ Obj** SimpOne(Obj** e) {
   oTakeABreath();
   Obj** r = e;
   SimplifyMsg[Type(e)](e, &r);
-  if (Obj** t = LookupTransformation(r, 1)) r = t;
+  if (Obj** t = LookupUserRule(r, kRuleSimplify)) r = t;
   (*r)->flags |= kObjCollapseWhenLarge;
   return r;
 }
@@ -256,7 +258,7 @@ void siOther(Obj** e, Obj*** result) {
   if (IsOperatorForm(e) && !IsUnk(SubObj(e, 1))) {
     Obj** operand = TakeObj(e, 1);
     SetObj(e, 1, NewUnk());
-    *result = TravObj2(sDerivative(nTimes(e, operand)), siConvertDOverDxBack);
+    *result = TravObj2(DoDerivative(nTimes(e, operand)), siConvertDOverDxBack);
     return;
   }
   SimplifyAllSlots(e);

@@ -12,6 +12,7 @@
 #include "engine/simplify/canonical_order.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/forward_calls.h"
+#include "engine/rules/user_rules.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
@@ -547,7 +548,7 @@ TermListPtr NewTermList(Obj** e, unsigned char op, unsigned char invop, unsigned
   list->invop = invop;
   list->powop = powop;
   if (op == '*') list->num = 1;
-  list->noSimplifyRules = !AnyTransformation(1);
+  list->noSimplifyRules = !AnyUserRule(kRuleSimplify);
   if (list->entries.capacity() < 2 * static_cast<size_t>((*e)->count) + 16) list->entries.reserve(2 * CountTerms(e, op, invop) + 16);
   if (Type(e) == '*') {
     OwnedObj product{e};
