@@ -381,7 +381,4 @@ Obj** DerivativeBy(Obj** f, Obj** x) {
 void InitDerivatives() {
   RegisterHandlers();
   gEngineForward.sDerivative = DoDerivative;
-  gEngineServices.sDerivative = DoDerivative;
-  gNumericServices.EvPartial = EvPartial;
-  gNumericServices.DerivativeBy = DerivativeBy;
 }

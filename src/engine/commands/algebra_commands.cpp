@@ -22,7 +22,5 @@ void InitAlgebraCommands() {
   InitSubstitute();
   InitUserRules();
   InitIsolate();
-  InitTransform();
   InitTake();
-  InitTaylor();
 }
