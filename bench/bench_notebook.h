@@ -7,6 +7,7 @@
 
 #include "engine/commands/algebra_commands.h"
 #include "engine/conclusions/modes.h"
+#include "engine/install.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
@@ -27,6 +28,7 @@ struct BenchNotebook {
     InitPredefTable();
     MainTheory = NewMainTheory(nullptr);
     InitNumeric();
+    InstallEngineServices();
     InitSimplifier();
     if (withCommands) InitAlgebraCommands();
     for (int id : predefined) GeneratePreDef(MainTheory, id);

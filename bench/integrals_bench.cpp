@@ -16,6 +16,7 @@
 #include "engine/rules/equivalence.h"
 #include "engine/algebra/expand.h"
 #include "engine/conclusions/modes.h"
+#include "engine/install.h"
 #include "engine/simplify/simplify.h"
 #include "engine/commands/transform.h"
 #include "foundation/objects/active_notebook.h"
@@ -74,6 +75,7 @@ struct Notebook {
     InitPredefTable();
     MainTheory = NewMainTheory(nullptr);
     InitNumeric();
+    InstallEngineServices();
     InitSimplifier();
     InitAlgebraCommands();
     InstallIntegrator();

@@ -9,6 +9,7 @@
 #include "foundation/streams/embedded_objects.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
+#include "graphics/install.h"
 #include "graphics/pictures/ufo.h"
 
 namespace {
@@ -47,7 +48,7 @@ void roundTrip(mUFO* ufo) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool installed = (InstallPictures(), oufoWritePNG = false, true);
+  static bool installed = (InstallGraphics(), oufoWritePNG = false, true);
   (void)installed;
   mUFO* object = nullptr;
   short code = oCatchError([&] { readComponents(data, size, &object); });

@@ -41,14 +41,14 @@ struct eEditorServices {
   // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
   void (*outlineZone)(oGraphPort* widget, const oZone* zone, int32_t width) = nullptr;
   // The family name of a row of the font-family list of dialog 809.
-  // Filled by mInstallDialogServices (shell/windows/dialog_filter.cpp).
+  // Filled by InstallShell with oGetFamily (shell/windows/list_box.cpp).
   std::string (*familyOfRow)(int row) = nullptr;
   // Copying: loads the user's text catalogue file into the current catalogue before the plain
   // text is made (no file: the current one stays; a damaged file raises 13136 and the current
   // one stays), and puts a picture on the clipboard.
-  // Filled by InstallTextCatalogueFile (shell/files/text_catalogue_file.cpp).
+  // Filled by InstallShell with oLoadTextCatalogue (shell/files/text_catalogue_file.cpp).
   void (*loadTextCatalogue)() = nullptr;
-  // Filled by oInstallEmbeddedObjects (shell/windows/ufo_click.cpp).
+  // Filled by InstallShell with oCopyEmbedded (shell/windows/ufo_click.cpp).
   void (*setClipboardUFO)(void* object, unsigned char cut, int withEncoding) = nullptr;
 
   // The comment statement being edited and the active notebook (undo remembers both).

@@ -1,19 +1,26 @@
 // Filling the foundation's hook records with the engine's functions (called by InitManips).
 #include "engine/install.h"
 
+#include "engine/calculus/derivative.h"
 #include "engine/commands/apply_mode.h"
+#include "engine/commands/taylor.h"
+#include "engine/commands/transform.h"
 #include "engine/conclusions/conclusions.h"
+#include "engine/rules/algebraic_class.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/manipulate.h"
 #include "engine/conclusions/propagation.h"
+#include "engine/simplify/simplify.h"
 #include "foundation/conclusion_services.h"
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/engine_services.h"
 #include "foundation/interaction/undo.h"
+#include "foundation/simplifier_services.h"
 #include "foundation/undo_journal_services.h"
 #include "foundation/undo_services.h"
+#include "numeric/numeric_services.h"
 
 void InstallEngineServices() {
   gConclusionServices.DupConclusion = DupConclusion;
@@ -25,6 +32,13 @@ void InstallEngineServices() {
   gEngineServices.DependsOn = DependsOn;
   gEngineServices.DQScan = [](Obj** container, Obj** m, int mode) { DQScan(container, m, mode != 0); };
   gEngineServices.AppendConting = [](Obj** m) { AppendConting(nullptr, m); };
+  gEngineServices.GetClass = GetClass;
+  gEngineServices.IsConstant = IsConstant;
+  gEngineServices.SimpOne = SimpOne;
+  gEngineServices.sDerivative = DoDerivative;
+  gSimplifierServices.Simplify = Simplify;
+  gNumericServices.EvPartial = EvPartial;
+  gNumericServices.DerivativeBy = DerivativeBy;
   gUndoServices.ResetUndo = ResetUndo;
   gUndoServices.UndoSavePropIns = UndoSavePropIns;
   gUndoServices.UndoSavePropDel = UndoSavePropDel;
@@ -39,4 +53,10 @@ void InstallEngineServices() {
   gUndoHooks.ScrollToObj = ScrollToObj;
   gUndoHooks.DeDrawNotebook = DeDrawNotebook;
   gDialogHooks.InitBigExpandDialog = InitBigExpandDialog;
+  gDialogHooks.InitTaylorVarList = TaylorVarList;
+  gDialogHooks.InitTaylorEvalVarList = TaylorPointList;
+  gDialogHooks.TaylorMaxTCheck = TaylorMaxTCheck;
+  gDialogHooks.SetTransAmbigExp = SetTransAmbigExp;
+  gDialogHooks.InitTransAmbigDialog = InitTransAmbigDialog;
+  gDialogHooks.TransAmbigClickable = TransAmbigClickable;
 }

@@ -12,16 +12,16 @@ struct oEngineServices {
   // Filled by InstallEngineServices (engine/install.cpp).
   bool (*IsSameThing)(Obj** a, Obj** b) = nullptr;
   // The algebraic class of an expression (null: a reference's declaration kind, else 2).
-  // Filled by InitSimplifier (engine/simplify/simplify.cpp).
+  // Filled by InstallEngineServices with GetClass (engine/rules/algebraic_class.h).
   int (*GetClass)(Obj** h) = nullptr;
   // True when h does not depend on var (null: false).
-  // Filled by InitSimplifier (engine/simplify/simplify.cpp).
+  // Filled by InstallEngineServices with IsConstant (engine/rules/algebraic_class.cpp).
   bool (*IsConstant)(Obj** h, Obj** var) = nullptr;
   // One simplification pass over a detached expression; consumes it (null: unchanged).
-  // Filled by InitSimplifier (engine/simplify/simplify.cpp).
+  // Filled by InstallEngineServices with SimpOne (engine/simplify/simplify.cpp).
   Obj** (*SimpOne)(Obj** h) = nullptr;
   // The derivative of a product D·u under the derivative operator D; consumes it (null: unchanged).
-  // Filled by InitDerivatives (engine/calculus/derivative.cpp).
+  // Filled by InstallEngineServices with DoDerivative (engine/calculus/derivative.cpp).
   Obj** (*sDerivative)(Obj** product) = nullptr;
   // A new assumption 'A' holding expr (null: a bare 'A' with expr in slot 0).
   // Filled by InstallEngineServices (engine/install.cpp).

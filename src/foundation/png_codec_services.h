@@ -10,10 +10,10 @@
 // The PNG coder the graphics layer supplies.
 struct oPNGCodec {
   // Encodes the image as PNG with one text chunk "ExprEncoding" holding text; raises on failure.
-  // Filled by oInstallPNGCodec (graphics/pictures/png_memory.cpp).
+  // Filled by InstallGraphics with EncodeImagePNG (graphics/pictures/png_memory.cpp).
   void (*encode)(std::string* png, const oRGBImage& image, const char* text) = nullptr;
   // Decodes a PNG of exactly the image's size into its pixels; raises on failure.
-  // Filled by oInstallPNGCodec (graphics/pictures/png_memory.cpp).
+  // Filled by InstallGraphics with DecodeImagePNG (graphics/pictures/png_memory.cpp).
   void (*decode)(oRGBImage* image, const unsigned char* png, long length) = nullptr;
 };
 

@@ -15,24 +15,24 @@ struct oZone;
 // highlight; the fallbacks of the others are noted at them.
 struct oShellHooks {
   // The cooperative yield of long computations; may raise 13091 when the user aborts.
-  // Filled by mInstallShellHooks (shell/loop/main_loop.cpp).
+  // Filled by mInstallShellHooks with mTakeABreath (shell/loop/yield.cpp).
   void (*takeABreath)() = nullptr;
-  // Filled by mInstallShellHooks (shell/loop/main_loop.cpp).
+  // Filled by mInstallShellHooks with mBeep (shell/loop/main_loop.cpp).
   void (*beep)(int duration) = nullptr;
   // Stops other windows repainting from inside a dialog while the error alert runs.
-  // Filled by mInstallDialogServices (shell/windows/dialog_filter.cpp).
+  // Filled by InstallShell with mSetDialogRepaintInhibited (shell/windows/dialog_filter.cpp).
   void (*inhibitDialogRepaint)(bool on) = nullptr;
   // Quits in lifeboat mode: saves every open notebook under a recovery name without asking.
-  // Filled by mInstallShellHooks (shell/loop/main_loop.cpp).
+  // Filled by mInstallShellHooks with mLifeboatQuit (shell/loop/main_loop.cpp).
   void (*lifeboatQuit)() = nullptr;
   // Highlights the Edit menu's title while text goes to the clipboard (false: removes it).
-  // Filled by mInstallDialogServices (shell/windows/dialog_filter.cpp).
+  // Filled by InstallShell with mFlashEditMenu (shell/windows/dialog_filter.cpp).
   void (*flashEditMenu)(bool on) = nullptr;
   // Draws the auxiliary text of an error message in zone (null: the message shows no such text).
-  // Filled by mInstallDialogItemServices (shell/menus/dialog_items.cpp).
+  // Filled by mInstallDialogItemServices with oDrawCentredText (shell/menus/dialog_items.cpp).
   void (*drawErrorText)(const char* text, oGraphPort* port, oZone* zone) = nullptr;
   // The title of a menu item, code = menu << 8 | item (null: an empty title).
-  // Filled by mInstallShellHooks (shell/loop/main_loop.cpp).
+  // Filled by mInstallShellHooks with oGetMenuTitle (shell/menus/menus.cpp).
   std::string (*menuTitle)(long code) = nullptr;
 };
 

@@ -6,7 +6,7 @@ struct Obj;
 // The simplifier (engine layer); consumes its argument and returns the result.
 // Empty: the expression comes back unsimplified.
 struct oSimplifierServices {
-  // Filled by InitSimplifier (engine/simplify/simplify.cpp).
+  // Filled by InstallEngineServices with Simplify (engine/simplify/simplify.cpp).
   Obj** (*Simplify)(Obj** expr) = nullptr;
 };
 

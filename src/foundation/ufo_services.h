@@ -6,9 +6,9 @@ class mUFO;
 // Embedded objects of picture statements (editor layer).
 // An empty entry does nothing: nothing is copied or freed.
 struct oUFOServices {
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with oDuplicateUFO (graphics/pictures/ufo.cpp).
   mUFO* (*oDuplicateUFO)(mUFO* ufo) = nullptr;
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with oDisposeUFO (graphics/pictures/ufo.cpp).
   void (*oDisposeUFO)(mUFO* ufo) = nullptr;
 };
 

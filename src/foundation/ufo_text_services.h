@@ -14,25 +14,25 @@ class mUFO;
 // An empty entry: that component is neither written nor read, and no picture is drawn or made.
 struct oUFOTextServices {
   // The picture frame's size.
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with UFOTextInfo (graphics/pictures/ufo.cpp).
   void (*getInfo)(mUFO* ufo, int32_t* width, int32_t* height) = nullptr;
   // Writes the native components "p" and "q" through oWriteUFOBinary.
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with oWriteUFOComponents (graphics/pictures/ufo.cpp).
   void (*writeComponents)(oOStream* s, const char* separator, mUFO* ufo) = nullptr;
   // Draws the object at its size (scale 16) into the image.
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with oDrawUFOIntoImage (graphics/pictures/ufo_drawing.cpp).
   void (*draw)(mUFO* ufo, oRGBImage* image) = nullptr;
   // Makes an object from deep-colour pixels, or from one-bit pixels (rows of rowBytes bytes,
   // most significant bit first), to be shown at the given scale (16 is one pixel per point).
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with oMakeImageUFO (graphics/pictures/ufo_drawing.cpp).
   mUFO* (*makeFromImage)(const oRGBImage& image, int scale) = nullptr;
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with oMakeBitsUFO (graphics/pictures/ufo_drawing.cpp).
   mUFO* (*makeFromBits)(const unsigned char* bits, long rowBytes, int32_t width, int32_t height,
                         int scale) = nullptr;
   // The readers of "p" (picture) and "q" (movie data for the object "p" made).
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with PictHandle (graphics/pictures/ufo.cpp).
   oUFOReadHandler readPicture = nullptr;
-  // Filled by InstallPictures (graphics/pictures/ufo.cpp).
+  // Filled by InstallGraphics with MovieHandle (graphics/pictures/ufo.cpp).
   oUFOReadHandler readMovie = nullptr;
   // The screen resolution in dots per inch.
   int screenResolution = 72;

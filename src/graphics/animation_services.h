@@ -10,10 +10,10 @@ struct oFilename;
 
 struct oAnimationServices {
   // The full path of a file reference.
-  // Filled by oInstallFileServices (shell/files/file_types.cpp).
+  // Filled by oInstallFileServices with oPathOf (shell/files/file_types.cpp).
   std::string (*pathOf)(const oFilename* file) = nullptr;
   // The save dialog: proposes name under the title prompt; false when the user cancels.
-  // Filled by oInstallFileServices (shell/files/file_types.cpp).
+  // Filled by oInstallFileServices with oAskSavePath (shell/files/file_types.cpp).
   bool (*askSavePath)(const char* name, const char* prompt, std::string* path) = nullptr;
 };
 

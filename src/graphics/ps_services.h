@@ -22,7 +22,7 @@ struct oPSServices {
   int (*fontNameMethod)() = nullptr;
   // The face of a family in a style; a face of another family counts as not found.
   // Default: the standard families in the Liberation and DejaVu files of Debian.
-  // Filled by mInitGraphics (platform/graphics_start.cpp).
+  // Filled by mInstallGraphicsServices with mFindFontFace (platform/font_faces.cpp).
   oFontFace (*findFace)(const std::string& family, bool bold, bool italic) = nullptr;
 };
 

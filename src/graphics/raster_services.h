@@ -9,10 +9,10 @@ struct oZone;
 // Empty: a scratch surface is an internal fault; a pixel map raises 13373.
 struct oRasterServices {
   // A new surface that draws nowhere until attached (owned by the caller).
-  // Filled by mInitGraphics (platform/graphics_start.cpp).
+  // Filled by mInstallGraphicsServices with mNewSurface (platform/surface.cpp).
   oRasterSurface* (*newSurface)() = nullptr;
   // A new 32-bit pixel map over z, or null when its pixels cannot be had.
-  // Filled by mInitGraphics (platform/graphics_start.cpp).
+  // Filled by mInstallGraphicsServices with mNewGWorld (platform/pixel_map.cpp).
   oPixMap* (*newWorld)(const oZone& z) = nullptr;
 };
 

@@ -7,7 +7,7 @@ struct Obj;
 struct oNumericServices {
   // Pushes the numeric derivative of the rest of a product under the derivative operator at
   // operand i (engine; null: 13244).
-  // Filled by InitDerivatives (engine/calculus/derivative.cpp).
+  // Filled by InstallEngineServices with EvPartial (engine/calculus/derivative.cpp).
   void (*EvPartial)(Obj** product, int i, Obj** op) = nullptr;
   // Pushes a table statement's value at argument; a null argument means the argument of the
   // table's own heading (notebook; null: 13244).
@@ -18,7 +18,7 @@ struct oNumericServices {
   void (*IntegrationPreferences)(struct IntegrationSettings* settings) = nullptr;
   // A new tree: the simplified derivative of f with respect to var; null when it cannot be formed
   // (engine; null hook: Newton's method takes a central difference).
-  // Filled by InitDerivatives (engine/calculus/derivative.cpp).
+  // Filled by InstallEngineServices with DerivativeBy (engine/calculus/derivative.cpp).
   Obj** (*DerivativeBy)(Obj** f, Obj** var) = nullptr;
 };
 

@@ -8,17 +8,13 @@
 
 #include "foundation/shell_services.h"
 #include "graphics/fonts/fonts.h"
+#include "graphics/install.h"
 #include "graphics/ports/patterns.h"
-#include "graphics/pictures/png_memory.h"
-#include "graphics/raster_services.h"
 #include "graphics/ports/screen.h"
-#include "graphics/pictures/ufo.h"
 #include "graphics/ports/zone_ops.h"
-#include "platform/font_faces.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_fonts.h"
-#include "platform/qt_print.h"
 #include "shell/menus/start_tables.h"
 #include "shell/windows/window.h"
 
@@ -61,10 +57,8 @@ void FixColorDepth() {
 }
 
 void mInitGraphics() {
-  gRaster.newSurface = []() -> oRasterSurface* { return new mSurface; };
-  gRaster.newWorld = mNewGWorld;
-  mInstallPrinting();
-  InstallPictures();
+  mInstallGraphicsServices();
+  InstallGraphics();
   mColorQuickdraw = true;
   watchScreens();
   FixColorDepth();
@@ -75,8 +69,6 @@ void mInitGraphics() {
   if (qGuiApp) mInstallQtFonts();
   mInitFonts();
   mInitPatTables();
-  oInstallPNGCodec();
-  gPSServices.findFace = mFindFontFace;
 }
 
 void mCheckScreenDepth() {

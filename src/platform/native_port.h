@@ -14,6 +14,10 @@ QColor mHighlightFor(const oColor& back, const QColor& system);
 // ---- Start-up and screens ----
 // Scratch ports, screen depth, scale, the windows layer, fonts, pattern tables and the raster services.
 void mInitGraphics();
+// The platform's entries in the graphics layer's records: raster surfaces and pixel maps, the print
+// backend and the PostScript output's font faces (platform/install.cpp; called first by
+// mInitGraphics).
+void mInstallGraphicsServices();
 void FixColorDepth();
 // Called on every event: when the screens changed, rebuilds and invalidates cached pixel maps.
 void mCheckScreenDepth();

@@ -20,14 +20,16 @@ namespace {
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-bool OpenDialog(const std::string& prompt, std::string* path) {
+}  // namespace
+
+bool mOpenFileDialog(const std::string& prompt, std::string* path) {
   const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), FromUtf8(prompt));
   if (chosen.isEmpty()) return false;
   *path = chosen.toStdString();
   return true;
 }
 
-bool SaveDialog(const std::string& prompt, const std::string& proposed, std::string* path) {
+bool mSaveFileDialog(const std::string& prompt, const std::string& proposed, std::string* path) {
   QFileDialog dialog(QApplication::activeWindow(), FromUtf8(prompt), QString(), "Orvanta notebooks (*.vdr);;All files (*)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -37,18 +39,18 @@ bool SaveDialog(const std::string& prompt, const std::string& proposed, std::str
   return true;
 }
 
-bool OpenWithDefault(const std::string& path) {
+bool mOpenWithDefault(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(FromUtf8(path)));
 }
 
 // Only https addresses go to the browser: no other scheme can reach a program through it.
-bool OpenUrl(const std::string& url) {
+bool mOpenUrl(const std::string& url) {
   const QUrl address(FromUtf8(url), QUrl::StrictMode);
   if (!address.isValid() || address.scheme() != "https" || address.host().isEmpty()) return false;
   return QDesktopServices::openUrl(address);
 }
 
-bool ColorWheel(const std::string& prompt, uint16_t rgb[3]) {
+bool mColorWheel(const std::string& prompt, uint16_t rgb[3]) {
   const QColor start = QColor::fromRgb(rgb[0] >> 8, rgb[1] >> 8, rgb[2] >> 8);
   const QColor picked = QColorDialog::getColor(start, QApplication::activeWindow(), FromUtf8(prompt));
   if (!picked.isValid()) return false;
@@ -58,7 +60,7 @@ bool ColorWheel(const std::string& prompt, uint16_t rgb[3]) {
   return true;
 }
 
-bool PostScriptName(const std::string& family, bool bold, bool italic, std::string* name) {
+bool mPostScriptName(const std::string& family, bool bold, bool italic, std::string* name) {
   QFont font(FromUtf8(family), 12, bold ? QFont::Bold : QFont::Normal, italic);
   font.setStyleStrategy(QFont::NoFontMerging);
   if (QFontInfo(font).family().compare(FromUtf8(family), Qt::CaseInsensitive) != 0) return false;
@@ -85,22 +87,9 @@ bool PostScriptName(const std::string& family, bool bold, bool italic, std::stri
   return false;
 }
 
-}  // namespace
-
 std::string mProposedSavePath(const std::string& proposed) {
   if (proposed.find('/') != std::string::npos) return proposed;
   return (QDir::homePath() + "/" + FromUtf8(proposed)).toStdString();
 }
 
-void mInstallFileDialogs() {
-  gFileDialogServices.openDialog = OpenDialog;
-  gFileDialogServices.saveDialog = SaveDialog;
-  gFileDialogServices.openWithDefault = OpenWithDefault;
-  gFileDialogServices.openUrl = OpenUrl;
-  gFileDialogServices.downloadStarters = mRunStartersDialog;
-  gFileDialogServices.colorWheel = ColorWheel;
-  gFileDialogServices.postScriptName = PostScriptName;
-  gFileDialogServices.desktopFolder = [] {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
-  };
-}
+std::string mDesktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString(); }

@@ -2,9 +2,19 @@
 // with the default application, PostScript names of faces.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// Fills the file services record (and through it the animation writers' dialogs).
+// Fills the file services record (and through it the animation writers' dialogs); platform/install.cpp.
 void mInstallFileDialogs();
+
+// The file services' entries (the shell's oFileDialogServices says what each does).
+bool mOpenFileDialog(const std::string& prompt, std::string* path);
+bool mSaveFileDialog(const std::string& prompt, const std::string& proposed, std::string* path);
+bool mOpenWithDefault(const std::string& path);
+bool mOpenUrl(const std::string& url);
+bool mColorWheel(const std::string& prompt, uint16_t rgb[3]);
+bool mPostScriptName(const std::string& family, bool bold, bool italic, std::string* name);
+std::string mDesktopFolder();
 // The path a save dialog proposes for proposed (a path stays; a bare name goes in the home folder).
 std::string mProposedSavePath(const std::string& proposed);

@@ -45,18 +45,20 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-int CreateSession() {
+}  // namespace
+
+int mPrintCreateSession() {
   if (!gJob.printer) gJob.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   return 0;
 }
 
-int PageSetupDialog() {
+int mPrintPageSetupDialog() {
   QPageSetupDialog dialog(gJob.printer.get());
   dialog.exec();
   return 0;
 }
 
-bool PrintDialog(oPrintChoice* choice) {
+bool mPrintDialog(oPrintChoice* choice) {
   if (!gJob.scriptedFile.empty()) {
     gJob.targetFile = gJob.scriptedFile;
     gJob.queue.clear();
@@ -76,14 +78,14 @@ bool PrintDialog(oPrintChoice* choice) {
   return true;
 }
 
-void PageRects(mPMRect* page, mPMRect* paper) {
+void mPrintPageRects(mPMRect* page, mPMRect* paper) {
   const QPageLayout layout = gJob.printer->pageLayout();
   const QRectF full = layout.fullRectPoints(), paint = layout.paintRectPoints();
   *page = {0, 0, paint.height(), paint.width()};
   *paper = {-paint.top(), -paint.left(), full.height() - paint.top(), full.width() - paint.left()};
 }
 
-std::vector<std::string> DocumentFormats() {
+std::vector<std::string> mPrintDocumentFormats() {
   const std::string& file = gJob.scriptedFile.empty() ? gJob.targetFile : gJob.scriptedFile;
   if (EndsWith(file, ".pdf")) return {"application/pdf"};
   if (EndsWith(file, ".ps")) return {"application/postscript", "application/pdf"};
@@ -93,12 +95,12 @@ std::vector<std::string> DocumentFormats() {
   return {"application/pdf"};
 }
 
-int SetDocumentFormat(const std::string& format) {
+int mPrintSetDocumentFormat(const std::string& format) {
   gJob.postscript = format == "application/postscript";
   return 0;
 }
 
-int BeginDocument(const std::string& title) {
+int mPrintBeginDocument(const std::string& title) {
   gJob.title = title;
   gJob.pages = 0;
   if (gJob.postscript) {
@@ -118,7 +120,7 @@ int BeginDocument(const std::string& title) {
   return gJob.painter->begin(gJob.printer.get()) ? 0 : kErrNoPrinter;
 }
 
-oRasterSurface* BeginPage() {
+oRasterSurface* mPrintBeginPage() {
   if (gJob.postscript) {
     gJob.spool->beginPage();
     return nullptr;
@@ -132,7 +134,7 @@ oRasterSurface* BeginPage() {
   return gJob.surface.get();
 }
 
-int EndPage() {
+int mPrintEndPage() {
   if (gJob.postscript) {
     gJob.spool->endPage();
     return 0;
@@ -143,7 +145,7 @@ int EndPage() {
   return 0;
 }
 
-int EndDocument() {
+int mPrintEndDocument() {
   if (!gJob.postscript) {
     const bool ok = gJob.painter && gJob.painter->end();
     gJob.painter.reset();
@@ -160,7 +162,7 @@ int EndDocument() {
 
 // A stopped job: the PostScript spool is dropped before it reaches a queue or a file; a PDF file
 // holds only whole jobs, so the pages made before the stop go with it.
-int AbortDocument() {
+int mPrintAbortDocument() {
   if (gJob.postscript) {
     gJob.spool.reset();
     return 0;
@@ -173,28 +175,13 @@ int AbortDocument() {
   return 0;
 }
 
-int PostScriptData(const char* bytes, size_t n) {
+int mPrintPostScriptData(const char* bytes, size_t n) {
   if (gJob.spool) gJob.spool->data(bytes, n);
   return 0;
 }
 
-}  // namespace
+int32_t mPrintMaxResolution() { return 300; }
+
+int32_t mPrintSetResolution(int32_t dpi) { return gJob.resolution = std::clamp<int32_t>(dpi, 72, 300); }
 
 void mSetPrintToFile(const std::string& path) { gJob.scriptedFile = path; }
-
-void mInstallPrinting() {
-  gPrintBackend.createSession = CreateSession;
-  gPrintBackend.pageSetupDialog = PageSetupDialog;
-  gPrintBackend.printDialog = PrintDialog;
-  gPrintBackend.pageRects = PageRects;
-  gPrintBackend.maxResolution = [] { return int32_t(300); };
-  gPrintBackend.setResolution = [](int32_t dpi) { return gJob.resolution = std::clamp<int32_t>(dpi, 72, 300); };
-  gPrintBackend.documentFormats = DocumentFormats;
-  gPrintBackend.setDocumentFormat = SetDocumentFormat;
-  gPrintBackend.beginDocument = BeginDocument;
-  gPrintBackend.beginPage = BeginPage;
-  gPrintBackend.endPage = EndPage;
-  gPrintBackend.endDocument = EndDocument;
-  gPrintBackend.abortDocument = AbortDocument;
-  gPrintBackend.postScriptData = PostScriptData;
-}

@@ -439,3 +439,5 @@ void mSurface::drawImagePart(int32_t id, const oPixelRect& src, const oPixelRect
   const QColor backColour = back ? mQColor(*back) : QColor();
   copyInto(mQRect(dest), colorize(part, foreColour, back ? &backColour : nullptr));
 }
+
+oRasterSurface* mNewSurface() { return new mSurface; }

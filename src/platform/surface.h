@@ -18,6 +18,10 @@
 
 #include "graphics/ports/raster_surface.h"
 
+class mSurface;
+// A new surface with no pixels yet, for the graphics layer's ports.
+oRasterSurface* mNewSurface();
+
 class mSurface : public oRasterSurface {
  public:
   mSurface() = default;

@@ -27,6 +27,7 @@
 #include "graphs/install.h"
 #include "graphs/plots/plot_record.h"
 #include "notebook/notebook_fixture.h"
+#include "shell/install.h"
 #include "shell/windows/list_box.h"
 #include "notebook/file/prefs.h"
 

@@ -9,6 +9,7 @@
 #include "display/input/keys.h"
 #include "display/commands/pref_dialogs.h"
 #include "foundation/interaction/scripted_dialog_host.h"
+#include "shell/install.h"
 #include "shell/windows/list_box.h"
 #include "notebook_fixture.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/conclusions/modes.h"
+#include "engine/install.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
@@ -124,6 +125,7 @@ class SimplifyTest : public numerictest::EvalTest {
  protected:
   void SetUp() override {
     EvalTest::SetUp();
+    InstallEngineServices();
     InitSimplifier();
     for (int id : std::initializer_list<int>{kPredefPi, kPredefE, kPredefInfinity, kPredefI, kPredefD, kPredefSin, kPredefSin + 16}) GeneratePreDef(MainTheory, id);
     for (const char* name : {"x", "y", "z", "a", "b", "c", "f", "g"}) DeclareIn(MainTheory, name, kKindVariable);

@@ -12,6 +12,7 @@
 #include "foundation/png_codec_services.h"
 #include "foundation/shell_services.h"
 #include "frame_fixtures.h"
+#include "graphics/install.h"
 #include "graphics/pictures/png_memory.h"
 
 std::vector<Chunk> pngChunks(const std::string& bytes) {
@@ -217,7 +218,7 @@ TEST(PNGMemory, AnAbortDuringTheRowsStopsTheConversion) {
 }
 
 TEST(PNGMemory, EmbeddedObjectCoderKeepsThreeByteRows) {
-  oInstallPNGCodec();
+  InstallGraphics();
   oRGBImage image(3, 2);
   for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<unsigned char>(i * 13);
   std::string png;

@@ -11,6 +11,7 @@
 #include "foundation/ufo_text_services.h"
 #include "frame_fixtures.h"
 #include "graphics/animation/frame_pixels.h"
+#include "graphics/install.h"
 #include "graphics/pictures/pict_format.h"
 #include "graphics/pictures/picture_editing.h"
 #include "graphics/pictures/ufo.h"
@@ -79,7 +80,7 @@ TEST(EmbeddedPicture, AscentIsHeightLessTheFirstBaselineComment) {
 class NativeComponents : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallPictures();
+    InstallGraphics();
     oufoWritePNG = false;
   }
   void TearDown() override {

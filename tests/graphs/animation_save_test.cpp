@@ -17,6 +17,7 @@
 #include "graphs/animation/animation_save.h"
 #include "shell/file_dialog_services.h"
 #include "shell/files/file_types.h"
+#include "shell/install.h"
 
 namespace graphtest {
 namespace {

@@ -14,6 +14,7 @@
 #include "notebook/tables/tables.h"
 #include "notebook/file/text_writer.h"
 #include "numeric/commands/numeric_commands.h"
+#include "shell/install.h"
 #include "shell/windows/list_box.h"
 
 namespace graphtest {

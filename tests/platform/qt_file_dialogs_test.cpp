@@ -10,6 +10,7 @@
 #include "platform/qt_file_dialogs.h"
 #include "qt_test_app.h"
 #include "shell/files/file_types.h"
+#include "shell/install.h"
 
 namespace {
 

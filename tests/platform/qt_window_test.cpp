@@ -16,6 +16,7 @@
 #include "platform/qt_shell.h"
 #include "platform/surface.h"
 #include "qt_test_app.h"
+#include "shell/install.h"
 #include "shell/loop/dispatch.h"
 #include "shell/loop/events.h"
 #include "shell/loop/main_loop.h"

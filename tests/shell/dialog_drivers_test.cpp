@@ -6,6 +6,7 @@
 #include "foundation/dialog_item_services.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "graphics/fonts/fonts.h"
+#include "shell/install.h"
 #include "shell/windows/dialog_filter.h"
 #include "shell/menus/dialog_items.h"
 #include "shell/menus/menus.h"

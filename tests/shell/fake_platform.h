@@ -8,6 +8,7 @@
 
 #include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
+#include "shell/install.h"
 #include "shell/windows/active_windows.h"
 #include "shell/loop/events.h"
 #include "shell/loop/main_loop.h"

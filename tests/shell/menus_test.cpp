@@ -8,6 +8,7 @@
 #include "foundation/dialog_item_services.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts/fonts.h"
+#include "shell/install.h"
 #include "shell/menus/dialog_items.h"
 #include "shell/loop/dispatch.h"
 #include "shell/menus/menus.h"

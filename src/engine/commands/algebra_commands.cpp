@@ -17,7 +17,5 @@ void InitAlgebraCommands() {
   InitCommute();
   InitSubstitute();
   InitIsolate();
-  InitTransform();
   InitTake();
-  InitTaylor();
 }

@@ -224,9 +224,6 @@ int TypedTerms(const char* text) {
   return ClampTaylorOrder(end == text ? 0 : typed) + 1;
 }
 
-oListBox* VarList(short item, int) { return NewVarListBox(item, variable, nullptr); }
-oListBox* PointList(short item, int) { return NewVarListBox(item, Type(exppnt) == 'v' ? exppnt : nullptr, nullptr); }
-
 struct DialogChoice {
   bool confirmed = false;
   int terms = 0;
@@ -277,6 +274,10 @@ void RecordStep(int terms) {
 }
 
 }  // namespace
+
+// The dialog's lists: the variables to expand in, and the points to expand about.
+oListBox* TaylorVarList(short item, int) { return NewVarListBox(item, variable, nullptr); }
+oListBox* TaylorPointList(short item, int) { return NewVarListBox(item, Type(exppnt) == 'v' ? exppnt : nullptr, nullptr); }
 
 Obj** ReTaylor(Obj** e, const int32_t* data, int n, Obj** conc) {
   OwnedObj own(e);
@@ -420,9 +421,3 @@ Obj** Taylor(Obj** e) {
 }
 
 void DoTaylor() { SingleManipulate(Taylor, 12); }
-
-void InitTaylor() {
-  gDialogHooks.InitTaylorVarList = VarList;
-  gDialogHooks.InitTaylorEvalVarList = PointList;
-  gDialogHooks.TaylorMaxTCheck = TaylorMaxTCheck;
-}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Obj;
+struct oListBox;
 
 enum : short {
   kErrTaylorRelation = 13263,
@@ -38,6 +39,9 @@ bool includespartial(Obj** h, Obj** x);
 // The worker of step 12: asks for the variable, point and order, returns the series (e consumed;
 // e itself when the dialog is cancelled).
 Obj** Taylor(Obj** e);
+// The dialog's lists (items 4 and 8): the variables to expand in, and the points to expand about.
+oListBox* TaylorVarList(short item, int);
+oListBox* TaylorPointList(short item, int);
 // The order typed in dialog item 10 limited to 1..99, the number of terms shown in item 12.
 void TaylorMaxTCheck(short item, int a, int b);
 // The order the dialog would accept for a typed order.
@@ -45,5 +49,3 @@ int ClampTaylorOrder(long typed);
 void DoTaylor();
 // Replay of step 12 on its part: the recorded terms, expansion point and variable.
 Obj** ReTaylor(Obj** e, const int32_t* data, int n, Obj** conc);
-// Fills the dialog's hooks.
-void InitTaylor();

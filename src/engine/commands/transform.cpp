@@ -96,6 +96,8 @@ Obj** CandidateOnPage(int k) {
   return i >= 0 && i < static_cast<int>(gTransform.results.size()) ? gTransform.results[i] : nullptr;
 }
 
+}  // namespace
+
 void SetTransAmbigExp(void* widget, short item, int k) {
   Obj** candidate = CandidateOnPage(k);
   if (!candidate || !gDialogHooks.DrawDialogWidgetObj) return;
@@ -111,8 +113,6 @@ void InitTransAmbigDialog() {
 }
 
 bool TransAmbigClickable(int k) { return CandidateOnPage(k) != nullptr; }
-
-}  // namespace
 
 // Replay of step 3: the recorded rule applied again when it still matches.
 Obj** ReTransform(Obj** expr, const int32_t* data, int n, Obj** conc) {
@@ -221,10 +221,4 @@ Obj** RemoveParensObj(Obj** expr) {
   CollectThemObj(expr, product, &countme);
   DisposeObj(expr);
   return product;
-}
-
-void InitTransform() {
-  gDialogHooks.SetTransAmbigExp = SetTransAmbigExp;
-  gDialogHooks.InitTransAmbigDialog = InitTransAmbigDialog;
-  gDialogHooks.TransAmbigClickable = TransAmbigClickable;
 }

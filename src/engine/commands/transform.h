@@ -40,5 +40,8 @@ Obj** RemoveParensObj(Obj** expr);
 
 // Replay of step 3 on its part: the recorded rule applied again when it still matches.
 Obj** ReTransform(Obj** expr, const int32_t* data, int n, Obj** conc);
-// Fills the choice dialogs' hooks.
-void InitTransform();
+// The choice dialog of ambiguous rules: candidate k of the page drawn in its widget, the page's
+// arrows enabled, and whether candidate k is there to click.
+void SetTransAmbigExp(void* widget, short item, int k);
+void InitTransAmbigDialog();
+bool TransAmbigClickable(int k);

@@ -556,9 +556,4 @@ void InitSimplifier() {
   SimplifyMsg.Register('n', siNum);
   SimplifyMsg.Register("iv", siVarInt);
   SimplifyMsg.Register(":<=>?[\\]cdfmprsx`", siOther);
-
-  gEngineServices.GetClass = GetClass;
-  gEngineServices.IsConstant = IsConstant;
-  gEngineServices.SimpOne = SimpOne;
-  gSimplifierServices.Simplify = Simplify;
 }

@@ -269,9 +269,7 @@ void opngDecodeOLD(unsigned char* pixels, int32_t width, int32_t height, int32_t
 
 // ---- The embedded objects' coder: three-byte RGB rows to and from the four-byte layout ----
 
-namespace {
-
-void encodeImage(std::string* png, const oRGBImage& image, const char* text) {
+void EncodeImagePNG(std::string* png, const oRGBImage& image, const char* text) {
   std::vector<unsigned char> wide(size_t(image.width) * size_t(image.height) * 4, 0);
   for (int32_t y = 0; y < image.height; ++y)
     for (int32_t x = 0; x < image.width; ++x)
@@ -284,7 +282,7 @@ void encodeImage(std::string* png, const oRGBImage& image, const char* text) {
   _oDisposeMem(data);
 }
 
-void decodeImage(oRGBImage* image, const unsigned char* png, long length) {
+void DecodeImagePNG(oRGBImage* image, const unsigned char* png, long length) {
   std::vector<unsigned char> wide(size_t(image->width) * size_t(image->height) * 4, 0);
   opngDecodeOLD(wide.data(), image->width, image->height, image->width * 4, png, length);
   for (int32_t y = 0; y < image->height; ++y)
@@ -292,7 +290,3 @@ void decodeImage(oRGBImage* image, const unsigned char* png, long length) {
       std::memcpy(&image->pixels[size_t(y) * size_t(image->rowBytes) + size_t(x) * 3],
                   &wide[(size_t(y) * size_t(image->width) + size_t(x)) * 4 + 1], 3);
 }
-
-}  // namespace
-
-void oInstallPNGCodec() { gPNGCodec = {encodeImage, decodeImage}; }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct oRGBImage;
 
 // Raised for every PNG conversion failure, with a detail line naming the cause.
 constexpr short kErrPNG = 13154;
@@ -23,5 +26,7 @@ typedef struct png_struct_def png_struct;
 void opngMDWriteOptions(png_struct* write);
 void opngMDReadOptions(png_struct* read);
 
-// Fills the foundation's PNG coder of embedded objects with the two functions above.
-void oInstallPNGCodec();
+// The embedded objects' coder over three-byte RGB rows: the image as PNG with one text chunk
+// "ExprEncoding" holding text, and a PNG of exactly the image's size decoded into its pixels.
+void EncodeImagePNG(std::string* png, const oRGBImage& image, const char* text);
+void DecodeImagePNG(oRGBImage* image, const unsigned char* png, long length);

@@ -21,12 +21,12 @@ constexpr size_t kPictHeaderBytes = 12;
 oMoviePlayer gMoviePlayer;
 int gQuickTimeCapable = -1;  // undecided
 
-void infoForText(mUFO* ufo, int32_t* width, int32_t* height) {
+}  // namespace
+
+void UFOTextInfo(mUFO* ufo, int32_t* width, int32_t* height) {
   int32_t ascent = 0;
   oGetUFOInfo(ufo, width, height, &ascent, nullptr);
 }
-
-}  // namespace
 
 int16_t oFindPictBaseline(const uint8_t* p, size_t n) {
   // A1 | 00 64 | 00 size | '∑kvn' 00 00 | baseline
@@ -112,16 +112,4 @@ const oMoviePlayer& mTheMoviePlayer() { return gMoviePlayer; }
 int mQuickTimeCapable() {
   if (gQuickTimeCapable < 0) gQuickTimeCapable = gMoviePlayer.play ? 1 : 0;
   return gQuickTimeCapable;
-}
-
-void InstallPictures() {
-  gUFOServices.oDuplicateUFO = oDuplicateUFO;
-  gUFOServices.oDisposeUFO = oDisposeUFO;
-  gUFOTextServices.getInfo = infoForText;
-  gUFOTextServices.writeComponents = oWriteUFOComponents;
-  gUFOTextServices.readPicture = PictHandle;
-  gUFOTextServices.readMovie = MovieHandle;
-  gUFOTextServices.draw = oDrawUFOIntoImage;
-  gUFOTextServices.makeFromImage = oMakeImageUFO;
-  gUFOTextServices.makeFromBits = oMakeBitsUFO;
 }

@@ -35,6 +35,8 @@ void oGetUFOInfo(const mUFO* ufo, int32_t* width, int32_t* height, int32_t* asce
 int16_t oFindPictBaseline(const uint8_t* bytes, size_t length);
 
 // The native components: the picture as base-85 component 'p', then the movie (if any) as 'q'.
+// The width and height of an embedded object, as its text form records them.
+void UFOTextInfo(mUFO* ufo, int32_t* width, int32_t* height);
 void oWriteUFOComponents(oOStream* s, const char* separator, mUFO* ufo);
 // Reader of 'p': only the first picture counts. A picture shorter than its 12-byte header, or
 // whose size word differs from its length modulo 65536, raises 13136.
@@ -54,6 +56,3 @@ const oMoviePlayer& mTheMoviePlayer();
 // 1 when movies can be played, decided once and cached.
 int mQuickTimeCapable();
 
-// Fills the foundation's copy and disposal hooks of picture statements and the embedded-object
-// text services (info, native components, drawing and making objects from pixels).
-void InstallPictures();

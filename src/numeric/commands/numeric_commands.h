@@ -25,5 +25,7 @@ void DoODE();
 // graph, as a new theory of assumptions after the graph.
 void DoFindRoot();
 
-// Fills the dialog hooks of the ODE dialog (its edit-change recalculations).
-void InstallNumericDialogHooks();
+// The ODE dialog's edit-change recalculations: the number of points was edited and the increment
+// follows; start, end or increment was edited and the number of points follows.
+void ODERecalcIncr(short item, int, int);
+void ODERecalcNPoints(short item, int, int);

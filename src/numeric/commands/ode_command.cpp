@@ -48,6 +48,8 @@ void GetNumbers() {
   if (points != typed) oSetDNum(kPointsItem, gOdeRange.points);
 }
 
+}  // namespace
+
 // The number of points was edited: the increment follows.
 void ODERecalcIncr(short, int, int) {
   GetNumbers();
@@ -61,6 +63,8 @@ void ODERecalcNPoints(short, int, int) {
   if (gOdeRange.increment != 0 && std::isfinite(gOdeRange.increment)) gOdeRange.points = OdePointsFor(gOdeRange);
   if (gOdeRange.points > 1) oSetDNum(kPointsItem, gOdeRange.points);
 }
+
+namespace {
 
 // Dialog 825; false when cancelled.
 bool AskRange(Obj** firstEquation) {
@@ -125,11 +129,6 @@ void ShowSolutions(const std::vector<Obj**>& statements, const std::vector<OdeEq
 }
 
 }  // namespace
-
-void InstallNumericDialogHooks() {
-  gDialogHooks.ODERecalcIncr = ODERecalcIncr;
-  gDialogHooks.ODERecalcNPoints = ODERecalcNPoints;
-}
 
 void DoODE() {
   const int n = SelCount(TheSelection);

@@ -8,7 +8,6 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/engine_services.h"
-#include "foundation/evaluator_services.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/numbers.h"
@@ -18,10 +17,10 @@
 #include "foundation/objects/tree.h"
 #include "numeric/evaluator/compiled_calc.h"
 #include "numeric/evaluator/eval_guards.h"
-#include "numeric/commands/numeric_commands.h"
 #include "numeric/numeric_services.h"
 #include "numeric/evaluator/stack_arith.h"
 #include "numeric/evaluator/value_stack.h"
+#include "numeric/install.h"
 
 oNumericServices gNumericServices;
 bool ThruVars = true;
@@ -300,25 +299,20 @@ bool NotRecursive(Obj** var, char rel) {
   return error != kErrTooDeep;
 }
 
+double CalcRealOrNaN(Obj** h) {
+  double x = oNAN;
+  if (oCatchError([&] { x = CalcToReal(h); })) ResetErrorNObj();
+  return x;
+}
+
 void InitNumeric() {
   InitNumStack();
   RegisterCalcHandlers();
-  InstallNumericDialogHooks();
-  gEvaluatorServices.CalcObj = CalcObj;
-  gEvaluatorServices.PushReal = PushReal;
-  gEvaluatorServices.NotRecursive = NotRecursive;
-  gEvaluatorServices.CalcReal = [](Obj** h) {
-    double x = oNAN;
-    if (oCatchError([&] { x = CalcToReal(h); })) ResetErrorNObj();
-    return x;
-  };
+  InstallNumeric();
 }
 
 void ExitNumeric() {
   ForgetCompiledCalcs();
-  gEvaluatorServices.CalcObj = nullptr;
-  gEvaluatorServices.PushReal = nullptr;
-  gEvaluatorServices.NotRecursive = nullptr;
-  gEvaluatorServices.CalcReal = nullptr;
+  UninstallNumeric();
   FreeNumStack();
 }

@@ -34,7 +34,8 @@ extern bool ThruVars;
 extern unsigned char* CurrentArgs[26];
 extern ObjMsgTable<void(Obj**)> CalcMsg;
 
-// Registers the handlers, makes the value stack and installs the knowledge layer's evaluator hooks.
+// Registers the handlers, makes the value stack and installs the numeric layer's slots
+// (InstallNumeric); ExitNumeric empties the evaluator's record again.
 void InitNumeric();
 void ExitNumeric();
 
@@ -53,6 +54,8 @@ double CalcToReal(Obj** obj);
 bool TryCalcToReal(Obj** obj, double* value);
 cx CalcToComplex(Obj** obj);
 int32_t CalcToInt(Obj** obj);
+// CalcToReal with the error dropped: NaN when obj has no value.
+double CalcRealOrNaN(Obj** obj);
 void CalcTo2Vector(Obj** obj, double* x, double* y);
 void CalcTo3Vector(Obj** obj, double* x, double* y, double* z);
 

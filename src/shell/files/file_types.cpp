@@ -184,13 +184,12 @@ bool oGetFontPostScriptName(const char* family, bool bold, bool italic, std::str
   return false;
 }
 
-void oInstallFileServices() {
-  gAnimationServices.pathOf = [](const oFilename* f) { return f ? f->path() : std::string(); };
-  gAnimationServices.askSavePath = [](const char* name, const char* prompt, std::string* path) {
-    oFilename f;
-    f.name = name ? name : "";
-    if (!oSaveFileDialog(prompt, &f)) return false;
-    *path = f.path();
-    return true;
-  };
+std::string oPathOf(const oFilename* f) { return f ? f->path() : std::string(); }
+
+bool oAskSavePath(const char* name, const char* prompt, std::string* path) {
+  oFilename f;
+  f.name = name ? name : "";
+  if (!oSaveFileDialog(prompt, &f)) return false;
+  *path = f.path();
+  return true;
 }

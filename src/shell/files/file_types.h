@@ -55,5 +55,7 @@ int oSaveFileDialog(const char* prompt, oFilename* f);
 int oColorWheelDialog(const char* prompt, uint16_t rgb[3]);
 // The PostScript name of the face, falling back to "Times" (result false).
 bool oGetFontPostScriptName(const char* family, bool bold, bool italic, std::string* out);
-// Fills the animation writers' file services from these dialogs.
-void oInstallFileServices();
+// The animation writers' file services: a file's path ("" for none), and the save dialog proposing
+// name (false when cancelled).
+std::string oPathOf(const oFilename* f);
+bool oAskSavePath(const char* name, const char* prompt, std::string* path);

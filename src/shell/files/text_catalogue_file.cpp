@@ -23,4 +23,3 @@ void oLoadTextCatalogue() {
   loadCATFile(in.get());
 }
 
-void InstallTextCatalogueFile() { gEditorServices.loadTextCatalogue = oLoadTextCatalogue; }

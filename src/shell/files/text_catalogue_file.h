@@ -4,5 +4,3 @@
 
 // Loads the file when there is one; a damaged file raises 13136 and the current catalogue stays.
 void oLoadTextCatalogue();
-// Fills the editor's catalogue-loading entry.
-void InstallTextCatalogueFile();

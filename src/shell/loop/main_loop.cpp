@@ -12,6 +12,7 @@
 #include "foundation/shell_services.h"
 #include "shell/loop/dispatch.h"
 #include "shell/loop/launch_requests.h"
+#include "shell/install.h"
 #include "shell/windows/list_box.h"
 #include "shell/menus/menu_resources.h"
 #include "shell/menus/menus.h"
@@ -64,9 +65,6 @@ uint32_t restingWaitTicks() {
   return static_cast<uint32_t>(std::clamp<long>(left, 1, kRestWaitTicks));
 }
 
-void beepHook(int) { mThePlatform().beep(); }
-void lifeboatHook() { oDoQuit(1); }
-
 // Documents handed over at launch (to open, or with --print to print), or the default files.
 void mOpenParams(const std::vector<std::string>& arguments) {
   mHandleLaunchRequest(mParseLaunchArguments(arguments));
@@ -83,14 +81,9 @@ bool closeWindow(oPane* w) { return !isChildOfDesktop(w) || w->close() != 0; }
 
 }  // namespace
 
-void mInstallShellHooks() {
-  gShellHooks.takeABreath = mTakeABreath;
-  gShellHooks.beep = beepHook;
-  gShellHooks.lifeboatQuit = lifeboatHook;
-  gShellHooks.menuTitle = oGetMenuTitle;
-  mInstallListBoxServices();
-  gDialogHooks.mSaveChangesInit = mSaveChangesInit;
-}
+void mBeep(int) { mThePlatform().beep(); }
+
+void mLifeboatQuit() { oDoQuit(1); }
 
 int mRunProgram(const std::vector<std::string>& launchDocuments) {
   mStartUp(launchDocuments);

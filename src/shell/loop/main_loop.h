@@ -22,9 +22,9 @@ extern short mHelpMenuBareItems;
 
 // The whole life of the program: start-up, the main loop, shut-down. Answers the exit status.
 int mRunProgram(const std::vector<std::string>& launchDocuments);
-// Installs the yield, the beep, the lifeboat quit and the save-changes question's set-up into the
-// foundation's hooks.
-void mInstallShellHooks();
+// The platform's beep (its length is not used), and the quit that follows a failed lifeboat.
+void mBeep(int duration);
+void mLifeboatQuit();
 // Start-up steps 1 to 19; a failure ends the process.
 void mStartUp(const std::vector<std::string>& launchDocuments);
 // Runs passes while KeepRunning is set, each failure reported and dropped.

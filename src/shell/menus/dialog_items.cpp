@@ -99,18 +99,15 @@ void oDrawCentredText(const char* text, oGraphPort* port, oZone* zone) {
   port->drawString(text, font, x, y);
 }
 
-void mInstallDialogItemServices() {
-  gDialogItemServices.InitPopup = mInitDlgPopup;
-  gDialogItemServices.DrawPopup = mDrawDlgPopup;
-  gDialogItemServices.ClickPopup = mClickDlgPopup;
-  gDialogItemServices.PopupValue = [](const popm* p, int32_t* value) {
-    return mMenuTableValue((p->code >> 8) & 0xFF, p->code & 0xFF, value);
-  };
-  // A widget travels in an answers record as its graphics port.
-  gDialogItemServices.InitWidget = [](long item) -> void* { return static_cast<oGraphPort*>(mInitDlgWidget(item)); };
-  gDialogItemServices.DisposeWidget = [](void* w) { delete static_cast<oDlgWidget*>(static_cast<oGraphPort*>(w)); };
-  gDialogItemServices.DrawText = [](void* w, const char* text) {
-    oDrawCentredText(text, static_cast<oGraphPort*>(w), nullptr);
-  };
-  gShellHooks.drawErrorText = oDrawCentredText;
+bool mDlgPopupValue(const popm* p, int32_t* value) {
+  return mMenuTableValue((p->code >> 8) & 0xFF, p->code & 0xFF, value);
+}
+
+// A widget travels in an answers record as its graphics port.
+void* mInitDlgWidgetPort(long item) { return static_cast<oGraphPort*>(mInitDlgWidget(item)); }
+
+void mDisposeDlgWidgetPort(void* widget) { delete static_cast<oDlgWidget*>(static_cast<oGraphPort*>(widget)); }
+
+void mDrawCentredInWidget(void* widget, const char* text) {
+  oDrawCentredText(text, static_cast<oGraphPort*>(widget), nullptr);
 }

@@ -19,6 +19,10 @@ void mClickDlgPopup(mDialogPopup* p);
 long oGetPopup(long item);
 // Plain text in the system font centred in zone of port (the port's whole area when zone is null).
 void oDrawCentredText(const char* text, oGraphPort* port, oZone* zone);
-// Installs the pop-ups, drawing areas and centred text above into the dialog drivers' services
-// and the error alert.
-void mInstallDialogItemServices();
+// The value of pop-up p's choice in its menu's value table; false when it has none.
+bool mDlgPopupValue(const popm* p, int32_t* value);
+// The drawing area on user item `item` as the dialog drivers hold it (a graphics port), and its
+// disposal; centred text drawn in such an area.
+void* mInitDlgWidgetPort(long item);
+void mDisposeDlgWidgetPort(void* widget);
+void mDrawCentredInWidget(void* widget, const char* text);

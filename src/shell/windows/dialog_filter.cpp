@@ -139,11 +139,8 @@ void mDialogOtherUpdates() {
     if (w != mTheDialogWindow && w->hasPendingUpdate()) mUpdateEvent(w);
 }
 
-void mInstallDialogServices() {
-  gShellHooks.inhibitDialogRepaint = [](bool on) { mInhibitDialogRepaint = on ? 1 : 0; };
-  gShellHooks.flashEditMenu = [](bool on) { mHiliteMenu(on ? mEditMenuID : 0); };
-  mInstallDialogItemServices();
-  // The font dialog lists the families of the font menu, opened at the family now selected.
-  gDialogHooks.oListFamilies = [](short item, int) { return oListFamilies(item, FamilySelection); };
-  gEditorServices.familyOfRow = oGetFamily;
-}
+void mSetDialogRepaintInhibited(bool on) { mInhibitDialogRepaint = on ? 1 : 0; }
+
+void mFlashEditMenu(bool on) { mHiliteMenu(on ? mEditMenuID : 0); }
+
+oListBox* mListFontFamilies(short item, int) { return oListFamilies(item, FamilySelection); }

@@ -6,6 +6,7 @@
 #include "foundation/interaction/dialog_runner.h"
 
 struct mEvent;
+class oListBox;
 class oPlatformWindow;
 
 // The program key code last captured by the keystroke field.
@@ -39,5 +40,9 @@ short mDefaultDialogItem(const oOpenDialog& d);
 // Repaints the other windows that wait for an update, unless mInhibitDialogRepaint is set; inside
 // a yield, or inside such a repaint, it does nothing (they are repainted at the next call).
 void mDialogOtherUpdates();
-// Installs the dialog's and the Edit menu's services into the foundation's hooks.
-void mInstallDialogServices();
+// Sets or clears mInhibitDialogRepaint.
+void mSetDialogRepaintInhibited(bool on);
+// Highlights the Edit menu's title (on) or none.
+void mFlashEditMenu(bool on);
+// The font dialog's list of the font menu's families, opened at the family now selected.
+oListBox* mListFontFamilies(short item, int);

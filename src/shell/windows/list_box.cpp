@@ -80,41 +80,37 @@ int plainFont(int32_t size) {
   return oGetFontIndex(&id, size);
 }
 
-void drawListText(oListBox* box, const char* text, int32_t size, int32_t x, int32_t y) {
+}  // namespace
+
+long oListBoxItem(oListBox* box) { return box->item; }
+
+void oListBoxRowSize(oListBox* box, int32_t* width, int32_t* height) {
+  *width = box->zone.right - box->zone.left;
+  *height = box->zone.bottom - box->zone.top;
+}
+
+void oDrawListText(oListBox* box, const char* text, int32_t size, int32_t x, int32_t y) {
   box->drawString(text, plainFont(size), x, y);
 }
 
-void drawListLine(oListBox* box, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void oDrawListLine(oListBox* box, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   box->startLine(oScreenOnePoint);
   box->moveTo(x1, y1);
   box->lineTo(x2, y2);
   box->endLine();
 }
 
-void drawListName(oListBox* box, Obj** name, int32_t x, int32_t y) {
+void oDrawListName(oListBox* box, Obj** name, int32_t x, int32_t y) {
   const int font = plainFont(mSystemFontDSize);
   box->drawString(nameText(name).c_str(), font, x, y + oGetMetrics(font, box->scale)->ascent);
 }
 
-}  // namespace
-
-void mInstallListBoxServices() {
-  gListBoxServices.NewListBox = oNewListBox;
-  gListBoxServices.ItemOf = [](oListBox* box) { return box->item; };
-  gListBoxServices.RowSize = [](oListBox* box, int32_t* width, int32_t* height) {
-    *width = box->zone.right - box->zone.left;
-    *height = box->zone.bottom - box->zone.top;
-  };
-  gListBoxServices.DrawText = drawListText;
-  gListBoxServices.DrawLine = drawListLine;
-  gListBoxServices.DrawName = drawListName;
-  gListBoxServices.Click = [](oListBox* box) { return box->click(); };
-  gListBoxServices.WasDoubleClick = [] { return oDoubleClick != 0; };
-  gListBoxServices.Repaint = [](oListBox* box) { box->repaint(); };
-  gListBoxServices.GetValue = [](oListBox* box) { return box->getValue(); };
-  gListBoxServices.SetValue = [](oListBox* box, int row) { box->setValue(row); };
-  gListBoxServices.Dispose = [](oListBox* box) { delete box; };
-}
+long oClickListBox(oListBox* box) { return box->click(); }
+bool oListWasDoubleClick() { return oDoubleClick != 0; }
+void oRepaintListBox(oListBox* box) { box->repaint(); }
+long oListBoxValue(oListBox* box) { return box->getValue(); }
+void oSetListBoxValue(oListBox* box, int row) { box->setValue(row); }
+void oDisposeListBox(oListBox* box) { delete box; }
 
 oListBox* oNewListBox(long item, int rows, int initial, long rowHeight, oDrawRow draw) {
   oDlgWidget* area = mInitDlgWidget(item);

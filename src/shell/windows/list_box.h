@@ -53,5 +53,20 @@ oListBox* oNewListBox(long item, int rows, int initial, long rowHeight, oDrawRow
 oListBox* oListFamilies(long item, const char* current);
 // The family name of a row of the font-family list ("" past its end).
 std::string oGetFamily(int row);
-// Installs the list-box services that the foundation's variable lists use.
-void mInstallListBoxServices();
+
+// ---- The list-box services of the foundation's variable lists ----
+long oListBoxItem(oListBox* box);
+// The width and height of a row's drawing area.
+void oListBoxRowSize(oListBox* box, int32_t* width, int32_t* height);
+// Plain text in the system font of that size; a line one screen point wide; a listed name
+// (x, x_1, x_i) in the system font with its top at y.
+void oDrawListText(oListBox* box, const char* text, int32_t size, int32_t x, int32_t y);
+void oDrawListLine(oListBox* box, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void oDrawListName(oListBox* box, Obj** name, int32_t x, int32_t y);
+long oClickListBox(oListBox* box);
+// Whether the last click was the second of a double click.
+bool oListWasDoubleClick();
+void oRepaintListBox(oListBox* box);
+long oListBoxValue(oListBox* box);
+void oSetListBoxValue(oListBox* box, int row);
+void oDisposeListBox(oListBox* box);

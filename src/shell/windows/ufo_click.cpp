@@ -46,18 +46,7 @@ void playInPlace(mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y) {
 
 mUFO* asUFO(void* object) { return static_cast<mUFO*>(object); }
 
-eUFOInfo infoOf(void* object) {
-  eUFOInfo info{0, 0, 0};
-  oGetUFOInfo(asUFO(object), &info.width, &info.height, &info.baseline, nullptr);
-  return info;
-}
-
 void modified(void* node) { PostModify(static_cast<eExpr*>(node)); }
-
-bool clickOn(void* object, oGraphPort* widget, int32_t left, int32_t top, oPoint* press,
-             void (*)(eExpr*), eExpr* node) {
-  return oClickUFO(asUFO(object), widget, left, top, press, modified, node) != 0;
-}
 
 }  // namespace
 
@@ -73,16 +62,25 @@ int oClickUFO(mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y, const oPoint*,
   return 1;
 }
 
-void oInstallEmbeddedObjects() {
-  gEmbeddedObjectServices.duplicate = [](void* object) -> void* { return oDuplicateUFO(asUFO(object)); };
-  gEmbeddedObjectServices.dispose = [](void* object) { oDisposeUFO(asUFO(object)); };
-  gEmbeddedObjectServices.info = infoOf;
-  gEmbeddedObjectServices.draw = [](void* object, oGraphPort* port, int32_t left, int32_t top) {
-    oDrawUFO(asUFO(object), port, left, top);
-  };
-  gEmbeddedObjectServices.click = clickOn;
-  // The editor's Copy of a picture, or of a selection drawn as one.
-  gEditorServices.setClipboardUFO = [](void* object, unsigned char cut, int withEncoding) {
-    oSetClipboardUFO(asUFO(object), cut, withEncoding);
-  };
+void* oDuplicateEmbedded(void* object) { return oDuplicateUFO(asUFO(object)); }
+
+void oDisposeEmbedded(void* object) { oDisposeUFO(asUFO(object)); }
+
+eUFOInfo oEmbeddedInfo(void* object) {
+  eUFOInfo info{0, 0, 0};
+  oGetUFOInfo(asUFO(object), &info.width, &info.height, &info.baseline, nullptr);
+  return info;
+}
+
+void oDrawEmbedded(void* object, oGraphPort* port, int32_t left, int32_t top) {
+  oDrawUFO(asUFO(object), port, left, top);
+}
+
+bool oClickEmbedded(void* object, oGraphPort* widget, int32_t left, int32_t top, oPoint* press,
+                    void (*)(eExpr*), eExpr* node) {
+  return oClickUFO(asUFO(object), widget, left, top, press, modified, node) != 0;
+}
+
+void oCopyEmbedded(void* object, unsigned char cut, int withEncoding) {
+  oSetClipboardUFO(asUFO(object), cut, withEncoding);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "editor/embedded_object_services.h"
 #include "foundation/objects/zone.h"
 
 class mUFO;
@@ -14,5 +15,15 @@ class oGraphPort;
 // for a picture with neither an editing program nor a movie.
 int oClickUFO(mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y, const oPoint* point,
               void (*callback)(void*), void* argument);
-// Fills the editor's record of embedded-object services (copy, disposal, size, drawing, clicks).
-void oInstallEmbeddedObjects();
+
+// ---- The editor's services over embedded objects (mUFO records) ----
+void* oDuplicateEmbedded(void* object);
+void oDisposeEmbedded(void* object);
+// Width, height and baseline.
+eUFOInfo oEmbeddedInfo(void* object);
+void oDrawEmbedded(void* object, oGraphPort* port, int32_t left, int32_t top);
+// oClickUFO on the object, the node marked modified when its picture comes back edited.
+bool oClickEmbedded(void* object, oGraphPort* widget, int32_t left, int32_t top, oPoint* press,
+                    void (*changed)(eExpr*), eExpr* node);
+// The editor's Copy of a picture, or of a selection drawn as one.
+void oCopyEmbedded(void* object, unsigned char cut, int withEncoding);
