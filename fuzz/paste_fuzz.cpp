@@ -16,6 +16,7 @@
 #include "notebook/comments/comments.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
+#include "notebook/install.h"
 #include "notebook/file/record_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,47 +1,56 @@
 // The display's installation: handler tables and the hooks of the layers below.
-#include "display/install.h"
-
-#include <vector>
-
-#include "display/input/char_maps.h"
 #include "display/commands/clipboard_commands.h"
 #include "display/commands/commands.h"
-#include "display/statements/comment_view.h"
 #include "display/commands/context_menus.h"
-#include "display/window/cursor_feedback.h"
-#include "display/display_host_services.h"
-#include "display/math/display_prefs.h"
-#include "display/math/display_state.h"
-#include "display/window/drag_tracking.h"
-#include "display/input/hit_test.h"
-#include "display/math/infix.h"
-#include "display/statements/invalidation.h"
-#include "display/input/keys.h"
-#include "display/math/leaves.h"
 #include "display/commands/menu_state.h"
 #include "display/commands/names_palette.h"
-#include "display/window/notebook_info.h"
 #include "display/commands/pref_dialogs.h"
+#include "display/display_host_services.h"
+#include "display/input/char_maps.h"
+#include "display/input/hit_test.h"
+#include "display/input/keys.h"
+#include "display/input/typing.h"
+#include "display/install.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/math/infix.h"
+#include "display/math/leaves.h"
+#include "display/math/size_draw.h"
+#include "display/math/two_dim.h"
+#include "display/statements/comment_view.h"
+#include "display/statements/invalidation.h"
+#include "display/statements/statement_icons.h"
+#include "display/statements/statement_picture.h"
+#include "display/statements/statements.h"
+#include "display/statements/table_view.h"
+#include "display/window/cursor_feedback.h"
+#include "display/window/drag_tracking.h"
+#include "display/window/notebook_info.h"
+#include "display/window/notebook_view.h"
 #include "display/window/pixel_cache.h"
 #include "display/window/print_notebook.h"
 #include "display/window/save_as_html.h"
-#include "display/math/size_draw.h"
-#include "display/statements/statement_icons.h"
-#include "display/statements/statement_picture.h"
 #include "display/window/starter_notebooks.h"
-#include "display/statements/statements.h"
-#include "display/statements/table_view.h"
-#include "display/math/two_dim.h"
-#include "display/input/typing.h"
+#include "editor/editor_host_services.h"
 #include "editor/editor_services.h"
+#include "editor/highlight_services.h"
+#include "engine/drag_services.h"
 #include "engine/manip_host_services.h"
-#include "foundation/objects/active_notebook.h"
 #include "foundation/display_services.h"
 #include "foundation/graph_services.h"
+#include "foundation/interaction/dialog_drivers.h"
+#include "foundation/notebook_services.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/undo_journal_services.h"
 #include "graphics/ports/regions.h"
 #include "graphics/ports/zone_ops.h"
+#include "graphics/ps_services.h"
+#include "notebook/notebook_display_services.h"
 #include "notebook/outline/statement_info.h"
+#include "notebook/typing_services.h"
 #include "numeric/numeric_command_services.h"
+#include "shell/loop/yield.h"
+#include "shell/neighbour_services.h"
 
 oDisplayHostServices gDisplayHostServices;
 
@@ -73,6 +82,115 @@ void EraseAreaExcept(const oZone& area, const std::vector<oZone>& statements) {
   oDisposeRegion(region);
 }
 
+// The notebook layer's calls into the notebook window's display.
+void installNotebookHooks() {
+  gNotebookDisplayServices.RClick = NotebookRClick;
+  gNotebookDisplayServices.PrefsChanged = PrefsChanged;
+  gNotebookDisplayServices.MenuEnable = EnableNotebookMenus;
+  gNotebookDisplayServices.Click = NotebookClick;
+  gNotebookDisplayServices.Keystroke = NotebookKeystroke;
+  gNotebookDisplayServices.AsianKeystroke = AsianKeystroke;
+  gNotebookDisplayServices.Cursor = NotebookCursor;
+  gNotebookDisplayServices.Manipulate = ManipulateClick;
+  gNotebookDisplayServices.PageMarkers = PageMarkers;
+  gNotebookDisplayServices.SizeMainTheory = SizeNotebookTheory;
+  gNotebookDisplayServices.DrawMainTheory = DrawNotebookTheory;
+  gNotebookDisplayServices.DeSizeNotebook = DeSizeWhole;
+  gNotebookDisplayServices.Blink = Blink;
+  gNotebookDisplayServices.SelectionZone = SelectionZoneOf;
+  gTypingServices.BeginTextTyping = BeginTextTyping;
+  gTypingServices.EndTextTyping = EndTextTyping;
+  gTypingServices.NotebookChar = TypeNotebookCharacter;
+  gTypingServices.NeedsParens = NeedsParens;
+  gTypingServices.VandToSymbol = VandToSymbol;
+  gNotebookServices.RefreshTable = RefreshTableView;
+}
+
+// The equation editor's calls: comments being edited, pictures of statements, names, pasting.
+void installEditorHooks() {
+  gEditorServices.doPaste = CommentPaste;
+  gEditorServices.flipRulerMode = FlipRulerMode;
+  gEditorServices.nameFromKey = GetNameFromKey;
+  gEditorServices.insertIJDialog = AskInsertIJ;
+  gEditorServices.statementPicture = StatementPicture;
+  gEditorServices.copyDigits = CopyDigitsPref;
+  gEditorServices.styleChoice = StyleChoicePref;
+  gEditorHostHooks.postLazyModify = CommentChanged;
+  gEditorHostHooks.funcname = FunctionName;
+  gEditorHostHooks.deleteAtStartOfExpr = DeleteAtStartOfComment;
+  gEditorServices.postPostModify = CommentCommandDone;
+  gEditorServices.editedComment = EditedComment;
+  gEditorServices.installComment = InstallCommentRoot;
+  gEditorServices.selectInComment = EditCommentAgain;
+  gEditorServices.commentUndone = RelayoutUndoneComment;
+  gEditorServices.selectWholeComment = SelectWholeComment;
+  gEditorServices.notebookCommand = CommentNotebookCommand;
+  gEditorServices.splitComment = SplitEditedComment;
+  gUndoHooks.DoCommentUndo = UndoInComment;
+  gEditorServices.mouse = CommentMouseState;
+  gEditorServices.userAnxious = oUserAnxious;
+  gEditorServices.track = TrackInWidget;
+  gEditorServices.outlineZone = OutlineInWidget;
+  gHighlightHooks.invertZone = InvertInWidget;
+  gHighlightHooks.highlightZone = HighlightInWidget;
+}
+
+// The dialog drivers' hooks of the display's dialogs.
+void installDialogHooks() {
+  gDialogHooks.AdjustExprFontSizeProgression = AdjustExprFontSizeProgression;
+  gDialogHooks.InitExprFontListBox = InitExprFontListBox;
+  gDialogHooks.RulerUnitChange = RulerUnitChange;
+  gDialogHooks.NIEpsilonType = NIEpsilonType;
+  gDialogHooks.PrepNPrintPrefs = PrepNPrintPrefs;
+  gDialogHooks.InitRealCmplxList = InitRealCmplxList;
+  gDialogHooks.InitIntegerList = InitIntegerList;
+  gDialogHooks.InitVariableList = InitVariableList;
+  gDialogHooks.DrawDialogWidgetObj = DrawDialogWidgetItem;
+  gDialogHooks.DoWidgetClick = ClickDialogWidgetItem;
+  gDialogHooks.InitGNIDialog = InitGNIDialog;
+  gDialogHooks.InitPrintWide = InitPrintWide;
+  gDialogHooks.InitStarterListBox = InitStarterListBox;
+  gDialogHooks.InitStarterDlg = InitStarterDlg;
+  gDialogHooks.ClickStarterListBox = ClickStarterListBox;
+}
+
+// The other lower layers' calls: the foundation's text forms and alerts, the engine's drags and
+// preferences, PostScript's preferences, the shell's palette and start-up.
+void installLowerHooks() {
+  gDisplayServices.IsSymbolicChar = IsSymbolicCharacter;
+  gDisplayServices.VandToApostrophe = VandToApostropheChar;
+  gDisplayServices.ApostropheToVand = ApostropheToVandChar;
+  gDisplayServices.DrawErrorObj = DrawErrorObj;
+  gDisplayServices.LayoutNamesInPalette = LayoutNamesInPalette;
+  gDisplayServices.HiliteSel = ShowHilite;
+  gDisplayServices.RefreshBeforeDialog = RefreshBeforeDialog;
+  gDragServices.NewRegion = oNewRegion;
+  gDragServices.DisposeRegion = oDisposeRegion;
+  gDragServices.DuplicateRegion = oDuplicateRegion;
+  gDragServices.EqualRegion = oEqualRegion;
+  gDragServices.OffsetRegion = oOffsetRegion;
+  gDragServices.XorZone = oXorRegion;
+  gDragServices.NewSelRegion = NewSelRegion;
+  gDragServices.OutlineRegion = OutlineRegion;
+  gDragServices.InvertRegion = InvertRegion;
+  gDragServices.TrackMouse = TrackMouse;
+  gDragServices.AbsoluteZone = DragZoneOf;
+  gDragServices.IconSize = DragIconSize;
+  gDragServices.IsDoubleClick = DragIsDoubleClick;
+  gManipHostServices.AutoReManipulate = AutoReManipulatePref;
+  gManipHostServices.LiveUpdating = LiveUpdatingPref;
+  gManipHostServices.MarkTableNumberLinked = MarkTableNumberLinked;
+  gPSServices.fontEmbedding = PrintFontEmbeddingPref;
+  gPSServices.fontNameMethod = PrintFontNamingPref;
+  gNeighbours.DrawVarRefBox = DrawVarRefBox;
+  gNeighbours.DrawWildcardButton = DrawWildcardButton;
+  gNeighbours.oSnoopKeystrokes = oSnoopKeystrokes;
+  gNeighbours.oSnoopMouse = oSnoopMouse;
+  gNeighbours.InitRandomSeed = InitRandomSeed;
+  gNeighbours.MassagePrefs = MassageKeystrokePrefs;
+  gNeighbours.PrecalcPrinting = PrecalcNotebookPrinting;
+}
+
 }  // namespace
 
 void InstallDisplay() {
@@ -90,13 +208,10 @@ void InstallDisplay() {
   InstallInfixHandlers();
   InstallTwoDimHandlers();
   InstallStatementHandlers();
-  InstallDialogWidgets();
   InstallCommandActions();
   InstallTyping();
   InstallHitTesting();
-  InstallDragTracking();
   InstallNotebookPrinting();
-  InstallStatementPictures();
   InstallCommentDisplay();
   InstallTableDisplay();
   InstallMenuState();
@@ -108,7 +223,6 @@ void InstallDisplay() {
   InstallSaveAsHTML();
   InstallClipboardCommands();
   SetCommandAction("DoGetInfo", [](long, long) { DoGetInfo(); });
-  InstallNamesPalette();
   gManipHostServices.tUserCommand = [](int code, int source) { tUserCommand(code, source); };
   gManipHostServices.MoveSelection = DisplayMoveSelection;
   gManipHostServices.SetUpNewton = DisplayNewtonSetUp;
@@ -140,4 +254,8 @@ void InstallDisplay() {
   gEditorServices.needsParens = NeedsParens;
   gEditorServices.vandToSymbol = VandToSymbol;
   gEditorServices.activeNotebook = [] { return static_cast<const void*>(ActiveNotebook); };
+  installNotebookHooks();
+  installEditorHooks();
+  installDialogHooks();
+  installLowerHooks();
 }

@@ -10,13 +10,13 @@ class eWord;
 
 struct eHostHooks {
   // After a node changed: mark the document changed, invalidate up to the root, re-lay out.
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with CommentChanged (display/statements/comment_view.cpp).
   bool (*postLazyModify)(eExpr* node) = nullptr;
   // Whether a word is a function name (stays upright under variation 4).
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with FunctionName (display/statements/comment_view.cpp).
   bool (*funcname)(eWord* word) = nullptr;
   // Backspace with the caret at the start of the whole expression.
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with DeleteAtStartOfComment (display/statements/comment_view.cpp).
   void (*deleteAtStartOfExpr)(eExpr* row) = nullptr;
 };
 

@@ -7,9 +7,9 @@ class oGraphPort;
 
 // An empty entry draws nothing.
 struct eHighlightHooks {
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with InvertInWidget (display/statements/comment_view.cpp).
   void (*invertZone)(oGraphPort* widget, const oZone* zone) = nullptr;
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with HighlightInWidget (display/statements/comment_view.cpp).
   void (*highlightZone)(oGraphPort* widget, const oZone* zone) = nullptr;
 };
 

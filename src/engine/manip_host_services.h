@@ -40,9 +40,9 @@ struct oManipHostServices {
   int (*CurrentOperator)() = nullptr;
   // The automatic re-manipulation and live-updating switches of the active notebook's
   // preferences; both must be on for an edit to queue its dependants (null: on).
-  // Filled by InstallMenuState (display/commands/menu_state.cpp).
+  // Filled by InstallDisplay with AutoReManipulatePref (display/commands/menu_state.cpp).
   bool (*AutoReManipulate)() = nullptr;
-  // Filled by InstallMenuState (display/commands/menu_state.cpp).
+  // Filled by InstallDisplay with LiveUpdatingPref (display/commands/menu_state.cpp).
   bool (*LiveUpdating)() = nullptr;
   // The auto-casing byte of the active notebook's preferences (null: AutoCasingMode).
   // Filled by InstallNotebookServices (notebook/install.cpp).
@@ -74,7 +74,7 @@ struct oManipHostServices {
   void (*FixAniParms)(Obj** graph, Obj** edited) = nullptr;
   // Sets a table's flag for a linked number field after one of its number texts was edited
   // (null: nothing).
-  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
+  // Filled by InstallDisplay with MarkTableNumberLinked (display/statements/table_view.cpp).
   void (*MarkTableNumberLinked)(Obj** table) = nullptr;
   // True while the edit being reported comes from the keyboard (null: false).
   // Filled by InstallDisplay (display/install.cpp).

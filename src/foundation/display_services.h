@@ -15,14 +15,14 @@ struct oZone;
 struct oDisplayServices {
   // Draws the object of an error message centred in zone: copies it, lays it out, draws and
   // disposes of the copy (null: the message shows no expression).
-  // Filled by InstallDialogWidgets (display/statements/statement_icons.cpp).
+  // Filled by InstallDisplay with DrawErrorObj (display/statements/statement_icons.cpp).
   void (*DrawErrorObj)(Obj** h, oGraphPort* port, oZone* zone) = nullptr;
-  // Filled by InstallNamesPalette (display/commands/names_palette.cpp).
+  // Filled by InstallDisplay with LayoutNamesInPalette (display/commands/names_palette.cpp).
   void (*LayoutNamesInPalette)() = nullptr;
   // Drops the cached layout of h up to its statement (LiteDeSize / DeSizeObj).
   // Filled by InstallDisplay (display/install.cpp).
   void (*LiteDeSize)(Obj** h) = nullptr;
-  // Filled by InstallNotebookDisplay (display/window/notebook_view.cpp).
+  // Filled by InstallDisplay with ShowHilite (display/window/notebook_view.cpp).
   void (*HiliteSel)(bool on) = nullptr;
   // Lays out one statement; its zone then holds its width and height (SizeObj).
   // Filled by InstallDisplay (display/install.cpp).
@@ -36,12 +36,12 @@ struct oDisplayServices {
   // Filled by InstallDisplay (display/install.cpp).
   void (*TextSizes)(int32_t* mainSize, int32_t* mainDescent, int32_t* tinySize) = nullptr;
   // Characters allowed in names (null: letters, digits and bytes above 127).
-  // Filled by InstallTyping (display/input/keys.cpp).
+  // Filled by InstallDisplay with IsSymbolicCharacter (display/input/keys.cpp).
   bool (*IsSymbolicChar)(unsigned char c) = nullptr;
   // The apostrophe-escape letter of a math-font character, and back; 0 when none (null: none).
-  // Filled by InstallTyping (display/input/keys.cpp).
+  // Filled by InstallDisplay with VandToApostropheChar (display/input/keys.cpp).
   char (*VandToApostrophe)(unsigned char c) = nullptr;
-  // Filled by InstallTyping (display/input/keys.cpp).
+  // Filled by InstallDisplay with ApostropheToVandChar (display/input/keys.cpp).
   unsigned char (*ApostropheToVand)(char letter) = nullptr;
   // True while either icon-display preference is on.
   // Filled by InstallDisplay (display/install.cpp).
@@ -59,7 +59,7 @@ struct oDisplayServices {
   // Called as a modal dialog opens: when an edit of the running command left the active notebook's
   // layout stale, lays it out again and repaints its windows, so the dialog opens over what the
   // notebook holds now.
-  // Filled by InstallNotebookDisplay (display/window/notebook_view.cpp).
+  // Filled by InstallDisplay with RefreshBeforeDialog (display/window/notebook_view.cpp).
   void (*RefreshBeforeDialog)() = nullptr;
 };
 

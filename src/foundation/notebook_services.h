@@ -35,12 +35,12 @@ struct oNotebookServices {
   // Filled by InstallNotebookServices (notebook/install.cpp).
   void (*ResizeToBirddog)(Obj** h) = nullptr;
   // Recomputes a table statement's column values after its heading changed.
-  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
+  // Filled by InstallDisplay with RefreshTableView (display/statements/table_view.cpp).
   void (*RefreshTable)(Obj** table) = nullptr;
   // The tabulation mark of a table statement 'N' (null: unmarked; setting does nothing).
-  // Filled by InstallTableServices (notebook/tables/table_records.cpp).
+  // Filled by InstallTableServices with TableTabulated (notebook/tables/table_records.cpp).
   bool (*TabulationMark)(Obj** table) = nullptr;
-  // Filled by InstallTableServices (notebook/tables/table_records.cpp).
+  // Filled by InstallTableServices with SetTableTabulated (notebook/tables/table_records.cpp).
   void (*SetTabulationMark)(Obj** table, bool on) = nullptr;
   // The automatic-definitions preference of the active notebook; false without one.
   // Filled by InstallNotebookServices (notebook/install.cpp).

@@ -19,7 +19,7 @@ struct oUndoHooks {
   // Filled by InstallEditorServices (editor/install.cpp).
   void (*eResetUndo)() = nullptr;
   // Undoes the last comment edit; true when it took the command.
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with UndoInComment (display/statements/comment_view.cpp).
   bool (*DoCommentUndo)() = nullptr;
   // Invalidates a changed object's layout (DeSizeObj) and scrolls to it.
   // Filled by InstallEngineServices (engine/install.cpp).

@@ -12,13 +12,13 @@ struct oFontFace {
 
 struct oPSServices {
   // The preferences folder, ending in "/". Default: a folder under the temporary directory.
-  // Filled by installApplication (app/startup.cpp).
+  // Filled by InstallApplication with prefsFolder (app/install.cpp).
   std::string (*prefsFolder)() = nullptr;
   // The active notebook's font-embedding preference, or -1 when no notebook is active.
-  // Filled by InstallMenuState (display/commands/menu_state.cpp).
+  // Filled by InstallDisplay with PrintFontEmbeddingPref (display/commands/menu_state.cpp).
   int (*fontEmbedding)() = nullptr;
   // The active notebook's PostScript font-name method, or -1 when no notebook is active.
-  // Filled by InstallMenuState (display/commands/menu_state.cpp).
+  // Filled by InstallDisplay with PrintFontNamingPref (display/commands/menu_state.cpp).
   int (*fontNameMethod)() = nullptr;
   // The face of a family in a style; a face of another family counts as not found.
   // Default: the standard families in the Liberation and DejaVu files of Debian.

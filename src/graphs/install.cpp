@@ -9,7 +9,9 @@
 #include "display/window/pixel_cache.h"
 #include "display/statement_body_services.h"
 #include "editor/editor_services.h"
+#include "engine/graph_command_services.h"
 #include "engine/manip_host_services.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
@@ -29,6 +31,7 @@
 #include "graphs/mouse/graph_spin.h"
 #include "graphs/plots/grid_plot.h"
 #include "graphs/graph/graph_record.h"
+#include "graphs/new_graph/graph_vars.h"
 #include "graphs/new_graph/new_graph.h"
 #include "graphs/plots/plot_limits.h"
 #include "graphs/plots/plot_record.h"
@@ -120,6 +123,14 @@ void InstallAnimation() {
 
 }  // namespace
 
+void InstallGraphCommands() {
+  gGraphCommandServices.NextGrabCount = NextGrabCount;
+  gGraphCommandServices.IntersectionGraph = IntersectionGraph;
+  gGraphCommandServices.InequalityGraph1D = InequalityGraph1D;
+  gGraphCommandServices.InequalityGraph2D = InequalityGraph2D;
+  gGraphCommandServices.DoubleInequalityGraph = DoubleInequalityGraph;
+}
+
 void InstallGraphs() {
   InstallGraphRecords();
   FillStatementBodies();
@@ -141,7 +152,9 @@ void InstallGraphs() {
   gNotebookDisplayServices.BackgroundGraphs = BackgroundGraphs;
   SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
-  InstallGraphDialogHooks();
+  gDialogHooks.InitGraphVarListBox = InitGraphVarListBox;
+  gDialogHooks.DrawGraphVarLabel = DrawGraphVarLabel;
+  gDialogHooks.gnvUpdateChecks = gnvUpdateChecks;
   InstallGraphCommands();
   InstallGraphExport();
   InstallAnimation();

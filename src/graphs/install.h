@@ -5,3 +5,5 @@
 // graphs and plots, invalidation from change propagation, the nearest graph and its limits for
 // the numeric commands, the notebook's idle rendering, the graph commands and dialog hooks.
 void InstallGraphs();
+// The graphs of the engine's multi-step commands (called by InstallGraphs).
+void InstallGraphCommands();

@@ -4,6 +4,8 @@
 #include "engine/conclusions/drag_manipulate.h"
 #include "engine/drag_services.h"
 #include "engine/manip_host_services.h"
+#include "foundation/comment_services.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "foundation/notebook_services.h"
 #include "foundation/interaction/selection.h"
 #include "notebook/comments/comments.h"
@@ -17,9 +19,11 @@
 #include "notebook/outline/statement_info.h"
 #include "notebook/tables/table_commands.h"
 #include "notebook/tables/table_records.h"
+#include "notebook/tables/tables.h"
 #include "notebook/typing_services.h"
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/commands/integrate.h"
+#include "numeric/numeric_command_services.h"
 #include "numeric/numeric_services.h"
 #include "shell/loop/events.h"
 
@@ -79,5 +83,32 @@ void InstallNotebookServices() {
   InstallTableServices();
   InstallTableCommands();
   InstallCommentServices();
-  InstallStatementInfo();
+  gDialogHooks.InitGetInfoDialog = InitGetInfoDialog;
+  gDialogHooks.InitMoreVarInfo = InitMoreVarInfo;
+  gDialogHooks.DrawMoreVarInfoW = DrawMoreVarInfoW;
+  gDialogHooks.MoreInfoClickable = MoreInfoClickable;
+  gDialogHooks.InitMorePdefInfo = InitMorePdefInfo;
+  gDialogHooks.MorePdefClickable = MorePdefClickable;
+  gDialogHooks.InitMoreContigDialog = InitMoreContigDialog;
+  gDialogHooks.DrawMoreContigW = DrawMoreContigW;
+  gDialogHooks.MoreContigClickable = MoreContigClickable;
+}
+
+void InstallTableServices() {
+  gNumericServices.CalcTabulation = CalcTabulation;
+  gNotebookServices.TabulationMark = TableTabulated;
+  gNotebookServices.SetTabulationMark = SetTableTabulated;
+  gNumericCommandServices.ReadTable = ReadNumericTable;
+  gNumericCommandServices.NewTable = NewNumericTable;
+}
+
+void InstallTableCommands() {
+  gDialogHooks.InitNTBox = InitNTBox;
+  gDialogHooks.NTRecalcIncr = NTRecalcIncr;
+  gDialogHooks.NTChangeSeparation = NTChangeSeparation;
+}
+
+void InstallCommentServices() {
+  gCommentServices.DuplicateComment = DuplicateComment;
+  gCommentServices.DisposeComment = DisposeComment;
 }

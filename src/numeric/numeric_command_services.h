@@ -12,11 +12,11 @@ struct Obj;
 struct oNumericCommandServices {
   // Of a one-dimensional table statement: the step between abscissae, the complex flag and the
   // values; false when the statement is not one.
-  // Filled by InstallTableServices (notebook/tables/table_records.cpp).
+  // Filled by InstallTableServices with ReadNumericTable (notebook/tables/table_records.cpp).
   bool (*ReadTable)(Obj** table, double* step, bool* isComplex, std::vector<cx>* values) = nullptr;
   // A new one-dimensional table statement (NewR1Table: the real parts; NewC1Table: complex
   // values); its first operand is the empty placeholder of its heading.
-  // Filled by InstallTableServices (notebook/tables/table_records.cpp).
+  // Filled by InstallTableServices with NewNumericTable (notebook/tables/table_records.cpp).
   Obj** (*NewTable)(double start, double step, const std::vector<cx>& values, bool isComplex) = nullptr;
   // The graph statement nearest to the selection, null when there is none.
   // Filled by InstallGraphs (graphs/install.cpp).

@@ -11,7 +11,7 @@ struct oNumericServices {
   void (*EvPartial)(Obj** product, int i, Obj** op) = nullptr;
   // Pushes a table statement's value at argument; a null argument means the argument of the
   // table's own heading (notebook; null: 13244).
-  // Filled by InstallTableServices (notebook/tables/table_records.cpp).
+  // Filled by InstallTableServices with CalcTabulation (notebook/tables/tables.cpp).
   void (*CalcTabulation)(Obj** argument, Obj** table) = nullptr;
   // Fills the integration settings of the active notebook (notebook; null: the defaults).
   // Filled by InstallNotebookServices (notebook/install.cpp).

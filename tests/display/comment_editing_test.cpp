@@ -11,6 +11,7 @@
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/interaction/undo.h"
 #include "notebook/comments/comments.h"
+#include "notebook/install.h"
 #include "notebook/notebook_display_services.h"
 #include "typing_fixture.h"
 

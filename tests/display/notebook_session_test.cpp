@@ -10,6 +10,7 @@
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "notebook/comments/comments.h"
 #include "foundation/notebook_services.h"
+#include "notebook/install.h"
 #include "notebook/tables/table_commands.h"
 #include "notebook/tables/table_records.h"
 #include "numeric/numeric_command_services.h"

@@ -27,6 +27,7 @@
 #include "graphics/ports/raster_surface.h"
 #include "graphics/pictures/ufo.h"
 #include "notebook/comments/comments.h"
+#include "notebook/install.h"
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/file/statements.h"

@@ -16,6 +16,7 @@
 #include "editor/layout/paragraph.h"
 #include "editor/nodes/type_style.h"
 #include "notebook/comments/comments.h"
+#include "notebook/install.h"
 #include "notebook_fixture.h"
 
 namespace {

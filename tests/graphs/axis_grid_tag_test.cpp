@@ -7,6 +7,7 @@
 
 #include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
+#include "notebook/install.h"
 #include "numeric/evaluator/evaluator.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"

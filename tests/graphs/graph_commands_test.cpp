@@ -6,6 +6,7 @@
 #include "foundation/interaction/selection.h"
 #include "graph_fixture.h"
 #include "graphs/example_services.h"
+#include "graphs/install.h"
 #include "graphs/new_graph/graph_commands.h"
 #include "notebook/install.h"
 #include "notebook/file/prefs.h"

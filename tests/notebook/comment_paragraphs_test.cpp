@@ -9,6 +9,7 @@
 #include "editor/nodes/word.h"
 #include "notebook/comments/comment_paragraphs.h"
 #include "notebook/comments/comments.h"
+#include "notebook/install.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

@@ -6,6 +6,7 @@
 #include "notebook/comments/comment_styles.h"
 #include "notebook/comments/comments.h"
 #include "notebook/comments/text_resemblance.h"
+#include "notebook/install.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {

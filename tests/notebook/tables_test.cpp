@@ -7,6 +7,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/interaction/undo.h"
 #include "foundation/knowledge/declarations.h"
+#include "notebook/install.h"
 #include "notebook/tables/table_commands.h"
 #include "notebook/tables/table_fields.h"
 #include "notebook/tables/table_text.h"

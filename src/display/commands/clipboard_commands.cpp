@@ -89,6 +89,8 @@ void PasteMathIntoComment(const std::string& text) {
   oCheck(code);
 }
 
+}  // namespace
+
 // Paste while a comment is edited: the expression flavour alone decides when present; notebook
 // records leave the comment; numbers make a table; other text is typed into the comment.
 void CommentPaste() {
@@ -118,6 +120,8 @@ void CommentPaste() {
   eInsertText(text.data(), static_cast<long>(text.size()));
 }
 
+namespace {
+
 std::string ActiveDisplayName() { return ActiveFileView ? DisplayName(ActiveFileView->file) : std::string(); }
 
 }  // namespace
@@ -128,5 +132,4 @@ void InstallClipboardCommands() {
   SetCommandAction("CopySelAsPict", [](long, long) { CopySelAsPict(); });
   SetCommandAction("PasteSel", [](long, long) { PasteSel(PrepareInsertion); });
   SetCommandAction("DoCopyHTMLEmbedder", [](long, long) { DoCopyHTMLEmbedder(ActiveDisplayName()); });
-  gEditorServices.doPaste = CommentPaste;
 }

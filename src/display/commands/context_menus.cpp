@@ -248,5 +248,4 @@ void InstallContextMenus() {
   RClickMsg.Register('Q', rcComment);
   RClickMsg.Register('V', rcVarDef);
   RClickMsg.Register("IHLDOSFRXY", rcPopupStatement);
-  gNotebookDisplayServices.RClick = NotebookRClick;
 }

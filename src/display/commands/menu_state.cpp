@@ -228,6 +228,16 @@ void FlipRulerMode() {
   ActualizePrefs();
 }
 
+void EnableNotebookMenus(bool on) { NBMenuEnable(on, nullptr, nullptr); }
+
+bool AutoReManipulatePref() { return !ThePrefs || pref::autoReManipulate(*ThePrefs) != 0; }
+
+bool LiveUpdatingPref() { return !ThePrefs || pref::autoCompute(*ThePrefs) != 0; }
+
+int PrintFontEmbeddingPref() { return ThePrefs ? static_cast<int>(pref::printFontEmbedding(*ThePrefs)) : -1; }
+
+int PrintFontNamingPref() { return ThePrefs ? static_cast<int>(pref::printFontNaming(*ThePrefs)) : -1; }
+
 void InstallMenuState() {
   struct Row {
     const char* name;
@@ -249,12 +259,4 @@ void InstallMenuState() {
       {"ToggleImplicitPlots", ToggleImplicitPlots},
   };
   for (const Row& r : kActions) SetCommandAction(r.name, r.action);
-  gNotebookDisplayServices.PrefsChanged = PrefsChanged;
-  gNotebookDisplayServices.MenuEnable = [](bool on) { NBMenuEnable(on, nullptr, nullptr); };
-  gManipHostServices.AutoReManipulate = [] { return !ThePrefs || pref::autoReManipulate(*ThePrefs) != 0; };
-  gManipHostServices.LiveUpdating = [] { return !ThePrefs || pref::autoCompute(*ThePrefs) != 0; };
-  gEditorServices.flipRulerMode = FlipRulerMode;
-  // The print preferences, as menus 223 (0 never, 1 always, 2 ask) and 224 give them.
-  gPSServices.fontEmbedding = [] { return ThePrefs ? static_cast<int>(pref::printFontEmbedding(*ThePrefs)) : -1; };
-  gPSServices.fontNameMethod = [] { return ThePrefs ? static_cast<int>(pref::printFontNaming(*ThePrefs)) : -1; };
 }

@@ -33,3 +33,12 @@ void ApplyKeyBindings(const Prefs& prefs);
 
 // Registers the actions of these commands and the preference toggles, and fills the slots.
 void InstallMenuState();
+// NBMenuEnable for the whole menu bar.
+void EnableNotebookMenus(bool on);
+// The active notebook's preferences (no notebook: automatic re-manipulation and live updating on,
+// the print preferences -1): re-manipulation, live updating, and the print preferences as menus
+// 223 (0 never, 1 always, 2 ask) and 224 give them.
+bool AutoReManipulatePref();
+bool LiveUpdatingPref();
+int PrintFontEmbeddingPref();
+int PrintFontNamingPref();

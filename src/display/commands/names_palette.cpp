@@ -209,9 +209,3 @@ void DrawWildcardButton(oGraphPort* port, const oZone* zone, const oColor* colou
   DrawWildCard(text, &z, 0);
 }
 
-void InstallNamesPalette() {
-  gDisplayServices.LayoutNamesInPalette = LayoutNamesInPalette;
-  gEditorServices.nameFromKey = [](int key, bool* isFunction) { return GetNameFromKey(key, isFunction); };
-  gNeighbours.DrawVarRefBox = DrawVarRefBox;
-  gNeighbours.DrawWildcardButton = DrawWildcardButton;
-}

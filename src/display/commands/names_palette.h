@@ -55,5 +55,3 @@ std::string GetNameFromKey(int key, bool* isFunction);
 void DrawVarRefBox(oGraphPort* port, const oZone* zone, const oColor* colour, int key);
 // A wildcard letter centred in a button.
 void DrawWildcardButton(oGraphPort* port, const oZone* zone, const oColor* colour, int letter);
-
-void InstallNamesPalette();

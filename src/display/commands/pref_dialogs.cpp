@@ -80,6 +80,8 @@ void AfterLayoutChange() {
 
 // ---- Hooks ----
 
+}  // namespace
+
 void AdjustExprFontSizeProgression(short item, int, int) {
   long sizes[3] = {ReadLong(oGetDText(7)), ReadLong(oGetDText(9)), ReadLong(oGetDText(11))};
   const long typed = sizes[(item - 7) / 2];
@@ -97,12 +99,16 @@ void RulerUnitChange(short, int unit, int) {
   gCurFactor = unit;
 }
 
+namespace {
+
 double GetGood(short item) {
   double x = 0;
   const bool read = ReadNumber(oGetDText(item).c_str(), &x);
   oEnableDItem(1, read && GoodTolerance(x));
   return x;
 }
+
+}  // namespace
 
 void NIEpsilonType(short, int which, int) {
   if (which == 1) {
@@ -117,6 +123,8 @@ void NIEpsilonType(short, int which, int) {
     GetGood(10);
   }
 }
+
+namespace {
 
 // The three arbitrary-constant names as variables of the main theory (null when not declared).
 Obj** gArbNames[3] = {};
@@ -387,6 +395,14 @@ void DoArbConDlg() { WithPrefs<RunArbConDlg>(); }
 void DoNumIntPrefs() { WithPrefs<RunNumIntPrefs>(); }
 void DoPrintPrefsDialog() { WithPrefs<RunPrintPrefsDialog>(); }
 
+oListBox* InitExprFontListBox(short item, int) { return oListFamilies(item, ThePrefs ? ThePrefs->fontName : ""); }
+
+void PrepNPrintPrefs() {}
+
+oListBox* InitRealCmplxList(short item, int) { return ArbList(item, 0); }
+oListBox* InitIntegerList(short item, int) { return ArbList(item, 1); }
+oListBox* InitVariableList(short item, int) { return ArbList(item, 2); }
+
 void InstallPrefDialogs() {
   struct Row {
     const char* name;
@@ -400,14 +416,4 @@ void InstallPrefDialogs() {
       {"DoPrintPrefsDialog", Act<DoPrintPrefsDialog>},
   };
   for (const Row& r : kCommands) SetCommandAction(r.name, r.action);
-  gDialogHooks.AdjustExprFontSizeProgression = AdjustExprFontSizeProgression;
-  gDialogHooks.InitExprFontListBox = [](short item, int) {
-    return oListFamilies(item, ThePrefs ? ThePrefs->fontName : "");
-  };
-  gDialogHooks.RulerUnitChange = RulerUnitChange;
-  gDialogHooks.NIEpsilonType = NIEpsilonType;
-  gDialogHooks.PrepNPrintPrefs = [] {};
-  gDialogHooks.InitRealCmplxList = [](short item, int) { return ArbList(item, 0); };
-  gDialogHooks.InitIntegerList = [](short item, int) { return ArbList(item, 1); };
-  gDialogHooks.InitVariableList = [](short item, int) { return ArbList(item, 2); };
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class oListBox;
+
 // The sizes the font dialog proposes when the main (item 7), small (9) or tiny (11) size was typed:
 // sizes[0..2] are main, small, tiny; values 1 to 5 are left alone (the user is still typing).
 void ProposeFontSizes(int item, long sizes[3]);
@@ -32,3 +34,14 @@ void DoPrintPrefsDialog();
 
 // Registers the commands and fills the dialog hooks.
 void InstallPrefDialogs();
+// The preference dialogs' hooks: the expression font's size steps, its family list, the ruler's
+// unit, the numeric integration's epsilon kind, the print preferences' set-up (nothing to do),
+// and the arbitrary constants' lists of real or complex, integer and variable names.
+void AdjustExprFontSizeProgression(short item, int, int);
+oListBox* InitExprFontListBox(short item, int);
+void RulerUnitChange(short, int unit, int);
+void NIEpsilonType(short, int which, int);
+void PrepNPrintPrefs();
+oListBox* InitRealCmplxList(short item, int);
+oListBox* InitIntegerList(short item, int);
+oListBox* InitVariableList(short item, int);

@@ -413,5 +413,4 @@ void InstallHitTesting() {
   ClickMsg.Register('N', cTable);
   ClickMsg.Register('Q', cComment);
   InstallStatementClicks();
-  gNotebookDisplayServices.Click = NotebookClick;
 }

@@ -533,8 +533,6 @@ void EndTextTyping() {
   }
 }
 
-namespace {
-
 // The cell-numbering question of 0x5401: the index dialog, then its answers as the options of the
 // insertion at the selection.
 bool AskInsertIJ(std::string* start, int* depth, int* layout) {
@@ -549,8 +547,6 @@ bool AskInsertIJ(std::string* start, int* depth, int* layout) {
   return true;
 }
 
-}  // namespace
-
 bool PrepCellIndex() {
   if (!PrepInsertIJ()) return false;
   gInsertIJ.start = static_cast<int>(std::strtol(gIndexSettings.start.c_str(), nullptr, 10));
@@ -559,6 +555,16 @@ bool PrepCellIndex() {
   gInsertIJ.depth = gIndexSettings.depth;
   return true;
 }
+
+void TypeNotebookCharacter(int ch) { NotebookChar(ch); }
+
+bool IsSymbolicCharacter(unsigned char c) { return IsSymbolicChar(c); }
+
+char VandToApostropheChar(unsigned char c) { return static_cast<char>(VandToApostrophe(c)); }
+
+unsigned char ApostropheToVandChar(char c) { return ApostropheToVand(static_cast<unsigned char>(c)); }
+
+void MassageKeystrokePrefs() { MassageKeystrokes(KeystrokeCommands, oGetLanguageCategory()); }
 
 void InstallTyping() {
   KeyMsg.Register("ABCDFGHILMNOPQRSTVXYZ", kProp);
@@ -575,19 +581,5 @@ void InstallTyping() {
 
   SetCommandAction("InsAssume", [](long, long) { InsAssume(nullptr, true); });
 
-  gTypingServices.BeginTextTyping = BeginTextTyping;
-  gTypingServices.EndTextTyping = EndTextTyping;
-  gTypingServices.NotebookChar = [](int ch) { NotebookChar(ch); };
-  gTypingServices.NeedsParens = NeedsParens;
-  gTypingServices.VandToSymbol = VandToSymbol;
-  gDisplayServices.IsSymbolicChar = [](unsigned char c) { return IsSymbolicChar(c); };
-  gDisplayServices.VandToApostrophe = [](unsigned char c) { return static_cast<char>(VandToApostrophe(c)); };
-  gDisplayServices.ApostropheToVand = [](char c) { return ApostropheToVand(static_cast<unsigned char>(c)); };
-  gNotebookDisplayServices.Keystroke = NotebookKeystroke;
-  gNeighbours.oSnoopKeystrokes = oSnoopKeystrokes;
-  gNeighbours.oSnoopMouse = oSnoopMouse;
-  gNeighbours.InitRandomSeed = InitRandomSeed;
-  gNeighbours.MassagePrefs = [] { MassageKeystrokes(KeystrokeCommands, oGetLanguageCategory()); };
-  gEditorServices.insertIJDialog = AskInsertIJ;
   InitKeystrokeTable(nullptr);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/objects/obj.h"
 
@@ -42,3 +43,14 @@ void EndTextTyping();
 
 // Registers the key handlers and fills the dispatchers' and the notebook's typing hooks.
 void InstallTyping();
+// NotebookChar for the typing services.
+void TypeNotebookCharacter(int ch);
+// The character maps for the foundation's text forms: symbolic characters, and the apostrophe
+// forms of names.
+bool IsSymbolicCharacter(unsigned char c);
+char VandToApostropheChar(unsigned char c);
+unsigned char ApostropheToVandChar(char c);
+// The keystroke preferences brought to the language of the keyboard.
+void MassageKeystrokePrefs();
+// The Insert Cell dialog: the start index, depth and layout asked for; false when cancelled.
+bool AskInsertIJ(std::string* start, int* depth, int* layout);

@@ -57,7 +57,6 @@ constexpr struct {
 
 oGraphPort* EditingPane() { return ActiveView; }
 
-
 // The editor's origin: the comment's absolute top-left.
 void PlaceOrigin(Obj** comment) {
   const oZone z = AbsoluteZone(comment);
@@ -140,6 +139,8 @@ void Relayout(Obj** comment) {
   DisplayDeDrawObj(comment);
 }
 
+}  // namespace
+
 bool CommentChanged(eExpr* node) {
   if (!theComment) {
     eExpr* top = node;
@@ -161,6 +162,8 @@ void CommentCommandDone() {
   Relayout(theComment);
 }
 
+namespace {
+
 // The theory of the comment whose text holds node (null when node is in no comment's text).
 Obj** TheoryOfText(eExpr* node) {
   while (node->parent) node = node->parent;
@@ -168,6 +171,8 @@ Obj** TheoryOfText(eExpr* node) {
   auto* comment = header ? static_cast<Obj**>(header->owner) : nullptr;
   return comment && IsComment(comment) ? (*comment)->parent : nullptr;
 }
+
+}  // namespace
 
 // A longer word is written upright as a function name; a one-letter word too, unless the
 // comment's theory declares that letter (then it is a variable, in italics).
@@ -177,6 +182,8 @@ bool FunctionName(eWord* word) {
   Obj** theory = TheoryOfText(word);
   return theory && !NameLookup(theory, name.c_str());
 }
+
+namespace {
 
 // Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
 void LeaveComment() {
@@ -245,8 +252,6 @@ void KeyComment(int code) {
   eUserCommand(code, 1);
 }
 
-namespace {
-
 // Backspace at the very start of a comment: the first statement of its container only places the
 // caret; after another comment the two join into that one (one undo step), the caret at the
 // junction; otherwise the whole comment becomes the notebook's selection.
@@ -273,6 +278,8 @@ void DeleteAtStartOfComment(eExpr* row) {
   Relayout(previous);
 }
 
+namespace {
+
 void DoNewComment(long, long) {
   if (!ActiveNotebook) return;
   Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
@@ -291,6 +298,8 @@ void DoNewComment(long, long) {
   SelectInComment(comment);
 }
 
+}  // namespace
+
 // A two-byte character from an input method: typed at the edited comment's selection, or, with
 // no comment edited, into a new empty comment after the first selected statement.
 void AsianKeystroke(Notebook* nb, unsigned short code) {
@@ -308,17 +317,20 @@ void AsianKeystroke(Notebook* nb, unsigned short code) {
   ProcessAsianKeystroke(code);
 }
 
+namespace {
+
 void SetComColorAction(long rgb, long) { SetComColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 void SetComBGColorAction(long rgb, long) { SetComBGColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+}  // namespace
 
 void InvertInWidget(oGraphPort* port, const oZone* z) {
   if (auto* widget = dynamic_cast<oWidget*>(port)) widget->invertZone(z);
 }
+
 void HighlightInWidget(oGraphPort* port, const oZone* z) {
   if (auto* widget = dynamic_cast<oWidget*>(port)) widget->highlightZone(z);
 }
-
-}  // namespace
 
 bool CommentBeingEdited() { return theComment != nullptr; }
 
@@ -335,6 +347,54 @@ void ResumeCommentEditing(Obj** comment, const esel* sel) {
   if (sel && sel->expr) eSelectSel(sel);
 }
 
+const void* EditedComment() { return theComment; }
+
+void InstallCommentRoot(eExpr* root) {
+  if (!theComment) return;
+  auto* header = dynamic_cast<eHeader*>(root);
+  eExpr* row = header ? header->take(0) : root;
+  SetCommentRoot(theComment, row);
+  ResetContext(CommentContext(), CommentData(theComment)->text);
+}
+
+void EditCommentAgain(const void* comment) {
+  if (comment) StartEditing(static_cast<Obj**>(const_cast<void*>(comment)));
+}
+
+void RelayoutUndoneComment(const void* comment) {
+  if (comment) Relayout(static_cast<Obj**>(const_cast<void*>(comment)));
+}
+
+void SelectWholeComment() {
+  if (theComment) SelectInComment(theComment);
+}
+
+void CommentNotebookCommand(int code, int) { tUserCommand(code, 0); }
+
+void SplitEditedComment(int) {
+  if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
+}
+
+bool UndoInComment() {
+  if (DoCommentUndo()) return true;
+  LeaveComment();
+  return false;
+}
+
+eMouseState CommentMouseState() {
+  return eMouseState{mCommandModifier != 0, mShiftModifier != 0, mOptionModifier != 0, oDoubleClick != 0};
+}
+
+void TrackInWidget(oGraphPort* port, void (*drag)(oPoint*), void (*release)(oPoint*), void (*ghost)(oPoint*)) {
+  auto* widget = dynamic_cast<oWidget*>(port);
+  if (!widget) return release(nullptr);
+  widget->track(drag, release, ghost ? oTrackProc(ghost) : oTrackProc(), 0);
+}
+
+void OutlineInWidget(oGraphPort* port, const oZone* zone, int32_t width) {
+  if (auto* widget = dynamic_cast<oWidget*>(port)) widget->outlineZone(zone, width);
+}
+
 void InstallCommentDisplay() {
   gStatementBodyServices.SizeComment = SizeComment;
   gStatementBodyServices.DrawComment = DrawComment;
@@ -346,52 +406,6 @@ void InstallCommentDisplay() {
     (*s)->flags &= static_cast<uint16_t>(~kObjSizeValid);
   };
   gDisplayHostServices.CommentText = [](Obj** s) -> eExpr* { return CommentData(s)->text; };
-  gNotebookDisplayServices.AsianKeystroke = AsianKeystroke;
-  gEditorHostHooks.postLazyModify = CommentChanged;
-  gEditorHostHooks.funcname = FunctionName;
-  gEditorHostHooks.deleteAtStartOfExpr = DeleteAtStartOfComment;
-  gEditorServices.postPostModify = CommentCommandDone;
-  gEditorServices.editedComment = [] { return static_cast<const void*>(theComment); };
-  gEditorServices.installComment = [](eExpr* root) {
-    if (!theComment) return;
-    auto* header = dynamic_cast<eHeader*>(root);
-    eExpr* row = header ? header->take(0) : root;
-    SetCommentRoot(theComment, row);
-    ResetContext(CommentContext(), CommentData(theComment)->text);
-  };
-  gEditorServices.selectInComment = [](const void* comment) {
-    if (comment) StartEditing(static_cast<Obj**>(const_cast<void*>(comment)));
-  };
-  gEditorServices.commentUndone = [](const void* comment) {
-    if (comment) Relayout(static_cast<Obj**>(const_cast<void*>(comment)));
-  };
-  gEditorServices.selectWholeComment = [] {
-    if (theComment) SelectInComment(theComment);
-  };
-  gEditorServices.notebookCommand = [](int code, int) { tUserCommand(code, 0); };
-  gEditorServices.splitComment = [](int) {
-    if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
-  };
-  // Undo of the notebook's journal may replace the edited comment: its editing ends first.
-  gUndoHooks.DoCommentUndo = [] {
-    if (DoCommentUndo()) return true;
-    LeaveComment();
-    return false;
-  };
-  gEditorServices.mouse = [] {
-    return eMouseState{mCommandModifier != 0, mShiftModifier != 0, mOptionModifier != 0, oDoubleClick != 0};
-  };
-  gEditorServices.userAnxious = oUserAnxious;
-  gEditorServices.track = [](oGraphPort* port, void (*drag)(oPoint*), void (*release)(oPoint*), void (*ghost)(oPoint*)) {
-    auto* widget = dynamic_cast<oWidget*>(port);
-    if (!widget) return release(nullptr);
-    widget->track(drag, release, ghost ? oTrackProc(ghost) : oTrackProc(), 0);
-  };
-  gEditorServices.outlineZone = [](oGraphPort* port, const oZone* zone, int32_t width) {
-    if (auto* widget = dynamic_cast<oWidget*>(port)) widget->outlineZone(zone, width);
-  };
-  gHighlightHooks.invertZone = InvertInWidget;
-  gHighlightHooks.highlightZone = HighlightInWidget;
   SetCommandAction("DoNewComment", DoNewComment);
   SetCommandAction("SetComStyle", [](long n, long) { SetComStyle(static_cast<int>(n)); });
   SetCommandAction("SetComColor", SetComColorAction);

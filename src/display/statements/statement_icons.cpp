@@ -120,13 +120,12 @@ bool DoWidgetClick(oEnableHook enable, oDlgWidget* widget, int id) {
 }
 
 // The dialog items hand their widgets over as drawing ports.
-void InstallDialogWidgets() {
-  gDialogHooks.DrawDialogWidgetObj = [](void* widget, short, int) { DrawDialogWidgetObj(static_cast<oGraphPort*>(widget)); };
-  // The expression of an error message, in the alert's drawing item.
-  gDisplayServices.DrawErrorObj = [](Obj** h, oGraphPort* port, oZone* zone) {
-    if (port) DrawObjCentred(h, port, zone ? *zone : port->zone);
-  };
-  gDialogHooks.DoWidgetClick = [](oEnableHook enable, void* widget, int id) {
-    return DoWidgetClick(enable, dynamic_cast<oDlgWidget*>(static_cast<oGraphPort*>(widget)), id);
-  };
+void DrawDialogWidgetItem(void* widget, short, int) { DrawDialogWidgetObj(static_cast<oGraphPort*>(widget)); }
+
+void DrawErrorObj(Obj** h, oGraphPort* port, oZone* zone) {
+  if (port) DrawObjCentred(h, port, zone ? *zone : port->zone);
+}
+
+bool ClickDialogWidgetItem(oEnableHook enable, void* widget, int id) {
+  return DoWidgetClick(enable, dynamic_cast<oDlgWidget*>(static_cast<oGraphPort*>(widget)), id);
 }

@@ -35,5 +35,9 @@ extern oZone activeZone;
 extern int activeID;
 extern unsigned char buttonOn;
 
-// Fills the dialog hooks that draw and click widgets.
-void InstallDialogWidgets();
+// The dialog drivers' widget hooks: DialogWidgetObj drawn in a dialog's widget, and a click on it.
+void DrawDialogWidgetItem(void* widget, short, int);
+bool ClickDialogWidgetItem(oEnableHook enable, void* widget, int id);
+// The expression of an error message, in the alert's drawing item (the port's whole area when zone
+// is null).
+void DrawErrorObj(Obj** h, oGraphPort* port, oZone* zone);

@@ -80,8 +80,6 @@ void* StatementPicture(Obj** statement) {
   return picture.release()->finishUFO();  // finishing deletes the port
 }
 
-void InstallStatementPictures() {
-  gEditorServices.statementPicture = StatementPicture;
-  gEditorServices.copyDigits = [] { return ThePrefs && ThePrefs->switch8 != 0; };
-  gEditorServices.styleChoice = [] { return ThePrefs ? static_cast<int>(ThePrefs->styleChoice) : 0; };
-}
+bool CopyDigitsPref() { return ThePrefs && ThePrefs->switch8 != 0; }
+
+int StyleChoicePref() { return ThePrefs ? static_cast<int>(ThePrefs->styleChoice) : 0; }

@@ -8,4 +8,7 @@ struct Obj;
 // block, compiled and drawn in the context of its theory; the notebook is left as it was, also
 // when drawing fails.
 void* StatementPicture(Obj** statement);
-void InstallStatementPictures();
+// The active notebook's preferences for copies (no notebook: off and 0): digits copied as shown,
+// and the style choice.
+bool CopyDigitsPref();
+int StyleChoicePref();

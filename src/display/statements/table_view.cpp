@@ -417,13 +417,15 @@ void TableBS(Obj** t, int length) {
 
 }  // namespace
 
+void MarkTableNumberLinked(Obj** table) { TableOf(table).flags |= kTableEditPending; }
+
+void RefreshTableView(Obj** table) { RefreshTable(table); }
+
 void InstallTableDisplay() {
   gStatementBodyServices.SizeTable = SizeTable;
   gStatementBodyServices.DrawTable = DrawTable;
   gStatementBodyServices.ClickTable = ClickTable;
   gStatementBodyServices.TableKeystroke = TableKeystroke;
   gStatementBodyServices.TableBS = TableBS;
-  gManipHostServices.MarkTableNumberLinked = [](Obj** t) { TableOf(t).flags |= kTableEditPending; };
-  gNotebookServices.RefreshTable = [](Obj** t) { RefreshTable(t); };
   SetCommandAction("DoNewTable", [](long, long) { DoNewTable(); });
 }

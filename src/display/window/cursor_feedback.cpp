@@ -192,5 +192,4 @@ void InstallCursorFeedback() {
       {"Z", cuGraph<433>},
   };
   for (const Row& r : kRows) CursorMsg.Register(r.types, r.handler);
-  gNotebookDisplayServices.Cursor = NotebookCursor;
 }

@@ -39,6 +39,8 @@ struct MeasureIn {
   }
 };
 
+}  // namespace
+
 oRegion* NewSelRegion() {
   oRegion* region = oNewRegion(nullptr);
   if (!ActiveNotebook || !TheSelection) return region;
@@ -79,12 +81,14 @@ void TrackMouse(DragTrackProc drag, DragTrackProc release, DragTrackProc ghost) 
   view->track(drag, release, ghost, 0);
 }
 
-void AbsoluteZone(Obj** h, oZone* out) {
+void DragZoneOf(Obj** h, oZone* out) {
   const oZone saved = tWhere;
   SettWhere(h);
   *out = tWhere;
   tWhere = saved;
 }
+
+namespace {
 
 // The notebook's layout is made before its zones are read.
 void EnsureLaidOut(Notebook* nb, oGraphPort* view) {
@@ -138,22 +142,9 @@ bool ManipulateClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   return true;
 }
 
-void InstallDragTracking() {
-  gDragServices.NewRegion = oNewRegion;
-  gDragServices.DisposeRegion = oDisposeRegion;
-  gDragServices.DuplicateRegion = oDuplicateRegion;
-  gDragServices.EqualRegion = oEqualRegion;
-  gDragServices.OffsetRegion = oOffsetRegion;
-  gDragServices.XorZone = oXorRegion;
-  gDragServices.NewSelRegion = NewSelRegion;
-  gDragServices.OutlineRegion = OutlineRegion;
-  gDragServices.InvertRegion = InvertRegion;
-  gDragServices.TrackMouse = TrackMouse;
-  gDragServices.AbsoluteZone = AbsoluteZone;
-  gDragServices.IconSize = [] {
-    MeasureIn measure(DragView());
-    return dIconSize;
-  };
-  gDragServices.IsDoubleClick = [] { return oDoubleClick != 0; };
-  gNotebookDisplayServices.Manipulate = ManipulateClick;
+int32_t DragIconSize() {
+  MeasureIn measure(DragView());
+  return dIconSize;
 }
+
+bool DragIsDoubleClick() { return oDoubleClick != 0; }

@@ -42,6 +42,8 @@ void Count(Obj** h, NotebookCounts* c) {
 
 Notebook* gInfoNotebook = nullptr;
 
+}  // namespace
+
 void InitGNIDialog() {
   Notebook* nb = gInfoNotebook;
   if (!nb) return;
@@ -56,6 +58,8 @@ void InitGNIDialog() {
   oSetDText(10, FillFormat(oGetDText(10), {n(c.theories), n(c.graphs), n(c.graphs3D)}).c_str());
   oSetDText(12, FillFormat(oGetDText(12), {VersionText(NeededVersion(nb, c))}).c_str());
 }
+
+namespace {
 
 // The typed text of a password field, the field wiped.
 std::string TakePassword(char* field) {
@@ -160,5 +164,4 @@ void InstallNotebookInfo() {
   SetCommandAction("DoNotebookInfo", [](long, long) { DoNotebookInfo(); });
   SetCommandAction("DoChangePassword", [](long, long) { DoChangePassword(); });
   SetCommandAction("DoUnlockPassword", [](long, long) { DoUnlockPassword(); });
-  gDialogHooks.InitGNIDialog = InitGNIDialog;
 }

@@ -28,3 +28,5 @@ void DoChangePassword();
 void DoUnlockPassword();
 
 void InstallNotebookInfo();
+// The notebook info dialog's set-up.
+void InitGNIDialog();

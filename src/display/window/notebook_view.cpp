@@ -113,6 +113,8 @@ void DrawHighlight(oGraphPort* port) {
   }
 }
 
+}  // namespace
+
 void ShowHilite(bool on) { HiliteSelection(on); }
 
 void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }
@@ -135,8 +137,6 @@ void RefreshBeforeDialog() {
   if (oCatchError([] { ResizeToBirddog(nullptr, kSelWhole, nullptr); })) return;
   mDialogOtherUpdates();
 }
-
-}  // namespace
 
 void ForgetNotebookDisplay(const Notebook* nb) { Displays().erase(nb); }
 
@@ -224,11 +224,4 @@ void InstallNotebookDisplay() {
   gDisplayHostServices.ViewCount = ViewCountOf;
   gDisplayHostServices.View = ViewOf;
   gDisplayHostServices.Invalidate = InvalidateView;
-  gNotebookDisplayServices.SizeMainTheory = SizeNotebookTheory;
-  gNotebookDisplayServices.DrawMainTheory = DrawNotebookTheory;
-  gNotebookDisplayServices.DeSizeNotebook = DeSizeWhole;
-  gNotebookDisplayServices.Blink = Blink;
-  gNotebookDisplayServices.SelectionZone = SelectionZoneOf;
-  gDisplayServices.HiliteSel = ShowHilite;
-  gDisplayServices.RefreshBeforeDialog = RefreshBeforeDialog;
 }

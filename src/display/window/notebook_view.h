@@ -34,5 +34,13 @@ bool SelectionHilited();
 void BlinkCarets();
 // The caret shows again from the start of its period.
 void ResetBlink();
-// Fills the display's records of the notebook layer (views, prefs, painting, highlight).
+// Fills the display's host record (views, prefs, invalidation).
 void InstallNotebookDisplay();
+// The notebook layer's painting and highlight: a notebook's whole main theory sized again, the
+// carets blinked, the zone of a selected object in a view, the highlight shown or hidden, the
+// windows repainted before a dialog opens.
+void DeSizeWhole(Obj** main);
+void Blink(Notebook* nb);
+void SelectionZoneOf(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone);
+void ShowHilite(bool on);
+void RefreshBeforeDialog();

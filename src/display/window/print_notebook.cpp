@@ -132,6 +132,8 @@ void DrawPageMarkers(oWidget* view, int32_t w) {
   view->endLine();
 }
 
+}  // namespace
+
 // Phase 0 takes away the markers shown, with the width they were drawn with; phase 1 draws them
 // at the current page width. So a page setup between the two never leaves stray marks.
 void PageMarkers(FileView* view, int phase) {
@@ -143,8 +145,6 @@ void PageMarkers(FileView* view, int phase) {
     DrawPageMarkers(view, view->markerWidth);
   }
 }
-
-}  // namespace
 
 bool PrecalcPrinting() {
   oPoint size{};
@@ -323,11 +323,10 @@ void DoNewPageBreak() {
   for (int i = 0; i < ActiveNotebook->viewCount; ++i) ActiveNotebook->views[i]->invalidate(nullptr);
 }
 
+void PrecalcNotebookPrinting() { PrecalcPrinting(); }
+
 void InstallNotebookPrinting() {
   SetCommandAction("PrintNotebook", [](long, long) { PrintNotebook(); });
   SetCommandAction("DoPageSetup", [](long, long) { DoPageSetup(); });
   SetCommandAction("DoNewPageBreak", [](long, long) { DoNewPageBreak(); });
-  gDialogHooks.InitPrintWide = InitPrintWide;
-  gNotebookDisplayServices.PageMarkers = PageMarkers;
-  gNeighbours.PrecalcPrinting = [] { PrecalcPrinting(); };
 }

@@ -8,6 +8,7 @@
 #include "foundation/objects/obj.h"
 #include "graphics/print/print_layout.h"
 
+class FileView;
 class oGraphPort;
 class oWidget;
 
@@ -31,3 +32,7 @@ void InitPrintWide();
 void DoNewPageBreak();
 // Registers the printing commands and the print-wide dialog's set-up.
 void InstallNotebookPrinting();
+// The page markers of a file view in a phase of its drawing.
+void PageMarkers(FileView* view, int phase);
+// PrecalcPrinting with its defaults.
+void PrecalcNotebookPrinting();

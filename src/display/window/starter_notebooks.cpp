@@ -77,6 +77,8 @@ void DrawRow(oListBox* box, int row) {
 
 constexpr oDrawRow kDrawRows[kLevels] = {DrawRow<0>, DrawRow<1>, DrawRow<2>};
 
+}  // namespace
+
 oListBox* InitStarterListBox(short item, int k) {
   StarterLevel& level = gLevels[k];
   const int row = level.remembered.empty() ? -1 : FindRow(level, level.remembered);
@@ -99,6 +101,8 @@ oListBox* InitStarterListBox(short item, int k) {
 
 void InitStarterDlg() { EnableOpen(!gSelected.name.empty() && !gSelected.isFolder() && Openable(gSelected)); }
 
+namespace {
+
 void Forget(int k) {
   StarterLevel& level = gLevels[k];
   level.entries.clear();
@@ -109,6 +113,8 @@ void Forget(int k) {
     level.box->repaint();
   }
 }
+
+}  // namespace
 
 void ClickStarterListBox(short, int, int k) {
   for (int deeper = k + 1; deeper < kLevels; ++deeper) Forget(deeper);
@@ -137,6 +143,8 @@ void ClickStarterListBox(short, int, int k) {
   EnableOpen(true);
   if (gListBoxServices.WasDoubleClick && gListBoxServices.WasDoubleClick()) oDialogStatus = 1;
 }
+
+namespace {
 
 // The levels listed again down the remembered names; 13355 when the starter folder cannot be read.
 void ListRemembered() {
@@ -221,7 +229,4 @@ void DoEditStarters() {
 void InstallStarterNotebooks() {
   SetCommandAction("DoStarterNotebook", [](long, long) { DoStarterNotebook(); });
   SetCommandAction("DoEditStarters", [](long, long) { DoEditStarters(); });
-  gDialogHooks.InitStarterListBox = InitStarterListBox;
-  gDialogHooks.InitStarterDlg = InitStarterDlg;
-  gDialogHooks.ClickStarterListBox = ClickStarterListBox;
 }

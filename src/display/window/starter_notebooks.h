@@ -7,6 +7,8 @@
 
 #include "shell/files/file_names.h"
 
+class oListBox;
+
 // How a starter entry is shown: a grouping prefix "a) " hidden, a known document extension
 // dropped, underscores shown as blanks.
 std::string StarterDisplayName(const std::string& name);
@@ -20,3 +22,7 @@ void DoStarterNotebook();
 void DoEditStarters();
 
 void InstallStarterNotebooks();
+// The starter dialog's hooks: its list of starters, its set-up, and a click in the list.
+oListBox* InitStarterListBox(short item, int k);
+void InitStarterDlg();
+void ClickStarterListBox(short, int, int k);

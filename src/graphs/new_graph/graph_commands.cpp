@@ -214,6 +214,8 @@ void ReplaceAll(Obj** h, Obj** from, Obj** to) {
 
 // ---- The four graphs ----
 
+}  // namespace
+
 // Two curves y_k and y_(k+1) of x, and where they cross: the points, their feet on the x axis and
 // dotted lines between, and a tag naming each curve.
 void IntersectionGraph(Obj** g1, Obj** g2, Obj** x, int32_t k) {
@@ -280,6 +282,8 @@ void InequalityGraph1D(Obj** grab, Obj** x, int32_t k) {
   Finish(graph);
 }
 
+namespace {
+
 Obj** PlaneFrame(Obj** anchor, Obj** x, Obj** y, Obj*** x0, Obj*** y0, int shallower = 0) {
   *x0 = nIndex(DupObj(x), NewInt(0));
   *y0 = nIndex(DupObj(y), NewInt(0));
@@ -287,6 +291,8 @@ Obj** PlaneFrame(Obj** anchor, Obj** x, Obj** y, Obj*** x0, Obj*** y0, int shall
   PlaneAxes(graph, *x0, *y0);
   return graph;
 }
+
+}  // namespace
 
 // The plane shaded where GrabExp_k holds.
 void InequalityGraph2D(Obj** grab, Obj** x, Obj** y, int32_t k) {
@@ -318,14 +324,3 @@ void DoubleInequalityGraph(Obj** grab1, Obj** grab2, Obj** x, Obj** y, int32_t k
 }
 
 int32_t NextGrabCount() { return ThePrefs ? ++ThePrefs->grabCount : 0; }
-
-}  // namespace
-
-void InstallGraphCommands() {
-  oGraphCommandServices& s = gGraphCommandServices;
-  s.NextGrabCount = NextGrabCount;
-  s.IntersectionGraph = IntersectionGraph;
-  s.InequalityGraph1D = InequalityGraph1D;
-  s.InequalityGraph2D = InequalityGraph2D;
-  s.DoubleInequalityGraph = DoubleInequalityGraph;
-}

@@ -306,6 +306,8 @@ bool getDepCheck(int row, int rows) {
   return row == rows - 1;
 }
 
+}  // namespace
+
 oListBox* InitGraphVarListBox(short item, int row) {
   const bool complexRow = gnVars.kind == kComplex && row < 2;
   return NewVarListBox(item, complexRow ? nullptr : RowVar(row), oGetString(kLabelUnchosen).c_str());
@@ -340,6 +342,8 @@ void gnvUpdateChecks(short, int clicked, int rows) {
     else if (ticked > wanted && on) oSetCheck(item(r), 0), --ticked;
   }
 }
+
+namespace {
 
 // The choice of one row: its variable (a new arbitrary constant when none was chosen) joins the
 // spaces or the abstracts, and the dependent or the independent variables.
@@ -436,10 +440,4 @@ bool PickOutVars(int kind, const std::vector<Obj**>& statements) {
   }
   ShareVars(kind);
   return FinalizeVars(kind);
-}
-
-void InstallGraphVarHooks() {
-  gDialogHooks.InitGraphVarListBox = InitGraphVarListBox;
-  gDialogHooks.DrawGraphVarLabel = DrawGraphVarLabel;
-  gDialogHooks.gnvUpdateChecks = gnvUpdateChecks;
 }

@@ -6,6 +6,8 @@
 
 #include "foundation/objects/obj.h"
 
+class oListBox;
+
 enum : short {
   kErrTableHeadNotFunction = 13359,
   kErrTooFewAxisVars = 13361,
@@ -48,5 +50,8 @@ Obj** RoleVar(const VarRoleList& list, size_t k);
 // Fills the role lists for a kind from the selected statements; false when the user cancelled or
 // a required variable is missing (the message was shown). Over kMaxGraphVars variables: 13366.
 bool PickOutVars(int kind, const std::vector<Obj**>& statements);
-// Fills the dialog hooks of the variable dialogs 852 to 855.
-void InstallGraphVarHooks();
+// The hooks of the variable dialogs 852 to 855: the variables' list, a row's label, and the check
+// boxes kept consistent after a click.
+oListBox* InitGraphVarListBox(short item, int row);
+void DrawGraphVarLabel(void* widget, short, int row);
+void gnvUpdateChecks(short, int clicked, int rows);

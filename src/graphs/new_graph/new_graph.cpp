@@ -399,4 +399,3 @@ void DoNewGraphStuff(int major, int minor) {
   NewGraphCommand(major, minor);
 }
 
-void InstallGraphDialogHooks() { InstallGraphVarHooks(); }

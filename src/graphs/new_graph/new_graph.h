@@ -11,5 +11,3 @@ enum : short {
 // The command: major 2 a new graph of the minor kind, 3 .. 10 and 95 an addition to the nearest
 // graph (see graph_kinds.h).
 void DoNewGraphStuff(int major, int minor);
-// Fills the dialog hooks of the graph-variable dialogs.
-void InstallGraphDialogHooks();

@@ -68,6 +68,8 @@ int32_t CommentWidth(int32_t width) {
   return ThePrefs && ThePrefs->pageWidth > 0 ? ThePrefs->pageWidth : kDefaultCommentWidth;
 }
 
+}  // namespace
+
 void DuplicateComment(Obj** comment, Obj** copy) {
   const CommData* source = CommentData(comment);
   auto data = std::make_unique<CommData>(*source);
@@ -83,8 +85,6 @@ void DisposeComment(Obj** comment) {
   delete data->text;
   delete data;
 }
-
-}  // namespace
 
 CommData* CommentData(Obj** comment) { return static_cast<CommData*>(Slot(comment, 0).ptr); }
 
@@ -154,9 +154,4 @@ void ZeroComment() {
     TheExprContext = nullptr;
     eTheSelection = nullptr;
   }
-}
-
-void InstallCommentServices() {
-  gCommentServices.DuplicateComment = DuplicateComment;
-  gCommentServices.DisposeComment = DisposeComment;
 }

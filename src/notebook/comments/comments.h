@@ -55,5 +55,6 @@ void SelectComment(Obj** comment);
 // Ends editing.
 void ZeroComment();
 
-// Fills the comment services (copy, dispose) of the foundation.
-void InstallCommentServices();
+// A copy of comment's record for copy, and the disposal of comment's record.
+void DuplicateComment(Obj** comment, Obj** copy);
+void DisposeComment(Obj** comment);

@@ -74,6 +74,8 @@ std::string Formatted(long item, const char* value) {
   return text;
 }
 
+}  // namespace
+
 void InitGetInfoDialog() {
   oEnableDItem(kMoreInfoItem, gInfo.moreInfo);
   char number[32];
@@ -118,6 +120,8 @@ void InitMoreContigDialog() {
   gInfo.premiseCount = std::min(ContingCount(gInfo.object), kMaxPremisesShown);
   for (int i = 0; i < gInfo.premiseCount; ++i) gInfo.premises[static_cast<size_t>(i)] = ContingAt(gInfo.object, i);
 }
+
+namespace {
 
 // Jumps to a listed statement: it is exposed, selected and shown.
 void GoTo(Obj** s) {
@@ -205,21 +209,21 @@ void DoGetInfo() {
   }
 }
 
-void InstallStatementInfo() {
-  gDialogHooks.InitGetInfoDialog = InitGetInfoDialog;
-  gDialogHooks.InitMoreVarInfo = InitMoreVarInfo;
-  gDialogHooks.DrawMoreVarInfoW = [](void* widget, short item, int k) {
-    if (k >= 1 && k <= kVarInfoSlots) DrawListed(widget, item, gInfo.listed[static_cast<size_t>(k - 1)]);
-  };
-  gDialogHooks.MoreInfoClickable = [](int k) { return k >= 1 && k <= kVarInfoSlots && Listed(gInfo.listed[static_cast<size_t>(k - 1)]); };
-  gDialogHooks.InitMorePdefInfo = [] {};
-  gDialogHooks.MorePdefClickable = [](int) { return false; };
-  gDialogHooks.InitMoreContigDialog = InitMoreContigDialog;
-  gDialogHooks.DrawMoreContigW = [](void* widget, short item, int k) {
-    if (k >= 1 && k <= gInfo.premiseCount) DrawListed(widget, item, gInfo.premises[static_cast<size_t>(k - 1)]);
-  };
-  gDialogHooks.MoreContigClickable = [](int k) { return k >= 1 && k <= gInfo.premiseCount; };
+void DrawMoreVarInfoW(void* widget, short item, int k) {
+  if (k >= 1 && k <= kVarInfoSlots) DrawListed(widget, item, gInfo.listed[static_cast<size_t>(k - 1)]);
 }
+
+bool MoreInfoClickable(int k) { return k >= 1 && k <= kVarInfoSlots && Listed(gInfo.listed[static_cast<size_t>(k - 1)]); }
+
+void InitMorePdefInfo() {}
+
+bool MorePdefClickable(int) { return false; }
+
+void DrawMoreContigW(void* widget, short item, int k) {
+  if (k >= 1 && k <= gInfo.premiseCount) DrawListed(widget, item, gInfo.premises[static_cast<size_t>(k - 1)]);
+}
+
+bool MoreContigClickable(int k) { return k >= 1 && k <= gInfo.premiseCount; }
 
 int DescribedParts() { return gInfo.parts; }
 int DescribedStatements() { return gInfo.statements; }

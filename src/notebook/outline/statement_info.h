@@ -19,5 +19,14 @@ const std::string& DescribedClass();
 // The premises More Info lists for x (at most seven).
 void ListPremisesOf(Obj** x);
 int ListedPremises();
-// Fills the hooks of dialogs 831 to 834.
-void InstallStatementInfo();
+// The hooks of dialogs 831 to 834: set-up, the listed names' and premises' widgets and whether
+// each can be clicked (the predefined function's page has nothing to set up or click).
+void InitGetInfoDialog();
+void InitMoreVarInfo();
+void DrawMoreVarInfoW(void* widget, short item, int k);
+bool MoreInfoClickable(int k);
+void InitMorePdefInfo();
+bool MorePdefClickable(int k);
+void InitMoreContigDialog();
+void DrawMoreContigW(void* widget, short item, int k);
+bool MoreContigClickable(int k);

@@ -66,6 +66,8 @@ void GetNumbers() {
   if (rounded != typed && gRange.count >= 0) oSetDNum(kCountItem, gRange.count);
 }
 
+}  // namespace
+
 void NTRecalcIncr(short, int, int) {
   GetNumbers();
   if (gRange.count < 2) return;
@@ -81,6 +83,8 @@ void NTChangeSeparation(short, int, int) {
 }
 
 oListBox* InitNTBox(short item, int) { return NewVarListBox(item, gRangeVariable, nullptr); }
+
+namespace {
 
 // The selected expression New Table samples: an equation's right side, a part's copy, or the
 // empty placeholder.
@@ -355,10 +359,4 @@ Obj** PasteNewTable(const std::string& text) {
   Obj** table = TableFromText(text);
   Place(table, nullptr);
   return table;
-}
-
-void InstallTableCommands() {
-  gDialogHooks.InitNTBox = InitNTBox;
-  gDialogHooks.NTRecalcIncr = NTRecalcIncr;
-  gDialogHooks.NTChangeSeparation = NTChangeSeparation;
 }

@@ -6,6 +6,8 @@
 
 #include "foundation/objects/obj.h"
 
+class oListBox;
+
 // A count typed into New Table outside 0 .. the largest table.
 constexpr short kErrTableCount = 13314;
 
@@ -21,5 +23,7 @@ void TableSave(Obj** table);
 void TableLoad(Obj** table);
 // A new table from text (real, else complex), inserted at the insertion point and selected.
 Obj** PasteNewTable(const std::string& text);
-// Fills the hooks of dialog 824.
-void InstallTableCommands();
+// The hooks of dialog 824: the range variable's list, and the recalculations as fields change.
+oListBox* InitNTBox(short item, int);
+void NTRecalcIncr(short item, int, int);
+void NTChangeSeparation(short item, int, int);

@@ -83,27 +83,27 @@ Obj** ReadTableRecord() {
   return table;
 }
 
-void InstallTableServices() {
-  gNumericServices.CalcTabulation = CalcTabulation;
-  gNotebookServices.TabulationMark = [](Obj** table) { return (TableOf(table).flags & kTableTabulated) != 0; };
-  gNotebookServices.SetTabulationMark = [](Obj** table, bool on) {
-    TableData& d = TableOf(table);
-    d.flags = on ? d.flags | kTableTabulated : d.flags & ~kTableTabulated;
-  };
-  gNumericCommandServices.ReadTable = [](Obj** table, double* step, bool* isComplex, std::vector<cx>* values) {
-    if (!table || (*table)->type != 'N') return false;
-    *step = TableOf(table).step;
-    *isComplex = IsComplexTable(table);
-    values->clear();
-    for (int32_t i = 0; i < TableOf(table).count; ++i) values->push_back(TableComplex(table, i));
-    return true;
-  };
-  gNumericCommandServices.NewTable = [](double start, double step, const std::vector<cx>& values, bool isComplex) {
-    if (values.size() > static_cast<size_t>(kMaxTableCount)) oError(kErrBadInput);
-    const auto n = static_cast<int32_t>(values.size());
-    if (isComplex) return NewC1Table(start, step, n, values.data());
-    Obj** t = NewR1Table(start, step, n, nullptr);
-    for (int32_t i = 0; i < n; ++i) TableValues(t)[i] = values[static_cast<size_t>(i)].re;
-    return t;
-  };
+bool TableTabulated(Obj** table) { return (TableOf(table).flags & kTableTabulated) != 0; }
+
+void SetTableTabulated(Obj** table, bool on) {
+  TableData& d = TableOf(table);
+  d.flags = on ? d.flags | kTableTabulated : d.flags & ~kTableTabulated;
+}
+
+bool ReadNumericTable(Obj** table, double* step, bool* isComplex, std::vector<cx>* values) {
+  if (!table || (*table)->type != 'N') return false;
+  *step = TableOf(table).step;
+  *isComplex = IsComplexTable(table);
+  values->clear();
+  for (int32_t i = 0; i < TableOf(table).count; ++i) values->push_back(TableComplex(table, i));
+  return true;
+}
+
+Obj** NewNumericTable(double start, double step, const std::vector<cx>& values, bool isComplex) {
+  if (values.size() > static_cast<size_t>(kMaxTableCount)) oError(kErrBadInput);
+  const auto n = static_cast<int32_t>(values.size());
+  if (isComplex) return NewC1Table(start, step, n, values.data());
+  Obj** t = NewR1Table(start, step, n, nullptr);
+  for (int32_t i = 0; i < n; ++i) TableValues(t)[i] = values[static_cast<size_t>(i)].re;
+  return t;
 }
