@@ -5,7 +5,6 @@
 #include "engine/rules/equivalence.h"
 #include "engine/algebra/expand.h"
 #include "engine/rules/forward_calls.h"
-#include "engine/forward_services.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/simplify/products.h"
 #include "engine/simplify/simplify.h"
@@ -30,14 +29,18 @@ using Handler = void (*)(OwnedObj& D, OwnedObj& f, Obj*** result);
 
 void dvOther(OwnedObj& D, OwnedObj& f, Obj*** result);
 
+}  // namespace
+
 constinit ObjMsgTable<void(OwnedObj&, OwnedObj&, Obj***)> DerivativeMsg("UnDeriv", dvOther);
+
+namespace {
 
 constexpr int kBesselJ = 48, kBesselY = 49, kBesselK = 51;  // BesselI (50) lies between them
 
 unsigned char Type(Obj** h) { return (*h)->type; }
 
 // D·u for copies of D and u, worked out.
-Obj** Deriv(Obj** D, Obj** u) { return sDerivative(nTimes(DupObj(D), DupObj(u))); }
+Obj** Deriv(Obj** D, Obj** u) { return DoDerivative(nTimes(DupObj(D), DupObj(u))); }
 
 Obj** Half() { return nDiv(nOne(), nTwo()); }
 
@@ -58,7 +61,7 @@ void dvConst(OwnedObj&, OwnedObj&, Obj*** result) { *result = nZero(); }
 void dvUnk(OwnedObj&, OwnedObj& f, Obj*** result) { *result = f.release(); }
 
 void dvAdd(OwnedObj& D, OwnedObj& f, Obj*** result) {
-  for (int i = 0; i < (*f.h)->count; ++i) SetObj(f.h, i, sDerivative(nTimes(DupObj(D.h), TakeObj(f.h, i))));
+  for (int i = 0; i < (*f.h)->count; ++i) SetObj(f.h, i, DoDerivative(nTimes(DupObj(D.h), TakeObj(f.h, i))));
   *result = f.release();
 }
 
@@ -77,7 +80,7 @@ void dvMult(OwnedObj& D, OwnedObj& f, Obj*** result) {
   for (int k = 0; k < stop; ++k) {
     Obj** term = DupObj(f.h);
     SetObj(sum.h, k, term);
-    SetObj(term, k, sDerivative(nTimes(DupObj(D.h), TakeObj(term, k))));
+    SetObj(term, k, DoDerivative(nTimes(DupObj(D.h), TakeObj(term, k))));
   }
   if (stop < n) {
     Obj** term = NewNary('*', stop + 1);
@@ -380,5 +383,4 @@ Obj** DerivativeBy(Obj** f, Obj** x) {
 
 void InitDerivatives() {
   RegisterHandlers();
-  gEngineForward.sDerivative = DoDerivative;
 }
