@@ -20,6 +20,7 @@
 #include "notebook/file/prefs.h"
 #include "notebook/tables/tables.h"
 #include "notebook/file/text_writer.h"
+#include "notebook/install.h"
 #include "shell/neighbour_services.h"
 #include "typing_fixture.h"
 
