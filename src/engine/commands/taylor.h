@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct Obj;
-struct oListBox;
+class oListBox;
 
 enum : short {
   kErrTaylorRelation = 13263,
