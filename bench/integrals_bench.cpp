@@ -32,6 +32,7 @@
 #include "integrals/generated_integrands.h"
 #include "integrals/integral_table.h"
 #include "integrals/integrate.h"
+#include "integrals/install.h"
 #include "numeric/evaluator/evaluator.h"
 #include "ratio_reporter.h"
 

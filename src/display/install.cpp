@@ -17,6 +17,7 @@
 #include "display/math/leaves.h"
 #include "display/math/size_draw.h"
 #include "display/math/two_dim.h"
+#include "display/statement_body_services.h"
 #include "display/statements/comment_view.h"
 #include "display/statements/invalidation.h"
 #include "display/statements/statement_icons.h"
@@ -115,6 +116,7 @@ void installEditorHooks() {
   gEditorServices.statementPicture = StatementPicture;
   gEditorServices.copyDigits = CopyDigitsPref;
   gEditorServices.styleChoice = StyleChoicePref;
+  gEditorServices.includeDocFont = IncludeCommentFont;
   gEditorHostHooks.postLazyModify = CommentChanged;
   gEditorHostHooks.funcname = FunctionName;
   gEditorHostHooks.deleteAtStartOfExpr = DeleteAtStartOfComment;
@@ -191,7 +193,31 @@ void installLowerHooks() {
   gNeighbours.PrecalcPrinting = PrecalcNotebookPrinting;
 }
 
+// Comment and table statements are laid out, drawn, clicked and typed into by their views.
+void installStatementBodies() {
+  gStatementBodyServices.SizeComment = SizeComment;
+  gStatementBodyServices.DrawComment = DrawComment;
+  gStatementBodyServices.CommentStyle = CommentStyle;
+  gStatementBodyServices.SelectInComment = SelectInComment;
+  gStatementBodyServices.ClickComment = ClickComment;
+  gStatementBodyServices.SizeTable = SizeTable;
+  gStatementBodyServices.DrawTable = DrawTable;
+  gStatementBodyServices.ClickTable = ClickTable;
+  gStatementBodyServices.TableKeystroke = TableKeystroke;
+  gStatementBodyServices.TableBS = TableBS;
+  gDisplayHostServices.DeSizeComment = DeSizeCommentText;
+  gDisplayHostServices.CommentText = CommentTextOf;
+}
+
 }  // namespace
+
+void InstallNotebookDisplay() {
+  gDisplayHostServices.NotebookPrefs = NotebookDisplayPrefs;
+  gDisplayHostServices.NotebookMainTheory = MainTheoryOf;
+  gDisplayHostServices.ViewCount = ViewCountOf;
+  gDisplayHostServices.View = ViewOf;
+  gDisplayHostServices.Invalidate = InvalidateView;
+}
 
 void InstallDisplay() {
   struct Handlers {
@@ -214,6 +240,7 @@ void InstallDisplay() {
   InstallNotebookPrinting();
   InstallCommentDisplay();
   InstallTableDisplay();
+  installStatementBodies();
   InstallMenuState();
   InstallPrefDialogs();
   InstallContextMenus();

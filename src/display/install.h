@@ -4,4 +4,6 @@
 // Registers every size and draw handler of the display and fills the hooks that the lower layers
 // call (layout of statements and names, erasing, invalidation, the pixel cache on disposal).
 void InstallDisplay();
-// The notebook windows are wired to the display by InstallNotebookDisplay (display/window/notebook_view.h).
+// Fills the display's host record: a notebook's views, preferences and invalidation (called once the
+// notebook windows exist).
+void InstallNotebookDisplay();

@@ -15,14 +15,14 @@ struct oColor;
 
 struct oStatementBodyServices {
   // Layouts set tWidth, tHeight and tMath; drawing draws at tWhere (the statement's zone).
-  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
+  // Filled by InstallDisplay with SizeTable (display/statements/table_view.cpp).
   void (*SizeTable)(Obj** table) = nullptr;
-  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
+  // Filled by InstallDisplay with DrawTable (display/statements/table_view.cpp).
   void (*DrawTable)(Obj** table) = nullptr;  // draws its row decoration itself
   void (*SizeComment)(Obj** comment) = nullptr;
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with DrawComment (display/statements/comment_view.cpp).
   void (*DrawComment)(Obj** comment) = nullptr;
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with CommentStyle (display/statements/comment_view.cpp).
   char (*CommentStyle)(Obj** comment) = nullptr;  // 'c' plain
   void (*SizeGraph)(Obj** graph) = nullptr;
   // Filled by FillStatementBodies (graphs/install.cpp).
@@ -62,17 +62,17 @@ struct oStatementBodyServices {
   // Filled by FillStatementBodies (graphs/install.cpp).
   void (*CursorGraph)(Obj** graph, oPoint* p, int* cursor, long* help, oZone* zone) = nullptr;
   // Comments: opened for editing with all their text selected; a press handed to the editor.
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with SelectInComment (display/statements/comment_view.cpp).
   void (*SelectInComment)(Obj** comment) = nullptr;
-  // Filled by InstallCommentDisplay (display/statements/comment_view.cpp).
+  // Filled by InstallDisplay with ClickComment (display/statements/comment_view.cpp).
   void (*ClickComment)(Obj** comment, oPoint* press) = nullptr;
   // Tables: a key in the value cell (the entry is the cell's number); the value cell emptied by
   // Backspace (length: the characters it had); a press on the buttons or fields (true: taken).
-  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
+  // Filled by InstallDisplay with TableKeystroke (display/statements/table_view.cpp).
   void (*TableKeystroke)(Sel* entry) = nullptr;
-  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
+  // Filled by InstallDisplay with TableBS (display/statements/table_view.cpp).
   void (*TableBS)(Obj** table, int length) = nullptr;
-  // Filled by InstallTableDisplay (display/statements/table_view.cpp).
+  // Filled by InstallDisplay with ClickTable (display/statements/table_view.cpp).
   bool (*ClickTable)(Obj** table, oPoint* press, oPoint* now, Sel* result) = nullptr;
 };
 

@@ -103,9 +103,9 @@ struct eEditorServices {
   // The abstract style at a selection: the style new material there takes (the font commands'
   // GetAbstractFont; null: new material takes the zero type style).
   void (*abstractFont)(esel* sel, tsts* style) = GetAbstractFont;
-  // Adds one font index to the current PostScript job's document font list; set by the job while
-  // it runs (null: the fonts go nowhere).
-  // Set only while PaginateNotebook runs (display/window/print_notebook.cpp); empty otherwise.
+  // Adds one font index to the current PostScript job's document font list while a notebook's
+  // pagination gathers them (null: the fonts go nowhere).
+  // Filled by InstallDisplay with IncludeCommentFont (display/window/print_notebook.cpp).
   void (*includeDocFont)(int font) = nullptr;
 };
 

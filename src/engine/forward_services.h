@@ -6,10 +6,10 @@ struct Obj;
 
 struct oEngineForward {
   // The simplification of an integral node 'j'; consumes it.
-  // Filled by InstallIntegrator (integrals/integrate.cpp).
+  // Filled by InstallIntegrator with sIntegralNode (integrals/integrate.cpp).
   Obj** (*sIntegral)(Obj** integral) = nullptr;
   // Expansion of an integral node (consumed); returns it unchanged when it does not apply.
-  // Filled by InstallIntegrator (integrals/integrate.cpp).
+  // Filled by InstallIntegrator with ExpandIntegrate (integrals/expand_integrate.cpp).
   Obj** (*ExpandIntegrate)(Obj** integral) = nullptr;
 };
 

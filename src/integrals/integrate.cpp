@@ -3,7 +3,6 @@
 
 #include "engine/rules/algebraic_class.h"
 #include "engine/rules/forward_calls.h"
-#include "engine/forward_services.h"
 #include "engine/conclusions/modes.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/simplify/simplify.h"
@@ -134,9 +133,4 @@ void NoWRTError(Obj** var, Obj** f, Obj*** result) {
   OwnedObj v{var}, g{f};
   ErrorNObjDialog(kAlertNoVariable, f);
   *result = cantdoit(v.release(), g.release());
-}
-
-void InstallIntegrator() {
-  gEngineForward.sIntegral = sIntegralNode;
-  gEngineForward.ExpandIntegrate = ExpandIntegrate;
 }

@@ -20,9 +20,6 @@ extern ObjMsgTable<void(Obj**, Obj**, Obj***)> IntegralMsg;
 // Some part of the current integral was left unevaluated.
 extern bool wedidntdoit;
 
-// Fills IntegralMsg and the engine's forward entries for integrals (sIntegral, ExpandIntegrate).
-void InstallIntegrator();
-
 // The simplification of an integral node (consumed).
 Obj** sIntegralNode(Obj** j);
 // The antiderivative of f with respect to var (both consumed; var null: f carries d and x).

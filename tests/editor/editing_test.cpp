@@ -13,6 +13,7 @@
 #include "editor/editing/font_commands.h"
 #include "editor/editing/highlight.h"
 #include "editor/layout/layout.h"
+#include "editor/install.h"
 #include "editor/editing/traversal.h"
 #include "editor/editing/tweaks.h"
 #include "editor/nodes/ufo.h"
@@ -454,11 +455,13 @@ class FontDialogTest : public EditingTest {
   void SetUp() override {
     EditingTest::SetUp();
     scope = std::make_unique<DialogHostScope>(&host);
+    InstallEditorServices();  // the font dialog's set-up hook, as in the program
     // headless: no family list box
     gDialogHooks.oListFamilies = [](short, int) -> oListBox* { return nullptr; };
   }
   void TearDown() override {
     gDialogHooks.oListFamilies = nullptr;
+    gDialogHooks.SetupFSS = nullptr;
     scope.reset();
     EditingTest::TearDown();
   }

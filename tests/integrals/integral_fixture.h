@@ -8,6 +8,7 @@
 #include "foundation/notebook_services.h"
 #include "integrals/integral_table.h"
 #include "integrals/integrate.h"
+#include "integrals/install.h"
 
 namespace integraltest {
 

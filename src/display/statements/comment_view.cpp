@@ -71,6 +71,8 @@ void StartEditing(Obj** comment) {
   ZeroTheSel();
 }
 
+}  // namespace
+
 void SizeComment(Obj** s) {
   eHeader* text = CommentData(s)->text;
   SetGuideVars(0, 0, 0);
@@ -131,6 +133,15 @@ void ClickComment(Obj** s, oPoint* press) {
   BlinkThere = 1;
   ExprClick(&p);
 }
+
+void DeSizeCommentText(Obj** s) {
+  InvalUnder(CommentData(s)->text);
+  (*s)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+}
+
+eExpr* CommentTextOf(Obj** s) { return CommentData(s)->text; }
+
+namespace {
 
 // The comment is laid out again, and repainted whole so that the highlight drawn over it is redrawn.
 void Relayout(Obj** comment) {
@@ -396,16 +407,6 @@ void OutlineInWidget(oGraphPort* port, const oZone* zone, int32_t width) {
 }
 
 void InstallCommentDisplay() {
-  gStatementBodyServices.SizeComment = SizeComment;
-  gStatementBodyServices.DrawComment = DrawComment;
-  gStatementBodyServices.CommentStyle = CommentStyle;
-  gStatementBodyServices.SelectInComment = SelectInComment;
-  gStatementBodyServices.ClickComment = ClickComment;
-  gDisplayHostServices.DeSizeComment = [](Obj** s) {
-    InvalUnder(CommentData(s)->text);
-    (*s)->flags &= static_cast<uint16_t>(~kObjSizeValid);
-  };
-  gDisplayHostServices.CommentText = [](Obj** s) -> eExpr* { return CommentData(s)->text; };
   SetCommandAction("DoNewComment", DoNewComment);
   SetCommandAction("SetComStyle", [](long n, long) { SetComStyle(static_cast<int>(n)); });
   SetCommandAction("SetComColor", SetComColorAction);

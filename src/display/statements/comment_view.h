@@ -23,8 +23,18 @@ void EndCommentEditing();
 // Edits the comment again with the given editor selection (null or empty: none).
 struct esel;
 void ResumeCommentEditing(Obj** comment, const esel* sel);
-// Fills the display's records for comments and registers the comment commands.
+// Registers the comment commands.
 void InstallCommentDisplay();
+// Comment statements in the notebook window: laid out, drawn, their text style, the notebook's
+// selection moved into their text, a click in them.
+void SizeComment(Obj** s);
+void DrawComment(Obj** s);
+char CommentStyle(Obj** s);
+void SelectInComment(Obj** s);
+void ClickComment(Obj** s, oPoint* press);
+// A comment's text forgets its layout; the comment's text.
+void DeSizeCommentText(Obj** s);
+eExpr* CommentTextOf(Obj** s);
 
 // ---- The equation editor's services while a comment is edited ----
 // A keystroke of a two-byte (Asian) input method in the comment being edited.

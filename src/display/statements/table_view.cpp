@@ -112,6 +112,8 @@ oZone CellZone(Obj** t, int32_t field) {
   return z;
 }
 
+}  // namespace
+
 void SizeTable(Obj** t) {
   DisplaySize(t);
   TableData& d = TableOf(t);
@@ -148,6 +150,8 @@ void SizeTable(Obj** t) {
   tHeight = d.detailsTop + dMainSize + (rows + 3) * LineHeight() + dSixteen + dFour;
   tMath = axis;
 }
+
+namespace {
 
 void Frame(const oZone& z, const oColor& colour) {
   oZone f = z;
@@ -264,6 +268,8 @@ void DrawPanel(Obj** t) {
   }
 }
 
+}  // namespace
+
 void DrawTable(Obj** t) {
   const TableData& d = TableOf(t);
   const oZone where = tWhere;
@@ -280,6 +286,8 @@ void DrawTable(Obj** t) {
   dPropDots(t, 0);
 }
 
+namespace {
+
 void ToggleDetails(Obj** t) {
   ReSelectTable(t, kTableNoField);
   TableOf(t).flags ^= kTableDetails;
@@ -292,6 +300,8 @@ void RunButton(int b, Obj** t) {
   static void (*const kButtons[4])(Obj**) = {TableSave, TableLoad, TableCopy, TablePaste};
   kButtons[b](t);
 }
+
+}  // namespace
 
 bool ClickTable(Obj** t, oPoint* press, oPoint*, Sel* result) {
   const TableData& d = TableOf(t);
@@ -337,6 +347,8 @@ bool ClickTable(Obj** t, oPoint* press, oPoint*, Sel* result) {
   return true;
 }
 
+namespace {
+
 void SelectField(Obj** t, int32_t field) {
   ReSelectTable(t, field);
   DisplayDeSizeObj(t);
@@ -351,6 +363,8 @@ void ReplaceFieldText(Sel* e, const char* text, int selectStart, int selectEnd) 
   Select(edit, SelRange(selectStart, selectEnd));
   KChangeObj(edit);
 }
+
+}  // namespace
 
 void TableKeystroke(Sel* e) {
   Obj** edit = e->object;
@@ -415,17 +429,10 @@ void TableBS(Obj** t, int length) {
   SelectField(t, previous);
 }
 
-}  // namespace
-
 void MarkTableNumberLinked(Obj** table) { TableOf(table).flags |= kTableEditPending; }
 
 void RefreshTableView(Obj** table) { RefreshTable(table); }
 
 void InstallTableDisplay() {
-  gStatementBodyServices.SizeTable = SizeTable;
-  gStatementBodyServices.DrawTable = DrawTable;
-  gStatementBodyServices.ClickTable = ClickTable;
-  gStatementBodyServices.TableKeystroke = TableKeystroke;
-  gStatementBodyServices.TableBS = TableBS;
   SetCommandAction("DoNewTable", [](long, long) { DoNewTable(); });
 }

@@ -64,13 +64,19 @@ Notebook* NotebookOf(Obj** main) { return main ? GetObjNotebook(main) : nullptr;
 
 oPane* PaneOf(oGraphPort* port) { return dynamic_cast<oPane*>(port); }
 
+}  // namespace
+
 int ViewCountOf(Notebook* nb) { return nb ? nb->viewCount : 0; }
+
 oGraphPort* ViewOf(Notebook* nb, int i) { return nb && i >= 0 && i < nb->viewCount ? nb->views[i] : nullptr; }
+
 Obj** MainTheoryOf(Notebook* nb) { return nb ? nb->mainTheory : nullptr; }
 
 void InvalidateView(oGraphPort* view, const oZone* zone) {
   if (oPane* pane = PaneOf(view)) pane->invalidate(zone);
 }
+
+namespace {
 
 // Places the main theory's top-left at the margin.
 void PlaceMain(Obj** main) {
@@ -216,12 +222,4 @@ void SelectionZoneOf(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone
   SetUpdatePrefs(NotebookDisplayPrefs(GetObjNotebook(obj)));
   SetSizePort(view);
   OneSelZone(obj, position, zone);
-}
-
-void InstallNotebookDisplay() {
-  gDisplayHostServices.NotebookPrefs = NotebookDisplayPrefs;
-  gDisplayHostServices.NotebookMainTheory = MainTheoryOf;
-  gDisplayHostServices.ViewCount = ViewCountOf;
-  gDisplayHostServices.View = ViewOf;
-  gDisplayHostServices.Invalidate = InvalidateView;
 }

@@ -34,8 +34,11 @@ bool SelectionHilited();
 void BlinkCarets();
 // The caret shows again from the start of its period.
 void ResetBlink();
-// Fills the display's host record (views, prefs, invalidation).
-void InstallNotebookDisplay();
+// A notebook's views, its main theory, and a zone of a view invalidated.
+int ViewCountOf(Notebook* nb);
+oGraphPort* ViewOf(Notebook* nb, int i);
+Obj** MainTheoryOf(Notebook* nb);
+void InvalidateView(oGraphPort* view, const oZone* zone);
 // The notebook layer's painting and highlight: a notebook's whole main theory sized again, the
 // carets blinked, the zone of a selected object in a view, the highlight shown or hidden, the
 // windows repainted before a dialog opens.

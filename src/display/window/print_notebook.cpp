@@ -16,7 +16,6 @@
 #include "display/commands/quick_ref_card.h"
 #include "display/math/size_draw.h"
 #include "editor/layout/doc_fonts.h"
-#include "editor/editor_services.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/interaction/dialog_runner.h"
@@ -94,6 +93,17 @@ void SectionCuts(Obj** s, std::vector<int32_t>* cuts) {
     if (any) cuts->push_back(top);
   });
 }
+
+// True while pagination gathers the fonts of the comments for the PostScript job.
+bool gGatheringCommentFonts = false;
+
+// Gathering lasts for the scope, also when an error leaves it.
+struct CommentFontGathering {
+  CommentFontGathering() { gGatheringCommentFonts = true; }
+  ~CommentFontGathering() { gGatheringCommentFonts = false; }
+  CommentFontGathering(const CommentFontGathering&) = delete;
+  CommentFontGathering& operator=(const CommentFontGathering&) = delete;
+};
 
 // The fonts of every comment, in the sections too, become fonts of the PostScript job.
 void IncludeCommentFonts(Obj** theory) {
@@ -189,6 +199,10 @@ std::vector<oPrintRow> PrintRowsOf(Obj** main) {
 
 const oPagination& NotebookPages() { return gPages; }
 
+void IncludeCommentFont(int font) {
+  if (gGatheringCommentFonts) opsIncludeDocFont(font);
+}
+
 int PaginateNotebook(Obj** main) {
   Notebook* nb = GetObjNotebook(main);
   const bool postscript = PrecalcPrinting();
@@ -221,9 +235,10 @@ int PaginateNotebook(Obj** main) {
   opsIncludeDocFont(prefs->plain[0]);
   opsIncludeDocFont(prefs->italic[0]);
   if (oUseTessark) opsIncludeDocFont(prefs->symbol[0]);
-  gEditorServices.includeDocFont = opsIncludeDocFont;
-  IncludeCommentFonts(main);
-  gEditorServices.includeDocFont = nullptr;
+  {
+    CommentFontGathering gathering;
+    IncludeCommentFonts(main);
+  }
   gHeaderFont = prefs->plain[0];
   return err;
 }

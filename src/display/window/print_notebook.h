@@ -26,6 +26,9 @@ std::vector<oPrintRow> PrintRowsOf(Obj** main);
 const oPagination& NotebookPages();
 // Lays the active notebook out at the printer's scale and cuts it into pages; 0 or an error.
 int PaginateNotebook(Obj** main);
+// A font of a comment becomes a font of the PostScript job while pagination gathers them (nothing
+// otherwise).
+void IncludeCommentFont(int font);
 // Page-width markers along the top and bottom of a notebook pane, drawn by exclusive-or.
 void HilitePageMarkers(oWidget* view, int flag);
 void InitPrintWide();

@@ -194,7 +194,6 @@ void SetupFSS() {
 
 int FSSDialog(unsigned char relative, const char* legend) {
   fssLegend = legend ? legend : "";
-  gDialogHooks.SetupFSS = SetupFSS;
   const tsts& s = SelectedTypeStyle;
   copyFamily(FamilySelection, s.family);
   FSSAnswers answers{};
