@@ -1,5 +1,5 @@
-// Embedded pictures: frame and baseline, the native components read back, the PostScript image
-// rows, and the requests that send a picture to the program that made it.
+// Embedded pictures: frame and baseline, the native components read back, and the PostScript image
+// rows.
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -13,7 +13,6 @@
 #include "graphics/animation/frame_pixels.h"
 #include "graphics/install.h"
 #include "graphics/pictures/pict_format.h"
-#include "graphics/pictures/picture_editing.h"
 #include "graphics/pictures/ufo.h"
 #include "graphics/pictures/ufo_drawing.h"
 #include "ps_fixtures.h"
@@ -199,27 +198,6 @@ TEST_F(UFOPostScript, ByteCountsAboveSixteenBitsArePrintedWhole) {
   const std::string colour = Image(0, 30000, 1);
   EXPECT_NE(colour.find("/mUFOpicstr 45000 string def"), std::string::npos);
   EXPECT_NE(colour.find("30000 1 4 [1 0 0 1 0 0]"), std::string::npos);
-}
-
-// ---- Edit requests ----
-
-// A picture whose editor tag starts at byte `at`, the signature 'ABCD' 14 bytes before it.
-Bytes TaggedPicture(size_t at) {
-  Bytes p = Picture(0, 0, 10, 10, Bytes(at + 20, 0));
-  const uint8_t sig[4] = {'A', 'B', 'C', 'D'};
-  const uint8_t tag[8] = {0x47, 0x72, 0x89, 0x70, 0x68, 0xAF, 0x62, 0x6A};
-  std::copy(sig, sig + 4, p.begin() + long(at - 14));
-  std::copy(tag, tag + 8, p.begin() + long(at));
-  return p;
-}
-
-TEST(EditRequests, OnlyATagWithinTheFirst1024BytesNamesAnEditorAndNothingIsSent) {
-  EXPECT_EQ(oPictEditorSignature(TaggedPicture(1016).data(), TaggedPicture(1016).size()), 0x41424344u);
-  EXPECT_EQ(oPictEditorSignature(TaggedPicture(1024).data(), TaggedPicture(1024).size()), 0u);
-  // Nothing here addresses a program by its signature: no request is made.
-  int object = 0;
-  EXPECT_EQ(mSendPictForEditing(TaggedPicture(100), oPictFrame{1, 2, 11, 12}, nullptr, nullptr, &object), 0);
-  EXPECT_TRUE(OutstandingEdits.empty());
 }
 
 }  // namespace

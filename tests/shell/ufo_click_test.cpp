@@ -1,4 +1,4 @@
-// Double clicks on embedded pictures (edit request, movie, nothing) and picture files.
+// Double clicks on embedded pictures (movie, nothing) and picture files.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 
 #include "foundation/objects/errors.h"
 #include "graphics/pictures/pict_format.h"
-#include "graphics/pictures/picture_editing.h"
 #include "graphics/ports/ports.h"
 #include "graphics/pictures/ufo.h"
 #include "shell/loop/events.h"
@@ -46,7 +45,6 @@ class PictureClicks : public ::testing::Test {
   }
   void TearDown() override {
     oDoubleClick = 0;
-    OutstandingEdits.clear();
     mInstallMoviePlayer({});
   }
   static std::unique_ptr<mUFO> Object(bool tagged, bool movie) {
@@ -55,7 +53,7 @@ class PictureClicks : public ::testing::Test {
     if (movie) mAttachQuickTime(u.get(), p.data(), 4);
     return u;
   }
-  int Click(mUFO* u) { return oClickUFO(u, &pane, 30, 40, nullptr, nullptr, &pane); }
+  int Click(mUFO* u) { return oClickUFO(u, &pane, 30, 40); }
   static void InstallPlayer() {
     oMoviePlayer player;
     player.play = [](const std::vector<uint8_t>&, oGraphPort*, const oZone& box, bool (*)()) {
@@ -81,7 +79,6 @@ TEST_F(PictureClicks, ADoubleClickPlaysTheMovie) {
   };
   for (const Case& c : cases) {
     gPlayed = {};
-    OutstandingEdits.clear();
     oDoubleClick = c.doubleClick;
     auto u = Object(c.tagged, c.movie);
     EXPECT_EQ(Click(u.get()), c.result) << c.name;

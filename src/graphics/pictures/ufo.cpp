@@ -10,7 +10,6 @@
 #include "foundation/ufo_services.h"
 #include "foundation/ufo_text_services.h"
 #include "graphics/pictures/pict_format.h"
-#include "graphics/pictures/picture_editing.h"
 #include "graphics/pictures/ufo_drawing.h"
 
 namespace {
@@ -72,7 +71,6 @@ mUFO* oDuplicateUFO(mUFO* ufo) {
 
 void oDisposeUFO(mUFO* ufo) {
   if (!ufo) return;
-  oForgetOutstandingEdits(ufo);
   delete ufo;
 }
 

@@ -25,7 +25,7 @@ mUFO* mGetUFOFromBin(const uint8_t* bytes, size_t length);
 // The bytes become the object's movie, replacing any movie it had.
 void mAttachQuickTime(mUFO* ufo, const uint8_t* bytes, size_t length);
 mUFO* oDuplicateUFO(mUFO* ufo);
-// Frees the record; edit requests still outstanding for it are forgotten.
+// Frees the record.
 void oDisposeUFO(mUFO* ufo);
 // Width, height and ascent; *notVersion1 (when asked) is true for a picture that is not version 1.
 void oGetUFOInfo(const mUFO* ufo, int32_t* width, int32_t* height, int32_t* ascent,

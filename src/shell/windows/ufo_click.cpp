@@ -1,40 +1,17 @@
-// Double clicks on embedded pictures: the edit request, or the movie played in place.
+// Double clicks on embedded pictures: the movie played in place.
 #include "shell/windows/ufo_click.h"
 
-#include "editor/editing/edit_hooks.h"
 #include "editor/editor_services.h"
 #include "editor/embedded_object_services.h"
 #include "editor/nodes/ufo.h"
-#include "graphics/pictures/picture_editing.h"
 #include "graphics/pictures/ufo.h"
 #include "graphics/pictures/ufo_clipboard.h"
 #include "graphics/pictures/ufo_drawing.h"
 #include "shell/loop/events.h"
 #include "shell/windows/platform.h"
-#include "shell/windows/widget.h"
 #include "shell/loop/yield.h"
 
 namespace {
-
-int16_t clamp16(int64_t v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
-
-// The picture's frame at (x, y) of the pane, in global coordinates.
-oPictFrame globalFrame(const mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y) {
-  int64_t left = int64_t(x) + pane->originX, top = int64_t(y) + pane->originY;
-  auto* widget = dynamic_cast<oWidget*>(pane);
-  if (widget && widget->hostWindow()) {
-    const oZone content = widget->hostWindow()->contentRect();
-    left += content.left;
-    top += content.top;
-  }
-  const int64_t width = int64_t(ufo->right) - ufo->left, height = int64_t(ufo->bottom) - ufo->top;
-  return {clamp16(top), clamp16(left), clamp16(top + height), clamp16(left + width)};
-}
-
-void followMouseUntilReleased() {
-  mPlatform& platform = mThePlatform();
-  while (platform.mouseButtonDown()) platform.pumpEvents();
-}
 
 void playInPlace(mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y) {
   const int32_t width = int32_t(ufo->right) - ufo->left, height = int32_t(ufo->bottom) - ufo->top;
@@ -46,18 +23,10 @@ void playInPlace(mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y) {
 
 mUFO* asUFO(void* object) { return static_cast<mUFO*>(object); }
 
-void modified(void* node) { PostModify(static_cast<eExpr*>(node)); }
-
 }  // namespace
 
-int oClickUFO(mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y, const oPoint*,
-              void (*callback)(void*), void* argument) {
-  if (!oDoubleClick || !ufo || !pane) return 0;
-  if (mSendPictForEditing(ufo->picture, globalFrame(ufo, pane, x, y), ufo, callback, argument)) {
-    followMouseUntilReleased();
-    return 1;
-  }
-  if (!ufo->hasMovie) return 0;
+int oClickUFO(mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y) {
+  if (!oDoubleClick || !ufo || !pane || !ufo->hasMovie) return 0;
   if (mQuickTimeCapable()) playInPlace(ufo, pane, x, y);
   return 1;
 }
@@ -76,9 +45,9 @@ void oDrawEmbedded(void* object, oGraphPort* port, int32_t left, int32_t top) {
   oDrawUFO(asUFO(object), port, left, top);
 }
 
-bool oClickEmbedded(void* object, oGraphPort* widget, int32_t left, int32_t top, oPoint* press,
-                    void (*)(eExpr*), eExpr* node) {
-  return oClickUFO(asUFO(object), widget, left, top, press, modified, node) != 0;
+bool oClickEmbedded(void* object, oGraphPort* widget, int32_t left, int32_t top, oPoint*, void (*)(eExpr*),
+                    eExpr*) {
+  return oClickUFO(asUFO(object), widget, left, top) != 0;
 }
 
 void oCopyEmbedded(void* object, unsigned char cut, int withEncoding) {
