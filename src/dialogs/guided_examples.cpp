@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/example_graph_services.h"
 #include "dialogs/prepared_notebooks.h"
 #include "dialogs/wait.h"
 #include "display/commands/commands.h"
@@ -19,8 +18,8 @@
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/selection.h"
-#include "foundation/service_call.h"
 #include "foundation/objects/tree.h"
+#include "graphs/example_services.h"
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/file/statements.h"
@@ -153,7 +152,7 @@ class Player {
   void add(Obj** h) {
     if (h) Select(h, kSelWhole);
   }
-  Obj** newGraph() { return oCallService(gExampleGraphServices.TheNewGraph); }
+  Obj** newGraph() { return TheNewGraph(); }
 
   ExampleModes modes_;
   std::map<std::string, Obj**> kept_;
@@ -190,13 +189,13 @@ bool Player::play(const Word& w) {
       }
       break;
     case Op::Details:
-      if (Obj** g = newGraph()) oCallService(gExampleGraphServices.ShowGraphDetails, g);
+      if (Obj** g = newGraph()) ShowGraphDetails(g);
       break;
     case Op::LastPlot:
       if (Obj** g = newGraph(); g && (*g)->count > FirstSubObj(g)) kept_[w.text] = SubObj(g, (*g)->count - 1);
       break;
     case Op::Red:
-      if (Obj** p = kept(w.text)) oCallService(gExampleGraphServices.SetPlotColor, p, 0xFF0000);
+      if (Obj** p = kept(w.text)) SetPlotColor(p, 0xFF0000);
       break;
   }
   return true;

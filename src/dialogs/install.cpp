@@ -4,14 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "dialogs/example_graph_services.h"
 #include "dialogs/guided_examples.h"
 #include "dialogs/help_dialogs.h"
 #include "dialogs/palette_legends.h"
 #include "display/commands/commands.h"
 #include "foundation/interaction/dialog_drivers.h"
-#include "graphs/plots/curve_plot.h"
-#include "graphs/example_services.h"
 #include "shell/neighbour_services.h"
 
 namespace {
@@ -62,5 +59,4 @@ void InstallDialogs() {
   gNeighbours.DoAckDialog = DoAcknowledgements;
   gDialogHooks.OpenHelpPage = OpenHelpPage;
   gDialogHooks.FillPaletteLegend = FillPaletteLegend;
-  gExampleGraphServices = {::TheNewGraph, ::ShowGraphDetails, ::SetPlotColor, ::NewCurvePlot};
 }

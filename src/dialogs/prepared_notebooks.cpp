@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include "dialogs/example_graph_services.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/rules/user_rules.h"
 #include "foundation/objects/constructors.h"
@@ -12,11 +11,9 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/obj.h"
 #include "foundation/knowledge/predefined_table.h"
-#include "foundation/service_call.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
-
-oExampleGraphServices gExampleGraphServices;
+#include "graphs/plots/curve_plot.h"
 
 namespace {
 
@@ -39,7 +36,7 @@ Obj** WildX() { return NewWild('x'); }
 // The curve of the point (x, y_k) for x from -3 to 3.
 Obj** IndexedCurve(int k) {
   Obj** range = nEqual(V("x"), nRange(nNegate(N(3)), N(3)));
-  return oCallService(gExampleGraphServices.NewCurvePlot, nList(V("x"), nIndex(V("y"), N(k))), range, 0);
+  return NewCurvePlot(nList(V("x"), nIndex(V("y"), N(k))), range, 0);
 }
 
 using Statements = std::vector<std::function<Obj**()>>;

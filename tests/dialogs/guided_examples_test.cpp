@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/example_graph_services.h"
 #include "dialogs/guided_examples.h"
 #include "dialogs/install.h"
 #include "dialogs/wait.h"
@@ -69,8 +68,9 @@ long JumpingTicks() {
   return now += 60;
 }
 
-// Stand-ins for the graphs: the new-graph command puts an empty theory at the end of the notebook
-// and adding plots puts an assumption into it.
+// A stand-in for the new-graph command: it puts an empty theory at the end of the notebook and
+// adding plots puts an assumption into it. It makes no graph, so the steps on the new graph find
+// none.
 Obj** gGraph = nullptr;
 std::vector<std::string> gGraphCalls;
 int gClarified = 0;
@@ -101,6 +101,7 @@ class GuidedExamplesTest : public typingtest::TypingTest {
     gClarified = 0;
     gGraph = nullptr;
     gGraphCalls.clear();
+    gNewGraphMemory = {};
     AutoSimplifyMode = 1;
     AutoCasingMode = 1;
     ThePrefs->quietClick = 0;
@@ -109,16 +110,11 @@ class GuidedExamplesTest : public typingtest::TypingTest {
   }
   void TearDown() override {
     gWaitClock = savedClock;
-    gExampleGraphServices = {};
     ResetPolynomialVar();
     TypingTest::TearDown();
   }
   void fakeGraphs() {
     SetCommandAction("DoNewGraphStuff", FakeNewGraph);
-    gExampleGraphServices.TheNewGraph = [] { return gGraph; };
-    gExampleGraphServices.ShowGraphDetails = [](Obj**) { gGraphCalls.push_back("details"); };
-    gExampleGraphServices.SetPlotColor = [](Obj**, int32_t rgb) { gGraphCalls.push_back("colour " + std::to_string(rgb)); };
-    gExampleGraphServices.NewCurvePlot = [](Obj** vector, Obj** range, int) { return NewAssumptionOf(nEqual(vector, range)); };
   }
   void expectModesAsBefore() {
     EXPECT_EQ(AutoSimplifyMode, 1);
@@ -186,7 +182,7 @@ TEST_F(GuidedExamplesTest, EveryExampleRunsToItsEnd) {
     EXPECT_EQ(DialogWidgetObj, nullptr) << ex.name;
   }
   EXPECT_EQ(gGraphCalls, (std::vector<std::string>{"2,129", "2,129", "3,0", "2,161", "2,217", "2,217", "4,0", "2,230",
-                                                   "2,242", "2,129", "2,129", "3,0", "details", "colour 16711680"}));
+                                                   "2,242", "2,129", "2,129", "3,0"}));
 }
 
 TEST_F(GuidedExamplesTest, PreparedNotebooksShowInTheirStepDialogs) {
@@ -209,7 +205,6 @@ TEST_F(GuidedExamplesTest, AClarifyThatLetsGoOfTheSelectionKeepsTheStepsSelectio
   SetCommandAction("DoNewGraphStuff", [](long, long) {
     selected.push_back(SelCount(TheSelection) ? typingtest::Dump(SubObj(GetSelProp(TheSelection), 0)) : "nothing");
   });
-  gExampleGraphServices.TheNewGraph = [] { return static_cast<Obj**>(nullptr); };
   for (const char* example : {"E3", "F3", "F4"}) EXPECT_EQ(RunExample(example), 1) << example;
   ASSERT_EQ(selected.size(), 3u);
   EXPECT_EQ(selected[0], "=[P,(m1x2[1,2])]");
@@ -267,6 +262,15 @@ class GraphExamplesTest : public GuidedExamplesTest {
       if ((*SubObj(g, i))->type == type) out.push_back(typingtest::Dump(SubObj(SubObj(g, i), 1)));
     return out;
   }
+  // Whether the new graph's details panel is open and its last plot drawn in red.
+  static bool DetailsShownAndLastPlotRed() {
+    Obj** g = TheNewGraph();
+    if (!g || !GraphFlag(g, kGraphDetailsShown) || (*g)->count <= FirstProp(g)) return false;
+    Obj** last = SubObj(g, (*g)->count - 1);
+    for (int k = 1; k <= kMaxPlotPopups; ++k)
+      if (const oColor* c = PlotColorOf(last, k)) return c->r == 255 && c->g == 0 && c->b == 0;
+    return false;
+  }
 };
 
 struct GraphExampleCase {
@@ -274,6 +278,7 @@ struct GraphExampleCase {
   unsigned char graph, plot;
   std::vector<std::string> plots;
   size_t questions;
+  bool detailsAndRed = false;  // the example opens its graph's details and colours its last plot red
 };
 
 // Curves in the plane need no question; the surface examples ask for their variables (two
@@ -293,6 +298,7 @@ TEST_P(GraphExampleRuns, RunToTheirEndWithTheirGraphs) {
     EXPECT_EQ(plots(c.plot), c.plots) << c.example;
     EXPECT_EQ(host.problems, "") << c.example;
     EXPECT_EQ(host.variableDialogs.size(), c.questions) << c.example;
+    EXPECT_EQ(DetailsShownAndLastPlotRed(), c.detailsAndRed) << c.example;
     expectModesAsBefore();
   }
 }
@@ -303,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                     {"E2", 'G', 'L', {"m1x2[x,y]", "m1x2[x,_[y,2]]"}, 0},
                                                     {"F1", 'Z', 'D', {"m1x3[x,y,z]"}, 1}},
                       std::vector<GraphExampleCase>{{"G4", 'G', 'L', {"m1x2[x,y]"}, 0},
-                                                    {"G5", 'G', 'L', {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}, 0}},
+                                                    {"G5", 'G', 'L', {"m1x2[x,_[y,1]]", "m1x2[x,_[y,2]]"}, 0, true}},
                       std::vector<GraphExampleCase>{{"F1", 'Z', 'D', {"m1x3[x,y,z]"}, 1},
                                                     {"F2", 'Z', 'D', {"m1x3[x,y,z]", "m1x3[x,y,_[z,2]]"}, 2}}));
 
