@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "display/window/cursor_feedback.h"
-#include "display/display_host_services.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/install.h"
 #include "display/statements/invalidation.h"
 #include "display/commands/names_palette.h"
 #include "display/math/size_draw.h"
+#include "display/window/notebook_view.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
@@ -27,7 +27,9 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/zone_ops.h"
+#include "notebook/file/notebook.h"
 #include "platform/pixel_map.h"
+#include "shell/windows/pane.h"
 
 namespace {
 
@@ -61,18 +63,36 @@ Obj** Expression(int i) {
   }
 }
 
-struct Bench {
-  std::unique_ptr<oPixMap> buffer;
-  Obj** root = nullptr;
-  Obj** edited = nullptr;
+// The notebook's view: it gathers the zones it is asked to repaint into one damaged zone.
+struct DamageView : oPane {
   oZone damage{};
   bool damaged = false;
-  char notebook = 0;
+  DamageView() {
+    const oZone zone{0, 0, kPageWidth, kPageHeight, 0, 0};
+    initWidget(&zone);
+  }
+  void invalidate(const oZone* z) override {
+    const oZone all{-1000000, -1000000, 1000000, 1000000, 0, 0};
+    const oZone zone = z ? *z : all;
+    if (damaged) oUnionZone(&damage, &damage, &zone);
+    else damage = zone;
+    damaged = true;
+  }
+};
+
+struct Bench {
+  std::unique_ptr<oPixMap> buffer;
+  DamageView view;
+  Notebook notebook;
+  Obj** root = nullptr;
+  Obj** edited = nullptr;
 
   Bench() {
     const oZone zone{0, 0, kPageWidth, kPageHeight, 0, 0};
     buffer.reset(oNewPixMap(&zone, 16, kPixMap32));
-    root = NewMainTheory(nullptr);
+    notebook.views[0] = &view;
+    notebook.viewCount = 1;
+    root = notebook.mainTheory;
     for (int i = 0; i < kStatements; ++i) {
       Obj** s = NewObj('A', kConclusionSlots * kObjSlotSize);
       (*s)->count = 1;
@@ -81,10 +101,14 @@ struct Bench {
       AppendProp(s, root);
     }
     edited = SubObj(SubObj(SubObj(root, FirstProp(root) + kEdited), 0), 0);  // f in "f = ..."
-    ActiveNotebook = reinterpret_cast<Notebook*>(&notebook);
+    ActiveNotebook = &notebook;
     MainTheory = root;
+    SetUpdatePrefs(NotebookDisplayPrefs(&notebook));
   }
-  ~Bench() { DisposeObjSilently(root); }
+  ~Bench() {
+    notebook.views[0] = nullptr;
+    notebook.viewCount = 0;
+  }
 
   // Draws every page of the notebook into the buffer.
   void drawAll() {
@@ -116,14 +140,14 @@ struct Bench {
     } else {
       text[1] = 0;
     }
-    damaged = false;
+    view.damaged = false;
     const auto start = std::chrono::steady_clock::now();
     DisplayDeSizeObj(edited);
-    if (damaged) {
+    if (view.damaged) {
       SetDrawPort(buffer.get());
       SettWhere(SubObj(root, FirstProp(root) + kEdited));
       const int32_t top = tWhere.top - tWhere.top % kPageHeight;
-      VisDrawArea = damage;
+      VisDrawArea = view.damage;
       oOffsetZone(&VisDrawArea, dEight, dEight - top);
       const oPoint origin{dEight, dEight - top};
       DrawMainTheory(root, &origin);
@@ -199,15 +223,6 @@ int main(int argc, char** argv) {
   DrawMsg.Register('A', dRow);
   Bench bench;
   gBench = &bench;
-  gDisplayHostServices.ViewCount = [](Notebook*) { return 1; };
-  gDisplayHostServices.View = [](Notebook*, int) -> oGraphPort* { return gBench->buffer.get(); };
-  gDisplayHostServices.Invalidate = [](oGraphPort*, const oZone* z) {
-    const oZone all{-1000000, -1000000, 1000000, 1000000, 0, 0};
-    const oZone zone = z ? *z : all;
-    if (gBench->damaged) oUnionZone(&gBench->damage, &gBench->damage, &zone);
-    else gBench->damage = zone;
-    gBench->damaged = true;
-  };
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   double cold = 0, edit = 0;

@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
   mInitGraphics();
   InstallEngineServices();
   InstallDisplay();
-  InstallNotebookDisplay();
   auto* nb = new Notebook;
   SetActiveNotebook(nb);
   for (int i = 0; i < kStatements; ++i) {

@@ -19,7 +19,6 @@ void InstallServices() {
   InstallShell();
   InstallNotebookServices();
   InstallDisplay();
-  InstallNotebookDisplay();
   InstallGraphs();
   InstallDialogs();
   mInstallFileDialogs();

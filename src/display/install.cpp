@@ -5,7 +5,6 @@
 #include "display/commands/menu_state.h"
 #include "display/commands/names_palette.h"
 #include "display/commands/pref_dialogs.h"
-#include "display/display_host_services.h"
 #include "display/input/char_maps.h"
 #include "display/input/hit_test.h"
 #include "display/input/keys.h"
@@ -17,7 +16,6 @@
 #include "display/math/leaves.h"
 #include "display/math/size_draw.h"
 #include "display/math/two_dim.h"
-#include "display/statement_body_services.h"
 #include "display/statements/comment_view.h"
 #include "display/statements/invalidation.h"
 #include "display/statements/statement_icons.h"
@@ -52,8 +50,6 @@
 #include "numeric/numeric_command_services.h"
 #include "shell/loop/yield.h"
 #include "shell/neighbour_services.h"
-
-oDisplayHostServices gDisplayHostServices;
 
 namespace {
 
@@ -193,31 +189,7 @@ void installLowerHooks() {
   gNeighbours.PrecalcPrinting = PrecalcNotebookPrinting;
 }
 
-// Comment and table statements are laid out, drawn, clicked and typed into by their views.
-void installStatementBodies() {
-  gStatementBodyServices.SizeComment = SizeComment;
-  gStatementBodyServices.DrawComment = DrawComment;
-  gStatementBodyServices.CommentStyle = CommentStyle;
-  gStatementBodyServices.SelectInComment = SelectInComment;
-  gStatementBodyServices.ClickComment = ClickComment;
-  gStatementBodyServices.SizeTable = SizeTable;
-  gStatementBodyServices.DrawTable = DrawTable;
-  gStatementBodyServices.ClickTable = ClickTable;
-  gStatementBodyServices.TableKeystroke = TableKeystroke;
-  gStatementBodyServices.TableBS = TableBS;
-  gDisplayHostServices.DeSizeComment = DeSizeCommentText;
-  gDisplayHostServices.CommentText = CommentTextOf;
-}
-
 }  // namespace
-
-void InstallNotebookDisplay() {
-  gDisplayHostServices.NotebookPrefs = NotebookDisplayPrefs;
-  gDisplayHostServices.NotebookMainTheory = MainTheoryOf;
-  gDisplayHostServices.ViewCount = ViewCountOf;
-  gDisplayHostServices.View = ViewOf;
-  gDisplayHostServices.Invalidate = InvalidateView;
-}
 
 void InstallDisplay() {
   struct Handlers {
@@ -240,7 +212,6 @@ void InstallDisplay() {
   InstallNotebookPrinting();
   InstallCommentDisplay();
   InstallTableDisplay();
-  installStatementBodies();
   InstallMenuState();
   InstallPrefDialogs();
   InstallContextMenus();

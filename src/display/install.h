@@ -4,6 +4,3 @@
 // Registers every size and draw handler of the display and fills the hooks that the lower layers
 // call (layout of statements and names, erasing, invalidation, the pixel cache on disposal).
 void InstallDisplay();
-// Fills the display's host record: a notebook's views, preferences and invalidation (called once the
-// notebook windows exist).
-void InstallNotebookDisplay();

@@ -1,6 +1,6 @@
-// What the statement rows need of the layers that own the bodies of tables, comments and graphs
-// and the fields of plot statements: a record those layers fill at start-up. A body whose entry
-// is not filled yet is shown as an empty framed row with its icon.
+// What the statement rows need of the graphs layer, which owns the bodies of graphs and the fields
+// of plot statements: a record it fills at start-up. A graph whose entries are not filled is shown
+// as an empty framed row with its icon.
 #pragma once
 
 #include <cstdint>
@@ -10,20 +10,11 @@
 
 struct popm;
 struct LineStart;
-struct Sel;
 struct oColor;
 
 struct oStatementBodyServices {
-  // Layouts set tWidth, tHeight and tMath; drawing draws at tWhere (the statement's zone).
-  // Filled by InstallDisplay with SizeTable (display/statements/table_view.cpp).
-  void (*SizeTable)(Obj** table) = nullptr;
-  // Filled by InstallDisplay with DrawTable (display/statements/table_view.cpp).
-  void (*DrawTable)(Obj** table) = nullptr;  // draws its row decoration itself
-  void (*SizeComment)(Obj** comment) = nullptr;
-  // Filled by InstallDisplay with DrawComment (display/statements/comment_view.cpp).
-  void (*DrawComment)(Obj** comment) = nullptr;
-  // Filled by InstallDisplay with CommentStyle (display/statements/comment_view.cpp).
-  char (*CommentStyle)(Obj** comment) = nullptr;  // 'c' plain
+  // The layout sets tWidth, tHeight and tMath; drawing draws at tWhere (the statement's zone).
+  // Filled by FillStatementBodies (graphs/install.cpp).
   void (*SizeGraph)(Obj** graph) = nullptr;
   // Filled by FillStatementBodies (graphs/install.cpp).
   void (*DrawGraph)(Obj** graph) = nullptr;
@@ -61,19 +52,6 @@ struct oStatementBodyServices {
   // help and zone of its buttons, frame and rows (null: the graph's help number alone).
   // Filled by FillStatementBodies (graphs/install.cpp).
   void (*CursorGraph)(Obj** graph, oPoint* p, int* cursor, long* help, oZone* zone) = nullptr;
-  // Comments: opened for editing with all their text selected; a press handed to the editor.
-  // Filled by InstallDisplay with SelectInComment (display/statements/comment_view.cpp).
-  void (*SelectInComment)(Obj** comment) = nullptr;
-  // Filled by InstallDisplay with ClickComment (display/statements/comment_view.cpp).
-  void (*ClickComment)(Obj** comment, oPoint* press) = nullptr;
-  // Tables: a key in the value cell (the entry is the cell's number); the value cell emptied by
-  // Backspace (length: the characters it had); a press on the buttons or fields (true: taken).
-  // Filled by InstallDisplay with TableKeystroke (display/statements/table_view.cpp).
-  void (*TableKeystroke)(Sel* entry) = nullptr;
-  // Filled by InstallDisplay with TableBS (display/statements/table_view.cpp).
-  void (*TableBS)(Obj** table, int length) = nullptr;
-  // Filled by InstallDisplay with ClickTable (display/statements/table_view.cpp).
-  bool (*ClickTable)(Obj** table, oPoint* press, oPoint* now, Sel* result) = nullptr;
 };
 
 extern oStatementBodyServices gStatementBodyServices;

@@ -2,7 +2,7 @@
 // start joins it to the comment above, each one step of Undo.
 #include <string>
 
-#include "display/statement_body_services.h"
+#include "display/statements/comment_view.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/word.h"
 #include "foundation/interaction/clipboard.h"
@@ -38,7 +38,7 @@ class CommentEditing : public TypingTest {
   // Starts editing the comment with the caret at child k of its root row.
   void caret(Obj** q, int k) {
     layout();
-    gStatementBodyServices.SelectInComment(q);
+    SelectInComment(q);
     eTheSelection[0] = esel{};
     eSelect(CommentRoot(q), k, k);
   }

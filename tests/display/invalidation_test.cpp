@@ -2,15 +2,17 @@
 // declarations, table number fields, and notebooks other than the active one.
 #include <cstring>
 
-#include "display/display_host_services.h"
 #include "display/statements/invalidation.h"
+#include "display/window/notebook_view.h"
 #include "display_fixture.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
 #include "foundation/knowledge/theories.h"
 #include "notebook/comments/comments.h"
+#include "notebook/file/notebook.h"
 #include "notebook/tables/tables.h"
+#include "shell/windows/pane.h"
 
 namespace {
 
@@ -25,54 +27,63 @@ void sLine(Obj** s) {
 }
 void dLine(Obj** s) { DrawObj(SubObj(s, 0)); }
 
-struct View {
-  TextRecorder port;
+// A notebook's view without a window: it records the zones it is asked to repaint and the strings
+// drawn on it.
+struct View : oPane {
   std::vector<oZone> zones;  // invalidated zones; a whole-view invalidation is recorded as all -1
+  std::vector<std::string> texts;
+  // The part of the notebook the view shows.
+  View() {
+    const oZone z{0, 0, 600, 800, 0, 0};
+    initWidget(&z);
+  }
+  void invalidate(const oZone* z) override { zones.push_back(z ? *z : oZone{-1, -1, -1, -1, 0, 0}); }
+  void drawDeluxeString(const char* s, int, int32_t, int32_t, const oColor*, unsigned char) override {
+    texts.push_back(s);
+  }
 };
 
-View* gViews[2];
 int gPaletteLayouts = 0;
 
+// Two notebooks, each shown in one view; the first is the active one.
 class InvalidationTest : public DisplayTest {
  protected:
   View front, back;
-  char notebooks[2] = {};
+  Notebook* notebooks[2] = {};
   Obj** root = nullptr;
 
-  Notebook* nb(int i) { return reinterpret_cast<Notebook*>(&notebooks[i]); }
+  Notebook* nb(int i) { return notebooks[i]; }
 
   void SetUp() override {
     DisplayTest::SetUp();
     SizeMsg.Register('A', sLine);
     DrawMsg.Register('A', dLine);
-    gViews[0] = &front;
-    gViews[1] = &back;
     gPaletteLayouts = 0;
-    gDisplayHostServices.ViewCount = [](Notebook*) { return 1; };
-    gDisplayHostServices.View = ViewOf;
-    gDisplayHostServices.Invalidate = [](oGraphPort* port, const oZone* z) {
-      View* v = port == &gViews[0]->port ? gViews[0] : gViews[1];
-      v->zones.push_back(z ? *z : oZone{-1, -1, -1, -1, 0, 0});
-    };
-    // The part of the notebook each view shows.
-    front.port.zone = back.port.zone = oZone{0, 0, 600, 800, 0, 0};
+    View* views[2] = {&front, &back};
+    for (int i = 0; i < 2; ++i) {
+      notebooks[i] = new Notebook;
+      notebooks[i]->views[0] = views[i];
+      notebooks[i]->viewCount = 1;
+    }
     gDisplayServices.LayoutNamesInPalette = [] { ++gPaletteLayouts; };
-    first = nb(0);
-    root = keep(NewMainTheory(nullptr));
+    root = nb(0)->mainTheory;
     ActiveNotebook = nb(0);
     MainTheory = root;
   }
   void TearDown() override {
     SizeMsg.Unregister('A');
     DrawMsg.Unregister('A');
-    gDisplayHostServices = oDisplayHostServices{};
     gDisplayServices.LayoutNamesInPalette = nullptr;
     ActiveNotebook = nullptr;
     MainTheory = nullptr;
+    for (Notebook* n : notebooks) {
+      n->views[0] = nullptr;
+      n->viewCount = 0;
+      ForgetNotebookDisplay(n);
+      delete n;
+    }
     DisplayTest::TearDown();
   }
-  static inline Notebook* first = nullptr;
-  static oGraphPort* ViewOf(Notebook* n, int) { return n == first ? &gViews[0]->port : &gViews[1]->port; }
 
   static Obj** Line(Obj** e) {
     Obj** s = NewObj('A', kConclusionSlots * kObjSlotSize);
@@ -86,8 +97,10 @@ class InvalidationTest : public DisplayTest {
     AppendProp(s, container);
     return s;
   }
+  // Lays a notebook's main theory out as its view shows it.
   void layOut(Obj** r) {
-    SetSizePort(&front.port);
+    SetUpdatePrefs(NotebookDisplayPrefs(GetObjNotebook(r)));
+    SetSizePort(&front);
     SizeTree(r, 0);
     front.zones.clear();
     back.zones.clear();
@@ -137,7 +150,7 @@ TEST_F(InvalidationTest, TypingDrawsTheEnclosingExpressionAtOnce) {
   std::strcpy(ObjText(b), "bbbb");
   DisplayDeSizeNDraw(b);
   bool drawn = false;
-  for (const TextRecorder::Text& t : front.port.texts) drawn |= t.text == "bbbb";
+  for (const std::string& t : front.texts) drawn |= t == "bbbb";
   EXPECT_TRUE(drawn);
   SettWhere(SubObj(s, 0));
   const oZone product = tWhere;
@@ -167,10 +180,13 @@ TEST_F(InvalidationTest, ChainsOfThirtyOrMoreRepaintEverything) {
     Obj** leaf = Sym("x");
     Obj** e = leaf;
     for (int i = 0; i < depth - 3; ++i) e = NewUn('-', e);  // leaf, negations, statement, root
-    Obj** r = keep(NewMainTheory(nullptr));
-    MainTheory = r;
-    addLine(r, e);
-    layOut(r);
+    Obj** r = NewMainTheory(nb(0));
+    std::swap(nb(0)->mainTheory, r);
+    SlotWord(r, kMainTheoryNotebookSlot) = 0;
+    keep(r);  // the theory laid out before
+    MainTheory = nb(0)->mainTheory;
+    addLine(MainTheory, e);
+    layOut(MainTheory);
     DisplayDeSizeObj(leaf);
     EXPECT_EQ(AnyWhole(front), depth >= 30) << depth;
   }
@@ -210,15 +226,12 @@ TEST_F(InvalidationTest, AnObjectWithoutALayoutInvalidatesNothing) {
 TEST_F(InvalidationTest, EditsInABackgroundNotebookReachItsOwnViews) {
   addLine(root, Sym("p"));
   layOut(root);
-  Obj** other = keep(NewMainTheory(nb(1)));
+  Obj** other = nb(1)->mainTheory;
   Obj** y = Sym("y");
   addLine(other, nPlus(y, Sym("w")));
-  SetSizePort(&back.port);
+  SetSizePort(&back);
   SizeTree(other, 0);
   front.zones.clear();
-  gDisplayHostServices.NotebookMainTheory = [](Notebook* n) -> Obj** {
-    return n == first ? MainTheory : reinterpret_cast<Obj**>(0);
-  };
   DisplayDeDrawObj(y);
   EXPECT_TRUE(front.zones.empty());
   EXPECT_FALSE(back.zones.empty());
@@ -230,22 +243,22 @@ TEST_F(InvalidationTest, EditsInABackgroundNotebookReachItsOwnViews) {
 
 namespace {
 
-int gCommentsResized = 0;
-
 // When the screen changes, every comment, in nested theories too, is laid out afresh and the
-// notebook repainted.
+// notebook repainted; other statements keep their layout.
 TEST_F(InvalidationTest, DroppingImagesLaysOutEveryCommentAgain) {
-  gCommentsResized = 0;
-  gDisplayHostServices.DeSizeComment = [](Obj**) { ++gCommentsResized; };
-  auto comment = [] { return NewComment("c", 100, 'c'); };
-  AppendProp(comment(), root);
+  Obj** top = NewComment("c", 100, 'c');
+  AppendProp(top, root);
   Obj** inner = NewTheory();
   AppendProp(inner, root);
-  AppendProp(comment(), inner);
-  addLine(root, Sym("p"));
+  Obj** nested = NewComment("c", 100, 'c');
+  AppendProp(nested, inner);
+  Obj** line = addLine(root, Sym("p"));
   layOut(root);
+  ASSERT_TRUE((*top)->flags & (*nested)->flags & kObjSizeValid);
   DeDrawAllComments(nb(0));
-  EXPECT_EQ(gCommentsResized, 2);
+  EXPECT_FALSE((*top)->flags & kObjSizeValid);
+  EXPECT_FALSE((*nested)->flags & kObjSizeValid);
+  EXPECT_TRUE((*line)->flags & kObjSizeValid);
   EXPECT_TRUE(AnyWhole(front));
 }
 

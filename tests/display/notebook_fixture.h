@@ -2,7 +2,6 @@
 // empty notebook around the test's main theory, everything put back afterwards.
 #pragma once
 
-#include "display/display_host_services.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/install.h"
@@ -31,7 +30,6 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
     SimplifyTest::SetUp();
     InstallEngineServices();  // as the program's start does: conclusions free their steps
     InstallDisplay();
-    InstallNotebookDisplay();
     nb = new Notebook;
     DisposeObj(nb->mainTheory);
     main = MainTheory;
@@ -55,7 +53,6 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
     SetUpdatePrefs(DefaultDisplayPrefs());
     oUseTessark = useTessark_;
     gManipHostServices = {};
-    gDisplayHostServices = {};
     gNotebookDisplayServices = {};
     SimplifyTest::TearDown();
   }

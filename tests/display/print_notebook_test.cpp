@@ -9,12 +9,14 @@
 #include <sstream>
 #include <string>
 
-#include "display/display_host_services.h"
 #include "display/math/display_state.h"
+#include "display/statements/comment_view.h"
 #include "display/statements/invalidation.h"
 #include "display/window/notebook_view.h"
 #include "display/window/print_notebook.h"
 #include "display/statements/statement_picture.h"
+#include "editor/editor_services.h"
+#include "editor/nodes/char.h"
 #include "editor/encoding/math_to_editor.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/replay.h"
@@ -167,16 +169,17 @@ TEST_F(NotebookPrinting, ASectionTallerThanAPagePrintsEveryStatementOnceAndWhole
 }
 
 // Pages show statement icons when bit 0 of the icon mode is set; the screen keeps its own rule.
-// The fonts of comments, in sections too, are asked for.
+// The fonts of comments, in sections too, are gathered for the print job.
 TEST_F(NotebookPrinting, IconsFollowThePrintRuleAndCommentsInSectionsGiveTheirFonts) {
-  static std::vector<Obj**> asked;
+  static std::vector<int> gathered;
   static std::vector<bool> icons;
-  asked.clear();
+  gathered.clear();
   InstallCommentServices();  // comments own their text, freed with the notebook as in the program
-  gDisplayHostServices.CommentText = [](Obj** c) -> eExpr* {
-    asked.push_back(c);
-    return nullptr;
-  };
+  struct Kept {
+    void (*include)(int) = gEditorServices.includeDocFont;
+    ~Kept() { gEditorServices.includeDocFont = include; }
+  } kept;
+  gEditorServices.includeDocFont = [](int font) { gathered.push_back(font); };
   Obj** top = NewComment("a", 100, 'c');
   AppendProp(top, MainTheory);
   Obj** section = NewTheory();
@@ -197,7 +200,13 @@ TEST_F(NotebookPrinting, IconsFollowThePrintRuleAndCommentsInSectionsGiveTheirFo
     EXPECT_EQ(icons, std::vector<bool>{mode == 3}) << mode;
     EXPECT_TRUE(dShowIcons) << mode;  // both modes show them on screen
   }
-  EXPECT_EQ(asked, (std::vector<Obj**>{top, inner, top, inner}));
+  // One word each: the top comment's font and the one in the section, for each of the two jobs.
+  static std::vector<int> fonts;
+  fonts.clear();
+  for (Obj** c : {top, inner})
+    CommentTextOf(c)->traverseExpr(0, 1, nullptr, [](eChar* leaf) { fonts.push_back(leaf->font); });
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(gathered, (std::vector<int>{fonts[0], fonts[1], fonts[0], fonts[1]}));
 }
 
 TEST_F(NotebookPrinting, PrintsToPdfAndByThePostScriptPathWithHeadersAndBreaks) {

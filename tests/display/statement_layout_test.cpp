@@ -13,6 +13,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/popup_record.h"
 #include "foundation/knowledge/theories.h"
+#include "notebook/tables/tables.h"
 
 namespace {
 
@@ -60,24 +61,26 @@ class StatementLayoutTest : public DisplayTest {
   }
 };
 
-TEST_F(StatementLayoutTest, TablesAndGraphsRoundTheirWidthAndMissingBodiesShowAFrame) {
+TEST_F(StatementLayoutTest, TablesAndGraphsRoundTheirWidthAndAMissingGraphBodyShowsAFrame) {
+  Obj** graph = keep(EmptyGraph());
+  SizeTree(graph, 0);  // no graph layer yet: an empty framed row
+  EXPECT_EQ(W(graph), dIconSize + 6 * dSixteen);
   static int32_t bodyWidth;
-  gStatementBodyServices.SizeTable = [](Obj**) {
+  gStatementBodyServices.SizeGraph = [](Obj**) {
     tWidth = bodyWidth;
     tHeight = 20;
     tMath = 10;
   };
-  Obj** table = keep(NewObj('N', 0));
-  (*table)->count = 0;
   for (auto [w, rounded] : {std::pair{70, 96}, {62, 96}, {61, 64}}) {
     bodyWidth = w;
-    (*table)->flags &= static_cast<uint16_t>(~kObjSizeValid);
-    SizeTree(table, 0);
-    EXPECT_EQ(W(table), rounded) << w;
+    (*graph)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+    SizeTree(graph, 0);
+    EXPECT_EQ(W(graph), rounded) << w;
   }
-  Obj** graph = keep(EmptyGraph());
-  SizeTree(graph, 0);  // no graph layer yet: an empty framed row
-  EXPECT_EQ(W(graph), dIconSize + 6 * dSixteen);
+  Obj** table = keep(NewR1Table(0, 1, 3, nullptr));
+  SizeTree(table, 0);
+  EXPECT_GT(W(table), 0);
+  EXPECT_EQ(W(table) % 32, 0);
 }
 
 TEST_F(StatementLayoutTest, AnEmptyTheoryIsAnIconHighAndFramedWithANotch) {

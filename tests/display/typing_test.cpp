@@ -7,7 +7,6 @@
 #include "display/statements/comment_view.h"
 #include "display/input/keys.h"
 #include "display/commands/keystroke_defaults.h"
-#include "display/statement_body_services.h"
 #include "editor/editor_services.h"
 #include "editor/nodes/word.h"
 #include "foundation/objects/constructors.h"
@@ -465,24 +464,8 @@ TEST_F(TypingTest, NewtonCodesDeclareTheirNamesAndAddStatementsOneLevelDeeper) {
   EXPECT_EQ((*y2)->level, (*y1)->level);
 }
 
-// Comments and tables belong to the notebook's bodies; fakes stand for them here.
-struct BodyCalls {
-  std::vector<std::string> calls;
-};
-BodyCalls* gBody = nullptr;
-
 TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
-  BodyCalls body;
-  gBody = &body;
   InstallCommentServices();  // comments own their text, freed with the notebook as in the program
-  static void (*openComment)(Obj**) = nullptr;
-  openComment = gStatementBodyServices.SelectInComment;
-  gStatementBodyServices.SelectInComment = [](Obj** c) {
-    gBody->calls.push_back("open");
-    openComment(c);
-  };
-  gStatementBodyServices.TableKeystroke = [](Sel* e) { gBody->calls.push_back("key " + Dump(e->object)); };
-  gStatementBodyServices.TableBS = [](Obj**, int n) { gBody->calls.push_back("bs " + std::to_string(n)); };
 
   Obj** comment = NewComment("c", 100, 'c');
   AppendProp(comment, main);
@@ -503,16 +486,14 @@ TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
   Select(SubObj(table, 1), SelRange(2, 2));
   keys("3");  // a digit types into the value
   EXPECT_EQ(Dump(SubObj(table, 1)), "123");
-  keys("x");
+  keys("x");  // no key of the table: the value keeps its text
+  EXPECT_EQ(Dump(SubObj(table, 1)), "123");
   ZeroTheSel();
   Select(SubObj(table, 1), SelRange(0, 3));
-  keys("{bs}");
-  EXPECT_EQ(body.calls, (std::vector<std::string>{"open", "key 123", "bs 3"}));
-
-  gStatementBodyServices.SelectInComment = openComment;
-  gStatementBodyServices.TableKeystroke = nullptr;
-  gStatementBodyServices.TableBS = nullptr;
-  gBody = nullptr;
+  keys("{bs}");  // the whole value erased: the field stays, empty, with the caret in it
+  EXPECT_STREQ(ObjText(SubObj(table, 1)), "");
+  EXPECT_EQ(TheSelection[0].object, SubObj(table, 1));
+  EXPECT_EQ(TheSelection[0].position, SelRange(0, 0));
 }
 
 TEST_F(TypingTest, TheCellIndexComesFromTheDialogsAnswers) {

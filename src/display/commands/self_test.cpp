@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "display/commands/commands.h"
-#include "display/display_host_services.h"
+#include "display/statements/comment_view.h"
 #include "display/graph_display_services.h"
 #include "display/statements/invalidation.h"
 #include "display/input/keys.h"
@@ -210,7 +210,7 @@ eExpr* FirstParagraph(eExpr* e) {
 std::vector<std::string> CommentWords(Obj** comment) {
   static std::vector<std::string>* collecting = nullptr;
   std::vector<std::string> words;
-  eExpr* root = gDisplayHostServices.CommentText ? gDisplayHostServices.CommentText(comment) : nullptr;
+  eExpr* root = CommentTextOf(comment);
   if (!root) return words;
   collecting = &words;
   FirstParagraph(root)->traverseExpr(0, 1, nullptr, [](eChar* c) {

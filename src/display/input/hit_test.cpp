@@ -13,7 +13,7 @@
 #include "display/math/math_text.h"
 #include "display/window/notebook_view.h"
 #include "display/math/size_draw.h"
-#include "display/statement_body_services.h"
+#include "display/statements/table_view.h"
 #include "display/input/statement_clicks.h"
 #include "display/input/typing.h"
 #include "engine/conclusions/replay_queue.h"
@@ -209,12 +209,12 @@ void cComment(Obj** s, oPoint* press, oPoint* now, Sel* result) {
   if (press->x < tWhere.left + dIconSize) return cAllProps(s, press, now, result, true);
   gClickTaken = true;
   *result = {nullptr, 0};
-  if (gStatementBodyServices.ClickComment) gStatementBodyServices.ClickComment(s, press);
+  ClickComment(s, press);
 }
 
 void cTable(Obj** s, oPoint* press, oPoint* now, Sel* result) {
   if (TryChild(s, FirstSubObj(s), press, now, result)) return;
-  if (gStatementBodyServices.ClickTable && gStatementBodyServices.ClickTable(s, press, now, result)) {
+  if (ClickTable(s, press, now, result)) {
     gClickTaken = !result->object;
     return;
   }

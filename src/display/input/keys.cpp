@@ -17,7 +17,7 @@
 #include "display/commands/keystroke_defaults.h"
 #include "display/commands/self_test.h"
 #include "display/math/size_draw.h"
-#include "display/statement_body_services.h"
+#include "display/statements/table_view.h"
 #include "display/input/typing.h"
 #include "editor/editing/commands.h"
 #include "editor/editor_services.h"
@@ -104,8 +104,8 @@ void kProp(Sel* e) {
     return kUnk(&at);
   }
   // Typing on a selected comment replaces its text.
-  if (TypeOfObj(s) == 'Q' && FromKeyboard && gStatementBodyServices.SelectInComment) {
-    gStatementBodyServices.SelectInComment(s);
+  if (TypeOfObj(s) == 'Q' && FromKeyboard) {
+    SelectInComment(s);
     return KeyComment(code);
   }
   Select(s, e->position);
@@ -389,7 +389,7 @@ void kNum(Sel* e) {
     if ((code == '+' || code == '-') && start > 0 && static_cast<unsigned char>(text[start - 1]) == kExponentChar)
       return InsStr(e);
   }
-  if (IsTableValue(obj) && gStatementBodyServices.TableKeystroke) return gStatementBodyServices.TableKeystroke(e);
+  if (IsTableValue(obj)) return TableKeystroke(e);
   if (code == ' ') return ExitStr(e);
   DoSomethingElse(e);
 }

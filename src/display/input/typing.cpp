@@ -10,7 +10,8 @@
 #include "display/commands/commands.h"
 #include "display/statements/invalidation.h"
 #include "display/commands/names_palette.h"
-#include "display/statement_body_services.h"
+#include "display/statements/comment_view.h"
+#include "display/statements/table_view.h"
 #include "display/input/typing.h"
 #include "engine/commands/calculate.h"
 #include "engine/conclusions/conclusions.h"
@@ -454,8 +455,7 @@ void BSStr(Sel* entry) {
   if (start < 0 || end > length) return Select(obj, kSelWhole);
   if (start == 0 && end >= length) {
     Obj** parent = Parent(obj);
-    if (TypeOfObj(parent) == 'N' && IndexIn(obj) == 1 && gStatementBodyServices.TableBS)
-      return gStatementBodyServices.TableBS(parent, length);
+    if (TypeOfObj(parent) == 'N' && IndexIn(obj) == 1) return TableBS(parent, length);
     return ReplaceByUnk(obj);
   }
   ForeModify(obj);
@@ -541,7 +541,7 @@ void SelIn(Sel* entry, bool firstOnly) {
   Obj** obj = entry->object;
   const uint32_t pos = entry->position;
   if (ActiveNotebook && FromKeyboard) ExposeThis(obj);
-  if (TypeOfObj(obj) == 'Q' && gStatementBodyServices.SelectInComment) return gStatementBodyServices.SelectInComment(obj);
+  if (TypeOfObj(obj) == 'Q') return SelectInComment(obj);
   if (IsLeaf(obj) || (*obj)->count <= FirstSubObj(obj)) return Select(obj, pos);
   int from = FirstSubObj(obj), to = (*obj)->count;
   std::vector<int> cells;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "display/commands/commands.h"
-#include "display/display_host_services.h"
 #include "display/math/display_state.h"
 #include "display/statements/invalidation.h"
 #include "display/math/size_draw.h"

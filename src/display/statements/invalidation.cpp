@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/display_host_services.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
+#include "display/statements/comment_view.h"
+#include "display/window/notebook_view.h"
 #include "display/window/pixel_cache.h"
 #include "display/math/size_draw.h"
 #include "foundation/objects/active_notebook.h"
@@ -27,39 +28,21 @@ Notebook* OwnerOf(Obj** obj) {
   return nb ? nb : ActiveNotebook;
 }
 
-Obj** RootOf(Notebook* nb) {
-  if (!nb) return nullptr;
-  if (gDisplayHostServices.NotebookMainTheory) return gDisplayHostServices.NotebookMainTheory(nb);
-  return nb == ActiveNotebook ? MainTheory : nullptr;
-}
-
-int ViewCount(Notebook* nb) {
-  return nb && gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
-}
-
-oGraphPort* MainView(Notebook* nb) { return ViewCount(nb) > 0 ? gDisplayHostServices.View(nb, 0) : nullptr; }
-
-void Invalidate(oGraphPort* view, const oZone* zone) {
-  if (view && gDisplayHostServices.Invalidate) gDisplayHostServices.Invalidate(view, zone);
-}
+// The view that lays the notebook out.
+oGraphPort* MainView(Notebook* nb) { return ViewOf(nb, 0); }
 
 void InvalidateAll(Notebook* nb) {
-  for (int i = 0; i < ViewCount(nb); ++i) Invalidate(gDisplayHostServices.View(nb, i), nullptr);
+  for (int i = 0; i < ViewCountOf(nb); ++i) InvalidateView(ViewOf(nb, i), nullptr);
 }
 
 oZone ViewZone(oGraphPort* view) { return view->zone; }
-
-oDisplayPrefs* PrefsOf(Notebook* nb) {
-  oDisplayPrefs* p = gDisplayHostServices.NotebookPrefs ? gDisplayHostServices.NotebookPrefs(nb) : nullptr;
-  return p ? p : DefaultDisplayPrefs();
-}
 
 void ClearFlags(Obj** h, uint16_t bits) { (*h)->flags &= static_cast<uint16_t>(~bits); }
 
 void ForgetNames(Obj** h) {
   ClearFlags(h, kObjSizeValid | kObjDrawn);
   if ((*h)->type == 'V') VarFields(h).sizesValid = 0;
-  if ((*h)->type == 'Q' && gDisplayHostServices.DeSizeComment) gDisplayHostServices.DeSizeComment(h);
+  if ((*h)->type == 'Q') DeSizeCommentText(h);
 }
 
 void DePixStatements(Obj** container) {
@@ -91,13 +74,13 @@ void DisplayDeDrawObj(Obj** obj) {
   if (!obj) return;
   ClearFlags(obj, kObjDrawn);
   Notebook* nb = OwnerOf(obj);
-  const int views = ViewCount(nb);
+  const int views = ViewCountOf(nb);
   if (views > 0) {
-    const bool root = obj == RootOf(nb);
+    const bool root = obj == MainTheoryOf(nb);
     const oZone z = root ? oZone{} : AbsoluteZone(obj);
     for (int i = 0; i < views; ++i) {
-      if (root) Invalidate(gDisplayHostServices.View(nb, i), nullptr);
-      else if (!oZoneEmpty(z)) Invalidate(gDisplayHostServices.View(nb, i), &z);
+      if (root) InvalidateView(ViewOf(nb, i), nullptr);
+      else if (!oZoneEmpty(z)) InvalidateView(ViewOf(nb, i), &z);
     }
   }
   bool names = false;
@@ -125,7 +108,7 @@ void DisplayDeSizeObj(Obj** obj) {
   }
   Notebook* nb = OwnerOf(obj);
   oGraphPort* view = MainView(nb);
-  Obj** root = RootOf(nb);
+  Obj** root = MainTheoryOf(nb);
   if (!view || !root) return;
   if (deep || static_cast<int>(chain.size()) >= kMaxInvalChain) {
     DeSizeNotebook(nb);
@@ -134,7 +117,7 @@ void DisplayDeSizeObj(Obj** obj) {
   {
     oDisplayStateGuard guard;
     const int32_t left = (*root)->zone.left, top = (*root)->zone.top;
-    SetUpdatePrefs(PrefsOf(nb));
+    SetUpdatePrefs(NotebookDisplayPrefs(nb));
     SetSizePort(view);
     SizeTree(root, 0);
     OffsetObj(root, left - (*root)->zone.left, top - (*root)->zone.top);
@@ -155,7 +138,7 @@ void DisplayDeSizeObj(Obj** obj) {
         ClearFlags(P, kObjDrawn);
         oZone z = AbsoluteZone(P);
         z.left += now.left;
-        if (!oZoneEmpty(z)) Invalidate(view, &z);
+        if (!oZoneEmpty(z)) InvalidateView(view, &z);
         for (int i = (*e)->index; i < (*P)->count; ++i)
           if (Obj** c = SubObj(P, i)) ClearFlags(c, kObjDrawn);
       }
@@ -190,7 +173,7 @@ void DeDrawTheory(Obj** theory, int index, bool rowOnly) {
       z.top += (*s)->zone.top;
       z.bottom = std::max(v.bottom, z.top);
     }
-    Invalidate(view, &z);
+    InvalidateView(view, &z);
   }
   for (int i = index; i < (*theory)->count; ++i)
     if (Obj** c = SubObj(theory, i)) ClearFlags(c, kObjDrawn);
@@ -235,7 +218,7 @@ void LiteDeSize(Obj** obj) {
 void DeSizeNotebook(Notebook* nb) {
   if (!nb) return;
   DePixNotebook(nb);
-  if (Obj** root = RootOf(nb)) TravObj(root, ForgetNames, nullptr);
+  if (Obj** root = MainTheoryOf(nb)) TravObj(root, ForgetNames, nullptr);
 }
 
 void DeDrawNotebook(Notebook* nb) { InvalidateAll(nb); }
@@ -247,7 +230,7 @@ void DropCommentAndTableImages(Obj** container) {
   for (int i = FirstProp(container); i < (*container)->count; ++i) {
     Obj** s = SubObj(container, i);
     if (!s) continue;
-    if ((*s)->type == 'Q' && gDisplayHostServices.DeSizeComment) gDisplayHostServices.DeSizeComment(s);
+    if ((*s)->type == 'Q') DeSizeCommentText(s);
     else if ((*s)->type == 'N') DePxCache(s);
     if (IsTheory(s)) DropCommentAndTableImages(s);
   }
@@ -256,11 +239,11 @@ void DropCommentAndTableImages(Obj** container) {
 }  // namespace
 
 void DeDrawAllComments(Notebook* nb) {
-  if (Obj** root = RootOf(nb)) DropCommentAndTableImages(root);
+  if (Obj** root = MainTheoryOf(nb)) DropCommentAndTableImages(root);
   DeDrawNotebook(nb);
 }
 
 void DePixNotebook(Notebook* nb) {
   InvalidateAll(nb);
-  if (Obj** root = RootOf(nb)) DePixStatements(root);
+  if (Obj** root = MainTheoryOf(nb)) DePixStatements(root);
 }

@@ -15,7 +15,9 @@
 #include "display/statements/sentences.h"
 #include "display/math/size_draw.h"
 #include "display/statement_body_services.h"
+#include "display/statements/comment_view.h"
 #include "display/statements/statement_icons.h"
+#include "display/statements/table_view.h"
 #include "engine/conclusions/steps.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
@@ -246,15 +248,11 @@ void dNoBody(Obj** s) {
 }
 
 void sTable(Obj** s) {
-  if (!gStatementBodyServices.SizeTable) return sNoBody(s);
-  gStatementBodyServices.SizeTable(s);
+  SizeTable(s);
   tWidth = RoundedBlockWidth(tWidth);
 }
 
-void dTable(Obj** s) {
-  if (!gStatementBodyServices.DrawTable) return dNoBody(s);
-  gStatementBodyServices.DrawTable(s);
-}
+void dTable(Obj** s) { DrawTable(s); }
 
 void sGraph(Obj** s) {
   if (!gStatementBodyServices.SizeGraph) return sNoBody(s);
@@ -268,20 +266,16 @@ void dGraph(Obj** s) {
   dPropDots(s, 0);
 }
 
-void sComm(Obj** s) {
-  if (!gStatementBodyServices.SizeComment) return sNoBody(s);
-  gStatementBodyServices.SizeComment(s);
-}
+void sComm(Obj** s) { SizeComment(s); }
 
 void dComm(Obj** s) {
-  if (!gStatementBodyServices.DrawComment) return dNoBody(s);
   const oZone where = tWhere;
-  gStatementBodyServices.DrawComment(s);
+  DrawComment(s);
   tWhere = where;
   oZone column = tWhere;
   column.right = column.left + dIconSize + dIconHalf;
   DrawPort->eraseZone(&column);
-  const char style = gStatementBodyServices.CommentStyle ? gStatementBodyServices.CommentStyle(s) : 'c';
+  const char style = CommentStyle(s);
   DrawPort->setColors(&oBlack, &oWhite);
   if (style == 'c') DrawStatementIcon(s, tWhere.left + dOne, tWhere.top + dOne);
 }

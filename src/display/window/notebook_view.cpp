@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "display/statements/comment_view.h"
-#include "display/display_host_services.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/input/highlight_zones.h"

@@ -34,7 +34,9 @@ bool SelectionHilited();
 void BlinkCarets();
 // The caret shows again from the start of its period.
 void ResetBlink();
-// A notebook's views, its main theory, and a zone of a view invalidated.
+// A notebook's views (at most four; view 0 is the one that lays the notebook out; null past the
+// last), its main theory, and a zone of a view (its own coordinates; null: the whole view) marked
+// for repainting.
 int ViewCountOf(Notebook* nb);
 oGraphPort* ViewOf(Notebook* nb, int i);
 Obj** MainTheoryOf(Notebook* nb);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "display/commands/commands.h"
-#include "display/display_host_services.h"
+#include "display/statements/comment_view.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/statements/invalidation.h"
@@ -110,7 +110,7 @@ void IncludeCommentFonts(Obj** theory) {
   for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
     Obj** s = SubObj(theory, i);
     const unsigned char type = (*s)->type;
-    if (type == 'Q' && gDisplayHostServices.CommentText) CollectDocFonts(gDisplayHostServices.CommentText(s));
+    if (type == 'Q') CollectDocFonts(CommentTextOf(s));
     else if (type == 'T' || type == 'G' || type == 'Z') IncludeCommentFonts(s);
   }
 }

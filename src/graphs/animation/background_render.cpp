@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "display/display_host_services.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/window/notebook_view.h"
@@ -31,13 +30,6 @@
 namespace {
 
 bool IsContainerType(unsigned char t) { return t == 'M' || t == 'T' || t == 'G' || t == 'Z'; }
-
-int Views(Notebook* nb) { return NotebookViewCount(nb); }
-oGraphPort* View(Notebook* nb, int i) { return NotebookView(nb, i); }
-
-void InvalidateView(oGraphPort* view, const oZone& z) {
-  if (gDisplayHostServices.Invalidate) gDisplayHostServices.Invalidate(view, &z);
-}
 
 // Renders the graph into a new map over vbounds; null when no map could be had.
 oPixMap* RenderOffScreen(Obj** graph, const oZone& where) {
@@ -73,12 +65,6 @@ bool StillInTree(Obj** root, Obj** h) {
   return false;
 }
 
-int NotebookViewCount(Notebook* nb) {
-  return nb && gDisplayHostServices.ViewCount && gDisplayHostServices.View ? gDisplayHostServices.ViewCount(nb) : 0;
-}
-
-oGraphPort* NotebookView(Notebook* nb, int i) { return gDisplayHostServices.View(nb, i); }
-
 GraphPrefsScope::GraphPrefsScope(Notebook* nb) : saved_(UpdatePrefs) { SetUpdatePrefs(NotebookDisplayPrefs(nb)); }
 GraphPrefsScope::~GraphPrefsScope() { SetUpdatePrefs(saved_); }
 
@@ -92,29 +78,29 @@ void QueueGraph(Obj** graph) {
 void ImageOneGraph(Obj** graph) {
   Notebook* nb = GetObjNotebook(graph);
   if (!nb) oAssertionFailure("ImageOneGraph");
-  const int views = Views(nb);
+  const int views = ViewCountOf(nb);
   if (views == 0) return;
   const oDisplayStateGuard keep;
   const GraphPrefsScope prefs(nb);
-  SetSizePort(View(nb, 0));
-  SetDrawPort(View(nb, 0));
+  SetSizePort(ViewOf(nb, 0));
+  SetDrawPort(ViewOf(nb, 0));
   SettWhere(graph);
   const oZone where = tWhere;
   SetBounds(graph);
   const oZone frame = gLimits.vbounds;
   for (int i = 0; i < views; ++i) {
-    oGraphPort* view = View(nb, i);
+    oGraphPort* view = ViewOf(nb, i);
     SetDrawPort(view);
     VisDrawArea = frame;
     oPixMap* map = RenderOffScreen(graph, where);
     if (!map) {
       // No memory for the image: the next paint queues the graph again.
-      InvalidateView(view, frame);
+      InvalidateView(view, &frame);
       continue;
     }
     map->setOrigin(frame.left - where.left, frame.top - where.top);
     InsertPxMap(graph, map);
-    InvalidateView(view, frame);
+    InvalidateView(view, &frame);
   }
 }
 
@@ -135,13 +121,13 @@ bool BackgroundGraphs(Notebook* nb) {
 void DeDrawGraph(Obj** graph, bool once) {
   Notebook* nb = GetObjNotebook(graph);
   if (!nb) oAssertionFailure("DeDrawGraph");
-  if (Views(nb) > 0 && (*graph)->zone.right > (*graph)->zone.left) {
+  if (ViewCountOf(nb) > 0 && (*graph)->zone.right > (*graph)->zone.left) {
     const oDisplayStateGuard keep;
-    SetSizePort(View(nb, 0));
+    SetSizePort(ViewOf(nb, 0));
     SettWhere(graph);
     SetBounds(graph);
     const oZone frame = gLimits.vbounds;
-    for (int i = 0; i < Views(nb); ++i) InvalidateView(View(nb, i), frame);
+    for (int i = 0; i < ViewCountOf(nb); ++i) InvalidateView(ViewOf(nb, i), &frame);
   }
   DePxCache(graph);
   SetGraphFlag(graph, kGraphComputeOnce, once);
@@ -190,7 +176,7 @@ void DeDrawAllGraphs(Notebook* nb) {
     DePxCache(g);
     if (gGraphServices.InvalidateAnimatedGraph) gGraphServices.InvalidateAnimatedGraph(g);
   });
-  for (int i = 0; i < Views(nb); ++i) gDisplayHostServices.Invalidate(View(nb, i), nullptr);
+  for (int i = 0; i < ViewCountOf(nb); ++i) InvalidateView(ViewOf(nb, i), nullptr);
 }
 
 void DoReDrawAll() {

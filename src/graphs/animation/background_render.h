@@ -5,12 +5,8 @@
 #include "foundation/objects/obj.h"
 
 class Notebook;
-class oGraphPort;
 struct oDisplayPrefs;
 
-// The views of a notebook (0 when the display is not installed), and view i.
-int NotebookViewCount(Notebook* nb);
-oGraphPort* NotebookView(Notebook* nb, int i);
 // Makes a notebook's display preferences current and puts the previous ones back at its end.
 class GraphPrefsScope {
  public:

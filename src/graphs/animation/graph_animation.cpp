@@ -11,6 +11,7 @@
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/statements/invalidation.h"
+#include "display/window/notebook_view.h"
 #include "display/window/pixel_cache.h"
 #include "display/math/size_draw.h"
 #include "engine/rules/algebraic_class.h"
@@ -124,8 +125,8 @@ void ForEachView(Obj** graph, F&& f) {
   if (!nb) return;
   const oDisplayStateGuard keep;
   const GraphPrefsScope prefs(nb);
-  for (int i = 0; i < NotebookViewCount(nb); ++i) {
-    oGraphPort* view = NotebookView(nb, i);
+  for (int i = 0; i < ViewCountOf(nb); ++i) {
+    oGraphPort* view = ViewOf(nb, i);
     SetSizePort(view);
     SetDrawPort(view);
     VisDrawArea = view->zone;
@@ -495,7 +496,7 @@ void FinishAnimating() {
   gAnimatingGraph = nullptr;
   A.hasParameter = false;
   // A graph being disposed of, or in a notebook without views, is left as it is.
-  if (NotebookViewCount(GetObjNotebook(graph)) == 0) return;
+  if (ViewCountOf(GetObjNotebook(graph)) == 0) return;
   if (Obj** def = FindParameterDefinition(graph))
     if (!((*(*def)->parent)->flags & kObjHidden)) DisplayDeSizeObj((*def)->parent);
   ForEachView(graph, [graph] {
@@ -551,7 +552,7 @@ bool ClickStopMovingGraphs(oPoint* p) {
   }
   bool inside = false;
   ForEachView(graph, [&] {
-    if (DrawPort != ActiveView && NotebookViewCount(GetObjNotebook(graph)) > 1) return;
+    if (DrawPort != ActiveView && ViewCountOf(GetObjNotebook(graph)) > 1) return;
     SetBounds(graph);
     inside = inside || oPtInZone(&gLimits.vbounds, p);
   });

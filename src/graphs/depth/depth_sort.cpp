@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "display/display_host_services.h"
+#include "display/window/notebook_view.h"
 #include "display/math/display_state.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
@@ -101,10 +101,9 @@ void DrawEitherBargraph(int part, int64_t done, int64_t total) {
   const int64_t x = std::min<int64_t>(x0 + int64_t{x1 - x0} * done / std::max<int64_t>(total, 1), x1);
   const oZone dark{x0, b.whole.top, static_cast<int32_t>(x), b.whole.bottom, 0, 0};
   const oZone light{static_cast<int32_t>(x), b.whole.top, x1, b.whole.bottom, 0, 0};
-  const oDisplayHostServices& host = gDisplayHostServices;
-  const int views = host.ViewCount && host.View ? host.ViewCount(b.notebook) : 0;
+  const int views = ViewCountOf(b.notebook);
   for (int i = 0; i < views; ++i) {
-    oGraphPort* view = host.View(b.notebook, i);
+    oGraphPort* view = ViewOf(b.notebook, i);
     if (!view) continue;
     view->paintZone(&dark, &oDkGray);
     view->paintZone(&light, &kBarLightBlue);

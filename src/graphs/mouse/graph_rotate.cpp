@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "display/display_host_services.h"
+#include "display/window/notebook_view.h"
 #include "display/math/display_state.h"
 #include "display/math/size_draw.h"
 #include "foundation/objects/errors.h"
@@ -279,8 +279,7 @@ void RotateAgain(Obj** graph) {
   Notebook* nb = GetObjNotebook(graph);
   const short error = oCatchError([&] {
     const oDisplayStateGuard keep;
-    const oDisplayHostServices& host = gDisplayHostServices;
-    if (nb && host.ViewCount && host.View && host.ViewCount(nb) > 0) SetSizePort(host.View(nb, 0));
+    if (ViewCountOf(nb) > 0) SetSizePort(ViewOf(nb, 0));
     SettWhere(graph);
     SetLimits(graph);
     gRot.graph = graph;
