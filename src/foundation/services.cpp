@@ -5,13 +5,11 @@
 #include "foundation/engine_services.h"
 #include "foundation/evaluator_services.h"
 #include "foundation/graph_services.h"
-#include "foundation/knowledge_services.h"
 #include "foundation/notebook_services.h"
 #include "foundation/simplifier_services.h"
 #include "foundation/ufo_services.h"
 #include "foundation/undo_services.h"
 
-oKnowledgeServices gKnowledgeServices;
 oEngineServices gEngineServices;
 oEvaluatorServices gEvaluatorServices;
 oUndoServices gUndoServices;

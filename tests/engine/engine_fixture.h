@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "engine/commands/apply_mode.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/manip_host_services.h"
@@ -12,7 +15,8 @@
 #include "engine/conclusions/replay_queue.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/interaction/selection.h"
@@ -23,12 +27,13 @@ namespace enginetest {
 
 class EngineTest : public ::testing::Test {
  protected:
+  std::optional<AskNamesOnlyIn> noQuestions_;
+
   void SetUp() override {
     gManipHostServices = {};
-    gKnowledgeServices = {};
-    // The names these tests use are never declared: compiling would ask about each.
-    gKnowledgeServices.CheckReCompile = [] {};
-    gKnowledgeServices.Compile = [](Obj**) {};
+    // The names these tests use are never declared: their commands' compiles ask about none.
+    ReCompile = ReMiniCompile = false;
+    noQuestions_.emplace(std::vector<Obj**>{});
     InitManips();
     ActiveNotebook = reinterpret_cast<Notebook*>(&notebookToken);
     MainTheory = NewMainTheory(ActiveNotebook);
@@ -48,7 +53,8 @@ class EngineTest : public ::testing::Test {
     ExitManips();
     // Later tests of other fixtures see no host stand-in of this one.
     gManipHostServices = {};
-    gKnowledgeServices = {};
+    noQuestions_.reset();
+    ReCompile = ReMiniCompile = false;
   }
 
   // An assumption holding expr appended to container at level.

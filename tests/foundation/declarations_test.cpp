@@ -5,7 +5,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/interaction/declare_dialogs.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/shell_services.h"
@@ -107,13 +107,13 @@ TEST_F(Declarations, NoQuestionsWhileQueryForNewNamesIsClear) {
 }
 
 TEST_F(Declarations, WithoutAskingAFullRecompileIsRequested) {
-  static int requests = 0;
-  requests = 0;
-  gKnowledgeServices.RequestReCompile = [] { ++requests; };
+  ReCompile = ReMiniCompile = false;
   Obj** a = Assume(MainTheory, NewSym("y"));
   EXPECT_EQ(EEncodeVar(SubObj(a, 0), false, true), '\'');
-  EXPECT_EQ(requests, 1);
+  EXPECT_TRUE(ReCompile);
+  EXPECT_TRUE(ReMiniCompile);
   EXPECT_TRUE(host.shown.empty());
+  ReCompile = ReMiniCompile = false;
 }
 
 // The question is put once per name: after Cancel the name stays plain without asking again,
@@ -283,20 +283,11 @@ TEST_F(Declarations, IndependenceTable) {
   Obj** w = DeclareIn(MainTheory, "w");
   Obj** pi = GeneratePreDef(MainTheory, kPredefPi);
   Obj** d = GeneratePreDef(MainTheory, kPredefD);
-  static Obj** eachOther = nullptr;
-  static Obj** everything = nullptr;
-  eachOther = NewIndep(nullptr, 1);
-  everything = NewIndep(nullptr, 2);
-  static Obj** xDecl = x;
-  static Obj** yDecl = y;
-  static Obj** wDecl = w;
-  xDecl = x, yDecl = y, wDecl = w;
   // x and y are named in one 'I' at item 1; w in one at item 2; z in none.
-  gKnowledgeServices.IndependenceOf = [](Obj** v) -> Obj** {
-    Obj** decl = GetVarDef(v);
-    if (decl == xDecl || decl == yDecl) return eachOther;
-    return decl == wDecl ? everything : nullptr;
-  };
+  InsertObj(MainTheory, (*MainTheory)->count, NewIndep(nList(NewSym("x"), NewSym("y")), 1));
+  InsertObj(MainTheory, (*MainTheory)->count, NewIndep(NewSym("w"), 2));
+  Compile(MainTheory);
+  SetTheory(MainTheory);
   struct Case { Obj** a; Obj** b; bool independent; };
   const Case cases[] = {
       {x, x, false}, {x, pi, true}, {pi, x, true}, {x, d, false}, {w, d, false},
@@ -309,8 +300,6 @@ TEST_F(Declarations, IndependenceTable) {
     DisposeObj(a);
     DisposeObj(b);
   }
-  DisposeObj(eachOther);
-  DisposeObj(everything);
 }
 
 TEST_F(Declarations, GetAVariableSkipsExcludedAndPredefined) {

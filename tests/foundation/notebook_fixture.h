@@ -11,7 +11,6 @@
 #include "foundation/engine_services.h"
 #include "foundation/evaluator_services.h"
 #include "foundation/knowledge/knowledge.h"
-#include "foundation/knowledge_services.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
@@ -28,7 +27,6 @@ class NotebookTest : public ::testing::Test {
     InitPredefTable();
     MainTheory = NewMainTheory(nullptr);
     QueryForNewNames = true;
-    gKnowledgeServices = {};
     gEngineServices = {};
     gEvaluatorServices = {};
     gUndoServices = {};

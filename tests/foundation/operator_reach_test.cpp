@@ -5,7 +5,8 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/engine_services.h"
 #include "foundation/objects/errors.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/operator_reach.h"
 #include "foundation/interaction/selection.h"
 #include "notebook_fixture.h"
@@ -23,18 +24,11 @@ class OperatorReach : public NotebookTest {
     f = DeclareIn(MainTheory, "f");
     d = GeneratePreDef(MainTheory, kPredefD);
     // y is independent of x; nothing else is.
-    xDecl = x, yDecl = y;
-    indep = NewIndep(nullptr, 1);
-    gKnowledgeServices.IndependenceOf = [](Obj** v) -> Obj** {
-      Obj** decl = GetVarDef(v);
-      return decl == xDecl || decl == yDecl ? indep : nullptr;
-    };
+    InsertObj(MainTheory, (*MainTheory)->count, NewIndep(nList(NewSym("x"), NewSym("y")), 1));
+    Compile(MainTheory);
+    SetTheory(MainTheory);
     // The engine's class of a derivative node is the operator class.
     gEngineServices.GetClass = [](Obj** h) { return (*h)->type == 'p' ? 4 : AlgebraicClassOfRef(h); };
-  }
-  void TearDown() override {
-    DisposeObj(indep);
-    NotebookTest::TearDown();
   }
   static int AlgebraicClassOfRef(Obj** h) { return (*h)->type == 'v' ? DeclKind(GetVarDef(h)) : kKindVariable; }
 
@@ -56,9 +50,6 @@ class OperatorReach : public NotebookTest {
   Obj** y = nullptr;
   Obj** f = nullptr;
   Obj** d = nullptr;
-  static inline Obj** xDecl = nullptr;
-  static inline Obj** yDecl = nullptr;
-  static inline Obj** indep = nullptr;
 };
 
 TEST_F(OperatorReach, ADifferentialStaysWithItsVariable) {

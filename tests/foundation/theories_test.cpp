@@ -3,7 +3,7 @@
 
 #include "foundation/display_services.h"
 #include "foundation/engine_services.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/theories.h"
 #include "notebook_fixture.h"
 
@@ -11,15 +11,11 @@ namespace {
 
 using namespace notebooktest;
 
-// The statements here hold undeclared names: New Case is looked at without its compile, which
-// would offer to declare them (the compile itself is tested with the knowledge).
+// The statements here hold undeclared names: New Case is looked at with a compile that asks about
+// none of them (declaring on first use is tested with the declarations).
 class Theories : public NotebookTest {
  protected:
-  void SetUp() override {
-    NotebookTest::SetUp();
-    gKnowledgeServices.Compile = nullptr;
-    gKnowledgeServices.CheckReCompile = nullptr;
-  }
+  const AskNamesOnlyIn noQuestions{{}};
 };
 
 TEST_F(Theories, FirstStatementSlotsAndCommonContainer) {

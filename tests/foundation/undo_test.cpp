@@ -4,7 +4,6 @@
 
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
-#include "foundation/knowledge_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/knowledge/theories.h"
@@ -16,7 +15,6 @@ namespace {
 class UndoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gKnowledgeServices.Compile = [](Obj**) {};
     ActiveNotebook = reinterpret_cast<Notebook*>(&token);
     MainTheory = NewMainTheory(ActiveNotebook);
     for (int k = 0; k < 3; ++k) Append(NewInt(k));
@@ -28,7 +26,6 @@ class UndoTest : public ::testing::Test {
     DisposeObj(MainTheory);
     MainTheory = nullptr;
     ActiveNotebook = nullptr;
-    gKnowledgeServices = {};
   }
   static Obj** Append(Obj** value) {
     Obj** s = NewObj('B', kObjSlotSize);

@@ -17,7 +17,7 @@
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"
 
@@ -327,7 +327,7 @@ Obj** coEvalAt(Obj** e) {
   Obj** to = (*e)->count > 2 ? SubObj(e, 2) : nullptr;
   if (!at || Type(at) != '=' || (to && Type(to) != '=')) ErrorNObj(kErrEvalAtLimits, e);
   Obj** body = SubObj(e, 0);
-  const bool knowable = gKnowledgeServices.IsKnowable && gKnowledgeServices.IsKnowable(SubObj(at, 0));
+  const bool knowable = IsKnowable(SubObj(at, 0));
   if (!knowable || (to && !Equivalent(SubObj(to, 0), SubObj(at, 0))) || Type(body) != 'j' || (*body)->count != 1) return e;
   OwnedObj owned{e};
   Obj** integral = TakeObj(e, 0);

@@ -13,7 +13,6 @@
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
-#include "foundation/knowledge_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/predefined_math.h"
@@ -461,7 +460,7 @@ void PutSituation(FrontierEntry& f, int caseIndex, int count, bool reversal) {
 }
 
 void CompileAndEnter(Obj** theory) {
-  if (gKnowledgeServices.Compile) gKnowledgeServices.Compile(theory);
+  Compile(theory);
   ReCompile = true;
   ReMiniCompile = true;
   if (KnowledgeOf(theory)) SetTheory(theory);

@@ -19,7 +19,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
@@ -187,7 +187,7 @@ void StartIntegralCommand(Sel* saved) {
   inplace = gManipHostServices.CommandAndOption && gManipHostServices.CommandAndOption();
   StopApplying();
   HiliteSel(false);
-  if (gKnowledgeServices.CheckReCompile) gKnowledgeServices.CheckReCompile();
+  CheckReCompile();
   SaveSel(saved);
 }
 

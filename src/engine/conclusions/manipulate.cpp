@@ -19,7 +19,7 @@
 #include "foundation/interaction/declare_dialogs.h"
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/knowledge/knowledge.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
@@ -217,7 +217,7 @@ void SingleManipulate(ManipWorker worker, int32_t id) {
   if (n == 0) oError(kErrEmptySelection);
   if (n == 1 && IsUnk(TheSelection[0].object)) oError(kErrOnlyEmptyBox);
   HiliteSel(false);
-  if (gKnowledgeServices.CheckReCompile) gKnowledgeServices.CheckReCompile();
+  CheckReCompile();
   Sel copy[kSelArraySize];
   SaveSel(copy);
   const short made = oCatchError([&] { MakeConclusions(copy, nullptr, 0, false); });

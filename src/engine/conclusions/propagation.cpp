@@ -16,7 +16,7 @@
 #include "engine/conclusions/steps.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/knowledge/declarations.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
@@ -27,7 +27,7 @@ namespace {
 constexpr intptr_t kGraphAnimated = intptr_t{1} << 27;
 
 void RequestRecompileAndChange() {
-  if (gKnowledgeServices.RequestReCompile) gKnowledgeServices.RequestReCompile();
+  RequestReCompile();
   if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
 }
 

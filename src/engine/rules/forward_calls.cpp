@@ -3,7 +3,7 @@
 
 #include "engine/rules/algebraic_class.h"
 #include "engine/forward_services.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/tree.h"
 #include "numeric/commands/integrate.h"
@@ -26,8 +26,7 @@ bool IsDerivative(Obj** h) { return h && ((*h)->type == 'p' || PredefID(h) == kP
 bool IsDifferential(Obj** h) {
   if (!h || (*h)->type != '*' || (*h)->count != 2) return false;
   Obj** x = SubObj(h, 1);
-  return PredefID(SubObj(h, 0)) == kPredefD && x && !PredefID(x) && gKnowledgeServices.IsKnowable &&
-         gKnowledgeServices.IsKnowable(x) && GetClass(x) < kKindFunction;
+  return PredefID(SubObj(h, 0)) == kPredefD && x && !PredefID(x) && IsKnowable(x) && GetClass(x) < kKindFunction;
 }
 
 Obj** GetIntegralVar(Obj** h) { return FindIntegralVar(h); }

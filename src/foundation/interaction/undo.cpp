@@ -7,7 +7,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
 #include "foundation/graph_services.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/tree.h"
 #include "foundation/undo_journal_services.h"
@@ -233,7 +233,7 @@ void DoUndoOrRedo(bool redo) {
   } else {
     for (int k = 0; k < nmods; ++k) UndoEntry(k);
   }
-  if (MainTheory && gKnowledgeServices.Compile) gKnowledgeServices.Compile(MainTheory);
+  if (MainTheory) Compile(MainTheory);
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
   undoundo = static_cast<uint8_t>(1 - undoundo);
 }

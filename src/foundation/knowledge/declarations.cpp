@@ -16,7 +16,8 @@
 #include "foundation/display_services.h"
 #include "foundation/engine_services.h"
 #include "foundation/objects/errors.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
@@ -56,10 +57,6 @@ Obj** MainTheoryOf(Obj** h) {
   Obj** root = h;
   while (root && (*root)->parent) root = (*root)->parent;
   return root && (*root)->type == 'M' ? root : MainTheory;
-}
-
-void AskForReCompile() {
-  if (gKnowledgeServices.RequestReCompile) gKnowledgeServices.RequestReCompile();
 }
 
 // The kind to propose for a new name: function for f(x) typed as a product, matrix for A = [..].
@@ -288,7 +285,7 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   const char r = EncodeVar(h);
   if (r == 'v' || !QueryForNewNames) return r;
   if (!ask) {
-    AskForReCompile();
+    RequestReCompile();
     return r;
   }
   if (!IsSymbol(h)) oAssertionFailure("QueryDecl");
@@ -319,7 +316,7 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   if (visible && resize && gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(decl);
   if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(decl);
   if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
-  AskForReCompile();
+  RequestReCompile();
   return EncodeVar(h);
 }
 
@@ -408,15 +405,6 @@ bool SameThing(Obj** a, Obj** b) {
   return a && b && (*a)->type == 'v' && (*b)->type == 'v' && ObjDecl(a) == ObjDecl(b);
 }
 
-bool Knowable(Obj** h) {
-  if (gKnowledgeServices.IsKnowable) return gKnowledgeServices.IsKnowable(h);
-  return h && (*h)->type == 'v';
-}
-
-Obj** IndependenceOf(Obj** h) {
-  return gKnowledgeServices.IndependenceOf ? gKnowledgeServices.IndependenceOf(h) : nullptr;
-}
-
 }  // namespace
 
 int AlgebraicClass(Obj** h) {
@@ -435,15 +423,15 @@ bool IsIndependent(Obj** a, Obj** b) {
   // The differential d depends on everything, whatever the independence declarations say.
   if (IsD(a) || IsD(b)) return false;
   if (PredefID(a) || PredefID(b)) return true;
-  Obj** ia = IndependenceOf(a);
-  Obj** ib = IndependenceOf(b);
+  Obj** ia = GetVarIndependence(a);
+  Obj** ib = GetVarIndependence(b);
   if (ia && ia == ib) return true;
   return IndependentOfEverything(ia) || IndependentOfEverything(ib);
 }
 
 Obj** GetAVariable(Obj** h, Obj** not1, Obj** not2, int cls, bool allowPredef) {
   if (!h) return nullptr;
-  if (Knowable(h)) {
+  if (IsKnowable(h)) {
     if ((not1 && SameThing(h, not1)) || (not2 && SameThing(h, not2))) return nullptr;
     if (PredefID(h) && !allowPredef) return nullptr;
     const int c = AlgebraicClass(h);

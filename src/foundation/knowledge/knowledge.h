@@ -110,6 +110,9 @@ bool IsKnowable(Obj** h);
 // The element of a variable expression in the current theory (made current from h when none is).
 // 13179 not knowable, 13180 not compiled yet, 13181 not in this theory's table.
 knowledge* GetVarKnowledge(Obj** h);
+// The independence declaration 'I' that the knowledge of a variable records, or null. Raises
+// the errors of GetVarKnowledge.
+Obj** GetVarIndependence(Obj** variable);
 // The definition's right side (not a copy), the table itself, or null; and the temporary value.
 // 13212 when the definition is not an equation; a failed conclusion raises its error number.
 void GetVarValue(Obj** var, Obj*** expr, char* kind, cx* complexValue, double* realValue, int32_t* intValue,

@@ -5,16 +5,12 @@
 
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/predefined.h"
 
 namespace {
 
 constexpr int kClassOperator = 4;
-
-bool Knowable(Obj** h) {
-  return gKnowledgeServices.IsKnowable ? gKnowledgeServices.IsKnowable(h) : (*h)->type == 'v';
-}
 
 bool IsUnknownLeaf(unsigned char type) { return type == '\'' || type == '?' || type == '`'; }
 
@@ -24,7 +20,7 @@ bool IsNumberLeaf(unsigned char type) { return type == 'i' || type == 'n' || typ
 
 bool isindofv(Obj** v, Obj** x) {
   if (IsD(x)) return true;
-  if (Knowable(x)) return IsIndependent(v, x);
+  if (IsKnowable(x)) return IsIndependent(v, x);
   const unsigned char type = (*x)->type;
   if (IsUnknownLeaf(type)) return false;
   if (IsNumberLeaf(type) || type == 'p' || type == 's') return true;
@@ -34,7 +30,7 @@ bool isindofv(Obj** v, Obj** x) {
 }
 
 bool isindofd(Obj** f, Obj** x) {
-  if (Knowable(f)) return isindofv(f, x);
+  if (IsKnowable(f)) return isindofv(f, x);
   const unsigned char type = (*f)->type;
   if (IsUnknownLeaf(type)) return false;
   if (IsNumberLeaf(type)) return true;
@@ -42,7 +38,7 @@ bool isindofd(Obj** f, Obj** x) {
     return (*f)->count > 0 && isindofd(SubObj(f, (*f)->count - 1), x);
   if (type == 'p' || type == 's') {
     Obj** first = (*f)->count > FirstSubObj(f) ? SubObj(f, FirstSubObj(f)) : nullptr;
-    return first && Knowable(first) && isindofv(first, x);
+    return first && IsKnowable(first) && isindofv(first, x);
   }
   if ((*f)->count <= FirstSubObj(f)) return false;
   for (int i = FirstSubObj(f); i < (*f)->count; ++i) {

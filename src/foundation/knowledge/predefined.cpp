@@ -12,7 +12,7 @@
 #include "foundation/display_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/predefined_quiet.h"
 #include "foundation/knowledge/theories.h"
 
@@ -28,7 +28,7 @@ int gQuietPredefs = 0;
 std::string gProposedName;
 
 void CompileTheory(Obj** theory) {
-  if (gKnowledgeServices.Compile && theory) gKnowledgeServices.Compile(theory);
+  if (theory) Compile(theory);
 }
 
 bool IsNameChar(unsigned char c) {

@@ -8,7 +8,7 @@
 #include "foundation/display_services.h"
 #include "foundation/engine_services.h"
 #include "foundation/objects/errors.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/memory.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
@@ -266,7 +266,7 @@ bool WouldEncloseItself(Obj** s, Obj** inner) {
 void FinishNewCase(Obj** t, Obj** compileTarget) {
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
   if (gDisplayServices.SizeObj) gDisplayServices.SizeObj(t);
-  if (gKnowledgeServices.Compile) gKnowledgeServices.Compile(compileTarget);
+  Compile(compileTarget);
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
 }
 
@@ -279,7 +279,7 @@ void StartNewCase() {
 
 void DoNewCase() {
   if (!MainTheory) return;
-  if (gKnowledgeServices.CheckReCompile) gKnowledgeServices.CheckReCompile();
+  CheckReCompile();
   const std::vector<Obj**> statements = SelectedStatements();
 
   if (statements.empty()) {

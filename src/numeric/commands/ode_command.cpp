@@ -11,7 +11,7 @@
 #include "foundation/display_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/selection.h"
@@ -133,7 +133,7 @@ void ShowSolutions(const std::vector<Obj**>& statements, const std::vector<OdeEq
 void DoODE() {
   const int n = SelCount(TheSelection);
   if (n == 0) return;
-  gKnowledgeServices.CheckReCompile();
+  CheckReCompile();
   std::vector<Obj**> statements, expressions;
   for (int i = 0; i < n; ++i) {
     Obj** s = GetSelProp(&TheSelection[i]);
