@@ -167,6 +167,8 @@ void ProgramEvent() {
     // Cleared first, so that a failing quit is not started again at every pass.
     mInitiateQuit = 0;
     oDoQuit(0);
+    // Quitting done: no wait for further events.
+    if (!KeepRunning) return;
   }
   if (mNextActiveWindow && mWeAreInFront) {
     if (mSplashShown) mWaitAndEndSplash();
