@@ -89,12 +89,9 @@ wait_for 20 "the Graph Variables dialog to close" gone "Graph Variables"
 
 # An alert: Help > Orvanta Help with no help folder and no host says where help comes from.
 xdotool key --delay 150 F10 Left Return
-alert_shown() { alert=$(xdotool search --onlyvisible --name '' 2>/dev/null | while read -r w; do
-  case "$(xdotool getwindowname "$w" 2>/dev/null)" in Untitled | "Palette "* | "") ;; *) echo "$w" ;; esac
-done | head -n 1); [ -n "$alert" ]; }
-wait_for 20 "the alert of Help" alert_shown
+wait_for 20 "the alert of Help" visible Error
 sleep 0.5
-in_front "$alert" "$(xdotool getwindowname "$alert")"
+in_front "$(window_named Error)" Error
 import -window root "$out/window_stacking_alert.png"
 xdotool key Return
 stop

@@ -38,7 +38,7 @@ void DrawIcon(const int32_t ids[3], const oZone* zone) {
   if (!DrawPort) return;
   // On a screen of two device pixels per point the next larger icon fills the same zone, drawn
   // at the screen's resolution instead of enlarged.
-  const auto* widget = dynamic_cast<const oWidget*>(DrawPort);
+  const auto* widget = dynamic_cast<const oWidget*>(DrawPort.get());
   const oPlatformWindow* window = widget ? widget->hostWindow() : nullptr;
   const double ratio = window ? window->pixelRatio() : 1.0;
   const int32_t larger = ratio >= 3.0 ? 2 : ratio >= 1.5 ? 1 : 0;
