@@ -8,11 +8,6 @@
 app=$1
 out=$2
 export QT_QPA_PLATFORM=xcb
-# A home of its own: no preferences or recovered notebooks of another run.
-home="$out/graph_reopen_home"
-rm -rf "$home"
-mkdir -p "$home"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
 notebook="$out/graph_reopen.vdr"
 rm -f "$notebook"
 pid=""
@@ -21,7 +16,7 @@ trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
 log="$out/graph_reopen.log"
 shot=graph_reopen_full.png
 . "$(dirname "$0")/session_helpers.sh"
-active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
+own_home graph_reopen_home
 
 # The document window's inside into a file; `changed` and `settled` compare two in a row.
 capture() { import -window "$win" "$1" 2>/dev/null; }
@@ -37,18 +32,6 @@ plots() {
     convert "$1" -crop 190x190+30+250 +repage "$2_surface.png"
 }
 
-# start TITLE ARGS...: the program with the window TITLE active and at rest.
-start() {
-  title=$1
-  shift
-  "$app" "$@" > "$log" 2>&1 &
-  pid=$!
-  wait_for 30 "the window \"$title\"" visible "$title"
-  win=$(window_named "$title")
-  wait_for 20 "the end of the splash" gone Orvanta
-  xdotool windowactivate --sync "$win" 2>/dev/null
-  wait_for 20 "\"$title\" to be the active window" active_is "$title"
-}
 # graph EXTRA: Graph > New 2-D Graph (EXTRA "Up") or New 3-D Graph (EXTRA "") > first item.
 graph() {
   # shellcheck disable=SC2086
@@ -60,7 +43,7 @@ rest_at() {
   wait_for 30 "the notebook at rest" settled "$1"
 }
 
-start Untitled
+start_program Untitled "$app"
 wait_for 20 "the notebook at rest" settled "$out/graph_reopen_start.png"
 xdotool type --delay 60 'y = x^2'
 xdotool key --delay 100 Escape Escape
@@ -86,11 +69,9 @@ xdotool type --delay 30 "$notebook"
 xdotool key Return
 wait_for 20 "the window to take the notebook's name" visible "$(basename "$notebook")"
 [ -s "$notebook" ] || fail "no notebook was written at $notebook"
-kill -KILL "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-pid=""
+stop_program
 
-start "$(basename "$notebook")" "$notebook"
+start_program "$(basename "$notebook")" "$app" "$notebook"
 rest_at "$out/graph_reopen_reopened.png"
 for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
   name=$(xdotool getwindowname "$w" 2>/dev/null)
@@ -106,6 +87,5 @@ for part in curve surface; do
   detail="see $out/graph_reopen_made.png and $out/graph_reopen_reopened.png"
   [ "$n" -le 60 ] 2>/dev/null || fail "the $part draws otherwise after reopening: $n pixels differ"
 done
-kill -KILL "$pid" 2>/dev/null
-pid=""
+stop_program
 echo "both graphs drew as saved after reopening"

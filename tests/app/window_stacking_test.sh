@@ -8,10 +8,6 @@
 app=$1
 out=$2
 export QT_QPA_PLATFORM=xcb
-home="$out/window_stacking_home"
-rm -rf "$home"
-mkdir -p "$home"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
 unset ORVANTA_WEB_HOST
 pid=""
 trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
@@ -19,8 +15,7 @@ trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
 log="$out/window_stacking.log"
 shot=window_stacking_full.png
 . "$(dirname "$0")/session_helpers.sh"
-active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
-palette_shown() { xdotool search --onlyvisible --name '^Palette ' >/dev/null 2>&1; }
+own_home window_stacking_home
 
 # The window a window is transient for, as a decimal id (empty: none).
 owner_of() {
@@ -51,24 +46,15 @@ in_front() {
   return 0
 }
 
+# start COMMAND...: the program with its document window active and the palette shown.
 start() {
-  "$@" "$app" > "$log" 2>&1 &
-  pid=$!
-  wait_for 30 "the document window" visible Untitled
-  doc=$(window_named Untitled)
-  wait_for 20 "the end of the splash" gone Orvanta
+  start_program Untitled "$@"
+  doc=$win
   wait_for 20 "the palette" palette_shown
   palette=$(xdotool search --onlyvisible --name '^Palette ' | head -n 1)
-  xdotool windowactivate --sync "$doc" 2>/dev/null
-  wait_for 20 "the document window to be active" active_is Untitled
-}
-stop() {
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=""
 }
 
-start
+start "$app"
 # The palette belongs to the document window and is not kept above the whole desktop.
 palette_owned() { [ "$(owner_of "$palette")" = "$doc" ]; }
 wait_for 10 "the palette to be transient for the document window" palette_owned
@@ -94,14 +80,14 @@ sleep 0.5
 in_front "$(window_named Error)" Error
 import -window root "$out/window_stacking_alert.png"
 xdotool key Return
-stop
+stop_program
 
 # Twice the pixels: the document window fits the screen's area, its frame included.
-start env QT_SCALE_FACTOR=2
+start env QT_SCALE_FACTOR=2 "$app"
 import -window root "$out/window_stacking_scaled.png"
 set -- $(frame_of "$doc")
 screen=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "${screen% *}" ] && [ $(($2 + $4)) -le "${screen#* }" ] ||
   fail "at scale 2 the document window ($*) leaves the screen ($screen)"
-stop
+stop_program
 echo "the palette floats over its document window; dialogs and alerts come in front of both, clear of it"
