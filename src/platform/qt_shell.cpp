@@ -475,9 +475,8 @@ void mQtWindow::placeBeforeShowing() {
   outer.setHeight(std::min(outer.height(), area.height()));
   outer.moveTopLeft(mPlaceClearOfPalette(outer));
   const QRect placed = outer.adjusted(kBorderGuess, title, -kBorderGuess, -kBorderGuess);
-  if (placed == inside) return;
-  frame_->setGeometry(placed);
-  resizeBuffer(placed.width(), placed.height() - ownMenuBarHeight());
+  // A smaller window reaches the panes as a resize when it shows (the content's resize event).
+  if (placed != inside) frame_->setGeometry(placed);
 }
 
 void mQtWindow::select() {
@@ -740,7 +739,20 @@ void mQtPlatform::pumpEvents() { QCoreApplication::processEvents(QEventLoop::All
 
 bool mQtPlatform::mouseButtonDown() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
 
-oPoint mQtPlatform::mousePosition() { return globalOf(QCursor::pos()); }
+oPoint mQtPlatform::mousePosition() {
+  // A pass of the main loop asks several times, and each question is a round trip to the window
+  // system: within one tick the answer stands.
+  static oPoint known{0, 0};
+  static uint32_t knownAt = 0;
+  static bool asked = false;
+  const uint32_t now = mCoarseTicks();
+  if (!asked || now != knownAt) {
+    known = globalOf(QCursor::pos());
+    knownAt = now;
+    asked = true;
+  }
+  return known;
+}
 
 void mQtPlatform::setCursor(int cursor) {
   // The loop sets the cursor on every pass; only a change goes to the window system.
