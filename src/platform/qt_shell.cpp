@@ -364,6 +364,33 @@ void mQtWindowWidget::changeEvent(QEvent* e) {
 
 // ---- Windows ----
 
+namespace {
+
+// The device pixels in which two images differ (all of now when their sizes differ).
+QRect changedPixels(const QImage& before, const QImage& now) {
+  if (before.size() != now.size() || before.format() != now.format() ||
+      before.devicePixelRatio() != now.devicePixelRatio())
+    return now.rect();
+  int top = -1, bottom = -1, left = now.width(), right = -1;
+  const size_t rowBytes = static_cast<size_t>(now.width()) * 4;
+  for (int y = 0; y < now.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+    if (std::memcmp(a, b, rowBytes) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x = 0;
+    while (x < left && a[x] == b[x]) ++x;
+    left = std::min(left, x);
+    int last = now.width() - 1;
+    while (last > right && a[last] == b[last]) --last;
+    right = std::max(right, last);
+  }
+  return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
 mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& title) {
   floating = isFloating;
   // A floating palette never takes the keyboard from the document windows: the window manager
@@ -450,7 +477,14 @@ void mQtWindow::showChanges() {
   surface_.finish();
   if (buffer_.cacheKey() == shownKey_) return;
   shownKey_ = buffer_.cacheKey();
-  content_->update();
+  // Only the rows and columns that changed go to the window system: a blinking caret repaints a
+  // few pixels, not the window.
+  const QRect changed = changedPixels(shown_, buffer_);
+  shown_ = buffer_;
+  if (changed.isEmpty()) return;
+  const qreal ratio = pixelRatio();
+  content_->update(QRectF(changed.x() / ratio, changed.y() / ratio, changed.width() / ratio, changed.height() / ratio)
+                       .toAlignedRect());
 }
 
 void mQtWindow::show() {
