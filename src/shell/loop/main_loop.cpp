@@ -185,7 +185,9 @@ void ProgramEvent() {
     gLastModifiers = mTheEvent.modifiers;
   }
   if (arrived) mDoEvent();
-  gResting = !arrived && mNullSituation() == 0;
+  // An update (the caret's blink repainted) is not work: after it the loop rests until the next blink.
+  const bool onlyUpdated = !arrived || mTheEvent.what == kUpdateEvent;
+  gResting = onlyUpdated && mNullSituation() == 0;
 }
 
 long mNullSituation() {
