@@ -9,7 +9,7 @@ SANITIZE_CXX ?= clang++
 JOBS ?= $(shell nproc)
 FILE ?=
 
-.PHONY: deps deps-bench configure build test test-sanitize run bench clean
+.PHONY: deps deps-bench configure build build-app test test-sanitize run bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -22,6 +22,10 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# Only the application and the libraries it links: the tests and benchmarks wait for `make test`.
+build-app: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target orvanta
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -38,7 +42,7 @@ test-sanitize: deps
 	  ctest --output-on-failure -j $(JOBS)
 
 # FILE is one file name, spaces and quotes included.
-run: build
+run: build-app
 	@$(BUILD)/src/app/orvanta $(if $(value FILE),'$(subst ','\'',$(value FILE))')
 
 bench: deps-bench configure

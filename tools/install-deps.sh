@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev libssl-dev libarchive-dev libfontconfig-dev libcups2-dev
   fonts-dejavu-core fonts-liberation2 locales
   libboost-math-dev
-  imagemagick ffmpeg ghostscript xdotool
+  imagemagick ffmpeg ghostscript xdotool x11-utils
   # The sanitizer build's compiler: clang, its sanitizer and libFuzzer runtimes (only recommended
   # by clang, so named here), and llvm-symbolizer for the reports' stack traces.
   clang libclang-rt-14-dev llvm

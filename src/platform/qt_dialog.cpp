@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 
@@ -40,13 +41,16 @@ QRect rectOf(const oDialogRect& r) { return QRect(r.left, r.top, r.right - r.lef
 
 QString textOf(const std::string& mac) { return mMacTextToQString(mac); }
 
-// The window's place: centred across, a third of the free height from the top.
+// The window's place: centred across, a third of the free height from the top, clear of the palette.
 QPoint placeOf(const QSize& size) {
   QScreen* s = QGuiApplication::primaryScreen();
   if (!s) return QPoint(40, 40);
   const QRect area = s->availableGeometry();
-  return QPoint(area.left() + std::max(9, (area.width() - size.width()) / 2),
-                area.top() + std::max(9, (area.height() - size.height()) / 3));
+  const QPoint centred(area.left() + std::max(9, (area.width() - size.width()) / 2),
+                       area.top() + std::max(9, (area.height() - size.height()) / 3));
+  // The title bar the window manager adds above the dialog counts as part of it.
+  const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return mPlaceClearOfPalette(QRect(centred - QPoint(0, title), size + QSize(0, title))) + QPoint(0, title);
 }
 
 }  // namespace
@@ -143,6 +147,7 @@ void mQtDialogHost::build(oOpenDialog& d) {
   // A dialog shown before comes back where the user left it.
   const bool remembered = d.position && (d.position->x || d.position->y);
   f->move(remembered ? QPoint(d.position->x, d.position->y) : placeOf(size));
+  mPutInFront(f);
   f->installEventFilter(f);
   widgets_.assign(d.items.size(), nullptr);
   for (size_t i = 0; i < d.items.size(); ++i) {

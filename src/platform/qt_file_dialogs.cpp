@@ -6,12 +6,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/qt_shell.h"
 #include "platform/starters_download.h"
 #include "shell/file_dialog_services.h"
 #include "shell/files/file_types.h"
@@ -20,22 +22,38 @@ namespace {
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The folder of the file last opened or saved through these dialogs (empty: none yet).
+QString gLastFolder;
+
+// Runs a file dialog in front of the window it concerns; the chosen path, or empty when cancelled.
+QString chosenPath(QFileDialog& dialog) {
+  mPutInFront(&dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  const QString chosen = dialog.selectedFiles().first();
+  gLastFolder = QFileInfo(chosen).absolutePath();
+  return chosen;
+}
+
 }  // namespace
 
 bool mOpenFileDialog(const std::string& prompt, std::string* path) {
-  const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), FromUtf8(prompt));
+  QFileDialog dialog(nullptr, FromUtf8(prompt), gLastFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  const QString chosen = chosenPath(dialog);
   if (chosen.isEmpty()) return false;
   *path = chosen.toStdString();
   return true;
 }
 
 bool mSaveFileDialog(const std::string& prompt, const std::string& proposed, std::string* path) {
-  QFileDialog dialog(QApplication::activeWindow(), FromUtf8(prompt), QString(), "Orvanta notebooks (*.vdr);;All files (*)");
+  QFileDialog dialog(nullptr, FromUtf8(prompt), QString(), "Orvanta notebooks (*.vdr);;All files (*)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.selectFile(FromUtf8(mProposedSavePath(proposed)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  *path = dialog.selectedFiles().first().toStdString();
+  const QString chosen = chosenPath(dialog);
+  if (chosen.isEmpty()) return false;
+  *path = chosen.toStdString();
   return true;
 }
 
@@ -52,7 +70,7 @@ bool mOpenUrl(const std::string& url) {
 
 bool mColorWheel(const std::string& prompt, uint16_t rgb[3]) {
   const QColor start = QColor::fromRgb(rgb[0] >> 8, rgb[1] >> 8, rgb[2] >> 8);
-  const QColor picked = QColorDialog::getColor(start, QApplication::activeWindow(), FromUtf8(prompt));
+  const QColor picked = QColorDialog::getColor(start, mDialogOwner(), FromUtf8(prompt));
   if (!picked.isValid()) return false;
   rgb[0] = static_cast<uint16_t>(picked.red() * 257);
   rgb[1] = static_cast<uint16_t>(picked.green() * 257);

@@ -158,7 +158,7 @@ bool mQtPlatform::popUpMenuSelect(short menu, short under, oPoint global, short*
   std::unique_ptr<QMenu> popup(buildPopup(menu, nullptr, 0));
   QAction* at = nullptr;
   for (QAction* a : popup->actions())
-    if (a->property(kItemProperty).toInt() == under) at = a;
+    if (under > 0 && a->property(kItemProperty).toInt() == under) at = a;  // separators carry no item
   QAction* chosen = popup->exec(QPoint(global.x, global.y), at);
   if (!chosen || !chosen->data().isValid()) return false;
   const int code = chosen->data().toInt();

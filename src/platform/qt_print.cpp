@@ -16,6 +16,7 @@
 #include "graphics/print_backend_services.h"
 #include "graphics/print/print_session.h"
 #include "graphics/postscript/ps_spool.h"
+#include "platform/qt_shell.h"
 #include "platform/surface.h"
 
 namespace {
@@ -54,6 +55,7 @@ int mPrintCreateSession() {
 
 int mPrintPageSetupDialog() {
   QPageSetupDialog dialog(gJob.printer.get());
+  mPutInFront(&dialog);
   dialog.exec();
   return 0;
 }
@@ -64,6 +66,7 @@ bool mPrintDialog(oPrintChoice* choice) {
     gJob.queue.clear();
   } else {
     QPrintDialog dialog(gJob.printer.get());
+    mPutInFront(&dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     if (gJob.printer->fromPage() > 0) {
       choice->firstPage = gJob.printer->fromPage();

@@ -21,6 +21,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
@@ -49,6 +52,10 @@
 namespace {
 
 mQtPlatform* gQt = nullptr;
+// The room a window manager's side and bottom borders take, before a window is framed.
+constexpr int kBorderGuess = 4;
+// The space kept between the palette and a window placed beside it.
+constexpr int kPaletteGap = 4;
 constexpr int kNotifyIcon = 1056;
 constexpr short kHelpMenu = -16490;
 // Whether the last suspend or resume queued said the program is in front.
@@ -357,12 +364,40 @@ void mQtWindowWidget::changeEvent(QEvent* e) {
 
 // ---- Windows ----
 
+namespace {
+
+// The device pixels in which two images differ (all of now when their sizes differ).
+QRect changedPixels(const QImage& before, const QImage& now) {
+  if (before.size() != now.size() || before.format() != now.format() ||
+      before.devicePixelRatio() != now.devicePixelRatio())
+    return now.rect();
+  int top = -1, bottom = -1, left = now.width(), right = -1;
+  const size_t rowBytes = static_cast<size_t>(now.width()) * 4;
+  for (int y = 0; y < now.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+    if (std::memcmp(a, b, rowBytes) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x = 0;
+    while (x < left && a[x] == b[x]) ++x;
+    left = std::min(left, x);
+    int last = now.width() - 1;
+    while (last > right && a[last] == b[last]) --last;
+    right = std::max(right, last);
+  }
+  return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
 mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& title) {
   floating = isFloating;
   // A floating palette never takes the keyboard from the document windows: the window manager
   // is told not to focus it, and showing it activates nothing.
-  const Qt::WindowFlags flags =
-      isFloating ? Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus : Qt::Window;
+  // It stays above the document windows by being transient for the front one (never above the
+  // whole desktop: dialogs and other programs' windows go over it).
+  const Qt::WindowFlags flags = isFloating ? Qt::Tool | Qt::WindowDoesNotAcceptFocus : Qt::Window;
   frame_ = std::make_unique<mQtWindowWidget>(this, flags);
   if (isFloating) frame_->setAttribute(Qt::WA_ShowWithoutActivating);
   auto* layout = new QVBoxLayout(frame_.get());
@@ -442,12 +477,44 @@ void mQtWindow::showChanges() {
   surface_.finish();
   if (buffer_.cacheKey() == shownKey_) return;
   shownKey_ = buffer_.cacheKey();
-  content_->update();
+  // Only the rows and columns that changed go to the window system: a blinking caret repaints a
+  // few pixels, not the window.
+  const QRect changed = changedPixels(shown_, buffer_);
+  shown_ = buffer_;
+  if (changed.isEmpty()) return;
+  const qreal ratio = pixelRatio();
+  content_->update(QRectF(changed.x() / ratio, changed.y() / ratio, changed.width() / ratio, changed.height() / ratio)
+                       .toAlignedRect());
 }
 
-void mQtWindow::show() { frame_->show(); }
+void mQtWindow::show() {
+  placeBeforeShowing();
+  frame_->show();
+  if (gQt) gQt->keepPaletteAboveDocuments();
+}
+
+void mQtWindow::placeBeforeShowing() {
+  // A document window shown for the first time fits the screen's available area, its title bar
+  // included, and stays clear of the palette where there is room.
+  if (floating || placed_ || frame_->isVisible()) return;
+  placed_ = true;
+  const QRect inside = frame_->geometry();
+  QScreen* screen = QGuiApplication::screenAt(inside.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  QRect outer = inside.adjusted(-kBorderGuess, -title, kBorderGuess, kBorderGuess);
+  outer.setWidth(std::min(outer.width(), area.width()));
+  outer.setHeight(std::min(outer.height(), area.height()));
+  outer.moveTopLeft(mPlaceClearOfPalette(outer));
+  const QRect placed = outer.adjusted(kBorderGuess, title, -kBorderGuess, -kBorderGuess);
+  // A smaller window reaches the panes as a resize when it shows (the content's resize event).
+  if (placed != inside) frame_->setGeometry(placed);
+}
 
 void mQtWindow::select() {
+  placeBeforeShowing();
   frame_->show();
   frame_->raise();
   if (!floating) frame_->activateWindow();
@@ -620,6 +687,29 @@ bool mQtWindow::isFrontAndActive() { return frame_->isActiveWindow(); }
 
 // ---- The platform ----
 
+namespace {
+
+// Ties window to owner: the window manager keeps it in front of owner.
+void setTransientFor(QWidget* window, QWidget* owner) {
+  window->winId();
+  owner->winId();
+  QWindow* handle = window->windowHandle();
+  QWindow* ownerHandle = owner->windowHandle();
+  if (!handle || !ownerHandle || handle->transientParent() == ownerHandle) return;
+  handle->setTransientParent(ownerHandle);
+  // Qt tells the X window manager a window's owner when it maps the window; a shown window's new
+  // owner reaches it only as a change of the property.
+  if (!window->isVisible()) return;
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  const xcb_window_t ownerId = static_cast<xcb_window_t>(ownerHandle->winId());
+  xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(handle->winId()),
+                      XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
+  xcb_flush(x11->connection());
+}
+
+}  // namespace
+
 mQtPlatform* mTheQtPlatform() { return gQt; }
 
 mQtPlatform::mQtPlatform() {
@@ -683,9 +773,25 @@ void mQtPlatform::pumpEvents() { QCoreApplication::processEvents(QEventLoop::All
 
 bool mQtPlatform::mouseButtonDown() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
 
-oPoint mQtPlatform::mousePosition() { return globalOf(QCursor::pos()); }
+oPoint mQtPlatform::mousePosition() {
+  // A pass of the main loop asks several times, and each question is a round trip to the window
+  // system: within one tick the answer stands.
+  static oPoint known{0, 0};
+  static uint32_t knownAt = 0;
+  static bool asked = false;
+  const uint32_t now = mCoarseTicks();
+  if (!asked || now != knownAt) {
+    known = globalOf(QCursor::pos());
+    knownAt = now;
+    asked = true;
+  }
+  return known;
+}
 
 void mQtPlatform::setCursor(int cursor) {
+  // The loop sets the cursor on every pass; only a change goes to the window system.
+  if (QGuiApplication::overrideCursor() && cursor == cursor_) return;
+  cursor_ = cursor;
   const QCursor c = cursorOf(cursor);
   if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(c);
   else QGuiApplication::setOverrideCursor(c);
@@ -774,6 +880,64 @@ void mQtPlatform::movedToFront(mQtWindow* w) {
   if (it == order_.end()) return;
   order_.erase(it);
   order_.insert(order_.begin(), w);
+  if (!w->floating) keepPaletteAboveDocuments();
+}
+
+mQtWindow* mQtPlatform::frontDocument() const {
+  for (mQtWindow* w : order_)
+    if (!w->floating && w->frame()->isVisible()) return w;
+  return nullptr;
+}
+
+mQtWindow* mQtPlatform::palette() const {
+  for (mQtWindow* w : order_)
+    if (w->floating) return w;
+  return nullptr;
+}
+
+void mQtPlatform::keepPaletteAboveDocuments() {
+  mQtWindow* palette = this->palette();
+  mQtWindow* front = frontDocument();
+  if (palette && front) setTransientFor(palette->frame(), front->frame());
+}
+
+QWidget* mDialogOwner() {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->windowType() != Qt::SplashScreen && active->windowType() != Qt::Popup &&
+      active->windowType() != Qt::Tool && active->isVisible())
+    return active;
+  mQtWindow* front = gQt ? gQt->frontDocument() : nullptr;
+  return front ? front->frame() : nullptr;
+}
+
+void mPutInFront(QWidget* dialog) {
+  QWidget* owner = mDialogOwner();
+  if (owner && owner != dialog) setTransientFor(dialog, owner);
+}
+
+QPoint mPlaceClearOfPalette(const QRect& wanted) {
+  QScreen* screen = QGuiApplication::screenAt(wanted.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return wanted.topLeft();
+  const QRect area = screen->availableGeometry();
+  auto inside = [&](QRect r) {
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    return r;
+  };
+  const QRect first = inside(wanted);
+  mQtWindow* palette = gQt ? gQt->palette() : nullptr;
+  if (!palette || !palette->frame()->isVisible()) return first.topLeft();
+  const QRect covered = palette->frame()->frameGeometry().adjusted(-kPaletteGap, -kPaletteGap, kPaletteGap, kPaletteGap);
+  if (!first.intersects(covered)) return first.topLeft();
+  // Beside the palette (left, right), then below or above it, whichever fits the screen first.
+  QRect r = first;
+  const QRect tries[] = {
+      r.translated(covered.left() - r.right() - 1, 0), r.translated(covered.right() + 1 - r.left(), 0),
+      r.translated(0, covered.bottom() + 1 - r.top()), r.translated(0, covered.top() - r.bottom() - 1)};
+  for (const QRect& t : tries)
+    if (area.contains(t)) return t.topLeft();
+  return first.topLeft();
 }
 
 oPlatformWindow* mQtPlatform::newWindow(const oZone& content, int kind, bool floating, const std::string& title,
@@ -790,6 +954,7 @@ void mQtPlatform::disposeWindow(oPlatformWindow* w) {
   order_.erase(std::remove(order_.begin(), order_.end(), qw), order_.end());
   mRemoveEvents([w](const mEvent& e) { return e.window == w; });
   delete qw;
+  keepPaletteAboveDocuments();
 }
 
 oRasterSurface* mQtPlatform::windowSurface(oPlatformWindow* w) {

@@ -108,8 +108,11 @@ class mQtWindow : public oPlatformWindow {
   std::unique_ptr<mQtWindowWidget> frame_;
   mQtContentWidget* content_ = nullptr;  // owned by the frame
   class mQtMenuBar* menuBar_ = nullptr;   // owned by the frame; none for floating windows
+  bool placed_ = false;  // placed on the screen when first shown
+  void placeBeforeShowing();
   bool zoomed_ = false;
   qint64 shownKey_ = 0;  // the pixels' cache key when they were last handed to Qt
+  QImage shown_;         // the pixels as they were last handed to Qt (shared until drawn on)
   oZone userContent_{0, 0, 0, 0, 0, 0};  // the content rectangle the user gave, while zoomed
   oZone standard_{0, 0, 0, 0, 0, 0};
 };
@@ -156,6 +159,13 @@ class mQtPlatform : public mPlatform {
 
   // Called by the capture: the window moves to the front of the program's order.
   void movedToFront(mQtWindow* w);
+  // The front document window (not the palette) that is shown; null when none is.
+  mQtWindow* frontDocument() const;
+  // The floating palette, when one is open.
+  mQtWindow* palette() const;
+  // Ties the palette to the front document window: it floats above the program's document windows
+  // only, and below the dialogs that come after it.
+  void keepPaletteAboveDocuments();
   // Ends a wait early because input arrived.
   void wake();
   // Puts on screen what was drawn into the windows' pixels since they were last shown.
@@ -169,6 +179,7 @@ class mQtPlatform : public mPlatform {
   std::vector<mQtWindow*> order_;  // front to back
   std::unique_ptr<QWidget> splash_;
   int menuBarHeight_ = 0;  // of the menu bar, measured once
+  int cursor_ = -1;        // the cursor last set
   std::vector<short> menuBar_;
   std::vector<std::string> helpItems_;
   class QEventLoop* waiting_ = nullptr;
@@ -180,6 +191,16 @@ class mQtPlatform : public mPlatform {
 
 // The installed Qt platform (null before the application makes one).
 mQtPlatform* mTheQtPlatform();
+// The window a dialog or alert concerns: the active window of the program (a document window or a
+// dialog), else the front document window; null when none is shown.
+QWidget* mDialogOwner();
+// Makes a top-level dialog transient for mDialogOwner() before it shows, so that the window manager
+// keeps it in front of that window and of the palette (with no owner the window system would tie it
+// to a hidden window and could stack it behind the notebook).
+void mPutInFront(QWidget* dialog);
+// The place for a new top-level window of that frame size near wanted: inside the screen's available
+// area, and clear of the floating palette where there is room.
+QPoint mPlaceClearOfPalette(const QRect& wanted);
 // The application went to the background (suspend) or came back to the front (resume): queues
 // the operating-system event once per change.
 void mApplicationStateChanged(Qt::ApplicationState state);

@@ -16,9 +16,6 @@ trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
 log="$out/focus_session.log"
 shot=focus_session_full.png
 . "$(dirname "$0")/session_helpers.sh"
-active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
-# The palette's title is "Palette" and the program's version.
-palette_shown() { xdotool search --onlyvisible --name '^Palette ' >/dev/null 2>&1; }
 
 # The document window's inside into a file, and the count of pixels that differ from another.
 capture() { import -window "$win" "$1" 2>/dev/null; }

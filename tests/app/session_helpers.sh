@@ -50,3 +50,39 @@ changed() {
   [ "$(differing "${scratch}_a.png" "${scratch}_b.png")" -le "$caret" ] 2>/dev/null &&
     [ "$(differing "${scratch}_b.png" "$1")" -gt "$2" ] 2>/dev/null
 }
+
+# Whether the active window has that title; whether the palette (titled "Palette" and the version)
+# is shown.
+active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
+palette_shown() { xdotool search --onlyvisible --name '^Palette ' >/dev/null 2>&1; }
+
+# own_home NAME: the program gets a home of its own, $out/NAME, with no preferences or recovered
+# notebooks of another run.
+own_home() {
+  home="$out/$1"
+  rm -rf "$home"
+  mkdir -p "$home"
+  export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+}
+
+# start_program TITLE COMMAND...: runs the program's command in the background (its output in
+# $log, its id in $pid) and waits until the window TITLE ($win) is shown, the splash has ended and
+# the window is the active one.
+start_program() {
+  title=$1
+  shift
+  "$@" > "$log" 2>&1 &
+  pid=$!
+  wait_for 30 "the window \"$title\"" visible "$title"
+  win=$(window_named "$title")
+  wait_for 20 "the end of the splash" gone Orvanta
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  wait_for 20 "\"$title\" to be the active window" active_is "$title"
+}
+
+# Ends the program at once (a polite quit could ask whether to save).
+stop_program() {
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}

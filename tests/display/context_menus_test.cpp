@@ -1,5 +1,5 @@
-// Right clicks open the context menu of what lies under the mouse, never change the selection, and
-// the chosen item is carried out.
+// Right clicks select what lies under the mouse (unless it is inside the selection), open its
+// context menu, and the chosen item is carried out.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -80,7 +80,27 @@ TEST_F(ContextMenus, WhatOpensDependsOnTheObjectUnderTheMouse) {
   EXPECT_EQ(rclick(SubObj(quotient, 0)), std::vector<int>{228});  // a quotient's operand answers for itself
   EXPECT_EQ(rclick(SubObj(quotient, 1)), std::vector<int>{});     // a name opens nothing
   EXPECT_EQ(rclick(number), std::vector<int>{});
-  EXPECT_EQ(TheSelection[0].object, nullptr);  // the selection never changes
+}
+
+TEST_F(ContextMenus, WhatTheMenuOpensForIsSelectedUnlessInsideTheSelection) {
+  Obj** sum = SubObj(assume(NewBin('+', NewSym("a"), NewSym("b"))), 0);
+  Obj** quotient = SubObj(assume(NewBin('/', NewBin('+', NewSym("x"), NewInt(2)), NewSym("y"))), 0);
+  layout();
+  auto selected = [] { return SelCount(TheSelection) == 1 ? TheSelection[0].object : nullptr; };
+  rclick(SubObj(sum, 1));
+  EXPECT_EQ(selected(), sum);  // the sum the menu opens for, over its operand
+  EXPECT_EQ(TheSelection[0].position, kSelWhole);
+  rclick(SubObj(quotient, 0));
+  EXPECT_EQ(selected(), SubObj(quotient, 0));  // the old selection gives way
+  // Inside the selection: the selection stays as it is.
+  ZeroTheSel();
+  Select(quotient, kSelWhole);
+  rclick(SubObj(quotient, 0));
+  EXPECT_EQ(selected(), quotient);
+  // Where no menu opens, nothing is selected either.
+  ZeroTheSel();
+  rclick(SubObj(quotient, 1));
+  EXPECT_EQ(SelCount(TheSelection), 0);
 }
 
 // A comment opens its own menu (the zones are set by hand: no comment layout is needed).

@@ -35,6 +35,7 @@ TEST(SaveAsHTMLNames, FlattenedAndNeverEmpty) {
 }
 
 std::string gChosen;
+std::string gPrompt;
 
 class SaveAsHTML : public ActiveNotebookTest {
  protected:
@@ -47,7 +48,8 @@ class SaveAsHTML : public ActiveNotebookTest {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     gChosen = (folder / "coursenotes.vdp").string();
-    gFileDialogServices.saveDialog = [](const std::string&, const std::string& proposed, std::string* path) {
+    gFileDialogServices.saveDialog = [](const std::string& prompt, const std::string& proposed, std::string* path) {
+      gPrompt = prompt;
       EXPECT_EQ(std::filesystem::path(proposed).filename(), "coursenotes.vdp");
       *path = gChosen;
       return true;
@@ -73,6 +75,13 @@ TEST_F(SaveAsHTML, WritesTheThreeFilesUnderTheFlattenedName) {
   std::ifstream page(folder / "coursenotes.html");
   const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
   EXPECT_NE(html.find("Week 1"), std::string::npos);
+}
+
+TEST_F(SaveAsHTML, ItsSaveDialogHasATitleOfItsOwn) {
+  host.answer(849, 8);
+  save();
+  EXPECT_NE(gPrompt.find("web"), std::string::npos) << gPrompt;
+  EXPECT_NE(gPrompt, oGetString(596)) << "the same title as the notebook's Save As";
 }
 
 TEST_F(SaveAsHTML, AnExistingPageIsReplacedOnlyWhenTheUserAgrees) {

@@ -10,6 +10,7 @@
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/popup_record.h"
+#include "shell/fake_platform.h"
 #include "shell/windows/widget.h"
 
 namespace {
@@ -146,6 +147,37 @@ TEST_F(SentenceTest, IconSizeFollowsTheMainSizeAndTheIconMode) {
     rec.images.clear();
     DrawGraphIcon(icons[0], icons[1], icons[2], &z);
     EXPECT_EQ(rec.images.empty() ? 0 : rec.images[0].first, c.graph) << c.mainSize << " " << c.iconMode;
+    SetDrawPort(nullptr);
+  }
+}
+
+// On a screen of two or more device pixels per point the next larger picture fills the icon's zone.
+TEST_F(SentenceTest, IconsOfAWindowOfMorePixelsPerPointAreTheLargerPictures) {
+  struct IconWidget : oDlgWidget {
+    std::vector<int32_t> images;
+    void stretchImage(int32_t id, const oZone*) override { images.push_back(id); }
+    void setPort() override {}
+    void unsetPort() override {}
+  };
+  struct Case {
+    int32_t mainSize;
+    double ratio;
+    int32_t drawn;
+  } cases[] = {{12, 1, 13216}, {12, 2, 13200}, {14, 1, 13200}, {14, 2, 13184}, {14, 4, 13184}};
+  for (const Case& c : cases) {
+    prefs.fontSize[0] = c.mainSize;
+    prefs.iconMode = 3;
+    SetUpdatePrefs(&prefs);
+    SetSizePort(port.get());
+    FakeWindow window(oZone{0, 0, 100, 100, 0, 0});
+    window.ratio = c.ratio;
+    IconWidget widget;
+    widget.host = &window;
+    SetDrawPort(&widget);
+    oZone z{0, 0, 0, 0, 0, 0};
+    SizePropIcon(&z);
+    DrawPropIcon(icons[0], icons[1], icons[2], &z);
+    EXPECT_EQ(widget.images, std::vector<int32_t>{c.drawn}) << c.mainSize << " at " << c.ratio;
     SetDrawPort(nullptr);
   }
 }

@@ -32,7 +32,7 @@ TEST_F(PredefTable, SampleRowsAsTranscribed) {
       {17, 214, 2, kKindFunction, 307, 262, "ln"}, {19, 214, 8, kKindFunction, 35, 0, "\xED"},
       {20, 214, 5, kKindOperator, 16, 0, "d"},    {22, 215, 1, kKindFunction, 256, 263, "sin"},
       {40, 216, 8, kKindFunction, 304, 281, "arcsinh"}, {54, 219, 3, kKindFunction, 145, 259, "size"},
-      {59, 220, 5, kKindConstant, 69, 247, "xmin3"}, {60, 220, 6, kKindConstant, 68, 246, "xmax3"},
+      {59, 220, 5, kKindConstant, 69, 247, "xlow"}, {60, 220, 6, kKindConstant, 68, 246, "xhigh"},
       {63, 220, 9, kKindConstant, 72, 250, "gscale"}, {69, 218, 6, kKindFunction, 53, 0, "Bi"},
   };
   for (const Case& c : cases) {

@@ -208,8 +208,8 @@ TEST_F(NewGraphBuild, CurvesOfEachKindAreWrittenOverTheWindow) {
       {kPolar, {"r", "t"}, {"r"}, {"t"}, "~L1 0 ? (PolarToRect(r,t)):(r=0 ...gscale)"},
       {kParametric, {"x", "y"}, {"t"}, {"x", "y"}, "~L1 0 ? (x,y):(t=-3 ...3)"},
       {kParametricThreeD, {"x", "y", "z"}, {"t"}, {"x", "y", "z"}, "~L1 0 ? (x,y,z):(t=-3 ...3)"},
-      {kIlluminated, {"x", "y", "z"}, {"y"}, {"z"}, "~L1 0 ? (x,y,z):(y=ymin3...ymax3)"},
-      {kCylindrical, {"r", "a", "z"}, {"a"}, {"r"}, "~L1 0 ? (CylToRect(r,a,z)):(a=ymin3...ymax3)"},
+      {kIlluminated, {"x", "y", "z"}, {"y"}, {"z"}, "~L1 0 ? (x,y,z):(y=ylow...yhigh)"},
+      {kCylindrical, {"r", "a", "z"}, {"a"}, {"r"}, "~L1 0 ? (CylToRect(r,a,z)):(a=ylow...yhigh)"},
   };
   for (const KindCase& c : cases) {
     Roles(c.spaces, c.indeps, c.deps);
@@ -229,15 +229,15 @@ TEST_F(NewGraphBuild, PlotsOfEachKindAreWrittenOverTheWindow) {
       {kZeroContour, {"x", "y"}, {"x", "y"}, {"z"}, "~O0 ? ? 1:1:16711680:1:(x,y):(x=xmin...xmax):(y=ymin...ymax):(z)"},
       {kField, {"x", "y"}, {"x", "y"}, {"w"}, "~F1 1 3 2 ? ? 0 ? ? (x,y):(w):((x=xmin...xmax)*(y=ymin...ymax))"},
       {kIlluminated, {"x", "y", "z"}, {"x", "y"}, {"z"},
-       "~D2 5 1 16777215 ? ? (x,y,z):(x=xmin3...xmax3):(y=ymin3...ymax3):(z=ymin...ymax)"},
-      {kColor, {"x", "y", "z"}, {"x", "y"}, {"z"}, "~D2 3 3 3 ? ? (x,y,z):(x=xmin3...xmax3):(y=ymin3...ymax3):(z=ymin...ymax)"},
-      {kComplex, {"a", "b", "w"}, {"a", "b"}, {"w", "c"}, "~D2 3 5 ? ? ? (a,b,abs(w)):(a=xmin3...xmax3):(b=ymin3...ymax3):(w)"},
+       "~D2 5 1 16777215 ? ? (x,y,z):(x=xlow...xhigh):(y=ylow...yhigh):(z=ymin...ymax)"},
+      {kColor, {"x", "y", "z"}, {"x", "y"}, {"z"}, "~D2 3 3 3 ? ? (x,y,z):(x=xlow...xhigh):(y=ylow...yhigh):(z=ymin...ymax)"},
+      {kComplex, {"a", "b", "w"}, {"a", "b"}, {"w", "c"}, "~D2 3 5 ? ? ? (a,b,abs(w)):(a=xlow...xhigh):(b=ylow...yhigh):(w)"},
       {kSpherical, {"r", "a", "b"}, {"a", "b"}, {"r"},
        "~D2 5 1 16777215 ? ? (SphToRect(r,a,b)):(a=0 ...'p):(b=0 ...2*'p):(abs(r/gscale))"},
       {kCylindrical, {"r", "a", "z"}, {"a", "z"}, {"r"},
        "~D2 5 1 16777215 ? ? (CylToRect(r,a,z)):(a=0 ...2*'p):(z=ymin...ymax):(abs(r/gscale))"},
       {kFieldThreeD, {"x", "y", "z"}, {"x", "y", "z"}, {"w"},
-       "~F1 1 3 2 ? ? 0 ? ? (x,y,z):(w):((x=xmin3...xmax3)*(y=ymin3...ymax3)*(z=ymin...ymax))"},
+       "~F1 1 3 2 ? ? 0 ? ? (x,y,z):(w):((x=xlow...xhigh)*(y=ylow...yhigh)*(z=ymin...ymax))"},
   };
   for (const KindCase& c : cases) {
     Roles(c.spaces, c.indeps, c.deps);
@@ -273,7 +273,7 @@ TEST_F(NewGraphBuild, AxesAndGridsFollowTheAxisSystem) {
       {kSemilogX, {"x", "y"}, {"x"}, {"y"}, "~R8405120 ? (log(x),y):(y=ymin...ymax):(log(x)=xmin...xmax):(0)|~R8405120 ? (x,y):(x=xmin...xmax):(y=ymin...ymax):(0)|~X1 8405120 (log(x),ymin):(log(x)=xmin...xmax):(x)|~X2 8405120 (xmin,y):(y=ymin...ymax):(y)|"},
       {kLogLog, {"x", "y"}, {"x"}, {"y"}, "~R8405120 ? (log(x),y):(y=ymin...ymax):(log(x)=xmin...xmax):(0)|~R8405120 ? (x,log(y)):(x=xmin...xmax):(log(y)=ymin...ymax):(0)|~X1 8405120 (log(x),ymin):(log(x)=xmin...xmax):(x)|~X2 8405120 (xmin,log(y)):(log(y)=ymin...ymax):(y)|"},
       {kPolar, {"r", "t"}, {"t"}, {"r"}, "~R8405120 ? (PolarToRect(r,t)):(t=0 ...2*'p):(r=0 ...gscale):(0)|~R8405120 ? (PolarToRect(r,t)):(r=0 ...gscale):(t=0 ...2*'p):(0)|~X1 8405120 (PolarToRect(gscale,t)):(t=0 ...2*'p):(t)|~X1 8405120 (PolarToRect(r,0)):(r=0 ...gscale):(r)|"},
-      {kIlluminated, {"x", "y", "z"}, {"x", "y"}, {"z"}, "~R8405120 ? (x,y,ymin):(y=ymin3...ymax3):(x=xmin3...xmax3):(0)|~R8405120 ? (x,y,ymin):(x=xmin3...xmax3):(y=ymin3...ymax3):(0)|~X1 8405120 (xmin3,ymin3,z):(z=ymin...ymax):(z)|~X1 8405120 (xmin3,y,ymin):(y=ymin3...ymax3):(y)|~X1 8405120 (x,ymin3,ymin):(x=xmin3...xmax3):(x)|"},
+      {kIlluminated, {"x", "y", "z"}, {"x", "y"}, {"z"}, "~R8405120 ? (x,y,ymin):(y=ylow...yhigh):(x=xlow...xhigh):(0)|~R8405120 ? (x,y,ymin):(x=xlow...xhigh):(y=ylow...yhigh):(0)|~X1 8405120 (xlow,ylow,z):(z=ymin...ymax):(z)|~X1 8405120 (xlow,y,ymin):(y=ylow...yhigh):(y)|~X1 8405120 (x,ylow,ymin):(x=xlow...xhigh):(x)|"},
       {kSpherical, {"r", "a", "b"}, {"a", "b"}, {"r"}, "~R8405120 ? (SphToRect(gscale,a,b)):(a=0 ...'p):(b=0 ...2*'p):('p/12)|~R8405120 ? (SphToRect(gscale,a,b)):(b=0 ...2*'p):(a=0 ...'p):('p/12)|~X1 8405120 (SphToRect(r,0,0)):(r=0 ...gscale):(r)|~X1 8405120 (SphToRect(gscale,a,0)):(a=0 ...'p):(a)|~X1 8405120 (SphToRect(gscale,'p/2,b)):(b=0 ...2*'p):(b)|"},
       {kCylindrical, {"r", "a", "z"}, {"a", "z"}, {"r"}, "~R8405120 ? (CylToRect(r,a,ymin)):(a=0 ...2*'p):(r=0 ...gscale):(0)|~R8405120 ? (CylToRect(r,a,ymin)):(r=0 ...gscale):(a=0 ...2*'p):('p/6)|~R8405120 ? (CylToRect(gscale,a,z)):(a=0 ...2*'p):(z=ymin...ymax):(0)|~X1 8405120 (CylToRect(r,0,ymin)):(r=0 ...gscale):(r)|~X1 8405120 (CylToRect(gscale,a,ymin)):(a=0 ...2*'p):(a)|~X1 8405120 (CylToRect(gscale,0,z)):(z=ymin...ymax):(z)|"},
   };
@@ -296,8 +296,8 @@ TEST_F(NewGraphBuild, ATitleTagOfA3DGraphSitsOnTheTopFace) {
   SpecialTag(g, kIlluminated);
   Obj** tag = SubObj(g, (*g)->count - 2);
   ASSERT_EQ((*tag)->type, 'Y');
-  EXPECT_EQ(Show(SubObj(tag, 1)), "[(xmin3 + xmax3)/2,(ymin3 + ymax3)/2,ymax]");
-  EXPECT_EQ(Show(SubObj(tag, 2)), "[xmin3,ymin3,ymin]");
+  EXPECT_EQ(Show(SubObj(tag, 1)), "[(xlow + xhigh)/2,(ylow + yhigh)/2,ymax]");
+  EXPECT_EQ(Show(SubObj(tag, 2)), "[xlow,ylow,ymin]");
   Obj** comment = SubObj(g, (*g)->count - 1);
   EXPECT_EQ((*comment)->type, 'Q');
   EXPECT_EQ((*comment)->level, (*tag)->level + 1);

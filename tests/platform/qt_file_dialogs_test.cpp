@@ -47,6 +47,29 @@ TEST(QtFileDialogs, SaveAndOpenAnswerWithThePathOrCancel) {
   EXPECT_EQ(oOpenFileDialog("Open", &f, ""), 0);
 }
 
+TEST(QtFileDialogs, OpenStartsInTheFolderLastUsedUnderItsOwnTitle) {
+  mEnsureTestApp();
+  mInstallFileDialogs();
+  oInstallFileServices();
+  const QString folder = QDir::tempPath() + "/orvanta-last-folder";
+  QDir().mkpath(folder);
+  oFilename f({}, "proposed.vdr");
+  AnswerFileDialog(folder + "/kept.vdr", true);
+  ASSERT_EQ(oSaveFileDialog("Save the notebook as:", &f), 1);
+  QString shownIn, title;
+  QTimer::singleShot(50, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shownIn = dialog->directory().absolutePath();
+    title = dialog->windowTitle();
+    dialog->reject();
+  });
+  EXPECT_EQ(oOpenFileDialog("Open a notebook:", &f, ""), 0);
+  EXPECT_EQ(shownIn, QDir(folder).absolutePath());
+  EXPECT_EQ(title, "Open a notebook:");
+  QDir(folder).removeRecursively();
+}
+
 TEST(QtFileDialogs, ProposedNamesAndPostScriptNames) {
   mEnsureTestApp();
   mInstallFileDialogs();

@@ -1,7 +1,9 @@
-// Menus under Qt: a command key typed in a window reaches genMenu; Qt menus follow the live menus.
+// Menus under Qt: a command key typed in a window reaches genMenu; Qt menus follow the live menus;
+// a context menu opens at the pointer.
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/qt_shell.h"
@@ -84,4 +86,17 @@ TEST_F(QtMenus, QtMenusFollowEnablingMarksAndAdHocItems) {
   EXPECT_EQ(gRouted.back(), (std::pair<short, short>{129, 18}));
   oDeleteMenuItem(129, data);
   EXPECT_EQ(actionOf(129, 18), nullptr);
+}
+
+TEST_F(QtMenus, AContextMenuWithNoCurrentItemOpensAtThePointer) {
+  QPoint shownAt(-1, -1);
+  QTimer::singleShot(100, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shownAt = popup->geometry().topLeft();
+      popup->close();
+    }
+  });
+  short menu = 0, item = 0;
+  EXPECT_FALSE(platform.popUpMenuSelect(228, 0, oPoint{60, 40}, &menu, &item));
+  EXPECT_EQ(shownAt, QPoint(60, 40));
 }

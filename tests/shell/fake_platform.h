@@ -41,8 +41,10 @@ class FakeWindow : public oPlatformWindow {
   void zoom(bool toStandard, const oZone& standard) override {
     zoomedTo = toStandard ? standard : oZone{0, 0, 0, 0, 0, 0};
   }
+  double pixelRatio() const override { return ratio; }
 
   oZone rect;
+  double ratio = 1.0;  // device pixels per point
   bool shown = false;
   int scrolls = 0;
   oZone zoomedTo{0, 0, 0, 0, 0, 0};

@@ -222,9 +222,11 @@ TEST_F(MainLoop, AnAbortWhileIdleIsAnOrdinaryKey) {
 TEST_F(MainLoop, AQuitRequestedInADialogStartsAtTheNextPass) {
   open("a");
   mInitiateQuit = 1;
+  const uint32_t before = fake.now;
   ProgramEvent();
   EXPECT_EQ(mInitiateQuit, 0);
   EXPECT_EQ(KeepRunning, 0);
+  EXPECT_EQ(fake.now, before);  // the pass that quits waits for no further event
 }
 
 TEST_F(MainLoop, HelpItemsCountFromAfterTheHelpMenusOwn) {

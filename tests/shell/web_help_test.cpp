@@ -93,6 +93,10 @@ class SurfOrvanta : public ::testing::Test {
 
 TEST_F(SurfOrvanta, TheLocalFolderFirstThenTheHostElseAMessage) {
   EXPECT_EQ(surf("support"), 13440);
+  // The message says where help comes from and how to set either source.
+  const std::string message = oErrorString(13440);
+  for (const char* named : {"~/.config/Orvanta_Prefs/askguide", "ORVANTA_WEB_HOST="})
+    EXPECT_NE(message.find(named), std::string::npos) << named << " in: " << message;
   setenv("ORVANTA_WEB_HOST", "help.example.org", 1);
   ASSERT_EQ(surf("support"), 0);
   ASSERT_EQ(opened.size(), 1u);

@@ -36,26 +36,30 @@ bool TryChildren(Obj** obj, int from, oPoint* press, oPoint* now, Sel* result) {
   return false;
 }
 
-// The menu the descent chose, opened once the descent is over (0: none).
+// The menu the descent chose, opened once the descent is over (0: none), and the object it is for.
 int gPendingMenu = 0;
+Obj** gPendingObject = nullptr;
 
-void Open(int menu, const oPoint*) { gPendingMenu = menu; }
+void Open(int menu, Obj** object) {
+  gPendingMenu = menu;
+  gPendingObject = object;
+}
 
 // ---- Handlers ----
 
 void rcNothing(Obj**, oPoint*, oPoint*, Sel*) {}
 
-void rcAllProps(Obj**, oPoint* press, oPoint*, Sel*) { Open(kCtxMenu, press); }
+void rcAllProps(Obj** s, oPoint*, oPoint*, Sel*) { Open(kCtxMenu, s); }
 
 void rcExpr(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
-  if (!TryChildren(obj, FirstSubObj(obj), press, now, result)) Open(kCtxMenu, press);
+  if (!TryChildren(obj, FirstSubObj(obj), press, now, result)) Open(kCtxMenu, obj);
 }
 
-void rcNary(Obj**, oPoint* press, oPoint*, Sel*) { Open(kCtxMenu, press); }
+void rcNary(Obj** obj, oPoint*, oPoint*, Sel*) { Open(kCtxMenu, obj); }
 
 void rcMat(Obj** m, oPoint* press, oPoint* now, Sel* result) { TryChildren(m, 0, press, now, result); }
 
-void rcComment(Obj**, oPoint* press, oPoint*, Sel*) { Open(kCtxCommentMenu, press); }
+void rcComment(Obj** c, oPoint*, oPoint*, Sel*) { Open(kCtxCommentMenu, c); }
 
 void rcTheory(Obj** t, oPoint* press, oPoint* now, Sel* result) {
   if (!TryChildren(t, FirstSubObj(t), press, now, result)) rcAllProps(t, press, now, result);
@@ -108,7 +112,7 @@ void rcGraph(Obj** g, oPoint* press, oPoint* now, Sel* result) {
     *result = {nullptr, 0};
     return;
   }
-  Open(kCtxMenu, press);
+  Open(kCtxMenu, g);
 }
 
 struct CtxRow {
@@ -156,6 +160,24 @@ constexpr CtxRow kCtxRows[] = {
     // Math insertion.
     {240, 1, Cmd(0x4304)}, {240, 2, Cmd(0x4303)},
 };
+
+// Whether x is a selected object or lies inside one.
+bool InsideSelection(Obj** x) {
+  for (int i = 0; TheSelection && TheSelection[i].object; ++i)
+    for (Obj** p = x; p; p = (*p)->parent)
+      if (p == TheSelection[i].object) return true;
+  return false;
+}
+
+// What the menu opens for becomes the selection, unless it lies inside the selection already, so
+// that the menu's commands act on what the user pointed at.
+void SelectForMenu(Obj** x) {
+  if (!x || InsideSelection(x)) return;
+  HiliteSel(false);
+  ZeroTheSel();
+  Select(x, kSelWhole);
+  HiliteSel(true);
+}
 
 // The menu at the point: no item is current, so every item chosen counts.
 void RunContextMenu(int menu, const oPoint* p) {
@@ -211,26 +233,33 @@ void ForwardCtxMessage(oPane*, long code) {
   else if (a.kind == oMenuKind::kCall) RunCommandAction(a.name, a.a, a.b);
 }
 
-int ContextMenuAt(Obj** root, oPoint p) {
+int ContextMenuAt(Obj** root, oPoint p, Obj*** object) {
   oPoint press = p, now = p;
   Sel result{};
   gPendingMenu = 0;
+  gPendingObject = nullptr;
   const bool hit = RClickSel(root, &press, &now, &result);
   const int menu = gPendingMenu;
+  if (object) *object = menu > 0 ? gPendingObject : nullptr;
   gPendingMenu = 0;
+  gPendingObject = nullptr;
   return hit ? menu : -1;
 }
 
 bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   if (!nb || !view || !nb->mainTheory) return false;
   int menu;
+  Obj** pointed = nullptr;
   {
     oDisplayStateGuard guard;
     PrepareNotebookForHits(nb, view);
-    menu = ContextMenuAt(nb->mainTheory, *p);
+    menu = ContextMenuAt(nb->mainTheory, *p, &pointed);
   }
   // The menu runs, and its command, with the display as the command expects to find it.
-  if (menu > 0) RunContextMenu(menu, p);
+  if (menu > 0) {
+    SelectForMenu(pointed);
+    RunContextMenu(menu, p);
+  }
   return menu >= 0;
 }
 

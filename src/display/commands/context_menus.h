@@ -27,9 +27,10 @@ oMenuAction CtxAction(long code);
 void ForwardCtxMessage(oPane* view, long code);
 
 // The menu a right click at p opens over root (laid out, zones from 0, 0): 0 for none, -1 when
-// the click landed outside root.
-int ContextMenuAt(Obj** root, oPoint p);
-// A right click at p in a notebook's view; false when it landed outside the notebook.
+// the click landed outside root. object, when given, receives what the menu opens for.
+int ContextMenuAt(Obj** root, oPoint p, Obj*** object = nullptr);
+// A right click at p in a notebook's view; false when it landed outside the notebook. What the menu
+// opens for is selected first, unless it lies inside the selection.
 bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p);
 
 void InstallContextMenus();

@@ -10,6 +10,7 @@
 #include "foundation/display_services.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/zone_ops.h"
+#include "shell/windows/platform.h"
 #include "shell/windows/widget.h"
 
 oDlgWidget* activePort = nullptr;
@@ -35,7 +36,13 @@ constexpr IconRow kIcons[] = {
 
 void DrawIcon(const int32_t ids[3], const oZone* zone) {
   if (!DrawPort) return;
-  DrawPort->stretchImage(IconVariant(ids), zone);
+  // On a screen of two device pixels per point the next larger icon fills the same zone, drawn
+  // at the screen's resolution instead of enlarged.
+  const auto* widget = dynamic_cast<const oWidget*>(DrawPort.get());
+  const oPlatformWindow* window = widget ? widget->hostWindow() : nullptr;
+  const double ratio = window ? window->pixelRatio() : 1.0;
+  const int32_t larger = ratio >= 3.0 ? 2 : ratio >= 1.5 ? 1 : 0;
+  DrawPort->stretchImage(ids[std::clamp<int32_t>(dIconIndex + larger, 0, 2)], zone);
 }
 
 bool Inside(const oPoint* p) { return oPtInZone(&activeZone, p); }

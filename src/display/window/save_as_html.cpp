@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr long kSavePrompt = 596;
+constexpr long kSavePrompt = 598;
 const char* const kDefaultBase = "notebook";
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -40,7 +41,7 @@ uintptr_t mStackLimit = 0;
 bool memoryInitialised = false;
 
 // MemAvailable from /proc/meminfo: what the system can still give without swapping.
-long RealFreeMemory() {
+long ReadFreeMemory() {
   std::FILE* f = std::fopen("/proc/meminfo", "r");
   if (!f) return kWarnBelow * 1000;  // no measure: assume plenty rather than refuse all work
   char line[128];
@@ -49,6 +50,21 @@ long RealFreeMemory() {
     if (std::sscanf(line, "MemAvailable: %ld kB", &kb) == 1) break;
   std::fclose(f);
   return kb < 0 ? kWarnBelow * 1000 : kb * 1024;
+}
+
+// While memory is plentiful a measure stands for half a second: the main loop asks on every pass,
+// and a program at rest should not wake the file system for it. Scarce memory is read every time.
+constexpr long kPlentifulMem = 64L * 1024 * 1024;
+constexpr auto kMeasureLasts = std::chrono::milliseconds(500);
+
+long RealFreeMemory() {
+  static long measured = 0;
+  static std::chrono::steady_clock::time_point measuredAt;
+  const auto now = std::chrono::steady_clock::now();
+  if (measured > kPlentifulMem && now - measuredAt < kMeasureLasts) return measured;
+  measured = ReadFreeMemory();
+  measuredAt = now;
+  return measured;
 }
 
 oFreeMemoryProbe freeMemoryProbe = RealFreeMemory;

@@ -167,6 +167,8 @@ void ProgramEvent() {
     // Cleared first, so that a failing quit is not started again at every pass.
     mInitiateQuit = 0;
     oDoQuit(0);
+    // Quitting done: no wait for further events.
+    if (!KeepRunning) return;
   }
   if (mNextActiveWindow && mWeAreInFront) {
     if (mSplashShown) mWaitAndEndSplash();
@@ -183,7 +185,9 @@ void ProgramEvent() {
     gLastModifiers = mTheEvent.modifiers;
   }
   if (arrived) mDoEvent();
-  gResting = !arrived && mNullSituation() == 0;
+  // An update (the caret's blink repainted) is not work: after it the loop rests until the next blink.
+  const bool onlyUpdated = !arrived || mTheEvent.what == kUpdateEvent;
+  gResting = onlyUpdated && mNullSituation() == 0;
 }
 
 long mNullSituation() {

@@ -1,0 +1,93 @@
+#!/bin/sh
+# Where the program's windows stand under a window manager: the palette floats above its document
+# window only (transient for it, not above every window of the desktop); a dialog and an alert are
+# transient for the document window, stacked above it and the palette, and placed clear of the
+# palette; at a scale factor of 2 the document window fits the screen.
+# Screenshots of each state are left in the output folder.
+# Usage: window_stacking_test.sh <orvanta> <output dir>
+app=$1
+out=$2
+export QT_QPA_PLATFORM=xcb
+unset ORVANTA_WEB_HOST
+pid=""
+trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
+
+log="$out/window_stacking.log"
+shot=window_stacking_full.png
+. "$(dirname "$0")/session_helpers.sh"
+own_home window_stacking_home
+
+# The window a window is transient for, as a decimal id (empty: none).
+owner_of() {
+  hex=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# \(0x[0-9a-fA-F]*\).*/\1/p')
+  [ -n "$hex" ] && printf '%d\n' "$hex"
+}
+# The client windows from the bottom of the stack to its top, as decimal ids.
+stacking() {
+  for hex in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g'); do printf '%d\n' "$hex"; done
+}
+# Where a window is in the stack (0 at the bottom).
+stack_place() { stacking | grep -n "^$1\$" | cut -d: -f1; }
+# A window's frame as x y width height (the window manager's decoration included).
+frame_of() {
+  xwininfo -frame -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+# overlap A B: true when the frames of two windows share a pixel.
+overlap() {
+  set -- $(frame_of "$1") $(frame_of "$2")
+  [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]
+}
+# in_front WINDOW TITLE: the window is transient for the document window and stacked above it and the palette.
+in_front() {
+  [ "$(owner_of "$1")" = "$doc" ] || fail "\"$2\" is transient for \"$(owner_of "$1")\", not the document window $doc"
+  [ "$(stack_place "$1")" -gt "$(stack_place "$doc")" ] || fail "\"$2\" is stacked below the document window"
+  [ "$(stack_place "$1")" -gt "$(stack_place "$palette")" ] || fail "\"$2\" is stacked below the palette"
+  overlap "$1" "$palette" && fail "\"$2\" is placed under the palette"
+  return 0
+}
+
+# start COMMAND...: the program with its document window active and the palette shown.
+start() {
+  start_program Untitled "$@"
+  doc=$win
+  wait_for 20 "the palette" palette_shown
+  palette=$(xdotool search --onlyvisible --name '^Palette ' | head -n 1)
+}
+
+start "$app"
+# The palette belongs to the document window and is not kept above the whole desktop.
+palette_owned() { [ "$(owner_of "$palette")" = "$doc" ]; }
+wait_for 10 "the palette to be transient for the document window" palette_owned
+xprop -id "$palette" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && fail "the palette stays above every window"
+[ "$(stack_place "$palette")" -gt "$(stack_place "$doc")" ] || fail "the palette is stacked below its document window"
+import -window root "$out/window_stacking_start.png"
+
+# A dialog: Graph > New 3-D Graph > Surface asks for the graph's variables.
+xdotool type --delay 60 'z = x^2 - y^2'
+xdotool key --delay 100 Escape Escape
+xdotool key --delay 150 F10 Right Right Right Right Right Down Right Return
+wait_for 20 "the Graph Variables dialog" visible "Graph Variables"
+sleep 0.5
+in_front "$(window_named "Graph Variables")" "Graph Variables"
+import -window root "$out/window_stacking_dialog.png"
+xdotool key Escape
+wait_for 20 "the Graph Variables dialog to close" gone "Graph Variables"
+
+# An alert: Help > Orvanta Help with no help folder and no host says where help comes from.
+xdotool key --delay 150 F10 Left Return
+wait_for 20 "the alert of Help" visible Error
+sleep 0.5
+in_front "$(window_named Error)" Error
+import -window root "$out/window_stacking_alert.png"
+xdotool key Return
+stop_program
+
+# Twice the pixels: the document window fits the screen's area, its frame included.
+start env QT_SCALE_FACTOR=2 "$app"
+import -window root "$out/window_stacking_scaled.png"
+set -- $(frame_of "$doc")
+screen=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+[ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "${screen% *}" ] && [ $(($2 + $4)) -le "${screen#* }" ] ||
+  fail "at scale 2 the document window ($*) leaves the screen ($screen)"
+stop_program
+echo "the palette floats over its document window; dialogs and alerts come in front of both, clear of it"
