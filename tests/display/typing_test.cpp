@@ -302,6 +302,29 @@ TEST_F(TypingTest, PaletteMatrixAndTemplatesWrapTheSelection) {
   EXPECT_EQ(Dump(SubObj(m, 0)), "*[d,?]");
 }
 
+// Every integral button of the palette types an integral with d and the placeholder of its
+// variable, around the selection or empty; the button with "dy" on its face as well.
+TEST_F(TypingTest, EveryIntegralButtonTypesItsDifferential) {
+  nb->prefs.notation = 0;
+  const struct {
+    int code;
+    const char* empty;     // typed on a new statement
+    const char* around;    // typed with sin(t) selected (t is not declared)
+  } cases[] = {{0x4800, "j[*[?,d,?]]", "j[*[;[sin,(t)],d,?]]"},
+               {0x4815, "j[*[?,d,?]]", "j[*[;[sin,(t)],d,?]]"},
+               {0x4600, "j[*[?,d,?],?,?]", "j[*[;[sin,(t)],d,?],?,?]"},
+               {0x4816, "j[*[?,d,?],?,?]", "j[*[;[sin,(t)],d,?],?,?]"}};
+  for (const auto& c : cases) {
+    keys("{ret}");
+    tUserCommand(c.code, 1);
+    EXPECT_EQ(tree(), c.empty) << std::hex << c.code;
+    EXPECT_EQ(sel(), "?@W") << std::hex << c.code;
+    keys("{ret}sin(t){S}{in}");
+    tUserCommand(c.code, 1);
+    EXPECT_EQ(tree(), c.around) << std::hex << c.code;
+  }
+}
+
 TEST_F(TypingTest, RandomInsertionsTakeTheValueAtTheIndexAndMoveItOn) {
   nb->prefs.notation = 0;
   const double seeds[16] = {0.25, 0.5};
@@ -425,7 +448,7 @@ TEST_F(TypingTest, TheDerivativeKeyOnAnEmptyDOverDxReplacesTheQuotient) {
   tUserCommand(0x0FA4, 1);
   const std::string after = tree();
   EXPECT_EQ(after.find('/'), std::string::npos) << after;
-  EXPECT_EQ(after[0], 'p') << after;
+  EXPECT_EQ(after.substr(0, 4), "*[p[") << after;
   // Anywhere else the key leaves what is there.
   keys("{ret}a/b");
   tUserCommand(0x0FA4, 1);

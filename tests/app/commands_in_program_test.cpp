@@ -1,0 +1,179 @@
+// Commands in the program as it starts (every layer installed, off-screen windows): Qt key events
+// taken as the document window takes them, commands from the menus, and a scripted host that
+// answers every dialog and keeps what it showed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "display/commands/commands.h"
+#include "display/input/keys.h"
+#include "display/window/notebook_view.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/tree.h"
+#include "foundation/streams/streams.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
+#include "notebook/outline/file_view.h"
+#include "platform/qt_clipboard.h"
+#include "platform/qt_keys.h"
+#include "platform/qt_shell.h"
+#include "platform/qt_test_app.h"
+#include "shell/files/file_names.h"
+#include "shell/loop/main_loop.h"
+#include "shell/menus/key_codes.h"
+#include "shell/windows/window.h"
+
+namespace {
+
+// Answers every dialog with its default item (a declaration asked for is made) and keeps the
+// texts of the alerts and notes it answered; a test may cancel the dialogs it names.
+class AnsweringHost : public oDialogHost {
+ public:
+  std::string alerts;
+  std::vector<short> cancel;
+
+  short nextItemHit(oOpenDialog& d) override {
+    if (d.id() == 803 || d.id() == 804) {
+      for (const oDialogItemState& it : d.items)
+        if (!it.text.empty()) alerts += it.text + "|";
+      alerts += "\n";
+    }
+    for (short id : cancel)
+      if (d.id() == id) return d.cancelItem > 0 ? d.cancelItem : 2;
+    return d.okItem > 0 ? d.okItem : 1;
+  }
+};
+
+AnsweringHost* gHost = nullptr;
+
+class ProgramEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvanta_commands_home";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    mEnsureTestApp();
+    platform_.emplace();
+    mInstallPlatform(&*platform_);
+    gHost = &host_;
+    oSetDialogHost(&host_);
+    oSetClipboardHost(&clipboard_);
+    oResourcesFolder = ORVANTA_RESOURCE_DIR;
+    InstallServices();
+    mStartUp({});
+    mEndSplash();
+  }
+  void TearDown() override { platform_.reset(); }
+
+ private:
+  std::optional<mQtPlatform> platform_;
+  mQtClipboard clipboard_;
+  AnsweringHost host_;
+};
+
+// A new notebook, made active as the window system would.
+void NewNotebook() {
+  RunCommandAction("DoNewNotebook");
+  ASSERT_NE(FileViewList, nullptr);
+  FileViewList->activate();
+  ASSERT_EQ(ActiveNotebook, FileViewList->notebook);
+  gHost->alerts.clear();
+  gHost->cancel.clear();
+}
+
+
+// One key press as the document window takes it from Qt: a character as a keyboard or input
+// method sends it, or a key with modifiers (Alt+4), through the key codes and the keystroke table.
+void Press(int key, Qt::KeyboardModifiers m, const QString& text) {
+  const QKeyEvent e(QEvent::KeyPress, key, m, text);
+  mEvent typed[2];
+  const int n = mTypedKeyEventsFromQt(&e, typed);
+  for (int i = 0; i < n; ++i)
+    if (const int code = mGetOverKeyCode(typed[i])) tUserCommand(TranslateChar(code), 1);
+}
+
+// Types a script: characters as they are, {Alt+c} the key c with Alt, {tab} the Tab key.
+void Type(const QString& script) {
+  for (qsizetype i = 0; i < script.size(); ++i) {
+    if (script.at(i) != '{') {
+      const QChar c = script.at(i);
+      const int key = c.isLetter() && c.unicode() < 0x80 ? c.toUpper().unicode() : c.unicode();
+      Press(key, Qt::NoModifier, QString(c));
+      continue;
+    }
+    const qsizetype close = script.indexOf('}', i);
+    const QString chord = script.mid(i + 1, close - i - 1);
+    i = close;
+    if (chord == "tab") Press(Qt::Key_Tab, Qt::NoModifier, "\t");
+    else Press(chord.right(1).toUpper().at(0).unicode(), Qt::AltModifier, QString());
+  }
+}
+
+Obj** LastExpression() {
+  Obj** main = MainTheory;
+  return SubObj(SubObj(main, (*main)->count - 1), 0);
+}
+
+void SelectOnly(Obj** h) {
+  HiliteSelection(false);
+  ZeroTheSel();
+  Select(h, kSelWhole);
+}
+
+// The active notebook as its file's text.
+std::string NotebookText() {
+  auto out = oNewOMemoryStream(512);
+  WriteNotebook(ActiveNotebook, nullptr, out.get());
+  std::string text = out->finish();
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  return text;
+}
+
+// ---- Integrals as typed ----
+
+// Every way of typing an integral gives one the integrator can do: x^2 integrates to x^3/3.
+TEST(TypedIntegrals, EveryRouteIntegratesXSquared) {
+  const struct {
+    const char* route;
+    void (*type)();
+    const char* result;  // in the notebook's text
+  } routes[] = {
+      {"the dollar key", [] { Type("$x^2{tab}x"); }, "=1/3*x^3"},
+      {"the integral sign", [] { Type(QString::fromUtf8("\u222Bx^2{tab}x")); }, "=1/3*x^3"},
+      {"Alt+4", [] { Type("{Alt+4}x^2{tab}x{tab}0{tab}1"); }, "=1/3)"},
+      {"the palette's integral", [] { tUserCommand(0x4800, 2); Type("x^2{tab}x"); }, "=1/3*x^3"},
+      {"the palette's integral dy", [] { tUserCommand(0x4815, 2); Type("x^2{tab}x"); }, "=1/3*x^3"},
+      {"the name", [] { Type("Integral(x^2,x)"); }, "=1/3*x^3"},
+  };
+  for (const auto& r : routes) {
+    NewNotebook();
+    r.type();
+    SelectOnly(LastExpression());
+    RunCommandAction("DoSimplify");
+    const std::string text = NotebookText();
+    EXPECT_NE(text.find(r.result), std::string::npos) << r.route << "\n" << text << gHost->alerts;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+  return RUN_ALL_TESTS();
+}
