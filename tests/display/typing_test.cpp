@@ -325,6 +325,24 @@ TEST_F(TypingTest, EveryIntegralButtonTypesItsDifferential) {
   }
 }
 
+// A template from the palette with nothing selected starts a new statement, as a typed key does.
+TEST_F(TypingTest, APaletteTemplateWithNothingSelectedStartsAStatement) {
+  const struct {
+    int code;
+    const char* tree;
+  } cases[] = {{0x480A, "s[?,?,?]"}, {0x4303, "$[?,?]"}, {0x480E, "l[?,?,?]"},
+               {0x4809, "*[p[?],?]"}, {0x4800, "j[*[?,d,?]]"}, {0x5222, "m2x2[?,?,?,?]"}};
+  for (const auto& c : cases) {
+    HiliteSelection(false);
+    ZeroTheSel();
+    const int before = (*main)->count;
+    tUserCommand(c.code, 0);
+    ASSERT_EQ((*main)->count, before + 1) << std::hex << c.code;
+    EXPECT_EQ(tree(), c.tree) << std::hex << c.code;
+    EXPECT_EQ(sel(), "?@W") << std::hex << c.code;
+  }
+}
+
 TEST_F(TypingTest, RandomInsertionsTakeTheValueAtTheIndexAndMoveItOn) {
   nb->prefs.notation = 0;
   const double seeds[16] = {0.25, 0.5};

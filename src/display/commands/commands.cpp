@@ -212,9 +212,10 @@ bool NothingToStartWith(int code) {
   }
 }
 
-// A character typed with nothing selected starts a statement at the end of the notebook; other
-// codes that nobody takes are ignored rather than leaving an empty assumption behind.
-bool StartsStatement(int code) { return code > 0 && code <= 0xFF; }
+// A character typed, or a template, name or matrix inserted from the palette, with nothing
+// selected starts a statement at the end of the notebook; other codes that nobody takes are
+// ignored rather than leaving an empty assumption behind.
+bool StartsStatement(int code) { return (code > 0 && code <= 0xFF) || (code >= 0x4000 && code < 0x5700); }
 
 bool ReturnMakesText() { return ThePrefs && ThePrefs->keyBindings[0] == 0x6642; }
 
