@@ -49,8 +49,9 @@ class AnsweringHost : public oDialogHost {
         if (!it.text.empty()) alerts += it.text + "|";
       alerts += "\n";
     }
+    // The Declare dialog's Cancel is item 2 (814) or the item before Declare (815 to 817).
     for (short id : cancel)
-      if (d.id() == id) return d.cancelItem > 0 ? d.cancelItem : 2;
+      if (d.id() == id) return id == 814 ? 2 : static_cast<short>(id - 812);
     return d.okItem > 0 ? d.okItem : 1;
   }
 };
@@ -168,6 +169,51 @@ TEST(TypedIntegrals, EveryRouteIntegratesXSquared) {
     const std::string text = NotebookText();
     EXPECT_NE(text.find(r.result), std::string::npos) << r.route << "\n" << text << gHost->alerts;
   }
+}
+
+// ---- Commands that cannot act say why ----
+
+struct Refusal {
+  const char* typed;
+  std::vector<short> cancel;  // the dialogs cancelled
+  const char* says;           // in the alert shown
+};
+
+// Calculate of what has no value names the reason in a numbered message, and makes nothing.
+TEST(CalculateRefuses, EmptyBoxesAndUndeclaredNames) {
+  const Refusal cases[] = {
+      {"foo(2)+1", {814, 815, 816, 817}, "(13431)"},
+      {"2+*3==)", {}, "(13430)"},
+  };
+  for (const Refusal& c : cases) {
+    NewNotebook();
+    gHost->cancel = c.cancel;
+    Type(c.typed);
+    const int statements = (*MainTheory)->count;
+    SelectOnly(LastExpression());
+    tUserCommand(0x7004, 1);
+    EXPECT_NE(gHost->alerts.find(c.says), std::string::npos) << c.typed << ": " << gHost->alerts;
+    EXPECT_EQ((*MainTheory)->count, statements) << c.typed;
+  }
+}
+
+// Simplify and Calculate with nothing selected say so; Simplify of an integral its rules miss but
+// Expand's partial fractions do says to try Expand.
+TEST(CommandsSayWhy, NothingSelectedAndAnIntegralForExpand) {
+  NewNotebook();
+  Type("x+1");
+  for (int code : {0x7001, 0x7004}) {
+    HiliteSelection(false);
+    ZeroTheSel();
+    gHost->alerts.clear();
+    tUserCommand(code, 1);
+    EXPECT_NE(gHost->alerts.find("(13241)"), std::string::npos) << std::hex << code << ": " << gHost->alerts;
+  }
+  NewNotebook();
+  Type("Integral((x+1)/(x^2+2*x+2),x)");
+  SelectOnly(LastExpression());
+  tUserCommand(0x7001, 1);
+  EXPECT_NE(gHost->alerts.find("(13432)"), std::string::npos) << gHost->alerts;
 }
 
 }  // namespace
