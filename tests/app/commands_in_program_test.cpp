@@ -32,6 +32,8 @@
 #include "shell/files/file_names.h"
 #include "shell/loop/main_loop.h"
 #include "shell/menus/key_codes.h"
+#include "shell/menus/menus.h"
+#include "shell/neighbour_services.h"
 #include "shell/windows/window.h"
 
 namespace {
@@ -214,6 +216,38 @@ TEST(CommandsSayWhy, NothingSelectedAndAnIntegralForExpand) {
   SelectOnly(LastExpression());
   tUserCommand(0x7001, 1);
   EXPECT_NE(gHost->alerts.find("(13432)"), std::string::npos) << gHost->alerts;
+}
+
+bool Enabled(short menu, short item) {
+  mMenu* m = mGetPopupHandle(menu);
+  mMenuItem* it = m ? m->item(item) : nullptr;
+  return it && it->enabled;
+}
+
+// Before a menu opens, what cannot act is greyed: with nothing selected Cut, Copy, Clear and the
+// manipulations, and Stop Animation with no animation; a selection enables them again. Cut, Copy
+// and Clear asked for with nothing selected say so.
+TEST(CommandsSayWhy, MenusGreyWhatCannotActAndCommandsSaySo) {
+  NewNotebook();
+  Type("x+1");
+  const struct {
+    short menu, item;
+  } needSelection[] = {{130, 3}, {130, 4}, {130, 5}, {130, 9}, {144, 1}, {144, 2}, {144, 8}};
+  HiliteSelection(false);
+  ZeroTheSel();
+  ASSERT_NE(gNeighbours.AdjustMenus, nullptr);
+  gNeighbours.AdjustMenus();
+  for (const auto& n : needSelection) EXPECT_FALSE(Enabled(n.menu, n.item)) << n.menu << "/" << n.item;
+  EXPECT_FALSE(Enabled(156, 6));
+  for (int code : {0x6113, 0x6114, 0x6116}) {
+    gHost->alerts.clear();
+    tUserCommand(code, 1);
+    EXPECT_NE(gHost->alerts.find("(13241)"), std::string::npos) << std::hex << code << ": " << gHost->alerts;
+  }
+  EXPECT_EQ(oCatchError([] { RunCommandAction("DoStopAnimation"); }), 13433);
+  SelectOnly(LastExpression());
+  gNeighbours.AdjustMenus();
+  for (const auto& n : needSelection) EXPECT_TRUE(Enabled(n.menu, n.item)) << n.menu << "/" << n.item;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The command dispatchers: tUserCommand (apply mode, file commands, the notebook's own codes, the
 // comment editor, rewriting) and NotebookChar (clipboard, manipulations, the key handlers).
 #include "display/commands/commands.h"
+#include "engine/conclusions/manipulate.h"
 
 #include <map>
 #include <string>
@@ -276,6 +277,9 @@ void NotebookChar(int code) {
   }
   ChangeThisTime = true;
   if (code == 0) return;
+  // Cut, Copy in its flavours and Clear act on the selection: with none they say so.
+  if (NothingToStartWith(code) && code != 0x6602 && code != 0x6631 && code != 0x6632 && !TheSelection[0].object)
+    oError(kErrEmptySelection);
   if (const CodeRow* row = FindCode(code);
       row && (row->stage == oCodeStage::kClipboard || row->stage == oCodeStage::kManipulation)) {
     RunRow(*row);
