@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QKeyEvent>
 
 #include <cstdlib>
@@ -248,6 +251,34 @@ TEST(CommandsSayWhy, MenusGreyWhatCannotActAndCommandsSaySo) {
   SelectOnly(LastExpression());
   gNeighbours.AdjustMenus();
   for (const auto& n : needSelection) EXPECT_TRUE(Enabled(n.menu, n.item)) << n.menu << "/" << n.item;
+}
+
+// ---- The clipboard for other programs ----
+
+// Copy gives other programs the statements as readable text and keeps the notebook's records
+// beside it, which Paste reads; Copy as Text gives the selected part's text beside its encoding.
+TEST(ClipboardText, CopyIsReadableAndPastesBackWhole) {
+  NewNotebook();
+  Type("y=x^2");
+  Obj** statement = SubObj(MainTheory, (*MainTheory)->count - 1);
+  SelectOnly(statement);
+  tUserCommand(0x6114, 1);
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->text().toStdString(), "y=x^2");
+  EXPECT_NE(m->data("application/x-orvanta-notebook").toStdString().find("~A(y=x^2)"), std::string::npos);
+  NewNotebook();
+  const int before = (*MainTheory)->count;
+  tUserCommand(0x6115, 1);
+  ASSERT_EQ((*MainTheory)->count, before + 1);
+  EXPECT_NE(NotebookText().find("~A(y=x^2)"), std::string::npos);
+
+  SelectOnly(SubObj(LastExpression(), 1));
+  tUserCommand(0x6125, 1);
+  m = QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(m->text().toStdString(), "x^2");
+  EXPECT_TRUE(m->hasFormat("application/x-orvanta-expr"));
+  EXPECT_EQ(gHost->alerts, "");
 }
 
 }  // namespace

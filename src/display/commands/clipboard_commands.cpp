@@ -128,7 +128,7 @@ void CommentPaste() {
     return;
   }
   if (!hasText || !theComment) return;
-  const std::string text = ClipboardText(0);
+  const std::string text = PastedText();
   if (text.rfind("~Q", 0) == 0) {
     eHiliteToggle();
     ZeroComment();

@@ -47,12 +47,18 @@ class ContinuingHost : public oDialogHost {
  public:
   std::vector<short> steps;
   std::string problems;
+  int untitledSteps = 0;  // step dialogs shown while the window's title did not say an example runs
 
   short nextItemHit(oOpenDialog& d) override {
     if (d.id() >= 856 && d.id() <= 993) {
       steps.push_back(d.id());
+      std::string title;
+      if (auto* w = FileViewList ? dynamic_cast<oWindow*>(FileViewList->parent) : nullptr) w->getTitle(&title);
+      if (title.find(" running") == std::string::npos) ++untitledSteps;
       return d.okItem;
     }
+    // The example answers its graphs' variable dialogs itself: the user never waits on one.
+    if (d.id() >= 852 && d.id() <= 855) problems += "Graph Variables dialog " + std::to_string(d.id()) + " left to the user; ";
     if (d.id() == 803 || d.id() == 804) {
       problems += "alert";
       for (const oDialogItemState& it : d.items)
@@ -134,8 +140,10 @@ void PlayToItsEnd(const ExampleScript& ex) {
   const uint8_t computing = ThePrefs ? ThePrefs->quietClick : 0;
   gHost->steps.clear();
   gHost->problems.clear();
+  gHost->untitledSteps = 0;
   EXPECT_EQ(oCatchError([&] { RunFromMenu(ex); }), 0) << ex.name;
   EXPECT_EQ(gHost->steps.size(), static_cast<size_t>(ex.steps)) << ex.name;
+  EXPECT_EQ(gHost->untitledSteps, 0) << ex.name;
   Idle();
   EXPECT_EQ(gHost->problems, "") << ex.name;
   EXPECT_EQ(AutoSimplifyMode, simplify) << ex.name;
