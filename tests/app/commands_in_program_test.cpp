@@ -9,35 +9,19 @@
 #include <QMimeData>
 #include <QKeyEvent>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
-#include "display/commands/commands.h"
+#include "app/program_in_process.h"
 #include "display/input/keys.h"
 #include "display/window/notebook_view.h"
-#include "foundation/interaction/dialog_runner.h"
 #include "foundation/interaction/selection.h"
-#include "foundation/objects/active_notebook.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
-#include "foundation/streams/streams.h"
-#include "notebook/file/file_format.h"
-#include "notebook/file/notebook.h"
-#include "notebook/outline/file_view.h"
-#include "platform/qt_clipboard.h"
 #include "platform/qt_keys.h"
-#include "platform/qt_shell.h"
-#include "platform/qt_test_app.h"
-#include "shell/files/file_names.h"
-#include "shell/loop/main_loop.h"
 #include "shell/menus/key_codes.h"
 #include "shell/menus/menus.h"
 #include "shell/neighbour_services.h"
-#include "shell/windows/window.h"
 
 namespace {
 
@@ -61,42 +45,12 @@ class AnsweringHost : public oDialogHost {
   }
 };
 
-AnsweringHost* gHost = nullptr;
+AnsweringHost* gHost = new AnsweringHost;
 
-class ProgramEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvanta_commands_home";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    mEnsureTestApp();
-    platform_.emplace();
-    mInstallPlatform(&*platform_);
-    gHost = &host_;
-    oSetDialogHost(&host_);
-    oSetClipboardHost(&clipboard_);
-    oResourcesFolder = ORVANTA_RESOURCE_DIR;
-    InstallServices();
-    mStartUp({});
-    mEndSplash();
-  }
-  void TearDown() override { platform_.reset(); }
-
- private:
-  std::optional<mQtPlatform> platform_;
-  mQtClipboard clipboard_;
-  AnsweringHost host_;
-};
-
-// A new notebook, made active as the window system would.
+// A new notebook, made active as the window system would, its alerts not yet shown.
 void NewNotebook() {
-  RunCommandAction("DoNewNotebook");
-  ASSERT_NE(FileViewList, nullptr);
-  FileViewList->activate();
-  ASSERT_EQ(ActiveNotebook, FileViewList->notebook);
+  mEndSplash();  // as a first key would
+  NewActiveNotebook();
   gHost->alerts.clear();
   gHost->cancel.clear();
 }
@@ -140,15 +94,6 @@ void SelectOnly(Obj** h) {
   Select(h, kSelWhole);
 }
 
-// The active notebook as its file's text.
-std::string NotebookText() {
-  auto out = oNewOMemoryStream(512);
-  WriteNotebook(ActiveNotebook, nullptr, out.get());
-  std::string text = out->finish();
-  for (char& c : text)
-    if (c == '\r') c = '\n';
-  return text;
-}
 
 // ---- Integrals as typed ----
 
@@ -285,6 +230,6 @@ TEST(ClipboardText, CopyIsReadableAndPastesBackWhole) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+  ::testing::AddGlobalTestEnvironment(new ProgramInProcess("orvanta_commands_home", gHost));
   return RUN_ALL_TESTS();
 }

@@ -265,8 +265,13 @@ std::string CopyText() {
 }
 
 std::string ReadableText() {
+  const std::vector<Sel> entries = Entries();
+  bool statements = false;
+  for (const Sel& e : entries) statements = statements || WholeStatement(e);
+  // Parts are typed text already.
+  if (!statements) return entries.empty() ? std::string() : PartsAsText(entries);
   std::string text;
-  for (const Sel& e : Entries()) {
+  for (const Sel& e : entries) {
     Obj** s = e.object;
     if (WholeStatement(e) && ((*s)->type == 'Q' || (*s)->count == 0 || !SubObj(s, 0))) continue;
     Owned part{WholeStatement(e) ? DupObj(SubObj(s, 0)) : PartCopy(e)};
