@@ -15,6 +15,7 @@
 #include "engine/rules/user_rules.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/dialog_drivers.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/interaction/selection.h"
@@ -24,6 +25,7 @@
 #include "notebook/file/notebook.h"
 #include "notebook/file/statements.h"
 #include "shell/menus/menus.h"
+#include "shell/windows/window.h"
 
 namespace {
 
@@ -201,6 +203,65 @@ bool Player::play(const Word& w) {
   return true;
 }
 
+// While an example plays, the dialogs its commands ask that are no step of the script (the
+// Graph Variables dialogs of its graphs) are answered as the script proposes, with their OK,
+// instead of waiting on the user; every other dialog goes to the host that was installed.
+class ExampleAnswers : public oDialogHost {
+ public:
+  ExampleAnswers() : outer_(oGetDialogHost()) { oSetDialogHost(this); }
+  ~ExampleAnswers() override { oSetDialogHost(outer_); }
+  ExampleAnswers(const ExampleAnswers&) = delete;
+  ExampleAnswers& operator=(const ExampleAnswers&) = delete;
+
+  void opened(oOpenDialog& d) override {
+    if (!answered(d) && outer_) outer_->opened(d);
+  }
+  short nextItemHit(oOpenDialog& d) override {
+    if (answered(d)) return d.okItem > 0 ? d.okItem : 1;
+    if (outer_) return outer_->nextItemHit(d);
+    return d.cancelItem > 0 ? d.cancelItem : d.okItem > 0 ? d.okItem : 1;
+  }
+  short pendingItemHit(oOpenDialog& d) override { return !answered(d) && outer_ ? outer_->pendingItemHit(d) : 0; }
+  void itemChanged(oOpenDialog& d, short item) override {
+    if (!answered(d) && outer_) outer_->itemChanged(d, item);
+  }
+  void flashItem(oOpenDialog& d, short item) override {
+    if (!answered(d) && outer_) outer_->flashItem(d, item);
+  }
+  void closed(oOpenDialog& d) override {
+    if (!answered(d) && outer_) outer_->closed(d);
+  }
+
+ private:
+  static bool answered(const oOpenDialog& d) { return d.id() >= kFirstGraphVariables && d.id() <= kLastGraphVariables; }
+  static constexpr short kFirstGraphVariables = 852, kLastGraphVariables = 855;
+  oDialogHost* outer_;
+};
+
+// The active document window's title says that an example plays, from its start to its end.
+class RunningTitle {
+ public:
+  explicit RunningTitle(const char* name) : window_(ActiveWindowOfNotebook()) {
+    if (!window_) return;
+    window_->getTitle(&title_);
+    window_->setTitle(title_ + " \xD0 Example " + name + " running (Escape stops it)");
+  }
+  ~RunningTitle() {
+    if (window_ && FileViewList && ActiveWindowOfNotebook() == window_) window_->setTitle(title_);
+  }
+  RunningTitle(const RunningTitle&) = delete;
+  RunningTitle& operator=(const RunningTitle&) = delete;
+
+ private:
+  static oWindow* ActiveWindowOfNotebook() {
+    for (FileView* v = FileViewList; v; v = v->next)
+      if (v->notebook == ActiveNotebook) return dynamic_cast<oWindow*>(v->parent);
+    return nullptr;
+  }
+  oWindow* window_;
+  std::string title_;
+};
+
 const ExampleScript* FindExample(const std::string& name) {
   for (int i = 0; i < kExampleCount; ++i)
     if (name == kExampleScripts[i].name) return &kExampleScripts[i];
@@ -240,6 +301,8 @@ long RunExample(const std::string& name) {
   const std::vector<Word> words = ex ? Parse(*ex, &fault) : std::vector<Word>{};
   if (!ex || !fault.empty()) oAssertionFailure("RunExample");
   EnsureNotebook();
+  ExampleAnswers answers;
+  RunningTitle running(ex->name);
   Player player(ex->modes);
   for (const Word& w : words)
     if (!player.play(w)) return 0;

@@ -18,6 +18,9 @@ struct oGraphDisplayServices {
   // or an addition ("AddLine": its major, minor 0); false for a name of neither (empty: 13373).
   // Filled by InstallGraphs (graphs/install.cpp).
   bool (*GraphCommandNamed)(const char* name, int* major, int* minor) = nullptr;
+  // Whether Stop Animation has an animation to stop (null: none).
+  // Filled by InstallGraphs with AnimationToStop (graphs/animation/graph_animation.cpp).
+  bool (*AnimationToStop)() = nullptr;
 };
 
 extern oGraphDisplayServices gGraphDisplay;

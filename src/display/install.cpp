@@ -180,6 +180,7 @@ void installLowerHooks() {
   gManipHostServices.MarkTableNumberLinked = MarkTableNumberLinked;
   gPSServices.fontEmbedding = PrintFontEmbeddingPref;
   gPSServices.fontNameMethod = PrintFontNamingPref;
+  gNeighbours.AdjustMenus = AdjustMenusToSelection;
   gNeighbours.DrawVarRefBox = DrawVarRefBox;
   gNeighbours.DrawWildcardButton = DrawWildcardButton;
   gNeighbours.oSnoopKeystrokes = oSnoopKeystrokes;

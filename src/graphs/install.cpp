@@ -136,7 +136,7 @@ void InstallGraphs() {
   FillStatementBodies();
   gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
   gNeighbours.DropNotebookImages = DropNotebookImages;
-  gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed};
+  gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed, AnimationToStop};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
   gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };

@@ -23,6 +23,7 @@ const FlavourType kFlavourTypes[] = {
     {kRTFFlavour, "text/rtf"},          {kPictFlavour, "image/x-pict"},
     {kAICBFlavour, "application/postscript"}, {kPDFFlavour, "application/pdf"},
     {kPNGFlavour, "image/png"},         {kMovieFlavour, "video/quicktime"},
+    {kNotebookFlavour, "application/x-orvanta-notebook"},
 };
 
 QClipboard* clipboard() { return QGuiApplication::clipboard(); }

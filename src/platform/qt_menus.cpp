@@ -14,6 +14,7 @@
 #include "platform/qt_shell.h"
 #include "shell/loop/events.h"
 #include "shell/menus/menus.h"
+#include "shell/neighbour_services.h"
 
 namespace {
 
@@ -102,7 +103,10 @@ QMenu* buildPopup(short id, QWidget* parent, int depth) {
 
 void mFollowLiveMenu(QMenu* menu, short id) {
   menu->setProperty(kMenuProperty, static_cast<int>(id));
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, id] { sync(menu, id); });
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, id] {
+    if (gNeighbours.AdjustMenus) gNeighbours.AdjustMenus();
+    sync(menu, id);
+  });
   sync(menu, id);
 }
 

@@ -73,6 +73,10 @@ struct oShellNeighbours {
   long (*DoAboutDialog)() = nullptr;
   // Filled by InstallDialogs (dialogs/install.cpp).
   long (*DoAckDialog)() = nullptr;
+  // Menus: items enabled by what they can act on now (the selection, a running animation), just
+  // before a menu opens (null: the items stay as they stand).
+  // Filled by InstallDisplay with AdjustMenusToSelection (display/commands/menu_state.cpp).
+  void (*AdjustMenus)() = nullptr;
   // Menus: the one route of a chosen item.
   // Filled by InstallApplication with genMenu (display/commands/menu_commands.cpp).
   long (*genMenu)(short menu, short item) = nullptr;

@@ -277,12 +277,13 @@ struct GraphExampleCase {
   const char* example;
   unsigned char graph, plot;
   std::vector<std::string> plots;
-  size_t questions;
+  size_t questions;  // the variable questions the example answers itself
   bool detailsAndRed = false;  // the example opens its graph's details and colours its last plot red
 };
 
-// Curves in the plane need no question; the surface examples ask for their variables (two
-// independent ones are wanted) and take the proposals, subscripted names among them. Each group
+// Curves in the plane need no question; the surface examples' questions for their variables (two
+// independent ones are wanted) are answered by the example with the proposals, subscripted names
+// among them, and none of them waits on the user. Each group
 // plays in a notebook of its own, one example after the other, as a user opening it would; a
 // surface made after E2 left its graph selected is a graph of its own, not one inside E2's.
 class GraphExampleRuns : public GraphExamplesTest, public ::testing::WithParamInterface<std::vector<GraphExampleCase>> {};
@@ -297,7 +298,8 @@ TEST_P(GraphExampleRuns, RunToTheirEndWithTheirGraphs) {
     EXPECT_EQ((*TheNewGraph())->type, c.graph);
     EXPECT_EQ(plots(c.plot), c.plots) << c.example;
     EXPECT_EQ(host.problems, "") << c.example;
-    EXPECT_EQ(host.variableDialogs.size(), c.questions) << c.example;
+    EXPECT_TRUE(host.variableDialogs.empty()) << c.example << " left " << host.variableDialogs.size() << " of "
+                                              << c.questions << " questions to the user";
     EXPECT_EQ(DetailsShownAndLastPlotRed(), c.detailsAndRed) << c.example;
     expectModesAsBefore();
   }

@@ -62,16 +62,20 @@ struct Typed {
 // Every template of the palette, by the sign a Linux keyboard or input method sends, by its key
 // with Alt as the Option key, or by its name.
 constexpr Typed kTemplates[] = {
-    // Integrals: indefinite and definite.
-    {false, "\u222Bx", "j[x]"},
-    {false, "$x", "j[x]"},
-    {false, "{Alt+4}x", "j[x,?,?]"},
+    // Integrals, indefinite and definite: each comes with d and the placeholder of its variable,
+    // which Tab (or the arrow sign) reaches after the integrand.
+    {false, "\u222Bx", "j[*[x,d,?]]"},
+    {false, "\u222Bx^2\tx", "j[*[^[x,2],d,x]]"},
+    {true, "$x^2\u2192x", "j[*[^[x,2],d,x]]"},
+    {false, "{Alt+4}x^2\tx\t0\t1", "j[*[^[x,2],d,x],0,1]"},
     {true, "Integral(x^2,x)", "j[*[^[x,2],d,x]]"},
     {true, "Integral(sin(x),x,0,1)", "j[*[;[sin,(x)],d,x],0,1]"},
     {true, "Integral(a,b,c)", "j[(m1x3[a,b,c])]"},  // no integral takes three arguments
     // Derivatives and partial derivatives.
-    {false, "\u2202x", "p[x]"},
-    {false, "{Alt+6}x", "p[x]"},
+    // After the one letter of its variable the caret is on the operand.
+    {false, "\u2202x", "*[p[x],?]"},
+    {false, "{Alt+6}xx^3", "*[p[x],^[x,3]]"},
+    {true, "\u2202tsin(t)", "*[p[t],;[sin,(t)]]"},
     {true, "Derivative(x^2,x)", "*[p[x],^[x,2]]"},
     {true, "Partial(f,y)", "*[p[y],f]"},
     // Roots, sums, products, limits, absolute values, matrices.

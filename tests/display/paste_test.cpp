@@ -1,5 +1,6 @@
 // Paste into the notebook: text pasted over part of an expression keeps its own precedence.
 #include "foundation/interaction/clipboard.h"
+#include "foundation/interaction/undo.h"
 #include "typing_fixture.h"
 
 namespace typingtest {
@@ -59,6 +60,40 @@ TEST_F(Paste, ColumnsOfNumbersFillTheSelectedBlockOfAMatrix) {
     paste(c.pasted);
     EXPECT_EQ(tree(), c.tree) << c.pasted;
   }
+}
+
+}  // namespace
+}  // namespace typingtest
+
+namespace typingtest {
+namespace {
+
+// Paste is one step of the journal, as typing is: Undo takes it back.
+TEST_F(Paste, UndoTakesBackAPaste) {
+  nb->prefs.notation = 3;
+  keys("a*b");
+  ResetUndo();  // the statement typed earlier
+  Obj** top = SubObj(lastStatement(), 0);
+  ZeroTheSel();
+  Select(SubObj(top, 1), kSelWhole);
+  oTheClipboard().clear();
+  oSetClipboardText("x+1", 3, 0);
+  tUserCommand(0x6115, 1);
+  ASSERT_EQ(tree(), "*[a,+[x,1]]");
+  EXPECT_TRUE(CanUndo(false));
+  tUserCommand(0x6111, 1);
+  EXPECT_EQ(tree(), "*[a,b]");
+  // A statement copied and pasted with nothing selected goes again.
+  ZeroTheSel();
+  Select(lastStatement(), kSelWhole);
+  tUserCommand(0x6114, 1);
+  ZeroTheSel();
+  const int before = (*main)->count;
+  tUserCommand(0x6115, 1);
+  ASSERT_EQ((*main)->count, before + 1);
+  tUserCommand(0x6111, 1);
+  EXPECT_EQ((*main)->count, before);
+  EXPECT_EQ(tree(), "*[a,b]");
 }
 
 }  // namespace

@@ -301,6 +301,47 @@ TEST_F(TypingTest, PaletteMatrixAndTemplatesWrapTheSelection) {
   EXPECT_EQ(Dump(SubObj(m, 0)), "*[d,?]");
 }
 
+// Every integral button of the palette types an integral with d and the placeholder of its
+// variable, around the selection or empty; the button with "dy" on its face as well.
+TEST_F(TypingTest, EveryIntegralButtonTypesItsDifferential) {
+  nb->prefs.notation = 0;
+  const struct {
+    int code;
+    const char* empty;     // typed on a new statement
+    const char* around;    // typed with sin(t) selected (t is not declared)
+  } cases[] = {{0x4800, "j[*[?,d,?]]", "j[*[;[sin,(t)],d,?]]"},
+               {0x4815, "j[*[?,d,?]]", "j[*[;[sin,(t)],d,?]]"},
+               {0x4600, "j[*[?,d,?],?,?]", "j[*[;[sin,(t)],d,?],?,?]"},
+               {0x4816, "j[*[?,d,?],?,?]", "j[*[;[sin,(t)],d,?],?,?]"}};
+  for (const auto& c : cases) {
+    keys("{ret}");
+    tUserCommand(c.code, 1);
+    EXPECT_EQ(tree(), c.empty) << std::hex << c.code;
+    EXPECT_EQ(sel(), "?@W") << std::hex << c.code;
+    keys("{ret}sin(t){S}{in}");
+    tUserCommand(c.code, 1);
+    EXPECT_EQ(tree(), c.around) << std::hex << c.code;
+  }
+}
+
+// A template from the palette with nothing selected starts a new statement, as a typed key does.
+TEST_F(TypingTest, APaletteTemplateWithNothingSelectedStartsAStatement) {
+  const struct {
+    int code;
+    const char* tree;
+  } cases[] = {{0x480A, "s[?,?,?]"}, {0x4303, "$[?,?]"}, {0x480E, "l[?,?,?]"},
+               {0x4809, "*[p[?],?]"}, {0x4800, "j[*[?,d,?]]"}, {0x5222, "m2x2[?,?,?,?]"}};
+  for (const auto& c : cases) {
+    HiliteSelection(false);
+    ZeroTheSel();
+    const int before = (*main)->count;
+    tUserCommand(c.code, 0);
+    ASSERT_EQ((*main)->count, before + 1) << std::hex << c.code;
+    EXPECT_EQ(tree(), c.tree) << std::hex << c.code;
+    EXPECT_EQ(sel(), "?@W") << std::hex << c.code;
+  }
+}
+
 TEST_F(TypingTest, RandomInsertionsTakeTheValueAtTheIndexAndMoveItOn) {
   nb->prefs.notation = 0;
   const double seeds[16] = {0.25, 0.5};
@@ -424,7 +465,7 @@ TEST_F(TypingTest, TheDerivativeKeyOnAnEmptyDOverDxReplacesTheQuotient) {
   tUserCommand(0x0FA4, 1);
   const std::string after = tree();
   EXPECT_EQ(after.find('/'), std::string::npos) << after;
-  EXPECT_EQ(after[0], 'p') << after;
+  EXPECT_EQ(after.substr(0, 4), "*[p[") << after;
   // Anywhere else the key leaves what is there.
   keys("{ret}a/b");
   tUserCommand(0x0FA4, 1);

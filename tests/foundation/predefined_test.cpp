@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/dialog_item_services.h"
+#include "foundation/display_services.h"
 #include "foundation/objects/constructors.h"
 #include "notebook_fixture.h"
 
@@ -61,6 +63,26 @@ TEST_F(Predefined, ATakenShortNameIsProposedEmpty) {
   DialogHostScope inner(&peek);
   EXPECT_EQ(oCatchError([] { NewPredef(kPredefLn); }), kErrUserAbort);
   EXPECT_EQ(proposed, "");
+}
+
+// The proposed name is drawn as the notebook draws it: infinity as its sign, not its escape 'N.
+TEST_F(Predefined, TheProposedNameIsDrawnAsTheNotebookDrawsIt) {
+  static std::string drawn;
+  gDisplayServices.ApostropheToVand = [](char c) -> unsigned char { return c == 'N' ? 0xB0 : 0; };
+  gDialogItemServices.DrawText = [](void*, const char* text) { drawn = text; };
+  struct Look : ScriptedDialogHost {
+    short nextItemHit(oOpenDialog&) override {
+      ConfirmNameDrawShortName(nullptr);
+      return 1;
+    }
+  } look;
+  DialogHostScope inner(&look);
+  Obj** inf = NewPredef(kPredefInfinity);
+  EXPECT_EQ(drawn, "\xB0");
+  EXPECT_EQ(PredefID(inf), kPredefInfinity);
+  DisposeObj(inf);
+  gDisplayServices.ApostropheToVand = nullptr;
+  gDialogItemServices.DrawText = nullptr;
 }
 
 TEST_F(Predefined, CancelAndNoNotebookStopWith13091) {

@@ -352,23 +352,32 @@ TEST_F(PaletteWindow, AReleaseOnTheButtonIssuesItsCodeAndOffItNothing) {
   }
 }
 
-TEST_F(PaletteWindow, APopupIssuesTheButtonReleasedOnButNotItsFace) {
+// A click on a button with a corner mark (released on the face the pop-up opens under) issues
+// the command the face shows; released on the item right of the face, that item's command.
+TEST_F(PaletteWindow, APopupIssuesTheButtonReleasedOnAndItsFaceTheCommandItShows) {
   ActualizePalette();
-  oPaletteHit hit;
-  // The summation pop-up's button, 0x680D at column 9 of rows 7-9.
-  ASSERT_TRUE(QualifyLocation({9 * 24 + 5, 8 * 8}, *ThePaletteDesign, nullptr, &hit));
-  ASSERT_EQ(hit.code, 0x680D);
-  pane().openPopup(hit);
-  ASSERT_NE(pane().clickDesign, nullptr);
-  const oZone b = pane().popupBounds;
-  pane().popupRelease({b.left + 24 + 5, b.top + 5});
-  EXPECT_TRUE(issued.empty());
-  EXPECT_EQ(pane().clickDesign, nullptr);
-  pane().openPopup(hit);
-  pane().popupDrag({b.left + 48 + 5, b.top + 5});
-  EXPECT_TRUE(pane().invertThere);
-  pane().popupRelease({b.left + 48 + 5, b.top + 5});
-  EXPECT_EQ(issued, std::vector<int>{0x480A});
+  const struct {
+    oPoint at;  // on the button in design 1
+    int popup, face, third;
+  } buttons[] = {{{9 * 24 + 5, 64}, 0x680D, 0x480A, 0x480A}, {{10 * 24 + 5, 64}, 0x680E, 0x480E, 0x4812},
+                 {{11 * 24 + 5, 16}, 0x680F, 0x4303, 0x4303}, {{9 * 24 + 5, 37}, 0x6810, 0x4809, 0x4809},
+                 {{10 * 24 + 5, 37}, 0x6811, 0x4600, 0x4816}, {{11 * 24 + 5, 37}, 0x6812, 0x4800, 0x4815}};
+  for (const auto& b : buttons) {
+    oPaletteHit hit;
+    ASSERT_TRUE(QualifyLocation(b.at, *ThePaletteDesign, nullptr, &hit));
+    ASSERT_EQ(hit.code, b.popup);
+    issued.clear();
+    pane().openPopup(hit);
+    ASSERT_NE(pane().clickDesign, nullptr);
+    const oZone z = pane().popupBounds;
+    pane().popupRelease({z.left + 24 + 5, z.top + 5});
+    EXPECT_EQ(pane().clickDesign, nullptr);
+    pane().openPopup(hit);
+    pane().popupDrag({z.left + 48 + 5, z.top + 5});
+    EXPECT_TRUE(pane().invertThere);
+    pane().popupRelease({z.left + 48 + 5, z.top + 5});
+    EXPECT_EQ(issued, (std::vector<int>{b.face, b.third})) << std::hex << b.popup;
+  }
 }
 
 // A notebook's key binding can name any 0x50nn code: without a macro it beeps and inserts nothing.

@@ -2,10 +2,13 @@
 // Paste while a comment's text is edited.
 #include "display/commands/clipboard_commands.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/commands/commands.h"
+#include "display/commands/undo_steps.h"
 #include "display/statements/comment_view.h"
 #include "display/statements/statements.h"
 #include "display/input/typing.h"
@@ -26,6 +29,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
+#include "foundation/interaction/undo.h"
 #include "notebook/comments/comments.h"
 #include "notebook/comments/copy_paste.h"
 #include "notebook/file/file_format.h"
@@ -89,6 +93,28 @@ void PasteMathIntoComment(const std::string& text) {
   oCheck(code);
 }
 
+// The statements of the main theory.
+std::vector<Obj**> Statements() {
+  std::vector<Obj**> out;
+  Obj** main = MainTheory;
+  if (!main) return out;
+  for (int i = FirstProp(main); i < (*main)->count; ++i) out.push_back(SubObj(main, i));
+  return out;
+}
+
+// Paste as one step of the journal, as typing is: the statements pasted into are saved before,
+// and the statements the paste adds are recorded as inserted after it, so Undo takes it back.
+void JournaledPaste() {
+  ResetUndo();
+  for (Obj** s : SelectedStatements())
+    if (Obj** parent = (*s)->parent) UndoSave(parent, (*s)->index);
+  const std::vector<Obj**> before = Statements();
+  const short code = oCatchError([] { PasteSel(PrepareInsertion); });
+  for (Obj** s : Statements())
+    if (std::find(before.begin(), before.end(), s) == before.end()) UndoSavePropIns(s);
+  oCheck(code);
+}
+
 }  // namespace
 
 // Paste while a comment is edited: the expression flavour alone decides when present; notebook
@@ -102,7 +128,7 @@ void CommentPaste() {
     return;
   }
   if (!hasText || !theComment) return;
-  const std::string text = ClipboardText(0);
+  const std::string text = PastedText();
   if (text.rfind("~Q", 0) == 0) {
     eHiliteToggle();
     ZeroComment();
@@ -130,6 +156,6 @@ void InstallClipboardCommands() {
   SetCommandAction("CopySel", [](long, long) { CopySel(); });
   SetCommandAction("CopySelAsExpr", [](long, long) { CopySelAsExpr(); });
   SetCommandAction("CopySelAsPict", [](long, long) { CopySelAsPict(); });
-  SetCommandAction("PasteSel", [](long, long) { PasteSel(PrepareInsertion); });
+  SetCommandAction("PasteSel", [](long, long) { JournaledPaste(); });
   SetCommandAction("DoCopyHTMLEmbedder", [](long, long) { DoCopyHTMLEmbedder(ActiveDisplayName()); });
 }

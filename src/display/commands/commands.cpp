@@ -1,6 +1,7 @@
 // The command dispatchers: tUserCommand (apply mode, file commands, the notebook's own codes, the
 // comment editor, rewriting) and NotebookChar (clipboard, manipulations, the key handlers).
 #include "display/commands/commands.h"
+#include "engine/conclusions/manipulate.h"
 
 #include <map>
 #include <string>
@@ -212,9 +213,10 @@ bool NothingToStartWith(int code) {
   }
 }
 
-// A character typed with nothing selected starts a statement at the end of the notebook; other
-// codes that nobody takes are ignored rather than leaving an empty assumption behind.
-bool StartsStatement(int code) { return code > 0 && code <= 0xFF; }
+// A character typed, or a template, name or matrix inserted from the palette, with nothing
+// selected starts a statement at the end of the notebook; other codes that nobody takes are
+// ignored rather than leaving an empty assumption behind.
+bool StartsStatement(int code) { return (code > 0 && code <= 0xFF) || (code >= 0x4000 && code < 0x5700); }
 
 bool ReturnMakesText() { return ThePrefs && ThePrefs->keyBindings[0] == 0x6642; }
 
@@ -275,6 +277,9 @@ void NotebookChar(int code) {
   }
   ChangeThisTime = true;
   if (code == 0) return;
+  // Cut, Copy in its flavours and Clear act on the selection: with none they say so.
+  if (NothingToStartWith(code) && code != 0x6602 && code != 0x6631 && code != 0x6632 && !TheSelection[0].object)
+    oError(kErrEmptySelection);
   if (const CodeRow* row = FindCode(code);
       row && (row->stage == oCodeStage::kClipboard || row->stage == oCodeStage::kManipulation)) {
     RunRow(*row);

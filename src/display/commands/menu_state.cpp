@@ -2,6 +2,7 @@
 #include "display/commands/menu_state.h"
 
 #include "display/commands/commands.h"
+#include "display/statements/comment_view.h"
 #include "display/graph_display_services.h"
 #include "display/statements/invalidation.h"
 #include "display/input/keys.h"
@@ -35,6 +36,14 @@ constexpr long Item(int menu, int item) { return (static_cast<long>(menu) << 8) 
 constexpr long kNotebookMenus[] = {136, 156, 144, 0x8105, 0x8107, 0x8108, 0x8109, 0x810B, 0x810A, 0x810F,
                                    0x810E, 0x8201, 0x8203, 0x8204, 0x8205, 0x8207, 0x8208, 0x8209, 0x820B,
                                    0x820D, 0x820E, 0x820F, 0x8212};
+
+// The items that act on the selection: Cut, Copy, Copy as Text and as Picture, Clear; the
+// manipulations of menu 144 and its submenus of rearranging, factoring, numbers, the square,
+// solving, calculus and inequalities.
+constexpr long kNeedSelection[] = {Item(130, 3),  Item(130, 4),  Item(130, 5),  Item(130, 6),  Item(130, 9),
+                                   Item(144, 1),  Item(144, 2),  Item(144, 3),  Item(144, 4),  Item(144, 5),
+                                   Item(144, 7),  Item(144, 8),  Item(144, 9),  Item(144, 10), Item(144, 11),
+                                   Item(144, 12), Item(144, 13)};
 
 struct Tick {
   long item;
@@ -144,6 +153,12 @@ void ToggleField(long, long) {
 }
 
 }  // namespace
+
+void AdjustMenusToSelection() {
+  const bool selected = ActiveNotebook && (TheSelection[0].object || CommentBeingEdited());
+  for (long item : kNeedSelection) oEnableMenu(item, selected ? 1 : 0);
+  oEnableMenu(Item(156, 6), gGraphDisplay.AnimationToStop && gGraphDisplay.AnimationToStop() ? 1 : 0);
+}
 
 void NBMenuEnable(bool enable, oAdHocCallback callback, void* data) {
   for (long code : kNotebookMenus) oEnableMenu(code, enable ? 1 : 0);

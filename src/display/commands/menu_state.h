@@ -9,6 +9,9 @@ struct Prefs;
 // Enables or disables the notebook menus and their items; ticks the notebook's Window-menu entry
 // (the item added with callback and data) when callback is given.
 void NBMenuEnable(bool enable, oAdHocCallback callback, void* data);
+// Greys what cannot act now, just before a menu opens: with nothing selected the items that act
+// on the selection (Cut, Copy, Clear, the manipulations), and Stop Animation with no animation.
+void AdjustMenusToSelection();
 // Ticks and enables the menu items from the active notebook's preferences and copies them into the
 // globals and the key table.
 void ActualizePrefs();

@@ -226,10 +226,15 @@ void DoNewOp(Sel* entry) {
   Obj** parent = Parent(obj);
   if (unary) {
     const bool postfix = opType == '!' || opType == 'a';
+    // A typed integral gets its differential; a typed derivative gets the placeholder of its
+    // operand after it, and the caret stays in its variable.
     auto attachNode = [&] {
       Obj** node = NewTypedNode(opType, NNewSubObjs(opType));
       FillPlaceholders(node);
-      AttachLeaf(node, entry, SubObj(node, 0), kSelWhole);
+      Obj** first = SubObj(node, 0);
+      if (opType == 'j') GiveIntegrandItsDifferential(node);
+      if (opType == 'p') node = NewBin('*', node, NewUnk());
+      AttachLeaf(node, entry, first, kSelWhole);
     };
     if (whence < 0) {
       if (postfix || opType == 'p') return attachNode();
@@ -259,6 +264,7 @@ void DoNewOp(Sel* entry) {
       Select(cut, kSelWhole);
       return KChangeObj(node);
     }
+    if (opType == 'p' && TypeOfObj(obj) == '?') return attachNode();
     if (opType == '-' && (TypeOfObj(obj) == '-' || TypeOfObj(parent) == '-')) {
       Obj** negation = TypeOfObj(obj) == '-' ? obj : parent;
       Obj** operand = SubObj(negation, 0);
@@ -360,6 +366,7 @@ void EncloseInOp(Obj** parent, int index, Obj** fresh, int after) {
   if (n > 1) SetObj(node, after ? 1 : n - 2, fresh);
   else DisposeObj(fresh);
   FillPlaceholders(node);
+  if (opType == 'j') GiveIntegrandItsDifferential(node);
   SetObj(parent, index, node);
   ForeModify(node);
   KChangeObj(node);

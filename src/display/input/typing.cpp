@@ -129,12 +129,13 @@ Obj** BuildTemplate(int code, Obj** part, Obj** var, Obj*** select) {
                      code == 0x480E ? ' ' : code == 0x4811 ? '+' : '-');
     case 0x4810: return NewBin(':', part, u);
     case 0x4813: DisposeObj(part); return nTimes(Differential(), u);
-    case 0x4815: *select = part; DisposeObj(u); return NewUn('j', part);
+    case 0x4815: *select = var; DisposeObj(u); return NewUn('j', nTimes(part, Differential(), var));
     case 0x4816: {
       Obj** j = NewTypedNode('j', 3);
-      SetObj0(j, part);
+      SetObj0(j, nTimes(part, Differential(), var));
       SetObj1(j, u);
-      FillPlaceholders(j);
+      SetObj2(j, NewUnk());
+      *select = var;
       return j;
     }
     default: DisposeObj(u); return nullptr;
@@ -176,12 +177,38 @@ Obj** TemplateOfArguments(Obj** node, Obj** list) {
 bool NeedsVariable(int code) {
   switch (code) {
     case 0x4600: case 0x4608: case 0x4800: case 0x4801: case 0x4809: case 0x4814:
-    case 0x480E: case 0x4811: case 0x4812: return true;
+    case 0x480E: case 0x4811: case 0x4812: case 0x4815: case 0x4816: return true;
     default: return false;
   }
 }
 
 bool IsLimitTemplate(int code) { return code == 0x480E || code == 0x4811 || code == 0x4812; }
+
+// The variable part names (a copy), or a placeholder when it names none.
+Obj** GuessedVariable(Obj** part) {
+  Obj** probe = DupObj(part);
+  Obj** found = nullptr;
+  oCatchError([&] { found = GetIndepVariable(probe); });
+  Obj** var = found ? DupObj(found) : nullptr;
+  DisposeObjSilently(probe);
+  return var ? var : NewUnk();
+}
+
+// Whether h is the differential d, as typed (the name d) or compiled (the predefined operator).
+bool IsTypedD(Obj** h) {
+  if (TypeOfObj(h) == '\'') return std::strcmp(ObjText(h), "d") == 0;
+  return TypeOfObj(h) == 'v' && PredefID(h) == kPredefDifferential;
+}
+
+// Whether an integrand already ends in its differential: ... d x, or a last factor d x.
+bool EndsInDifferential(Obj** integrand) {
+  if (TypeOfObj(integrand) != '*') return false;
+  const int first = FirstSubObj(integrand), n = (*integrand)->count;
+  Obj** last = SubObj(integrand, n - 1);
+  if (TypeOfObj(last) == '*' && (*last)->count - FirstSubObj(last) == 2 && IsTypedD(SubObj(last, FirstSubObj(last))))
+    return true;
+  return n - first >= 2 && IsTypedD(SubObj(integrand, n - 2));
+}
 
 bool DoTemplate(Sel* entry, int code) {
   Sel at = *entry;
@@ -192,16 +219,7 @@ bool DoTemplate(Sel* entry, int code) {
   }
   if (!part) part = NewUnk();
   Obj** var = nullptr;
-  if (NeedsVariable(code)) {
-    if (!mShiftModifier || IsLimitTemplate(code)) {
-      Obj** probe = DupObj(part);
-      Obj** found = nullptr;
-      oCatchError([&] { found = GetIndepVariable(probe); });
-      var = found ? DupObj(found) : nullptr;
-      DisposeObjSilently(probe);
-    }
-    if (!var) var = NewUnk();
-  }
+  if (NeedsVariable(code)) var = !mShiftModifier || IsLimitTemplate(code) ? GuessedVariable(part) : NewUnk();
   Obj** select = nullptr;
   const bool partIsPlaceholder = TypeOfObj(part) == '?';
   Obj** node = BuildTemplate(code, part, var, &select);
@@ -346,7 +364,28 @@ uint32_t BlockPosition(int top, int left, int bottom, int right) {
          static_cast<uint32_t>(right);
 }
 
+// The variable of a derivative typed into its empty slot is one letter: the operand's
+// placeholder after the derivative, where the caret goes next; null when ph is no such slot.
+Obj** OperandAfterDerivativeVariable(Obj** ph) {
+  Obj** p = Parent(ph);
+  if (TypeOfObj(ph) != '?' || TypeOfObj(p) != 'p' || IndexIn(ph) != FirstSubObj(p)) return nullptr;
+  Obj** product = Parent(p);
+  if (TypeOfObj(product) != '*' || IndexIn(p) + 1 >= (*product)->count) return nullptr;
+  Obj** next = SubObj(product, IndexIn(p) + 1);
+  return TypeOfObj(next) == '?' ? next : nullptr;
+}
+
 }  // namespace
+
+void GiveIntegrandItsDifferential(Obj** j) {
+  Obj** integrand = SubObj(j, 0);
+  if (!integrand || EndsInDifferential(integrand)) return;
+  Obj** product = NewTypedNode('*', 3);
+  SetObj2(product, TypeOfObj(integrand) == '?' ? NewUnk() : GuessedVariable(integrand));
+  SetObj1(product, Differential());
+  SetObj0(product, TakeObj0(j));
+  SetObj0(j, product);
+}
 
 void ReplaceByUnk(Obj** obj) {
   ForeModify(obj);
@@ -379,7 +418,8 @@ void DoSomethingElse(Sel* entry) {
   if (cls == kCharSymbolic || cls == kCharNumeric) {
     const char text[2] = {static_cast<char>(code), 0};
     Obj** leaf = cls == kCharSymbolic ? NewSym(text) : NewNum(text);
-    return AttachLeaf(leaf, entry, leaf, SelRange(1, 1));
+    Obj** operand = cls == kCharSymbolic ? OperandAfterDerivativeVariable(obj) : nullptr;
+    return operand ? AttachLeaf(leaf, entry, operand, kSelWhole) : AttachLeaf(leaf, entry, leaf, SelRange(1, 1));
   }
   if (code == '?') {
     Obj** ph = NewUnk();

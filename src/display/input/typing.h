@@ -83,6 +83,10 @@ void DoNewOp(Sel* entry);
 void DoPrecedentOp(Sel* entry, Obj** fresh, int after, Obj** selectObj, uint32_t selectPos);
 void InsertOp(Obj** parent, int index, Obj** fresh, int after, Obj** selectObj, uint32_t selectPos);
 void EncloseInOp(Obj** parent, int index, Obj** fresh, int after);
+// A typed integral's integrand followed by d and the variable it names (a placeholder when it
+// names none), so that every integral says what it integrates by; an integrand that already ends
+// in its differential stays.
+void GiveIntegrandItsDifferential(Obj** j);
 bool SecondCharacter(Sel* entry, int ch);
 void DoCloseParen(Sel* entry);
 void DoColon(Obj** obj);

@@ -2,6 +2,9 @@
 #include "engine/commands/calculate.h"
 
 #include "engine/conclusions/manipulate.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/knowledge_services.h"
+#include "foundation/objects/errors.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/tree.h"
@@ -72,4 +75,32 @@ Obj** Calculate(Obj** obj) {
 
 Obj** CalculateIt(Obj** obj) { return DoAutoSimplify(Calculate(obj)); }
 
-void DoCalculate() { SingleManipulate(CalculateIt, 4); }
+namespace {
+
+constexpr short kErrEmptyBoxCalculated = 13430;
+constexpr short kErrUndeclaredCalculated = 13431;
+
+// What Calculate cannot give a value: an empty box, or a name still undeclared after the
+// declarations were asked for (the user cancelled), each with its numbered message.
+void RefuseUnfinished(Obj** h) {
+  if (!h) return;
+  if ((*h)->type == '?') oError(kErrEmptyBoxCalculated);
+  if ((*h)->type == '\'') {
+    if (EncodeVar(h) != 'v') ErrorNObj(kErrUndeclaredCalculated, h);
+    return;
+  }
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) RefuseUnfinished(SubObj(h, i));
+}
+
+}  // namespace
+
+void DoCalculate() {
+  if (SelCount(TheSelection) == 0) oError(kErrEmptySelection);
+  if (gKnowledgeServices.CheckReCompile) gKnowledgeServices.CheckReCompile();
+  for (int i = 0; i < SelCount(TheSelection); ++i) {
+    Obj** h = TheSelection[i].object;
+    RefuseUnfinished(h && IsProp(h) && (*h)->count > 0 ? SubObj(h, 0) : h);
+  }
+  SingleManipulate(CalculateIt, 4);
+}

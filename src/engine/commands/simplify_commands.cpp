@@ -2,12 +2,14 @@
 #include "engine/algebra/expand.h"
 #include "engine/commands/simplify_commands.h"
 
+#include "engine/forward_services.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/manipulate.h"
 #include "engine/simplify/number_guess.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/errors.h"
+#include "foundation/objects/tree.h"
 #include "foundation/interaction/selection.h"
 
 namespace {
@@ -16,13 +18,30 @@ bool FirstEntryIsIntegral() {
   return SelCount(TheSelection) > 0 && TheSelection[0].object && (*TheSelection[0].object)->type == 'j';
 }
 
+constexpr short kInfoTryExpand = 13432;
+
+// Whether Expand's split (polynomial division and partial fractions) integrates what Simplify's
+// rules left; tried on a copy, asking nothing.
+bool ExpandIntegrates(Obj** integral) {
+  if (!gEngineForward.ExpandIntegrate) return false;
+  Obj** copy = DupObj(integral);
+  Obj** result = nullptr;
+  if (oCatchError([&] { result = gEngineForward.ExpandIntegrate(copy); })) {
+    oDropError();
+    return false;
+  }
+  const bool worked = result && result != copy && (*result)->type != 'j';
+  DisposeObj(result ? result : copy);
+  return worked;
+}
+
 }  // namespace
 
 void DoSimplify() {
-  if (SelCount(TheSelection) == 0) return;
   const bool integral = FirstEntryIsIntegral();
   SingleManipulate(SimplifyManip, 1);
-  if (integral && FirstEntryIsIntegral()) oInfoDialog(kInfoIntegralLeft);
+  if (integral && FirstEntryIsIntegral())
+    oInfoDialog(ExpandIntegrates(TheSelection[0].object) ? kInfoTryExpand : static_cast<short>(kInfoIntegralLeft));
 }
 
 void DoRationalizeDenominator() {

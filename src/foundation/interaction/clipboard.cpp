@@ -57,7 +57,7 @@ oClipboardHost& oTheClipboard() {
 
 int oGetClipboardInfo(unsigned char* hasText, unsigned char* hasPict, unsigned char* hasRTF, unsigned char* hasAICB,
                       unsigned char* hasExpr, unsigned char* hasPDF, long* size) {
-  report(kTextFlavour, hasText, size);
+  if (!report(kTextFlavour, hasText, size)) report(kNotebookFlavour, hasText, size);
   if (report(kRTFFlavour, hasRTF, size)) {
     set(hasPict, false), set(hasExpr, false), set(hasAICB, false), set(hasPDF, false);
     return 0;
@@ -71,9 +71,15 @@ int oGetClipboardInfo(unsigned char* hasText, unsigned char* hasPict, unsigned c
   return 0;
 }
 
+namespace {
+
+uint32_t FlavourOfKind(int kind) { return kind == 1 ? kExprFlavour : kind == 2 ? kNotebookFlavour : kTextFlavour; }
+
+}  // namespace
+
 void oGetClipboardText(char** text, long* size, int kind) {
   // The size and the bytes are read together: the clipboard may change between two questions.
-  const std::string bytes = oTheClipboard().data(kind == 1 ? kExprFlavour : kTextFlavour);
+  const std::string bytes = oTheClipboard().data(FlavourOfKind(kind));
   unsigned char* block = oAllocMem(static_cast<long>(bytes.size()) + 1);
   std::memcpy(block, bytes.data(), bytes.size());
   block[bytes.size()] = 0;
@@ -89,7 +95,7 @@ void oSetClipboardText(const char* data, long length, int kind, unsigned short /
   } unflash;
   oClipboardHost& c = oTheClipboard();
   if (!DontClearClipHack) c.clear();
-  c.put(kind == 1 ? kExprFlavour : kTextFlavour, std::string(data, static_cast<size_t>(length)));
+  c.put(FlavourOfKind(kind), std::string(data, static_cast<size_t>(length)));
 }
 
 int oStartToCopy() { return 1; }

@@ -19,6 +19,8 @@ constexpr uint32_t kPictFlavour = oFlavour('P', 'I', 'C', 'T');
 constexpr uint32_t kAICBFlavour = oFlavour('A', 'I', 'C', 'B');
 constexpr uint32_t kPDFFlavour = oFlavour('P', 'D', 'F', ' ');
 constexpr uint32_t kPNGFlavour = oFlavour('P', 'N', 'G', 'f');  // pictures for other programs
+// The notebook's own records of copied statements, beside their readable text.
+constexpr uint32_t kNotebookFlavour = oFlavour('O', 'r', 'v', 'n');
 
 // What holds the flavours. Text flavours are MacRoman bytes here; the host converts at its edge.
 class oClipboardHost {
@@ -44,10 +46,11 @@ extern unsigned char DontClearClipHack;
 // outputs are skipped. Answers 0.
 int oGetClipboardInfo(unsigned char* hasText, unsigned char* hasPict, unsigned char* hasRTF, unsigned char* hasAICB,
                       unsigned char* hasExpr, unsigned char* hasPDF, long* size);
-// A NUL-terminated copy of 'Kvπn' (kind 1) or 'TEXT' (else), allocated with oAllocMem and owned by
-// the caller; an absent flavour gives an empty text.
+// A NUL-terminated copy of 'Kvπn' (kind 1), 'Orvn' (kind 2) or 'TEXT' (else), allocated with
+// oAllocMem and owned by the caller; an absent flavour gives an empty text.
 void oGetClipboardText(char** text, long* size, int kind);
-// Puts length bytes as 'Kvπn' (kind 1) or 'TEXT'; nothing when length <= 0. Flashes the Edit menu.
+// Puts length bytes as 'Kvπn' (kind 1), 'Orvn' (kind 2) or 'TEXT'; nothing when length <= 0.
+// Flashes the Edit menu.
 void oSetClipboardText(const char* data, long length, int kind, unsigned short reserved = 0);
 // Every copy command asks first; copying is always allowed.
 int oStartToCopy();

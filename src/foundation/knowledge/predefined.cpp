@@ -185,7 +185,10 @@ void InitItemToLongName(int id, long item) {
 void InitConfirmPredefNameDialog() { InitItemToLongName(gNamingId, 4); }
 
 void ConfirmNameDrawShortName(void* widget) {
-  if (gDialogItemServices.DrawText) gDialogItemServices.DrawText(widget, gProposedName.c_str());
+  // The name as the notebook draws it (the infinity sign, not its typed escape 'N).
+  std::string shown;
+  if (!StoredForm(gProposedName, &shown)) shown = gProposedName;
+  if (gDialogItemServices.DrawText) gDialogItemServices.DrawText(widget, shown.c_str());
 }
 
 void InitChoosePredefNameDialog() {

@@ -185,7 +185,10 @@ int oErrorDialog(short code) {
 }
 
 int oInfoDialog(short code) {
+  // A note names its number as an error does.
+  const char* own = listItem(10000, code);
   std::string message = oErrorString(code);
+  if (own && *own) message += " (" + std::to_string(code) + ")";
   return mRunAlert(804, message.c_str());
 }
 

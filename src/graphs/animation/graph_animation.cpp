@@ -532,9 +532,23 @@ void StopAnimation(Obj** graph) {
   RecentlyClickedGraph = nullptr;
 }
 
+namespace {
+
+constexpr short kErrNoAnimationToStop = 13433;
+
+Obj** GraphToStop() {
+  if (gAnimatingGraph) return gAnimatingGraph;
+  Obj** graph = GetNearestGraph();
+  return graph && GraphFlag(graph, kGraphAnimationRow) ? graph : nullptr;
+}
+
+}  // namespace
+
+bool AnimationToStop() { return GraphToStop() != nullptr; }
+
 void DoStopAnimation() {
-  Obj** graph = gAnimatingGraph ? gAnimatingGraph : GetNearestGraph();
-  if (!graph) return oBeep();
+  Obj** graph = GraphToStop();
+  if (!graph) oError(kErrNoAnimationToStop);
   StopAnimation(graph);
   ZeroTheSel();
 }

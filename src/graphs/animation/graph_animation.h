@@ -34,7 +34,10 @@ extern Obj** RecentlyClickedGraph;      // its next start request is ignored onc
 
 // The start and stop commands (keyboard commands 0x7461 and 0x7462).
 void DoStartAnimation();
+// Stops the running animation, or the nearest graph's; with neither, message 13433.
 void DoStopAnimation();
+// Whether DoStopAnimation has an animation to stop.
+bool AnimationToStop();
 // StartAnimatingRisky; on an error the animation is ended, the graph redrawn and the error raised.
 void StartAnimating(Obj** graph);
 // Sets the frames up (errors 13305, 13183, 13306, 13347; warning 13311) and shows the current frame.

@@ -264,13 +264,40 @@ std::string CopyText() {
   return PartsAsText(entries);
 }
 
+std::string ReadableText() {
+  const std::vector<Sel> entries = Entries();
+  bool statements = false;
+  for (const Sel& e : entries) statements = statements || WholeStatement(e);
+  // Parts are typed text already.
+  if (!statements) return entries.empty() ? std::string() : PartsAsText(entries);
+  std::string text;
+  for (const Sel& e : entries) {
+    Obj** s = e.object;
+    if (WholeStatement(e) && ((*s)->type == 'Q' || (*s)->count == 0 || !SubObj(s, 0))) continue;
+    Owned part{WholeStatement(e) ? DupObj(SubObj(s, 0)) : PartCopy(e)};
+    if (!text.empty()) text += '\r';
+    text += ObjectAsText(part.h);
+  }
+  return text;
+}
+
+std::string PastedText() { return oTheClipboard().has(kNotebookFlavour) ? ClipboardText(2) : ClipboardText(0); }
+
 void CopySel() {
   const std::vector<Sel> entries = Entries();
   if (entries.empty()) return;
   RequireCopyable(entries, false);
   const std::string text = CopyText();
+  const std::string readable = ReadableText();
   if (!oStartToCopy()) return;
-  oSetClipboardText(text.data(), static_cast<long>(text.size()), 0);
+  // Other programs read the statements as text; the notebook's records go beside it.
+  const bool records = text != readable;
+  oSetClipboardText(records ? readable.data() : text.data(), static_cast<long>(records ? readable.size() : text.size()), 0);
+  if (records) {
+    DontClearClipHack = 1;
+    oSetClipboardText(text.data(), static_cast<long>(text.size()), 2);
+    DontClearClipHack = 0;
+  }
   // The expression flavour is added when the selection has one part; its failure is dropped.
   DontClearClipHack = 1;
   oCatchError([] { CopySelAsExpr(); });
@@ -288,6 +315,12 @@ void CopySelAsExpr() {
   WriteEncoding(out.get(), tree.get(), "\n", &white, 0, 1, 1, 0);
   const std::string text = out->finish();
   oSetClipboardText(text.data(), static_cast<long>(text.size()), 1);
+  // Copy as Text: the readable text beside the encoding, for other programs.
+  const std::string readable = ReadableText();
+  const bool adding = DontClearClipHack != 0;
+  DontClearClipHack = 1;
+  oSetClipboardText(readable.data(), static_cast<long>(readable.size()), 0);
+  DontClearClipHack = adding ? 1 : 0;
 }
 
 void CopySelAsPict() {
@@ -306,7 +339,7 @@ void PasteSel(void (*beforeInsert)()) {
   unsigned char hasText = 0, hasPict = 0, hasRTF = 0, hasExpr = 0;
   oGetClipboardInfo(&hasText, &hasPict, &hasRTF, nullptr, &hasExpr, nullptr, nullptr);
   if (hasText) {
-    const std::string text = ClipboardText(0);
+    const std::string text = PastedText();
     if (text.empty()) return;
     if (text[0] != '~') {
       if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) return PasteExpressionComment(tree);

@@ -7,15 +7,23 @@
 // Copying an expression or a picture of more than one selected part.
 constexpr short kErrOnePartOnly = 13318;
 
-// The clipboard's plain text (kind 0) or expression encoding (kind 1); empty when absent.
+// The clipboard's plain text (kind 0), expression encoding (kind 1) or notebook records (kind 2);
+// empty when absent.
 std::string ClipboardText(int kind);
+// What Paste reads: the notebook's records when they are there, else the plain text.
+std::string PastedText();
+// The selection as other programs read it: each selected statement's expression (comments left
+// out) or part as typed text, one a line.
+std::string ReadableText();
 // The text Copy puts on the clipboard: the selected statements with their outline blocks (levels
 // from each block's first, premises left behind dropped), or the selected parts as typed text (a
 // one-row matrix of several).
 std::string CopyText();
-// Copy: the text, then the expression flavour when there is one part (13349 when locked).
+// Copy: the readable text, the notebook's records beside it when they differ, then the expression
+// flavour when there is one part (13349 when locked).
 void CopySel();
-// The selected part as the expression encoding only; as a picture (13318 for several parts).
+// Copy as Text: the selected part as the expression encoding and its readable text; as a picture
+// (13318 for several parts).
 void CopySelAsExpr();
 void CopySelAsPict();
 // Paste: an encoded expression becomes a comment, columns of numbers a table, other text is read

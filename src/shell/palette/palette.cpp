@@ -60,6 +60,12 @@ oZone Grown(oZone z, int32_t by) { return {z.left - by, z.top - by, z.right + by
 
 bool Contains(const oZone& z, oPoint p) { return p.x >= z.left && p.x < z.right && p.y >= z.top && p.y < z.bottom; }
 
+// Whether p lies on the cell of an open pop-up that the pressed button's face covers.
+bool OnFace(const paldes& d, const oZone& bounds, oPoint p) {
+  const int32_t x = p.x - bounds.left, y = p.y - bounds.top;
+  return x >= 0 && y >= 0 && y / ButtonYSpacing == d.faceRow && x / ButtonXSpacing == d.faceCol;
+}
+
 }  // namespace
 
 const paldes* PalettePopup(int32_t code) {
@@ -283,9 +289,15 @@ void PalettePane::popupRelease(oPoint p) {
   const paldes* design = clickDesign;
   clickDesign = nullptr;
   invertThere = false;
-  if (!design || !QualifyLocation(p, *design, &popupBounds, &hit)) return;
+  if (!design) return;
+  int32_t command = 0;
+  if (QualifyLocation(p, *design, &popupBounds, &hit)) command = hit.code;
+  else if (OnFace(*design, popupBounds, p)) command = design->at(design->faceRow, design->faceCol).code;
+  // Released on the face (a click on the button) issues the command the face shows.
+  if (PopupFaceCommand(command)) command = PopupFaceCommand(command);
+  if (!command) return;
   // A command from a pop-up shows its own error; the palette stays usable.
-  const short code = oCatchError([&] { Issue(hit.code); });
+  const short code = oCatchError([&] { Issue(command); });
   if (code) oErrorDialog(code);
 }
 

@@ -387,6 +387,17 @@ std::unique_ptr<paldes> BuiltInPopupDesign(int32_t code) {
   return BuildPopup(*kPopups[index]);
 }
 
+int32_t PopupFaceCommand(int32_t face) {
+  struct Face {
+    int32_t face, command;
+  };
+  static constexpr Face kFaces[] = {{0x6A04, 0x480A}, {0x6A05, 0x480E}, {0x6A06, 0x4303},
+                                    {0x6A07, 0x4809}, {0x6A1C, 0x4600}, {0x6A1D, 0x4800}};
+  for (const Face& f : kFaces)
+    if (f.face == face) return f.command;
+  return 0;
+}
+
 int32_t PaletteTitleString(int32_t code) {
   const int32_t index = code & 0xFF;
   return (code & 0xFF00) == 0x6900 && index <= 6 ? 446 + index : 0;

@@ -58,6 +58,10 @@ constexpr int kPopupListLength = 60;
 // codes outside the group or beyond the list).
 std::unique_ptr<paldes> BuiltInPopupDesign(int32_t code);
 
+// The command a pop-up's face stands for, the item whose picture it shows (the summation face
+// 0x6A04 stands for 0x480A); 0 for a face that is only a picture.
+int32_t PopupFaceCommand(int32_t face);
+
 // The title bars' general strings by their code's low byte (0x6900 .. 0x6906 -> 446 .. 452); 0
 // beyond the list.
 int32_t PaletteTitleString(int32_t code);

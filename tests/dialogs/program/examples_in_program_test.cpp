@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_in_process.h"
 #include "app/startup.h"
 #include "dialogs/guided_examples.h"
 #include "dialogs/help_dialogs.h"
@@ -47,12 +48,18 @@ class ContinuingHost : public oDialogHost {
  public:
   std::vector<short> steps;
   std::string problems;
+  int untitledSteps = 0;  // step dialogs shown while the window's title did not say an example runs
 
   short nextItemHit(oOpenDialog& d) override {
     if (d.id() >= 856 && d.id() <= 993) {
       steps.push_back(d.id());
+      std::string title;
+      if (auto* w = FileViewList ? dynamic_cast<oWindow*>(FileViewList->parent) : nullptr) w->getTitle(&title);
+      if (title.find(" running") == std::string::npos) ++untitledSteps;
       return d.okItem;
     }
+    // The example answers its graphs' variable dialogs itself: the user never waits on one.
+    if (d.id() >= 852 && d.id() <= 855) problems += "Graph Variables dialog " + std::to_string(d.id()) + " left to the user; ";
     if (d.id() == 803 || d.id() == 804) {
       problems += "alert";
       for (const oDialogItemState& it : d.items)
@@ -63,37 +70,15 @@ class ContinuingHost : public oDialogHost {
   }
 };
 
-ContinuingHost* gHost = nullptr;
+ContinuingHost* gHost = new ContinuingHost;
 
-// The program started once for the whole run, in a home of its own, with pauses that end at once.
-class ProgramEnvironment : public ::testing::Environment {
+// Pauses between steps end at once, set after the program started.
+class ShortPauses : public ::testing::Environment {
  public:
   void SetUp() override {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvanta_examples_home";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    mEnsureTestApp();
-    platform_.emplace();
-    mInstallPlatform(&*platform_);
-    gHost = &host_;
-    oSetDialogHost(&host_);
-    oSetClipboardHost(&clipboard_);
-    oResourcesFolder = ORVANTA_RESOURCE_DIR;
-    InstallServices();
-    mStartUp({});
     static long now = 0;
     gWaitClock = {[] { return now += 60; }, [] { return false; }, [] {}};
   }
-  // The windows go while the application still runs: it is a static that exit destroys first.
-  void TearDown() override { platform_.reset(); }
-
- private:
-  std::optional<mQtPlatform> platform_;
-  mQtClipboard clipboard_;
-  ContinuingHost host_;
 };
 
 // The menu item of an example: A1 is menu 164 item 1, G5 menu 170 item 5.
@@ -109,24 +94,6 @@ void Idle() {
   }
 }
 
-// The active notebook as its file's text.
-std::string NotebookText() {
-  auto out = oNewOMemoryStream(512);
-  WriteNotebook(ActiveNotebook, nullptr, out.get());
-  std::string text = out->finish();
-  for (char& c : text)
-    if (c == '\r') c = '\n';
-  return text;
-}
-
-// File > New, and the new window made active as the window system would.
-void NewNotebook() {
-  RunCommandAction("DoNewNotebook");
-  ASSERT_NE(FileViewList, nullptr);
-  FileViewList->activate();
-  ASSERT_EQ(ActiveNotebook, FileViewList->notebook);
-}
-
 // Plays one example to its end: every step dialog continued, no alert, no error, the modes as
 // they were before.
 void PlayToItsEnd(const ExampleScript& ex) {
@@ -134,8 +101,10 @@ void PlayToItsEnd(const ExampleScript& ex) {
   const uint8_t computing = ThePrefs ? ThePrefs->quietClick : 0;
   gHost->steps.clear();
   gHost->problems.clear();
+  gHost->untitledSteps = 0;
   EXPECT_EQ(oCatchError([&] { RunFromMenu(ex); }), 0) << ex.name;
   EXPECT_EQ(gHost->steps.size(), static_cast<size_t>(ex.steps)) << ex.name;
+  EXPECT_EQ(gHost->untitledSteps, 0) << ex.name;
   Idle();
   EXPECT_EQ(gHost->problems, "") << ex.name;
   EXPECT_EQ(AutoSimplifyMode, simplify) << ex.name;
@@ -177,7 +146,7 @@ const char* const kLeaves[kExampleCount] = {
 class ExampleInANewNotebook : public ::testing::TestWithParam<int> {};
 
 TEST_P(ExampleInANewNotebook, PlaysToItsEnd) {
-  NewNotebook();
+  NewActiveNotebook();
   const ExampleScript& ex = kExampleScripts[GetParam()];
   Notebook* before = ActiveNotebook;
   PlayToItsEnd(ex);
@@ -189,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleInANewNotebook, ::testing::Range(0, kE
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kExampleScripts[info.param].name); });
 
 TEST(ExamplesInOneNotebook, PlayOneAfterTheOther) {
-  NewNotebook();
+  NewActiveNotebook();
   for (const ExampleScript& ex : kExampleScripts) PlayToItsEnd(ex);
 }
 
@@ -226,7 +195,7 @@ int Ink(const QImage& image, const oDialogRect& r) {
 // A step dialog that shows a prepared notebook draws it in its item, and a legend draws its
 // lines; the pictures are kept in the build folder to be looked at.
 TEST(ExamplesOnScreen, AStepDialogDrawsItsPreparedNotebookAndALegendItsLines) {
-  NewNotebook();
+  NewActiveNotebook();
   const struct {
     short dialog, item;
     void (*run)();
@@ -251,7 +220,7 @@ TEST(ExamplesOnScreen, AStepDialogDrawsItsPreparedNotebookAndALegendItsLines) {
 // build folder to be looked at.
 TEST(ExamplesOnScreen, GraphExamplesLeaveTheirGraphsDrawn) {
   for (const char* name : {"E2", "F1", "F4"}) {
-    NewNotebook();
+    NewActiveNotebook();
     for (const ExampleScript& ex : kExampleScripts)
       if (ex.name == std::string(name)) PlayToItsEnd(ex);
     // The main loop's passes: window updates and idle work until every graph is drawn.
@@ -271,6 +240,7 @@ TEST(ExamplesOnScreen, GraphExamplesLeaveTheirGraphsDrawn) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+  ::testing::AddGlobalTestEnvironment(new ProgramInProcess("orvanta_examples_home", gHost));
+  ::testing::AddGlobalTestEnvironment(new ShortPauses);
   return RUN_ALL_TESTS();
 }

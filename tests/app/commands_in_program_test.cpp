@@ -1,0 +1,235 @@
+// Commands in the program as it starts (every layer installed, off-screen windows): Qt key events
+// taken as the document window takes them, commands from the menus, and a scripted host that
+// answers every dialog and keeps what it showed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QKeyEvent>
+
+#include <string>
+#include <vector>
+
+#include "app/program_in_process.h"
+#include "display/input/keys.h"
+#include "display/window/notebook_view.h"
+#include "foundation/interaction/selection.h"
+#include "foundation/objects/errors.h"
+#include "foundation/objects/tree.h"
+#include "platform/qt_keys.h"
+#include "shell/menus/key_codes.h"
+#include "shell/menus/menus.h"
+#include "shell/neighbour_services.h"
+
+namespace {
+
+// Answers every dialog with its default item (a declaration asked for is made) and keeps the
+// texts of the alerts and notes it answered; a test may cancel the dialogs it names.
+class AnsweringHost : public oDialogHost {
+ public:
+  std::string alerts;
+  std::vector<short> cancel;
+
+  short nextItemHit(oOpenDialog& d) override {
+    if (d.id() == 803 || d.id() == 804) {
+      for (const oDialogItemState& it : d.items)
+        if (!it.text.empty()) alerts += it.text + "|";
+      alerts += "\n";
+    }
+    // The Declare dialog's Cancel is item 2 (814) or the item before Declare (815 to 817).
+    for (short id : cancel)
+      if (d.id() == id) return id == 814 ? 2 : static_cast<short>(id - 812);
+    return d.okItem > 0 ? d.okItem : 1;
+  }
+};
+
+AnsweringHost* gHost = new AnsweringHost;
+
+// A new notebook, made active as the window system would, its alerts not yet shown.
+void NewNotebook() {
+  mEndSplash();  // as a first key would
+  NewActiveNotebook();
+  gHost->alerts.clear();
+  gHost->cancel.clear();
+}
+
+
+// One key press as the document window takes it from Qt: a character as a keyboard or input
+// method sends it, or a key with modifiers (Alt+4), through the key codes and the keystroke table.
+void Press(int key, Qt::KeyboardModifiers m, const QString& text) {
+  const QKeyEvent e(QEvent::KeyPress, key, m, text);
+  mEvent typed[2];
+  const int n = mTypedKeyEventsFromQt(&e, typed);
+  for (int i = 0; i < n; ++i)
+    if (const int code = mGetOverKeyCode(typed[i])) tUserCommand(TranslateChar(code), 1);
+}
+
+// Types a script: characters as they are, {Alt+c} the key c with Alt, {tab} the Tab key.
+void Type(const QString& script) {
+  for (qsizetype i = 0; i < script.size(); ++i) {
+    if (script.at(i) != '{') {
+      const QChar c = script.at(i);
+      const int key = c.isLetter() && c.unicode() < 0x80 ? c.toUpper().unicode() : c.unicode();
+      Press(key, Qt::NoModifier, QString(c));
+      continue;
+    }
+    const qsizetype close = script.indexOf('}', i);
+    const QString chord = script.mid(i + 1, close - i - 1);
+    i = close;
+    if (chord == "tab") Press(Qt::Key_Tab, Qt::NoModifier, "\t");
+    else Press(chord.right(1).toUpper().at(0).unicode(), Qt::AltModifier, QString());
+  }
+}
+
+Obj** LastExpression() {
+  Obj** main = MainTheory;
+  return SubObj(SubObj(main, (*main)->count - 1), 0);
+}
+
+void SelectOnly(Obj** h) {
+  HiliteSelection(false);
+  ZeroTheSel();
+  Select(h, kSelWhole);
+}
+
+
+// ---- Integrals as typed ----
+
+// Every way of typing an integral gives one the integrator can do: x^2 integrates to x^3/3.
+TEST(TypedIntegrals, EveryRouteIntegratesXSquared) {
+  const struct {
+    const char* route;
+    void (*type)();
+    const char* result;  // in the notebook's text
+  } routes[] = {
+      {"the dollar key", [] { Type("$x^2{tab}x"); }, "=1/3*x^3"},
+      {"the integral sign", [] { Type(QString::fromUtf8("\u222Bx^2{tab}x")); }, "=1/3*x^3"},
+      {"Alt+4", [] { Type("{Alt+4}x^2{tab}x{tab}0{tab}1"); }, "=1/3)"},
+      {"the palette's integral", [] { tUserCommand(0x4800, 2); Type("x^2{tab}x"); }, "=1/3*x^3"},
+      {"the palette's integral dy", [] { tUserCommand(0x4815, 2); Type("x^2{tab}x"); }, "=1/3*x^3"},
+      {"the name", [] { Type("Integral(x^2,x)"); }, "=1/3*x^3"},
+  };
+  for (const auto& r : routes) {
+    NewNotebook();
+    r.type();
+    SelectOnly(LastExpression());
+    RunCommandAction("DoSimplify");
+    const std::string text = NotebookText();
+    EXPECT_NE(text.find(r.result), std::string::npos) << r.route << "\n" << text << gHost->alerts;
+  }
+}
+
+// ---- Commands that cannot act say why ----
+
+struct Refusal {
+  const char* typed;
+  std::vector<short> cancel;  // the dialogs cancelled
+  const char* says;           // in the alert shown
+};
+
+// Calculate of what has no value names the reason in a numbered message, and makes nothing.
+TEST(CalculateRefuses, EmptyBoxesAndUndeclaredNames) {
+  const Refusal cases[] = {
+      {"foo(2)+1", {814, 815, 816, 817}, "(13431)"},
+      {"2+*3==)", {}, "(13430)"},
+  };
+  for (const Refusal& c : cases) {
+    NewNotebook();
+    gHost->cancel = c.cancel;
+    Type(c.typed);
+    const int statements = (*MainTheory)->count;
+    SelectOnly(LastExpression());
+    tUserCommand(0x7004, 1);
+    EXPECT_NE(gHost->alerts.find(c.says), std::string::npos) << c.typed << ": " << gHost->alerts;
+    EXPECT_EQ((*MainTheory)->count, statements) << c.typed;
+  }
+}
+
+// Simplify and Calculate with nothing selected say so; Simplify of an integral its rules miss but
+// Expand's partial fractions do says to try Expand.
+TEST(CommandsSayWhy, NothingSelectedAndAnIntegralForExpand) {
+  NewNotebook();
+  Type("x+1");
+  for (int code : {0x7001, 0x7004}) {
+    HiliteSelection(false);
+    ZeroTheSel();
+    gHost->alerts.clear();
+    tUserCommand(code, 1);
+    EXPECT_NE(gHost->alerts.find("(13241)"), std::string::npos) << std::hex << code << ": " << gHost->alerts;
+  }
+  NewNotebook();
+  Type("Integral((x+1)/(x^2+2*x+2),x)");
+  SelectOnly(LastExpression());
+  tUserCommand(0x7001, 1);
+  EXPECT_NE(gHost->alerts.find("(13432)"), std::string::npos) << gHost->alerts;
+}
+
+bool Enabled(short menu, short item) {
+  mMenu* m = mGetPopupHandle(menu);
+  mMenuItem* it = m ? m->item(item) : nullptr;
+  return it && it->enabled;
+}
+
+// Before a menu opens, what cannot act is greyed: with nothing selected Cut, Copy, Clear and the
+// manipulations, and Stop Animation with no animation; a selection enables them again. Cut, Copy
+// and Clear asked for with nothing selected say so.
+TEST(CommandsSayWhy, MenusGreyWhatCannotActAndCommandsSaySo) {
+  NewNotebook();
+  Type("x+1");
+  const struct {
+    short menu, item;
+  } needSelection[] = {{130, 3}, {130, 4}, {130, 5}, {130, 9}, {144, 1}, {144, 2}, {144, 8}};
+  HiliteSelection(false);
+  ZeroTheSel();
+  ASSERT_NE(gNeighbours.AdjustMenus, nullptr);
+  gNeighbours.AdjustMenus();
+  for (const auto& n : needSelection) EXPECT_FALSE(Enabled(n.menu, n.item)) << n.menu << "/" << n.item;
+  EXPECT_FALSE(Enabled(156, 6));
+  for (int code : {0x6113, 0x6114, 0x6116}) {
+    gHost->alerts.clear();
+    tUserCommand(code, 1);
+    EXPECT_NE(gHost->alerts.find("(13241)"), std::string::npos) << std::hex << code << ": " << gHost->alerts;
+  }
+  EXPECT_EQ(oCatchError([] { RunCommandAction("DoStopAnimation"); }), 13433);
+  SelectOnly(LastExpression());
+  gNeighbours.AdjustMenus();
+  for (const auto& n : needSelection) EXPECT_TRUE(Enabled(n.menu, n.item)) << n.menu << "/" << n.item;
+}
+
+// ---- The clipboard for other programs ----
+
+// Copy gives other programs the statements as readable text and keeps the notebook's records
+// beside it, which Paste reads; Copy as Text gives the selected part's text beside its encoding.
+TEST(ClipboardText, CopyIsReadableAndPastesBackWhole) {
+  NewNotebook();
+  Type("y=x^2");
+  Obj** statement = SubObj(MainTheory, (*MainTheory)->count - 1);
+  SelectOnly(statement);
+  tUserCommand(0x6114, 1);
+  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->text().toStdString(), "y=x^2");
+  EXPECT_NE(m->data("application/x-orvanta-notebook").toStdString().find("~A(y=x^2)"), std::string::npos);
+  NewNotebook();
+  const int before = (*MainTheory)->count;
+  tUserCommand(0x6115, 1);
+  ASSERT_EQ((*MainTheory)->count, before + 1);
+  EXPECT_NE(NotebookText().find("~A(y=x^2)"), std::string::npos);
+
+  SelectOnly(SubObj(LastExpression(), 1));
+  tUserCommand(0x6125, 1);
+  m = QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(m->text().toStdString(), "x^2");
+  EXPECT_TRUE(m->hasFormat("application/x-orvanta-expr"));
+  EXPECT_EQ(gHost->alerts, "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new ProgramInProcess("orvanta_commands_home", gHost));
+  return RUN_ALL_TESTS();
+}
