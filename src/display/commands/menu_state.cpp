@@ -226,6 +226,7 @@ void FlipRulerMode() {
   ReLayOut();
   ChangeNotebook();
   ActualizePrefs();
+  DrawToggleModeButtons();
 }
 
 void EnableNotebookMenus(bool on) { NBMenuEnable(on, nullptr, nullptr); }
