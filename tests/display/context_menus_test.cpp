@@ -120,6 +120,53 @@ TEST_F(ContextMenus, AGraphTakesPressesInItsFrameAndItsMarginOpensTheMenu) {
   DisposeObj(root);
 }
 
+// A table's triangle, buttons and fields take a right press as a click does; elsewhere the table
+// opens the statement menu (zones set by hand).
+TEST_F(ContextMenus, ATableTakesPressesOnItsTriangleButtonsAndFieldsAsAClick) {
+  static std::vector<oPoint> pressed;
+  pressed.clear();
+  const auto kept = gStatementBodyServices.ClickTable;
+  gStatementBodyServices.ClickTable = [](Obj**, oPoint* p, oPoint*, Sel* result) {
+    pressed.push_back(*p);
+    *result = {nullptr, 0};
+    return p->x >= 100 && p->x < 300 && p->y >= 20 && p->y < 180;  // triangle, buttons, fields
+  };
+  Obj** root = NewTheory();
+  Obj** table = NewObj('N', 0);
+  AppendProp(table, root);
+  (*root)->zone = oZone{0, 0, 400, 300, 0, 0};
+  (*table)->zone = oZone{0, 10, 400, 200, 0, 0};
+  EXPECT_EQ(ContextMenuAt(root, {200, 100}), 0);    // taken by the table, no menu
+  EXPECT_EQ(ContextMenuAt(root, {350, 100}), 228);  // beside them
+  EXPECT_EQ(pressed.size(), 2u);
+  gStatementBodyServices.ClickTable = kept;
+  DisposeObj(root);
+}
+
+// A pending conclusion, or one whose replay failed, pressed right of its icon column is queued for
+// replay and opens no menu; in the icon column it opens the statement menu.
+TEST_F(ContextMenus, APendingOrFailedConclusionIsQueuedForReplay) {
+  for (const bool failed : {false, true}) {
+    Obj** c = assume(NewBin('=', NewSym("y"), NewSym("x")));
+    (*c)->type = 'C';
+    if (failed) StateOf(c).errorNumber = 13280;
+    else StateOf(c).flags |= kConclusionPending;
+    layout();
+    const oZone z = zoneOf(c);
+    fake.popups.clear();
+    oPoint icon{z.left + dIconSize / 2, (z.top + z.bottom) / 2};
+    EXPECT_TRUE(NotebookRClick(nb, screen.get(), &icon));
+    EXPECT_EQ(opened(), std::vector<int>{228});
+    EXPECT_FALSE(ReplayQueueOf(nb).contains(c));
+    oPoint right{z.left + dIconSize + dTwo + 4, (z.top + z.bottom) / 2};
+    EXPECT_TRUE(NotebookRClick(nb, screen.get(), &right));
+    EXPECT_EQ(opened(), std::vector<int>{228});  // nothing more opened
+    EXPECT_TRUE(ReplayQueueOf(nb).contains(c)) << failed;
+    EXPECT_TRUE(StateOf(c).flags & kConclusionPending);
+    ReplayQueueOf(nb).remove(c);
+  }
+}
+
 TEST_F(ContextMenus, APressOnParenthesesOpensNothing) {
   Obj** power = SubObj(assume(NewBin('^', NewBin('+', NewSym("a"), NewSym("b")), NewInt(2))), 0);
   layout();
