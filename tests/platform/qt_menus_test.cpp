@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "platform/qt_shell.h"
@@ -84,4 +86,19 @@ TEST_F(QtMenus, QtMenusFollowEnablingMarksAndAdHocItems) {
   EXPECT_EQ(gRouted.back(), (std::pair<short, short>{129, 18}));
   oDeleteMenuItem(129, data);
   EXPECT_EQ(actionOf(129, 18), nullptr);
+}
+
+// A help tip goes when a menu opens, and no new one shows while the menu is open.
+TEST_F(QtMenus, NoHelpTipStaysOverAnOpenMenu) {
+  platform.showHelp("Simplify the selection");
+  if (!QToolTip::isVisible()) GTEST_SKIP() << "this platform shows no tool tips";
+  bool shownOverMenu = true;
+  QTimer::singleShot(50, [&] {
+    platform.showHelp("Another button");
+    shownOverMenu = QToolTip::isVisible();
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  });
+  short chosenMenu = 0, chosenItem = 0;
+  platform.popUpMenuSelect(mMenuBarMenus().front(), 1, oPoint{100, 100}, &chosenMenu, &chosenItem);
+  EXPECT_FALSE(shownOverMenu);
 }
