@@ -235,6 +235,7 @@ TEST_F(StartersDownload, ThePasswordDialogMasksThePassword) {
       masked = secret->echoMode() == QLineEdit::Password;
       dialog->findChild<QLineEdit*>("user")->setText("reader");
       secret->setText("open sesame");
+      if (std::getenv("ORVANTA_PASSWORD_SHOT")) dialog->grab().save(std::getenv("ORVANTA_PASSWORD_SHOT"));
       if (ok) dialog->accept();
       else dialog->reject();
     });
