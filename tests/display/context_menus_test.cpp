@@ -10,6 +10,7 @@
 #include "display/statement_body_services.h"
 #include "foundation/objects/numbers.h"
 #include "shell/fake_platform.h"
+#include "shell/loop/events.h"
 #include "shell/windows/pane.h"
 #include "typing_fixture.h"
 
@@ -165,6 +166,28 @@ TEST_F(ContextMenus, APendingOrFailedConclusionIsQueuedForReplay) {
     EXPECT_TRUE(StateOf(c).flags & kConclusionPending);
     ReplayQueueOf(nb).remove(c);
   }
+}
+
+// A double right click that names an operand of a sum inside a negation names the whole sum; a
+// single one keeps the operand (a sum handler that names its first operand stands in for the
+// descent; zones set by hand).
+TEST_F(ContextMenus, ADoubleRightClickInANegationWidensToTheSum) {
+  Obj** sum = NewBin('+', NewSym("a"), NewSym("b"));
+  Obj** negation = NewUn('-', sum);
+  (*negation)->zone = oZone{0, 0, 100, 20, 0, 0};
+  (*sum)->zone = oZone{5, 0, 95, 20, 0, 0};
+  RClickMsg.Register('+', [](Obj** o, oPoint*, oPoint*, Sel* result) { *result = {SubObj(o, 0), kSelWhole}; });
+  const unsigned char kept = oDoubleClick;
+  for (const bool twice : {false, true}) {
+    oDoubleClick = twice;
+    oPoint press{50, 10}, now{50, 10};
+    Sel result{};
+    ASSERT_TRUE(RClickSel(negation, &press, &now, &result));
+    EXPECT_EQ(result.object, twice ? sum : SubObj(sum, 0));
+  }
+  oDoubleClick = kept;
+  InstallContextMenus();
+  DisposeObj(negation);
 }
 
 TEST_F(ContextMenus, APressOnParenthesesOpensNothing) {
