@@ -7,6 +7,7 @@
 
 #include "display/commands/commands.h"
 #include "display/commands/menu_commands.h"
+#include "display/commands/pref_fields.h"
 #include "display/window/print_notebook.h"
 #include "editor/encoding/text_catalogue.h"
 #include "engine/conclusions/manipulate.h"
@@ -27,10 +28,11 @@ namespace {
 
 int32_t* activePaletteNumber() { return ThePrefs ? &ThePrefs->palette : nullptr; }
 
-// The modes the palette's toggle buttons show: automatic simplification and casing of the
-// active notebook (the comment ruler has no mode of its own yet).
+// The modes the palette's toggle buttons show: the comment ruler, automatic simplification and
+// casing of the active notebook.
 unsigned char toggleModeState(int entry) {
   switch (entry) {
+    case 3: return ThePrefs ? pref::rulerMode(*ThePrefs) : 0;
     case 8: return ThePrefs ? ThePrefs->autoSimplify : AutoSimplifyMode;
     case 9: return ThePrefs ? ThePrefs->autoCasing : AutoCasingMode;
     default: return 0;

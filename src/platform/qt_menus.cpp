@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
+#include <QToolTip>
 
 #include "platform/qt_dialog.h"
 #include "platform/qt_shell.h"
@@ -72,10 +73,14 @@ void sync(QMenu* menu, short id) {
   }
 }
 
+// A help tip never stays over an open menu.
+void hideHelpWhenShown(QMenu* menu) { QObject::connect(menu, &QMenu::aboutToShow, [] { QToolTip::hideText(); }); }
+
 // A Qt menu of a live menu and its submenus, each action carrying its menu and item.
 QMenu* buildPopup(short id, QWidget* parent, int depth) {
   mMenu* live = mGetPopupHandle(id);
   auto* menu = new QMenu(parent);
+  hideHelpWhenShown(menu);
   if (!live) return menu;
   menu->setTitle(mMacRomanToQString(live->title.c_str()));
   for (size_t i = 0; i < live->items.size(); ++i) {
@@ -103,6 +108,7 @@ QMenu* buildPopup(short id, QWidget* parent, int depth) {
 
 void mFollowLiveMenu(QMenu* menu, short id) {
   menu->setProperty(kMenuProperty, static_cast<int>(id));
+  hideHelpWhenShown(menu);
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, id] {
     if (gNeighbours.AdjustMenus) gNeighbours.AdjustMenus();
     sync(menu, id);

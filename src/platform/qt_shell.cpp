@@ -391,25 +391,31 @@ QRect changedPixels(const QImage& before, const QImage& now) {
 
 }  // namespace
 
-mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& title) {
-  floating = isFloating;
+mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& title, bool popup) {
+  floating = isFloating || popup;
   // A floating palette never takes the keyboard from the document windows: the window manager
   // is told not to focus it, and showing it activates nothing.
   // It stays above the document windows by being transient for the front one (never above the
-  // whole desktop: dialogs and other programs' windows go over it).
-  const Qt::WindowFlags flags = isFloating ? Qt::Tool | Qt::WindowDoesNotAcceptFocus : Qt::Window;
+  // whole desktop: dialogs and other programs' windows go over it). A pop-up has no frame either,
+  // and the mouse goes through it to the window that tracks the press.
+  const Qt::WindowFlags flags =
+      popup ? Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+      : isFloating ? Qt::Tool | Qt::WindowDoesNotAcceptFocus
+                   : Qt::Window;
   frame_ = std::make_unique<mQtWindowWidget>(this, flags);
-  if (isFloating) frame_->setAttribute(Qt::WA_ShowWithoutActivating);
+  if (floating) frame_->setAttribute(Qt::WA_ShowWithoutActivating);
+  if (popup) frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* layout = new QVBoxLayout(frame_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  if (!isFloating && gQt) {
+  if (!floating && gQt) {
     menuBar_ = new mQtMenuBar(frame_.get());
     fillMenuBar();
     layout->setMenuBar(menuBar_);
   }
   content_ = new mQtContentWidget(this, frame_.get());
-  if (isFloating) content_->setFocusPolicy(Qt::NoFocus);
+  if (floating) content_->setFocusPolicy(Qt::NoFocus);
+  if (popup) content_->setAttribute(Qt::WA_TransparentForMouseEvents);
   layout->addWidget(content_);
   content_->setMinimumSize(5, 5);
   setContentRect(content);
@@ -800,7 +806,8 @@ void mQtPlatform::setCursor(int cursor) {
 void mQtPlatform::hideCursorUntilMoved() {}
 
 void mQtPlatform::showHelp(const std::string& text) {
-  if (text.empty()) QToolTip::hideText();
+  // An open menu has the pointer: no help shows over it.
+  if (text.empty() || QApplication::activePopupWidget()) QToolTip::hideText();
   else QToolTip::showText(QCursor::pos(), mMacRomanToQString(text.c_str()));
 }
 
@@ -942,7 +949,7 @@ QPoint mPlaceClearOfPalette(const QRect& wanted) {
 
 oPlatformWindow* mQtPlatform::newWindow(const oZone& content, int kind, bool floating, const std::string& title,
                                          oWindow* owner) {
-  auto* w = new mQtWindow(content, floating, title);
+  auto* w = new mQtWindow(content, floating, title, kind >= 100 && ((kind - 100) & kWindowPopup));
   w->kind = kind;
   w->owner = owner;
   order_.push_back(w);

@@ -49,7 +49,8 @@ class mQtWindowWidget : public QWidget {
 
 class mQtWindow : public oPlatformWindow {
  public:
-  mQtWindow(const oZone& content, bool floating, const std::string& title);
+  // popup: borderless over every window, never taking the mouse or the keyboard.
+  mQtWindow(const oZone& content, bool floating, const std::string& title, bool popup = false);
   ~mQtWindow() override;
 
   oPlatformPort* port() override { return &surface_; }

@@ -2,10 +2,13 @@
 #include "platform/starters_download.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
@@ -75,6 +78,8 @@ void mStartersDownloader::start(oStarterSet set, const std::string& host, const 
       reply->abort();
     }
   });
+  QObject::connect(&manager_, &QNetworkAccessManager::authenticationRequired, context,
+                   [this](QNetworkReply* r, QAuthenticator* a) { authenticate(r, a); });
   QObject::connect(reply, &QNetworkReply::readyRead, context, [this] { received(); });
   QObject::connect(reply, &QNetworkReply::finished, context, [this] { finished(); });
 }
@@ -96,6 +101,20 @@ void mStartersDownloader::received() {
   // Without a length from the server the progress stays indeterminate until the end.
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
   if (onProgress && !bytes.isEmpty()) onProgress(total_, length.isValid() ? length.toLongLong() : -1);
+}
+
+void mStartersDownloader::authenticate(QNetworkReply* reply, QAuthenticator* authenticator) {
+  if (reply != reply_ || refusal_) return;
+  QString user, password;
+  if (askPassword && askPassword(authenticator->realm(), &user, &password)) {
+    authenticator->setUser(user);
+    authenticator->setPassword(password);
+    password.fill(QChar(0));
+    return;
+  }
+  // No answer: the download ends as one the user cancelled.
+  refusal_ = kErrUserAbort;
+  reply->abort();
 }
 
 void mStartersDownloader::cancel() {
@@ -139,6 +158,37 @@ void mStartersDownloader::finish(short error, const std::string& detail) {
   if (onFinished) onFinished(error, detail);
 }
 
+bool mAskPassword(QWidget* parent, const QString& host, const QString& realm, QString* user, QString* password) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle("Password");
+  dialog.setWindowModality(Qt::ApplicationModal);
+  auto* message = new QLabel(QString("%1 asks for a name and password%2.")
+                                 .arg(host, realm.isEmpty() ? QString() : QString(" for \u201C%1\u201D").arg(realm)));
+  message->setWordWrap(true);
+  auto* name = new QLineEdit(*user);
+  auto* secret = new QLineEdit;
+  name->setObjectName("user");
+  secret->setObjectName("password");
+  secret->setEchoMode(QLineEdit::Password);
+  auto* fields = new QFormLayout;
+  fields->addRow("Name:", name);
+  fields->addRow("Password:", secret);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(message);
+  layout->addLayout(fields);
+  layout->addWidget(buttons);
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  if (ok) {
+    *user = name->text();
+    *password = secret->text();
+  }
+  secret->clear();
+  return ok;
+}
+
 void mDeleteStarterArchives() {
   oFilename data, prefs;
   oGetStartersFolder(&data, "Orvanta");
@@ -178,6 +228,9 @@ void mRunStartersDialog() {
   layout->addLayout(buttons);
 
   mStartersDownloader downloader;
+  downloader.askPassword = [&dialog](const QString& realm, QString* user, QString* password) {
+    return mAskPassword(&dialog, FromUtf8(oWebHost()), realm, user, password);
+  };
   downloader.onProgress = [progress](qint64 got, qint64 total) {
     if (total <= 0) return progress->setRange(0, 0);
     progress->setRange(0, 1000);

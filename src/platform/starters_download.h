@@ -2,12 +2,14 @@
 // checked as it arrives, then installed; and the application-modal window around it.
 #pragma once
 
+#include <QAuthenticator>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
 #include <QSslConfiguration>
 #include <QUrl>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,9 @@ class mStartersDownloader {
 
   // Bytes received and the total (-1 while the length is unknown).
   std::function<void(qint64 received, qint64 total)> onProgress;
+  // A server that asks for a password: the user's name and password for the realm, false when
+  // the user cancels (the download then ends as cancelled). Nothing keeps or logs them.
+  std::function<bool(const QString& realm, QString* user, QString* password)> askPassword;
   std::function<void(short error, const std::string& detail)> onFinished;
   // The TLS settings of every request (the tests trust their own authority here).
   QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
@@ -35,6 +40,7 @@ class mStartersDownloader {
  private:
   void received();
   void finished();
+  void authenticate(QNetworkReply* reply, QAuthenticator* authenticator);
   void finish(short error, const std::string& detail = {});
 
   QNetworkAccessManager manager_;
@@ -47,6 +53,10 @@ class mStartersDownloader {
   // The context of our handlers on the running reply (dropped to cut them off).
   std::unique_ptr<QObject> context_;
 };
+
+// The standard password dialog over parent: a user name and a masked password for the realm of
+// host; false when cancelled. The password field is emptied before the dialog goes.
+bool mAskPassword(QWidget* parent, const QString& host, const QString& realm, QString* user, QString* password);
 
 // The download window: the basic and full sets, a progress bar, a message line and Done.
 void mRunStartersDialog();

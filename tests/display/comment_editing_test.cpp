@@ -4,12 +4,16 @@
 
 #include "display/statements/comment_view.h"
 #include "editor/editing/selection.h"
+#include "editor/nodes/ufo.h"
 #include "editor/nodes/word.h"
 #include "foundation/interaction/clipboard.h"
 #include "foundation/comment_services.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/interaction/undo.h"
+#include "graphics/pictures/pict_format.h"
+#include "graphics/pictures/ufo.h"
+#include "graphics/pictures/ufo_clipboard.h"
 #include "notebook/comments/comments.h"
 #include "notebook/install.h"
 #include "notebook/notebook_display_services.h"
@@ -123,6 +127,25 @@ TEST_F(CommentEditing, PastedMathBecomesATypesetExpressionAndPlainTextWords) {
   EXPECT_LT(words, CommentRoot(q)->count - 1);
   paste("and more");
   EXPECT_EQ(statements(), "\"absin  + 1and more\" ");
+}
+
+// A picture alone on the clipboard goes in at the caret as a picture node.
+TEST_F(CommentEditing, APastedPictureGoesInAtTheCaret) {
+  Obj** q = add(NewComment("ab cd", 300, 'c'));
+  std::vector<uint8_t> pict;
+  for (int v : {0, 0, 0, 12, 30, 0x0011, 0x02FF, int{kPictEnd}}) oPutWord(pict, v);
+  pict[1] = static_cast<uint8_t>(pict.size());
+  mUFO* ufo = mGetUFOFromBin(pict.data(), pict.size());
+  oTheClipboard().clear();
+  oSetClipboardUFO(ufo);
+  oDisposeUFO(ufo);
+  caret(q, 2);
+  const int before = CommentRoot(q)->count;
+  tUserCommand(kPaste, 1);
+  ASSERT_EQ(CommentRoot(q)->count, before + 1);
+  auto* node = dynamic_cast<eUFO*>(CommentRoot(q)->get(2));
+  ASSERT_TRUE(node && node->object);
+  EXPECT_EQ(static_cast<mUFO*>(node->object)->picture, pict);
 }
 
 TEST_F(CommentEditing, AOneLetterWordIsAFunctionNameUnlessItsTheoryDeclaresIt) {

@@ -10,6 +10,7 @@
 #include "display/statement_body_services.h"
 #include "foundation/objects/numbers.h"
 #include "shell/fake_platform.h"
+#include "shell/loop/events.h"
 #include "shell/windows/pane.h"
 #include "typing_fixture.h"
 
@@ -138,6 +139,75 @@ TEST_F(ContextMenus, AGraphTakesPressesInItsFrameAndItsMarginOpensTheMenu) {
   gStatementBodyServices.ClickGraph = nullptr;
   EXPECT_EQ(ContextMenuAt(root, {200, 100}), 228);  // without graphs, the statement menu
   DisposeObj(root);
+}
+
+// A table's triangle, buttons and fields take a right press as a click does; elsewhere the table
+// opens the statement menu (zones set by hand).
+TEST_F(ContextMenus, ATableTakesPressesOnItsTriangleButtonsAndFieldsAsAClick) {
+  static std::vector<oPoint> pressed;
+  pressed.clear();
+  const auto kept = gStatementBodyServices.ClickTable;
+  gStatementBodyServices.ClickTable = [](Obj**, oPoint* p, oPoint*, Sel* result) {
+    pressed.push_back(*p);
+    *result = {nullptr, 0};
+    return p->x >= 100 && p->x < 300 && p->y >= 20 && p->y < 180;  // triangle, buttons, fields
+  };
+  Obj** root = NewTheory();
+  Obj** table = NewObj('N', 0);
+  AppendProp(table, root);
+  (*root)->zone = oZone{0, 0, 400, 300, 0, 0};
+  (*table)->zone = oZone{0, 10, 400, 200, 0, 0};
+  EXPECT_EQ(ContextMenuAt(root, {200, 100}), 0);    // taken by the table, no menu
+  EXPECT_EQ(ContextMenuAt(root, {350, 100}), 228);  // beside them
+  EXPECT_EQ(pressed.size(), 2u);
+  gStatementBodyServices.ClickTable = kept;
+  DisposeObj(root);
+}
+
+// A pending conclusion, or one whose replay failed, pressed right of its icon column is queued for
+// replay and opens no menu; in the icon column it opens the statement menu.
+TEST_F(ContextMenus, APendingOrFailedConclusionIsQueuedForReplay) {
+  for (const bool failed : {false, true}) {
+    Obj** c = assume(NewBin('=', NewSym("y"), NewSym("x")));
+    (*c)->type = 'C';
+    if (failed) StateOf(c).errorNumber = 13280;
+    else StateOf(c).flags |= kConclusionPending;
+    layout();
+    const oZone z = zoneOf(c);
+    fake.popups.clear();
+    oPoint icon{z.left + dIconSize / 2, (z.top + z.bottom) / 2};
+    EXPECT_TRUE(NotebookRClick(nb, screen.get(), &icon));
+    EXPECT_EQ(opened(), std::vector<int>{228});
+    EXPECT_FALSE(ReplayQueueOf(nb).contains(c));
+    oPoint right{z.left + dIconSize + dTwo + 4, (z.top + z.bottom) / 2};
+    EXPECT_TRUE(NotebookRClick(nb, screen.get(), &right));
+    EXPECT_EQ(opened(), std::vector<int>{228});  // nothing more opened
+    EXPECT_TRUE(ReplayQueueOf(nb).contains(c)) << failed;
+    EXPECT_TRUE(StateOf(c).flags & kConclusionPending);
+    ReplayQueueOf(nb).remove(c);
+  }
+}
+
+// A double right click that names an operand of a sum inside a negation names the whole sum; a
+// single one keeps the operand (a sum handler that names its first operand stands in for the
+// descent; zones set by hand).
+TEST_F(ContextMenus, ADoubleRightClickInANegationWidensToTheSum) {
+  Obj** sum = NewBin('+', NewSym("a"), NewSym("b"));
+  Obj** negation = NewUn('-', sum);
+  (*negation)->zone = oZone{0, 0, 100, 20, 0, 0};
+  (*sum)->zone = oZone{5, 0, 95, 20, 0, 0};
+  RClickMsg.Register('+', [](Obj** o, oPoint*, oPoint*, Sel* result) { *result = {SubObj(o, 0), kSelWhole}; });
+  const unsigned char kept = oDoubleClick;
+  for (const bool twice : {false, true}) {
+    oDoubleClick = twice;
+    oPoint press{50, 10}, now{50, 10};
+    Sel result{};
+    ASSERT_TRUE(RClickSel(negation, &press, &now, &result));
+    EXPECT_EQ(result.object, twice ? sum : SubObj(sum, 0));
+  }
+  oDoubleClick = kept;
+  InstallContextMenus();
+  DisposeObj(negation);
 }
 
 TEST_F(ContextMenus, APressOnParenthesesOpensNothing) {

@@ -10,6 +10,9 @@
 #include "display/window/notebook_view.h"
 #include "display/math/size_draw.h"
 #include "display/statements/statements.h"
+#include "editor/layout/paragraph.h"
+#include "editor/nodes/matrix.h"
+#include "editor/nodes/type_style.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/propagation.h"
@@ -20,6 +23,7 @@
 #include "foundation/streams/streams.h"
 #include "graphics/ports/colors.h"
 #include "notebook/file/file_format.h"
+#include "notebook/comments/comments.h"
 #include "notebook/file/notebook.h"
 #include "notebook_fixture.h"
 #include "platform/pixel_map.h"
@@ -105,6 +109,28 @@ TEST_F(NotebookOnScreen, ConclusionErrorsAreRedAndDarkRedFor13278) {
     EXPECT_GE(strongest, k.low) << k.error;
     EXPECT_LE(strongest, k.high) << k.error;
   }
+}
+
+// A comment's background colour fills behind all of its text: every paragraph, not a strip.
+TEST_F(NotebookOnScreen, ACommentsBackgroundFillsBehindEveryParagraph) {
+  eSimpMatrix* galley = eNewMatrix(3, 1);
+  for (int i = 0; i < 3; ++i) galley->set(i, NewParagraph(CommentWords("some words here", &TheZeroTypeStyle, 0), 300));
+  Obj** q = NewCommentFromExpr(NewParagraph({galley}, 300), 'c');
+  CommentData(q)->backColor = 0x3366CC;
+  AppendProp(q, MainTheory);
+  paint(q);
+  // The text's box: right of the icon column, as wide and high as the text.
+  const eExpr* text = CommentRoot(q);
+  const int32_t left = tWhere.left + dIconSize + dIconHalf, top = tWhere.top + dOne;
+  int white = 0, coloured = 0;
+  for (int y = top; y < std::min(900, top + text->zone.bottom - text->zone.top); ++y)
+    for (int x = left; x < std::min(900, left + text->zone.right - text->zone.left); ++x) {
+      const QRgb p = world->image.pixel(x, y);
+      white += p == qRgb(255, 255, 255);
+      coloured += p == qRgb(0x33, 0x66, 0xCC);
+    }
+  EXPECT_EQ(white, 0);
+  EXPECT_GT(coloured, 100);
 }
 
 }  // namespace

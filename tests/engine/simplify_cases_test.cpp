@@ -279,5 +279,28 @@ TEST_F(SimplifyCases, RandomProductsOfRootsOfOneBaseKeepTheirValue) {
   }
 }
 
+// Powers of one factor with rational exponents: their exponents add only where the sum keeps the
+// value at negative x too (odd roots of negative numbers are real); for u > 0 they always add.
+TEST_F(SimplifyCases, PowersOfOneFactorAddTheirExponentsOnlyWhereTheValueStays) {
+  const auto pow = [](Obj** b, int p, int q) { return Pow(b, q == 1 ? I(p) : Div(I(p), I(q))); };
+  const struct {
+    int p1, q1, p2, q2;
+  } exponents[] = {{3, 4, 5, 3}, {1, 2, 1, 3}, {1, 3, 2, 3}, {1, 2, 1, 2}, {2, 3, 1, 5}, {1, 2, 2, 1}, {3, 2, 1, 4}};
+  for (const auto& e : exponents) {
+    ExpectSimplifiedKeepsValue(Prod({pow(V("x"), e.p1, e.q1), pow(V("x"), e.p2, e.q2)}));
+    // Opposite factors: (1 - x)^b becomes (-1)^b·(x - 1)^b only where that keeps the value.
+    if (e.p1 * e.q2 != e.p2 * e.q1)
+      ExpectSimplifiedKeepsValue(Prod({pow(Sum({V("x"), I(-1)}), e.p1, e.q1), pow(Sum({I(1), Neg(V("x"))}), e.p2, e.q2)}));
+  }
+  EXPECT_EQ(Simp(Prod({pow(V("x"), 3, 4), pow(V("x"), 5, 3)})), "(x^(3/4))*(x^(5/3))");
+  EXPECT_EQ(Simp(Prod({pow(V("x"), 1, 3), pow(V("x"), 2, 3)})), "x");
+  DeclareIn(MainTheory, "u", kKindVariable);
+  Obj** fact = Assume(MainTheory, NewBin('>', NewSym("u"), NewInt(0)));
+  StateOf(fact).flags |= kConclusionDefinition;
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  EXPECT_EQ(Simp(Prod({pow(V("u"), 3, 4), pow(V("u"), 5, 3)})), "u^(29/12)");
+}
+
 }  // namespace
 }  // namespace enginetest

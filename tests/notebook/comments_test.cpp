@@ -1,7 +1,10 @@
 // Comment statements: words, records in both forms, colours, and how pasted text is classified.
 #include "editor/nodes/matrix.h"
 #include "editor/layout/paragraph.h"
+#include "editor/nodes/ufo.h"
 #include "editor/nodes/word.h"
+#include "graphics/pictures/pict_format.h"
+#include "graphics/pictures/ufo.h"
 #include "notebook/comments/comment_records.h"
 #include "notebook/comments/comment_styles.h"
 #include "notebook/comments/comments.h"
@@ -127,6 +130,48 @@ TEST_F(CommentTest, DamagedCommentRecordsAreRefused) {
     EXPECT_EQ(readFile(head + record + "~e\n", &back), kErrBadInput) << record;
     delete back;
   }
+}
+
+// Raw records hold bytes, not lines: a CR or a CR LF inside them is kept as it is, and the offsets
+// of an old text's style runs count both bytes of a CR LF.
+TEST_F(CommentTest, RawRecordsKeepCarriageReturnsAndLineFeeds) {
+  std::vector<uint8_t> pict;
+  for (int v : {0, 0, 0, 10, 20, 0x0011, 0x02FF, 0x00A1, 0x0064, 4, 0x0D0D, 0x0A41, int{kPictEnd}}) oPutWord(pict, v);
+  pict[1] = static_cast<uint8_t>(pict.size());
+  const std::string picture(pict.begin(), pict.end());
+  const std::string movie = "\r\n\r\rmoov\n\r\n";
+  const std::string file = head + "~P" + std::to_string(picture.size()) + " " + picture + "~p0\n0 ~`" +
+                           std::to_string(movie.size()) + " " + movie + "~e\n";
+  Notebook* back = nullptr;
+  ASSERT_EQ(readFile(file, &back), 0);
+  auto* node = dynamic_cast<eUFO*>(CommentRoot(SubObj(back->mainTheory, FirstProp(back->mainTheory)))->get(0));
+  ASSERT_TRUE(node && node->object);
+  const auto* ufo = static_cast<mUFO*>(node->object);
+  EXPECT_EQ(ufo->picture, pict);
+  EXPECT_EQ(std::string(ufo->movie.begin(), ufo->movie.end()), movie);
+  delete back;
+
+  // "ab" CR LF "cd" CR "e": the red run starts at "d", offset 5.
+  std::string scrap("\x00\x02", 2);
+  for (uint32_t start : {0u, 5u}) {
+    const unsigned char bytes[20] = {0, 0, 0, static_cast<unsigned char>(start), 0, 12, 0, 9, 0, 20, 0, 0, 0, 12,
+                                     static_cast<unsigned char>(start ? 0xFF : 0), 0xFF, 0, 0, 0, 0};
+    scrap.append(reinterpret_cast<const char*>(bytes), 20);
+  }
+  const std::string text = "ab\r\ncd\re";
+  ASSERT_EQ(readFile(head + "~Q0 200 " + std::to_string(text.size()) + " " + std::to_string(scrap.size()) + " " + text +
+                         scrap + "~p0\n0 ~e\n",
+                     &back),
+            0);
+  eExpr* root = CommentRoot(SubObj(back->mainTheory, FirstProp(back->mainTheory)));
+  ASSERT_TRUE(IsGalley(root));
+  auto* galley = static_cast<eMatrix*>(root->get(0));
+  ASSERT_EQ(galley->rows, 3);
+  EXPECT_EQ(Words(galley->get(0)), "ab|");
+  EXPECT_EQ(Words(galley->get(1)), "c|d|");
+  EXPECT_EQ(galley->get(1)->get(1)->colour, 0xE0);
+  EXPECT_EQ(Words(galley->get(2)), "e|");
+  delete back;
 }
 
 TEST_F(CommentTest, TheFirstDefinitionOfAnOldFontNumberWins) {

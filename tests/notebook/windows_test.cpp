@@ -16,6 +16,7 @@
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined_table.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/undo.h"
@@ -312,6 +313,23 @@ TEST_F(NotebookWindows, ARecompileLaysTheActiveNotebookOutAgain) {
   view->laidOut.clear();
   ForceReCompile();
   EXPECT_EQ(view->laidOut, std::vector<Obj**>{view->notebook->mainTheory});
+}
+
+// A repaint under an open dialog leaves a flagged compile for later: only the window is shown.
+TEST_F(NotebookWindows, ARepaintUnderAnOpenDialogLeavesAFlaggedCompileForLater) {
+  FileView* view = untitled();
+  view->parent->activate();
+  Notebook* nb = view->notebook;
+  AppendProp(NewAssum(NewUnk()), nb->mainTheory);
+  const oZone all{0, 0, 300, 300, 0, 0};
+  oOpenDialog question{};
+  mTheDialog = &question;
+  ReMiniCompile = true;
+  nb->paint(&all, view);
+  EXPECT_TRUE(ReMiniCompile);
+  mTheDialog = nullptr;
+  nb->paint(&all, view);
+  EXPECT_FALSE(ReMiniCompile);
 }
 
 // A view whose panorama is always 5000 units wide, so the view can scroll sideways.

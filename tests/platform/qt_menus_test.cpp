@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "platform/qt_shell.h"
@@ -99,4 +100,19 @@ TEST_F(QtMenus, AContextMenuWithNoCurrentItemOpensAtThePointer) {
   short menu = 0, item = 0;
   EXPECT_FALSE(platform.popUpMenuSelect(228, 0, oPoint{60, 40}, &menu, &item));
   EXPECT_EQ(shownAt, QPoint(60, 40));
+}
+
+// A help tip goes when a menu opens, and no new one shows while the menu is open.
+TEST_F(QtMenus, NoHelpTipStaysOverAnOpenMenu) {
+  platform.showHelp("Simplify the selection");
+  if (!QToolTip::isVisible()) GTEST_SKIP() << "this platform shows no tool tips";
+  bool shownOverMenu = true;
+  QTimer::singleShot(50, [&] {
+    platform.showHelp("Another button");
+    shownOverMenu = QToolTip::isVisible();
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  });
+  short chosenMenu = 0, chosenItem = 0;
+  platform.popUpMenuSelect(mMenuBarMenus().front(), 1, oPoint{100, 100}, &chosenMenu, &chosenItem);
+  EXPECT_FALSE(shownOverMenu);
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSslKey>
 #include <QSslServer>
@@ -88,6 +89,8 @@ class HttpsServer {
   std::string host() const { return "127.0.0.1:" + std::to_string(server.serverPort()); }
 
   std::map<QByteArray, Answer> routes;
+  // When set, a request without this Authorization value gets 401 and a Basic challenge.
+  QByteArray authorization;
   QSslCertificate certificate;
   QSslServer server;
 
@@ -99,7 +102,9 @@ class HttpsServer {
       if (!request->contains("\r\n\r\n")) return;
       const QByteArray path = request->split(' ').value(1);
       auto it = routes.find(path);
-      const Answer answer = it == routes.end() ? Answer{Response(404, "missing")} : it->second;
+      Answer answer = it == routes.end() ? Answer{Response(404, "missing")} : it->second;
+      if (!authorization.isEmpty() && !request->contains("\r\nAuthorization: " + authorization + "\r\n"))
+        answer = {Response(401, "who?", true, "WWW-Authenticate: Basic realm=\"Starters\"\r\n")};
       socket->write(answer.bytes);
       if (!answer.hold) socket->disconnectFromHost();
     });
@@ -123,6 +128,7 @@ class StartersDownload : public ::testing::Test {
   short download(const std::string& host = {}, std::function<void(mStartersDownloader&)> onProgress = nullptr) {
     mStartersDownloader d;
     d.ssl.setCaCertificates({server->certificate});
+    d.askPassword = askPassword;
     short result = -1;
     QEventLoop loop;
     d.onFinished = [&](short error, const std::string&) {
@@ -144,6 +150,7 @@ class StartersDownload : public ::testing::Test {
   std::unique_ptr<HttpsServer> server;
   QString folder;
   bool sawUnknownLength = false;
+  std::function<bool(const QString&, QString*, QString*)> askPassword;
   const QByteArray path = "/starters/StartersBasic.tar.gz";
   const QByteArray good = TarGz({{"Intro.vdr", "intro"}});
 };
@@ -187,6 +194,57 @@ TEST_F(StartersDownload, RefusalsLeaveTheInstalledSetUntouched) {
   }
   EXPECT_EQ(download("not a host/../x"), 13441);
   EXPECT_EQ(download(" "), 13441);
+}
+
+// A server that asks for a password gets the one the user types; a cancelled question cancels
+// the download and keeps the installed set.
+TEST_F(StartersDownload, AServerThatAsksForAPasswordGetsTheOneTheUserGives) {
+  server->routes[path] = {Response(200, good)};
+  server->authorization = "Basic " + QByteArray("reader:open sesame").toBase64();
+  std::vector<QString> realms;
+  askPassword = [&](const QString& realm, QString* user, QString* password) {
+    realms.push_back(realm);
+    *user = "reader";
+    *password = realms.size() == 1 ? "wrong" : "open sesame";
+    return true;
+  };
+  ASSERT_EQ(download(), 0);
+  EXPECT_EQ(realms, (std::vector<QString>{"Starters", "Starters"}));  // asked again after a wrong one
+  EXPECT_TRUE(QFile::exists(folder + "/Starters/Intro.vdr"));
+
+  QFile::remove(folder + "/StartersBasic.tar.gz");
+  QDir(folder + "/Starters").removeRecursively();
+  QDir(folder).rename("Starters-old", "Starters");
+  askPassword = [](const QString&, QString*, QString*) { return false; };
+  EXPECT_EQ(download(), kErrUserAbort);
+  EXPECT_TRUE(oldSetKept());
+  EXPECT_FALSE(QFile::exists(folder + "/StartersBasic.tar.gz"));
+  askPassword = nullptr;
+  EXPECT_EQ(download(), kErrUserAbort);  // no one to ask
+}
+
+// The password question: a name and a masked password, given back on OK, nothing on Cancel.
+TEST_F(StartersDownload, ThePasswordDialogMasksThePassword) {
+  for (const bool ok : {true, false}) {
+    bool masked = false;
+    QTimer::singleShot(100, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* secret = dialog->findChild<QLineEdit*>("password");
+      ASSERT_NE(secret, nullptr);
+      masked = secret->echoMode() == QLineEdit::Password;
+      dialog->findChild<QLineEdit*>("user")->setText("reader");
+      secret->setText("open sesame");
+      if (std::getenv("ORVANTA_PASSWORD_SHOT")) dialog->grab().save(std::getenv("ORVANTA_PASSWORD_SHOT"));
+      if (ok) dialog->accept();
+      else dialog->reject();
+    });
+    QString user, password;
+    EXPECT_EQ(mAskPassword(nullptr, "127.0.0.1", "Starters", &user, &password), ok);
+    EXPECT_TRUE(masked);
+    EXPECT_EQ(user, ok ? "reader" : "");
+    EXPECT_EQ(password, ok ? "open sesame" : "");
+  }
 }
 
 TEST_F(StartersDownload, ARedirectWithinTheHostIsFollowed) {

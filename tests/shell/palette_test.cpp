@@ -380,6 +380,30 @@ TEST_F(PaletteWindow, APopupIssuesTheButtonReleasedOnAndItsFaceTheCommandItShows
   }
 }
 
+// A pop-up opens in a borderless window of its own over its button, so that one longer than the
+// palette shows whole; the window goes with the release.
+TEST_F(PaletteWindow, APopupHasAWindowOfItsOwnOverItsButton) {
+  ActualizePalette();
+  oPaletteHit hit;
+  ASSERT_TRUE(QualifyLocation({9 * 24 + 5, 8 * 8}, *ThePaletteDesign, nullptr, &hit));
+  const size_t windows = fake.front.size();
+  pane().openPopup(hit);
+  ASSERT_EQ(fake.front.size(), windows + 1);
+  oPlatformWindow* popup = nullptr;
+  for (oPlatformWindow* w : fake.front)
+    if (w != ThePaletteWin->platformWindow() && w != document->platformWindow()) popup = w;
+  ASSERT_NE(popup, nullptr);
+  const oZone b = pane().popupBounds;
+  const oZone palette = ThePaletteWin->platformWindow()->contentRect();
+  const oZone at = popup->contentRect();
+  EXPECT_EQ(at.left, palette.left + b.left - 2 * ButtonBeveling);
+  EXPECT_EQ(at.top, palette.top + b.top - 2 * ButtonBeveling);
+  EXPECT_EQ(at.bottom - at.top, b.bottom - b.top + 8 * ButtonBeveling);
+  EXPECT_EQ(popup->kind, 100 + (kWindowFloating | kWindowPopup));
+  pane().popupRelease({b.left + 48 + 5, b.top + 5});
+  EXPECT_EQ(fake.front.size(), windows);
+}
+
 // A notebook's key binding can name any 0x50nn code: without a macro it beeps and inserts nothing.
 TEST_F(ShellTest, AMacroCodeWithoutAMacroBeepsAndGivesNothing) {
   DisposeMacros();

@@ -17,9 +17,11 @@
 #include "editor/editing/edit_hooks.h"
 #include "editor/editor_services.h"
 #include "editor/encoding/encoding_reader.h"
+#include "editor/encoding/expr_picture.h"
 #include "editor/editing/highlight.h"
 #include "editor/encoding/math_to_editor.h"
 #include "editor/nodes/row.h"
+#include "editor/nodes/ufo.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/word.h"
 #include "foundation/interaction/clipboard.h"
@@ -30,6 +32,8 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
+#include "graphics/pictures/ufo.h"
+#include "graphics/pictures/ufo_clipboard.h"
 #include "notebook/comments/comments.h"
 #include "notebook/comments/copy_paste.h"
 #include "notebook/file/file_format.h"
@@ -66,6 +70,16 @@ void InsertIntoComment(eExpr* tree) {
   TheSel = nullptr;
   UnifyWords();
   PostPostModify();
+}
+
+// The clipboard's picture at the comment's caret: the expression behind it when it has one, else
+// the picture itself.
+void PastePictureIntoComment() {
+  std::unique_ptr<mUFO, void (*)(mUFO*)> ufo(oGetClipboardUFO(), oDisposeUFO);
+  if (!ufo) return;
+  std::unique_ptr<eString> behind(UFOToExpr(ufo.get()));
+  if (behind && behind->count > 0) return InsertIntoComment(behind.release());
+  InsertIntoComment(eNewUFO(ufo.release(), nullptr, 0));
 }
 
 // Mathematics pasted into a comment: read as notebook text into the placeholder of a temporary
@@ -117,17 +131,22 @@ void JournaledPaste() {
 
 }  // namespace
 
-// Paste while a comment is edited: the expression flavour alone decides when present; notebook
-// records leave the comment; numbers make a table; other text is typed into the comment.
+// Paste while a comment is edited: the expression flavour alone decides when present; a picture
+// without text goes in as the expression behind it, or as itself; notebook records leave the
+// comment; numbers make a table; other text is typed into the comment.
 void CommentPaste() {
-  unsigned char hasText = 0, hasExpr = 0;
-  oGetClipboardInfo(&hasText, nullptr, nullptr, nullptr, &hasExpr, nullptr, nullptr);
+  unsigned char hasText = 0, hasPict = 0, hasExpr = 0;
+  oGetClipboardInfo(&hasText, &hasPict, nullptr, nullptr, &hasExpr, nullptr, nullptr);
   if (hasExpr) {
     const std::string code = ClipboardText(1);
     if (eExpr* tree = TextToTree(code.data(), static_cast<long>(code.size()))) InsertIntoComment(tree);
     return;
   }
-  if (!hasText || !theComment) return;
+  if (!hasText) {
+    if (hasPict && theComment) PastePictureIntoComment();
+    return;
+  }
+  if (!theComment) return;
   const std::string text = PastedText();
   if (text.rfind("~Q", 0) == 0) {
     eHiliteToggle();

@@ -17,6 +17,7 @@
 #include "graphics/ports/zone_ops.h"
 #include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
+#include "shell/loop/events.h"
 #include "shell/menus/menus.h"
 #include "shell/windows/pane.h"
 
@@ -55,6 +56,13 @@ void rcExpr(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
   if (!TryChildren(obj, FirstSubObj(obj), press, now, result)) Open(kCtxMenu, obj);
 }
 
+// As an expression; a double click on an operand of a negated term of a sum names the sum.
+void rcNegate(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
+  rcExpr(obj, press, now, result);
+  if (!oDoubleClick || !result->object) return;
+  if (Obj** sum = (*result->object)->parent; sum && (*sum)->type == '+') *result = {sum, kSelWhole};
+}
+
 void rcNary(Obj** obj, oPoint*, oPoint*, Sel*) { Open(kCtxMenu, obj); }
 
 void rcMat(Obj** m, oPoint* press, oPoint* now, Sel* result) { TryChildren(m, 0, press, now, result); }
@@ -66,6 +74,7 @@ void rcTheory(Obj** t, oPoint* press, oPoint* now, Sel* result) {
 }
 
 void rcEquation(Obj** s, oPoint* pressIn, oPoint* nowIn, Sel* result) {
+  if (QueueClickedReplay(s, pressIn)) return;
   oPoint press = *pressIn, now = *nowIn;
   Obj** e = (*s)->count > 0 ? SubObj(s, 0) : nullptr;
   if (e && RClickIsIn(e, &press, &now, result)) return;
@@ -80,8 +89,11 @@ void rcEquation(Obj** s, oPoint* pressIn, oPoint* nowIn, Sel* result) {
   rcAllProps(s, pressIn, nowIn, result);
 }
 
+// The table's expression, then its triangle, buttons and fields as a click takes them.
 void rcTable(Obj** s, oPoint* press, oPoint* now, Sel* result) {
-  if (!TryChild(s, FirstSubObj(s), press, now, result)) rcAllProps(s, press, now, result);
+  if (TryChild(s, FirstSubObj(s), press, now, result)) return;
+  if (gStatementBodyServices.ClickTable && gStatementBodyServices.ClickTable(s, press, now, result)) return;
+  rcAllProps(s, press, now, result);
 }
 
 // Statements that draw pop-ups: their children, then their pop-ups run as a click runs them (at
@@ -265,7 +277,7 @@ bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p) {
 
 void InstallContextMenus() {
   RClickMsg.Register("!#$%()/:;<=>?[\\]^_acdfjlpsx{|`", rcExpr);
-  RClickMsg.Register('-', rcExpr);
+  RClickMsg.Register('-', rcNegate);
   RClickMsg.Register("*+", rcNary);
   RClickMsg.Register("'nirv", rcNothing);
   RClickMsg.Register('m', rcMat);

@@ -241,6 +241,7 @@ void FlipRulerMode() {
   ReLayOut();
   ChangeNotebook();
   ActualizePrefs();
+  DrawToggleModeButtons();
 }
 
 void EnableNotebookMenus(bool on) { NBMenuEnable(on, nullptr, nullptr); }

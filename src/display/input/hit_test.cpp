@@ -179,11 +179,8 @@ void cEquation(Obj** s, oPoint* pressIn, oPoint* nowIn, Sel* result) {
   // Copies: pulling the points into the expression's span must not move the caller's points.
   oPoint press = *pressIn, now = *nowIn;
   const int32_t x0 = tWhere.left + dIconSize + dTwo;
-  if (TypeOfObj(s) == 'C' && press.x > x0 &&
-      ((StateOf(s).flags & kConclusionPending) || StateOf(s).errorNumber == kErrReplayFailed)) {
+  if (QueueClickedReplay(s, &press)) {
     gClickTaken = true;
-    StateOf(s).flags |= kConclusionPending;
-    QueueReManipulate(s);
     *result = {nullptr, 0};
     return;
   }
@@ -387,6 +384,14 @@ void ClickStatementArea(Obj** s, oPoint* press, oPoint* now, Sel* result, bool a
 void TakeClick(Sel* result) {
   gClickTaken = true;
   *result = {nullptr, 0};
+}
+
+bool QueueClickedReplay(Obj** s, const oPoint* press) {
+  if (TypeOfObj(s) != 'C' || press->x <= tWhere.left + dIconSize + dTwo) return false;
+  if (!(StateOf(s).flags & kConclusionPending) && StateOf(s).errorNumber != kErrReplayFailed) return false;
+  StateOf(s).flags |= kConclusionPending;
+  QueueReManipulate(s);
+  return true;
 }
 
 bool RunClickWith(void (*handler)(Obj**, oPoint*, oPoint*, Sel*), Obj** obj, oPoint* press, oPoint* now,

@@ -43,6 +43,9 @@ void TrackRectButton(const oZone* zone, oPane* pane, void (*proc)(unsigned char*
 bool ClickChild(Obj** obj, int i, oPoint* press, oPoint* now, Sel* result);
 void ClickStatementArea(Obj** s, oPoint* press, oPoint* now, Sel* result, bool anywhere);
 void TakeClick(Sel* result);
+// A pending conclusion, or one whose replay failed, pressed right of its icon column (tWhere holds
+// its zone) is queued for replay at the front; true when it was.
+bool QueueClickedReplay(Obj** s, const oPoint* press);
 // Runs the click handler of obj (tWhere holds its zone); true when it took the click without
 // selecting anything (a pop-up, a collapse, a replay).
 bool RunClickHandler(Obj** obj, oPoint* press, oPoint* now, Sel* result);

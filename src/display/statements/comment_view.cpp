@@ -62,9 +62,20 @@ void PlaceOrigin(Obj** comment) {
   eOrigin = oPoint{z.left, z.top};
 }
 
+// The editor redraws what it edits on the comment's background colour (white when it has none).
+void TakeCommentBackground(Obj** comment) {
+  oColor back{};
+  oUnpackColor(&back, CommentData(comment)->backColor);
+  unsigned char* b = CommentContext()->background;
+  b[0] = back.set ? back.r : 255;
+  b[1] = back.set ? back.g : 255;
+  b[2] = back.set ? back.b : 255;
+}
+
 // Makes the comment the edited one with the editor's context current over the active pane.
 void StartEditing(Obj** comment) {
   SelectComment(comment);
+  TakeCommentBackground(comment);
   eMakeCurrent(CommentContext(), EditingPane());
   PlaceOrigin(comment);
   ZeroTheSel();
@@ -103,7 +114,17 @@ void DrawComment(Obj** s) {
   ePrintDrawing = DrawPort != EditingPane();
   eWhere.left = where.left;
   eWhere.top = where.top;
-  DrawSubExpr(data->text);
+  if (s == theComment) TakeCommentBackground(s);
+  {
+    // The text's paragraphs erase their pictures with the port's background: the comment's colour.
+    struct PortColours {
+      oGraphPort* port;
+      oColor fore, back;
+      ~PortColours() { port->setColors(&fore, &back); }
+    } kept{DrawPort, DrawPort->fore, DrawPort->back};
+    if (back.set) DrawPort->setColors(&kept.fore, &back);
+    DrawSubExpr(data->text);
+  }
   // The editor's highlight was drawn over the old picture: put it over the new one.
   if (s == theComment && DrawPort == TheExprWidget && TheExprContext == CommentContext()) {
     PlaceOrigin(s);

@@ -89,6 +89,14 @@ bool SignOfPower(Obj** e, cx* value) {
 
 bool Near(cx a, cx b) { return std::hypot(a.re - b.re, a.im - b.im) < 1e-9; }
 
+cx Times(cx a, cx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+
+cx SignOf(double exponent) {
+  cx value;
+  RealPower(-1, exponent, &value);
+  return value;
+}
+
 // Whether u^ea·u^eb = u^(ea + eb) for every real u: always where u cannot be negative; for a
 // negative u where the signs of the powers multiply as the sum's does (root(u, 3)·sqrt(u) is
 // -i·|u|^(5/6), where u^(5/6) is the principal value). Symbolic exponents merge as written.
@@ -97,7 +105,7 @@ bool ExponentsAdd(const BaseExponent& A, const BaseExponent& B) {
   OwnedObj sum{nPlus(DupObj(A.exponent), DupObj(B.exponent))};
   cx a, b, s;
   if (!SignOfPower(A.exponent, &a) || !SignOfPower(B.exponent, &b) || !SignOfPower(sum.h, &s)) return true;
-  return Near({a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}, s);
+  return Near(Times(a, b), s);
 }
 
 // The merged factor of two decomposed terms, or null when they do not merge. Equal bases add
@@ -257,6 +265,13 @@ bool ApplyDerivativeOperators(Obj*** e) {
 }
 
 }  // namespace
+
+bool WeightsAdd(Obj** u, double a, double b, bool opposite) {
+  if (KnownNonNegative(u)) return true;
+  // For a negative u both sides are |u|^(a + b) times these signs.
+  const cx sa = SignOf(a), sb = SignOf(b), sum = SignOf(a + b);
+  return opposite ? Near(sb, Times(sa, sum)) : Near(Times(sa, sb), sum);
+}
 
 bool MergeFactors(TermList* list, int k) {
   TermEntry& prev = list->entries[k - 1];

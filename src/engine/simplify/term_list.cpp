@@ -855,9 +855,11 @@ void TermCombine(TermList* list, unsigned char op) {
     TermEntry& cur = list->entries[k];
     bool changed = true;
     if (Equivalent(prev.term, cur.term)) {
-      AddWeights(list, prev, cur, false);
+      changed = op == '+' || WeightsAdd(cur.term, WeightValue(prev), WeightValue(cur), false);
+      if (changed) AddWeights(list, prev, cur, false);
     } else if (op == '*' && IsAddInverse(prev.term, cur.term)) {
-      AddWeights(list, prev, cur, true);
+      changed = WeightsAdd(cur.term, WeightValue(prev), WeightValue(cur), true);
+      if (changed) AddWeights(list, prev, cur, true);
     } else if (op == '+') {
       changed = MergeRealCoefficients(prev, cur);
     } else {

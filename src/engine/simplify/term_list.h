@@ -148,3 +148,6 @@ void siAdd(Obj** e, Obj*** result);
 // The product side of TermCombine: merges entries k-1 and k when their bases or exponents agree;
 // true when merged (products.cpp).
 bool MergeFactors(TermList* list, int k);
+// Whether u^a·u^b = u^(a + b) (opposite: (-u)^a·u^b = (-1)^a·u^(a + b)) for every real u under the
+// evaluator's powers, whose odd roots of negative numbers are real (products.cpp).
+bool WeightsAdd(Obj** u, double a, double b, bool opposite);

@@ -46,7 +46,7 @@ std::string ReadRawBytes(int32_t n) {
   std::string bytes;
   bytes.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    const int c = getstream->getByteOrNul();
+    const int c = getstream->getRawByte();
     if (c == oEndOfStream) oError(kErrBadInput);
     bytes += static_cast<char>(c);
   }
@@ -113,13 +113,14 @@ eExpr* FormDx(const std::string& text, const std::string& scrap, int32_t width) 
   for (size_t r = 0; r < runs.size(); ++r) {
     const size_t end = r + 1 < runs.size() ? runs[r + 1].start : text.size();
     for (size_t from = runs[r].start; from < end;) {
-      const size_t lf = std::min(text.find('\n', from), end);
+      // The text is raw bytes: a paragraph ends at CR, LF or a CR LF pair.
+      const size_t lf = std::min(text.find_first_of("\r\n", from), end);
       for (eExpr* node : CommentWords(std::string_view(text).substr(from, lf - from), &runs[r].style, runs[r].colour))
         nodes.push_back(node);
       if (lf == end) break;
       paragraphs.push_back(NewParagraph(nodes, width));
       nodes.clear();
-      from = lf + 1;
+      from = lf + (text[lf] == '\r' && lf + 1 < end && text[lf + 1] == '\n' ? 2 : 1);
     }
   }
   paragraphs.push_back(NewParagraph(nodes, width));

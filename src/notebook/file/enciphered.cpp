@@ -94,7 +94,19 @@ void EnkryptStream::putText(const char* text, long n) {
 int DekryptStream::getChar() {
   if (hasPushedBack()) return takePushedBack();
   const int ch = in_->getChar();
-  if (ch < 0 || !InRing(static_cast<unsigned char>(ch))) return ch;
+  return ch < 0 ? ch : decipher(ch);
+}
+
+void DekryptStream::getBinary(unsigned char* buf, long n, long* got) {
+  const long pushed = takePushedBackInto(buf, n);
+  long read = 0;
+  if (n > pushed) in_->getBinary(buf + pushed, n - pushed, &read);
+  for (long i = pushed; i < pushed + read; ++i) buf[i] = static_cast<unsigned char>(decipher(buf[i]));
+  *got = pushed + read;
+}
+
+int DekryptStream::decipher(int ch) {
+  if (!InRing(static_cast<unsigned char>(ch))) return ch;
   const int plain = kRingStart + (ch - kRingStart + static_cast<int>(state_ % kRingSize)) % kRingSize;
   state_ = Advance(state_);
   return plain;

@@ -33,10 +33,14 @@ class DekryptStream : public oIStream {
  public:
   DekryptStream(oIStream* in, int32_t key) : in_(in), state_(key) {}
   int getChar() override;
+  void getBinary(unsigned char* buf, long n, long* got) override;
   long tell() override { return in_->tell(); }
   void seek(long position) override { in_->seek(position); }
 
  private:
+  // The plain byte of one read byte; bytes outside the cipher's ring pass unchanged.
+  int decipher(int ch);
+
   oIStream* in_;
   uint32_t state_;
 };

@@ -10,6 +10,7 @@
 #include "engine/conclusions/replay.h"
 #include "engine/conclusions/replay_queue.h"
 #include "foundation/graph_services.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/shell_services.h"
@@ -130,7 +131,9 @@ void Notebook::deactivate(oPane* pane) {
 
 void Notebook::paint(const oZone* zone, oGraphPort* port) {
   if ((*mainTheory)->count <= FirstProp(mainTheory) && !gNotebookDisplayServices.DrawMainTheory) return;
-  if (ActiveNotebook == this) CheckReMiniCompile();
+  // Under an open dialog (a declaration question of the compile itself, say) a repaint only shows
+  // the window: a compile from here would change the notebook again and ask for the next repaint.
+  if (ActiveNotebook == this && !mTheDialog) CheckReMiniCompile();
   if (gNotebookDisplayServices.DrawMainTheory) gNotebookDisplayServices.DrawMainTheory(mainTheory, port, zone);
   if (Obj** graph = graphToAnimate) {
     graphToAnimate = nullptr;

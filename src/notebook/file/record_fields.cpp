@@ -28,6 +28,23 @@ int NbInStream::get(bool nulAllowed) {
   return ch;
 }
 
+int NbInStream::getRawByte() {
+  int ch;
+  if (!pushed_.empty()) {
+    ch = pushed_.back();
+    pushed_.pop_back();
+  } else if (auto* nested = dynamic_cast<NbInStream*>(source_)) {
+    ch = nested->getRawByte();
+  } else {
+    unsigned char byte = 0;
+    long got = 0;
+    source_->getBinary(&byte, 1, &got);
+    ch = got == 1 ? byte : oEndOfStream;
+  }
+  if (recording_) recorded_.push_back(ch);
+  return ch;
+}
+
 void NbInStream::unGetChar(int ch) {
   pushed_.push_back(ch < 0 ? oEndOfStream : (ch & 0xFF));
   if (recording_ && !recorded_.empty()) recorded_.pop_back();

@@ -22,6 +22,8 @@ class NbInStream : public oIStream {
   int getChar() override;
   // As getChar, but a NUL byte is read as 0 (the one field written as one: a rule's kind).
   int getByteOrNul();
+  // One byte as stored, without line-end mapping (raw records: pictures, movies, old text).
+  int getRawByte();
   void unGetChar(int ch) override;
 
   // Starts recording what is read from here on.

@@ -29,7 +29,8 @@ struct Declaration {
   int kind;
 };
 constexpr Declaration kDefaultDeclarations[] = {{"x", 2}, {"y", 2}, {"z", 2}, {"a", 2}, {"c", 1}, {"n", 1}, {"k", 2}};
-constexpr int kDefaultPredefs[] = {1, 256, 257, 32, 16};
+// pi, sin, cos, log, d and ln: the functions the guided examples type by name in a new notebook.
+constexpr int kDefaultPredefs[] = {1, 256, 257, 32, 16, 307};
 constexpr long kDeclarationsHeading = 592;
 
 FileView* viewOn(const oFilename& file) {

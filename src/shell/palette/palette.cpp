@@ -174,9 +174,61 @@ void RevealPalette() {
   if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
 }
 
+// ---- Pop-ups ----
+
+namespace {
+
+// The area a pop-up covers around its buttons' bounds: the frame and the shadow at right and below.
+oZone PopupExtent(const oZone& bounds) {
+  const int32_t b = ButtonBeveling;
+  return {bounds.left - 2 * b, bounds.top - 2 * b, bounds.right + 6 * b, bounds.bottom + 6 * b, 0, 0};
+}
+
+// The pop-up's buttons at bounds, framed, with a shadow at right and below.
+void DrawPopup(oGraphPort* port, const paldes& d, const oZone& bounds) {
+  const int32_t b = ButtonBeveling;
+  DrawPalette(port, d, bounds);
+  const oZone frame = Grown(bounds, 2 * b);
+  port->frameZone(&frame, 2 * b, &oBlack, 0, 0);
+  port->startDeluxeLine(4 * b, &gPaletteColors.darkBevel, 0, 0);
+  port->moveTo(frame.left + 4 * b, frame.bottom);
+  port->lineTo(frame.right, frame.bottom);
+  port->lineTo(frame.right, frame.top + 4 * b);
+  port->endLine();
+}
+
+// The global position of a pane's top-left corner.
+oPoint GlobalOrigin(oPane* pane) {
+  oZone window{};
+  pane->getLocation(&window);
+  return {window.left + pane->originX, window.top + pane->originY};
+}
+
+// A pop-up's own window: borderless, over every window, transparent to the mouse (the palette
+// keeps tracking the press); it draws the pop-up with its buttons' bounds placed as in PopupExtent.
+class PalettePopupWindow : public oWindow {
+ public:
+  PalettePopupWindow(const paldes& design, const oZone& place) : design_(design) {
+    initWindow("", &place, kWindowFloating | kWindowPopup);
+    born = 1;
+  }
+  void repaint() override {
+    const int32_t inset = 2 * ButtonBeveling;
+    SetPaletteColors(this, false);
+    eraseZone(&zone);
+    DrawPopup(this, design_, oZone{inset, inset, inset + design_.cols * ButtonXSpacing, inset + design_.rows * ButtonYSpacing, 0, 0});
+  }
+
+ private:
+  const paldes& design_;
+};
+
+}  // namespace
+
 // ---- The pane ----
 
 PalettePane::~PalettePane() {
+  closePopupWindow();
   if (ThePalettePane == this) ThePalettePane = nullptr;
   if (ThePaletteWin == parent) ThePaletteWin = nullptr;
   PaletteHasChanged = 1;
@@ -249,6 +301,7 @@ void PalettePane::buttonRelease(oPoint p) {
 
 void PalettePane::openPopup(const oPaletteHit& hit) {
   SetFSSTypeStyle();
+  closePopupWindow();
   clickDesign = PalettePopup(hit.code);
   if (!clickDesign) return;
   const paldes& d = *clickDesign;
@@ -257,17 +310,37 @@ void PalettePane::openPopup(const oPaletteHit& hit) {
   popupBounds.left = hit.zone.left - d.faceCol * ButtonXSpacing - 2 * b;
   popupBounds.bottom = popupBounds.top + d.rows * ButtonYSpacing;
   popupBounds.right = popupBounds.left + d.cols * ButtonXSpacing;
-  DrawPalette(this, d, popupBounds);
-  const oZone frame = Grown(popupBounds, 2 * b);
-  frameZone(&frame, 2 * b, &oBlack, 0, 0);
-  startDeluxeLine(4 * b, &gPaletteColors.darkBevel, 0, 0);
-  moveTo(frame.left + 4 * b, frame.bottom);
-  lineTo(frame.right, frame.bottom);
-  lineTo(frame.right, frame.top + 4 * b);
-  endLine();
+  // The pop-up gets a window of its own over the palette, so that one longer than the palette
+  // shows whole; without one (no window system) it is drawn over the palette itself.
+  const oZone extent = PopupExtent(popupBounds);
+  const oPoint global = GlobalOrigin(this);
+  const oZone place{extent.left + global.x, extent.top + global.y, extent.right + global.x, extent.bottom + global.y, 0, 0};
+  auto* window = new PalettePopupWindow(d, place);
+  if (window->platformWindow()) {
+    popupWindow_ = window;
+    window->repaint();
+  } else {
+    delete window;
+    DrawPopup(this, d, popupBounds);
+  }
   clickHit.zone = Grown(hit.zone, -unit);
   clickHit.code = 0;
   invertThere = false;
+}
+
+void PalettePane::closePopupWindow() {
+  delete popupWindow_;
+  popupWindow_ = nullptr;
+}
+
+void PalettePane::invertPopupZone(const oZone& z) {
+  if (!popupWindow_) {
+    oZone here = z;
+    return invertZone(&here);
+  }
+  const oZone extent = PopupExtent(popupBounds);
+  oZone there{z.left - extent.left, z.top - extent.top, z.right - extent.left, z.bottom - extent.top, 0, 0};
+  popupWindow_->invertZone(&there);
 }
 
 void PalettePane::popupDrag(oPoint p) {
@@ -277,13 +350,14 @@ void PalettePane::popupDrag(oPoint p) {
   const bool moved = live != invertThere || hit.zone.left != clickHit.zone.left || hit.zone.top != clickHit.zone.top ||
                      hit.zone.right != clickHit.zone.right;
   if (!moved) return;
-  if (invertThere) invertZone(&clickHit.zone);
-  if (live) invertZone(&hit.zone);
+  if (invertThere) invertPopupZone(clickHit.zone);
+  if (live) invertPopupZone(hit.zone);
   clickHit = hit;
   invertThere = live;
 }
 
 void PalettePane::popupRelease(oPoint p) {
+  closePopupWindow();
   invalidate(nullptr);
   oPaletteHit hit;
   const paldes* design = clickDesign;

@@ -13,6 +13,7 @@
 
 class oGraphPort;
 class oPixMap;
+class oWindow;
 
 // The colours of palette drawing (SetPaletteColors).
 struct oPaletteColors {
@@ -93,7 +94,11 @@ class PalettePane : public oPane {
 
  private:
   void eraseOutside(const oZone& cacheZone);
+  // The open pop-up's window, its zone in the pane's coordinates, and a button highlight on it.
+  void closePopupWindow();
+  void invertPopupZone(const oZone& z);
   std::unique_ptr<oPixMap> cache_;
+  oWindow* popupWindow_ = nullptr;
   oPoint lastPoint_{-100, -100};
   int restCount_ = 0;
   bool redraw_ = false;

@@ -57,7 +57,9 @@ void oWindow::initWindow(const std::string& title, const oZone* z, int flags) {
   born = 0;
   const bool floating = (flags & kWindowFloating) != 0;
   oZone r;
-  mRectifyScreenRect(z, &r, floating);
+  // A pop-up goes exactly where it is asked: over the window it belongs to.
+  if (flags & kWindowPopup) r = *z;
+  else mRectifyScreenRect(z, &r, floating);
   if (!floating) mCascadeFromWindows(&r);
   const oZone local{0, 0, r.right - r.left, r.bottom - r.top, 0, 0};
   const oPoint origin{0, 0};

@@ -11,6 +11,7 @@
 enum : int {
   kWindowHasSizeBox = 4,
   kWindowFloating = 8,
+  kWindowPopup = 16,  // borderless, over every window, transparent to the mouse (with kWindowFloating)
   kDocumentWindowFlags = 7,
   kPaletteWindowFlags = 13,
 };

@@ -118,7 +118,7 @@ void PlayToItsEnd(const ExampleScript& ex) {
 const char* const kLeaves[kExampleCount] = {
     "~A(y=x^2)",                            // A1
     "~A(sin(sqrt(x-1))=e^2)",               // A2
-    "~A((5-x)/(2+x)=",                      // A3
+    "~A((5-x)/(2+x)=ln(3))",                // A3
     "~A('p-e+30*'o)",                       // A4
     "~A(13^2-5*sin(3)=168.29439995970066)", // B1
     "=2.8099288190639631)",                 // B2
