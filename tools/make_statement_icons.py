@@ -84,8 +84,20 @@ def triangle(width, height, open_):
     return picture(width, height, rows)
 
 
-def icon(letter, colour, size):
+def draw_letter(rows, letter, size, ink):
+    """The letter centred on a square of side size, each font bit a block of size // 8 pixels."""
     scale = max(1, size // 8)
+    left = (size - 5 * scale) // 2
+    top = (size - 7 * scale) // 2
+    for r, bits in enumerate(FONT[letter]):
+        for c, bit in enumerate(bits):
+            if bit == "1":
+                for dy in range(scale):
+                    for dx in range(scale):
+                        rows[top + r * scale + dy][left + c * scale + dx] = ink
+
+
+def icon(letter, colour, size):
     dark = tuple(v * 2 // 3 for v in colour)
     rows = [[colour] * size for _ in range(size)]
     if size > 8:  # a darker edge with the corners cut
@@ -94,14 +106,7 @@ def icon(letter, colour, size):
                 rows[y][x] = dark
         for (x, y) in ((0, 0), (size - 1, 0), (0, size - 1), (size - 1, size - 1)):
             rows[y][x] = (255, 255, 255)
-    left = (size - 5 * scale) // 2
-    top = (size - 7 * scale) // 2
-    for r, bits in enumerate(FONT[letter]):
-        for c, bit in enumerate(bits):
-            if bit == "1":
-                for dy in range(scale):
-                    for dx in range(scale):
-                        rows[top + r * scale + dy][left + c * scale + dx] = (255, 255, 255)
+    draw_letter(rows, letter, size, (255, 255, 255))
     return png(size, rows)
 
 
@@ -110,19 +115,12 @@ for letter, colour, ids in ICONS:
         with open("resources/images/pict_%d.png" % ((ident - 0x3000) // 16 + 800), "wb") as f:
             f.write(icon(letter, colour, size))
 
+
 def orientation(letter, reversed_, size):
     white, ink = (255, 255, 255), RED
     face, mark = (ink, white) if reversed_ else (white, ink)
-    scale = max(1, size // 8)
     rows = [[face] * size for _ in range(size)]
-    left = (size - 5 * scale) // 2
-    top = (size - 7 * scale) // 2
-    for r, bits in enumerate(FONT[letter]):
-        for c, bit in enumerate(bits):
-            if bit == "1":
-                for dy in range(scale):
-                    for dx in range(scale):
-                        rows[top + r * scale + dy][left + c * scale + dx] = mark
+    draw_letter(rows, letter, size, mark)
     return png(size, rows)
 
 
