@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxcb1-dev xvfb xauth openbox libpng-dev libmng-dev libgif-dev zlib1g-dev libssl-dev libarchive-dev libfontconfig-dev libcups2-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   fonts-dejavu-core fonts-liberation2 locales
   libboost-math-dev
   imagemagick ffmpeg ghostscript xdotool x11-utils

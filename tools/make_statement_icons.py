@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the statement icon pictures resources/images/pict_NNN.png: one letter on a coloured
-square per statement kind, at 8, 16 and 32 pixels. Run from the repository's top folder."""
+square per statement kind, at 8, 16 and 32 pixels, and the 3-D graph's orientation handle by axis.
+Run from the repository's top folder."""
 import struct
 import zlib
 
@@ -23,10 +24,14 @@ FONT = {  # 5 x 7 letters, one string of five bits per row
     'V': ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
     'X': ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
     'Y': ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    'Z': ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    '2': ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    '3': ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
 }
 
 BLUE, GREEN, PURPLE, GREY = (40, 90, 190), (20, 130, 60), (120, 60, 160), (110, 110, 110)
 BROWN, TEAL, ORANGE = (150, 100, 40), (20, 120, 130), (200, 110, 20)
+RED = (180, 50, 40)
 ICONS = [  # letter, colour, ids for 8, 16 and 32 pixels
     ('A', BLUE, (13216, 13200, 13184)), ('C', GREEN, (13264, 13248, 13232)),
     ('D', BLUE, (13312, 13296, 13280)), ('D', GREEN, (13360, 13344, 13328)),
@@ -38,7 +43,13 @@ ICONS = [  # letter, colour, ids for 8, 16 and 32 pixels
     ('O', ORANGE, (14224, 14208, 14192)), ('S', ORANGE, (14176, 14160, 14144)),
     ('P', ORANGE, (13936, 13920, 13904)), ('F', ORANGE, (13984, 13968, 13952)),
     ('N', TEAL, (13408, 13392, 13376)), ('N', GREEN, (13456, 13440, 13424)),
+    ('2', RED, (13792, 13776, 13760)), ('3', RED, (13840, 13824, 13808)),
 ]
+# The 3-D graph's orientation handle by the axis nearest the line of sight: x, x reversed, y, y
+# reversed, z, z reversed; a reversed axis is drawn light on dark.
+ORIENTATIONS = [('X', False, (12592, 12608, 12624)), ('X', True, (12640, 12656, 12672)),
+                ('Y', False, (12688, 12704, 12720)), ('Y', True, (12736, 12752, 12768)),
+                ('Z', False, (12784, 12800, 12816)), ('Z', True, (12832, 12848, 12864))]
 # A table's details icon, closed (a triangle pointing right) and open (pointing down), at the
 # first three icon sizes: width and height in pixels, and ids.
 DETAILS = [((9, 13), 14624, 14784), ((16, 25), 14688, 14816), ((32, 50), 14752, 14848)]
@@ -73,8 +84,20 @@ def triangle(width, height, open_):
     return picture(width, height, rows)
 
 
-def icon(letter, colour, size):
+def draw_letter(rows, letter, size, ink):
+    """The letter centred on a square of side size, each font bit a block of size // 8 pixels."""
     scale = max(1, size // 8)
+    left = (size - 5 * scale) // 2
+    top = (size - 7 * scale) // 2
+    for r, bits in enumerate(FONT[letter]):
+        for c, bit in enumerate(bits):
+            if bit == "1":
+                for dy in range(scale):
+                    for dx in range(scale):
+                        rows[top + r * scale + dy][left + c * scale + dx] = ink
+
+
+def icon(letter, colour, size):
     dark = tuple(v * 2 // 3 for v in colour)
     rows = [[colour] * size for _ in range(size)]
     if size > 8:  # a darker edge with the corners cut
@@ -83,14 +106,7 @@ def icon(letter, colour, size):
                 rows[y][x] = dark
         for (x, y) in ((0, 0), (size - 1, 0), (0, size - 1), (size - 1, size - 1)):
             rows[y][x] = (255, 255, 255)
-    left = (size - 5 * scale) // 2
-    top = (size - 7 * scale) // 2
-    for r, bits in enumerate(FONT[letter]):
-        for c, bit in enumerate(bits):
-            if bit == "1":
-                for dy in range(scale):
-                    for dx in range(scale):
-                        rows[top + r * scale + dy][left + c * scale + dx] = (255, 255, 255)
+    draw_letter(rows, letter, size, (255, 255, 255))
     return png(size, rows)
 
 
@@ -98,6 +114,20 @@ for letter, colour, ids in ICONS:
     for size, ident in zip((8, 16, 32), ids):
         with open("resources/images/pict_%d.png" % ((ident - 0x3000) // 16 + 800), "wb") as f:
             f.write(icon(letter, colour, size))
+
+
+def orientation(letter, reversed_, size):
+    white, ink = (255, 255, 255), RED
+    face, mark = (ink, white) if reversed_ else (white, ink)
+    rows = [[face] * size for _ in range(size)]
+    draw_letter(rows, letter, size, mark)
+    return png(size, rows)
+
+
+for letter, reversed_, ids in ORIENTATIONS:
+    for size, ident in zip((8, 16, 32), ids):
+        with open("resources/images/pict_%d.png" % ((ident - 0x3000) // 16 + 800), "wb") as f:
+            f.write(orientation(letter, reversed_, size))
 
 for (width, height), closed, opened in DETAILS:
     for ident, open_ in ((closed, False), (opened, True)):

@@ -35,8 +35,13 @@ struct oGraphServices {
   // while it ran starts it again when first painted (null: it does not start).
   // Filled by InstallAnimation (graphs/install.cpp).
   void (*StartAnimating)(Notebook* nb, Obj** graph) = nullptr;
+  // Spins a 3-D graph of the notebook again, when it is still there: a notebook saved while the
+  // graph spun turns it again when first painted (null: it stays still).
+  // Filled by InstallAnimation (graphs/install.cpp) with ResumeSpinning (graphs/mouse/graph_rotate.cpp).
+  void (*StartSpinning)(Notebook* nb, Obj** graph) = nullptr;
   // Graph-specific settings of two graphs or plots of one type (pop-ups, flags, view) are the same
   // (null: they are).
+  // Filled by InstallGraphs (graphs/install.cpp) with SameGraphSettings (graphs/graph/same_settings.cpp).
   bool (*SameGraphSettings)(Obj** a, Obj** b) = nullptr;
 };
 

@@ -26,11 +26,13 @@
 #include "graphs/graph/graph_kinds.h"
 #include "graphs/mouse/graph_lookup.h"
 #include "graphs/mouse/graph_mouse.h"
+#include "graphs/mouse/graph_rotate.h"
 #include "graphs/graph/graph_picture.h"
 #include "graphs/records/graph_records.h"
 #include "graphs/mouse/graph_spin.h"
 #include "graphs/plots/grid_plot.h"
 #include "graphs/graph/graph_record.h"
+#include "graphs/graph/same_settings.h"
 #include "graphs/new_graph/graph_vars.h"
 #include "graphs/new_graph/new_graph.h"
 #include "graphs/plots/plot_limits.h"
@@ -116,6 +118,9 @@ void InstallAnimation() {
   gGraphServices.StartAnimating = [](Notebook* nb, Obj** g) {
     if (StillInTree(nb->mainTheory, g)) StartAnimating(g);
   };
+  gGraphServices.StartSpinning = [](Notebook* nb, Obj** g) {
+    if (StillInTree(nb->mainTheory, g) && Is3DGraph(g)) ResumeSpinning(g);
+  };
   SetCommandAction("DoStartAnimation", [](long, long) { DoStartAnimation(); });
   SetCommandAction("DoStopAnimation", [](long, long) { DoStopAnimation(); });
   SetCommandAction("DoSaveAnimation", [](long kind, long) { DoSaveAnimation(static_cast<int>(kind)); });
@@ -139,6 +144,7 @@ void InstallGraphs() {
   gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed, AnimationToStop};
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
+  gGraphServices.SameGraphSettings = SameGraphSettings;
   gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);

@@ -1,9 +1,12 @@
-// The platform's entries in the records of the layers below: raster, printing, fonts, file dialogs.
+// The platform's entries in the records of the layers below: raster, printing, fonts, movies, file
+// dialogs.
 // Declared with what calls them: native_port.h (graphics start-up) and qt_file_dialogs.h.
+#include "graphics/pictures/ufo.h"
 #include "graphics/print_backend_services.h"
 #include "graphics/ps_services.h"
 #include "graphics/raster_services.h"
 #include "platform/font_faces.h"
+#include "platform/movies/movie_player.h"
 #include "platform/native_port.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_file_dialogs.h"
@@ -30,6 +33,7 @@ void mInstallGraphicsServices() {
   gPrintBackend.endDocument = mPrintEndDocument;
   gPrintBackend.abortDocument = mPrintAbortDocument;
   gPrintBackend.postScriptData = mPrintPostScriptData;
+  mInstallMoviePlayer(oMoviePlayer{mPlayMovie});
 }
 
 void mInstallFileDialogs() {

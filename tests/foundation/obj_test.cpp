@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/objects/memory.h"
+#include "foundation/objects/tree.h"
 
 namespace {
 
@@ -123,6 +124,19 @@ TEST(ObjHandlesDeathTest, UnrealisticSizesAreFatal) {
   EXPECT_DEATH(_ResizeObjHandle(h, -1, 0), "ResizeObjHandle");
   EXPECT_DEATH(_ResizeObjHandle(h, kMaxObjHandleSize, 0), "ResizeObjHandle");
   _DisposeObjHandle(h);
+}
+
+// A handle disposed of twice is refused wherever it sits in its page of master pointers: a free
+// one holds the free list, which read as an object reaches past the page's end.
+TEST(ObjHandlesDeathTest, DisposingAHandleTwiceIsFatal) {
+  std::vector<Obj**> handles;
+  for (int i = 0; i < 600; ++i) handles.push_back(NewObj('i', 8));
+  for (Obj** h : handles) EXPECT_FALSE(IsDisposedHandle(h));
+  for (Obj** h : handles) DisposeObj(h);
+  for (Obj** h : handles) EXPECT_TRUE(IsDisposedHandle(h));
+  EXPECT_DEATH(DisposeObj(handles.front()), "disposed handle");
+  EXPECT_DEATH(DisposeObj(handles.back()), "disposed handle");
+  EXPECT_DEATH(DisposeObjSilently(handles[300]), "disposed handle");
 }
 
 // ---- Flag tables and predicates ----

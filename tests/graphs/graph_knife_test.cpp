@@ -11,6 +11,7 @@
 #include "graphs/plots/fixed_point.h"
 #include "graphs/mouse/graph_knife.h"
 #include "graphs/plots/sheet_cache.h"
+#include "shell/menus/menus.h"
 
 namespace graphtest {
 namespace {
@@ -174,6 +175,26 @@ TEST_F(Knife, TheHighlightChangesByTheDifferenceOnly) {
       for (int c = to.left; c < to.right; ++c) want.insert({r, c});
     ASSERT_EQ(lit, want) << n;
   }
+}
+
+// Magnified most, the sheet reaches out of the frame: its highlighted cells are cut at the frame's
+// edge.
+TEST_F(Knife, TheHighlightStaysInsideTheFrame) {
+  Obj** g = Flat();
+  oInitPopup(GraphMenuPopup(g, kCroppingMenu), kCroppingMenu, (kCroppingMenu << 8) | 1);
+  FromAbove(g);
+  const oZone frame = gLimits.vbounds;
+  press(g, {CellPixel(g, 4, 4), CellPixel(g, 0, 0), CellPixel(g, 7, 7), CellPixel(g, 7, 7)});
+  size_t cut = 0, polygons = 0;
+  for (const auto& f : pane.window.feedback) {
+    if (f.what != "polygon") continue;
+    ++polygons;
+    EXPECT_TRUE(f.from.x >= frame.left && f.from.y >= frame.top && f.to.x <= frame.right && f.to.y <= frame.bottom)
+        << f.from.x << "," << f.from.y << " .. " << f.to.x << "," << f.to.y;
+    cut += f.from.x == frame.left + 1 || f.from.y == frame.top + 1 || f.to.x == frame.right - 1 || f.to.y == frame.bottom - 1;
+  }
+  EXPECT_GT(polygons, 20u);
+  EXPECT_GT(cut, 0u) << "some cells reach past the frame";
 }
 
 TEST_F(Knife, CalcMinMaxPullsMeetingEndsApart) {

@@ -1,6 +1,7 @@
 // Graph records and the plotting limits made from their frames, ranges and pop-ups.
 #include <cmath>
 
+#include "engine/rules/equivalence.h"
 #include "foundation/knowledge/knowledge.h"
 #include "graph_fixture.h"
 #include "foundation/interaction/selection.h"
@@ -178,6 +179,45 @@ TEST_F(Records, TheNearestGraphFollowsTheSelection) {
   EXPECT_EQ(GetNearestGraph(), after) << "inside a graph: that graph";
   ZeroTheSel();
   EXPECT_EQ(GetAnyGraph(section), inner);
+}
+
+// Two graphs differing only in a setting beside their operands are not the same thing; a copy is.
+TEST_F(Records, GraphsDifferingInASettingAreNotTheSame) {
+  Obj** flat = Graph(0, 1, 0, 1);
+  Curve(flat, Ref(x), Ref(x), Range(x, 0, 1));
+  Obj** deep = NewG3D(Range(x, -1, 1), Range(y, -1, 1), Range(u, -1, 1));
+  InsertObj(main, (*main)->count, deep);
+  struct Case {
+    const char* change;
+    bool threeD, same;
+    void (*apply)(Obj** g);
+  } cases[] = {
+      {"nothing", false, true, [](Obj**) {}},
+      {"aspect pop-up", false, false, [](Obj** g) { oInitPopup(GraphMenuPopup(g, kAspectMenu), kAspectMenu, (kAspectMenu << 8) | 2); }},
+      {"animation end pop-up", false, false, [](Obj** g) { oInitPopup(GraphMenuPopup(g, kAnimationEndMenu), kAnimationEndMenu, (kAnimationEndMenu << 8) | 1); }},
+      {"details shown", false, false, [](Obj** g) { SetGraphFlag(g, kGraphDetailsShown, true); }},
+      {"knife armed", false, false, [](Obj** g) { SetGraphFlag(g, kGraphKnifeArmed, true); }},
+      {"animation row", false, false, [](Obj** g) { SetGraphFlag(g, kGraphAnimationRow, true); }},
+      {"compute-once flag (not a setting)", false, true, [](Obj** g) { SetGraphFlag(g, kGraphComputeOnce, false); }},
+      {"resolution", false, false, [](Obj** g) { SetGraphResolution(g, 7); }},
+      {"frame right", false, false, [](Obj** g) { SetGraphFrame(g, {1, 1, 300, 160, 0, 0}); }},
+      {"frame left (not compared)", false, true, [](Obj** g) { SetGraphFrame(g, {5, 1, 352, 160, 0, 0}); }},
+      {"curve colour", false, false, [](Obj** g) {
+         Obj** curve = SubObj(g, FirstProp(g));
+         InitPlotPopup(curve, 2, kColorMenu, (PlotPopupOf(curve, 2)->code & 0xFF) % 10 + 1);
+       }},
+      {"nothing", true, true, [](Obj**) {}},
+      {"perspective pop-up", true, false, [](Obj** g) { oInitPopup(GraphMenuPopup(g, kPerspectiveMenu), kPerspectiveMenu, (kPerspectiveMenu << 8) | 2); }},
+      {"view turned by 0.001", true, false, [](Obj** g) { GraphRotation(g, 7) += 0.001f; }},
+      {"view turned by 0.00001", true, true, [](Obj** g) { GraphRotation(g, 7) += 0.00001f; }},
+  };
+  for (const Case& c : cases) {
+    Obj** original = c.threeD ? deep : flat;
+    Obj** copy = DupObj(original);
+    c.apply(copy);
+    EXPECT_EQ(IsSameThing(original, copy), c.same) << c.change;
+    DisposeObj(copy);
+  }
 }
 
 }  // namespace

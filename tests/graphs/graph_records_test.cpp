@@ -8,6 +8,7 @@
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "graph_fixture.h"
+#include "graphs/mouse/graph_spin.h"
 #include "graphs/plots/grid_plot.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/record_fields.h"
@@ -34,11 +35,7 @@ class GraphRecords : public GraphTest {
     auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
     return oCatchError([&] { ReadInObj(in.get()); });
   }
-  void DeleteStatementAt(int i) {
-    Obj** s = SubObj(main, i);
-    DeleteObj(main, i, i + 1);
-    DisposeObj(s);
-  }
+  void DeleteStatementAt(int i) { DeleteObj(main, i, i + 1); }
   Obj** First() { return (*main)->count > FirstProp(main) ? SubObj(main, FirstProp(main)) : nullptr; }
   // The first statement written alone.
   std::string FirstAsText() { return First() ? ObjectAsText(First()) : std::string(); }
@@ -336,6 +333,37 @@ TEST_F(GraphRecords, DamagedRecordsAreRefusedWithoutACrash) {
   EXPECT_EQ(Paste(graph + "~D1 1 4 ? ? ? (x):(y):(x):(y)~p0\n1 ~gc0 2 ? 0 1 1 1\n9 1 1 1\n" + end), kErrBadInput);
   // The notebook's work is still there to be saved.
   EXPECT_EQ(Paste(graph + curve + end), 0);
+}
+
+TEST_F(GraphRecords, AGraphSavedWhileItSpinsSpinsAgainWhenFirstPainted) {
+  Obj** z = NewG3D(Range(x, -1, 1), Range(y, -1, 1), Range(u, -1, 1));
+  InsertObj(main, (*main)->count, z);
+  Compile(main);
+  gRotatingGraph = z;
+  gRotatingVelocity = {3, -2};
+  const std::string saved = Save(nb);
+  ASSERT_NE(saved.find(" 12 -8 ? ?"), std::string::npos) << "quarter points" << saved;
+  StopSpinning();
+  gRotatingVelocity = {0, 0};
+
+  Notebook copy;
+  ASSERT_EQ(Load(saved, &copy), 0) << saved;
+  Obj** spinning = copy.graphToRotate;
+  ASSERT_NE(spinning, nullptr);
+  EXPECT_EQ((*spinning)->type, 'Z');
+  EXPECT_EQ(gRotatingVelocity.x, 3);
+  EXPECT_EQ(gRotatingVelocity.y, -2);
+  EXPECT_EQ(gRotatingGraph, nullptr) << "not before the notebook is painted";
+  const oZone all{0, 0, 800, 600, 0, 0};
+  copy.paint(&all, canvas.get());
+  EXPECT_EQ(gRotatingGraph, spinning);
+  EXPECT_EQ(copy.graphToRotate, nullptr);
+  StopSpinning();
+
+  for (const char* still : {"0 0 ? ?", "? ? ? ?"}) {
+    ASSERT_EQ(Paste(std::string("~Z1 1 160 352 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1 5 4 ") + still + "\n(x):(y):(u)~t~p0\n0 "), 0) << still;
+    EXPECT_EQ(nb->graphToRotate, nullptr) << still;
+  }
 }
 
 TEST_F(GraphRecords, AContourWithoutItsSettingsKeepsItsDefaults) {

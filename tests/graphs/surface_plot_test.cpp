@@ -249,7 +249,6 @@ class SurfaceRecords : public Surfaces {
       Obj** s = SubObj(main, i);
       if (!IsGraph(s)) continue;  // the declarations stay for the pasted graph
       DeleteObj(main, i, i + 1);
-      DisposeObj(s);
     }
     ZeroTheSel();
     auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
@@ -296,6 +295,17 @@ TEST_F(SurfaceRecords, ASheetWithOneRowIsSampledAnewAtThePlotsSize) {
   EXPECT_EQ(SheetRows(sch), 9);
   EXPECT_EQ(SheetCols(sch), 9);
   EXPECT_FALSE(SheetCell(sch, 0, 1)->flags & kP3DComputed);
+}
+
+// The main theory emptied statement by statement from its last, declarations included, after a
+// surface was read: every statement goes once and nothing freed is read again.
+TEST_F(SurfaceRecords, TheMainTheoryEmptiesOneStatementAtATimeAfterAPastedSurface) {
+  const std::string head = "~G1 1 160 352\n0 1 3 4 4\n(x=-1...1):(y=-1...1)~D2 5 1 16777215 ? ? (x):(y):(x=-1...1):(y=-1...1):(x)~p0\n1 ";
+  ASSERT_EQ(Paste(head + "~gs1 3 0 0 ? 0 1 1 1\n0 1 1 1\n0 1 1 1\n~t~p0\n0 "), 0);
+  int statements = 0;
+  for (; (*main)->count > FirstProp(main); ++statements) DeleteObj(main, (*main)->count - 1, (*main)->count);
+  EXPECT_GT(statements, 2);
+  ZeroTheSel();
 }
 
 TEST_F(SurfaceRecords, DamagedSheetsAreRefused) {

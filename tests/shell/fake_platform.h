@@ -34,7 +34,14 @@ class FakeWindow : public oPlatformWindow {
   void feedbackLine(oPoint from, oPoint to, int32_t, const oFeedbackInk& ink) override {
     feedback.push_back({"line", ink, from, to});
   }
-  void feedbackPolygon(int, const oPoint*, const oFeedbackInk& ink) override { feedback.push_back({"polygon", ink, {}, {}}); }
+  void feedbackPolygon(int n, const oPoint* p, const oFeedbackInk& ink) override {
+    oPoint low = n > 0 ? p[0] : oPoint{0, 0}, high = low;
+    for (int i = 1; i < n; ++i) {
+      low = {std::min(low.x, p[i].x), std::min(low.y, p[i].y)};
+      high = {std::max(high.x, p[i].x), std::max(high.y, p[i].y)};
+    }
+    feedback.push_back({"polygon", ink, low, high});
+  }
   void feedbackString(const char*, int, int32_t, oPoint, const oFeedbackInk& ink) override {
     feedback.push_back({"string", ink, {}, {}});
   }
@@ -51,7 +58,7 @@ class FakeWindow : public oPlatformWindow {
   struct Feedback {
     std::string what;
     oFeedbackInk ink;
-    oPoint from{0, 0}, to{0, 0};  // a line's ends (window coordinates)
+    oPoint from{0, 0}, to{0, 0};  // a line's ends, a polygon's least and greatest corner (window coordinates)
   };
   std::vector<Feedback> feedback;  // feedback drawing asked for, in order  // the standard rectangle of the last zoom out (empty: zoomed in)
   std::string title_;

@@ -146,6 +146,11 @@ void _ObjHandleCopy(Obj*** h) {
   *h = copy;
 }
 
+bool IsDisposedHandle(Obj** h) {
+  Obj* body = *h;
+  return !body || PageOf(reinterpret_cast<Obj**>(body)) == PageOf(h);
+}
+
 void _DisposeObjHandle(Obj** h) {
   oDisposeObjBlock(*h);
   ReturnMasterPointer(h);

@@ -89,6 +89,9 @@ long _GetObjHandleSize(Obj** h);
 // Replaces *h by a new handle holding a byte copy of the body (shallow).
 void _ObjHandleCopy(Obj*** h);
 void _DisposeObjHandle(Obj** h);
+// True when h was disposed of: a free master pointer holds null or another master pointer of its
+// own page, never an object body.
+bool IsDisposedHandle(Obj** h);
 // Handles made so far (statistics).
 extern long ObjHandleCount;
 

@@ -127,6 +127,8 @@ void diComment(Obj** h) {
 
 void DisposeObj(Obj** h) {
   if (!h) return;
+  // A second disposal would read the free list as an object, past the end of its page.
+  if (IsDisposedHandle(h)) oAssertionFailure("DisposeObj of a disposed handle");
   const bool outermost = gDisposalDepth == 0;
   ++gDisposalDepth;
   try {
@@ -150,7 +152,9 @@ void DisposeObj(Obj** h) {
 }
 
 void DisposeObjSilently(Obj** h) {
-  if (!h || (*h)->parent) return;
+  if (!h) return;
+  if (IsDisposedHandle(h)) oAssertionFailure("DisposeObj of a disposed handle");
+  if ((*h)->parent) return;
   if (nmods > 0) UndoNoticeDisposal(h);
   if ((*h)->type == 'M') ForgetDeclinedNames(h);
   const bool wasSilent = gSilent;

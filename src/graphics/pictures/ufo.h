@@ -44,7 +44,8 @@ void PictHandle(mUFO** target, const unsigned char* bytes, long length);
 // Reader of 'q': the bytes replace the movie of the picture read before; no picture raises 13136.
 void MovieHandle(mUFO** target, const unsigned char* bytes, long length);
 
-// Plays movies in place; filled by a platform that can (none here, see mQuickTimeCapable).
+// Plays movies in place; installed by mInstallGraphicsServices with mPlayMovie
+// (platform/movies/movie_player.cpp). Without one no movie plays (mQuickTimeCapable).
 struct oMoviePlayer {
   // Plays the movie in box of the pane until it is done or stop() answers true; raises its errors.
   void (*play)(const std::vector<uint8_t>& movie, oGraphPort* pane, const oZone& box,

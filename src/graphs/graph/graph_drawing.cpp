@@ -10,6 +10,7 @@
 #include "display/math/display_state.h"
 #include "display/window/pixel_cache.h"
 #include "display/statements/sentences.h"
+#include "display/statements/statement_icons.h"
 #include "display/statements/statements.h"
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
@@ -40,6 +41,32 @@ constexpr long kPendingString = 289, kErrorString = 290, kCrossedString = 291, k
 
 // The three passes of a 2-D image: which statement types each draws.
 constexpr const char* kPasses[] = {"R", "XY", "DFLOS"};
+
+// The graph's statement icons, 8, 16 and 32 pixels.
+constexpr int32_t k2DGraphIcons[3] = {13792, 13776, 13760};
+constexpr int32_t k3DGraphIcons[3] = {13840, 13824, 13808};
+// The orientation handle's icons by the axis nearest the line of sight (Orientation).
+constexpr int32_t orientTab[6][3] = {{12592, 12608, 12624}, {12640, 12656, 12672}, {12688, 12704, 12720},
+                                     {12736, 12752, 12768}, {12784, 12800, 12816}, {12832, 12848, 12864}};
+
+// An icon square in a corner of the frame (its left and top given), erased and drawn, edged in
+// white and then black on its inner sides: bottom and right, or with `above` top and right.
+void DrawCornerIcon(oZone z, const int32_t ids[3], bool above) {
+  SizePropIcon(&z);
+  DrawPort->eraseZone(&z);
+  DrawGraphIcon(ids[0], ids[1], ids[2], &z);
+  const int32_t pen = std::max<int32_t>(dHalf, 1);
+  auto edge = [&](int32_t out, int32_t width, const oColor& colour) {
+    const int32_t y = above ? z.top - out : z.bottom + out;
+    DrawPort->startDeluxeLine(width, &colour, 0, kModeCopy);
+    DrawPort->moveTo(z.left, y);
+    DrawPort->lineTo(z.right + out, y);
+    DrawPort->lineTo(z.right + out, above ? z.bottom : z.top);
+    DrawPort->endLine();
+  };
+  edge(0, std::max<int32_t>(dTwo, 1), oWhite);
+  edge(dTwo, pen, oBlack);
+}
 
 void DrawPass(Obj** theory, const char* types) {
   for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
@@ -272,6 +299,11 @@ void DrawGraphFrame(Obj** graph) {
   }
   DrawPort->endLine();
   DrawGBs(graph);
+  DrawCornerIcon(oZone{v.left, v.top, 0, 0, 0, 0}, Is3DGraph(graph) ? k3DGraphIcons : k2DGraphIcons, false);
+  if (Is3DGraph(graph)) {
+    const int o = Orientation(GraphRotation(graph, 6), GraphRotation(graph, 7), GraphRotation(graph, 8));
+    DrawCornerIcon(oZone{v.left, v.bottom - dIconSize, 0, 0, 0, 0}, orientTab[o], true);
+  }
 }
 
 void DrawGraphMessage(const char* text, char placement) {

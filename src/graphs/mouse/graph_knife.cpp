@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
@@ -16,6 +18,7 @@
 #include "graphs/mouse/graph_zoom.h"
 #include "graphs/plots/plot_limits.h"
 #include "graphs/plots/sheet_cache.h"
+#include "graphics/ports/zone_ops.h"
 #include "numeric/evaluator/evaluator.h"
 #include "shell/windows/pane.h"
 
@@ -37,6 +40,7 @@ struct KnifeState {
   int32_t bestZ = kNoDepth;
   Cell startpanel, lastpanel;
   CellZone lastzone{};
+  oZone frame{};  // the highlight stays inside the graph's image
 };
 KnifeState gKnife;
 // Presses in a row that hit no cell; kept across presses, cleared by a hit.
@@ -73,13 +77,46 @@ bool InQuad(const oPoint (&q)[4], const oPoint& p) {
   return (c01 <= 0 && c12 <= 0) || (c23 >= 0 && c30 >= 0);
 }
 
+// The polygon cut by one side of a zone (Sutherland-Hodgman): `inside` tells which points stay,
+// `cross` where an edge meets the side.
+template <class Inside, class Cross>
+std::vector<oPoint> ClipSide(const std::vector<oPoint>& in, Inside inside, Cross cross) {
+  std::vector<oPoint> out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const oPoint& a = in[i];
+    const oPoint& b = in[(i + 1) % in.size()];
+    if (inside(a)) out.push_back(a);
+    if (inside(a) != inside(b)) out.push_back(cross(a, b));
+  }
+  return out;
+}
+
+// The point of segment a b where coordinate `along` (x or y) reaches v.
+oPoint Meet(const oPoint& a, const oPoint& b, int32_t oPoint::*along, int32_t oPoint::*other, int32_t v) {
+  const double t = static_cast<double>(v - a.*along) / (b.*along - a.*along);
+  oPoint p{};
+  p.*along = v;
+  p.*other = static_cast<int32_t>(std::lround(a.*other + t * (b.*other - a.*other)));
+  return p;
+}
+
+std::vector<oPoint> ClipToZone(std::vector<oPoint> poly, const oZone& z) {
+  using P = const oPoint&;
+  poly = ClipSide(poly, [&](P p) { return p.x >= z.left; }, [&](P a, P b) { return Meet(a, b, &oPoint::x, &oPoint::y, z.left); });
+  poly = ClipSide(poly, [&](P p) { return p.x <= z.right; }, [&](P a, P b) { return Meet(a, b, &oPoint::x, &oPoint::y, z.right); });
+  poly = ClipSide(poly, [&](P p) { return p.y >= z.top; }, [&](P a, P b) { return Meet(a, b, &oPoint::y, &oPoint::x, z.top); });
+  return ClipSide(poly, [&](P p) { return p.y <= z.bottom; }, [&](P a, P b) { return Meet(a, b, &oPoint::y, &oPoint::x, z.bottom); });
+}
+
 void hilitepane(int r, int j) {
   Obj** sheet = gKnife.sheet;
   if (!gKnife.pane || r < 0 || j < 0 || r + 1 >= SheetRows(sheet) || j + 1 >= SheetCols(sheet)) return;
-  oPoint q[4];
-  if (Projects(sheet, r, j, &q[0]) && Projects(sheet, r, j + 1, &q[1]) && Projects(sheet, r + 1, j + 1, &q[2]) &&
-      Projects(sheet, r + 1, j, &q[3]))
-    gKnife.pane->invertPolygon(4, q, 0);
+  std::vector<oPoint> q(4);
+  if (!Projects(sheet, r, j, &q[0]) || !Projects(sheet, r, j + 1, &q[1]) || !Projects(sheet, r + 1, j + 1, &q[2]) ||
+      !Projects(sheet, r + 1, j, &q[3]))
+    return;
+  q = ClipToZone(q, gKnife.frame);
+  if (q.size() >= 3) gKnife.pane->invertPolygon(static_cast<int>(q.size()), q.data(), 0);
 }
 
 void InvertBlock(int top, int bottom, int left, int right, const std::function<void(int, int)>& invert) {
@@ -224,6 +261,8 @@ void KnifeDrag(const oPoint& p, Obj** graph, oPane* pane) {
   gKnife.graph = graph;
   gKnife.pane = pane;
   SetLimits(graph);
+  gKnife.frame = gLimits.vbounds;
+  oInsetZone(&gKnife.frame, 1, 1);
   KnifeDragSearch(p, graph);
   gKnife.startpanel = gKnife.lastpanel;
   if (!gKnife.bestPlot) return Miss();

@@ -275,18 +275,40 @@ void RotateDrag(const oPoint& p, Obj** graph, oPane* pane) {
   pane->track(hand3dragGhost, hand3releaseGhost, [](oPoint*) { drawghostcube(); }, 0);
 }
 
-void RotateAgain(Obj** graph) {
+namespace {
+
+// Runs step with the graph's limits set as its notebook's first view shows it; an error ends the
+// spin silently.
+template <class Step>
+void WithSpinLimits(Obj** graph, Step step) {
   Notebook* nb = GetObjNotebook(graph);
   const short error = oCatchError([&] {
     const oDisplayStateGuard keep;
     if (ViewCountOf(nb) > 0) SetSizePort(ViewOf(nb, 0));
     SettWhere(graph);
     SetLimits(graph);
-    gRot.graph = graph;
-    hand3Redraw({gRot.lasthere.x + gRotatingVelocity.x, gRot.lasthere.y + gRotatingVelocity.y});
+    step();
   });
   if (error) {
     StopSpinning();
     oDropError();
   }
+}
+
+}  // namespace
+
+void RotateAgain(Obj** graph) {
+  WithSpinLimits(graph, [&] {
+    gRot.graph = graph;
+    hand3Redraw({gRot.lasthere.x + gRotatingVelocity.x, gRot.lasthere.y + gRotatingVelocity.y});
+  });
+}
+
+void ResumeSpinning(Obj** graph) {
+  gRotatingGraph = graph;
+  WithSpinLimits(graph, [&] {
+    // The steps start from the plot area's centre, as a fresh drag there would.
+    const oZone& f = gLimits.fbounds;
+    gRot = RotateState{graph, nullptr, {(f.left + f.right) / 2, (f.top + f.bottom) / 2}, true};
+  });
 }

@@ -34,3 +34,6 @@ int GhostWidth(const ViewRows& v);
 void RotateDrag(const oPoint& p, Obj** graph, oPane* pane);
 // The spinning graph turned by the last step once more and rendered again.
 void RotateAgain(Obj** graph);
+// Makes the graph the spinning one at gRotatingVelocity (a notebook saved while it spun); its
+// limits are set at once, and a failure leaves nothing spinning.
+void ResumeSpinning(Obj** graph);

@@ -61,14 +61,6 @@ void SetLimits2D(Obj** graph) {
   l.hperpixel = std::copysign(per, l.hspan);
 }
 
-// Which axis points most toward the viewer (third row of the rotation), and its sign.
-int Orientation(double zx, double zy, double zz) {
-  const double ax = std::fabs(zx), ay = std::fabs(zy), az = std::fabs(zz);
-  if (ax > ay && ax > az) return zx < 0 ? 1 : 0;
-  if (ay >= ax && ay >= az) return zy < 0 ? 3 : 2;
-  return zz < 0 ? 5 : 4;
-}
-
 void SetLimits3D(Obj** graph) {
   PlotLimits& l = gLimits;
   setrange(GraphRange(graph, 0), &l.xmin, &l.xmax);
@@ -98,6 +90,13 @@ void SetLimits3D(Obj** graph) {
 }
 
 }  // namespace
+
+int Orientation(double zx, double zy, double zz) {
+  const double ax = std::fabs(zx), ay = std::fabs(zy), az = std::fabs(zz);
+  if (ax > ay && ax > az) return zx < 0 ? 1 : 0;
+  if (ay >= ax && ay >= az) return zy < 0 ? 3 : 2;
+  return zz < 0 ? 5 : 4;
+}
 
 void SetViewMatrix(const double m[9]) {
   PlotLimits& l = gLimits;

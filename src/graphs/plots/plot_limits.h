@@ -57,6 +57,9 @@ void SetBounds(Obj** graph);
 // SetBounds, then every limit. Raises 13178, 13183, evaluation errors, and 13304 naming the first
 // range that had to be widened; the current theory is put back on every exit.
 void SetLimits(Obj** graph);
+// Which axis lies nearest the line of sight by the depth row (zx, zy, zz): 0 and 1 x, 2 and 3 y,
+// 4 and 5 z, the odd ones when that entry is negative.
+int Orientation(double zx, double zy, double zz);
 // The view rows mxx .. mzz, their fixed-point copies and the orientation from nine entries.
 void SetViewMatrix(const double m[9]);
 // Evaluates a range statement var = lo .. hi (or a bare lo .. hi) into lo and hi, widening ends

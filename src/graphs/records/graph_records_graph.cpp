@@ -1,4 +1,4 @@
-// The graph records ~G (2-D) and ~Z (3-D): frame, file flags, pop-ups and view, written and read.
+// The graph records ~G (2-D) and ~Z (3-D): frame, file flags, pop-ups, view and spin, written and read.
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +9,10 @@
 #include "foundation/objects/tree.h"
 #include "foundation/objects/active_notebook.h"
 #include "graphs/animation/graph_animation.h"
+#include "graphics/ports/zone_ops.h"
 #include "graphs/graph/graph_record.h"
+#include "graphs/mouse/graph_rotate.h"
+#include "graphs/mouse/graph_spin.h"
 #include "graphs/records/graph_records.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
@@ -90,6 +93,32 @@ float RotationEntry() {
 
 int Speed(int v) { return v < 0 ? kDefaultSpeed : v; }
 
+// Spin steps are written in units of a quarter point, whatever the screen's scale.
+constexpr int kSpinUnitsPer16Points = 64;
+constexpr int kNoSpin = -9999;  // what "?" reads as
+
+int32_t ScreenSixteenPoints() { return std::max<int32_t>(oScreenSixteenPoints, 1); }
+
+int16_t WrittenSpin(int32_t v) { return static_cast<int16_t>(v * kSpinUnitsPer16Points / ScreenSixteenPoints()); }
+
+void WriteSpin(Obj** g) {
+  if (g != gRotatingGraph || (gRotatingVelocity.x == 0 && gRotatingVelocity.y == 0)) {
+    putstream->putText("0 0 ? ?\n", 8);
+    return;
+  }
+  putstream->putF("%hd %hd ? ?\n", WrittenSpin(gRotatingVelocity.x), WrittenSpin(gRotatingVelocity.y));
+}
+
+// The two spin steps; a graph saved while it spun spins again once its notebook is painted.
+void ReadSpin(Obj** g) {
+  const int x = GetShort(kNoSpin, 9999), y = GetShort(kNoSpin, 9999);
+  if (x == kNoSpin && y == kNoSpin) return;
+  const oPoint v = ClampVelocity({x * ScreenSixteenPoints() / kSpinUnitsPer16Points, y * ScreenSixteenPoints() / kSpinUnitsPer16Points});
+  if ((v.x == 0 && v.y == 0) || !ActiveNotebook) return;
+  gRotatingVelocity = v;
+  ActiveNotebook->graphToRotate = g;
+}
+
 // Frame edges as the reader accepts them: an old file's frame grown by its margins stays readable
 // once saved again.
 constexpr int kFrameLow = -3000, kFrameHigh = 10000;
@@ -127,9 +156,7 @@ void Read3D(Obj** g) {
   SetValue(g, kCroppingMenu, GetShort(1, 10));
   SetGraphResolution(g, GetShort(0, kMaxStoredResolution));
   SetValue(g, kAnimationSpeedMenu, Speed(GetShort(-1, 120)));
-  // Rotation velocities (or "? ?") and two more numbers: graphs do not spin on their own yet.
-  GetShort(-9999, 9999);
-  GetShort(-9999, 9999);
+  ReadSpin(g);
   GetShort(-99, 99);
   GetShort(-99, 99);
 }
@@ -153,7 +180,7 @@ void txG3D(Obj** g) {
     putstream->putF("%1.5f %1.5f %1.5f\n", GraphRotation(g, row * 3), GraphRotation(g, row * 3 + 1), GraphRotation(g, row * 3 + 2));
   putstream->putF("%hd %hd %hd %hd %hd ", Value(g, kAspectMenu), Value(g, kPerspectiveMenu), Value(g, kCroppingMenu),
                   static_cast<int16_t>(GraphResolutionOf(g)), Value(g, kAnimationSpeedMenu));
-  putstream->putText("0 0 ? ?\n", 8);
+  WriteSpin(g);
   EndGraph(g);
 }
 

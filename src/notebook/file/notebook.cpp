@@ -140,7 +140,10 @@ void Notebook::paint(const oZone* zone, oGraphPort* port) {
     // A start that fails leaves the graph still; its error shows when it is drawn.
     if (gGraphServices.StartAnimating && oCatchError([&] { gGraphServices.StartAnimating(this, graph); })) oDropError();
   }
-  if (graphToRotate) graphToRotate = nullptr;
+  if (Obj** graph = graphToRotate) {
+    graphToRotate = nullptr;
+    if (gGraphServices.StartSpinning) gGraphServices.StartSpinning(this, graph);
+  }
 }
 
 // A Command-press inside the selection drags it (the display runs the drag); otherwise the

@@ -8,14 +8,31 @@
 #include "graphics/pictures/ufo_clipboard.h"
 #include "graphics/pictures/ufo_drawing.h"
 #include "shell/loop/events.h"
+#include "shell/windows/pane.h"
 #include "shell/windows/platform.h"
 #include "shell/loop/yield.h"
 
 namespace {
 
+void followMouseUntilReleased() {
+  mPlatform& platform = mThePlatform();
+  while (platform.mouseButtonDown()) platform.pumpEvents();
+}
+
+// Plays the movie over the picture once the double click's button is up (a button held down
+// would stop it at once); afterwards, however it ended, the picture and whatever the movie drew
+// over (the window's controls included) are drawn again.
 void playInPlace(mUFO* ufo, oGraphPort* pane, int32_t x, int32_t y) {
   const int32_t width = int32_t(ufo->right) - ufo->left, height = int32_t(ufo->bottom) - ufo->top;
   const oZone box{x, y, x + width, y + height, 0, 0};
+  struct Redraw {
+    oGraphPort* pane;
+    oZone box;
+    ~Redraw() {
+      if (auto* p = dynamic_cast<oPane*>(pane)) p->invalidate(&box);
+    }
+  } redraw{pane, box};
+  followMouseUntilReleased();
   mTheMoviePlayer().play(ufo->movie, pane, box, oUserAnxious);
 }
 
