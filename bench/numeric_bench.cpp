@@ -1,6 +1,7 @@
 // The evaluator at 100,000 points against muParser, on a degree-30 polynomial of user-function calls
-// and on the same polynomial in plain powers; sin(x)*exp(-x^2) sampled at 10^6 points as graphs
-// sample (one compiled program) against muParser's bytecode; and a 50 x 50 real matrix inverse on
+// and on the same polynomial in plain powers; sin(x)*exp(-x^2), cos(x)/(x^2+1) + x^3 - 2x and a
+// quintic sampled at 10^6 points as graphs sample (one compiled program) against muParser's
+// bytecode; and a 50 x 50 real matrix inverse on
 // the value stack against an in-place Gauss-Jordan elimination. Each result is checked after the
 // timed loop.
 #include <benchmark/benchmark.h>
@@ -238,6 +239,115 @@ void BM_MuParserBell(benchmark::State& state) {
 BENCHMARK(BM_MuParserBell)->Unit(benchmark::kMillisecond);
 #endif
 
+// Graph sampling of a rational-trigonometric mix with a cube, and of a polynomial of integer powers,
+// at 10^6 points through one compiled program, against muParser's bytecode of the same text.
+constexpr int kPredefCos = 257;
+
+struct SampledCase {
+  const char* muParserText;
+  Obj** (*build)(Obj** x, Obj** cos);  // the expression over a reference maker x
+  double (*plain)(double x);
+};
+
+Obj** X(Obj** decl) { return MakeVarRef(decl); }
+
+const SampledCase kMix = {
+    "cos(x)/(x^2+1)+x^3-2*x",
+    [](Obj** x, Obj** cos) {
+      return nPlus(nDiv(nFFcall(X(cos), X(x)), nPlus(nPower(X(x), NewInt(2)), NewInt(1))), nPower(X(x), NewInt(3)),
+                   nNegate(nTimes(NewInt(2), X(x))));
+    },
+    [](double x) { return std::cos(x) / (x * x + 1) + x * x * x - 2 * x; }};
+
+const SampledCase kQuintic = {
+    "3*x^5-2*x^4+x^3-7*x^2+x-1",
+    [](Obj** x, Obj**) {
+      Obj** sum = NewNary('+', 6);
+      SetObj(sum, 0, nTimes(NewInt(3), nPower(X(x), NewInt(5))));
+      SetObj(sum, 1, nNegate(nTimes(NewInt(2), nPower(X(x), NewInt(4)))));
+      SetObj(sum, 2, nPower(X(x), NewInt(3)));
+      SetObj(sum, 3, nNegate(nTimes(NewInt(7), nPower(X(x), NewInt(2)))));
+      SetObj(sum, 4, X(x));
+      SetObj(sum, 5, NewInt(-1));
+      return sum;
+    },
+    [](double x) { return 3 * std::pow(x, 5) - 2 * std::pow(x, 4) + std::pow(x, 3) - 7 * x * x + x - 1; }};
+
+// A notebook holding a sampled case's expression, with x and cos declared.
+struct SampledNotebook {
+  Obj** x;
+  Obj** expr;
+  explicit SampledNotebook(const SampledCase& c) {
+    InitPredefTable();
+    MainTheory = NewMainTheory(nullptr);
+    InitNumeric();
+    Obj** cosDecl = GeneratePreDef(MainTheory, kPredefCos);
+    Obj** xDecl = Declare("x", kKindVariable);
+    expr = SubObj(Assume(c.build(xDecl, cosDecl), false), 0);
+    x = SubObj(Assume(MakeVarRef(xDecl), false), 0);
+    Compile(MainTheory);
+  }
+  ~SampledNotebook() {
+    ResetTheory();
+    DisposeObj(MainTheory);
+    MainTheory = nullptr;
+    ExitNumeric();
+    FreePredefTable();
+  }
+};
+
+// The samples' sum agrees with plain C++ to 1e-9 relative.
+void CheckSampled(benchmark::State& state, const SampledCase& c, double total) {
+  double expected = 0;
+  for (int i = 0; i < kSamples; ++i) expected += c.plain(SamplePoint(i));
+  if (!(std::fabs(total - expected) <= 1e-9 * std::fabs(expected))) state.SkipWithError("wrong sampled values");
+}
+
+void RunSampler(benchmark::State& state, const SampledCase& c) {
+  SampledNotebook notebook(c);
+  double total = 0;
+  short error = 0;
+  bool compiled = false;
+  for (auto _ : state) {
+    error = oCatchError([&] {
+      StartCalc(true);
+      CalcSampler sampler(notebook.x, notebook.expr);
+      compiled = sampler.compiled();
+      total = 0;
+      for (int i = 0; i < kSamples; ++i) total += sampler.At(SamplePoint(i));
+    });
+  }
+  if (error) return state.SkipWithError("the evaluation raised an error");
+  if (!compiled) return state.SkipWithError("the expression did not compile");
+  CheckSampled(state, c, total);
+}
+void BM_SamplerMix(benchmark::State& state) { RunSampler(state, kMix); }
+void BM_SamplerQuintic(benchmark::State& state) { RunSampler(state, kQuintic); }
+BENCHMARK(BM_SamplerMix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamplerQuintic)->Unit(benchmark::kMillisecond);
+
+#ifdef ORVANTA_HAVE_MUPARSER
+void RunMuParserSampled(benchmark::State& state, const SampledCase& c) {
+  mu::Parser parser;
+  double x = 0;
+  parser.DefineVar("x", &x);
+  parser.SetExpr(c.muParserText);
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < kSamples; ++i) {
+      x = SamplePoint(i);
+      total += parser.Eval();
+    }
+  }
+  CheckSampled(state, c, total);
+}
+void BM_MuParserMix(benchmark::State& state) { RunMuParserSampled(state, kMix); }
+void BM_MuParserQuintic(benchmark::State& state) { RunMuParserSampled(state, kQuintic); }
+BENCHMARK(BM_MuParserMix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuParserQuintic)->Unit(benchmark::kMillisecond);
+#endif
+
 // A well-conditioned test matrix: diagonally dominant with varied off-diagonal elements.
 double MatrixElement(int i, int j) { return i == j ? kMatrixSize + 1.0 : std::sin(i * 7.0 + j * 3.0); }
 
@@ -330,6 +440,10 @@ int main(int argc, char** argv) {
     std::printf("sin(x)*exp(-x^2): our samples and muParser's differ\n");
   PrintRatio(reporter, "BM_SamplerBell", "BM_MuParserBell",
              "Compiled sampling / muParser bytecode, sin(x)*exp(-x^2) at 10^6 points", 1.0);
+  PrintRatio(reporter, "BM_SamplerMix", "BM_MuParserMix",
+             "Compiled sampling / muParser bytecode, cos(x)/(x^2+1) + x^3 - 2x at 10^6 points", 1.0);
+  PrintRatio(reporter, "BM_SamplerQuintic", "BM_MuParserQuintic",
+             "Compiled sampling / muParser bytecode, 3x^5 - 2x^4 + x^3 - 7x^2 + x - 1 at 10^6 points", 1.0);
   PrintRatio(reporter, "BM_StackMatrixInverse", "BM_PlainMatrixInverse",
              "Value-stack LU inverse / in-place Gauss-Jordan, 50 x 50 real matrix", 1.5);
   benchmark::Shutdown();
