@@ -1,7 +1,6 @@
 // A notebook of 20,000 statements in the program: read and saved headless, and opened in a window
 // with its first page drawn, in CPU time beside an empty notebook opened the same way. The
 // notebooks stay in /tmp/orvanta_open_bench for trying by hand.
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,10 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/startup.h"
+#include "app/started_program.h"
 #include "engine/conclusions/conclusions.h"
-#include "foundation/interaction/clipboard.h"
-#include "foundation/interaction/dialog_runner.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/knowledge/theories.h"
@@ -26,11 +23,6 @@
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
 #include "notebook/outline/file_view.h"
-#include "platform/qt_clipboard.h"
-#include "platform/qt_dialog.h"
-#include "platform/qt_shell.h"
-#include "shell/files/file_names.h"
-#include "shell/loop/main_loop.h"
 #include "shell/windows/window.h"
 #include "ratio_reporter.h"
 
@@ -128,22 +120,7 @@ void PrintSeconds(const char* what, double milliseconds, double aim) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string home = kFolder + "/home";
-  std::filesystem::create_directories(home);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  mQtPlatform platform;
-  mInstallPlatform(&platform);
-  mQtDialogHost dialogs;
-  oSetDialogHost(&dialogs);
-  mQtClipboard clipboard;
-  oSetClipboardHost(&clipboard);
-  oResourcesFolder = ORVANTA_RESOURCE_DIR;
-  InstallServices();
-  mStartUp({});
+  StartedProgram program("orvanta_open_bench_home");
   WriteFixtures();
 
   InitializeRepeated(&argc, argv);
@@ -159,8 +136,5 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("Peak resident memory of the run: %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
   benchmark::Shutdown();
-  oSetClipboardHost(nullptr);
-  oSetDialogHost(nullptr);
-  mInstallPlatform(nullptr);
   return 0;
 }

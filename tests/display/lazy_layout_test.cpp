@@ -18,15 +18,10 @@ namespace {
 
 constexpr int kStatements = 400;
 
-class LazyLayout : public ActiveNotebookTest {
+class LazyLayout : public NotebookWindowTest {
  protected:
   void SetUp() override {
-    ActiveNotebookTest::SetUp();
-    saved_ = &mThePlatform();
-    gFake = &fake_;
-    mInstallPlatform(&fake_);
-    oInitWindows();
-    InstallNotebookServices();
+    NotebookWindowTest::SetUp();
     const oZone frame{40, 60, 640, 460, 0, 0};
     view = NewNotebookWindow(nullptr, &frame, true);
     view->parent->activate();
@@ -41,15 +36,6 @@ class LazyLayout : public ActiveNotebookTest {
     DeSizeWhole(window->mainTheory);
     view->resizeNotebook(nullptr, kSelWhole, nullptr);
   }
-  void TearDown() override {
-    oFreeWindows();
-    gNotebookServices = notebookServices_;
-    mInstallPlatform(saved_);
-    gFake = nullptr;
-    SetActiveNotebook(nb);
-    ActiveNotebookTest::TearDown();
-  }
-
   static bool LaidOut(Obj** s) { return ((*s)->flags & kObjSizeValid) != 0; }
   std::vector<oZone> Zones() const {
     std::vector<oZone> zones;
@@ -66,9 +52,6 @@ class LazyLayout : public ActiveNotebookTest {
     return Zones();
   }
 
-  FakePlatform fake_;
-  mPlatform* saved_ = nullptr;
-  const oNotebookServices notebookServices_ = gNotebookServices;
   FileView* view = nullptr;
   Notebook* window = nullptr;
   std::vector<Obj**> statements;
