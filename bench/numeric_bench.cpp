@@ -1,6 +1,7 @@
 // The evaluator at 100,000 points against muParser, on a degree-30 polynomial of user-function calls
-// and on the same polynomial in plain powers; sin(x)*exp(-x^2) sampled at 10^6 points as graphs
-// sample (one compiled program) against muParser's bytecode; and a 50 x 50 real matrix inverse on
+// and on the same polynomial in plain powers; sin(x)*exp(-x^2), cos(x)/(x^2+1) + x^3 - 2x and a
+// quintic sampled at 10^6 points as graphs sample (one compiled program) against muParser's
+// bytecode; and a 50 x 50 real matrix inverse on
 // the value stack against an in-place Gauss-Jordan elimination. Each result is checked after the
 // timed loop.
 #include <benchmark/benchmark.h>
@@ -131,6 +132,19 @@ BENCHMARK(BM_EvaluatorPlainPowers)->Unit(benchmark::kMillisecond);
 #ifdef ORVANTA_HAVE_MUPARSER
 double PowerCall(double u, double n) { return std::pow(u, n); }
 
+// Times the parser's sum of values at point(0 .. n - 1) for x; the last sum.
+double TimeMuParser(benchmark::State& state, mu::Parser& parser, double* x, int n, double (*point)(int)) {
+  double total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (int i = 0; i < n; ++i) {
+      *x = point(i);
+      total += parser.Eval();
+    }
+  }
+  return total;
+}
+
 void RunMuParser(benchmark::State& state, bool userFunctions) {
   mu::Parser parser;
   double x = 0;
@@ -143,15 +157,7 @@ void RunMuParser(benchmark::State& state, bool userFunctions) {
     text += term;
   }
   parser.SetExpr(text);
-  double total = 0;
-  for (auto _ : state) {
-    total = 0;
-    for (int i = 0; i < kPoints; ++i) {
-      x = Point(i);
-      total += parser.Eval();
-    }
-  }
-  CheckTotal(state, total);
+  CheckTotal(state, TimeMuParser(state, parser, &x, kPoints, Point));
 }
 void BM_MuParserPolynomial(benchmark::State& state) { RunMuParser(state, true); }
 void BM_MuParserPlainPowers(benchmark::State& state) { RunMuParser(state, false); }
@@ -162,24 +168,66 @@ BENCHMARK(BM_MuParserPlainPowers)->Unit(benchmark::kMillisecond);
 constexpr int kSamples = 1000000;
 double SamplePoint(int i) { return -3 + 8.0 * i / kSamples; }
 
-// A notebook holding sin(x)*exp(-x^2), with x declared.
-struct BellNotebook {
+// Expressions sampled as graphs sample them, each with the muParser text and plain C++ of it.
+constexpr int kPredefCos = 257;
+
+struct SampledCase {
+  const char* muParserText;
+  Obj** (*build)(Obj** x, Obj** const* functions);  // over x's declaration and those of `predefined`
+  double (*plain)(double x);
+  std::vector<int> predefined;
+};
+
+Obj** X(Obj** decl) { return MakeVarRef(decl); }
+
+const SampledCase kBell = {
+    "sin(x)*exp(-x^2)",
+    [](Obj** x, Obj** const* f) {
+      return nTimes(nFFcall(X(f[0]), X(x)), nFFcall(X(f[1]), NewUn('-', nPower(X(x), NewInt(2)))));
+    },
+    [](double x) { return std::sin(x) * std::exp(-(x * x)); },
+    {kPredefSin, kPredefExp}};
+
+const SampledCase kMix = {
+    "cos(x)/(x^2+1)+x^3-2*x",
+    [](Obj** x, Obj** const* f) {
+      return nPlus(nDiv(nFFcall(X(f[0]), X(x)), nPlus(nPower(X(x), NewInt(2)), NewInt(1))), nPower(X(x), NewInt(3)),
+                   nNegate(nTimes(NewInt(2), X(x))));
+    },
+    [](double x) { return std::cos(x) / (x * x + 1) + x * x * x - 2 * x; },
+    {kPredefCos}};
+
+const SampledCase kQuintic = {
+    "3*x^5-2*x^4+x^3-7*x^2+x-1",
+    [](Obj** x, Obj** const*) {
+      Obj** sum = NewNary('+', 6);
+      SetObj(sum, 0, nTimes(NewInt(3), nPower(X(x), NewInt(5))));
+      SetObj(sum, 1, nNegate(nTimes(NewInt(2), nPower(X(x), NewInt(4)))));
+      SetObj(sum, 2, nPower(X(x), NewInt(3)));
+      SetObj(sum, 3, nNegate(nTimes(NewInt(7), nPower(X(x), NewInt(2)))));
+      SetObj(sum, 4, X(x));
+      SetObj(sum, 5, NewInt(-1));
+      return sum;
+    },
+    [](double x) { return 3 * std::pow(x, 5) - 2 * std::pow(x, 4) + std::pow(x, 3) - 7 * x * x + x - 1; },
+    {}};
+
+// A notebook holding a sampled case's expression, with x and its functions declared.
+struct SampledNotebook {
   Obj** x;
   Obj** expr;
-  BellNotebook() {
+  explicit SampledNotebook(const SampledCase& c) {
     InitPredefTable();
     MainTheory = NewMainTheory(nullptr);
     InitNumeric();
-    Obj** sinDecl = GeneratePreDef(MainTheory, kPredefSin);
-    Obj** expDecl = GeneratePreDef(MainTheory, kPredefExp);
+    std::vector<Obj**> functions;
+    for (int id : c.predefined) functions.push_back(GeneratePreDef(MainTheory, id));
     Obj** xDecl = Declare("x", kKindVariable);
-    Obj** bell = nTimes(nFFcall(MakeVarRef(sinDecl), MakeVarRef(xDecl)),
-                        nFFcall(MakeVarRef(expDecl), NewUn('-', nPower(MakeVarRef(xDecl), NewInt(2)))));
-    expr = SubObj(Assume(bell, false), 0);
+    expr = SubObj(Assume(c.build(xDecl, functions.data()), false), 0);
     x = SubObj(Assume(MakeVarRef(xDecl), false), 0);
     Compile(MainTheory);
   }
-  ~BellNotebook() {
+  ~SampledNotebook() {
     ResetTheory();
     DisposeObj(MainTheory);
     MainTheory = nullptr;
@@ -201,7 +249,7 @@ void CheckBell(benchmark::State& state, double total) {
 }
 
 void BM_SamplerBell(benchmark::State& state) {
-  BellNotebook notebook;
+  SampledNotebook notebook(kBell);
   double total = 0;
   short error = 0;
   for (auto _ : state) {
@@ -223,19 +271,56 @@ void BM_MuParserBell(benchmark::State& state) {
   mu::Parser parser;
   double x = 0;
   parser.DefineVar("x", &x);
-  parser.SetExpr("sin(x)*exp(-x^2)");
-  double total = 0;
-  for (auto _ : state) {
-    total = 0;
-    for (int i = 0; i < kSamples; ++i) {
-      x = SamplePoint(i);
-      total += parser.Eval();
-    }
-  }
+  parser.SetExpr(kBell.muParserText);
+  const double total = TimeMuParser(state, parser, &x, kSamples, SamplePoint);
   CheckBell(state, total);
   gMuParserBellTotal = total;
 }
 BENCHMARK(BM_MuParserBell)->Unit(benchmark::kMillisecond);
+#endif
+
+// The samples' sum agrees with plain C++ to 1e-9 relative.
+void CheckSampled(benchmark::State& state, const SampledCase& c, double total) {
+  double expected = 0;
+  for (int i = 0; i < kSamples; ++i) expected += c.plain(SamplePoint(i));
+  if (!(std::fabs(total - expected) <= 1e-9 * std::fabs(expected))) state.SkipWithError("wrong sampled values");
+}
+
+void RunSampler(benchmark::State& state, const SampledCase& c) {
+  SampledNotebook notebook(c);
+  double total = 0;
+  short error = 0;
+  bool compiled = false;
+  for (auto _ : state) {
+    error = oCatchError([&] {
+      StartCalc(true);
+      CalcSampler sampler(notebook.x, notebook.expr);
+      compiled = sampler.compiled();
+      total = 0;
+      for (int i = 0; i < kSamples; ++i) total += sampler.At(SamplePoint(i));
+    });
+  }
+  if (error) return state.SkipWithError("the evaluation raised an error");
+  if (!compiled) return state.SkipWithError("the expression did not compile");
+  CheckSampled(state, c, total);
+}
+void BM_SamplerMix(benchmark::State& state) { RunSampler(state, kMix); }
+void BM_SamplerQuintic(benchmark::State& state) { RunSampler(state, kQuintic); }
+BENCHMARK(BM_SamplerMix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamplerQuintic)->Unit(benchmark::kMillisecond);
+
+#ifdef ORVANTA_HAVE_MUPARSER
+void RunMuParserSampled(benchmark::State& state, const SampledCase& c) {
+  mu::Parser parser;
+  double x = 0;
+  parser.DefineVar("x", &x);
+  parser.SetExpr(c.muParserText);
+  CheckSampled(state, c, TimeMuParser(state, parser, &x, kSamples, SamplePoint));
+}
+void BM_MuParserMix(benchmark::State& state) { RunMuParserSampled(state, kMix); }
+void BM_MuParserQuintic(benchmark::State& state) { RunMuParserSampled(state, kQuintic); }
+BENCHMARK(BM_MuParserMix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuParserQuintic)->Unit(benchmark::kMillisecond);
 #endif
 
 // A well-conditioned test matrix: diagonally dominant with varied off-diagonal elements.
@@ -330,6 +415,10 @@ int main(int argc, char** argv) {
     std::printf("sin(x)*exp(-x^2): our samples and muParser's differ\n");
   PrintRatio(reporter, "BM_SamplerBell", "BM_MuParserBell",
              "Compiled sampling / muParser bytecode, sin(x)*exp(-x^2) at 10^6 points", 1.0);
+  PrintRatio(reporter, "BM_SamplerMix", "BM_MuParserMix",
+             "Compiled sampling / muParser bytecode, cos(x)/(x^2+1) + x^3 - 2x at 10^6 points", 1.0);
+  PrintRatio(reporter, "BM_SamplerQuintic", "BM_MuParserQuintic",
+             "Compiled sampling / muParser bytecode, 3x^5 - 2x^4 + x^3 - 7x^2 + x - 1 at 10^6 points", 1.0);
   PrintRatio(reporter, "BM_StackMatrixInverse", "BM_PlainMatrixInverse",
              "Value-stack LU inverse / in-place Gauss-Jordan, 50 x 50 real matrix", 1.5);
   benchmark::Shutdown();

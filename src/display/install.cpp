@@ -93,6 +93,7 @@ void installNotebookHooks() {
   gNotebookDisplayServices.SizeMainTheory = SizeNotebookTheory;
   gNotebookDisplayServices.DrawMainTheory = DrawNotebookTheory;
   gNotebookDisplayServices.DeSizeNotebook = DeSizeWhole;
+  gNotebookDisplayServices.BackgroundLayout = LayOutAtIdle;
   gNotebookDisplayServices.Blink = Blink;
   gNotebookDisplayServices.SelectionZone = SelectionZoneOf;
   gTypingServices.BeginTextTyping = BeginTextTyping;

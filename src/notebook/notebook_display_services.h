@@ -66,6 +66,10 @@ struct oNotebookDisplayServices {
   // (null: there is no graph work).
   // Filled by InstallGraphs (graphs/install.cpp).
   bool (*BackgroundGraphs)(Notebook* nb) = nullptr;
+  // The idle task of the notebook's layout: lays out more of what its views have not needed yet
+  // and lets their scroll ranges follow; true when it did work (null: views lay out everything).
+  // Filled by InstallDisplay with LayOutAtIdle (display/window/notebook_view.cpp).
+  bool (*BackgroundLayout)(Notebook* nb) = nullptr;
 };
 
 extern oNotebookDisplayServices gNotebookDisplayServices;

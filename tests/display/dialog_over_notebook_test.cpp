@@ -38,29 +38,7 @@ struct Watcher : ScriptedDialogHost {
   }
 };
 
-class DialogOverNotebook : public ActiveNotebookTest {
- protected:
-  void SetUp() override {
-    ActiveNotebookTest::SetUp();
-    saved_ = &mThePlatform();
-    gFake = &fake_;
-    mInstallPlatform(&fake_);
-    oInitWindows();
-    InstallNotebookServices();
-  }
-  void TearDown() override {
-    oFreeWindows();  // the window's notebook goes with it
-    gNotebookServices = notebookServices_;
-    mInstallPlatform(saved_);
-    gFake = nullptr;
-    SetActiveNotebook(nb);
-    ActiveNotebookTest::TearDown();
-  }
-
-  FakePlatform fake_;
-  mPlatform* saved_ = nullptr;
-  const oNotebookServices notebookServices_ = gNotebookServices;
-};
+using DialogOverNotebook = NotebookWindowTest;
 
 // Recompiling the whole notebook declares each new name it is told to and lays out once at the
 // end: the question about r still shows "Let q" in its row.

@@ -12,10 +12,14 @@
 #include "engine/simplify_fixture.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"
+#include "foundation/notebook_services.h"
 #include "graphics/fonts/fonts.h"
 #include "notebook/file/notebook.h"
+#include "notebook/install.h"
 #include "notebook/notebook_display_services.h"
 #include "platform/qt_test_app.h"
+#include "shell/fake_platform.h"
+#include "shell/windows/window.h"
 
 class ActiveNotebookTest : public enginetest::SimplifyTest {
  protected:
@@ -56,4 +60,29 @@ class ActiveNotebookTest : public enginetest::SimplifyTest {
     gNotebookDisplayServices = {};
     SimplifyTest::TearDown();
   }
+};
+
+// As ActiveNotebookTest, with notebook windows on the fake platform and the notebook's services.
+class NotebookWindowTest : public ActiveNotebookTest {
+ protected:
+  void SetUp() override {
+    ActiveNotebookTest::SetUp();
+    saved_ = &mThePlatform();
+    gFake = &fake_;
+    mInstallPlatform(&fake_);
+    oInitWindows();
+    InstallNotebookServices();
+  }
+  void TearDown() override {
+    oFreeWindows();  // the windows' notebooks go with them
+    gNotebookServices = notebookServices_;
+    mInstallPlatform(saved_);
+    gFake = nullptr;
+    SetActiveNotebook(nb);
+    ActiveNotebookTest::TearDown();
+  }
+
+  FakePlatform fake_;
+  mPlatform* saved_ = nullptr;
+  const oNotebookServices notebookServices_ = gNotebookServices;
 };

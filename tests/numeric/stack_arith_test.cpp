@@ -1,6 +1,9 @@
 // Complex functions and stack arithmetic: kinds of results, overflow to reals, powers, roots, moduli.
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "foundation/objects/int_arith.h"
@@ -248,6 +251,41 @@ TEST_F(StackArith, ScalarIntegerPowersMatchTheStackSteps) {
       FillStackLeaving(68 + 4 + ScalarLength(base.type));  // 68 bytes free once the base is pushed
       const std::vector<unsigned char> nearlyFull = PowerBytes(base, n);
       EXPECT_EQ(free, nearlyFull) << "base " << base.re << " + " << base.im << "i ^ " << n;
+    }
+}
+
+// Units in the last place between two doubles of the same sign.
+int64_t UlpsApart(double a, double b) {
+  int64_t x, y;
+  std::memcpy(&x, &a, 8);
+  std::memcpy(&y, &b, 8);
+  return x > y ? x - y : y - x;
+}
+
+// Real bases to integer powers are multiplied out for small exponents: bit for bit the library's
+// power wherever it is exact or special (zeros, infinities, NaN, overflow, underflow), and within
+// one unit in the last place elsewhere; real results through the stack are the same bits.
+TEST_F(StackArith, RealIntegerPowersStayWithinAUnitOfTheLibrarys) {
+  const double bases[] = {1.5, -0.75, 3, -3, 0.1, -1.7, 2.718281828459045, 1.0000001, 46341.5, 1e-5, 1e100,
+                          -1e200, 0.0, -0.0, oInfinity, -oInfinity, oNAN, 5e-324, -1};
+  const int32_t exponents[] = {1, -1, 2, -2, 3, -3, 4, 5, -5, 7, 17, -17, 30, 33, 64, -64, 65, 1000, -1000,
+                               2147483647, -2147483647};
+  for (double b : bases)
+    for (int32_t n : exponents) {
+      const double ours = RealIntegerPower(b, n);
+      const double library = std::pow(b, n);
+      // Exact: a power of a short binary fraction whose digits all fit.
+      const bool exact = std::isfinite(library) && library != 0 && std::fabs(std::ldexp(library, 300)) > 1 &&
+                         std::pow(static_cast<long double>(b), n) == library;
+      if (exact || !std::isfinite(library) || library == 0 || std::isnan(ours))
+        EXPECT_EQ(UlpsApart(ours, library), 0) << b << " ^ " << n;
+      else
+        EXPECT_LE(UlpsApart(ours, library), 1) << b << " ^ " << n;
+      StartOver();
+      R(b).Push();
+      PushInt(n);
+      PowStack();
+      EXPECT_EQ(UlpsApart(PopReal(), ours), 0) << "on the stack: " << b << " ^ " << n;
     }
 }
 

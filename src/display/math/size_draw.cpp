@@ -2,6 +2,7 @@
 #include "display/math/size_draw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "graphics/ports/zone_ops.h"
 
 long SizeHandlerRuns = 0;
+MainLayoutBound gMainLayoutBound;
 
 namespace {
 
@@ -96,7 +98,40 @@ void SizeExpression(Obj** obj) {
 
 bool TooLarge() { return tWidth > 32 * dSixteen || tHeight > 16 * dSixteen; }
 
+// The main theories laid out in part and how far; INT32_MAX once whole again, until their views'
+// scroll ranges have followed (a few: one per open notebook at most).
+struct PartLayout {
+  Obj** main;
+  int32_t laidOutTo;
+};
+std::vector<PartLayout>& PartLayouts() {
+  static std::vector<PartLayout> layouts;
+  return layouts;
+}
+
+std::vector<PartLayout>::iterator PartLayoutOf(Obj** main) {
+  return std::find_if(PartLayouts().begin(), PartLayouts().end(), [&](const PartLayout& p) { return p.main == main; });
+}
+
 }  // namespace
+
+int32_t LaidOutTo(Obj** main) {
+  const auto at = PartLayoutOf(main);
+  return at == PartLayouts().end() ? INT32_MAX : at->laidOutTo;
+}
+
+void SetLaidOutTo(Obj** main, int32_t bottom) {
+  const auto at = PartLayoutOf(main);
+  if (at != PartLayouts().end()) at->laidOutTo = bottom;
+  else if (bottom != INT32_MAX) PartLayouts().push_back({main, bottom});
+}
+
+bool TakeScrollRangesDue(Obj** main) {
+  const auto at = PartLayoutOf(main);
+  if (at == PartLayouts().end() || at->laidOutTo != INT32_MAX) return false;
+  PartLayouts().erase(at);
+  return true;
+}
 
 constinit ObjMsgTable<void(Obj**)> SizeMsg("UnSize", sMissing);
 constinit ObjMsgTable<void(Obj**)> DrawMsg("UnSize", dMissing);
@@ -108,7 +143,7 @@ void SizeObj(Obj** obj) {
   if (!obj) return;
   CheckDepth(obj);
   const unsigned char type = (*obj)->type;
-  const bool cached = ((*obj)->flags & kObjSizeValid) && StoredLevel(obj) == theSize;
+  const bool cached = ((*obj)->flags & kObjSizeValid) && StoredLevel(obj) == theSize && !(type == 'M' && PartlyLaidOut(obj));
   if (cached) {
     const oZone& z = (*obj)->zone;
     tWidth = z.right - z.left;

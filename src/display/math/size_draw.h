@@ -47,5 +47,23 @@ void dParen(Obj** obj);
 void sMatrix(Obj** obj);
 void dMatrix(Obj** obj);
 
+// A view's layout of a notebook's main theory, cut short to what the view needs: while set, the
+// main theory's rows beyond the bound keep no layout (see SizeTheory).
+struct TheoryLayoutBound;
+struct MainLayoutBound {
+  Obj** main = nullptr;
+  TheoryLayoutBound* bound = nullptr;
+};
+extern MainLayoutBound gMainLayoutBound;
+// How far a main theory's last layout went: the top of its first row left out, or INT32_MAX when
+// it was whole. A layout in part is never taken as cached, so the next layout goes on with it, and
+// one without a bound (printing, measuring) completes it.
+int32_t LaidOutTo(Obj** main);
+void SetLaidOutTo(Obj** main, int32_t bottom);
+inline bool PartlyLaidOut(Obj** main) { return LaidOutTo(main) != INT32_MAX; }
+// True once for a main theory laid out whole since it was laid out in part: its views' scroll
+// ranges, set from estimates, are due to follow.
+bool TakeScrollRangesDue(Obj** main);
+
 // Counts handler runs of the size pass (statistics for tests and benchmarks).
 extern long SizeHandlerRuns;

@@ -4,6 +4,7 @@
 #include "display/statements/statements.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,7 +90,9 @@ void dTheory(Obj** t) {
 
 void sMTheory(Obj** m) {
   oZone z{};
-  SizeTheory(m, &z);
+  TheoryLayoutBound* bound = gMainLayoutBound.main == m ? gMainLayoutBound.bound : nullptr;
+  SizeTheory(m, &z, bound);
+  SetLaidOutTo(m, bound && bound->cut ? bound->cutFrom : INT32_MAX);
   tWidth = z.right;
   tHeight = z.bottom;
   tMath = z.axis;

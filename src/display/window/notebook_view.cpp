@@ -3,6 +3,8 @@
 #include "display/window/notebook_view.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -165,23 +167,67 @@ oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb) {
   return &d.prefs;
 }
 
-void SizeNotebookTheory(Obj** main, oGraphPort* port, oZone* zone) {
-  oDisplayStateGuard guard;
+namespace {
+
+// The rows a view's layout reaches (view coordinates): a screen below what it shows, so that the
+// keys that move down find the next rows laid out; no bound for a port that is no view.
+int32_t ViewBottom(oGraphPort* port, const oZone* visible) {
+  const oPane* pane = PaneOf(port);
+  if (!pane) return INT32_MAX;
+  const int32_t bottom = std::max(pane->zone.bottom, visible ? visible->bottom : pane->zone.bottom);
+  return bottom + (pane->zone.bottom - pane->zone.top);
+}
+
+// While it lasts, layouts of the main theory stop below `bottom` (view coordinates), after through.
+class ViewLayout {
+ public:
+  ViewLayout(Obj** main, int32_t bottom, Obj** through = nullptr) : saved_(gMainLayoutBound) {
+    bound_.bottom = bottom == INT32_MAX ? INT32_MAX : bottom - kNotebookMargin;
+    bound_.through = through;
+    bound_.fallback = dDoubleSize[kMainLevel];
+    gMainLayoutBound = {main, &bound_};
+  }
+  ~ViewLayout() { gMainLayoutBound = saved_; }
+  ViewLayout(const ViewLayout&) = delete;
+  ViewLayout& operator=(const ViewLayout&) = delete;
+
+ private:
+  TheoryLayoutBound bound_;
+  MainLayoutBound saved_;
+};
+
+// The statement of the main theory that holds obj (obj itself when it is one); null when obj is
+// in no main theory.
+Obj** MainStatementOf(Obj** obj, Obj** main) {
+  for (Obj** h = obj; h; h = (*h)->parent)
+    if ((*h)->parent == main) return h;
+  return nullptr;
+}
+
+// Lays the main theory out for a view: down to what it shows (or visible, when further), and
+// through a statement when one is given.
+void SizeForView(Obj** main, oGraphPort* port, const oZone* visible, Obj** through = nullptr) {
   SetUpdatePrefs(NotebookDisplayPrefs(NotebookOf(main)));
   SetSizePort(port);
+  ViewLayout layout(main, ViewBottom(port, visible), through);
   SizeTree(main, kMainLevel);
   PlaceMain(main);
+}
+
+}  // namespace
+
+void SizeNotebookTheory(Obj** main, oGraphPort* port, oZone* zone) {
+  oDisplayStateGuard guard;
+  SizeForView(main, port, nullptr);
   *zone = (*main)->zone;
 }
 
 void DrawNotebookTheory(Obj** main, oGraphPort* port, const oZone* visible) {
   {
     oDisplayStateGuard guard;
-    SetUpdatePrefs(NotebookDisplayPrefs(NotebookOf(main)));
     SetDrawPort(port);
     VisDrawArea = *visible;
-    SizeTree(main, kMainLevel);
-    PlaceMain(main);
+    SizeForView(main, port, visible);
     DrawTree(main);
   }
   if (NotebookOf(main) == ActiveNotebook) DrawHighlight(port);
@@ -216,9 +262,38 @@ void ResetBlink() { gCaretShown = true; }
 
 void SelectionZoneOf(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone) {
   *zone = oZone{0, 0, 0, 0, 0, 0};
-  if (!obj || !view || !((*obj)->flags & kObjSizeValid)) return;
+  if (!obj || !view) return;
   oDisplayStateGuard guard;
-  SetUpdatePrefs(NotebookDisplayPrefs(GetObjNotebook(obj)));
+  // A statement below what the views have needed so far is laid out now, with every row above it.
+  Notebook* nb = GetObjNotebook(obj);
+  Obj** main = MainTheoryOf(nb);
+  if (!((*obj)->flags & kObjSizeValid) && main && PartlyLaidOut(main))
+    if (Obj** statement = MainStatementOf(obj, main)) SizeForView(main, view, nullptr, statement);
+  if (!((*obj)->flags & kObjSizeValid)) return;
+  SetUpdatePrefs(NotebookDisplayPrefs(nb));
   SetSizePort(view);
   OneSelZone(obj, position, zone);
+}
+
+bool LayOutAtIdle(Notebook* nb) {
+  Obj** main = MainTheoryOf(nb);
+  if (!main || ViewCountOf(nb) == 0) return false;
+  // A view that needed the rest (scrolled to the end) completed the layout: the ranges follow.
+  if (!PartlyLaidOut(main) && !TakeScrollRangesDue(main)) return false;
+  // Rows a few pages at a time for a short slice of the idle time, then the scroll ranges follow.
+  constexpr int32_t kRowsAtOnce = 4096;
+  const auto start = std::chrono::steady_clock::now();
+  ActiveNotebookScope active(nb);
+  while (PartlyLaidOut(main) && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20)) {
+    oDisplayStateGuard guard;
+    SetUpdatePrefs(NotebookDisplayPrefs(nb));
+    SetSizePort(nb->views[0]);
+    ViewLayout layout(main, LaidOutTo(main) + kNotebookMargin + kRowsAtOnce);
+    SizeTree(main, kMainLevel);
+    PlaceMain(main);
+  }
+  for (int i = 0; i < ViewCountOf(nb); ++i)
+    if (auto* view = dynamic_cast<FileView*>(nb->views[i])) view->fitPanorama();
+  if (!PartlyLaidOut(main)) TakeScrollRangesDue(main);
+  return true;
 }

@@ -46,6 +46,10 @@ void InvalidateView(oGraphPort* view, const oZone* zone);
 // windows repainted before a dialog opens.
 void DeSizeWhole(Obj** main);
 void Blink(Notebook* nb);
+// (A statement not yet laid out for the views is laid out first, with the rows above it.)
 void SelectionZoneOf(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone);
+// Views lay out what they show first; at idle the rest follows a slice at a time, and the views'
+// scroll ranges with it. True when there was layout to do.
+bool LayOutAtIdle(Notebook* nb);
 void ShowHilite(bool on);
 void RefreshBeforeDialog();

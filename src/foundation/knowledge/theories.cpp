@@ -323,12 +323,26 @@ void DoNewCase() {
 
 // ---- Display of a container ----
 
-int32_t SizeTheory(Obj** container, oZone* zone) {
+namespace {
+
+// The rows a bounded layout has measured, for the height of the rows it leaves out.
+struct RowAverage {
+  int64_t total = 0;
+  int32_t rows = 0;
+  int32_t Estimate(int32_t fallback) const { return rows ? static_cast<int32_t>(total / rows) : fallback; }
+};
+
+}  // namespace
+
+int32_t SizeTheory(Obj** container, oZone* zone, TheoryLayoutBound* bound) {
   const bool isCase = (*container)->type == 'T';
   bool iconRoom = isCase && gDisplayServices.ShowsIcons && gDisplayServices.ShowsIcons();
   const int32_t icon = gDisplayServices.IconSize ? gDisplayServices.IconSize() : 0;
   int collapseLevel = kOpenCollapseLevel, currentLevel = 0;
   int32_t rowHeight = 0, rowEnd = 0, x = zone->left, y = zone->top;
+  RowAverage measured;
+  bool throughSeen = !bound || !bound->through;
+  if (bound) bound->cut = false;
   const int first = FirstProp(container);
   for (int i = first; i < (*container)->count; ++i) {
     Obj** s = SubObj(container, i);
@@ -342,10 +356,23 @@ int32_t SizeTheory(Obj** container, oZone* zone) {
     }
     o->flags &= static_cast<uint16_t>(~kObjHidden);
     if (level < kInlineLevel) collapseLevel = kOpenCollapseLevel;
-    if (gDisplayServices.SizeObj) gDisplayServices.SizeObj(s);
+    const int32_t rowTop = level == kInlineLevel ? y : y + rowHeight;
+    const bool estimated = bound && throughSeen && rowTop >= bound->bottom && !(o->flags & kObjSizeValid);
+    if (estimated) {
+      if (!bound->cut) bound->cutFrom = rowTop;
+      bound->cut = true;
+      o->zone = oZone{0, 0, 0, level == kInlineLevel ? 0 : measured.Estimate(bound->fallback), 0, 0};
+    } else if (gDisplayServices.SizeObj) {
+      gDisplayServices.SizeObj(s);
+    }
+    if (s == (bound ? bound->through : nullptr)) throughSeen = true;
     o = *s;
     const int32_t width = o->zone.right - o->zone.left;
     const int32_t height = o->zone.bottom - o->zone.top;
+    if (!estimated && level != kInlineLevel) {
+      measured.total += height;
+      ++measured.rows;
+    }
     if (level == kInlineLevel) {
       rowHeight = std::max(rowHeight, height);
     } else {

@@ -52,8 +52,20 @@ void PullOver(Obj** s, Obj** theory);
 void DoNewCase();
 
 // ---- Display of a container ----
-// Lays the statements out in rows from zone's left and top; sets the container's zone, returns the width.
-int32_t SizeTheory(Obj** container, oZone* zone);
+// A layout cut short to what a view needs: the statements whose rows start at or below `bottom`
+// (container coordinates) and that come after `through` keep no layout of their own; each such
+// row stands in at the average height of the rows laid out (`fallback` when none was). Rows with
+// a layout kept from before are placed as they are.
+struct TheoryLayoutBound {
+  int32_t bottom = 0;
+  Obj** through = nullptr;  // a statement that must be laid out; null: none
+  int32_t fallback = 0;
+  bool cut = false;          // set when statements were left without a layout
+  int32_t cutFrom = 0;       // the top of the first row left without one
+};
+// Lays the statements out in rows from zone's left and top; sets the container's zone, returns the
+// width. With a bound, the rows below it are estimated (see TheoryLayoutBound).
+int32_t SizeTheory(Obj** container, oZone* zone, TheoryLayoutBound* bound = nullptr);
 void DrawTheory(Obj** container);
 // Erases the background of area between the container's visible statements.
 void EraseTheory(oZone* area, Obj** container);

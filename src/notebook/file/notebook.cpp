@@ -189,7 +189,12 @@ void Notebook::emptyClick() {
 long Notebook::background() {
   if (bgmanips()) return 1;
   if (bggraphs()) return 1;
+  if (bglayout()) return 1;
   return bgsaving();
+}
+
+long Notebook::bglayout() {
+  return gNotebookDisplayServices.BackgroundLayout && gNotebookDisplayServices.BackgroundLayout(this) ? 1 : 0;
 }
 
 long Notebook::bgmanips() { return ::bgmanips(this); }

@@ -36,10 +36,11 @@ class Notebook : public oObject {
   void paint(const oZone* zone, oGraphPort* port);
   void click(oPoint* p);
   void rclick(oPoint* p);
-  // Idle work: replay, then graphs, then saving; the first that did work ends the pass.
+  // Idle work: replay, then graphs, then layout, then saving; the first that did work ends the pass.
   long background();
   long bgmanips();
   long bggraphs();
+  long bglayout();
   long bgsaving();
 
   Notebook* next = nullptr;

@@ -251,6 +251,14 @@ void FileView::resizeNotebook(Obj** obj, uint32_t position, const oZone* keep) {
   invalidate(nullptr);
 }
 
+void FileView::fitPanorama() {
+  oZone size{};
+  ActiveNotebookScope active(notebook);
+  if (gNotebookDisplayServices.SizeMainTheory) gNotebookDisplayServices.SizeMainTheory(notebook->mainTheory, this, &size);
+  else size = OutlineZone(notebook);
+  growPanorama(size.right + kHalfScale, size.bottom + kHalfScale);
+}
+
 bool FileView::hold() {
   if (heldFile) std::fclose(heldFile);
   heldFile = std::fopen(file.c_str(), "ab");
@@ -275,6 +283,9 @@ WindowRecord FileView::windowRecord() {
 bool FileView::saveUnderName(const std::string& path) {
   const oFailedAction saving(kCouldNotSave, DisplayName(path));
   if (notebook->locked) oError(kErrNotebookLocked);
+  // The window record keeps the panorama's height: the layout the views left for idle time ends first.
+  while (gNotebookDisplayServices.BackgroundLayout && gNotebookDisplayServices.BackgroundLayout(notebook)) {
+  }
   const WindowRecord w = windowRecord();
   if (heldFile) {
     std::fclose(heldFile);

@@ -39,6 +39,8 @@ class FileView : public oScrollPane {
 
   // Sizes the notebook, sets the panorama and keeps obj's zone in view (null: nothing).
   virtual void resizeNotebook(Obj** obj, uint32_t position, const oZone* zone);
+  // The panorama follows the notebook as laid out so far; the view stays where it is.
+  void fitPanorama();
   // Writes the notebook to path; the file becomes the window's.
   virtual bool saveUnderName(const std::string& path);
   // Save: through Save As when untitled; false when that was cancelled.

@@ -95,8 +95,7 @@ bool Power(Value b, Value e, Value* r) {
         return true;
       }
     }
-    // A square is the one correctly rounded product, as the stack's power gives it.
-    *r = {n == 2 ? b.v * b.v : std::pow(b.v, n), false};
+    *r = {RealIntegerPower(b.v, n), false};
     return true;
   }
   cx z;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "foundation/objects/errors.h"
@@ -193,20 +194,46 @@ void PowSteps(int32_t n) {
   DropStack(1, 1);
 }
 
+}  // namespace
+
+double RealIntegerPower(double b, int32_t n) {
+  if (n == 2) return b * b;
+  if (n == -1) return 1 / b;
+  const uint32_t m = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  // Without extended products (long double as double) only the library's power stays this close.
+  constexpr bool kExtended = std::numeric_limits<long double>::digits >= 64;
+  if (!kExtended || m > static_cast<uint32_t>(kMultipliedPowers)) return std::pow(b, n);
+  // With 64-bit products the relative error stays under m units of 2^-64, far below half a unit
+  // of the double result, so the one rounding at the end decides it.
+  long double power = 1, square = b;
+  for (uint32_t k = m;;) {
+    if (k & 1) power *= square;
+    k >>= 1;
+    if (k == 0) break;
+    square *= square;
+  }
+  return static_cast<double>(n < 0 ? 1 / power : power);
+}
+
+namespace {
+
 // base ^ n for n != 0 (n > INT32_MIN). Integers stay exact while they fit; a real power of an
-// integer or real base is the library's, correctly rounded where the products lose a digit at
-// every step (and the reciprocal of a negative power one more). A square is one product, rounded
-// once: the square-and-multiply result, which the library's power can miss by a unit in the last
-// place.
+// integer or real base is RealIntegerPower's, rounded once where double products would lose a
+// digit at every step (and the reciprocal of a negative power one more).
 void PowInteger(int32_t n) {
   const bool realBase = TopScalar() && TopType() != kStackComplex;
   const double base = !realBase ? 0 : TopType() == kStackInt ? ReadInt(EntryElement(GetEntry(0), 0))
                                                               : ReadReal(EntryElement(GetEntry(0), 0));
-  if (n < 0) RecipStack();
-  PowSteps(n < 0 ? -n : n);
+  // A real base stays real at every step, so its steps are skipped (unless the stack is so full
+  // that they would raise).
+  const bool stepsNeeded = !realBase || TopType() != kStackReal || cStackLevel - cStack <= kScalarPowerRoom;
+  if (stepsNeeded) {
+    if (n < 0) RecipStack();
+    PowSteps(n < 0 ? -n : n);
+  }
   if (realBase && TopType() == kStackReal) {
     PopReal();
-    PushReal(n == 2 ? base * base : std::pow(base, n));
+    PushReal(RealIntegerPower(base, n));
   }
 }
 

@@ -5,6 +5,8 @@
 // complex is done in complex arithmetic; vectors and matrices go to the matrix operations.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/objects/cx.h"
 
 enum : short {
@@ -25,6 +27,12 @@ void PowStack();
 // it gives, '2', or '3' for a complex power of a negative base: an exponent p/q with p odd and q
 // even, or one that is no short rational, gives the principal value) and its value in r.
 unsigned char RealPower(double b, double e, cx* r);
+// b ^ n of a real base and an integer exponent n != 0 (n > INT32_MIN), as PowStack gives a real
+// result: a square is one product; other exponents up to kMultipliedPowers in magnitude are
+// multiplied out in extended precision and rounded once (within a unit in the last place of
+// the library's power, and exact where the power is representable); larger ones are the library's.
+double RealIntegerPower(double b, int32_t n);
+constexpr int32_t kMultipliedPowers = 64;
 void NegStack();
 // 1 / x; a square matrix's inverse (13234 when not square, 13236 when singular).
 void RecipStack();

@@ -143,6 +143,23 @@ void oScrollPane::setPanorama(int32_t w, int32_t h, const oPoint* position, unsi
   clipZone = zone;
 }
 
+void oScrollPane::growPanorama(int32_t w, int32_t h) {
+  panoramaWidth = w;
+  panoramaHeight = h;
+  auto axis = [&](mScrollBar* bar, int32_t extent, int32_t view, int32_t shownFrom, unsigned char vert) {
+    long total = (extent + 15) / 16;
+    const long page = view / 16;
+    if (view >= extent && page < total) total = page;
+    const long shown = shownFrom / kScrollStep;
+    const long value = std::clamp<long>(shown, 0, std::max<long>(total - page, 0));
+    scroll(value - shown, vert, 0);
+    if (bar) bar->setScroll(value, page, total);
+  };
+  axis(horizontalBar, w, zone.right - zone.left, zone.left, 0);
+  axis(verticalBar, h, zone.bottom - zone.top, zone.top, 1);
+  clipZone = zone;
+}
+
 void oScrollPane::wheel(int32_t dx, int32_t dy) {
   auto axis = [](mScrollBar* bar, int32_t& rest, int32_t d) {
     if (!bar || d == 0) return;

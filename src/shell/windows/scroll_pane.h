@@ -30,6 +30,9 @@ class oScrollPane : public oPane {
   void initScrollPane(const std::string& title, const oZone* z, int flags);
   // Sets the panorama's size, keeping the relative scroll position when position is null.
   void setPanorama(int32_t w, int32_t h, const oPoint* position, unsigned char unused = 0);
+  // Sets the panorama's size keeping what the view shows where it is (unless the panorama now ends
+  // above it): for a panorama measured a part at a time.
+  void growPanorama(int32_t w, int32_t h);
   // Scrolls by n steps (positive toward the end), drawing the uncovered area at once when now is set.
   void scroll(long n, unsigned char vertical, unsigned char now);
   // Draws the part of z inside the panorama and erases the rest of z.
