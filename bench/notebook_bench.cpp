@@ -13,6 +13,7 @@
 #include "foundation/objects/tree.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/streams/streams.h"
@@ -151,6 +152,34 @@ BENCHMARK(BM_ReplayQuarterChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayUndeclaredChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayUndeclaredQuarterChain)->Unit(benchmark::kMillisecond);
 
+// A notebook of n statements x_k + k*y = 2*z - k whose names are all undeclared, compiled once;
+// each iteration edits the right side of the middle statement and recompiles, as typing does.
+void RunEditAndRecompile(benchmark::State& state) {
+  StartEngine();
+  const int n = static_cast<int>(state.range(0));
+  Notebook notebook;
+  ActiveNotebookScope scope(&notebook);
+  for (int k = 0; k < n; ++k) {
+    Obj** lhs = NewBin('+', NewSym(("x" + std::to_string(k % 50)).c_str()), NewBin('*', NewInt(k), NewSym("y")));
+    Obj** rhs = NewBin('+', NewBin('*', NewInt(2), NewSym("z")), NewUn('-', NewInt(k)));
+    AppendProp(NewAssum(NewBin('=', lhs, rhs)), notebook.mainTheory);
+  }
+  Compile(notebook.mainTheory);
+  Obj** edited = SubObj(notebook.mainTheory, FirstProp(notebook.mainTheory) + n / 2);
+  int k = 0;
+  for (auto _ : state) {
+    SetObj(SubObj(edited, 0), 1, NewBin('+', NewSym("w"), NewInt(++k)));
+    ChangeObj(SubObj(edited, 0));
+    RequestReCompile();
+    CheckReCompile();
+  }
+}
+constexpr int kEdited = 8000;
+void BM_EditRecompile(benchmark::State& state) { RunEditAndRecompile(state); }
+void BM_EditRecompileQuarter(benchmark::State& state) { RunEditAndRecompile(state); }
+BENCHMARK(BM_EditRecompile)->Arg(kEdited)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditRecompileQuarter)->Arg(kEdited / 4)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,5 +192,7 @@ int main(int argc, char** argv) {
              "Replay after editing the premise of a chain of 4,000 conclusions / of 1,000", 5.0);
   PrintRatio(reporter, "BM_ReplayUndeclaredChain", "BM_ReplayUndeclaredQuarterChain",
              "The same with x and y undeclared", 5.0);
+  PrintRatio(reporter, "BM_EditRecompile", "BM_EditRecompileQuarter",
+             "One edit and recompile, undeclared names, 8,000 statements / 2,000", 5.0);
   return 0;
 }

@@ -1,0 +1,47 @@
+// The per-container lists of statements by type, rebuilt after any change of a statement list.
+#include "foundation/knowledge/statement_index.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/statement_lists.h"
+#include "foundation/objects/tree.h"
+
+namespace {
+
+struct Key {
+  Obj** container;
+  unsigned char type;
+  bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+  size_t operator()(const Key& k) const {
+    return std::hash<const void*>()(k.container) * 31 + k.type;
+  }
+};
+
+struct Index {
+  uint64_t generation = UINT64_MAX;
+  std::unordered_map<Key, std::vector<Obj**>, KeyHash> lists;
+};
+
+Index& TheIndex() {
+  static Index index;
+  return index;
+}
+
+}  // namespace
+
+const std::vector<Obj**>& StatementsOfType(Obj** c, unsigned char type) {
+  Index& index = TheIndex();
+  if (index.generation != StatementListGeneration()) {
+    index.lists.clear();
+    index.generation = StatementListGeneration();
+  }
+  auto [it, fresh] = index.lists.try_emplace(Key{c, type});
+  if (fresh)
+    for (int i = FirstProp(c); i < (*c)->count; ++i)
+      if (Obj** s = SubObj(c, i); s && (*s)->type == type) it->second.push_back(s);
+  return it->second;
+}
