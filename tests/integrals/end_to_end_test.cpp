@@ -166,5 +166,18 @@ TEST_F(EndToEnd, ConstantsOfEitherSignKeepTheAnswerRight) {
   }
 }
 
+// A power of a quadratic with letters for coefficients: the expansion of its quotient is bounded,
+// so the integral is worked out or left as it stands, never run away.
+TEST_F(EndToEnd, ParametricPowersOfQuadraticsEndInBoundedWork) {
+  Load();
+  for (const char* name : {"u", "w"}) DeclareIn(MainTheory, name, kKindConstant);
+  Compile(MainTheory);
+  Obj** quadratic = Sum({V("a"), Prod({I(2), V("b"), X()}), Prod({V("c"), Pow(X(), I(2))})});
+  Obj** f = Div(Sum({V("u"), Prod({V("w"), X()})}), Pow(quadratic, I(4)));
+  Worked w = Solve(Int(f));
+  OwnedObj answer{w.answer};
+  EXPECT_TRUE(w.error.empty()) << w.error;
+}
+
 }  // namespace
 }  // namespace integraltest
