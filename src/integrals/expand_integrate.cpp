@@ -25,7 +25,8 @@
 namespace {
 
 constexpr int kPredefArctan = 274;
-// Yields that the expansion of one integral may take (about a second of work).
+// Yields that the expansion of one integral may take: far more than any integrand of the tests'
+// generated set needs, far less than a runaway expansion of a parametric power.
 constexpr long kExpansionBreaths = 2000000;
 constexpr int kPredefArtanh = 306;
 
