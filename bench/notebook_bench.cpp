@@ -1,6 +1,7 @@
 // Writing and reading a notebook of 10,000 statements, per statement; GiNaC's parser reading the
-// same expressions as a yardstick when it is installed; and the replay after an edit of the premise
-// of a chain of dependent conclusions, at two lengths, whose times must grow as the length does.
+// same expressions as a yardstick when it is installed; the replay after an edit of the premise
+// of a chain of dependent conclusions, and one edit and recompile in a notebook of undeclared
+// names, each at two lengths, whose times must grow as the length does.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
