@@ -258,25 +258,33 @@ TEST_F(Matrices, PolynomialEliminationIsExpandedAndFallsBack) {
   }
 }
 
-// Elimination of elements outside the polynomial path puts no question deep inside its arithmetic
-// (the scripted host has none to answer) and gives the cofactor value, with Expand set to ask.
-TEST_F(Matrices, EliminationAsksNothingOfSymbolicElements) {
+// Elimination of elements outside the eight-variable polynomial path (atoms such as sin(x), or
+// more than eight of them) is exact, puts no question (the scripted host has none to answer, and
+// Expand is set to ask) and gives the cofactor value.
+TEST_F(Matrices, EliminationOfManyAtomsIsExactAndAsksNothing) {
   OptionKey option(true);
   const uint8_t saved[2] = {ExpandBigThings, AlwaysPartialFractions};
   ExpandBigThings = AlwaysPartialFractions = 0;
-  for (int n : {3, 4}) {
-    Obj** m = NewMatrix(n, n);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        SetObj(m, i * n + j,
-               i == j ? Sum({nFcall(kPredefSin, X()), I(i + 2)})
-                      : Sum({Prod({I((i * 3 + j * 5) % 7 + 1), X()}), Prod({I((i + j * j) % 5 - 2), V("y")}), V("a")}));
-    Obj** c = CofactorDeterminant(DupObj(m));
-    Obj** e = Determinant(m);
-    EXPECT_TRUE(SameValue(c, e)) << n;
-    DisposeObj(c);
-    DisposeObj(e);
-  }
+  using Element = Obj** (*)(int i, int j);
+  const Element kinds[] = {
+      [](int i, int j) {
+        return i == j ? Sum({nFcall(kPredefSin, X()), I(i + 2)})
+                      : Sum({Prod({I((i * 3 + j * 5) % 7 + 1), X()}), Prod({I((i + j * j) % 5 - 2), V("y")}), V("a")});
+      },
+      // n² distinct atoms.
+      [](int i, int j) { return nFcall(kPredefSin, Sum({X(), I(i * 5 + j + 1)})); },
+  };
+  for (Element element : kinds)
+    for (int n : {4, 5}) {
+      Obj** m = NewMatrix(n, n);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) SetObj(m, i * n + j, element(i, j));
+      Obj** c = CofactorDeterminant(DupObj(m));
+      Obj** e = Determinant(m);
+      EXPECT_TRUE(SameValue(c, e)) << n;
+      DisposeObj(c);
+      DisposeObj(e);
+    }
   ExpandBigThings = saved[0];
   AlwaysPartialFractions = saved[1];
 }

@@ -7,6 +7,7 @@
 #include "engine/rules/algebraic_class.h"
 #include "engine/algebra/collect.h"
 #include "engine/algebra/expand.h"
+#include "engine/algebra/minor_determinant.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/decided_confirmation.h"
@@ -308,6 +309,8 @@ Obj** UpperTriangulateDeterminant(Obj** m) {
   // Polynomial elements are eliminated without fractions, exactly: the determinant comes out
   // expanded, where the quotients of the general elimination grow with every step.
   if (Obj** d = PolynomialDeterminant(m)) return d;
+  // Polynomials in more variables, or in other scalar atoms, expand in minors, still exactly.
+  if (Obj** d = MinorDeterminant(m)) return d;
   // Inside the elimination no question is put: a large result is kept as it stands.
   DecidedConfirmation keep{0};
   const int n = ShapeOf(m).rows;
