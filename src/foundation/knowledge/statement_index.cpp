@@ -24,6 +24,9 @@ struct KeyHash {
 struct Index {
   uint64_t generation = UINT64_MAX;
   std::unordered_map<Key, std::vector<Obj**>, KeyHash> lists;
+  // The last list asked for: the simplifier asks for the same one over and over.
+  Key lastKey{nullptr, 0};
+  const std::vector<Obj**>* last = nullptr;
 };
 
 Index& TheIndex() {
@@ -37,11 +40,16 @@ const std::vector<Obj**>& StatementsOfType(Obj** c, unsigned char type) {
   Index& index = TheIndex();
   if (index.generation != StatementListGeneration()) {
     index.lists.clear();
+    index.last = nullptr;
     index.generation = StatementListGeneration();
   }
-  auto [it, fresh] = index.lists.try_emplace(Key{c, type});
+  const Key key{c, type};
+  if (index.last && index.lastKey == key) return *index.last;
+  auto [it, fresh] = index.lists.try_emplace(key);
   if (fresh)
     for (int i = FirstProp(c); i < (*c)->count; ++i)
       if (Obj** s = SubObj(c, i); s && (*s)->type == type) it->second.push_back(s);
+  index.lastKey = key;
+  index.last = &it->second;
   return it->second;
 }
