@@ -16,6 +16,8 @@ void WorkBudget::Spend() {
   if (gBreathsLeft > 0) --gBreathsLeft;
 }
 
+bool WorkBudget::Spent() { return gBreathsLeft == 0; }
+
 void oTakeABreath() {
   WorkBudget::Spend();
   if (gShellHooks.takeABreath) gShellHooks.takeABreath();

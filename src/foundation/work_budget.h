@@ -15,6 +15,8 @@ class WorkBudget {
 
   // Counts one yield against the innermost budget; raises its error once it is spent.
   static void Spend();
+  // Whether the yields left to the innermost budget (this one while it is innermost) are spent.
+  static bool Spent();
 
  private:
   long previousLeft_, granted_;
