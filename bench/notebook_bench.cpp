@@ -11,6 +11,7 @@
 #include "engine/install.h"
 #include "engine/conclusions/propagation.h"
 #include "engine/conclusions/replay.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/objects/tree.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
@@ -100,7 +101,7 @@ BENCHMARK(BM_GinacParseExpressions)->Unit(benchmark::kMillisecond);
 
 constexpr int kChain = 4000;
 
-// A notebook whose premise y = x + 1 heads a chain of n conclusions, each a copy of the one before;
+// A notebook whose premise y = x + 1 heads a chain of n conclusions, each the one before simplified;
 // x and y declared or left undeclared (each edit's compile pass then looks them up and finds
 // nothing).
 struct Chain {
@@ -114,6 +115,9 @@ struct Chain {
       Obj** c = NewAssum(DupObj(SubObj(previous, 0)));
       AppendProp(c, notebook.mainTheory);
       TxConclusion(c, previous);
+      // Its step: a Simplify of the whole expression, replayed after each edit.
+      RememberStepSelection(c, SubObj(c, 0), kSelWhole);
+      RememberStep(1, c);
       conclusions.push_back(c);
       previous = c;
     }
