@@ -2,6 +2,7 @@
 #include "foundation/knowledge/statement_index.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "foundation/knowledge/theories.h"
