@@ -44,7 +44,8 @@ constexpr int kC[kQuadratics] = {2, 3, -1, 5, 7, 1, 11, 2, 4, -6};
 constexpr int kRoots[10] = {3, -5, 7, -8, 9, 11, -12, 6, -4, 10};
 
 struct Notebook : BenchNotebook {
-  Notebook() : BenchNotebook({"x", "y", "z"}, {kPredefPi, kPredefE, kPredefI, kPredefSin}, true) {
+  Notebook()
+      : BenchNotebook({"x", "y", "z"}, {kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1}, true) {
     ExpandBigThings = 1;
     UseCubicFormula = UseQuarticFormula = 2;
   }
@@ -192,7 +193,9 @@ void BM_OursDerivativeSum(benchmark::State& s) {
   Obj** f = DerivativeSum(nb);
   for (auto _ : s) {
     Obj** r = nullptr;
-    if (oCatchError([&] { r = DerivativeBy(f, x); }) || !r) s.SkipWithError("no derivative");
+    // The derivative operator applied and simplified, as a notebook works it out.
+    const short err = oCatchError([&] { r = Simplify(DoDerivative(nTimes(NewUn('p', DupObj(x)), DupObj(f)))); });
+    if (err) s.SkipWithError(("error " + std::to_string(err)).c_str());
     DisposeObjSilently(r);
   }
   DisposeObj(f);
