@@ -1,7 +1,8 @@
 // Expand and Factor beside GiNaC's expand and factor: (x+y+z+1)^15, (x−2y+3z−1)^15, (x+1)^100,
 // x^20 - 1, the expanded product of ten quadratics and that of ten linear factors with integer
-// roots. Each iteration builds its expression; the expansions and the factoring of the roots are
-// checked outside the loop against GiNaC's at a numeric point.
+// roots; and the derivative of a 20-term sum beside GiNaC's diff. Each iteration builds its
+// expression; the expansions and the factoring of the roots are checked outside the loop against
+// GiNaC's at a numeric point.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "engine/commands/algebra_commands.h"
 #include "engine/algebra/expand.h"
+#include "engine/calculus/derivative.h"
 #include "engine/algebra/factor.h"
 #include "engine/algebra/factor_poly.h"
 #include "engine/conclusions/modes.h"
@@ -42,7 +44,8 @@ constexpr int kC[kQuadratics] = {2, 3, -1, 5, 7, 1, 11, 2, 4, -6};
 constexpr int kRoots[10] = {3, -5, 7, -8, 9, 11, -12, 6, -4, 10};
 
 struct Notebook : BenchNotebook {
-  Notebook() : BenchNotebook({"x", "y", "z"}, {kPredefPi, kPredefE, kPredefI}, true) {
+  Notebook()
+      : BenchNotebook({"x", "y", "z"}, {kPredefPi, kPredefE, kPredefI, kPredefD, kPredefSin, kPredefSin + 1}, true) {
     ExpandBigThings = 1;
     UseCubicFormula = UseQuarticFormula = 2;
   }
@@ -176,12 +179,36 @@ void BM_OursFactorRoots(benchmark::State& s) {
   DisposeObj(expanded);
 }
 
+// The sum of x^k·sin(k·x) for k = 1 to 20, and its derivative.
+constexpr int kDerivativeTerms = 20;
+Obj** DerivativeSum(const Notebook& nb) {
+  Obj** sum = NewNary('+', kDerivativeTerms);
+  for (int k = 1; k <= kDerivativeTerms; ++k)
+    SetObj(sum, k - 1, nTimes(nPower(nb.V(0), Int(k)), nFcall(kPredefSin, nTimes(Int(k), nb.V(0)))));
+  return sum;
+}
+void BM_OursDerivativeSum(benchmark::State& s) {
+  Notebook nb;
+  Obj** x = nb.V(0);
+  Obj** f = DerivativeSum(nb);
+  for (auto _ : s) {
+    Obj** r = nullptr;
+    // The derivative operator applied and simplified, as a notebook works it out.
+    const short err = oCatchError([&] { r = Simplify(DoDerivative(nTimes(NewUn('p', DupObj(x)), DupObj(f)))); });
+    if (err) s.SkipWithError(("error " + std::to_string(err)).c_str());
+    DisposeObjSilently(r);
+  }
+  DisposeObj(f);
+  DisposeObj(x);
+}
+
 BENCHMARK(BM_OursExpandSum4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursExpandSigned4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursExpandBinomial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorX20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorQuadratics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursFactorRoots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursDerivativeSum)->Unit(benchmark::kMicrosecond);
 
 #ifdef ORVANTA_HAVE_GINAC
 void BM_GinacExpandSum4(benchmark::State& s) {
@@ -212,6 +239,12 @@ void BM_GinacFactorRoots(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(GiNaC::factor(expanded).nops());
 }
 BENCHMARK(BM_GinacFactorRoots)->Unit(benchmark::kMillisecond);
+void BM_GinacDerivativeSum(benchmark::State& s) {
+  GiNaC::ex sum = 0;
+  for (int k = 1; k <= kDerivativeTerms; ++k) sum += GiNaC::pow(gx, k) * GiNaC::sin(k * gx);
+  for (auto _ : s) benchmark::DoNotOptimize(sum.diff(gx).nops());
+}
+BENCHMARK(BM_GinacDerivativeSum)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace
@@ -222,9 +255,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_OursExpandSum4", "BM_GinacExpandSum4", "Expand / GiNaC, (x+y+z+1)^15", 1);
   PrintRatio(reporter, "BM_OursExpandSigned4", "BM_GinacExpandSigned4", "Expand / GiNaC, (x-2y+3z-1)^15", 1);
-  PrintRatio(reporter, "BM_OursExpandBinomial", "BM_GinacExpandBinomial", "Expand / GiNaC, (x+1)^100");
-  PrintRatio(reporter, "BM_OursFactorX20", "BM_GinacFactorX20", "Factor / GiNaC, x^20 - 1");
+  PrintRatio(reporter, "BM_OursExpandBinomial", "BM_GinacExpandBinomial", "Expand / GiNaC, (x+1)^100", 2);
+  PrintRatio(reporter, "BM_OursFactorX20", "BM_GinacFactorX20", "Factor / GiNaC, x^20 - 1", 2);
   PrintRatio(reporter, "BM_OursFactorQuadratics", "BM_GinacFactorQuadratics", "Factor / GiNaC, ten quadratics");
   PrintRatio(reporter, "BM_OursFactorRoots", "BM_GinacFactorRoots", "Factor / GiNaC, ten integer roots", 2);
+  PrintRatio(reporter, "BM_OursDerivativeSum", "BM_GinacDerivativeSum", "Derivative / GiNaC, sum of x^k sin(kx), k = 1..20", 2);
   return 0;
 }

@@ -4,10 +4,13 @@
 // bench/integrals_sympy.py; then the seeded integrands of the end-to-end test, worked out the
 // user's way (Simplify, then Expand), beside SymPy on the same text. Both sides' answers are
 // counted as solved only when they differentiate back to the integrand (ours by the engine's
-// derivative at x = 0.7, or at 2.3 where the integrand is not real at 0.7).
+// derivative at x = 0.7, or at 2.3 where the integrand is not real at 0.7). Last, the slowest of
+// the generated integrands and of a power of a quadratic with letters for coefficients.
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "engine/commands/transform.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
@@ -251,6 +255,53 @@ void BM_OrvantaGenerated(benchmark::State& state) {
 }
 BENCHMARK(BM_OrvantaGenerated)->Unit(benchmark::kMillisecond);
 
+// (u + w·x)/(a + 2·b·x + c·x²)^4 with the letters declared constants.
+Obj** ParametricIntegral() {
+  Nb();
+  static const bool declared = [] {
+    for (const char* name : {"a", "b", "c", "u", "w"})
+      InsertObj(MainTheory, FirstProp(MainTheory), NewVarDef(NewSym(name), kKindConstant));
+    Compile(MainTheory);
+    return true;
+  }();
+  (void)declared;
+  const auto ref = [](const char* name) { return MakeVarRef(NameLookup(MainTheory, name)); };
+  Obj** x = MakeVarRef(Nb().x);
+  Obj** quadratic = NewNary('+', 3);
+  SetObj(quadratic, 0, ref("a"));
+  SetObj(quadratic, 1, NewBin('*', NewBin('*', NewInt(2), ref("b")), DupObj(x)));
+  SetObj(quadratic, 2, NewBin('*', ref("c"), NewBin('^', DupObj(x), NewInt(2))));
+  Obj** f = NewBin('/', NewBin('+', ref("u"), NewBin('*', ref("w"), DupObj(x))), NewBin('^', quadratic, NewInt(4)));
+  Obj** product = NewNary('*', 3);
+  SetObj(product, 0, f);
+  SetObj(product, 1, NewPredef(kPredefD));
+  SetObj(product, 2, x);
+  return NewUn('j', product);
+}
+
+// Every generated integrand and the parametric one worked out the user's way, one at a time: the
+// slowest one's processor time (aim: each finishes or gives up within 2 s).
+double gSlowest = 0;
+void BM_SlowestIntegrand(benchmark::State& state) {
+  Nb();
+  std::vector<Obj**> integrals;
+  for (const std::string& text : Generated()) integrals.push_back(GeneratedIntegral(text));
+  integrals.push_back(ParametricIntegral());
+  for (auto _ : state) {
+    gSlowest = 0;
+    for (Obj** j : integrals) {
+      const std::clock_t start = std::clock();
+      Obj** r = nullptr;
+      if (oCatchError([&] { r = UsersPath(DupObj(j)); })) ResetErrorNObj();
+      DisposeObjSilently(r);
+      gSlowest = std::max(gSlowest, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    }
+  }
+  for (Obj** j : integrals) DisposeObj(j);
+  state.counters["slowest s"] = gSlowest;
+}
+BENCHMARK(BM_SlowestIntegrand)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // SymPy on the given integrands, timed by its own script; its solved count is printed by it.
 void SymPyOn(benchmark::State& state, const std::vector<std::string>& texts) {
   std::string command = "python3 " ORVANTA_BENCH_DIR "/integrals_sympy.py";
@@ -293,6 +344,9 @@ int main(int argc, char** argv) {
   PrintRatio(reporter, "BM_SymPyIntegrate/iterations:1/manual_time", "BM_OrvantaIntegrate", "SymPy time / ours (aim 10)");
   PrintRatio(reporter, "BM_SymPyGenerated/iterations:1/manual_time", "BM_OrvantaGenerated",
              "SymPy time / ours, generated integrands (aim 10)");
+  if (gSlowest > 0)
+    std::printf("Slowest integrand, generated or parametric: %.2f s (aim: at most 2 s%s)\n", gSlowest,
+                gSlowest <= 2 ? "" : ", missed");
   benchmark::Shutdown();
   return 0;
 }

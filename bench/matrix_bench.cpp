@@ -1,11 +1,13 @@
 // Determinants and inverses of n x n symbolic matrices (n = 4 to 7), by cofactors and by
 // elimination, beside GiNaC's determinant and inverse of the same matrices; and the determinant
-// expanded (n = 4, 5) beside GiNaC's determinant and expand. Determinants are checked outside the
+// expanded (n = 4, 5) beside GiNaC's determinant and expand; and the determinant by elimination of
+// matrices of n² distinct names (n = 4 to 6) beside GiNaC's. Determinants are checked outside the
 // loop at a numeric point.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "bench_notebook.h"
 #include "engine/commands/algebra_commands.h"
@@ -38,8 +40,23 @@ int P(int i, int j) { return (i * 3 + j * 5) % 7 + 1; }
 int Q(int i, int j) { return (i * 2 + j * j) % 5 - 2; }
 int R(int i, int j) { return (i == j ? 9 : (i + 2 * j) % 4); }
 
+// The names of the generic matrix's elements: m11 .. m77.
+std::vector<std::string> ElementNames() {
+  std::vector<std::string> names{"x", "y"};
+  for (int i = 1; i <= 7; ++i)
+    for (int j = 1; j <= 7; ++j) names.push_back("m" + std::to_string(i) + std::to_string(j));
+  return names;
+}
+
 struct Notebook : BenchNotebook {
-  Notebook() : BenchNotebook({"x", "y"}, {}, true) {}
+  Notebook() : BenchNotebook(ElementNames(), {}, true) {}
+  // The n x n matrix whose elements are n² distinct names.
+  Obj** Generic(int n) const {
+    Obj** m = NewMatrix(n, n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) SetObj(m, i * n + j, V(2 + i * 7 + j));
+    return m;
+  }
   Obj** Matrix(int n) const {
     Obj** m = NewMatrix(n, n);
     for (int i = 0; i < n; ++i)
@@ -98,6 +115,21 @@ void Run(benchmark::State& state, bool elimination, bool inverse) {
   gManipHostServices.OptionHeld = nullptr;
 }
 
+// The determinant of the generic matrix by elimination; the Large Result questions are left to
+// ask, so that one asked inside the elimination shows as an error.
+void RunGeneric(benchmark::State& state) {
+  Notebook nb;
+  gManipHostServices.OptionHeld = [] { return true; };
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = Determinant(nb.Generic(n)); });
+    if (err) state.SkipWithError(("error " + std::to_string(err)).c_str());
+    DisposeObjSilently(r);
+  }
+  gManipHostServices.OptionHeld = nullptr;
+}
+
 void RunExpanded(benchmark::State& state) {
   Notebook nb;
   ExpandBigThings = 1;
@@ -122,6 +154,15 @@ GiNaC::matrix GinacMatrix(int n) {
 double PeerExpandedValue(int n) {
   const GiNaC::ex d = GiNaC::expand(GinacMatrix(n).determinant());
   return GiNaC::ex_to<GiNaC::numeric>(GiNaC::evalf(d.subs(GiNaC::lst{gx == kAt[0], gy == kAt[1]}))).to_double();
+}
+void GinacGeneric(benchmark::State& s) {
+  const int n = static_cast<int>(s.range(0));
+  std::vector<GiNaC::symbol> names;
+  for (int k = 0; k < n * n; ++k) names.emplace_back("m" + std::to_string(k));
+  GiNaC::matrix m(n, n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) m(i, j) = names[static_cast<size_t>(i * n + j)];
+  for (auto _ : s) benchmark::DoNotOptimize(m.determinant().nops());
 }
 void GinacExpanded(benchmark::State& s) {
   const int n = static_cast<int>(s.range(0));
@@ -148,8 +189,10 @@ void Register() {
     add("Inv_Cofactors", [](benchmark::State& s) { Run(s, false, true); });
     add("Inv_Elimination", [](benchmark::State& s) { Run(s, true, true); });
     if (n <= 5) add("DetExpanded_Ours", RunExpanded);
+    if (n <= 6) add("DetGeneric_Elimination", RunGeneric);
 #ifdef ORVANTA_HAVE_GINAC
     if (n <= 5) add("DetExpanded_Ginac", GinacExpanded);
+    if (n <= 6) add("DetGeneric_Ginac", GinacGeneric);
     add("Det_Ginac", [](benchmark::State& s) { GinacRun(s, false); });
     add("Inv_Ginac", [](benchmark::State& s) { GinacRun(s, true); });
 #endif
@@ -173,6 +216,12 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, Name("Det_Elimination", n).c_str(), Name("Det_Cofactors", n).c_str(),
                ("Det_Elimination / Det_Cofactors" + size).c_str());
   }
+  // n² distinct names: at most 10x GiNaC's determinant at 5 x 5, and a 6 x 6 under a second.
+  PrintRatio(reporter, Name("DetGeneric_Elimination", 5).c_str(), Name("DetGeneric_Ginac", 5).c_str(),
+             "Det_Elimination / GiNaC determinant, 5 x 5 distinct names", 10);
+  if (const double t = reporter.Time(Name("DetGeneric_Elimination", 6)); t > 0)
+    std::printf("Det_Elimination, 6 x 6 distinct names: %.1f ms (aim: under 1000 ms%s)\n", t,
+                t < 1000 ? "" : ", missed");
   for (int n = 4; n <= 7; ++n) {
     const std::string size = ", " + std::to_string(n) + " x " + std::to_string(n);
     for (const char* what : {"Det_Cofactors", "Det_Elimination", "Inv_Cofactors", "Inv_Elimination"}) {

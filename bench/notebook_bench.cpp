@@ -1,6 +1,7 @@
 // Writing and reading a notebook of 10,000 statements, per statement; GiNaC's parser reading the
-// same expressions as a yardstick when it is installed; and the replay after an edit of the premise
-// of a chain of dependent conclusions, at two lengths, whose times must grow as the length does.
+// same expressions as a yardstick when it is installed; the replay after an edit of the premise
+// of a chain of dependent conclusions, and one edit and recompile in a notebook of undeclared
+// names, each at two lengths, whose times must grow as the length does.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "engine/install.h"
 #include "engine/conclusions/propagation.h"
 #include "engine/conclusions/replay.h"
+#include "engine/conclusions/steps.h"
 #include "foundation/objects/tree.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/streams/streams.h"
@@ -98,7 +101,7 @@ BENCHMARK(BM_GinacParseExpressions)->Unit(benchmark::kMillisecond);
 
 constexpr int kChain = 4000;
 
-// A notebook whose premise y = x + 1 heads a chain of n conclusions, each a copy of the one before;
+// A notebook whose premise y = x + 1 heads a chain of n conclusions, each the one before simplified;
 // x and y declared or left undeclared (each edit's compile pass then looks them up and finds
 // nothing).
 struct Chain {
@@ -112,6 +115,9 @@ struct Chain {
       Obj** c = NewAssum(DupObj(SubObj(previous, 0)));
       AppendProp(c, notebook.mainTheory);
       TxConclusion(c, previous);
+      // Its step: a Simplify of the whole expression, replayed after each edit.
+      RememberStepSelection(c, SubObj(c, 0), kSelWhole);
+      RememberStep(1, c);
       conclusions.push_back(c);
       previous = c;
     }
@@ -151,6 +157,34 @@ BENCHMARK(BM_ReplayQuarterChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayUndeclaredChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayUndeclaredQuarterChain)->Unit(benchmark::kMillisecond);
 
+// A notebook of n statements x_k + k*y = 2*z - k whose names are all undeclared, compiled once;
+// each iteration edits the right side of the middle statement and recompiles, as typing does.
+void RunEditAndRecompile(benchmark::State& state) {
+  StartEngine();
+  const int n = static_cast<int>(state.range(0));
+  Notebook notebook;
+  ActiveNotebookScope scope(&notebook);
+  for (int k = 0; k < n; ++k) {
+    Obj** lhs = NewBin('+', NewSym(("x" + std::to_string(k % 50)).c_str()), NewBin('*', NewInt(k), NewSym("y")));
+    Obj** rhs = NewBin('+', NewBin('*', NewInt(2), NewSym("z")), NewUn('-', NewInt(k)));
+    AppendProp(NewAssum(NewBin('=', lhs, rhs)), notebook.mainTheory);
+  }
+  Compile(notebook.mainTheory);
+  Obj** edited = SubObj(notebook.mainTheory, FirstProp(notebook.mainTheory) + n / 2);
+  int k = 0;
+  for (auto _ : state) {
+    SetObj(SubObj(edited, 0), 1, NewBin('+', NewSym("w"), NewInt(++k)));
+    ChangeObj(SubObj(edited, 0));
+    RequestReCompile();
+    CheckReCompile();
+  }
+}
+constexpr int kEdited = 8000;
+void BM_EditRecompile(benchmark::State& state) { RunEditAndRecompile(state); }
+void BM_EditRecompileQuarter(benchmark::State& state) { RunEditAndRecompile(state); }
+BENCHMARK(BM_EditRecompile)->Arg(kEdited)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditRecompileQuarter)->Arg(kEdited / 4)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,5 +197,7 @@ int main(int argc, char** argv) {
              "Replay after editing the premise of a chain of 4,000 conclusions / of 1,000", 5.0);
   PrintRatio(reporter, "BM_ReplayUndeclaredChain", "BM_ReplayUndeclaredQuarterChain",
              "The same with x and y undeclared", 5.0);
+  PrintRatio(reporter, "BM_EditRecompile", "BM_EditRecompileQuarter",
+             "One edit and recompile, undeclared names, 8,000 statements / 2,000", 5.0);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/predefined_quiet.h"
 #include "foundation/objects/tree.h"
+#include "foundation/work_budget.h"
 #include "integrals/integrate.h"
 #include "integrals/node_type.h"
 #include "numeric/evaluator/evaluator.h"
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr int kPredefArctan = 274;
+// Yields that the expansion of one integral may take: far more than any integrand of the tests'
+// generated set needs, far less than a runaway expansion of a parametric power.
+constexpr long kExpansionBreaths = 2000000;
 constexpr int kPredefArtanh = 306;
 
 Obj** Coef(Obj** form, int k) { return k < (*form)->count ? DupObj(PolyCoef(form, k)) : nZero(); }
@@ -303,7 +307,12 @@ Obj** ExpandIntegrate(Obj** j) {
   Obj** copy = DupObj(j);
   Obj** result = nullptr;
   QuietPredefScope quiet;
-  const short err = oCatchError([&] { result = ExpandQuotientIntegral(copy); });
+  const short err = oCatchError([&] {
+    // A quotient whose expansion runs away (powers of quadratics with letters for coefficients)
+    // is given up after a bounded amount of work, as one it cannot work out.
+    WorkBudget bounded{kExpansionBreaths, kErrTooManyOperands};
+    result = ExpandQuotientIntegral(copy);
+  });
   if (err == kErrUserAbort) {
     DisposeObj(j);
     oError(err);

@@ -7,6 +7,7 @@
 #include "engine/algebra/expand.h"
 #include "engine/manip_host_services.h"
 #include "engine/algebra/matrices.h"
+#include "engine/algebra/polynomials.h"
 #include "engine/simplify/modular_value.h"
 #include "engine/conclusions/replay.h"
 #include "engine/conclusions/steps.h"
@@ -255,6 +256,37 @@ TEST_F(Matrices, PolynomialEliminationIsExpandedAndFallsBack) {
     DisposeObj(c);
     DisposeObj(e);
   }
+}
+
+// Elimination of elements outside the eight-variable polynomial path (atoms such as sin(x), or
+// more than eight of them) is exact, puts no question (the scripted host has none to answer, and
+// Expand is set to ask) and gives the cofactor value.
+TEST_F(Matrices, EliminationOfManyAtomsIsExactAndAsksNothing) {
+  OptionKey option(true);
+  const uint8_t saved[2] = {ExpandBigThings, AlwaysPartialFractions};
+  ExpandBigThings = AlwaysPartialFractions = 0;
+  using Element = Obj** (*)(int i, int j);
+  const Element kinds[] = {
+      [](int i, int j) {
+        return i == j ? Sum({nFcall(kPredefSin, X()), I(i + 2)})
+                      : Sum({Prod({I((i * 3 + j * 5) % 7 + 1), X()}), Prod({I((i + j * j) % 5 - 2), V("y")}), V("a")});
+      },
+      // n² distinct atoms.
+      [](int i, int j) { return nFcall(kPredefSin, Sum({X(), I(i * 5 + j + 1)})); },
+  };
+  for (Element element : kinds)
+    for (int n : {4, 5}) {
+      Obj** m = NewMatrix(n, n);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) SetObj(m, i * n + j, element(i, j));
+      Obj** c = CofactorDeterminant(DupObj(m));
+      Obj** e = Determinant(m);
+      EXPECT_TRUE(SameValue(c, e)) << n;
+      DisposeObj(c);
+      DisposeObj(e);
+    }
+  ExpandBigThings = saved[0];
+  AlwaysPartialFractions = saved[1];
 }
 
 // No sum left inside a product or a power: a polynomial written out.

@@ -166,5 +166,19 @@ TEST_F(EndToEnd, ConstantsOfEitherSignKeepTheAnswerRight) {
   }
 }
 
+// A power of a quadratic with constants for coefficients: the partial-fraction system with those
+// letters grows past any use, so Expand stops it after bounded work and the integral is left as it
+// stands (without the bound this runs for minutes).
+TEST_F(EndToEnd, ParametricPowersOfQuadraticsEndInBoundedWork) {
+  Load();
+  for (const char* name : {"u", "w", "aa", "bb", "cc"}) DeclareIn(MainTheory, name, kKindConstant);
+  Compile(MainTheory);
+  Obj** quadratic = Sum({V("aa"), Prod({I(2), V("bb"), X()}), Prod({V("cc"), Pow(X(), I(2))})});
+  Obj** f = Div(Sum({V("u"), Prod({V("w"), X()})}), Pow(quadratic, I(4)));
+  Worked w = Solve(Int(f));
+  OwnedObj answer{w.answer};
+  EXPECT_TRUE(w.error.empty()) << w.error;
+}
+
 }  // namespace
 }  // namespace integraltest

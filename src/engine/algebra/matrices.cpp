@@ -7,8 +7,10 @@
 #include "engine/rules/algebraic_class.h"
 #include "engine/algebra/collect.h"
 #include "engine/algebra/expand.h"
+#include "engine/algebra/minor_determinant.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/manip_host_services.h"
+#include "engine/conclusions/decided_confirmation.h"
 #include "engine/conclusions/modes.h"
 #include "engine/simplify/modular_value.h"
 #include "engine/rules/owned_obj.h"
@@ -307,6 +309,10 @@ Obj** UpperTriangulateDeterminant(Obj** m) {
   // Polynomial elements are eliminated without fractions, exactly: the determinant comes out
   // expanded, where the quotients of the general elimination grow with every step.
   if (Obj** d = PolynomialDeterminant(m)) return d;
+  // Polynomials in more variables, or in other scalar atoms, expand in minors, still exactly.
+  if (Obj** d = MinorDeterminant(m)) return d;
+  // Inside the elimination no question is put: a large result is kept as it stands.
+  DecidedConfirmation keep{0};
   const int n = ShapeOf(m).rows;
   int exchanges = 0;
   for (int k = 0; k < n; ++k) {
@@ -388,6 +394,7 @@ Obj** RowExchangeThese(Obj** m, int a, int b) {
 }
 
 Obj** MatrixRowReduce(Obj** m) {
+  DecidedConfirmation keep{0};
   OwnedObj w{DupObj(m)};
   const Shape s = ShapeOf(m);
   // The pivot row advances only when a pivot was found in the column.

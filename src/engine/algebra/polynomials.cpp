@@ -18,6 +18,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
 #include "foundation/objects/tree.h"
+#include "foundation/work_budget.h"
 #include "numeric/evaluator/evaluator.h"
 
 Obj** PolynomialVar = nullptr;
@@ -30,6 +31,8 @@ constexpr int kMaxFactorDegree = 255;
 constexpr int kMaxSystem = 40;
 constexpr int kMaxDenominatorFactors = 50;
 constexpr int kMaxTermOrder = 999;
+// Yields a symbolic partial-fraction system may take: far more than the tests' systems need.
+constexpr long kSymbolicSolveBreaths = 500000;
 
 unsigned char Type(Obj** h) { return (*h)->type; }
 
@@ -571,7 +574,17 @@ Obj** PartialFractions(Obj** N, Obj** D) {
       A.clear();
     }
   }
-  if (!solved) A = SolveSymbolic(M, B);
+  if (!solved) {
+    // A system with letters for coefficients may grow past any use (powers of a quadratic with
+    // parameters): after a bounded amount of work the quotient is left as it is.
+    WorkBudget bounded{kSymbolicSolveBreaths, kErrTooManyOperands};
+    const short err = oCatchError([&] { A = SolveSymbolic(M, B); });
+    if (err && WorkBudget::Spent()) {
+      oDropError();
+      return nullptr;
+    }
+    oCheck(err);
+  }
   if (A.empty()) return nullptr;
   Obj** result = NewNary('+', T);
   OwnedObj resultOwned{result};

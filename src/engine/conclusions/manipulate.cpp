@@ -8,6 +8,7 @@
 #include "engine/commands/algebra_commands.h"
 #include "engine/commands/apply_mode.h"
 #include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/decided_confirmation.h"
 #include "engine/rules/equivalence.h"
 #include "engine/install.h"
 #include "engine/manip_host_services.h"
@@ -352,12 +353,22 @@ void do1manip(ManipWorker worker, Sel* entry, int32_t id) {
 
 void InitBigExpandDialog() { oEnableDItem(3, NumOption); }
 
+namespace {
+// The answer of the innermost DecidedConfirmation, or -1 outside every one.
+int gDecidedAnswer = -1;
+}  // namespace
+
+DecidedConfirmation::DecidedConfirmation(int answer) : previous_(gDecidedAnswer) { gDecidedAnswer = answer; }
+DecidedConfirmation::~DecidedConfirmation() { gDecidedAnswer = previous_; }
+int DecidedConfirmation::Current() { return gDecidedAnswer; }
+
 int NeedConfirmation(const uint8_t* remembered) {
-  if (ReManipulating) return 0;
+  if (ReManipulating || gDecidedAnswer >= 0) return 0;
   return *remembered == 0 ? 1 : 0;
 }
 
 int AskConfirmation(Obj** shown, uint8_t* remembered, bool thirdChoice) {
+  if (gDecidedAnswer >= 0) return gDecidedAnswer;
   if (ReManipulating) return NextReplayedAnswer();
   int answer = *remembered;
   if (answer == 0) {

@@ -2,12 +2,14 @@
 #include "engine/rules/user_rules.h"
 
 #include <new>
+#include <vector>
 
 #include "engine/conclusions/conclusions.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/rules/wildcards.h"
 #include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/statement_index.h"
 #include "foundation/objects/popup_record.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
@@ -58,8 +60,10 @@ Obj** FirstRule(int kind, Visit visit) {
   for (Obj** theory = TheTheory; theory; theory = (*theory)->parent) {
     const unsigned char type = (*theory)->type;
     if (type != 'T' && type != 'M') break;
-    for (int i = FirstProp(theory); i < (*theory)->count; ++i) {
-      Obj** rule = SubObj(theory, i);
+    // The theory's rules from the statement index, copied: trying one may make a premise of it,
+    // and an edit of any statement list drops the index's lists.
+    const std::vector<Obj**> rules = StatementsOfType(theory, 'H');
+    for (Obj** rule : rules) {
       if (RuleKindOf(rule) != kind) continue;
       if (Obj** r = visit(rule)) return r;
     }

@@ -21,6 +21,7 @@
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/statement_index.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/undo_services.h"
@@ -170,10 +171,8 @@ std::string DeclaredText(Obj** statement) {
 void BuildNames(Obj** c, ContainerNames* t) {
   t->first.clear();
   t->count = (*c)->count;
-  for (int i = FirstProp(c); i < (*c)->count; ++i) {
-    Obj** s = SubObj(c, i);
-    if (s && (*s)->type == 'V' && IsSymbol(VarDefName(s))) t->first.emplace(DeclaredText(s), s);
-  }
+  for (Obj** s : StatementsOfType(c, 'V'))
+    if (IsSymbol(VarDefName(s))) t->first.emplace(DeclaredText(s), s);
 }
 
 // The first statement of container c declaring name, from c's table. A table whose container
@@ -189,9 +188,11 @@ Obj** TableLookup(Obj** c, const char* name) {
   return found == t.first.end() ? nullptr : found->second;
 }
 
+// The first declaration of name among c's declarations, from the statement index (the names are
+// compared as they stand now).
 Obj** ScanLookup(Obj** c, const char* name) {
-  for (int i = FirstProp(c); i < (*c)->count; ++i)
-    if (DeclaresName(SubObj(c, i), name)) return SubObj(c, i);
+  for (Obj** s : StatementsOfType(c, 'V'))
+    if (DeclaresName(s, name)) return s;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/knowledge.h"
+#include "foundation/objects/statement_lists.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
 #include "foundation/ufo_services.h"
@@ -36,7 +37,11 @@ void DisposalBreath() {
   }
 }
 
-void Dispatch(Obj** h) { DispMsg[(*h)->type](h); }
+// A container freed takes its statement list with it (its handle may come back as another).
+void Dispatch(Obj** h) {
+  if (ObjMapBits((*h)->type) & kMapContainer) NoteStatementListChange();
+  DispMsg[(*h)->type](h);
+}
 
 void DisposeChildrenFrom(Obj** h, int first) {
   const int count = (*h)->count;

@@ -6,10 +6,18 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/objects/numbers.h"
+#include "foundation/objects/statement_lists.h"
 #include "foundation/simplifier_services.h"
 #include "foundation/objects/tree.h"
 
 namespace {
+
+uint64_t gStatementListGeneration = 0;
+
+// A slot edit of a container changes its statement list.
+void NoteSlotEdit(Obj** h) {
+  if (ObjMapBits((*h)->type) & kMapContainer) ++gStatementListGeneration;
+}
 
 void CheckSlot(Obj** h, int i, int limit, const char* label) {
   if (!h || i < 0 || i > limit) oAssertionFailure(label);
@@ -17,6 +25,7 @@ void CheckSlot(Obj** h, int i, int limit, const char* label) {
 
 // Puts c into slot i with its back-links; the slot's old content is overwritten.
 void PlaceChild(Obj** h, int i, Obj** c) {
+  NoteSlotEdit(h);
   SubObj(h, i) = c;
   if (c) {
     (*c)->parent = h;
@@ -86,6 +95,11 @@ Obj** Smooth(Obj** h, bool thorough) {
 
 }  // namespace
 
+// ---- Statement lists ----
+
+uint64_t StatementListGeneration() { return gStatementListGeneration; }
+void NoteStatementListChange() { ++gStatementListGeneration; }
+
 // ---- Slot operations ----
 
 void SetObj(Obj** h, int i, Obj** ch) {
@@ -110,6 +124,7 @@ Obj** TakeObj(Obj** h, int i) {
   CheckSlot(h, i, h ? (*h)->count - 1 : 0, "TakeObj");
   Obj** ch = SubObj(h, i);
   if (ch) {
+    NoteSlotEdit(h);
     SubObj(h, i) = nullptr;
     (*ch)->parent = nullptr;
   }
@@ -129,6 +144,7 @@ void InsertObj(Obj** h, int i, Obj** ch) {
   const int n = (*h)->count;
   _ResizeObjHandle(h, kObjHeaderSize + (n + 1) * kObjSlotSize, InsertionSlack((*h)->type, n) * kObjSlotSize);
   (*h)->count = n + 1;
+  NoteSlotEdit(h);
   for (int j = n; j > i; --j) PlaceChild(h, j, SubObj(h, j - 1));
   SubObj(h, i) = nullptr;
   SetObj(h, i, ch);
@@ -146,6 +162,7 @@ void DeleteObj(Obj** h, int from, int to) {
   for (int j = 0; j < gone; ++j) PlaceChild(doomed, j, SubObj(h, from + j));
   for (int j = to; j < n; ++j) PlaceChild(h, j - gone, SubObj(h, j));
   (*h)->count = n - gone;
+  NoteSlotEdit(h);
   DisposeObj(doomed);
 }
 
