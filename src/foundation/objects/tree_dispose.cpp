@@ -10,6 +10,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/knowledge.h"
+#include "foundation/objects/kept_error_object.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
 #include "foundation/ufo_services.h"
@@ -36,7 +37,10 @@ void DisposalBreath() {
   }
 }
 
-void Dispatch(Obj** h) { DispMsg[(*h)->type](h); }
+void Dispatch(Obj** h) {
+  if (h == ErrorObj) KeepErrorObjBeforeDisposal();
+  DispMsg[(*h)->type](h);
+}
 
 void DisposeChildrenFrom(Obj** h, int first) {
   const int count = (*h)->count;

@@ -183,10 +183,18 @@ std::string CompatFontName(int number) {
 
 Obj** ReadPictureRecord() {
   const std::string bytes = ReadRawBytes(GetLong(10, kMaxRawBytes));
-  mUFO* ufo = mGetUFOFromBin(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  // The picture is owned here until its node holds it, and the node until the comment does.
+  struct UFODisposer {
+    void operator()(mUFO* ufo) const { oDisposeUFO(ufo); }
+  };
+  std::unique_ptr<mUFO, UFODisposer> ufo(mGetUFOFromBin(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   int32_t width = 0, height = 0, ascent = 0;
-  oGetUFOInfo(ufo, &width, &height, &ascent, nullptr);
-  return NewCommentFromExpr(NewParagraph({eNewUFO(ufo, nullptr, 0)}, width + 10), 'c');
+  oGetUFOInfo(ufo.get(), &width, &height, &ascent, nullptr);
+  std::unique_ptr<eExpr> node(eNewUFO(ufo.get(), nullptr, 0));
+  ufo.release();
+  eDxString* row = NewParagraph({node.get()}, width + 10);
+  node.release();
+  return NewCommentFromExpr(row, 'c');
 }
 
 void ReadMovieRecord(Obj** comment) {
