@@ -99,6 +99,9 @@ std::vector<StyleRun> StyleRuns(const std::string& scrap, uint32_t textLength) {
     const bool isDefault = std::strcmp(run.style.family, TheTypeStyles[0].family) == 0 ||
                            (ThePrefs && std::strcmp(run.style.family, ThePrefs->fontName) == 0);
     if (isDefault) std::strcpy(run.style.family, "*");
+    // A run that changes nothing continues the one before: as a run of its own it would cut a
+    // word in two, which the encoding writes, and reads back, as one.
+    if (!runs.empty() && run.colour == runs.back().colour && SameTypeStyle(&run.style, &runs.back().style)) continue;
     runs.push_back(run);
   }
   return runs;
