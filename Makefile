@@ -1,5 +1,6 @@
 # Entry points: `make run` builds and starts Orvanta, `make test` builds and runs every test (then
-# every layer but the application again under AddressSanitizer and UndefinedBehaviorSanitizer).
+# every layer but the application again under AddressSanitizer and UndefinedBehaviorSanitizer, with
+# freed handles poisoned).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 # The main build uses the system compiler (GCC); the sanitizer build uses clang, so that both
@@ -32,7 +33,7 @@ test: build
 	@$(MAKE) --no-print-directory test-sanitize
 
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE= -DORVANTA_SANITIZE=ON \
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE= -DORVANTA_SANITIZE=ON -DORVANTA_POISON_HANDLES=ON \
 	  -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) > /dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && \

@@ -57,11 +57,14 @@ endfunction()
 # the GoogleTest cases: one process per case spent most of the test time starting processes (Qt,
 # fonts, the sanitizer runtime). Run the executable itself to pick cases with --gtest_filter.
 set(ORVANTA_TEST_SHARDS 4 CACHE STRING "CTest shards per GoogleTest executable")
+# The fonts every test process sees (tests/fonts.conf): only those the install script adds, so
+# drawn pixels and text metrics are the same on any machine.
+set(ORVANTA_TEST_FONTS "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/fonts.conf")
 function(orvanta_test_shards target prefix)
   math(EXPR last "${ORVANTA_TEST_SHARDS} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${prefix}.shard${index} COMMAND ${target})
     set_tests_properties(${prefix}.shard${index} PROPERTIES TIMEOUT 900
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ORVANTA_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ORVANTA_TEST_SHARDS};GTEST_SHARD_INDEX=${index};${ORVANTA_TEST_FONTS}")
   endforeach()
 endfunction()

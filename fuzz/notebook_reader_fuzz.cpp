@@ -11,16 +11,21 @@
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/streams/streams.h"
+#include "graphics/install.h"
 #include "notebook/file/file_format.h"
 #include "notebook/install.h"
 #include "notebook/file/notebook.h"
 #include "notebook/file/record_fields.h"
+#include "shell/install.h"
 #include "notebook_round_trip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     InitPredefTable();
     InstallEngineServices();
+    // Pictures are copied and freed as in the program (their nodes free them through the shell).
+    InstallGraphics();
+    InstallShell();
     InstallNotebookServices();  // comment, table and statement-info records read for real
     return true;
   }();

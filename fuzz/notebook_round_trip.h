@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/knowledge/theories.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/obj.h"
 #include "foundation/streams/streams.h"
@@ -46,7 +47,7 @@ inline Read ReadText(const std::string& text, bool lenient) {
   auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
   r.code = oCatchError([&] { ReadNotebook(r.notebook.get(), in.get(), &window); });
   LenientReading = false;
-  if (r.code == 0 && r.notebook->mainTheory) Dump(r.notebook->mainTheory, &r.dump);
+  if (r.notebook->mainTheory) Dump(r.notebook->mainTheory, &r.dump);
   return r;
 }
 
@@ -60,10 +61,13 @@ inline short Save(Notebook* notebook, std::string* text) {
 }
 
 // Empty when data does not read or reads, saves and reads back the same; else what went wrong.
-// An enciphered notebook gets a fresh key with every save, so its saves are compared without it.
+// A lenient read that fails keeps what it read before (the program opens it as an untitled
+// copy), so that is checked too. An enciphered notebook gets a fresh key with every save, so its
+// saves are compared without it.
 inline std::string Problem(const std::string& data, bool lenient) {
   Read first = ReadText(data, lenient);
-  if (first.code) return "";
+  const bool keeps = first.notebook->mainTheory && (*first.notebook->mainTheory)->count > FirstProp(first.notebook->mainTheory);
+  if (first.code && !(lenient && keeps && first.code != kErrUserAbort)) return "";
   if (!first.notebook->mainTheory) return "read without a main theory";
   std::string saved;
   if (const short code = Save(first.notebook.get(), &saved)) return "the save fails with " + std::to_string(code);

@@ -13,16 +13,21 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/knowledge/theories.h"
+#include "graphics/install.h"
 #include "notebook/comments/comments.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
 #include "notebook/install.h"
 #include "notebook/file/record_fields.h"
+#include "shell/install.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     InitPredefTable();
     InstallEngineServices();
+    // Pictures are copied and freed as in the program (their nodes free them through the shell).
+    InstallGraphics();
+    InstallShell();
     InstallCommentServices();
     return true;
   }();

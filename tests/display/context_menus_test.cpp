@@ -9,6 +9,7 @@
 #include "display/commands/context_menus.h"
 #include "display/statement_body_services.h"
 #include "foundation/objects/numbers.h"
+#include "notebook/tables/tables.h"
 #include "shell/fake_platform.h"
 #include "shell/loop/events.h"
 #include "shell/windows/pane.h"
@@ -141,27 +142,30 @@ TEST_F(ContextMenus, AGraphTakesPressesInItsFrameAndItsMarginOpensTheMenu) {
   DisposeObj(root);
 }
 
-// A table's triangle, buttons and fields take a right press as a click does; elsewhere the table
-// opens the statement menu (zones set by hand).
-TEST_F(ContextMenus, ATableTakesPressesOnItsTriangleButtonsAndFieldsAsAClick) {
-  static std::vector<oPoint> pressed;
-  pressed.clear();
-  const auto kept = gStatementBodyServices.ClickTable;
-  gStatementBodyServices.ClickTable = [](Obj**, oPoint* p, oPoint*, Sel* result) {
-    pressed.push_back(*p);
-    *result = {nullptr, 0};
-    return p->x >= 100 && p->x < 300 && p->y >= 20 && p->y < 180;  // triangle, buttons, fields
-  };
-  Obj** root = NewTheory();
-  Obj** table = NewObj('N', 0);
-  AppendProp(table, root);
-  (*root)->zone = oZone{0, 0, 400, 300, 0, 0};
-  (*table)->zone = oZone{0, 10, 400, 200, 0, 0};
-  EXPECT_EQ(ContextMenuAt(root, {200, 100}), 0);    // taken by the table, no menu
-  EXPECT_EQ(ContextMenuAt(root, {350, 100}), 228);  // beside them
-  EXPECT_EQ(pressed.size(), 2u);
-  gStatementBodyServices.ClickTable = kept;
-  DisposeObj(root);
+// A table's triangle takes a right press as a click does (the details open, no menu); its icon
+// column opens the statement menu.
+TEST_F(ContextMenus, ATableTakesAPressOnItsTriangleAsAClick) {
+  Obj** table = NewR1Table(0, 1, 0, nullptr);
+  SetObj(table, 0, NewSym("t"));
+  SetObj(table, 1, NewNum("12"));
+  AppendProp(table, main);
+  layout();
+  const oZone z = zoneOf(table);
+  bool opensDetails = false;
+  for (int32_t x = z.left + dIconSize + 4; x < z.right && !opensDetails; x += 2) {
+    fake.popups.clear();
+    oPoint p{x, z.top + 4};
+    EXPECT_TRUE(NotebookRClick(nb, screen.get(), &p));
+    opensDetails = (TableOf(table).flags & kTableDetails) != 0;
+    if (opensDetails) {
+      EXPECT_TRUE(opened().empty()) << x;
+    }
+  }
+  EXPECT_TRUE(opensDetails);
+  oPoint icon{z.left + dIconSize / 2, z.top + 4};
+  fake.popups.clear();
+  EXPECT_TRUE(NotebookRClick(nb, screen.get(), &icon));
+  EXPECT_EQ(opened(), std::vector<int>{228});
 }
 
 // A pending conclusion, or one whose replay failed, pressed right of its icon column is queued for

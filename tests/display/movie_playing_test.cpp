@@ -128,7 +128,7 @@ class Movies : public TypingTest {
   short DoubleClick(mUFO* u) {
     mUserAnxious = 0;
     mFlushEvents();
-    return oCatchError([&] { oClickUFO(u, &pane, 30, 40, nullptr, nullptr, nullptr); });
+    return oCatchError([&] { oClickUFO(u, &pane, 30, 40); });
   }
 };
 

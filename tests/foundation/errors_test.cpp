@@ -1,12 +1,19 @@
 // Error frames, message look-up by number and the fatal assertion.
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <regex>
+#include <set>
 
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/display_services.h"
+#include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
+#include "foundation/objects/numbers.h"
+#include "foundation/objects/tree.h"
 #include "foundation/interaction/resource_strings.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/shell_services.h"
@@ -96,6 +103,24 @@ TEST(ErrorAux, ObjectWithTypeOutsidePrintableIsNotDrawn) {
   gDisplayServices.DrawErrorObj = nullptr;
 }
 
+TEST(ErrorAux, AnObjectDisposedBeforeItsDialogIsDrawnUntilTheErrorIsDropped) {
+  static std::string drawnText;
+  drawnText.clear();
+  gDisplayServices.DrawErrorObj = [](Obj** h, oGraphPort*, oZone*) { drawnText = ObjText(h); };
+  Obj** name = NewSym("toolong");
+  Obj** tree = NewBin('+', name, NewInt(1));
+  EXPECT_EQ(oCatchError([&] { ErrorNObj(13324, name); }), 13324);
+  // The computation that owned the object gives it up before the dialog draws.
+  DisposeObj(tree);
+  ASSERT_NE(ErrorObj, nullptr);
+  EXPECT_NE(ErrorObj, name);
+  errorauxproc(nullptr, nullptr);
+  EXPECT_EQ(drawnText, "toolong");
+  oDropError();
+  EXPECT_EQ(ErrorObj, nullptr);
+  gDisplayServices.DrawErrorObj = nullptr;
+}
+
 TEST(Messages, ListAndItemArithmeticFloorsNegativeCodes) {
   bool found = false;
   EXPECT_FALSE(oGetString(35, &found).empty());
@@ -120,6 +145,42 @@ TEST(Messages, EveryCodeTheFoundationRaisesHasItsOwnText) {
     const char* text = oFindResourceString(list, item);
     EXPECT_TRUE(text && *text) << code;
     EXPECT_EQ(oErrorString(code).find(std::to_string(code)), std::string::npos) << code;
+  }
+}
+
+// The message numbers the sources raise: constants holding a code from 13000 to 13999 (or a
+// negative kErr code), and numbers handed straight to the raising and showing calls.
+std::set<int> CodesRaisedInTheSources() {
+  static const std::regex named(R"(\b(k\w*?)\s*=\s*(-?\d+)\b)");
+  static const std::regex literal(R"(\b(?:oError|oErrorDialog|ErrorNObj|ErrorNObjDialog|oInfoDialog|ShowNotebookMessage)\(\s*(-?\d+)\s*[,)])");
+  std::set<int> codes;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ORVANTA_SOURCE_DIR)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("13") == std::string::npos && line.find("kErr") == std::string::npos) continue;
+      for (std::sregex_iterator it(line.begin(), line.end(), named), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        const int value = std::stoi((*it)[2]);
+        const bool picture = name.ends_with("Image") || name.ends_with("Icon");
+        if ((value >= 13000 && value < 14000 && !picture) || (value < 0 && name.starts_with("kErr"))) codes.insert(value);
+      }
+      for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it)
+        codes.insert(std::stoi((*it)[1]));
+    }
+  }
+  return codes;
+}
+
+TEST(Messages, EveryCodeRaisedInTheSourcesHasItsOwnText) {
+  const std::set<int> codes = CodesRaisedInTheSources();
+  EXPECT_GT(codes.size(), 150u);  // the walk found the sources
+  EXPECT_TRUE(codes.count(13324) && codes.count(kErrBadInput));
+  for (int code : codes) {
+    const int list = 10000 + (code >= 0 ? code / 32 : -((-code + 31) / 32));
+    const char* text = oFindResourceString(list, code - 32 * (list - 10000));
+    EXPECT_TRUE(text && *text) << code;
   }
 }
 

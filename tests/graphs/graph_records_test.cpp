@@ -35,6 +35,7 @@ class GraphRecords : public GraphTest {
     auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
     return oCatchError([&] { ReadInObj(in.get()); });
   }
+  // DeleteObj disposes of the statement it removes.
   void DeleteStatementAt(int i) { DeleteObj(main, i, i + 1); }
   Obj** First() { return (*main)->count > FirstProp(main) ? SubObj(main, FirstProp(main)) : nullptr; }
   // The first statement written alone.

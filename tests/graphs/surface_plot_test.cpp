@@ -246,9 +246,8 @@ class SurfaceRecords : public Surfaces {
   // Reads text in place of the main theory's graphs; the error code.
   short Paste(const std::string& text) {
     for (int i = (*main)->count - 1; i >= FirstProp(main); --i) {
-      Obj** s = SubObj(main, i);
-      if (!IsGraph(s)) continue;  // the declarations stay for the pasted graph
-      DeleteObj(main, i, i + 1);
+      // The declarations stay for the pasted graph; DeleteObj disposes of the graph it removes.
+      if (IsGraph(SubObj(main, i))) DeleteObj(main, i, i + 1);
     }
     ZeroTheSel();
     auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));

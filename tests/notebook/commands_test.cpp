@@ -23,6 +23,7 @@
 #include "notebook/file/file_format.h"
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
+#include "notebook/install.h"
 #include "notebook/outline/notebook_commands.h"
 #include "shell/fake_platform.h"
 #include "shell/file_dialog_services.h"
@@ -50,6 +51,8 @@ class Commands : public ShellTest {
     ShellTest::SetUp();
     InitPredefTable();
     InstallEngineServices();
+    // A new notebook's heading comment is freed through the comment services, as in the program.
+    InstallCommentServices();
     gFileDialogServices = {};
     gFileDialogServices.saveDialog = [](const std::string&, const std::string&, std::string* path) {
       ++gDialogsAsked;

@@ -88,6 +88,10 @@ TEST_F(CopyPaste, PastedTextNeverLocksRekeysOrRebindsTheNotebook) {
   EXPECT_EQ(ThePrefs->normalSize, 31);
   EXPECT_STREQ(notebook->authorName, "me");
   EXPECT_EQ(statements(), 2);
+  // Nor when the author fields fail half way: the name was read before the damaged address.
+  EXPECT_EQ(oCatchError([] { ReadPastedText("~v320 200 #Xyzzy $!!\n~A(d)~p0\n0 "); }), kErrBadInput);
+  EXPECT_STREQ(notebook->authorName, "me");
+  EXPECT_EQ(notebook->locked, 0);
   (void)before;
 }
 

@@ -8,7 +8,12 @@
 
 #include "foundation/objects/constructors.h"
 #include "fuzz/notebook_round_trip.h"
+#include "editor/layout/paragraph.h"
+#include "engine/conclusions/conclusions.h"
+#include "notebook/comments/comments.h"
 #include "notebook/file/enciphered.h"
+#include "notebook/file/lenient_keep.h"
+#include "notebook/install.h"
 #include "notebook_fixture.h"
 
 namespace nbtest {
@@ -47,6 +52,26 @@ TEST_F(RoundTrip, EveryFixtureAndFuzzSeedReadsBackAsItWasSaved) {
       for (bool lenient : {false, true}) EXPECT_EQ(roundtrip::Problem(data, lenient), "") << file << " lenient " << lenient;
     }
   }
+}
+
+TEST_F(RoundTrip, ALenientReadDropsFromTheEndWhatDoesNotSaveReadably) {
+  // A comment whose paragraph has no width saves a width the reader takes as 1: it cannot be
+  // kept. The conclusion before it rests on it, and must not keep a link to a freed statement.
+  InstallCommentServices();
+  AppendProp(NewAssum(NewSym("a")), MainTheory);
+  Obj** conclusion = NewAssum(NewSym("b"));
+  AppendProp(conclusion, MainTheory);
+  TxConclusion(conclusion, nullptr);
+  eDxString* row = eNewDxString(nullptr, 0);
+  row->columnWidth = 0;
+  Obj** comment = NewCommentFromExpr(row, 'c');
+  AppendProp(comment, MainTheory);
+  AppendConting(conclusion, comment);
+  EXPECT_TRUE(DropWhatDoesNotSaveReadably(notebook));
+  ASSERT_EQ(statements(), 2);
+  EXPECT_EQ((*statement(1))->type, 'A');
+  EXPECT_FALSE(DropWhatDoesNotSaveReadably(notebook));
+  EXPECT_EQ(roundtrip::Problem(write(), false), "");
 }
 
 // Random notebooks: names of any bytes, numbers, operators, nested theories, outline levels.

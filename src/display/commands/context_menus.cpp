@@ -12,6 +12,7 @@
 #include "display/math/size_draw.h"
 #include "display/statement_body_services.h"
 #include "display/input/statement_clicks.h"
+#include "display/statements/table_view.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/zone_ops.h"
@@ -92,7 +93,7 @@ void rcEquation(Obj** s, oPoint* pressIn, oPoint* nowIn, Sel* result) {
 // The table's expression, then its triangle, buttons and fields as a click takes them.
 void rcTable(Obj** s, oPoint* press, oPoint* now, Sel* result) {
   if (TryChild(s, FirstSubObj(s), press, now, result)) return;
-  if (gStatementBodyServices.ClickTable && gStatementBodyServices.ClickTable(s, press, now, result)) return;
+  if (ClickTable(s, press, now, result)) return;
   rcAllProps(s, press, now, result);
 }
 

@@ -3,7 +3,7 @@
 
 #include "engine/conclusions/manipulate.h"
 #include "foundation/interaction/selection.h"
-#include "foundation/knowledge_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/errors.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/knowledge/declarations.h"
@@ -97,7 +97,7 @@ void RefuseUnfinished(Obj** h) {
 
 void DoCalculate() {
   if (SelCount(TheSelection) == 0) oError(kErrEmptySelection);
-  if (gKnowledgeServices.CheckReCompile) gKnowledgeServices.CheckReCompile();
+  CheckReCompile();
   for (int i = 0; i < SelCount(TheSelection); ++i) {
     Obj** h = TheSelection[i].object;
     RefuseUnfinished(h && IsProp(h) && (*h)->count > 0 ? SubObj(h, 0) : h);

@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "foundation/interaction/alert_dialogs.h"
 #include "foundation/display_services.h"
 #include "foundation/interaction/resource_strings.h"
 #include "foundation/shell_services.h"
+#include "foundation/objects/kept_error_object.h"
+#include "foundation/objects/tree.h"
 
 short ErrorCount = 0;
 bool mInTrouble = false;
@@ -20,6 +23,8 @@ Obj** ErrorObj = nullptr;
 namespace {
 
 char gAuxText[256];
+// Copies of error objects disposed before their dialog drew them (KeepErrorObjBeforeDisposal).
+std::vector<Obj**> gKeptErrorObjs;
 std::string gFailedAction;
 std::string gAssertStr1 = "An internal check failed: ";
 std::string gAssertStr2 = ". The program will save your notebooks and quit.";
@@ -79,6 +84,12 @@ void oCheck(short code) {
 void oDropError() {
   oErrorAux = nullptr;
   gFailedAction.clear();
+  std::vector<Obj**> kept;
+  kept.swap(gKeptErrorObjs);
+  for (Obj** copy : kept) {
+    if (ErrorObj == copy) ErrorObj = nullptr;
+    DisposeObjSilently(copy);
+  }
 }
 
 oFailedAction::oFailedAction(long what, const std::string& name)
@@ -132,6 +143,16 @@ int ErrorNObjDialog(short code, Obj** h) {
   int answer = oErrorDialog(code);
   ResetErrorNObj();
   return answer;
+}
+
+void KeepErrorObjBeforeDisposal() {
+  Obj** const original = ErrorObj;
+  ErrorObj = nullptr;  // the copy's own disposal, should it fail half way, must not come back here
+  Obj** copy = nullptr;
+  if (oCatchError([&] { copy = DupObj(original); }) == 0) {
+    gKeptErrorObjs.push_back(copy);
+    ErrorObj = copy;
+  }
 }
 
 void errorauxproc(oGraphPort* port, oZone* zone) {

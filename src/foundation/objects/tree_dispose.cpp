@@ -11,6 +11,7 @@
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/objects/statement_lists.h"
+#include "foundation/objects/kept_error_object.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/tree.h"
 #include "foundation/ufo_services.h"
@@ -39,6 +40,7 @@ void DisposalBreath() {
 
 // A container freed takes its statement list with it (its handle may come back as another).
 void Dispatch(Obj** h) {
+  if (h == ErrorObj) KeepErrorObjBeforeDisposal();
   if (ObjMapBits((*h)->type) & kMapContainer) NoteStatementListChange();
   DispMsg[(*h)->type](h);
 }

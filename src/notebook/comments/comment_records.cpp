@@ -99,6 +99,9 @@ std::vector<StyleRun> StyleRuns(const std::string& scrap, uint32_t textLength) {
     const bool isDefault = std::strcmp(run.style.family, TheTypeStyles[0].family) == 0 ||
                            (ThePrefs && std::strcmp(run.style.family, ThePrefs->fontName) == 0);
     if (isDefault) std::strcpy(run.style.family, "*");
+    // A run that changes nothing continues the one before: as a run of its own it would cut a
+    // word in two, which the encoding writes, and reads back, as one.
+    if (!runs.empty() && run.colour == runs.back().colour && SameTypeStyle(&run.style, &runs.back().style)) continue;
     runs.push_back(run);
   }
   return runs;
@@ -184,10 +187,18 @@ std::string CompatFontName(int number) {
 
 Obj** ReadPictureRecord() {
   const std::string bytes = ReadRawBytes(GetLong(10, kMaxRawBytes));
-  mUFO* ufo = mGetUFOFromBin(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  // The picture is owned here until its node holds it, and the node until the comment does.
+  struct UFODisposer {
+    void operator()(mUFO* ufo) const { oDisposeUFO(ufo); }
+  };
+  std::unique_ptr<mUFO, UFODisposer> ufo(mGetUFOFromBin(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   int32_t width = 0, height = 0, ascent = 0;
-  oGetUFOInfo(ufo, &width, &height, &ascent, nullptr);
-  return NewCommentFromExpr(NewParagraph({eNewUFO(ufo, nullptr, 0)}, width + 10), 'c');
+  oGetUFOInfo(ufo.get(), &width, &height, &ascent, nullptr);
+  std::unique_ptr<eExpr> node(eNewUFO(ufo.get(), nullptr, 0));
+  ufo.release();
+  eDxString* row = NewParagraph({node.get()}, width + 10);
+  node.release();
+  return NewCommentFromExpr(row, 'c');
 }
 
 void ReadMovieRecord(Obj** comment) {

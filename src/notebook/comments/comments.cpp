@@ -1,6 +1,7 @@
 // Comment statements: their record, making one from text, copying, disposing and the edited one.
 #include "notebook/comments/comments.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -112,7 +113,8 @@ Obj** NewCommentFromExpr(eExpr* row, char style, int32_t backColor) {
 
 eDxString* NewParagraph(const std::vector<eExpr*>& nodes, int32_t width) {
   eDxString* row = eNewDxString(nullptr, static_cast<int>(nodes.size()));
-  row->columnWidth = width;
+  // A width the comment encoding can carry (it reads 1 to 0x7FFF), so a save reads back the same.
+  row->columnWidth = std::clamp<int32_t>(width, 1, 0x7FFF);
   for (size_t i = 0; i < nodes.size(); ++i) row->set(static_cast<int>(i), nodes[i]);
   return row;
 }

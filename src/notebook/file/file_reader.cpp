@@ -18,6 +18,7 @@
 #include "notebook/comments/comment_records.h"
 #include "notebook/file/enciphered.h"
 #include "notebook/file/file_format.h"
+#include "notebook/file/lenient_keep.h"
 #include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/comments/plain_typing.h"
@@ -143,6 +144,8 @@ void rdTheoryEnd(Sel* entry) {
 // a theory is at level 0 (an inline first statement would have no row to join).
 void rdPropInfo(Sel* entry) {
   Obj** s = EntryStatement(entry);
+  // Info with no statement before it would land on the main theory, which saves none: damage.
+  if (!(*s)->parent) oError(kErrBadInput);
   const int flags = GetShort(0, 3);
   int level = GetShort(0, 255);
   uint16_t& f = (*s)->flags;
@@ -249,7 +252,8 @@ void rdMovie(Sel* entry) { ReadMovieRecord(EntryStatement(entry)); }
 void rdFontMap(Sel*) { ReadCompatFontMap(); }
 
 // While pasted text is read, the records of a file's frame change nothing of the notebook: a
-// preferences record is read and dropped (the window and version records touch nothing either).
+// preferences record is read and dropped, a version record's author fields are not taken, and
+// the window record touches nothing either.
 bool gPasting = false;
 
 void rdPrefsOfFile(Sel* entry) {
@@ -262,13 +266,7 @@ void rdPrefsOfFile(Sel* entry) {
   rdPrefs(entry);
 }
 
-void rdVersionOfFile(Sel*) {
-  if (!gPasting || !ActiveNotebook) return ReadVersionFields(true);
-  std::string name = ActiveNotebook->authorName, address = ActiveNotebook->authorAddress;
-  ReadVersionFields(true);
-  std::snprintf(ActiveNotebook->authorName, 32, "%s", name.c_str());
-  std::snprintf(ActiveNotebook->authorAddress, 32, "%s", address.c_str());
-}
+void rdVersionOfFile(Sel*) { ReadVersionFields(true); }
 
 const bool kReadersRegistered = [] {
   auto set = [](char letter, EscapeReader reader) { Interp1EscapeMsg[letter - kFirstEscapeLetter] = reader; };
@@ -339,7 +337,11 @@ void ReadAuthorFields() {
     if (ch != '#' && ch != '$') continue;
     getstream->unGetChar(ch);
     const std::string field = GetToken(kTokenSize);
-    if (!ActiveNotebook) continue;
+    // Pasted author fields are checked like a file's but never become the notebook's.
+    if (!ActiveNotebook || gPasting) {
+      if (field[0] == '$') UnscrambleAddress(field);
+      continue;
+    }
     char* to = field[0] == '#' ? ActiveNotebook->authorName : ActiveNotebook->authorAddress;
     const std::string text = field[0] == '#' ? UnscrambleName(field) : UnscrambleAddress(field);
     std::snprintf(to, 32, "%s", text.c_str());
@@ -612,17 +614,22 @@ bool ReadingPastedText() { return gPasting; }
 void ReadNotebook(Notebook* notebook, oIStream* in, WindowRecord* window) {
   ActiveNotebookScope active(notebook);
   ZeroTheSel();
-  {
+  const short code = oCatchError([&] {
     ReadStreamScope scope(in);
-    const short code = oCatchError([&] { ReadOpening(window); });
-    if (code) {
+    const short opening = oCatchError([&] { ReadOpening(window); });
+    if (opening) {
       EndOldVersion();
-      oError(code);
+      oError(opening);
     }
     // The rest of the file goes through the main loop on the same pushed-back input.
     ReadInObj(getstream);
     // A file cut short, in a record or between two, lacks its end record: it is damaged.
     if (!EndRecordRead) oError(kErrBadInput);
-  }
+  });
+  // A lenient read keeps, even when it failed part way, only what saves to a file the strict
+  // reader reads; what it had to drop makes it a damaged read.
+  const bool dropped = LenientReading && code != kErrUserAbort && DropWhatDoesNotSaveReadably(notebook);
+  oCheck(code);
+  if (dropped) oError(kErrBadInput);
   notebook->changed = 0;
 }
