@@ -33,9 +33,11 @@ namespace {
 #if defined(ORVANTA_ASAN) && defined(ORVANTA_POISON_HANDLES)
 void PoisonMasterPointer(Obj** mp) { ASAN_POISON_MEMORY_REGION(mp, sizeof *mp); }
 void UnpoisonMasterPointer(Obj** mp) { ASAN_UNPOISON_MEMORY_REGION(mp, sizeof *mp); }
+bool IsPoisonedMasterPointer(Obj** mp) { return __asan_address_is_poisoned(mp) != 0; }
 #else
 void PoisonMasterPointer(Obj**) {}
 void UnpoisonMasterPointer(Obj**) {}
+bool IsPoisonedMasterPointer(Obj**) { return false; }
 #endif
 
 // Master pointers live in pages of their own, each page aligned to its size so that a master
@@ -147,6 +149,7 @@ void _ObjHandleCopy(Obj*** h) {
 }
 
 bool IsDisposedHandle(Obj** h) {
+  if (IsPoisonedMasterPointer(h)) return true;  // read only when it is not poisoned
   Obj* body = *h;
   return !body || PageOf(reinterpret_cast<Obj**>(body)) == PageOf(h);
 }
