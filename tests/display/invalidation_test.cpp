@@ -11,6 +11,7 @@
 #include "foundation/knowledge/theories.h"
 #include "notebook/comments/comments.h"
 #include "notebook/file/notebook.h"
+#include "notebook/install.h"
 #include "notebook/tables/tables.h"
 #include "shell/windows/pane.h"
 
@@ -56,6 +57,7 @@ class InvalidationTest : public DisplayTest {
 
   void SetUp() override {
     DisplayTest::SetUp();
+    InstallCommentServices();  // comments are freed with their text, as in the program
     SizeMsg.Register('A', sLine);
     DrawMsg.Register('A', dLine);
     gPaletteLayouts = 0;

@@ -14,12 +14,14 @@
 #include "display/window/notebook_view.h"
 #include "display/math/size_draw.h"
 #include "display/input/typing.h"
+#include "editor/embedded_object_services.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/replay.h"
 #include "engine/conclusions/replay_queue.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/objects/active_notebook.h"
+#include "graphics/pictures/ufo.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
@@ -87,9 +89,14 @@ inline std::string Position(uint32_t p) {
 class TypingTest : public ActiveNotebookTest {
  protected:
   std::unique_ptr<oPixMap> screen;
+  eUFOServices keptEmbedded_{};
 
   void SetUp() override {
     ActiveNotebookTest::SetUp();
+    // A picture node frees its picture through the embedded-object services, as in the program.
+    keptEmbedded_ = gEmbeddedObjectServices;
+    if (!gEmbeddedObjectServices.dispose)
+      gEmbeddedObjectServices.dispose = [](void* o) { oDisposeUFO(static_cast<mUFO*>(o)); };
     gNotebookClickTracking = false;
     gMinusSubtracts = false;
     const oZone zone{0, 0, 900, 900, 0, 0};
@@ -98,6 +105,7 @@ class TypingTest : public ActiveNotebookTest {
   void TearDown() override {
     gNotebookClickTracking = true;
     ActiveNotebookTest::TearDown();
+    gEmbeddedObjectServices = keptEmbedded_;
   }
 
   // Types a script: characters as they are; {esc} {tab} {bs} {clr} {ret} {L} {R} {U} {D} are

@@ -1,5 +1,6 @@
 // Comment statements: words, records in both forms, colours, and how pasted text is classified.
 #include "editor/nodes/matrix.h"
+#include "editor/embedded_object_services.h"
 #include "editor/layout/paragraph.h"
 #include "editor/nodes/ufo.h"
 #include "editor/nodes/word.h"
@@ -20,11 +21,19 @@ class CommentTest : public NotebookTest {
   void SetUp() override {
     NotebookTest::SetUp();
     InstallCommentServices();
+    // A picture node frees its picture through the embedded-object services, as in the program.
+    keptEmbedded_ = gEmbeddedObjectServices;
+    gEmbeddedObjectServices.dispose = [](void* o) { oDisposeUFO(static_cast<mUFO*>(o)); };
     head = write();
     head.resize(head.rfind("~e"));
   }
+  void TearDown() override {
+    NotebookTest::TearDown();
+    gEmbeddedObjectServices = keptEmbedded_;
+  }
   // An empty notebook's file up to its end record.
   std::string head;
+  eUFOServices keptEmbedded_{};
 };
 
 // The words of a paragraph, spaces as "_".
