@@ -302,5 +302,37 @@ TEST_F(SimplifyCases, PowersOfOneFactorAddTheirExponentsOnlyWhereTheValueStays) 
   EXPECT_EQ(Simp(Prod({pow(V("u"), 3, 4), pow(V("u"), 5, 3)})), "u^(29/12)");
 }
 
+// Factors with opposite bases, u^e·(-u)^e: a square root of each is i·|u|, so they stay apart
+// unless one base cannot be negative; the products keep their value on both sides of u = 0.
+TEST_F(SimplifyCases, FactorsWithOppositeBasesKeepTheirValue) {
+  const auto half = [] { return Div(I(1), I(2)); };
+  const auto xm1 = [] { return Sum({V("x"), I(-1)}); };
+  const auto omx = [] { return Sum({I(1), Neg(V("x"))}); };
+  const std::function<Obj**()> products[] = {
+      [&] { return Prod({Pow(xm1(), half()), Pow(omx(), half())}); },
+      [&] { return Prod({Sqrt(xm1()), Sqrt(omx())}); },
+      [&] { return Prod({Sqrt(V("x")), Sqrt(Neg(V("x")))}); },
+      [&] { return Prod({Pow(V("x"), half()), Pow(Neg(V("x")), half())}); },
+      [&] { return Prod({Pow(xm1(), Div(I(3), I(2))), Pow(omx(), Div(I(3), I(2)))}); },
+      [&] { return Prod({Root(xm1(), I(4)), Root(omx(), I(4))}); },
+      [&] { return Prod({Root(xm1(), I(3)), Root(omx(), I(3))}); },
+  };
+  for (const auto& build : products) ExpectSimplifiedKeepsValue(build());
+  EXPECT_EQ(Simp(Prod({Sqrt(xm1()), Sqrt(omx())})), "sqrt(x - 1)*sqrt(-x + 1)");
+  // Still merged: equal bases, opposite cube roots (real for every x), and opposite bases where
+  // one is declared positive.
+  EXPECT_EQ(Simp(Prod({Pow(V("x"), half()), Pow(V("x"), half())})), "x");
+  EXPECT_EQ(Simp(Prod({Root(xm1(), I(3)), Root(omx(), I(3))})), "-((-x + 1)^(2/3))");
+  DeclareIn(MainTheory, "u", kKindVariable);
+  Obj** fact = Assume(MainTheory, NewBin('>', NewSym("u"), NewInt(0)));
+  StateOf(fact).flags |= kConclusionDefinition;
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  // For u > 0: sqrt(u + 1)·sqrt(-u - 1) is i·(u + 1), whichever of the two the square would pick.
+  EXPECT_EQ(Simp(Prod({Pow(V("u"), half()), Pow(Neg(V("u")), half())})), "i*u");
+  EXPECT_EQ(Simp(Prod({Sqrt(Sum({V("u"), I(1)})), Sqrt(Sum({Neg(V("u")), I(-1)}))})), "i*(u + 1)");
+  EXPECT_EQ(Simp(Prod({Sqrt(Sum({Neg(V("u")), I(-1)})), Sqrt(Sum({V("u"), I(1)}))})), "i*(u + 1)");
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/rules/algebraic_class.h"
 #include "engine/simplify/canonical_order.h"
@@ -108,17 +109,43 @@ bool ExponentsAdd(const BaseExponent& A, const BaseExponent& B) {
   return Near(Times(a, b), s);
 }
 
+// Whether a = -b: opposite sums, or one the negation of the other.
+bool Opposite(Obj** a, Obj** b) {
+  if (Type(a) == '-' && Equivalent(SubObj(a, 0), b)) return true;
+  if (Type(b) == '-' && Equivalent(SubObj(b, 0), a)) return true;
+  return IsAddInverse(a, b);
+}
+
+// The merged factor of opposite bases, u^a·(-u)^b, or null when they do not merge. Where u cannot
+// be negative it is (-1)^b·u^(a + b). Otherwise only equal exponents whose root of -1 is real
+// gather into (-u^2)^a (done by the caller, *gather set): with a square root the gathered power
+// goes on to i·u as the root of a square folds, where sqrt(u)·sqrt(-u) is i·|u|.
+Obj** MergeOpposite(const BaseExponent& A, const BaseExponent& B, bool sameExponent, bool* gather) {
+  *gather = false;
+  for (const auto& [P, N] : {std::pair{&A, &B}, std::pair{&B, &A}})
+    if (KnownNonNegative(P->base))
+      return nTimes(nPower(nMOne(), DupObj(N->exponent)), nPower(DupObj(P->base), nPlus(DupObj(A.exponent), DupObj(B.exponent))));
+  cx sign;
+  *gather = sameExponent && SignOfPower(A.exponent, &sign) && std::fabs(sign.im) < 1e-9;
+  return nullptr;
+}
+
 // The merged factor of two decomposed terms, or null when they do not merge. Equal bases add
 // their exponents (sqrt(u)·u^(1/2) is u, not sqrt(u·u)) where that keeps the value for every real
-// base; opposite bases merge only as square roots.
+// base; opposite bases as MergeOpposite allows.
 Obj** Merge(BaseExponent& A, BaseExponent& B, Obj** termA, Obj** termB) {
   if (!CommutesWith(A.base, B.base)) return nullptr;
   const bool bothSqrt = A.shape == Shape::kSqrt && B.shape == Shape::kSqrt;
   const bool bothRoot = A.shape == Shape::kRoot && B.shape == Shape::kRoot;
   const bool sameBase = Equivalent(A.base, B.base);
-  if (sameBase || !Equivalent(A.exponent, B.exponent) || Type(termA) == '+' || Type(termB) == '+') {
-    // sqrt(u)·sqrt(-u) = sqrt(-u^2): u and -u are never both negative.
-    if (!sameBase) return IsAddInverse(A.base, B.base) && bothSqrt ? nSqrt(nTimes(DupObj(A.base), DupObj(B.base))) : nullptr;
+  const bool sameExponent = Equivalent(A.exponent, B.exponent);
+  if (!sameBase && Opposite(A.base, B.base)) {
+    bool gather = false;
+    if (Obj** merged = MergeOpposite(A, B, sameExponent, &gather)) return merged;
+    if (!gather) return nullptr;
+  }
+  if (sameBase || !sameExponent || Type(termA) == '+' || Type(termB) == '+') {
+    if (!sameBase) return nullptr;
     if (!ExponentsAdd(A, B)) return nullptr;
     Obj** sum = nPlus(DupObj(A.exponent), DupObj(B.exponent));
     // A root of an index 12/5 is written root(u^5, 12), which is not u^(5/12) for a negative u:
