@@ -129,6 +129,28 @@ TEST_F(CommentEditing, PastedMathBecomesATypesetExpressionAndPlainTextWords) {
   EXPECT_EQ(statements(), "\"absin  + 1and more\" ");
 }
 
+// Undo after a paste into a comment puts the comment's text back as it was, whether the text
+// was typed in as words or read as mathematics; the statement stays the same comment, and Redo
+// pastes again.
+TEST_F(CommentEditing, UndoAfterAPasteIntoACommentPutsItsTextBack) {
+  for (const std::string text : {"and more", "sin(x)+1"}) {
+    SCOPED_TRACE(text);
+    Obj** q = add(NewComment("ab", 300, 'c'));
+    caret(q, CommentRoot(q)->count);
+    oTheClipboard().clear();
+    oSetClipboardText(text.data(), static_cast<long>(text.size()), 0);
+    tUserCommand(kPaste, 1);
+    const std::string pasted = statements();
+    ASSERT_NE(pasted, "\"ab\" ");
+    DoUndoOrRedo(false);
+    EXPECT_EQ(statements(), "\"ab\" ");
+    EXPECT_EQ(lastStatement(), q);
+    DoUndoOrRedo(true);
+    EXPECT_EQ(statements(), pasted);
+    DeleteObj(main, FirstProp(main), (*main)->count);
+  }
+}
+
 // A picture alone on the clipboard goes in at the caret as a picture node.
 TEST_F(CommentEditing, APastedPictureGoesInAtTheCaret) {
   Obj** q = add(NewComment("ab cd", 300, 'c'));

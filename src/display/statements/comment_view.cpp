@@ -380,12 +380,21 @@ void ResumeCommentEditing(Obj** comment, const esel* sel) {
 
 const void* EditedComment() { return theComment; }
 
+// The editor has already deleted the comment's former text (its context's root) when it hands
+// over the restored tree: that text is dropped, not deleted again, and a restored header becomes
+// the comment's text itself.
 void InstallCommentRoot(eExpr* root) {
   if (!theComment) return;
-  auto* header = dynamic_cast<eHeader*>(root);
-  eExpr* row = header ? header->take(0) : root;
-  SetCommentRoot(theComment, row);
-  ResetContext(CommentContext(), CommentData(theComment)->text);
+  CommData* data = CommentData(theComment);
+  if (TheExprContext == CommentContext()) data->text = nullptr;
+  if (auto* header = dynamic_cast<eHeader*>(root)) {
+    delete data->text;
+    header->owner = theComment;
+    data->text = header;
+  } else {
+    SetCommentRoot(theComment, root);
+  }
+  ResetContext(CommentContext(), data->text);
 }
 
 void EditCommentAgain(const void* comment) {
