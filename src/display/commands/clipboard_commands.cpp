@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "display/commands/commands.h"
@@ -122,10 +123,11 @@ void JournaledPaste() {
   ResetUndo();
   for (Obj** s : SelectedStatements())
     if (Obj** parent = (*s)->parent) UndoSave(parent, (*s)->index);
-  const std::vector<Obj**> before = Statements();
+  const std::vector<Obj**> listed = Statements();
+  const std::unordered_set<Obj**> before(listed.begin(), listed.end());
   const short code = oCatchError([] { PasteSel(PrepareInsertion); });
   for (Obj** s : Statements())
-    if (std::find(before.begin(), before.end(), s) == before.end()) UndoSavePropIns(s);
+    if (!before.contains(s)) UndoSavePropIns(s);
   oCheck(code);
 }
 
