@@ -1,7 +1,9 @@
 // Save as HTML: the names proposed and written, and the question before a file is replaced.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <iterator>
 
@@ -39,7 +41,7 @@ std::string gPrompt;
 
 class SaveAsHTML : public ActiveNotebookTest {
  protected:
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvanta_html_test";
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("orvanta_html_test_" + std::to_string(getpid()));
   ScriptedDialogHost host;
   DialogHostScope scope{&host};
   oFileDialogServices savedDialogs = gFileDialogServices;

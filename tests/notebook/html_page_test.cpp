@@ -1,7 +1,9 @@
 // The web page of Save as HTML: escaping of every user text, the snippet and the three files.
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "foundation/interaction/clipboard.h"
 #include "foundation/objects/memory.h"
@@ -77,7 +79,7 @@ TEST_F(HtmlPage, AWideNotebookKeepsItsWidthAndAnyNameLengthFits) {
 }
 
 TEST_F(HtmlPage, SaveAsHtmlWritesTheNotebookThePageAndTheServerLine) {
-  const auto folder = std::filesystem::temp_directory_path() / "orvanta_html_test";
+  const auto folder = std::filesystem::temp_directory_path() / ("orvanta_html_test_" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   AppendProp(NewAssum(NewSym("x")), MainTheory);
