@@ -29,9 +29,9 @@ struct oNotebookDisplayServices {
   // The whole notebook must be sized again.
   // Filled by InstallDisplay with DeSizeWhole (display/window/notebook_view.cpp).
   void (*DeSizeNotebook)(Obj** main) = nullptr;
-  // The caret of the notebook's selection blinks.
+  // The caret of the notebook's selection blinks; true when a caret showed or hid.
   // Filled by InstallDisplay with Blink (display/window/notebook_view.cpp).
-  void (*Blink)(Notebook* nb) = nullptr;
+  bool (*Blink)(Notebook* nb) = nullptr;
   // A key code typed in one of the notebook's views; false when no command is bound to it.
   // Filled by InstallDisplay with NotebookKeystroke (display/input/keys.cpp).
   bool (*Keystroke)(Notebook* nb, int key) = nullptr;

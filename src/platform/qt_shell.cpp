@@ -60,6 +60,10 @@ constexpr int kNotifyIcon = 1056;
 constexpr short kHelpMenu = -16490;
 // Whether the last suspend or resume queued said the program is in front.
 bool gQueuedInFront = true;
+// Counts what the window system reported that may have moved the pointer over our windows (any
+// input, a move, the pointer entering or leaving one): while it stands, the pointer's last known
+// position stands too, so a program at rest does not ask the window system where it is.
+unsigned gPointerNews = 0;
 
 oPoint globalOf(const QPointF& p) { return oPoint{static_cast<int32_t>(p.x()), static_cast<int32_t>(p.y())}; }
 
@@ -68,6 +72,7 @@ QRect rectOf(const oZone& z) { return QRect(z.left, z.top, z.right - z.left, z.b
 oZone zoneOf(const QRect& r) { return oZone{r.left(), r.top(), r.right() + 1, r.bottom() + 1, 0, 0}; }
 
 void post(mEvent e) {
+  ++gPointerNews;
   if (!e.when && gQt) e.when = gQt->ticks();
   mPostEvent(e);
   if (gQt) gQt->wake();
@@ -239,7 +244,12 @@ void mQtContentWidget::mousePressEvent(QMouseEvent* e) { post(mouseEvent(kMouseD
 
 void mQtContentWidget::mouseReleaseEvent(QMouseEvent* e) { post(mouseEvent(kMouseUp, e, owner_)); }
 
+void mQtContentWidget::enterEvent(QEnterEvent*) { ++gPointerNews; }
+
+void mQtContentWidget::leaveEvent(QEvent*) { ++gPointerNews; }
+
 void mQtContentWidget::mouseMoveEvent(QMouseEvent* e) {
+  ++gPointerNews;
   const oPoint p = globalOf(e->globalPosition());
   const oZone& r = mCursorSameRect;
   if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return;
@@ -780,15 +790,20 @@ void mQtPlatform::pumpEvents() { QCoreApplication::processEvents(QEventLoop::All
 bool mQtPlatform::mouseButtonDown() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
 
 oPoint mQtPlatform::mousePosition() {
-  // A pass of the main loop asks several times, and each question is a round trip to the window
-  // system: within one tick the answer stands.
+  // Each question is a round trip to the window system. A pass of the main loop asks several
+  // times: within one tick the answer stands, and after it as long as nothing was reported that
+  // could have moved the pointer over our windows (mouse tracking reports every move over them).
+  // While a button is down (a drag) every question is asked.
   static oPoint known{0, 0};
   static uint32_t knownAt = 0;
+  static unsigned knownNews = 0;
   static bool asked = false;
   const uint32_t now = mCoarseTicks();
-  if (!asked || now != knownAt) {
+  const bool stands = asked && (now == knownAt || (knownNews == gPointerNews && !mouseButtonDown()));
+  if (!stands) {
     known = globalOf(QCursor::pos());
     knownAt = now;
+    knownNews = gPointerNews;
     asked = true;
   }
   return known;

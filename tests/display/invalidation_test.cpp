@@ -265,3 +265,29 @@ TEST_F(InvalidationTest, DroppingImagesLaysOutEveryCommentAgain) {
 }
 
 }  // namespace
+
+TEST_F(InvalidationTest, ABlinkRepaintsOnlyCaretsAndSaysWhetherOneBlinked) {
+  Obj** b = Sym("bbb");
+  addLine(root, nPlus(Sym("a"), b));
+  layOut(root);
+  struct Case {
+    uint32_t position;  // of the one entry on b; 0 with nothing selected
+    bool hilited;
+    bool blinks;
+  };
+  const Case cases[] = {{SelRange(1, 1), true, true},
+                        {SelRange(0, 2), true, false},
+                        {kSelWhole, true, false},
+                        {0, true, false},
+                        {SelRange(1, 1), false, false}};
+  for (const Case& c : cases) {
+    TheSelection[0] = c.position ? Sel{b, c.position} : Sel{nullptr, 0};
+    TheSelection[1] = Sel{nullptr, 0};
+    HiliteSelection(c.hilited);
+    front.zones.clear();
+    EXPECT_EQ(Blink(nb(0)), c.blinks) << c.position;
+    EXPECT_EQ(front.zones.size(), c.blinks ? 1u : 0u) << c.position;
+  }
+  HiliteSelection(false);
+  TheSelection[0] = Sel{nullptr, 0};
+}

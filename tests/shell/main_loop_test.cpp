@@ -33,8 +33,10 @@ class LoggingWindow : public oWindow {
     gLog.push_back("key");
     return 1;
   }
+  bool blink() override { return caret; }
   std::string name;
   long agree = 1, busy = 0;
+  bool caret = false;
   bool failRepaint = false, failClose = false;
 };
 
@@ -146,7 +148,13 @@ TEST_F(MainLoop, AtRestTheLoopWakesOnlyForTheCaretAndWhileBusyEveryTenTicks) {
   };
   passesIn(60);  // the window comes to the front and is painted
   ASSERT_EQ(oActiveWindow, w);
-  EXPECT_LE(passesIn(600), static_cast<int>(600 / oCaretTicks()) + 2);
+  // With no caret to blink, once a second (idle passes still count towards auto-save).
+  EXPECT_LE(passesIn(600), 10 + 2);
+  w->caret = true;
+  const int blinks = static_cast<int>(600 / oCaretTicks());
+  const int passes = passesIn(600);
+  EXPECT_LE(passes, blinks + 2);
+  EXPECT_GE(passes, blinks - 2);
   w->busy = 1;
   EXPECT_GE(passesIn(600), 55);  // the first pass may still wait for the caret
 }

@@ -86,8 +86,10 @@ void PlaceMain(Obj** main) {
 }
 
 // Partial ranges are measured, so each view's zones are found with that view as the size port.
-void InvalidateSelection() {
-  if (!ActiveNotebook || !TheSelection) return;
+// With caretsOnly only the carets (entries of no width) are repainted. True when one was.
+bool InvalidateSelection(bool caretsOnly = false) {
+  bool any = false;
+  if (!ActiveNotebook || !TheSelection) return any;
   for (int v = 0; v < ActiveNotebook->viewCount; ++v) {
     oPane* view = ActiveNotebook->views[v];
     oDisplayStateGuard guard;
@@ -95,11 +97,15 @@ void InvalidateSelection() {
     for (int i = 0; TheSelection[i].object; ++i) {
       oZone z{};
       if (!SelEntryZone(&TheSelection[i], &z)) continue;
+      const bool caret = z.right - z.left <= 0 || z.bottom - z.top <= 0;
+      if (caretsOnly && !caret) continue;
+      any = true;
       z.left -= 2;
       z.right += 2;
       view->invalidate(&z);
     }
   }
+  return any;
 }
 
 void DrawHighlight(oGraphPort* port) {
@@ -126,10 +132,11 @@ void ShowHilite(bool on) { HiliteSelection(on); }
 
 void DeSizeWhole(Obj** main) { DeSizeNotebook(NotebookOf(main)); }
 
-void Blink(Notebook* nb) {
-  if (nb != ActiveNotebook) return;
-  if (CommentBeingEdited()) BlinkComment();
-  else BlinkCarets();
+bool Blink(Notebook* nb) {
+  if (nb != ActiveNotebook) return false;
+  if (!CommentBeingEdited()) return BlinkCarets();
+  BlinkComment();
+  return true;
 }
 
 // A command that inserts statements without laying out (a recompile of the whole notebook declares
@@ -253,9 +260,10 @@ void HiliteSelection(bool on) {
 
 bool SelectionHilited() { return gHilited; }
 
-void BlinkCarets() {
+bool BlinkCarets() {
   gCaretShown = !gCaretShown;
-  InvalidateSelection();
+  // Ranges are drawn the same in both phases, and nothing is drawn while the highlight is off.
+  return gHilited && InvalidateSelection(true);
 }
 
 void ResetBlink() { gCaretShown = true; }

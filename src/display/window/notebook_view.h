@@ -30,8 +30,9 @@ bool SelEntryZone(const Sel* entry, oZone* zone);
 // Shows or hides the active notebook's highlight; showing twice changes nothing.
 void HiliteSelection(bool on);
 bool SelectionHilited();
-// Flips the caret phase (called by the caret timer) and repaints the carets.
-void BlinkCarets();
+// Flips the caret phase (called by the caret timer) and repaints the carets; false when the
+// selection has none.
+bool BlinkCarets();
 // The caret shows again from the start of its period.
 void ResetBlink();
 // A notebook's views (at most four; view 0 is the one that lays the notebook out; null past the
@@ -45,7 +46,7 @@ void InvalidateView(oGraphPort* view, const oZone* zone);
 // carets blinked, the zone of a selected object in a view, the highlight shown or hidden, the
 // windows repainted before a dialog opens.
 void DeSizeWhole(Obj** main);
-void Blink(Notebook* nb);
+bool Blink(Notebook* nb);
 // (A statement not yet laid out for the views is laid out first, with the rows above it.)
 void SelectionZoneOf(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone);
 // Views lay out what they show first; at idle the rest follows a slice at a time, and the views'

@@ -52,18 +52,25 @@ long ReadFreeMemory() {
   return kb < 0 ? kWarnBelow * 1000 : kb * 1024;
 }
 
-// While memory is plentiful a measure stands for half a second: the main loop asks on every pass,
-// and a program at rest should not wake the file system for it. Scarce memory is read every time.
+// While memory is plentiful a measure stands for half a second, or five while the program has
+// asked for little since (at rest): the main loop asks on every pass, and a program at rest should
+// not wake the file system for it. Scarce memory is read every time.
 constexpr long kPlentifulMem = 64L * 1024 * 1024;
 constexpr auto kMeasureLasts = std::chrono::milliseconds(500);
+constexpr auto kMeasureLastsAtRest = std::chrono::seconds(5);
+
+// Raw bytes requested since free memory was last read.
+long bytesSinceMeasure = 0;
 
 long RealFreeMemory() {
   static long measured = 0;
   static std::chrono::steady_clock::time_point measuredAt;
   const auto now = std::chrono::steady_clock::now();
-  if (measured > kPlentifulMem && now - measuredAt < kMeasureLasts) return measured;
+  const auto lasts = bytesSinceMeasure <= kBytesBetweenChecks ? kMeasureLastsAtRest : kMeasureLasts;
+  if (measured > kPlentifulMem && now - measuredAt < lasts) return measured;
   measured = ReadFreeMemory();
   measuredAt = now;
+  bytesSinceMeasure = 0;
   return measured;
 }
 
@@ -95,6 +102,7 @@ void ReleaseReserve(char** h) {
 template <class Undo>
 void CheckMem(long n, Undo&& undo) {
   memoryCounter += n;
+  bytesSinceMeasure += n;
   if (memoryCounter <= kBytesBetweenChecks) return;
   const long free = oFreeMemory();
   if (free <= kFailAtOrBelow) {

@@ -226,9 +226,7 @@ void FileView::drawPanorama(oZone* z) {
   else DrawOutline(notebook, this, z);
 }
 
-void FileView::blink() {
-  if (gNotebookDisplayServices.Blink) gNotebookDisplayServices.Blink(notebook);
-}
+bool FileView::blink() { return gNotebookDisplayServices.Blink && gNotebookDisplayServices.Blink(notebook); }
 
 void FileView::resizeNotebook(Obj** obj, uint32_t position, const oZone* keep) {
   oZone size{};

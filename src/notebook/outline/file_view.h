@@ -35,7 +35,7 @@ class FileView : public oScrollPane {
   void deactivate() override;
   long background() override;
   void drawPanorama(oZone* z) override;
-  void blink() override;
+  bool blink() override;
 
   // Sizes the notebook, sets the panorama and keeps obj's zone in view (null: nothing).
   virtual void resizeNotebook(Obj** obj, uint32_t position, const oZone* zone);

@@ -52,7 +52,8 @@ void call(void (*hook)()) {
 }
 
 // The longest wait of a fetch: 10 ticks while there is work or input, and at rest until the
-// active window's caret blinks next (a second with none), so a program at rest wakes only then.
+// active window's caret blinks next, or a second when no caret blinks (idle passes still count
+// towards auto-save), so a program at rest wakes only then.
 constexpr uint32_t kBusyWaitTicks = 10;
 constexpr uint32_t kRestWaitTicks = 60;
 
@@ -60,7 +61,7 @@ constexpr uint32_t kRestWaitTicks = 60;
 bool gResting = false;
 
 uint32_t restingWaitTicks() {
-  if (!oActiveWindow) return kRestWaitTicks;
+  if (!oActiveWindow || !mCaretBlinks) return kRestWaitTicks;
   const long left = mNextBlinkTime - oGetTicks();
   return static_cast<uint32_t>(std::clamp<long>(left, 1, kRestWaitTicks));
 }

@@ -148,7 +148,7 @@ void oPane::deactivateAux() {
 
 void oPane::activate() {}
 void oPane::deactivate() {}
-void oPane::blink() {}
+bool oPane::blink() { return false; }
 long oPane::background() { return 0; }
 
 void oPane::initPane(oPane* p, const oZone* z, const oPoint* o) {

@@ -50,7 +50,8 @@ class oPane : public oWidget {
   virtual void deactivateAux();
   virtual void activate();
   virtual void deactivate();
-  virtual void blink();
+  // The caret blinks; true when something blinked (a caret shows or hides).
+  virtual bool blink();
   virtual long background();
 
   // Places this pane in parent at z (parent's coordinates); o is the own point shown at z's top-left.

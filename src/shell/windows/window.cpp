@@ -14,6 +14,7 @@ oWindow* oActiveWindow = nullptr;
 oWindow* mFrontmostWindow = nullptr;
 oWindow* mNextActiveWindow = nullptr;
 long mNextBlinkTime = 0;
+bool mCaretBlinks = false;
 
 namespace {
 
@@ -152,16 +153,14 @@ void oWindow::deactivate() {
   oActiveWindow = nullptr;
 }
 
-void oWindow::blink() {
-  if (focusPane) focusPane->blink();
-}
+bool oWindow::blink() { return focusPane && focusPane->blink(); }
 
 long oWindow::background() { return focusPane ? focusPane->background() : 0; }
 
 void oWindow::idle() {
   long now = oGetTicks();
   if (now < mNextBlinkTime) return;
-  blink();
+  mCaretBlinks = blink();
   mNextBlinkTime = now + oCaretTicks();
 }
 

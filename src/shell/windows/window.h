@@ -32,7 +32,7 @@ class oWindow : public oPane {
   void repaint() override;
   void activate() override;
   void deactivate() override;
-  void blink() override;
+  bool blink() override;
   long background() override;
   virtual void initWindow(const std::string& title, const oZone* z, int flags);
   void getTitle(std::string* title) override;
@@ -54,8 +54,10 @@ class oWindow : public oPane {
   unsigned char born = 0;
 };
 
-// The next caret-blink time, shared by all windows.
+// The next caret-blink time, shared by all windows, and whether the active window's last blink
+// showed or hid a caret (with none, a program at rest need not wake for the blink).
 extern long mNextBlinkTime;
+extern bool mCaretBlinks;
 
 // Creates the root pane.
 void oInitWindows();
