@@ -16,28 +16,26 @@
 #include "platform/qt_shell.h"
 #include "platform/starters_download.h"
 #include "shell/file_dialog_services.h"
+#include "shell/files/file_names.h"
 #include "shell/files/file_types.h"
 
 namespace {
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The folder of the file last opened or saved through these dialogs (empty: none yet).
-QString gLastFolder;
-
 // Runs a file dialog in front of the window it concerns; the chosen path, or empty when cancelled.
 QString chosenPath(QFileDialog& dialog) {
   mPutInFront(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   const QString chosen = dialog.selectedFiles().first();
-  gLastFolder = QFileInfo(chosen).absolutePath();
+  oRememberLastUsedFolder(QFileInfo(chosen).absolutePath().toStdString());
   return chosen;
 }
 
 }  // namespace
 
 bool mOpenFileDialog(const std::string& prompt, std::string* path) {
-  QFileDialog dialog(nullptr, FromUtf8(prompt), gLastFolder);
+  QFileDialog dialog(nullptr, FromUtf8(prompt), FromUtf8(oLastUsedFolder()));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   const QString chosen = chosenPath(dialog);

@@ -154,6 +154,19 @@ TEST_F(Files, DefaultNamesGoToTheDesktopFolder) {
   gFileDialogServices = saved;
 }
 
+TEST_F(Files, TheLastUsedFolderOutlastsTheRunUnlessItIsGone) {
+  EXPECT_EQ(oLastUsedFolder(), "");
+  const fs::path folder = root / "notebooks";
+  fs::create_directories(folder);
+  oRememberLastUsedFolder(folder.string());
+  EXPECT_EQ(oLastUsedFolder(), folder.string());
+  // A name that cannot be kept on one line leaves the last one kept.
+  oRememberLastUsedFolder((root / "two\nlines").string());
+  EXPECT_EQ(oLastUsedFolder(), folder.string());
+  fs::remove(folder);
+  EXPECT_EQ(oLastUsedFolder(), "");
+}
+
 TEST(LaunchRequests, ArgumentsSayOpenOrPrint) {
   oLaunchRequest r = mParseLaunchArguments({"a.vdr", "--print", "b.vdr", "--", "--print"});
   EXPECT_TRUE(r.print);

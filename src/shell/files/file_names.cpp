@@ -3,6 +3,7 @@
 #include "shell/files/file_names.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "shell/file_dialog_services.h"
@@ -129,6 +130,26 @@ fs::path oUserConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 fs::path oUserDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 void oGetPrefsFilename(oFilename* f, const std::string& name) { *f = oFilename(oUserConfigFolder(), name); }
+
+namespace {
+fs::path lastFolderRecord() { return oUserConfigFolder() / kPrefsFolderName / "last_folder"; }
+}  // namespace
+
+std::string oLastUsedFolder() {
+  std::ifstream in(lastFolderRecord());
+  std::string folder;
+  std::getline(in, folder);
+  std::error_code ec;
+  return !folder.empty() && fs::is_directory(folder, ec) ? folder : std::string();
+}
+
+void oRememberLastUsedFolder(const std::string& folder) {
+  // A name with a line break cannot be kept on one line: the last one kept stands.
+  if (folder.empty() || folder.find_first_of("\r\n") != std::string::npos) return;
+  std::error_code ec;
+  fs::create_directories(lastFolderRecord().parent_path(), ec);
+  std::ofstream(lastFolderRecord(), std::ios::trunc) << folder << '\n';
+}
 
 void oGetStartersFolder(oFilename* f, const std::string& name) {
   std::error_code ec;

@@ -44,6 +44,10 @@ std::filesystem::path oUserDataFolder();
 
 // The user's preferences folder with the given name ("" names the folder itself).
 void oGetPrefsFilename(oFilename* f, const std::string& name);
+// The folder the file dialogs last opened or saved in, kept in the preferences folder so that the
+// next run starts there too; empty when none is kept or it is no longer a folder.
+std::string oLastUsedFolder();
+void oRememberLastUsedFolder(const std::string& folder);
 // The application's data folder with the given name.
 void oGetStartersFolder(oFilename* f, const std::string& name);
 // Data/"Orvanta"/"Starters" when it exists, else Prefs/"Orvanta_Prefs"/"Starters".
