@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "foundation/knowledge/predefined_table.h"
 #include "shell/files/cursor_resources.h"
 #include "shell/files/image_resources.h"
 #include "shell/menus/menu_resources.h"
@@ -26,6 +27,22 @@ TEST(Resources, MenusCountSeparatorsAndAnswerCommandKeys) {
   short menu = 0, item = 0;
   EXPECT_FALSE(mFindMenuKey('.', &menu, &item));
   EXPECT_EQ(oFindMenuResource(999), nullptr);
+}
+
+// The graph bounds pop-up names each constant as it is typed and read back from a notebook.
+TEST(Resources, TheBoundsPopUpNamesItsConstantsAsTheyAreTyped) {
+  InitPredefTable();
+  const oMenuResource* bounds = oFindMenuResource(220);
+  ASSERT_NE(bounds, nullptr);
+  int rows = 0;
+  for (const PredefRow& row : IntrinTable) {
+    if (row.menu != 220) continue;
+    ++rows;
+    ASSERT_LE(row.item, bounds->itemCount);
+    EXPECT_STREQ(bounds->items[row.item - 1].text, row.shortName) << row.id;
+  }
+  EXPECT_EQ(rows, 9);
+  FreePredefTable();
 }
 
 TEST(Resources, EveryCursorAndTheNotificationIcon) {
