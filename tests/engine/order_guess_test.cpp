@@ -1,5 +1,7 @@
 // The rank tables and comparisons of canonical order, and the number guessers.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/rules/algebraic_class.h"
@@ -7,6 +9,7 @@
 #include "engine/simplify/number_guess.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/objects/memory.h"
+#include "numeric/evaluator/evaluator.h"
 
 namespace enginetest {
 namespace {
@@ -146,6 +149,31 @@ TEST_F(OrderTest, GuessRoundNumber) {
     // The constants of guesses that failed on the way are not left behind.
     EXPECT_EQ(oGetObjChunkStats().blocksInUse, blocks) << c.value;
   }
+}
+
+// A guess is the value it was made from: whole-number fractions, quadratic surds, and values that
+// only begin like a surd's periodic fraction (5.6180076 starts as the golden ratio does) or lie a
+// little off a rational, among seeded random values.
+TEST_F(OrderTest, EveryGuessIsTheValue) {
+  std::mt19937 rng(20261216);
+  std::uniform_real_distribution<double> anywhere(-50, 50);
+  std::vector<double> values = {5.6180076, 4.3819491025153283, -2.1779951, 0.86873429638327493};
+  for (int i = 0; i < 3000; ++i) {
+    const int a = static_cast<int>(rng() % 21) - 10, b = static_cast<int>(rng() % 9) + 1;
+    const int c = static_cast<int>(rng() % 30) + 2, d = static_cast<int>(rng() % 9) + 1;
+    values.push_back((a + b * std::sqrt(static_cast<double>(c))) / d);
+    values.push_back(std::round(anywhere(rng) * 1000) / 1000 + 1e-7 * static_cast<double>(rng() % 100));
+    values.push_back(anywhere(rng));
+  }
+  int surds = 0;
+  for (double v : values) {
+    Obj** g = GetRationalGuess(v, 0);
+    if (!g) continue;
+    surds += Show(g).find("sqrt") != std::string::npos;
+    EXPECT_NEAR(CalcToReal(g), v, 1e-9 * std::max(1.0, std::fabs(v))) << Show(g);
+    DisposeObj(g);
+  }
+  EXPECT_GT(surds, 500);
 }
 
 TEST_F(OrderTest, GuessRoundComplex) {

@@ -232,7 +232,7 @@ TEST_F(SimplifyRandom, ManySeedsKeepTheirDigest) {
     RandomExpressions gen(seed);
     monomials = Digest(monomials, Simp(gen.Monomials(300)));
   }
-  EXPECT_EQ(expressions, 5643105628686794750u);
+  EXPECT_EQ(expressions, 16730032678359702010u);
   EXPECT_EQ(monomials, 99457044008636191u);
 }
 

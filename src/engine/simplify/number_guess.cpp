@@ -1,6 +1,7 @@
 // Number guessing by continued fractions, with their periodic search for quadratic surds.
 #include "engine/simplify/number_guess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr int kMaxTerms = 24;
 constexpr double kMaxTerm = 1000000;
 constexpr int32_t kMaxFolded = 65535;
+// How closely a guessed surd must agree with the value, relative to it (to 1 below 1).
+constexpr double kSurdAgreement = 1e-11;
 
 bool Norm(rt* r) { return raNormalize(r); }
 bool Add(rt a, rt b, rt* r) { return raAdd(a, b, r) && Norm(r); }
@@ -193,6 +196,10 @@ Obj** GetRationalGuess(double v, int) {
   const double cPlus = SurdValue(plus, false);
   const double cMinus = SurdValue(plus, true);
   plus.minus = (v - cPlus) / (cMinus - cPlus) > 0.5;
+  // A run of repeating terms can be a stretch inside a value that is no surd at all (5.6180076
+  // begins like the golden ratio): the surd stands only when it is the value.
+  const double surd = plus.minus ? cMinus : cPlus;
+  if (!(std::fabs(surd - v) <= kSurdAgreement * std::max(1.0, std::fabs(v)))) return nullptr;
   return SurdObject(plus);
 }
 
