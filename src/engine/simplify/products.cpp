@@ -102,6 +102,8 @@ cx SignOf(double exponent) {
 // negative u where the signs of the powers multiply as the sum's does (root(u, 3)·sqrt(u) is
 // -i·|u|^(5/6), where u^(5/6) is the principal value). Symbolic exponents merge as written.
 bool ExponentsAdd(const BaseExponent& A, const BaseExponent& B) {
+  // Whole exponents always add: (-1)^a·(-1)^b = (-1)^(a + b).
+  if (IsInteger(A.exponent) && IsInteger(B.exponent)) return true;
   if (KnownNonNegative(A.base)) return true;
   OwnedObj sum{nPlus(DupObj(A.exponent), DupObj(B.exponent))};
   cx a, b, s;
@@ -294,6 +296,8 @@ bool ApplyDerivativeOperators(Obj*** e) {
 }  // namespace
 
 bool WeightsAdd(Obj** u, double a, double b, bool opposite) {
+  // Whole weights always add: (-1)^a·(-1)^b = (-1)^(a + b).
+  if (a == std::floor(a) && b == std::floor(b)) return true;
   if (KnownNonNegative(u)) return true;
   // For a negative u both sides are |u|^(a + b) times these signs.
   const cx sa = SignOf(a), sb = SignOf(b), sum = SignOf(a + b);
