@@ -276,6 +276,36 @@ TEST_F(Isolate, NothingToPeelLeavesTheLayer) {
   EXPECT_EQ(Results(), Strings{"!(x) = 6"});
 }
 
+// As the user's command, a selection Isolate or Move Over cannot act on is refused with its
+// reason, and nothing is concluded; the casing mode is left as it was.
+TEST_F(Isolate, TheCommandSaysWhyItCannotAct) {
+  Obj** equation = Premise(Rel('=', nAbs(Sum({X(), Neg(I(1))})), I(3)));
+  Obj** plain = Premise(Sum({X(), I(1)}));
+  AutoCasingMode = 0;
+  const struct {
+    const char* what;
+    Obj** target;  // null: nothing selected
+    bool isolate;
+    short refusal;
+  } cases[] = {
+      {"nothing selected", nullptr, true, kErrEmptySelection},
+      {"a whole statement", equation, true, kErrNoRelation},
+      {"a part outside any relation", SubObj(SubObj(plain, 0), 0), true, kErrNoRelation},
+      {"moving out of an absolute value", SubObj(Lhs(equation), 0), false, kErrMoveOverForm},
+  };
+  for (const auto& c : cases) {
+    ZeroTheSel();
+    if (c.target) Select(c.target, kSelWhole);
+    EXPECT_EQ(oCatchError([&] { IsolateCommand(c.isolate); }), c.refusal) << c.what;
+    EXPECT_EQ(AutoCasingMode, 0) << c.what;
+  }
+  EXPECT_EQ(Results(), Strings{});
+  ZeroTheSel();
+  Select(SubObj(Lhs(equation), 0), kSelWhole);
+  EXPECT_EQ(oCatchError([] { IsolateCommand(true); }), 0);
+  EXPECT_EQ(Results(), (Strings{"x - 1 = 3", "-(x - 1) = 3"}));
+}
+
 // Every isolated value satisfies its equation.
 TEST_F(Isolate, SolutionsSatisfyTheEquation) {
   AutoCasingMode = 0;

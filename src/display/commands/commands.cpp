@@ -408,6 +408,8 @@ void SaveNotebook(long, long) { DoSaveNotebook(); }
 void SaveAsNotebook(long, long) { DoSaveAsNotebook(); }
 void CloseNotebook(long, long) { DoCloseNotebook(); }
 void Quit(long, long) { oDoQuit(0); }
+void Isolate(long, long) { IsolateCommand(true); }
+void MoveOver(long, long) { IsolateCommand(false); }
 void MakeDefinition(long on, long) { DoMakeDefinition(on != 0); }
 void Collapse(long on, long) { DoCollapse(on != 0); }
 void CollapseAll(long on, long) { DoCollapseAll(on != 0); }
@@ -457,8 +459,8 @@ void InstallCommandActions() {
       {"DoUnCalculate", Call<DoUnCalculate>},
       {"DoTransform", Call<DoTransform>},
       {"DoNewRule", Call<DoNewRule>},
-      {"DoIsolate", Call<DoIsolate>},
-      {"DoMoveOver", Call<DoMoveOver>},
+      {"DoIsolate", Isolate},
+      {"DoMoveOver", MoveOver},
       {"DoCommute", Call<DoCommute>},
       {"DoApply", Call<DoApply>},
       {"DoSubstitute", Call<DoSubstitute>},

@@ -499,15 +499,26 @@ void EssentialUnWrap(Obj** obj, Sel* sel, bool isolate) {
   Finish(statement);
 }
 
-void DoUnWrap(bool flipSides, bool isolate) {
-  if (!ActiveNotebook || SelCount(TheSelection) == 0) return;
-  inplace = gManipHostServices.CommandAndOption && gManipHostServices.CommandAndOption();
-  CasingGuard casing;
-  Sel* s = TheSelection;
+namespace {
+
+// Why the selection cannot be isolated (or moved over), or 0. Leaves the special forms of the
+// selection set, and case splitting switched on for them.
+short UnWrapRefusal(bool isolate) {
+  if (!ActiveNotebook || SelCount(TheSelection) == 0) return kErrEmptySelection;
+  const Sel* s = TheSelection;
   Obj** obj = CheckWrap(s[0].object, s[1].object, s[1].object ? s[2].object : nullptr);
-  if (!obj || ((quadradic || absvalueeq) && !isolate)) return;
+  if (!obj) return kErrNoRelation;
+  if ((quadradic || absvalueeq) && !isolate) return kErrMoveOverForm;
   Obj** climb = Type(obj) == '(' && (*obj)->count > 0 ? SubObj(obj, 0) : obj;
-  if (!RelationAbove(climb)) return;
+  return RelationAbove(climb) ? 0 : kErrNoRelation;
+}
+
+}  // namespace
+
+void DoUnWrap(bool flipSides, bool isolate) {
+  CasingGuard casing;
+  if (UnWrapRefusal(isolate)) return;
+  inplace = gManipHostServices.CommandAndOption && gManipHostServices.CommandAndOption();
   CheckReCompile();
   StopApplying();
   HiliteSel(false);
@@ -528,7 +539,7 @@ void DoUnWrap(bool flipSides, bool isolate) {
   RememberAdditionalStepData(&kind, 1);
   if (quadradic) RememberStepSelection(statement, saved[1].object, saved[1].position);
   if (absvalueeq) RememberStepSelection(statement, saved[0].object, saved[0].position);
-  obj = CheckWrap(saved[0].object, saved[1].object, saved[1].object ? saved[2].object : nullptr);
+  Obj** obj = CheckWrap(saved[0].object, saved[1].object, saved[1].object ? saved[2].object : nullptr);
   if (!obj) {
     ForgetAdditionalStepData();
     return;
@@ -551,6 +562,14 @@ void DoUnWrap(bool flipSides, bool isolate) {
 
 void DoIsolate() { DoUnWrap(false, true); }
 void DoMoveOver() { DoUnWrap(false, false); }
+
+void IsolateCommand(bool isolate) {
+  {
+    CasingGuard casing;
+    if (const short refusal = UnWrapRefusal(isolate)) oError(refusal);
+  }
+  DoUnWrap(false, isolate);
+}
 
 bool TryIsolate(oPoint* pt, bool drop) { return TryIsolateAt(pt, drop); }
 

@@ -10,6 +10,7 @@ struct oPoint;
 
 enum : short {
   kErrNoRelation = 13267,
+  kErrMoveOverForm = 13434,
   kErrNonCommutingFactor = 13254,
 };
 
@@ -33,6 +34,10 @@ void EssentialUnWrap(Obj** obj, Sel* sel, bool isolate);
 void DoUnWrap(bool flipSides, bool isolate);
 void DoIsolate();
 void DoMoveOver();
+// Isolate (or Move Over) as the user's command: a selection it cannot act on is refused with the
+// reason (13241 nothing selected, 13267 no relation around it, 13434 Move Over out of a square or
+// an absolute value) instead of doing nothing. Multi-step commands call DoIsolate, which skips.
+void IsolateCommand(bool isolate);
 // The drag: drop false tests the point (setting the drop highlight), drop true performs.
 bool TryIsolate(oPoint* pt, bool drop);
 // Replays of steps 9 (Isolate) and 10 (Move Over).
