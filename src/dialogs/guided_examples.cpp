@@ -262,6 +262,17 @@ class RunningTitle {
   std::string title_;
 };
 
+// An example writes its statements in one place: a selection of several parts (the cases a
+// quadratic's Isolate leaves, say) is narrowed to its last, or each of the example's new
+// statements would be made once per part.
+void StartAtOnePlace() {
+  const int n = SelCount(TheSelection);
+  if (n <= 1) return;
+  const Sel last = TheSelection[n - 1];
+  ZeroTheSel();
+  Select(last.object, last.position);
+}
+
 const ExampleScript* FindExample(const std::string& name) {
   for (int i = 0; i < kExampleCount; ++i)
     if (name == kExampleScripts[i].name) return &kExampleScripts[i];
@@ -301,6 +312,7 @@ long RunExample(const std::string& name) {
   const std::vector<Word> words = ex ? Parse(*ex, &fault) : std::vector<Word>{};
   if (!ex || !fault.empty()) oAssertionFailure("RunExample");
   EnsureNotebook();
+  StartAtOnePlace();
   ExampleAnswers answers;
   RunningTitle running(ex->name);
   Player player(ex->modes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -210,6 +211,29 @@ TEST_F(GuidedExamplesTest, AClarifyThatLetsGoOfTheSelectionKeepsTheStepsSelectio
   EXPECT_EQ(selected[0], "=[P,(m1x2[1,2])]");
   EXPECT_EQ(selected[1], "=[P,(m1x3[1,2,-[3]])]");
   EXPECT_EQ(selected[2].rfind("=[F,", 0), 0u) << selected[2];
+}
+
+// D2 leaves both cases of its quadratic selected; D3, played next, still types its equation once
+// and isolates x in it (with the equation typed twice its Isolate was refused).
+TEST_F(GuidedExamplesTest, AnExampleAfterSeveralSelectedPartsWritesInOnePlace) {
+  EXPECT_EQ(RunExample("D2"), 1);
+  EXPECT_GT(SelCount(TheSelection), 1);
+  EXPECT_EQ(oCatchError([] { EXPECT_EQ(RunExample("D3"), 1); }), 0);
+  // The statements of the whole notebook, case theories included.
+  std::vector<std::string> all;
+  const std::function<void(Obj**)> collect = [&](Obj** container) {
+    for (int i = FirstProp(container); i < (*container)->count; ++i) {
+      Obj** s = SubObj(container, i);
+      if ((*s)->type == 'T') collect(s);
+      else if ((*s)->count > FirstSubObj(s) && SubObj(s, FirstSubObj(s))) all.push_back(typingtest::Dump(SubObj(s, FirstSubObj(s))));
+    }
+  };
+  collect(main);
+  const auto typed = std::count_if(all.begin(), all.end(), [](const std::string& s) { return s.find("16") != std::string::npos; });
+  // The equation once, and what its two Isolates make of it: 4 = x^16, then x = 4^(1/16).
+  EXPECT_EQ(typed, 3) << ::testing::PrintToString(all);
+  EXPECT_EQ(all.back(), "=[x,^[4,/[1,16]]]");
+  EXPECT_EQ(host.problems, "");
 }
 
 TEST_F(GuidedExamplesTest, G1PutsItsModesBackWithoutAFinalClarify) {
