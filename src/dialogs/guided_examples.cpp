@@ -313,6 +313,7 @@ long RunExample(const std::string& name) {
   if (!ex || !fault.empty()) oAssertionFailure("RunExample");
   EnsureNotebook();
   StartAtOnePlace();
+  QuietUnchangedCommands quiet;
   ExampleAnswers answers;
   RunningTitle running(ex->name);
   Player player(ex->modes);

@@ -32,6 +32,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
+#include "foundation/interaction/dialog_runner.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/service_call.h"
 #include "foundation/shell_services.h"
@@ -52,6 +53,8 @@ int thechar = 0;
 bool FromKeyboard = false, FromFile = false, WasMultiSelection = false, Fortranish = false;
 
 namespace {
+
+constexpr short kInfoNothingChanged = 13435;
 
 struct CodeRow {
   int code;
@@ -245,8 +248,28 @@ oCommandAction GetCommandAction(const char* name) {
   return it == Actions().end() ? nullptr : it->second;
 }
 
+namespace {
+int gQuietUnchanged = 0;
+}  // namespace
+
+QuietUnchangedCommands::QuietUnchangedCommands() { ++gQuietUnchanged; }
+QuietUnchangedCommands::~QuietUnchangedCommands() { --gQuietUnchanged; }
+
 void RunCommandAction(const char* name, long a, long b) {
+  // A command whose manipulations all came out as they went in says so, unless it already said
+  // something (a question, a note): no command ends in silence. Actions run by an action count
+  // as part of it.
+  static int depth = 0;
+  if (depth > 0 || gQuietUnchanged > 0) return oCallService(GetCommandAction(name), a, b);
+  struct Outermost {
+    Outermost() { ++depth; }
+    ~Outermost() { --depth; }
+  } outermost;
+  gManipulationTally = {};
+  const long dialogs = oDialogsOpened();
   oCallService(GetCommandAction(name), a, b);
+  if (gManipulationTally.run > 0 && gManipulationTally.changed == 0 && oDialogsOpened() == dialogs)
+    oInfoDialog(kInfoNothingChanged);
 }
 
 oCodeStage CodeStage(int code) {

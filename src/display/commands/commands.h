@@ -29,8 +29,18 @@ void DisplayMakeDefinition();
 using oCommandAction = void (*)(long a, long b);
 void SetCommandAction(const char* name, oCommandAction action);
 oCommandAction GetCommandAction(const char* name);
-// Runs the named action; 13373 when nobody filled it.
+// Runs the named action; 13373 when nobody filled it. When the outermost action's manipulations
+// all came out unchanged and nothing else was said, note 13435 says so.
 void RunCommandAction(const char* name, long a = 0, long b = 0);
+// While one stands, a command whose manipulations change nothing says nothing: the steps of a
+// guided example or a test script explain or check what happens themselves.
+class QuietUnchangedCommands {
+ public:
+  QuietUnchangedCommands();
+  ~QuietUnchangedCommands();
+  QuietUnchangedCommands(const QuietUnchangedCommands&) = delete;
+  QuietUnchangedCommands& operator=(const QuietUnchangedCommands&) = delete;
+};
 // Empties every action and fills the ones this program has now (the engine's manipulations, the
 // notebook's commands, the display's own).
 void InstallCommandActions();

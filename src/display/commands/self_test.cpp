@@ -282,6 +282,7 @@ Obj** CopyGraphTo(Obj** theory, int index, Obj** graph, uint8_t level) {
 }
 
 void RunCommandOf() {
+  QuietUnchangedCommands quiet;
   if (!gManipName.empty()) {
     for (const ManipRow& m : kManipulations)
       if (gManipName == m.name) return RunCommandAction(m.action);

@@ -140,15 +140,16 @@ bool Blink(Notebook* nb) {
 }
 
 // A command that inserts statements without laying out (a recompile of the whole notebook declares
-// names asked for on first use, laying out once at its end) may open a dialog meanwhile: the
-// windows behind it are laid out and painted first. Not during the error alert, which shows over
-// the windows as the failure left them.
+// names asked for on first use, laying out once at its end) may open a dialog meanwhile, and a
+// command that ends in a note has laid out but not yet painted what it changed: the windows behind
+// a dialog are laid out and painted first. Not during the error alert, which shows over the
+// windows as the failure left them.
 void RefreshBeforeDialog() {
   if (!ActiveNotebook || mInhibitDialogRepaint) return;
   Obj** main = ActiveNotebook->mainTheory;
-  if (!main || ((*main)->flags & kObjSizeValid)) return;
+  if (!main) return;
   // A layout that fails leaves the windows as they were; the dialog opens all the same.
-  if (oCatchError([] { ResizeToBirddog(nullptr, kSelWhole, nullptr); })) return;
+  if (!((*main)->flags & kObjSizeValid) && oCatchError([] { ResizeToBirddog(nullptr, kSelWhole, nullptr); })) return;
   mDialogOtherUpdates();
 }
 

@@ -133,7 +133,8 @@ void RemoveMarkedConclusions(Sel* sel) {
     Obj** parent = (*conc)->parent;
     const int index = (*conc)->index;
     DeleteObj(parent, index, index + 1);
-    if (index < (*parent)->count) DeSizeObj(SubObj(parent, index));
+    // The rows below move up; a conclusion that was last leaves its container shorter.
+    DeSizeObj(index < (*parent)->count ? SubObj(parent, index) : parent);
   }
 }
 
@@ -210,6 +211,21 @@ void ExitManips() {
   sNProps = 0;
 }
 
+ManipulationTally gManipulationTally;
+
+namespace {
+
+// Whether the manipulation just made kept a conclusion or changed a statement in place.
+bool KeptAChange(int entries) {
+  for (int i = 0; i < sNProps; ++i)
+    if (sNewProps[i] && !sEliminate[i]) return true;
+  for (int k = 0; k < entries; ++k)
+    if (sWhichProp[k] < 0) return true;
+  return false;
+}
+
+}  // namespace
+
 void SingleManipulate(ManipWorker worker, int32_t id) {
   if (!ActiveNotebook) return;
   inplace = CommandAndOptionHeld();
@@ -247,6 +263,8 @@ void SingleManipulate(ManipWorker worker, int32_t id) {
     oError(code);
   }
   pause.succeeded();
+  ++gManipulationTally.run;
+  if (KeptAChange(n)) ++gManipulationTally.changed;
   if (sNProps > 1) DeDrawNotebook();
   HiliteSel(true);
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();

@@ -34,6 +34,14 @@ void InitManips();
 void ExitManips();
 
 void SingleManipulate(ManipWorker worker, int32_t id);
+// What the single manipulations since the last reset did: how many ran, and how many of them
+// changed anything (kept a conclusion, or worked in place). A command whose manipulations all
+// came out unchanged can say so.
+struct ManipulationTally {
+  int run = 0;
+  int changed = 0;
+};
+extern ManipulationTally gManipulationTally;
 // Makes the conclusions for sel's entries and points the entries into them; extra holds objects
 // whose statements become further contingencies of each new conclusion.
 void MakeConclusions(Sel* sel, Obj** const* extra, int nExtra, bool keepWhole);

@@ -54,6 +54,12 @@ oDialogItemState* oOpenDialog::item(long n) {
 void oSetDialogHost(oDialogHost* host) { gHost = host; }
 oDialogHost* oGetDialogHost() { return gHost; }
 
+namespace {
+long gDialogsOpened = 0;
+}  // namespace
+
+long oDialogsOpened() { return gDialogsOpened; }
+
 void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* answers, oPoint* position) {
   const oDialogLayout* layout = oFindDialogLayout(id);
   if (!layout) oAssertionFailure("mOpenDialog");
@@ -83,6 +89,7 @@ void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* a
   }
   mTheDialog = &d;
   mTheAnswerStruct = answers;
+  ++gDialogsOpened;
   if (gHost) gHost->opened(d);
 }
 

@@ -63,6 +63,8 @@ extern oOpenDialog* mTheDialog;
 extern long oDialogStatus;
 extern void* mTheAnswerStruct;
 
+// How many dialogs and alerts have opened since the program started.
+long oDialogsOpened();
 // Opens dialog `id` (fatal "mOpenDialog" when no layout exists); any open dialog is closed first.
 void mOpenDialog(short id, short ok, short cancel, short keystrokeField, void* answers,
                  oPoint* position = nullptr);
