@@ -34,6 +34,27 @@ QString chosenPath(QFileDialog& dialog) {
 
 }  // namespace
 
+std::string mSaveFilter(const std::string& proposed) {
+  struct Kind {
+    const char* extension;
+    const char* name;
+  };
+  static constexpr Kind kKinds[] = {
+      {"vdr", "Orvanta notebooks"}, {"vdp", "Orvanta web copies"}, {"html", "Web pages"},
+      {"htm", "Web pages"},         {"eps", "EPS pictures"},       {"wrl", "VRML worlds"},
+      {"pict", "PICT pictures"},    {"ai", "Illustrator pictures"}, {"png", "PNG pictures"},
+      {"mng", "MNG animations"},    {"gif", "GIF animations"},     {"mov", "Movies"},
+      {"mp4", "Movies"},            {"txt", "Text files"},
+  };
+  const QString suffix = QFileInfo(FromUtf8(proposed)).suffix().toLower();
+  const QString all = QStringLiteral("All files (*)");
+  if (suffix.isEmpty()) return all.toStdString();
+  for (const Kind& k : kKinds)
+    if (suffix == QLatin1String(k.extension))
+      return QStringLiteral("%1 (*.%2);;%3").arg(QLatin1String(k.name), suffix, all).toStdString();
+  return QStringLiteral("%1 files (*.%2);;%3").arg(suffix.toUpper(), suffix, all).toStdString();
+}
+
 bool mOpenFileDialog(const std::string& prompt, std::string* path) {
   QFileDialog dialog(nullptr, FromUtf8(prompt), FromUtf8(oLastUsedFolder()));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -45,7 +66,7 @@ bool mOpenFileDialog(const std::string& prompt, std::string* path) {
 }
 
 bool mSaveFileDialog(const std::string& prompt, const std::string& proposed, std::string* path) {
-  QFileDialog dialog(nullptr, FromUtf8(prompt), QString(), "Orvanta notebooks (*.vdr);;All files (*)");
+  QFileDialog dialog(nullptr, FromUtf8(prompt), QString(), FromUtf8(mSaveFilter(proposed)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.selectFile(FromUtf8(mProposedSavePath(proposed)));

@@ -16,5 +16,8 @@ bool mOpenUrl(const std::string& url);
 bool mColorWheel(const std::string& prompt, uint16_t rgb[3]);
 bool mPostScriptName(const std::string& family, bool bold, bool italic, std::string* name);
 std::string mDesktopFolder();
+// The save dialog's file filter for the kind of file proposed (by its extension), so that its list
+// shows the files of that kind, then all files.
+std::string mSaveFilter(const std::string& proposed);
 // The path a save dialog proposes for proposed (a path stays; a bare name goes in the home folder).
 std::string mProposedSavePath(const std::string& proposed);

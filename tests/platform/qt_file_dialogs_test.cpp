@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 #include "graphics/animation_services.h"
 #include "platform/qt_file_dialogs.h"
 #include "qt_test_app.h"
@@ -13,6 +16,24 @@
 #include "shell/install.h"
 
 namespace {
+
+// The dialogs keep the folder last used in the preferences folder: each test keeps it in a
+// configuration folder of its own, never the user's.
+class PrivateConfig {
+ public:
+  PrivateConfig() : folder_(QDir::tempPath() + QStringLiteral("/orvanta-dialog-config-%1").arg(QCoreApplication::applicationPid())) {
+    setenv("XDG_CONFIG_HOME", folder_.toLocal8Bit().constData(), 1);
+  }
+  ~PrivateConfig() {
+    unsetenv("XDG_CONFIG_HOME");
+    QDir(folder_).removeRecursively();
+  }
+  PrivateConfig(const PrivateConfig&) = delete;
+  PrivateConfig& operator=(const PrivateConfig&) = delete;
+
+ private:
+  QString folder_;
+};
 
 // Answers the next modal file dialog: accept with name (a bare name goes in its folder), or cancel.
 void AnswerFileDialog(const QString& name, bool accept) {
@@ -27,6 +48,7 @@ void AnswerFileDialog(const QString& name, bool accept) {
 }
 
 TEST(QtFileDialogs, SaveAndOpenAnswerWithThePathOrCancel) {
+  PrivateConfig config;
   mEnsureTestApp();
   mInstallFileDialogs();
   oInstallFileServices();
@@ -48,6 +70,7 @@ TEST(QtFileDialogs, SaveAndOpenAnswerWithThePathOrCancel) {
 }
 
 TEST(QtFileDialogs, OpenStartsInTheFolderLastUsedUnderItsOwnTitle) {
+  PrivateConfig config;
   mEnsureTestApp();
   mInstallFileDialogs();
   oInstallFileServices();
@@ -68,6 +91,19 @@ TEST(QtFileDialogs, OpenStartsInTheFolderLastUsedUnderItsOwnTitle) {
   EXPECT_EQ(shownIn, QDir(folder).absolutePath());
   EXPECT_EQ(title, "Open a notebook:");
   QDir(folder).removeRecursively();
+}
+
+// The save dialog lists the files of the kind it proposes.
+TEST(QtFileDialogs, TheSaveFilterFollowsTheProposedKind) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"untitled.vdr", "Orvanta notebooks (*.vdr);;All files (*)"},
+      {"/a/Web Copy.VDP", "Orvanta web copies (*.vdp);;All files (*)"},
+      {"Graph.eps", "EPS pictures (*.eps);;All files (*)"},
+      {"Animation.gif", "GIF animations (*.gif);;All files (*)"},
+      {"data.xyz", "XYZ files (*.xyz);;All files (*)"},
+      {"README", "All files (*)"},
+  };
+  for (const auto& [proposed, filter] : cases) EXPECT_EQ(mSaveFilter(proposed), filter) << proposed;
 }
 
 TEST(QtFileDialogs, ProposedNamesAndPostScriptNames) {
