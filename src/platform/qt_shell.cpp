@@ -399,6 +399,18 @@ QRect changedPixels(const QImage& before, const QImage& now) {
   return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Brings the copy up to date with now in the changed pixels (the whole image when the sizes
+// differ), so that the copy is never shared with the pixels being drawn on.
+void copyChanged(const QImage& now, const QRect& changed, QImage* copy) {
+  if (copy->size() != now.size() || copy->format() != now.format() || copy->devicePixelRatio() != now.devicePixelRatio()) {
+    *copy = now.copy();
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(changed.width()) * 4;
+  for (int y = changed.top(); y <= changed.bottom(); ++y)
+    std::memcpy(copy->scanLine(y) + changed.left() * 4, now.constScanLine(y) + changed.left() * 4, bytes);
+}
+
 }  // namespace
 
 mQtWindow::mQtWindow(const oZone& content, bool isFloating, const std::string& title, bool popup) {
@@ -494,9 +506,9 @@ void mQtWindow::showChanges() {
   if (buffer_.cacheKey() == shownKey_) return;
   shownKey_ = buffer_.cacheKey();
   // Only the rows and columns that changed go to the window system: a blinking caret repaints a
-  // few pixels, not the window.
+  // few pixels, not the window. Only those are copied too.
   const QRect changed = changedPixels(shown_, buffer_);
-  shown_ = buffer_;
+  if (!changed.isEmpty() || shown_.size() != buffer_.size()) copyChanged(buffer_, changed, &shown_);
   if (changed.isEmpty()) return;
   const qreal ratio = pixelRatio();
   content_->update(QRectF(changed.x() / ratio, changed.y() / ratio, changed.width() / ratio, changed.height() / ratio)

@@ -115,7 +115,7 @@ class mQtWindow : public oPlatformWindow {
   void placeBeforeShowing();
   bool zoomed_ = false;
   qint64 shownKey_ = 0;  // the pixels' cache key when they were last handed to Qt
-  QImage shown_;         // the pixels as they were last handed to Qt (shared until drawn on)
+  QImage shown_;         // a copy of the pixels as they were last handed to Qt
   oZone userContent_{0, 0, 0, 0, 0, 0};  // the content rectangle the user gave, while zoomed
   oZone standard_{0, 0, 0, 0, 0, 0};
 };

@@ -37,8 +37,16 @@ overlap() {
   set -- $(frame_of "$1") $(frame_of "$2")
   [ "$1" -lt $(($5 + $7)) ] && [ "$5" -lt $(($1 + $3)) ] && [ "$2" -lt $(($6 + $8)) ] && [ "$6" -lt $(($2 + $4)) ]
 }
-# in_front WINDOW TITLE: the window is transient for the document window and stacked above it and the palette.
+# in_front WINDOW TITLE: the window is transient for the document window and stacked above it and
+# the palette, clear of the palette. The window manager may take a moment on a loaded machine: it
+# is asked again for up to ten seconds before the first failing condition is named.
+front_of() {
+  [ "$(owner_of "$1")" = "$doc" ] && [ "$(stack_place "$1")" -gt "$(stack_place "$doc")" ] &&
+    [ "$(stack_place "$1")" -gt "$(stack_place "$palette")" ] && ! overlap "$1" "$palette"
+}
 in_front() {
+  deadline=$(($(date +%s) + 10))
+  until front_of "$1" || [ "$(date +%s)" -ge "$deadline" ]; do sleep 0.2; done
   [ "$(owner_of "$1")" = "$doc" ] || fail "\"$2\" is transient for \"$(owner_of "$1")\", not the document window $doc"
   [ "$(stack_place "$1")" -gt "$(stack_place "$doc")" ] || fail "\"$2\" is stacked below the document window"
   [ "$(stack_place "$1")" -gt "$(stack_place "$palette")" ] || fail "\"$2\" is stacked below the palette"
@@ -59,7 +67,8 @@ start "$app"
 palette_owned() { [ "$(owner_of "$palette")" = "$doc" ]; }
 wait_for 10 "the palette to be transient for the document window" palette_owned
 xprop -id "$palette" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE && fail "the palette stays above every window"
-[ "$(stack_place "$palette")" -gt "$(stack_place "$doc")" ] || fail "the palette is stacked below its document window"
+palette_above() { [ "$(stack_place "$palette")" -gt "$(stack_place "$doc")" ]; }
+wait_for 10 "the palette to be stacked above its document window" palette_above
 import -window root "$out/window_stacking_start.png"
 
 # A dialog: Graph > New 3-D Graph > Surface asks for the graph's variables.
@@ -67,7 +76,6 @@ xdotool type --delay 60 'z = x^2 - y^2'
 xdotool key --delay 100 Escape Escape
 xdotool key --delay 150 F10 Right Right Right Right Right Down Right Return
 wait_for 20 "the Graph Variables dialog" visible "Graph Variables"
-sleep 0.5
 in_front "$(window_named "Graph Variables")" "Graph Variables"
 import -window root "$out/window_stacking_dialog.png"
 xdotool key Escape
@@ -76,7 +84,6 @@ wait_for 20 "the Graph Variables dialog to close" gone "Graph Variables"
 # An alert: Help > Orvanta Help with no help folder and no host says where help comes from.
 xdotool key --delay 150 F10 Left Return
 wait_for 20 "the alert of Help" visible Error
-sleep 0.5
 in_front "$(window_named Error)" Error
 import -window root "$out/window_stacking_alert.png"
 xdotool key Return
