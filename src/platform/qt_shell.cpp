@@ -508,8 +508,8 @@ void mQtWindow::showChanges() {
   // Only the rows and columns that changed go to the window system: a blinking caret repaints a
   // few pixels, not the window. Only those are copied too.
   const QRect changed = changedPixels(shown_, buffer_);
-  if (!changed.isEmpty() || shown_.size() != buffer_.size()) copyChanged(buffer_, changed, &shown_);
   if (changed.isEmpty()) return;
+  copyChanged(buffer_, changed, &shown_);
   const qreal ratio = pixelRatio();
   content_->update(QRectF(changed.x() / ratio, changed.y() / ratio, changed.width() / ratio, changed.height() / ratio)
                        .toAlignedRect());

@@ -513,11 +513,14 @@ short UnWrapRefusal(bool isolate) {
   return RelationAbove(climb) ? 0 : kErrNoRelation;
 }
 
-}  // namespace
-
-void DoUnWrap(bool flipSides, bool isolate) {
+// Isolate or Move Over on the selection; one it cannot act on is skipped, or with explain refused
+// with the reason.
+void UnWrap(bool flipSides, bool isolate, bool explain) {
   CasingGuard casing;
-  if (UnWrapRefusal(isolate)) return;
+  if (const short refusal = UnWrapRefusal(isolate)) {
+    if (explain) oError(refusal);
+    return;
+  }
   inplace = gManipHostServices.CommandAndOption && gManipHostServices.CommandAndOption();
   CheckReCompile();
   StopApplying();
@@ -560,16 +563,14 @@ void DoUnWrap(bool flipSides, bool isolate) {
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
 }
 
+}  // namespace
+
+void DoUnWrap(bool flipSides, bool isolate) { UnWrap(flipSides, isolate, false); }
+
 void DoIsolate() { DoUnWrap(false, true); }
 void DoMoveOver() { DoUnWrap(false, false); }
 
-void IsolateCommand(bool isolate) {
-  {
-    CasingGuard casing;
-    if (const short refusal = UnWrapRefusal(isolate)) oError(refusal);
-  }
-  DoUnWrap(false, isolate);
-}
+void IsolateCommand(bool isolate) { UnWrap(false, isolate, true); }
 
 bool TryIsolate(oPoint* pt, bool drop) { return TryIsolateAt(pt, drop); }
 
