@@ -1,7 +1,7 @@
 // Writing and reading a notebook of 10,000 statements, per statement; GiNaC's parser reading the
 // same expressions as a yardstick when it is installed; the replay after an edit of the premise
 // of a chain of dependent conclusions, and one edit and recompile in a notebook of undeclared
-// names, each at two lengths, whose times must grow as the length does.
+// names, each at two or three lengths, whose times must grow as the length does.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -99,7 +99,11 @@ void BM_GinacParseExpressions(benchmark::State& state) {
 BENCHMARK(BM_GinacParseExpressions)->Unit(benchmark::kMillisecond);
 #endif
 
-constexpr int kChain = 4000;
+// The chain is replayed at three lengths in one process, shortest first, so the longer ones also
+// meet the blocks the shorter ones left; the undeclared pair at a quarter of the middle length.
+constexpr int kShortChain = 2000;
+constexpr int kChain = 8000;
+constexpr int kLongChain = 16000;
 
 // A notebook whose premise y = x + 1 heads a chain of n conclusions, each the one before simplified;
 // x and y declared or left undeclared (each edit's compile pass then looks them up and finds
@@ -148,12 +152,14 @@ void RunReplay(benchmark::State& state, int n, bool declared = true) {
   for (auto _ : state) chain.EditAndReplay(++k);
   if (!chain.Replayed()) state.SkipWithError("the chain did not replay to its premise");
 }
+void BM_ReplayShortChain(benchmark::State& state) { RunReplay(state, kShortChain); }
 void BM_ReplayChain(benchmark::State& state) { RunReplay(state, kChain); }
-void BM_ReplayQuarterChain(benchmark::State& state) { RunReplay(state, kChain / 4); }
-void BM_ReplayUndeclaredChain(benchmark::State& state) { RunReplay(state, kChain, false); }
-void BM_ReplayUndeclaredQuarterChain(benchmark::State& state) { RunReplay(state, kChain / 4, false); }
+void BM_ReplayLongChain(benchmark::State& state) { RunReplay(state, kLongChain); }
+void BM_ReplayUndeclaredChain(benchmark::State& state) { RunReplay(state, kChain / 2, false); }
+void BM_ReplayUndeclaredQuarterChain(benchmark::State& state) { RunReplay(state, kChain / 8, false); }
+BENCHMARK(BM_ReplayShortChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplayQuarterChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayLongChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayUndeclaredChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayUndeclaredQuarterChain)->Unit(benchmark::kMillisecond);
 
@@ -192,11 +198,15 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_ReadNotebook", "BM_GinacParseExpressions", "Notebook reader / GiNaC parser, 10,000 statements");
-  // Growing as the length is a ratio of 4; as its square, 16.
-  PrintRatio(reporter, "BM_ReplayChain", "BM_ReplayQuarterChain",
-             "Replay after editing the premise of a chain of 4,000 conclusions / of 1,000", 5.0);
+  // Growing as the length is a ratio of 8 (16,000 / 2,000) or 4; as its square, 64 or 16.
+  PrintRatio(reporter, "BM_ReplayLongChain", "BM_ReplayShortChain",
+             "Replay after editing the premise of a chain of 16,000 conclusions / of 2,000", 9.0);
+  PrintRatio(reporter, "BM_ReplayLongChain", "BM_ReplayChain",
+             "Replay after editing the premise of a chain of 16,000 conclusions / of 8,000");
+  PrintRatio(reporter, "BM_ReplayChain", "BM_ReplayShortChain",
+             "Replay after editing the premise of a chain of 8,000 conclusions / of 2,000");
   PrintRatio(reporter, "BM_ReplayUndeclaredChain", "BM_ReplayUndeclaredQuarterChain",
-             "The same with x and y undeclared", 5.0);
+             "Replay of a chain of 4,000 conclusions / of 1,000 with x and y undeclared", 5.0);
   PrintRatio(reporter, "BM_EditRecompile", "BM_EditRecompileQuarter",
              "One edit and recompile, undeclared names, 8,000 statements / 2,000", 5.0);
   return 0;

@@ -6,10 +6,12 @@
 #include "foundation/interaction/dialog_runner.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/objects/errors.h"
+#include "foundation/objects/obj.h"
 #include "foundation/shell_services.h"
 
 namespace {
@@ -138,6 +140,87 @@ TEST(ObjBlocksDeathTest, FreeingAFreedOrForeignBlockIsFatal) {
   EXPECT_DEATH(oDisposeObjBlock(p), "oDisposeObjBlock of bad/freed block");
   long onTheStack[4] = {};
   EXPECT_DEATH(oDisposeObjBlock(&onTheStack[2]), "oDisposeObjBlock of bad/freed block");
+}
+
+// Random work on plain blocks and on handles whose bodies grow: every live block keeps its bytes,
+// every handle its body, freed neighbours are merged at once, and the figures add up.
+struct LiveBlock {
+  void* block = nullptr;  // a plain block, or null for a handle
+  Obj** handle = nullptr;
+  long size = 0;          // bytes filled with the fill byte
+  unsigned char fill = 0;
+  unsigned char* bytes() const { return block ? static_cast<unsigned char*>(block) : reinterpret_cast<unsigned char*>(*handle); }
+};
+
+long RandomSize(std::mt19937& random) {
+  switch (random() % 16) {
+    case 0: return 1000 + random() % 20000;  // larger than some chunks' room, or a chunk of its own
+    case 1: return random() % 2;              // the empty and the smallest blocks
+    default: return random() % 300;
+  }
+}
+
+bool Intact(const LiveBlock& b) {
+  const unsigned char* p = b.bytes();
+  for (long i = 0; i < b.size; ++i)
+    if (p[i] != b.fill) return false;
+  return true;
+}
+
+TEST(ObjBlocks, SeededWorkKeepsEveryBlockIntactAndTheFiguresAddUp) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    const oObjChunkStats start = oGetObjChunkStats();
+    std::vector<LiveBlock> live;
+    long liveBytes = 0;
+    for (int step = 0; step < 20000; ++step) {
+      // Mostly taking in the first half, mostly freeing in the second: thousands of blocks live.
+      const unsigned op = random() % 8;
+      const unsigned takes = step < 10000 ? 5 : 2;
+      if (op < takes || live.empty()) {  // take a plain block or a handle
+        LiveBlock b;
+        b.size = RandomSize(random);
+        b.fill = static_cast<unsigned char>(step);
+        if (op % 4 == 0) b.handle = AllocObjHandle(b.size);
+        else b.block = oAllocObjBlock(b.size);
+        std::memset(b.bytes(), b.fill, static_cast<size_t>(b.size));
+        live.push_back(b);
+        liveBytes += oGetObjBlockSize(b.bytes());
+        continue;
+      }
+      const size_t i = random() % live.size();
+      LiveBlock& b = live[i];
+      ASSERT_TRUE(Intact(b)) << "seed " << seed << " step " << step;
+      liveBytes -= oGetObjBlockSize(b.bytes());
+      if (op < takes + 2 && b.handle) {  // grow the body behind the same handle
+        const long grown = b.size + RandomSize(random);
+        _ResizeObjHandle(b.handle, grown, static_cast<long>(random() % 64));
+        std::memset(b.bytes() + b.size, b.fill, static_cast<size_t>(grown - b.size));
+        b.size = grown;
+        liveBytes += oGetObjBlockSize(b.bytes());
+        continue;
+      }
+      if (b.handle) _DisposeObjHandle(b.handle);
+      else oDisposeObjBlock(b.block);
+      live[i] = live.back();
+      live.pop_back();
+      if (step % 500 == 0) {
+        ASSERT_EQ(oCheckObjBlocks(), nullptr) << "seed " << seed << " step " << step;
+        for (const LiveBlock& kept : live) ASSERT_TRUE(Intact(kept)) << "seed " << seed << " step " << step;
+        const oObjChunkStats now = oGetObjChunkStats();
+        EXPECT_EQ(now.blocksInUse - start.blocksInUse, static_cast<long>(live.size()));
+        EXPECT_EQ(now.bytesInUse - start.bytesInUse, liveBytes);
+      }
+    }
+    for (const LiveBlock& b : live) {
+      ASSERT_TRUE(Intact(b));
+      if (b.handle) _DisposeObjHandle(b.handle);
+      else oDisposeObjBlock(b.block);
+    }
+    ASSERT_EQ(oCheckObjBlocks(), nullptr) << "seed " << seed;
+    EXPECT_EQ(oGetObjChunkStats().blocksInUse, start.blocksInUse);
+    EXPECT_EQ(oGetObjChunkStats().bytesInUse, start.bytesInUse);
+  }
 }
 
 // ---- oObject ----

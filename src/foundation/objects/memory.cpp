@@ -203,41 +203,66 @@ void mExitMem() { mDumpObjMemory(); }
 // ======================= Object blocks =======================
 namespace {
 
-// Just before every block's data: in use (1) or free (0), and the data size in bytes.
+// Just before every block's data. The tag holds the size of the block before it in its chunk
+// (a multiple of kObjBlockAlign, so the low bits are free) with two flags: in use, and first of
+// its chunk (no block before it). Each chunk ends with a header in use of size 0, so no block
+// ever merges past its chunk's end.
 struct ObjBlockHeader {
-  uint32_t use;
+  uint32_t tag;
   int32_t size;
 };
 static_assert(sizeof(ObjBlockHeader) == kObjBlockHeaderSize);
+constexpr uint32_t kInUse = 1;
+constexpr uint32_t kFirstInChunk = 2;
+constexpr uint32_t kFlagBits = kObjBlockAlign - 1;
 
-// A chunk of raw memory cut into blocks; the blocks follow this header and end with a header
-// whose use and size are both 0.
+// A chunk of raw memory cut into blocks; the blocks follow this header.
 struct ObjChunk {
   long capacity;  // chunk size less this header and the first and end block headers
-  long bytesInUse;
-  long blocks;
-  long blocksInUse;
-  // The smallest request a full scan of this chunk has failed to serve since a block of it was
-  // last freed: larger requests fail there too, so they skip it (kNoFailedNeed: none failed).
-  long failedNeed;
-  size_t serial;          // its index in the table of chunks
-  ObjBlockHeader* rover;  // where the next search in this chunk starts: after the last block taken
 };
 static_assert(sizeof(ObjChunk) % kObjBlockAlign == 0);
 
-// The chunk tables. They are never destroyed: blocks are still freed while other statics are
-// destroyed at exit, and the chunks (never given back) stay reachable through them.
+// A free block of at least this size is on the free list of its size class, its data holding the
+// links; smaller free blocks wait for a neighbour to be freed and merge with it.
+struct FreeLinks {
+  ObjBlockHeader* next;
+  ObjBlockHeader* previous;
+};
+constexpr long kListedSize = sizeof(FreeLinks);
+
+// Size classes: one per size below 1,024 bytes, then four per power of two. A free block of a
+// class above a request's own class always holds it, so finding room is a look at one list head
+// after a look at a bit map, however many blocks are in use.
+constexpr int kExactClasses = 128;
+constexpr long kExactBelow = kExactClasses * kObjBlockAlign;
+constexpr int kFirstRangeBit = 10;  // log2(kExactBelow)
+constexpr int kClassesPerPowerOfTwo = 4;
+constexpr int kClasses = kExactClasses + (28 - kFirstRangeBit) * kClassesPerPowerOfTwo;
+constexpr int kClassWords = (kClasses + 63) / 64;
+// Blocks of the request's own class that a search reads before it goes up a class: the own class
+// of a large request also holds blocks slightly smaller than it.
+constexpr int kOwnClassReads = 8;
+
+int ClassOf(long size) {
+  if (size < kExactBelow) return static_cast<int>(size / kObjBlockAlign);
+  const int top = 63 - __builtin_clzl(static_cast<unsigned long>(size));
+  const int sub = static_cast<int>(size >> (top - 2)) & (kClassesPerPowerOfTwo - 1);
+  return kExactClasses + (top - kFirstRangeBit) * kClassesPerPowerOfTwo + sub;
+}
+
+// The chunk tables and free lists. They are never destroyed: blocks are still freed while other
+// statics are destroyed at exit, and the chunks (never given back) stay reachable through them.
 struct ChunkTables {
-  // Every chunk in the order they were made. The search goes from the chunk that served last
-  // towards older ones, then round from the newest.
-  std::vector<ObjChunk*> chunks;
-  // Chunks in groups by serial, each group with an upper bound on the largest request one of its
-  // chunks could serve: the search passes over a group below the request in one step, without
-  // reading the headers of its chunks. A group where a block was freed may serve anything until
-  // a search reads it whole and makes its bound exact.
-  std::vector<long> groupBounds;
-  // Every chunk by address, so a freed block finds its chunk without walking the list.
-  std::vector<ObjChunk*> byAddress;
+  std::vector<ObjChunk*> chunks;    // in the order they were made
+  std::vector<ObjChunk*> byAddress;  // so a freed block finds its chunk without walking the list
+  ObjBlockHeader* heads[kClasses] = {};
+  uint64_t nonEmpty[kClassWords] = {};  // a bit for each class whose list holds a block
+  // The free block the last split left, where the next requests are cut from while it holds
+  // them: a run of allocations lies together, as a tree built at once is read at once.
+  ObjBlockHeader* rover = nullptr;
+  long blocks = 0;
+  long blocksInUse = 0;
+  long bytesInUse = 0;
 };
 // Made before any other static (constant initialisation) and never destroyed.
 union LastingTables {
@@ -247,12 +272,9 @@ union LastingTables {
 };
 constinit LastingTables gLasting;
 ChunkTables& Tables() { return gLasting.tables; }
-size_t LatestChunk = 0;
-constexpr size_t kChunksPerGroup = 64;
 // The raw block the next ordinary chunk is made from.
 unsigned char* reserve = nullptr;
 
-constexpr long kNoFailedNeed = kMaxRawAlloc;
 // Free memory at the top of the heap that stays with the process, and the size from which a
 // raw block is mapped on its own.
 constexpr int kKeptFreeHeap = 64 << 20;
@@ -264,10 +286,22 @@ ObjBlockHeader* FirstBlock(ObjChunk* c) { return reinterpret_cast<ObjBlockHeader
 ObjBlockHeader* NextBlock(ObjBlockHeader* b) {
   return reinterpret_cast<ObjBlockHeader*>(reinterpret_cast<unsigned char*>(b + 1) + b->size);
 }
+ObjBlockHeader* PreviousBlock(ObjBlockHeader* b) {
+  return reinterpret_cast<ObjBlockHeader*>(reinterpret_cast<unsigned char*>(b) - (b->tag & ~kFlagBits)) - 1;
+}
 ObjBlockHeader* HeaderOf(void* p) { return static_cast<ObjBlockHeader*>(p) - 1; }
-// The end header. Found by address, since a freed block of size 0 looks just like it.
 ObjBlockHeader* EndBlock(ObjChunk* c) {
   return reinterpret_cast<ObjBlockHeader*>(reinterpret_cast<unsigned char*>(FirstBlock(c) + 1) + c->capacity);
+}
+bool InUse(const ObjBlockHeader* b) { return b->tag & kInUse; }
+bool IsFirst(const ObjBlockHeader* b) { return b->tag & kFirstInChunk; }
+FreeLinks& LinksOf(ObjBlockHeader* b) { return *reinterpret_cast<FreeLinks*>(b + 1); }
+
+// Gives b a new size and tells the block after it.
+void SetSize(ObjBlockHeader* b, long size) {
+  b->size = static_cast<int32_t>(size);
+  ObjBlockHeader* next = NextBlock(b);
+  next->tag = static_cast<uint32_t>(size) | (next->tag & kFlagBits);
 }
 
 bool ChunkHolds(ObjChunk* c, void* p) {
@@ -275,27 +309,52 @@ bool ChunkHolds(ObjChunk* c, void* p) {
   return p >= first && p <= first + c->capacity;
 }
 
-// Free data bytes a chunk can hold at most; a chunk with less than `need` cannot serve it.
-long FreeRoom(ObjChunk* c) { return c->capacity - c->bytesInUse - (c->blocksInUse - 1) * kObjBlockHeaderSize; }
-// The largest request a chunk could serve: within its room and below the need it failed.
-long Servable(ObjChunk* c) { return std::min(FreeRoom(c), c->failedNeed - 1); }
-// A block of c was freed: the failed need no longer holds, and its group may serve any request
-// until a search reads it again.
-void NoteFreed(ObjChunk* c) {
-  c->failedNeed = kNoFailedNeed;
-  Tables().groupBounds[c->serial / kChunksPerGroup] = kNoFailedNeed;
+void Link(ObjBlockHeader* b) {
+  if (b->size < kListedSize) return;
+  ChunkTables& t = Tables();
+  const int k = ClassOf(b->size);
+  ObjBlockHeader* head = t.heads[k];
+  LinksOf(b) = {head, nullptr};
+  if (head) LinksOf(head).previous = b;
+  t.heads[k] = b;
+  t.nonEmpty[k / 64] |= uint64_t{1} << (k % 64);
 }
 
-// Makes a chunk whose blocks are all free one free block again, as when it was new: work that
-// follows the freeing of a large expression then takes its blocks in order, without merging the
-// old blocks one by one.
-void EmptyChunk(ObjChunk* c) {
-  ObjBlockHeader* first = FirstBlock(c);
-  *first = {0, static_cast<int32_t>(c->capacity)};
-  c->blocks = 1;
-  c->bytesInUse = 0;
-  c->rover = first;
-  NoteFreed(c);
+void Unlink(ObjBlockHeader* b) {
+  if (b->size < kListedSize) return;
+  ChunkTables& t = Tables();
+  const FreeLinks links = LinksOf(b);
+  if (links.next) LinksOf(links.next).previous = links.previous;
+  if (links.previous) {
+    LinksOf(links.previous).next = links.next;
+    return;
+  }
+  const int k = ClassOf(b->size);
+  t.heads[k] = links.next;
+  if (!links.next) t.nonEmpty[k / 64] &= ~(uint64_t{1} << (k % 64));
+}
+
+// The first non-empty class from k up, or -1.
+int NonEmptyClassFrom(int k) {
+  const ChunkTables& t = Tables();
+  for (int w = k / 64; w < kClassWords; ++w) {
+    uint64_t bits = t.nonEmpty[w];
+    if (w == k / 64) bits &= ~uint64_t{0} << (k % 64);
+    if (bits) return w * 64 + __builtin_ctzll(bits);
+  }
+  return -1;
+}
+
+// A free block of at least need bytes: the request's own class first, then the smallest class
+// above it; null when none is free.
+ObjBlockHeader* FindFree(long need) {
+  const ChunkTables& t = Tables();
+  const int own = ClassOf(need);
+  ObjBlockHeader* b = t.heads[own];
+  for (int reads = 0; b && reads < kOwnClassReads; ++reads, b = LinksOf(b).next)
+    if (b->size >= need) return b;
+  const int k = NonEmptyClassFrom(own + 1);
+  return k < 0 ? nullptr : t.heads[k];
 }
 
 void NewChunk(long need) {
@@ -311,139 +370,39 @@ void NewChunk(long need) {
   }
   auto* c = reinterpret_cast<ObjChunk*>(raw);
   c->capacity = size - overhead;
-  c->bytesInUse = 0;
-  c->blocks = 1;
-  c->blocksInUse = 0;
-  c->failedNeed = kNoFailedNeed;
   ObjBlockHeader* first = FirstBlock(c);
-  *first = {0, static_cast<int32_t>(c->capacity)};
-  *NextBlock(first) = {0, 0};
-  c->rover = first;
+  *first = {kFirstInChunk, static_cast<int32_t>(c->capacity)};
+  *NextBlock(first) = {static_cast<uint32_t>(c->capacity) | kInUse, 0};
   ChunkTables& t = Tables();
-  c->serial = t.chunks.size();
   t.chunks.push_back(c);
-  if (c->serial % kChunksPerGroup == 0) t.groupBounds.push_back(0);
-  NoteFreed(c);
   t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), c), c);
+  ++t.blocks;
+  Link(first);
+  t.rover = first;
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
 }
 
-// Takes free block b for need bytes, splitting off the rest when it can hold a header.
-void* TakeBlock(ObjChunk* c, ObjBlockHeader* b, long need) {
+// Takes free block b for need bytes, splitting off the rest when it can hold a header; the rest
+// becomes the rover.
+void* TakeBlock(ObjBlockHeader* b, long need) {
+  ChunkTables& t = Tables();
+  Unlink(b);
+  if (b == t.rover) t.rover = nullptr;
   if (b->size > need + kObjBlockHeaderSize) {
     const long rest = b->size - need - kObjBlockHeaderSize;
     b->size = static_cast<int32_t>(need);
-    *NextBlock(b) = {0, static_cast<int32_t>(rest)};
-    ++c->blocks;
+    ObjBlockHeader* r = NextBlock(b);
+    r->tag = static_cast<uint32_t>(need);
+    SetSize(r, rest);
+    Link(r);
+    t.rover = r;
+    ++t.blocks;
   }
-  b->use = 1;
-  c->bytesInUse += b->size;
-  ++c->blocksInUse;
-  c->rover = NextBlock(b);
+  b->tag |= kInUse;
+  t.bytesInUse += b->size;
+  ++t.blocksInUse;
   return b + 1;
 }
-
-// The search of AllocInChunk once the chunk may hold the request.
-void* ScanChunk(ObjChunk* c, long need) {
-  ObjBlockHeader* end = EndBlock(c);
-  ObjBlockHeader* start = c->rover == end ? FirstBlock(c) : c->rover;
-  ObjBlockHeader* b = start;
-  bool wrapped = false;
-  for (;;) {
-    if (b == end) {
-      if (wrapped) return nullptr;
-      wrapped = true;
-      b = FirstBlock(c);
-      if (b == start) return nullptr;
-      continue;
-    }
-    if (!b->use) {
-      if (b->size >= need) return TakeBlock(c, b, need);
-      ObjBlockHeader* next = NextBlock(b);
-      if (next != end && next->use == 0) {
-        // The merged block swallows next's header: nothing may keep pointing there.
-        if (next == start) start = b;
-        if (next == c->rover) c->rover = b;
-        b->size += next->size + static_cast<int32_t>(kObjBlockHeaderSize);
-        --c->blocks;
-        continue;
-      }
-    }
-    b = NextBlock(b);
-    if (wrapped && b == start) return nullptr;
-  }
-}
-
-// First fit in chunk k, starting where the last search succeeded and wrapping round once;
-// each too-small free block is merged with the free blocks after it. Starting at the rover keeps
-// a run of allocations from rescanning the blocks it has just filled.
-inline void* AllocInChunk(size_t k, long need) {
-  ObjChunk* c = Tables().chunks[k];
-  if (FreeRoom(c) < need || need >= c->failedNeed) return nullptr;
-  void* p = ScanChunk(c, need);
-  if (!p) c->failedNeed = need;
-  return p;
-}
-
-// AllocInChunk from chunk top down to the first chunk of its group, skipped at once when the
-// group's bound is below the request. When none serves, the bound is made exact: every chunk of
-// the group has just been read.
-void* AllocInGroup(size_t top, long need) {
-  const size_t group = top / kChunksPerGroup;
-  std::vector<long>& bounds = Tables().groupBounds;
-  if (bounds[group] < need) return nullptr;
-  const size_t first = group * kChunksPerGroup;
-  long exact = 0;
-  for (size_t k = top;; --k) {
-    if (void* p = AllocInChunk(k, need)) {
-      LatestChunk = k;
-      return p;
-    }
-    exact = std::max(exact, Servable(Tables().chunks[k]));
-    if (k == first) break;
-  }
-  bounds[group] = exact;
-  return nullptr;
-}
-}  // namespace
-
-void oInitObjects() {
-  if (!Tables().chunks.empty()) return;
-  // Work on a large expression takes and frees megabytes at a time; mapping them afresh each time
-  // (large blocks) or returning them to the system (a free top of the heap) costs a system call
-  // and page faults each time.
-  mallopt(M_MMAP_THRESHOLD, kMappedAbove);
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
-  NewChunk(0);
-  LatestChunk = Tables().chunks.size() - 1;
-}
-
-void* oAllocObjBlock(long n) {
-  if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
-  if (Tables().chunks.empty()) oInitObjects();
-  const long need = RoundUp(n);
-  const size_t start = LatestChunk;
-  if (void* p = AllocInChunk(start, need)) return p;
-  // Then towards older chunks, and round from the newest. A group the search did not start in is
-  // met at its newest chunk and passed whole, or skipped by its bound.
-  const size_t count = Tables().chunks.size();
-  const size_t startGroup = start / kChunksPerGroup;
-  for (size_t k = start ? start - 1 : count - 1; k != start; k = k ? k - 1 : count - 1) {
-    const bool groupTop = (k + 1) % kChunksPerGroup == 0 || k + 1 == count;
-    if (k / kChunksPerGroup != startGroup && groupTop) {
-      if (void* p = AllocInGroup(k, need)) return p;
-      k -= k % kChunksPerGroup;
-    } else if (void* p = AllocInChunk(k, need)) {
-      LatestChunk = k;
-      return p;
-    }
-  }
-  NewChunk(need);
-  LatestChunk = Tables().chunks.size() - 1;
-  return AllocInChunk(LatestChunk, need);
-}
-
-namespace {
 
 // The chunk whose block area holds p, or null.
 ObjChunk* ChunkOf(void* p) {
@@ -460,37 +419,135 @@ ObjChunk* ChunkOf(void* p) {
   return c;
 }
 
+// Merges free block b with the free block after it (neither on a free list).
+void MergeWithNext(ObjBlockHeader* b) {
+  ChunkTables& t = Tables();
+  ObjBlockHeader* next = NextBlock(b);
+  if (t.rover == next) t.rover = b;
+  SetSize(b, b->size + kObjBlockHeaderSize + next->size);
+  --t.blocks;
+}
+
 }  // namespace
 
+void oInitObjects() {
+  if (!Tables().chunks.empty()) return;
+  // Work on a large expression takes and frees megabytes at a time; mapping them afresh each time
+  // (large blocks) or returning them to the system (a free top of the heap) costs a system call
+  // and page faults each time.
+  mallopt(M_MMAP_THRESHOLD, kMappedAbove);
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+  NewChunk(0);
+}
+
+void* oAllocObjBlock(long n) {
+  if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
+  if (Tables().chunks.empty()) oInitObjects();
+  const long need = RoundUp(n);
+  ChunkTables& t = Tables();
+  ObjBlockHeader* b = t.rover && t.rover->size >= need ? t.rover : FindFree(need);
+  if (!b) {
+    NewChunk(need);
+    b = t.rover;
+  }
+  return TakeBlock(b, need);
+}
+
+// The block is merged at once with its free neighbours, so free space is always whole blocks on
+// their lists and no search walks blocks in use.
 void oDisposeObjBlock(void* p) {
   ObjChunk* c = ChunkOf(p);
-  if (!c || HeaderOf(p)->use != 1) oAssertionFailure("oDisposeObjBlock of bad/freed block");
+  if (!c || (HeaderOf(p)->tag & kFlagBits & ~kFirstInChunk) != kInUse)
+    oAssertionFailure("oDisposeObjBlock of bad/freed block");
+  ChunkTables& t = Tables();
   ObjBlockHeader* b = HeaderOf(p);
-  b->use = 0;
-  c->bytesInUse -= b->size;
-  --c->blocksInUse;
-  if (c->blocksInUse == 0) {
-    EmptyChunk(c);
-    return;
+  b->tag &= ~kInUse;
+  t.bytesInUse -= b->size;
+  --t.blocksInUse;
+  if (!InUse(NextBlock(b))) {
+    Unlink(NextBlock(b));
+    MergeWithNext(b);
   }
-  NoteFreed(c);
-  // The next search in this chunk starts at the freed block: blocks freed together mostly lie
-  // together, so the search finds room there at once instead of walking blocks in use.
-  c->rover = b;
+  if (!IsFirst(b) && !InUse(PreviousBlock(b))) {
+    b = PreviousBlock(b);
+    Unlink(b);
+    MergeWithNext(b);
+  }
+  Link(b);
 }
 
 long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }
 
+namespace {
+
+// The faults of one chunk's blocks, adding its figures to the totals.
+const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed) {
+  long sizes = 0;
+  long blocks = 0;
+  ObjBlockHeader* end = EndBlock(c);
+  ObjBlockHeader* b = FirstBlock(c);
+  if (!IsFirst(b)) return "first block not marked first";
+  ObjBlockHeader* previous = nullptr;
+  for (; b != end; previous = b, b = NextBlock(b)) {
+    if (b > end || b->size < 0 || b->size % kObjBlockAlign) return "block size out of its chunk";
+    if (previous && (IsFirst(b) || PreviousBlock(b) != previous)) return "block does not lead back to the one before";
+    if ((b->tag & kFlagBits & ~(kInUse | kFirstInChunk)) != 0) return "block tag damaged";
+    if (previous && !InUse(previous) && !InUse(b)) return "two free neighbours not merged";
+    ++blocks;
+    sizes += b->size;
+    if (InUse(b)) {
+      ++walked.blocksInUse;
+      walked.bytesInUse += b->size;
+    } else if (b->size >= kListedSize) {
+      ++listed;
+    }
+  }
+  if (!InUse(end) || end->size != 0 || PreviousBlock(end) != previous) return "chunk end damaged";
+  if (sizes + (blocks - 1) * kObjBlockHeaderSize != c->capacity) return "blocks do not fill their chunk";
+  walked.blocks += blocks;
+  return nullptr;
+}
+
+// The faults of the free lists: each block free, of its list's class, linked both ways.
+const char* CheckFreeLists(long& listed) {
+  const ChunkTables& t = Tables();
+  for (int k = 0; k < kClasses; ++k) {
+    const bool marked = (t.nonEmpty[k / 64] >> (k % 64)) & 1;
+    if (marked != (t.heads[k] != nullptr)) return "class bit map wrong";
+    ObjBlockHeader* previous = nullptr;
+    for (ObjBlockHeader* b = t.heads[k]; b; previous = b, b = LinksOf(b).next) {
+      if (InUse(b) || ClassOf(b->size) != k || LinksOf(b).previous != previous) return "free list damaged";
+      --listed;
+    }
+  }
+  if (t.rover && InUse(t.rover)) return "rover on a block in use";
+  return listed ? "free blocks and free lists disagree" : nullptr;
+}
+
+}  // namespace
+
+const char* oCheckObjBlocks() {
+  const ChunkTables& t = Tables();
+  oObjChunkStats walked{};
+  long listed = 0;
+  for (ObjChunk* c : t.chunks)
+    if (const char* fault = CheckChunk(c, walked, listed)) return fault;
+  if (walked.blocks != t.blocks || walked.blocksInUse != t.blocksInUse || walked.bytesInUse != t.bytesInUse)
+    return "figures disagree with the blocks";
+  return CheckFreeLists(listed);
+}
+
 oObjChunkStats oGetObjChunkStats() {
+  const ChunkTables& t = Tables();
   oObjChunkStats s{};
-  for (ObjChunk* c : Tables().chunks) {
+  for (ObjChunk* c : t.chunks) {
     ++s.chunks;
     s.capacity += c->capacity;
-    s.bytesInUse += c->bytesInUse;
-    s.blocks += c->blocks;
-    s.blocksInUse += c->blocksInUse;
   }
-  if (!Tables().chunks.empty()) s.newestCapacity = Tables().chunks.back()->capacity;
+  if (!t.chunks.empty()) s.newestCapacity = t.chunks.back()->capacity;
+  s.bytesInUse = t.bytesInUse;
+  s.blocks = t.blocks;
+  s.blocksInUse = t.blocksInUse;
   return s;
 }
 

@@ -45,8 +45,10 @@ long oMemoryCounter();
 void oResetMemoryCheck();
 
 // ---- Object blocks ----
-// Each block carries a header just before its data: a use byte and a size that is a multiple of
-// kObjBlockAlign; data addresses are aligned for doubles and pointers.
+// Each block carries a header just before its data: whether it is in use, the size of the block
+// before it, and its size, a multiple of kObjBlockAlign; data addresses are aligned for doubles
+// and pointers. Free blocks are merged with their free neighbours when freed and wait on free
+// lists by size, so finding room costs the same however many blocks are in use.
 constexpr long kObjBlockAlign = 8;
 constexpr long kObjBlockHeaderSize = 8;
 // Ordinary chunk size, and the spare kept for the next chunk.
@@ -58,6 +60,7 @@ constexpr long kMaxObjBlockSize = kMaxRawAlloc - 2 * kObjChunkSize;
 // A block of at least n bytes (n rounded up to kObjBlockAlign; contents not cleared).
 void* oAllocObjBlock(long n);
 // Frees a block in use; anything else is the fatal "oDisposeObjBlock of bad/freed block".
+// Constant time: the block merges with its free neighbours at once.
 void oDisposeObjBlock(void* p);
 long oGetObjBlockSize(void* p);
 void oInitObjects();
@@ -72,6 +75,9 @@ struct oObjChunkStats {
   long blocksInUse;
 };
 oObjChunkStats oGetObjChunkStats();
+// Walks every chunk and free list: null when the blocks are sound and the figures add up, else
+// what is wrong (tests).
+const char* oCheckObjBlocks();
 
 // One-shot extra size for the next oObject allocation (variable-length tails).
 extern long mObjectExtraSize;
