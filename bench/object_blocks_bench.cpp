@@ -1,6 +1,7 @@
 // The object-block allocator under the traffic of a replay: a live population of small blocks of
 // mixed sizes, freed and taken again in batches (each conclusion's expression replaced by a new
 // one), at 1,000 and at 100,000 live blocks. A search for room should cost the same at both.
+// Each block is read before it is freed, as the disposal of an expression reads a node's slots.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,12 +42,17 @@ void RunBlocks(benchmark::State& state) {
   }
   std::shuffle(holes.begin(), holes.end(), random);
   for (void* p : holes) oDisposeObjBlock(p);
+  long read = 0;
   for (auto _ : state) {
-    for (void* p : batches.front()) oDisposeObjBlock(p);
+    for (void* p : batches.front()) {
+      read += *static_cast<unsigned char*>(p);
+      oDisposeObjBlock(p);
+    }
     batches.pop_front();
     std::vector<void*>& batch = batches.emplace_back();
     for (int i = 0; i < kBatch; ++i) batch.push_back(oAllocObjBlock(NodeSize(random)));
   }
+  benchmark::DoNotOptimize(read);
   state.counters["per operation"] =
       benchmark::Counter(2 * kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   for (const std::vector<void*>& batch : batches)

@@ -223,7 +223,8 @@ struct ObjChunk {
 static_assert(sizeof(ObjChunk) % kObjBlockAlign == 0);
 
 // A free block of at least this size is on the free list of its size class, its data holding the
-// links; smaller free blocks wait for a neighbour to be freed and merge with it.
+// links; smaller free blocks wait for a neighbour to be freed and merge with it. The rover is
+// on no list.
 struct FreeLinks {
   ObjBlockHeader* next;
   ObjBlockHeader* previous;
@@ -242,6 +243,10 @@ constexpr int kClassWords = (kClasses + 63) / 64;
 // Blocks of the request's own class that a search reads before it goes up a class: the own class
 // of a large request also holds blocks slightly smaller than it.
 constexpr int kOwnClassReads = 8;
+// A small request the rover cannot hold is cut from a free block at least this large when there
+// is one: the rest becomes the rover, and the requests after it lie together instead of each in
+// a hole of its own size somewhere in the notebook's memory. Holes serve when no such run is left.
+constexpr long kRoverRun = 4096;
 
 int ClassOf(long size) {
   if (size < kExactBelow) return static_cast<int>(size / kObjBlockAlign);
@@ -257,8 +262,9 @@ struct ChunkTables {
   std::vector<ObjChunk*> byAddress;  // so a freed block finds its chunk without walking the list
   ObjBlockHeader* heads[kClasses] = {};
   uint64_t nonEmpty[kClassWords] = {};  // a bit for each class whose list holds a block
-  // The free block the last split left, where the next requests are cut from while it holds
-  // them: a run of allocations lies together, as a tree built at once is read at once.
+  // The free block the requests are cut from while it holds them, off the free lists: a run of
+  // allocations lies together, as a tree built at once is read at once, and cutting costs no
+  // list work.
   ObjBlockHeader* rover = nullptr;
   long blocks = 0;
   long blocksInUse = 0;
@@ -309,8 +315,9 @@ bool ChunkHolds(ObjChunk* c, void* p) {
   return p >= first && p <= first + c->capacity;
 }
 
+// Puts free block b on its class's list (the rover and small blocks stay off).
 void Link(ObjBlockHeader* b) {
-  if (b->size < kListedSize) return;
+  if (b->size < kListedSize || b == Tables().rover) return;
   ChunkTables& t = Tables();
   const int k = ClassOf(b->size);
   ObjBlockHeader* head = t.heads[k];
@@ -321,8 +328,8 @@ void Link(ObjBlockHeader* b) {
 }
 
 void Unlink(ObjBlockHeader* b) {
-  if (b->size < kListedSize) return;
   ChunkTables& t = Tables();
+  if (b->size < kListedSize || b == t.rover) return;
   const FreeLinks links = LinksOf(b);
   if (links.next) LinksOf(links.next).previous = links.previous;
   if (links.previous) {
@@ -345,16 +352,26 @@ int NonEmptyClassFrom(int k) {
   return -1;
 }
 
-// A free block of at least need bytes: the request's own class first, then the smallest class
-// above it; null when none is free.
+// A listed free block of at least need bytes: a long run for a small request, else one of the
+// request's own class, else the smallest class above its own; null when none is free.
 ObjBlockHeader* FindFree(long need) {
   const ChunkTables& t = Tables();
   const int own = ClassOf(need);
+  if (need < kRoverRun)
+    if (const int run = NonEmptyClassFrom(ClassOf(kRoverRun)); run >= 0) return t.heads[run];
   ObjBlockHeader* b = t.heads[own];
   for (int reads = 0; b && reads < kOwnClassReads; ++reads, b = LinksOf(b).next)
     if (b->size >= need) return b;
   const int k = NonEmptyClassFrom(own + 1);
   return k < 0 ? nullptr : t.heads[k];
+}
+
+// Makes free block b (off the lists) the rover, the old rover going on its list.
+void SetRover(ObjBlockHeader* b) {
+  ChunkTables& t = Tables();
+  ObjBlockHeader* old = t.rover;
+  t.rover = b;
+  if (old) Link(old);
 }
 
 void NewChunk(long need) {
@@ -377,25 +394,26 @@ void NewChunk(long need) {
   t.chunks.push_back(c);
   t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), c), c);
   ++t.blocks;
-  Link(first);
-  t.rover = first;
+  SetRover(first);
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
 }
 
-// Takes free block b for need bytes, splitting off the rest when it can hold a header; the rest
-// becomes the rover.
+// Takes free block b (the rover or a listed block) for need bytes, splitting off the rest when it
+// can hold a header. The rest of the rover stays the rover; the rest of a listed block becomes the
+// rover when it is the larger.
 void* TakeBlock(ObjBlockHeader* b, long need) {
   ChunkTables& t = Tables();
-  Unlink(b);
-  if (b == t.rover) t.rover = nullptr;
+  const bool fromRover = b == t.rover;
+  if (fromRover) t.rover = nullptr;
+  else Unlink(b);
   if (b->size > need + kObjBlockHeaderSize) {
     const long rest = b->size - need - kObjBlockHeaderSize;
     b->size = static_cast<int32_t>(need);
     ObjBlockHeader* r = NextBlock(b);
     r->tag = static_cast<uint32_t>(need);
     SetSize(r, rest);
-    Link(r);
-    t.rover = r;
+    if (fromRover || !t.rover || rest > t.rover->size) SetRover(r);
+    else Link(r);
     ++t.blocks;
   }
   b->tag |= kInUse;
@@ -419,7 +437,8 @@ ObjChunk* ChunkOf(void* p) {
   return c;
 }
 
-// Merges free block b with the free block after it (neither on a free list).
+// Merges free block b with the free block after it (neither on a free list); the merged block is
+// the rover when either was.
 void MergeWithNext(ObjBlockHeader* b) {
   ChunkTables& t = Tables();
   ObjBlockHeader* next = NextBlock(b);
@@ -473,7 +492,7 @@ void oDisposeObjBlock(void* p) {
     Unlink(b);
     MergeWithNext(b);
   }
-  Link(b);
+  Link(b);  // unless it is the rover
 }
 
 long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }
@@ -498,7 +517,7 @@ const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed) {
     if (InUse(b)) {
       ++walked.blocksInUse;
       walked.bytesInUse += b->size;
-    } else if (b->size >= kListedSize) {
+    } else if (b->size >= kListedSize && b != Tables().rover) {
       ++listed;
     }
   }
@@ -516,7 +535,8 @@ const char* CheckFreeLists(long& listed) {
     if (marked != (t.heads[k] != nullptr)) return "class bit map wrong";
     ObjBlockHeader* previous = nullptr;
     for (ObjBlockHeader* b = t.heads[k]; b; previous = b, b = LinksOf(b).next) {
-      if (InUse(b) || ClassOf(b->size) != k || LinksOf(b).previous != previous) return "free list damaged";
+      if (InUse(b) || b == t.rover || ClassOf(b->size) != k || LinksOf(b).previous != previous)
+        return "free list damaged";
       --listed;
     }
   }
