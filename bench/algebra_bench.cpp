@@ -1,6 +1,6 @@
 // Expand and Factor beside GiNaC's expand and factor: (x+y+z+1)^15, (x−2y+3z−1)^15, (x+1)^100,
 // x^20 - 1, the expanded product of ten quadratics and that of ten linear factors with integer
-// roots; and the derivative of a 20-term sum beside GiNaC's diff. Each iteration builds its
+// roots; and the derivative of a 20-term sum of quotients beside GiNaC's diff. Each iteration builds its
 // expression; the expansions and the factoring of the roots are checked outside the loop against
 // GiNaC's at a numeric point.
 #include <benchmark/benchmark.h>
@@ -179,22 +179,50 @@ void BM_OursFactorRoots(benchmark::State& s) {
   DisposeObj(expanded);
 }
 
-// The sum of x^k·sin(k·x) for k = 1 to 20, and its derivative.
+// The sum of x^k·sin(k·x)·e^(x/k)/(x^2 + k) for k = 1 to 20, and its derivative.
 constexpr int kDerivativeTerms = 20;
 Obj** DerivativeSum(const Notebook& nb) {
   Obj** sum = NewNary('+', kDerivativeTerms);
-  for (int k = 1; k <= kDerivativeTerms; ++k)
-    SetObj(sum, k - 1, nTimes(nPower(nb.V(0), Int(k)), nFcall(kPredefSin, nTimes(Int(k), nb.V(0)))));
+  for (int k = 1; k <= kDerivativeTerms; ++k) {
+    Obj** numerator = nTimes(nPower(nb.V(0), Int(k)), nFcall(kPredefSin, nTimes(Int(k), nb.V(0))),
+                             nPower(NewPredef(kPredefE), nDiv(nb.V(0), Int(k))));
+    SetObj(sum, k - 1, nDiv(numerator, nPlus(nPower(nb.V(0), Int(2)), Int(k))));
+  }
   return sum;
 }
+// The derivative operator applied to the sum and simplified, as a notebook works it out.
+Obj** SimplifiedDerivative(Obj** x, Obj** f) {
+  return Simplify(DoDerivative(nTimes(NewUn('p', DupObj(x)), DupObj(f))));
+}
+#ifdef ORVANTA_HAVE_GINAC
+GiNaC::ex GinacDerivativeSum() {
+  GiNaC::ex sum = 0;
+  for (int k = 1; k <= kDerivativeTerms; ++k)
+    sum += GiNaC::pow(gx, k) * GiNaC::sin(k * gx) * GiNaC::exp(gx / k) / (GiNaC::pow(gx, 2) + k);
+  return sum;
+}
+double GinacDerivativeValue() {
+  const GiNaC::ex v = GiNaC::evalf(GinacDerivativeSum().diff(gx).subs(GiNaC::lst{gx == kAt[0]}));
+  return GiNaC::ex_to<GiNaC::numeric>(v).to_double();
+}
+constexpr PeerValue kDerivativeValue = GinacDerivativeValue;
+#else
+constexpr PeerValue kDerivativeValue = nullptr;
+#endif
 void BM_OursDerivativeSum(benchmark::State& s) {
   Notebook nb;
   Obj** x = nb.V(0);
   Obj** f = DerivativeSum(nb);
+  if (kDerivativeValue) {
+    Obj** r = nullptr;
+    const short err = oCatchError([&] { r = SimplifiedDerivative(x, f); });
+    const double ours = err ? NAN : ValueAt(nb, r), theirs = kDerivativeValue();
+    if (!(std::fabs(ours - theirs) <= 1e-9 * std::fabs(theirs))) s.SkipWithError("differs from the peer's result");
+    DisposeObjSilently(r);
+  }
   for (auto _ : s) {
     Obj** r = nullptr;
-    // The derivative operator applied and simplified, as a notebook works it out.
-    const short err = oCatchError([&] { r = Simplify(DoDerivative(nTimes(NewUn('p', DupObj(x)), DupObj(f)))); });
+    const short err = oCatchError([&] { r = SimplifiedDerivative(x, f); });
     if (err) s.SkipWithError(("error " + std::to_string(err)).c_str());
     DisposeObjSilently(r);
   }
@@ -240,8 +268,7 @@ void BM_GinacFactorRoots(benchmark::State& s) {
 }
 BENCHMARK(BM_GinacFactorRoots)->Unit(benchmark::kMillisecond);
 void BM_GinacDerivativeSum(benchmark::State& s) {
-  GiNaC::ex sum = 0;
-  for (int k = 1; k <= kDerivativeTerms; ++k) sum += GiNaC::pow(gx, k) * GiNaC::sin(k * gx);
+  const GiNaC::ex sum = GinacDerivativeSum();
   for (auto _ : s) benchmark::DoNotOptimize(sum.diff(gx).nops());
 }
 BENCHMARK(BM_GinacDerivativeSum)->Unit(benchmark::kMicrosecond);
@@ -259,6 +286,6 @@ int main(int argc, char** argv) {
   PrintRatio(reporter, "BM_OursFactorX20", "BM_GinacFactorX20", "Factor / GiNaC, x^20 - 1", 2);
   PrintRatio(reporter, "BM_OursFactorQuadratics", "BM_GinacFactorQuadratics", "Factor / GiNaC, ten quadratics");
   PrintRatio(reporter, "BM_OursFactorRoots", "BM_GinacFactorRoots", "Factor / GiNaC, ten integer roots", 2);
-  PrintRatio(reporter, "BM_OursDerivativeSum", "BM_GinacDerivativeSum", "Derivative / GiNaC, sum of x^k sin(kx), k = 1..20", 2);
+  PrintRatio(reporter, "BM_OursDerivativeSum", "BM_GinacDerivativeSum", "Derivative / GiNaC, sum of x^k sin(kx) e^(x/k)/(x^2+k), k = 1..20", 2);
   return 0;
 }

@@ -1,7 +1,8 @@
 // The frame writers on a generated 1000 x 1000 photo-like frame: PNG encoding, GIF quantising
 // (and its merge step alone) against ImageMagick's convert on the same raw pixels.
 //
-// The run prints ours / ImageMagick for PNG and for a 256-colour Floyd-Steinberg GIF frame.
+// The run prints ours / ImageMagick for PNG and for a 256-colour Floyd-Steinberg GIF frame: our
+// CPU time against the CPU time of the convert process (all its threads), start-up included.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "foundation/objects/memory.h"
 #include "graphics/animation/color_quantizer.h"
 #include "graphics/pictures/png_memory.h"
+#include "child_cpu.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -86,8 +88,15 @@ void BM_MergeStep(benchmark::State& state) {
 
 void runConvert(benchmark::State& state, const char* options, const char* out) {
   const std::string command = "convert -size 1000x1000 -depth 8 rgb:" + rawFile() + " " + options + " " + out;
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("ImageMagick's convert is not available");
+  for (auto _ : state) {
+    const double seconds = ChildCpuSeconds([&] { return std::system(command.c_str()) == 0; });
+    if (seconds < 0) {
+      state.SkipWithError("ImageMagick's convert is not available");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetLabel(kChildCpuLabel);
 }
 
 void BM_ConvertPNG(benchmark::State& state) { runConvert(state, "", "/tmp/orvanta_bench.png"); }
@@ -96,10 +105,10 @@ void BM_ConvertGIF(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PNGEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertPNG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertPNG)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GIFQuantise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertGIF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertGIF)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A checksum of the palette and indices of the photo's GIF frame: a speed-up must not change it.
 unsigned long paletteChecksum() {

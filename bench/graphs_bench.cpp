@@ -1,7 +1,7 @@
 // A 2,000-point curve, sin(3x) e^(-x/5) over 0 .. 20, and a 60 x 60 surface, each sampled, drawn
 // and saved as an 800 x 600 PNG or exported as EPS, and a spin step of the drawn surface, against
 // gnuplot drawing the same with its pngcairo and eps terminals (several renders a script, its
-// start-up subtracted). gnuplot (Debian gnuplot-nox) is only a yardstick; without it our
+// start-up subtracted): our CPU time against the CPU time of the gnuplot process. gnuplot (Debian gnuplot-nox) is only a yardstick; without it our
 // benchmark runs alone.
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -46,6 +46,7 @@
 #include "platform/pixel_map.h"
 #include "shell/files/file_names.h"
 #include "shell/menus/menus.h"
+#include "child_cpu.h"
 #include "ratio_reporter.h"
 
 extern char** environ;
@@ -186,9 +187,7 @@ std::string GnuplotScript(int renders) {
 }
 
 double Seconds(const std::string& script) {
-  const auto start = std::chrono::steady_clock::now();
-  if (!RunGnuplot(script)) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ChildCpuSeconds([&] { return RunGnuplot(script); });
 }
 
 // Times one render of a gnuplot script made for a number of renders, its start-up subtracted.
@@ -202,6 +201,7 @@ void TimeGnuplot(benchmark::State& state, std::string (*script)(int renders), in
     }
     state.SetIterationTime(std::max(0.0, all - startup) / renders);
   }
+  state.SetLabel(kChildCpuLabel);
 }
 
 void BM_GnuplotCurvePng(benchmark::State& state) { TimeGnuplot(state, GnuplotScript, 20); }
@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
   PrintRatio(reporter, "BM_OrvantaCurvePng", "BM_GnuplotCurvePng",
              "Curve sampled, drawn and saved as PNG / gnuplot pngcairo, 2,000 points", 0.5);
   PrintRatio(reporter, "BM_OrvantaSurfacePng", "BM_GnuplotSurfacePng",
-             "Surface sampled, depth-sorted, drawn and saved as PNG / gnuplot pm3d depthorder, 60 x 60", 0.5);
+             "Surface sampled, depth-sorted, drawn and saved as PNG / gnuplot pm3d depthorder, 60 x 60", 0.25);
   PrintRatio(reporter, "BM_OrvantaSpinStep", "BM_GnuplotSpinStep",
              "Spin step of a drawn surface (turn, project, sort, draw) / gnuplot redraw after set view, 60 x 60", 0.5);
   PrintRatio(reporter, "BM_OrvantaCurveEps", "BM_GnuplotCurveEps", "Curve sampled and written as EPS / gnuplot eps, 2,000 points", 0.5);

@@ -302,7 +302,8 @@ void BM_SlowestIntegrand(benchmark::State& state) {
 }
 BENCHMARK(BM_SlowestIntegrand)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// SymPy on the given integrands, timed by its own script; its solved count is printed by it.
+// SymPy on the given integrands, its processor time measured by its own script (without Python's
+// start-up); its solved count is printed by it.
 void SymPyOn(benchmark::State& state, const std::vector<std::string>& texts) {
   std::string command = "python3 " ORVANTA_BENCH_DIR "/integrals_sympy.py";
   for (const std::string& text : texts) command += " '" + text + "'";
@@ -324,6 +325,7 @@ void SymPyOn(benchmark::State& state, const std::vector<std::string>& texts) {
     }
     state.SetIterationTime(seconds);
   }
+  state.SetLabel("SymPy's CPU time");
   state.counters["s each"] = seconds / static_cast<double>(texts.size());
 }
 

@@ -1,5 +1,6 @@
 # SymPy's integrate on the integrands given as arguments (rule notation with ^ and e): prints the
-# solved count (answers that differentiate back to the integrand) and "seconds T" for the timing.
+# solved count (answers that differentiate back to the integrand) and "seconds T", the processor
+# time the integrations took.
 import sys
 import time
 
@@ -10,9 +11,9 @@ names = {"x": x, "e": sp.E, "sinh": sp.sinh, "cosh": sp.cosh, "sin": sp.sin, "co
          "sqrt": sp.sqrt, "ln": sp.log, "arcsin": sp.asin, "arccos": sp.acos, "arctan": sp.atan,
          "artanh": sp.atanh}
 integrands = [sp.sympify(t.replace("^", "**"), locals=names) for t in sys.argv[1:]]
-start = time.perf_counter()
+start = time.process_time()
 answers = [sp.integrate(f, x) for f in integrands]
-seconds = time.perf_counter() - start
+seconds = time.process_time() - start
 solved = 0
 for f, F in zip(integrands, answers):
     if F.has(sp.Integral):

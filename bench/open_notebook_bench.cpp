@@ -103,6 +103,7 @@ void TimeOpening(benchmark::State& state, const std::string& path) {
     view->notebook->changed = 0;
     view->parent->close();
   }
+  state.SetLabel("CPU time");
 }
 void BM_OpenEmptyWithFirstPage(benchmark::State& state) { TimeOpening(state, kEmpty); }
 void BM_OpenLargeWithFirstPage(benchmark::State& state) { TimeOpening(state, kLarge); }

@@ -1,5 +1,5 @@
 // A console reporter that remembers each benchmark's CPU time per iteration (steady on a shared
-// machine), to print ratios at the end.
+// machine), or the time it measured itself, to print ratios at the end with what they compare.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,20 +16,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       // With repetitions the median stands for the benchmark; a single run stands for itself.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      // A benchmark that times itself (the drawing, not its set-up) stands for that time.
+      // A benchmark that times itself (the drawing, not its set-up) stands for that time, which its
+      // label names (wall time unless it says otherwise).
       const bool timedByHand = run.run_name.time_type == "manual_time";
-      times_[run.run_name.function_name] = timedByHand ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+      Measure& m = times_[run.run_name.function_name];
+      m.time = timedByHand ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+      m.kind = !timedByHand ? "CPU time" : run.report_label.empty() ? "wall time" : run.report_label;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   // The time per iteration of a benchmark that ran; 0 when it did not.
   double Time(const std::string& name) const {
     auto it = times_.find(name);
-    return it == times_.end() ? 0 : it->second;
+    return it == times_.end() ? 0 : it->second.time;
+  }
+  // What a benchmark's time measures: "CPU time", "wall time" or its own label.
+  std::string Kind(const std::string& name) const {
+    auto it = times_.find(name);
+    return it == times_.end() ? "" : it->second.kind;
   }
 
  private:
-  std::map<std::string, double> times_;
+  struct Measure {
+    double time = 0;
+    std::string kind;
+  };
+  std::map<std::string, Measure> times_;
 };
 
 // benchmark::Initialize with three repetitions reported by their median (so every benchmark runs
@@ -52,12 +64,15 @@ inline void InitializeRepeated(int* argc, char** argv) {
   benchmark::Initialize(&n, args.data());
 }
 
-// Prints "what: ours / theirs" when both benchmarks ran, and beside it the aim when there is one.
+// Prints "what: ours / theirs" when both benchmarks ran, with the times compared, and beside it
+// the aim when there is one.
 inline void PrintRatio(const RatioReporter& reporter, const char* ours, const char* theirs, const char* what,
                        double aim = 0) {
   const double a = reporter.Time(ours);
   const double b = reporter.Time(theirs);
   if (a <= 0 || b <= 0) return;
-  if (aim > 0) std::printf("%s: %.2f (aim: at most %.1f%s)\n", what, a / b, aim, a / b <= aim ? "" : ", missed");
-  else std::printf("%s: %.2f\n", what, a / b);
+  const std::string compared = reporter.Kind(ours) + " / " + reporter.Kind(theirs);
+  if (aim > 0)
+    std::printf("%s: %.2f, %s (aim: at most %.1f%s)\n", what, a / b, compared.c_str(), aim, a / b <= aim ? "" : ", missed");
+  else std::printf("%s: %.2f, %s\n", what, a / b, compared.c_str());
 }
