@@ -172,6 +172,27 @@ TEST_F(NotebookWindows, AnUntitledSaveGoesThroughSaveAs) {
   EXPECT_FALSE(view->notebook->changed);
 }
 
+TEST_F(NotebookWindows, SaveAsProposesTheNotebooksNameWithItsExtension) {
+  static std::string proposed;
+  gFileDialogServices.saveDialog = [](const std::string&, const std::string& name, std::string*) {
+    proposed = name;
+    return false;
+  };
+  FileView* view = untitled();
+  EXPECT_FALSE(view->save());
+  EXPECT_EQ(proposed, view->file + ".vdr");
+  EXPECT_EQ(proposed.rfind("Untitled", 0), 0u) << proposed;
+  const struct {
+    const char* file;
+    const char* proposal;
+  } cases[] = {
+      {"/a/b.vdr", "/a/b.vdr"}, {"/a/notes.txt", "/a/notes.txt"}, {"/a.d/b", "/a.d/b.vdr"},
+      {"/a/.hidden", "/a/.hidden.vdr"}, {"Untitled 3", "Untitled 3.vdr"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SaveAsProposal(c.file), c.proposal) << c.file;
+  gFileDialogServices.saveDialog = nullptr;
+}
+
 TEST_F(NotebookWindows, OpeningAFileShowsItsNotebookAndABadFileOpensNothing) {
   FileView* view = onFile("saved.vdr");
   addStatement(view, "s");
