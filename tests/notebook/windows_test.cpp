@@ -255,6 +255,25 @@ TEST_F(NotebookWindows, IdleWorkSavesOnceEnoughWasDoneAndLeftAlone) {
   EXPECT_FALSE(view->notebook->changed);
 }
 
+// A notebook that reads but cannot be laid out (nested deeper than the stack allows) opens no
+// window: the error is raised once, to the one who opens it, and the notebook is gone.
+TEST_F(NotebookWindows, AFileThatCannotBeLaidOutLeavesNoWindow) {
+  FileView* view = onFile("deep.vdr");
+  addStatement(view, "d");
+  ASSERT_TRUE(view->save());
+  const auto layout = gNotebookDisplayServices.SizeMainTheory;
+  gNotebookDisplayServices.SizeMainTheory = [](Obj** main, oGraphPort*, oZone*) { ErrorNObj(kErrTooDeep, main); };
+  Notebook* before = NotebookList;
+  const size_t windows = fake.front.size();
+  const FileView* views = FileViewList;
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/deep.vdr"); }), kErrTooDeep);
+  oDropError();
+  gNotebookDisplayServices.SizeMainTheory = layout;
+  EXPECT_EQ(NotebookList, before);
+  EXPECT_EQ(FileViewList, views);
+  EXPECT_EQ(fake.front.size(), windows);
+}
+
 TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {
   std::ofstream(folder + "/part.vdr") << "~v320 200\n~w1 1 1 1 0 0 0 0 ~A(p)~p0\n0 ~Z9";
   host.answer(803, 1);  // the message that the file is damaged

@@ -335,7 +335,12 @@ FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool u
   if (given) view->sourceFile = *given;
   view->untitled = untitled ? 1 : 0;
   notebook->changed = 0;
-  view->resizeNotebook(nullptr, kSelWhole, nullptr);
+  // A notebook that cannot be laid out (nested deeper than the stack allows, say) leaves no
+  // window behind: the window goes with its notebook and the error is raised once, by the caller.
+  if (const short code = oCatchError([&] { view->resizeNotebook(nullptr, kSelWhole, nullptr); })) {
+    delete view->parent;
+    oError(code);
+  }
   view->parent->birth();
   return view;
 }
