@@ -172,6 +172,27 @@ TEST_F(NotebookWindows, AnUntitledSaveGoesThroughSaveAs) {
   EXPECT_FALSE(view->notebook->changed);
 }
 
+TEST_F(NotebookWindows, SaveAsProposesTheNotebooksNameWithItsExtension) {
+  static std::string proposed;
+  gFileDialogServices.saveDialog = [](const std::string&, const std::string& name, std::string*) {
+    proposed = name;
+    return false;
+  };
+  FileView* view = untitled();
+  EXPECT_FALSE(view->save());
+  EXPECT_EQ(proposed, view->file + ".vdr");
+  EXPECT_EQ(proposed.rfind("Untitled", 0), 0u) << proposed;
+  const struct {
+    const char* file;
+    const char* proposal;
+  } cases[] = {
+      {"/a/b.vdr", "/a/b.vdr"}, {"/a/notes.txt", "/a/notes.txt"}, {"/a.d/b", "/a.d/b.vdr"},
+      {"/a/.hidden", "/a/.hidden.vdr"}, {"Untitled 3", "Untitled 3.vdr"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SaveAsProposal(c.file), c.proposal) << c.file;
+  gFileDialogServices.saveDialog = nullptr;
+}
+
 TEST_F(NotebookWindows, OpeningAFileShowsItsNotebookAndABadFileOpensNothing) {
   FileView* view = onFile("saved.vdr");
   addStatement(view, "s");
@@ -232,6 +253,25 @@ TEST_F(NotebookWindows, IdleWorkSavesOnceEnoughWasDoneAndLeftAlone) {
   EXPECT_EQ(view->background(), 1);
   EXPECT_NE(ReadAll(folder + "/auto.vdr").find("~A(a)"), std::string::npos);
   EXPECT_FALSE(view->notebook->changed);
+}
+
+// A notebook that reads but cannot be laid out (nested deeper than the stack allows) opens no
+// window: the error is raised once, to the one who opens it, and the notebook is gone.
+TEST_F(NotebookWindows, AFileThatCannotBeLaidOutLeavesNoWindow) {
+  FileView* view = onFile("deep.vdr");
+  addStatement(view, "d");
+  ASSERT_TRUE(view->save());
+  const auto layout = gNotebookDisplayServices.SizeMainTheory;
+  gNotebookDisplayServices.SizeMainTheory = [](Obj** main, oGraphPort*, oZone*) { ErrorNObj(kErrTooDeep, main); };
+  Notebook* before = NotebookList;
+  const size_t windows = fake.front.size();
+  const FileView* views = FileViewList;
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/deep.vdr"); }), kErrTooDeep);
+  oDropError();
+  gNotebookDisplayServices.SizeMainTheory = layout;
+  EXPECT_EQ(NotebookList, before);
+  EXPECT_EQ(FileViewList, views);
+  EXPECT_EQ(fake.front.size(), windows);
 }
 
 TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {

@@ -97,6 +97,13 @@ std::string DisplayName(const std::string& file) {
   return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
+std::string SaveAsProposal(const std::string& file) {
+  const std::string name = DisplayName(file);
+  const size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0 && dot + 1 < name.size();
+  return hasExtension ? file : file + ".vdr";
+}
+
 std::string RecoveryName(const std::string& file) {
   const size_t slash = file.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
@@ -307,7 +314,7 @@ bool FileView::saveUnderName(const std::string& path) {
 bool FileView::save() {
   if (notebook->locked) oError(kErrNotebookLocked);
   if (!untitled) return saveUnderName(file);
-  oFilename chosen = oFilename::fromPath(file);
+  oFilename chosen = oFilename::fromPath(SaveAsProposal(file));
   if (!oSaveFileDialog(oGetString(kSaveAsPrompt).c_str(), &chosen)) return false;
   return saveUnderName(chosen.path());
 }
@@ -328,7 +335,12 @@ FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool u
   if (given) view->sourceFile = *given;
   view->untitled = untitled ? 1 : 0;
   notebook->changed = 0;
-  view->resizeNotebook(nullptr, kSelWhole, nullptr);
+  // A notebook that cannot be laid out (nested deeper than the stack allows, say) leaves no
+  // window behind: the window goes with its notebook and the error is raised once, by the caller.
+  if (const short code = oCatchError([&] { view->resizeNotebook(nullptr, kSelWhole, nullptr); })) {
+    delete view->parent;
+    oError(code);
+  }
   view->parent->birth();
   return view;
 }

@@ -73,6 +73,9 @@ std::string NewUntitledName();
 std::string RecoveryName(const std::string& file);
 // The display name of a file (its last path element).
 std::string DisplayName(const std::string& file);
+// The name Save As proposes for a notebook's file: the file itself, with the notebook extension
+// added when its name has none ("Untitled 3" proposes "Untitled 3.vdr").
+std::string SaveAsProposal(const std::string& file);
 // Every view of the active notebook is sized again, the active one keeping obj in view.
 void ResizeToBirddog(Obj** obj, uint32_t position, const oZone* zone);
 void ScrollToSel(Obj** obj, uint32_t position);

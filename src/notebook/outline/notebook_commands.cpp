@@ -105,7 +105,7 @@ bool DoSaveNotebook() {
 bool DoSaveAsNotebook() {
   FileView* view = ActiveFileView;
   if (!view) return false;
-  oFilename file = oFilename::fromPath(view->file);
+  oFilename file = oFilename::fromPath(SaveAsProposal(view->file));
   if (!oSaveFileDialog(oGetString(kSaveAsPrompt).c_str(), &file)) return false;
   bool saved = false;
   showError(oCatchError([&] { saved = view->saveUnderName(file.path()); }));
