@@ -86,3 +86,15 @@ stop_program() {
   wait "$pid" 2>/dev/null
   pid=""
 }
+
+# begin_session NAME: the program on X with no web host, killed when the script ends, its output
+# in $out/NAME.log, the screenshot of a failure $out/NAME_full.png and a home of its own.
+begin_session() {
+  export QT_QPA_PLATFORM=xcb
+  unset ORVANTA_WEB_HOST
+  pid=""
+  trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
+  log="$out/$1.log"
+  shot="$1_full.png"
+  own_home "$1_home"
+}
