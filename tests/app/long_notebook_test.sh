@@ -31,10 +31,6 @@ notebook "$short" 64
 capture() { import -window "$win" -crop 250x480+0+40 +repage "$1" 2>/dev/null; }
 scratch="$out/long_notebook_step"
 caret=20
-settled() {
-  capture "${scratch}_s.png" && sleep 0.3 && capture "$1" || return 1
-  [ "$(differing "${scratch}_s.png" "$1")" -le "$caret" ] 2>/dev/null
-}
 # same_as FILE: the view settles and shows what FILE shows.
 same_as() {
   settled "${scratch}_now.png" || return 1

@@ -3,7 +3,7 @@
 # The sourcing script sets $out, $log (the program's output file), $shot (the screenshot name on
 # failure), $pid (the program), optionally $detail (a line added to a failure), and for `changed`
 # a `capture FILE` function, $scratch (a path prefix for its two captures) and $caret (the pixels
-# the blinking caret alone may change between them).
+# the blinking caret alone may change between them); `settled` uses the same three.
 
 fail() {
   echo "$*"
@@ -49,6 +49,13 @@ changed() {
   capture "${scratch}_a.png" && capture "${scratch}_b.png" || return 1
   [ "$(differing "${scratch}_a.png" "${scratch}_b.png")" -le "$caret" ] 2>/dev/null &&
     [ "$(differing "${scratch}_b.png" "$1")" -gt "$2" ] 2>/dev/null
+}
+
+# settled FILE: two captures in a row (a short pause apart) agree but for the caret; the second
+# is kept as FILE.
+settled() {
+  capture "${scratch}_s.png" && sleep 0.2 && capture "$1" || return 1
+  [ "$(differing "${scratch}_s.png" "$1")" -le "$caret" ] 2>/dev/null
 }
 
 # Whether the active window has that title; whether the palette (titled "Palette" and the version)
