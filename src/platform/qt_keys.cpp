@@ -63,16 +63,23 @@ int mMacVirtualKey(int qtKey, Qt::KeyboardModifiers m) {
 }
 
 bool mKeyEventFromQt(const QKeyEvent* e, mEvent* out) {
-  const KeyOfQt* k = tableKey(e->key(), e->modifiers());
-  const int ch = k ? k->character : mCharacterOfKey(e->key(), e->text(), e->modifiers());
+  int qtKey = e->key();
+  Qt::KeyboardModifiers m = e->modifiers();
+  // Alt+Return is the keypad's Enter, for keyboards without a keypad.
+  if (qtKey == Qt::Key_Return && (m & Qt::AltModifier)) {
+    qtKey = Qt::Key_Enter;
+    m = (m & ~Qt::AltModifier) | Qt::KeypadModifier;
+  }
+  const KeyOfQt* k = tableKey(qtKey, m);
+  const int ch = k ? k->character : mCharacterOfKey(qtKey, e->text(), m);
   if (!ch) return false;
   *out = mEvent{};
   out->what = e->isAutoRepeat() ? kAutoKey : kKeyDown;
-  int key = mMacVirtualKey(e->key(), e->modifiers());
+  int key = mMacVirtualKey(qtKey, m);
   // A sign that stands for a control key (the arrow for Tab) comes from that key.
   if (key == kVirtualNoKey && ch < 32) key = mVirtualKeyOfCharacter(static_cast<unsigned char>(ch));
   out->message = (ch & 0xFF) | (key << 8);
-  out->modifiers = mModifiersFromQt(e->modifiers());
+  out->modifiers = mModifiersFromQt(m);
   const QPoint p = QCursor::pos();
   out->where = oPoint{p.x(), p.y()};
   return true;

@@ -169,6 +169,8 @@ bool mQtPlatform::popUpMenuSelect(short menu, short under, oPoint global, short*
   QAction* at = nullptr;
   for (QAction* a : popup->actions())
     if (under > 0 && a->property(kItemProperty).toInt() == under) at = a;  // separators carry no item
+  // What the program drew for the menu (the highlight of what it acts on) shows while it is open.
+  showChanges();
   QAction* chosen = popup->exec(QPoint(global.x, global.y), at);
   if (!chosen || !chosen->data().isValid()) return false;
   const int code = chosen->data().toInt();

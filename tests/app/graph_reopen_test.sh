@@ -22,10 +22,6 @@ own_home graph_reopen_home
 capture() { import -window "$win" "$1" 2>/dev/null; }
 scratch="$out/graph_reopen_step"
 caret=40
-settled() {
-  capture "${scratch}_s.png" && capture "$1" || return 1
-  [ "$(differing "${scratch}_s.png" "$1")" -le "$caret" ] 2>/dev/null
-}
 # The plot areas of the two graphs (inside their frames, so the selection's band is left out).
 plots() {
   convert "$1" -crop 330x140+25+70 +repage "$2_curve.png" &&

@@ -3,7 +3,7 @@
 # The sourcing script sets $out, $log (the program's output file), $shot (the screenshot name on
 # failure), $pid (the program), optionally $detail (a line added to a failure), and for `changed`
 # a `capture FILE` function, $scratch (a path prefix for its two captures) and $caret (the pixels
-# the blinking caret alone may change between them).
+# the blinking caret alone may change between them); `settled` uses the same three.
 
 fail() {
   echo "$*"
@@ -51,6 +51,13 @@ changed() {
     [ "$(differing "${scratch}_b.png" "$1")" -gt "$2" ] 2>/dev/null
 }
 
+# settled FILE: two captures in a row (a short pause apart) agree but for the caret; the second
+# is kept as FILE.
+settled() {
+  capture "${scratch}_s.png" && sleep 0.2 && capture "$1" || return 1
+  [ "$(differing "${scratch}_s.png" "$1")" -le "$caret" ] 2>/dev/null
+}
+
 # Whether the active window has that title; whether the palette (titled "Palette" and the version)
 # is shown.
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
@@ -85,4 +92,16 @@ stop_program() {
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   pid=""
+}
+
+# begin_session NAME: the program on X with no web host, killed when the script ends, its output
+# in $out/NAME.log, the screenshot of a failure $out/NAME_full.png and a home of its own.
+begin_session() {
+  export QT_QPA_PLATFORM=xcb
+  unset ORVANTA_WEB_HOST
+  pid=""
+  trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
+  log="$out/$1.log"
+  shot="$1_full.png"
+  own_home "$1_home"
 }

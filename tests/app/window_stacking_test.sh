@@ -7,15 +7,8 @@
 # Usage: window_stacking_test.sh <orvanta> <output dir>
 app=$1
 out=$2
-export QT_QPA_PLATFORM=xcb
-unset ORVANTA_WEB_HOST
-pid=""
-trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
-
-log="$out/window_stacking.log"
-shot=window_stacking_full.png
 . "$(dirname "$0")/session_helpers.sh"
-own_home window_stacking_home
+begin_session window_stacking
 
 # The window a window is transient for, as a decimal id (empty: none).
 owner_of() {

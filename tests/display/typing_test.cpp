@@ -285,6 +285,21 @@ TEST_F(TypingTest, NewMathAfterASelectedTheoryGoesAfterIt) {
   EXPECT_EQ((*SubObj(main, IndexIn(theory) + 1))->type, 'A');
 }
 
+// With nothing selected (a click below the last row), what is typed starts a statement at the
+// notebook's top level, whatever the level of the last statement (a conclusion, a table).
+TEST_F(TypingTest, TypingWithNothingSelectedStartsATopLevelStatement) {
+  nb->prefs.notation = 0;
+  keys("x");
+  for (int round = 0; round < 3; ++round) {
+    (*lastStatement())->level = 2;  // as a conclusion of a conclusion
+    HiliteSelection(false);
+    ZeroTheSel();
+    keys("y");
+    EXPECT_EQ((*lastStatement())->level, 0) << round;
+    EXPECT_EQ(Dump(SubObj(lastStatement(), 0)), "y") << round;
+  }
+}
+
 TEST_F(TypingTest, PaletteMatrixAndTemplatesWrapTheSelection) {
   nb->prefs.notation = 0;
   keys("x{W}");
@@ -299,6 +314,15 @@ TEST_F(TypingTest, PaletteMatrixAndTemplatesWrapTheSelection) {
   EXPECT_EQ(TheSelection[0].object, SubObj(m, 0));
   tUserCommand(0x4813, 1);
   EXPECT_EQ(Dump(SubObj(m, 0)), "*[d,?]");
+  // The sum and the product take the selection as their summand and factor, their index chosen.
+  keys("{ret}x{W}");
+  tUserCommand(0x480A, 1);
+  EXPECT_EQ(tree(), "*[s[?,?,?],x]");
+  EXPECT_EQ(sel(), "?@W");
+  EXPECT_EQ(TheSelection[0].object, SubObj(SubObj(SubObj(lastStatement(), 0), 0), 0));
+  keys("{ret}x{W}");
+  tUserCommand(0x480B, 1);
+  EXPECT_EQ(tree(), "x[x,?,?,?]");
 }
 
 // Every integral button of the palette types an integral with d and the placeholder of its
@@ -329,7 +353,7 @@ TEST_F(TypingTest, APaletteTemplateWithNothingSelectedStartsAStatement) {
   const struct {
     int code;
     const char* tree;
-  } cases[] = {{0x480A, "s[?,?,?]"}, {0x4303, "$[?,?]"}, {0x480E, "l[?,?,?]"},
+  } cases[] = {{0x480A, "*[s[?,?,?],?]"}, {0x4303, "$[?,?]"}, {0x480E, "l[?,?,?]"},
                {0x4809, "*[p[?],?]"}, {0x4800, "j[*[?,d,?]]"}, {0x5222, "m2x2[?,?,?,?]"}};
   for (const auto& c : cases) {
     HiliteSelection(false);

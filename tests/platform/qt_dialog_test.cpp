@@ -369,6 +369,25 @@ TEST(QtKeys, QtKeysBecomeTheProgramsVirtualKeys) {
   EXPECT_EQ(mGetOverKeyCode(e), 0x1D5);
 }
 
+// Enter (New Text by default) is also Alt+Return, for keyboards without a keypad.
+TEST(QtKeys, AltReturnIsTheEnterKey) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int code;
+  } cases[] = {{Qt::Key_Return, Qt::NoModifier, 0x10D},
+               {Qt::Key_Enter, Qt::KeypadModifier, 0x103},
+               {Qt::Key_Return, Qt::AltModifier, 0x103},
+               {Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier, 0x143},
+               {Qt::Key_Return, Qt::ShiftModifier, 0x14D}};
+  for (const Case& c : cases) {
+    const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString("\r"));
+    mEvent typed[2];
+    ASSERT_EQ(mTypedKeyEventsFromQt(&press, typed), 1) << c.key << " " << c.modifiers;
+    EXPECT_EQ(mGetOverKeyCode(typed[0]), c.code) << c.key << " " << c.modifiers;
+  }
+}
+
 TEST(QtKeys, AltTypesTheOptionLayerAndAccentKeysWaitForTheNextKey) {
   mResetAccentKey();
   auto typed = [](int key, Qt::KeyboardModifiers m, const char* text) {
@@ -388,7 +407,7 @@ TEST(QtKeys, AltTypesTheOptionLayerAndAccentKeysWaitForTheNextKey) {
   QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
   mEvent out[2];
   ASSERT_EQ(mTypedKeyEventsFromQt(&ret, out), 1);
-  EXPECT_EQ(mGetOverKeyCode(out[0]), 0x112);
+  EXPECT_EQ(mGetOverKeyCode(out[0]), 0x103);  // Alt+Return is Enter, not an Option layer key
 }
 
 TEST_F(QtDialog, APasswordFieldIsMasked) {

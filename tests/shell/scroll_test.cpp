@@ -231,3 +231,36 @@ TEST_F(Scrolling, TheViewFollowsTheThumbWhileItIsDragged) {
   EXPECT_LT(shownTops[1], shownTops[2]);
   EXPECT_GE(view->zone.top, shownTops.back());
 }
+
+// A panorama far past 32,767 steps (a notebook of many thousand rows): End, Page Down and the thumb
+// dragged to the bottom of its bar all reach the panorama's end, and Home its start.
+TEST_F(Scrolling, APanoramaPastSixteenBitsScrollsToItsEnd) {
+  LetterView* view = new LetterView;
+  const oZone z{100, 100, 100 + 300 + kBarThickness, 100 + 200 + kBarThickness, 0, 0};
+  view->initScrollPane("View", &z, kDocumentWindowFlags);
+  const int32_t height = 40000 * kScrollStep + 7;
+  view->setPanorama(300, height, nullptr);
+  mScrollBar* bar = view->verticalBar;
+  auto* w = static_cast<oWindow*>(view->parent);
+  ASSERT_TRUE(bar->active());
+  EXPECT_EQ(bar->total, 40001);
+  EXPECT_EQ(w->keystroke(0x104), 1);  // End
+  EXPECT_EQ(bar->value, bar->maximum());
+  EXPECT_GE(view->zone.bottom, height);
+  const int32_t endTop = view->zone.top;
+  EXPECT_EQ(w->keystroke(0x101), 1);  // Home
+  EXPECT_EQ(view->zone.top, 0);
+  EXPECT_EQ(w->keystroke(0x10C), 1);  // Page Down
+  EXPECT_EQ(bar->value, bar->page - 1);
+
+  const oZone c = view->parent->window->contentRect();
+  oPoint onThumb{bar->zone.left + 7, bar->zone.top + kBarThickness + 8};  // a 16-pixel thumb near the top
+  ASSERT_EQ(bar->partAt(&onThumb), kPartThumb);
+  fake.mouse = {c.left + onThumb.x, c.top + onThumb.y};
+  fake.onWait = [&] { fake.mouse.y = c.top + bar->zone.bottom + 50; };  // past the bar's end
+  fake.buttonHeldFor = 2;
+  bar->click(&onThumb);
+  fake.onWait = nullptr;
+  EXPECT_EQ(bar->value, bar->maximum());
+  EXPECT_EQ(view->zone.top, endTop);
+}

@@ -199,6 +199,8 @@ void RunContextMenu(int menu, const oPoint* p) {
   oInitPopup(&pop, menu, (menu << 8) | 1);
   pop.code = menu << 8;
   pop.zone = oZone{p->x - 1, p->y - 1, p->x + 1, p->y + 1, 0, 0};
+  // The highlight of what the menu acts on is painted before the menu takes over the loop.
+  RefreshBeforeDialog();
   oPoint at = *p;
   if (oClickPopup(&pop, &at, ActiveView, dSmallFont, 0, 0) == 2) ForwardCtxMessage(ActiveView, pop.code);
 }

@@ -108,11 +108,12 @@ Obj** BuildTemplate(int code, Obj** part, Obj** var, Obj*** select) {
       DisposeObj(u);
       return nTimes(DerivativeOf(var, code == 0x4809 ? 'p' : 'd'), part);
     case 0x480A: {
+      // The summation operator holds the index, its start and its end; the summand follows it
+      // as a factor, as a derivative operator's operand does.
       Obj** s = NewTypedNode('s', 3);
-      SetObj0(s, part);
-      SetObj1(s, u);
+      SetObj0(s, u);
       FillPlaceholders(s);
-      return s;
+      return nTimes(s, part);
     }
     case 0x480B: {
       Obj** x = NewTypedNode('x', 4);
@@ -712,12 +713,9 @@ void InsAssume(Obj** after, bool journal) {
   if (!anchor && !container) oError(kErrNoParent);
   Obj** ph = NewUnk();
   Obj** s = NewAssum(ph);
-  if (container && (*container)->count > FirstProp(container))
-    InsertProp(s, SubObj(container, (*container)->count - 1));
-  else if (container)
-    AppendProp(s, container);
-  else
-    InsertProp(s, anchor);
+  // Without a statement to follow, the new one ends the notebook at the top level.
+  if (container) AppendProp(s, container);
+  else InsertProp(s, anchor);
   if (journal && FromKeyboard && !FromFile) UndoSavePropIns(s);
   Unselect(ph);
   Select(ph, kSelWhole);

@@ -238,7 +238,7 @@ void oScrollPane::track(const oTrackProc& drag, const oTrackProc& release, const
     long wanted = clampValue(old + steps * std::labs(steps), bar->maximum());
     if (wanted == old) return;
     ghost(p);
-    bar->value = static_cast<short>(wanted);
+    bar->value = static_cast<int32_t>(wanted);
     bar->repaint();
     scroll(wanted - old, bar->vertical, 1);
     mResetThePort();
@@ -263,9 +263,9 @@ mScrollBar* mNewScrollBar(oPane* parent, const oZone* z, unsigned char vertical,
 }
 
 void mScrollBar::setScroll(long v, long pg, long tot) {
-  page = static_cast<short>(pg);
-  total = static_cast<short>(tot);
-  value = static_cast<short>(tot - pg <= 0 ? 0 : v);
+  page = static_cast<int32_t>(pg);
+  total = static_cast<int32_t>(tot);
+  value = static_cast<int32_t>(tot - pg <= 0 ? 0 : v);
   invalidate(nullptr);
 }
 
@@ -305,7 +305,7 @@ void mScrollBar::scrollTo(long v) {
   const long wanted = clampValue(v, maximum());
   const long old = value;
   if (wanted == old) return;
-  value = static_cast<short>(wanted);
+  value = static_cast<int32_t>(wanted);
   repaint();
   if (owner) owner->scroll(wanted - old, vertical, 1);
 }

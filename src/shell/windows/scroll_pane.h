@@ -73,7 +73,8 @@ class mScrollBar : public oPane {
 
   oScrollPane* owner = nullptr;
   unsigned char vertical = 0;
-  short value = 0, page = 0, total = 0;
+  // In scroll steps; a notebook of tens of thousands of rows passes 32,767 of them.
+  int32_t value = 0, page = 0, total = 0;
 
  private:
   // The thumb's zone along the bar for a value (pane coordinates).

@@ -1,0 +1,58 @@
+#!/bin/sh
+# Editing as a new user does, on an X display under a window manager:
+# - after a click in empty space, Alt+Return (the Enter of keyboards without a keypad) starts a
+#   comment: "hello comment" gets the comment's icon, not a math statement's;
+# - with 12 selected in 12+34+56 = 102, a right click on 34 highlights the sum the menu will act
+#   on while the menu is open (not the old selection).
+# Screenshots of both are left in the output folder.
+# Usage: editing_session_test.sh <orvanta> <output dir>
+app=$1
+out=$2
+. "$(dirname "$0")/session_helpers.sh"
+begin_session editing_session
+
+# The document window's pixels into a file, for `settled`.
+capture() { import -window "$win" "$1" 2>/dev/null; }
+scratch="$out/editing_session_step"
+caret=20
+# mean FILE W H X Y: the mean brightness (0 to 1) of that part of a capture.
+mean() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null; }
+darker_than() { awk -v m="$1" -v limit="$2" 'BEGIN { exit !(m < limit) }'; }
+# The window's inside, from its top left (the menu bar included): the first statement's row is at
+# y = 53; 12 starts at x = 22, + 34 at x = 34.
+row=53
+empty_click() { xdotool mousemove --window "$win" 400 300 click 1; }
+
+start_program Untitled "$app"
+xdotool type --delay 60 '12+34+56=102'
+empty_click
+wait_for 20 "the typed statement" settled "$out/editing_session_typed.png"
+
+# A comment started by Alt+Return after a click in empty space.
+xdotool key alt+Return
+xdotool type --delay 60 'hello comment'
+empty_click
+wait_for 20 "the comment" settled "$out/editing_session_comment.png"
+# The icon column of the row below the statement holds the comment's brown icon, not the blue one
+# of a statement.
+brown=$(convert "$out/editing_session_comment.png" -crop "12x14+5+$((row + 6))" +repage -fx 'r - b > 0.25' \
+  -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
+darker_than 0.05 "$brown" ||
+  fail "the text typed after Alt+Return has a statement's icon (see $out/editing_session_comment.png)"
+
+# 12 selected, then the menu of 34.
+xdotool mousemove --window "$win" 27 $row click --repeat 2 --delay 120 1
+wait_for 20 "12 selected" settled "$out/editing_session_selected.png"
+darker_than "$(mean "$out/editing_session_selected.png" 10 6 22 $((row - 6)))" 0.5 || fail "12 is not highlighted"
+darker_than "$(mean "$out/editing_session_selected.png" 14 6 34 $((row - 6)))" 0.5 && fail "more than 12 is highlighted"
+# The menu opens at the pointer, down and to the right of it: the part above and left of it shows.
+xdotool mousemove --window "$win" 50 $row mousedown 3
+sleep 1
+capture "$out/editing_session_menu.png"
+import -window root "$out/editing_session_menu_full.png"
+xdotool key Escape
+xdotool mouseup 3
+darker_than "$(mean "$out/editing_session_menu.png" 14 6 34 $((row - 6)))" 0.5 ||
+  fail "while the menu is open, the sum it acts on is not highlighted (see $out/editing_session_menu.png)"
+stop_program
+echo "the context menu highlights what it acts on; Alt+Return starts a comment"
