@@ -203,9 +203,10 @@ bool Player::play(const Word& w) {
   return true;
 }
 
-// While an example plays, the dialogs its commands ask that are no step of the script (the
-// Graph Variables dialogs of its graphs) are answered as the script proposes, with their OK,
-// instead of waiting on the user; every other dialog goes to the host that was installed.
+// While an example plays, the questions its commands ask are answered as the script means
+// (typed names declared, proposed names taken, large results gone ahead with, its graphs'
+// variables as proposed) instead of waiting on the user; the answers are not remembered. Every
+// other dialog (an alert, above all) goes to the host that was installed.
 class ExampleAnswers : public oDialogHost {
  public:
   ExampleAnswers() : outer_(oGetDialogHost()) { oSetDialogHost(this); }
@@ -214,27 +215,41 @@ class ExampleAnswers : public oDialogHost {
   ExampleAnswers& operator=(const ExampleAnswers&) = delete;
 
   void opened(oOpenDialog& d) override {
-    if (!answered(d) && outer_) outer_->opened(d);
+    if (!answer(d) && outer_) outer_->opened(d);
   }
   short nextItemHit(oOpenDialog& d) override {
-    if (answered(d)) return d.okItem > 0 ? d.okItem : 1;
+    if (const short item = answer(d)) return item;
     if (outer_) return outer_->nextItemHit(d);
     return d.cancelItem > 0 ? d.cancelItem : d.okItem > 0 ? d.okItem : 1;
   }
-  short pendingItemHit(oOpenDialog& d) override { return !answered(d) && outer_ ? outer_->pendingItemHit(d) : 0; }
+  short pendingItemHit(oOpenDialog& d) override { return !answer(d) && outer_ ? outer_->pendingItemHit(d) : 0; }
   void itemChanged(oOpenDialog& d, short item) override {
-    if (!answered(d) && outer_) outer_->itemChanged(d, item);
+    if (!answer(d) && outer_) outer_->itemChanged(d, item);
   }
   void flashItem(oOpenDialog& d, short item) override {
-    if (!answered(d) && outer_) outer_->flashItem(d, item);
+    if (!answer(d) && outer_) outer_->flashItem(d, item);
   }
   void closed(oOpenDialog& d) override {
-    if (!answered(d) && outer_) outer_->closed(d);
+    if (!answer(d) && outer_) outer_->closed(d);
   }
 
  private:
-  static bool answered(const oOpenDialog& d) { return d.id() >= kFirstGraphVariables && d.id() <= kLastGraphVariables; }
-  static constexpr short kFirstGraphVariables = 852, kLastGraphVariables = 855;
+  // The item the example answers dialog d with, 0 when the dialog is not its to answer.
+  static short answer(const oOpenDialog& d) {
+    struct Answer {
+      short first, last, item;
+    };
+    static constexpr Answer kAnswers[] = {
+        {814, 814, 1},  // Declare a new name: Declare
+        {815, 817, 1},  // Declare, or use a predefined function: the (first) predefined one
+        {818, 818, 1},  // Predefined Name: Use This Name
+        {820, 820, 1},  // Large Result: Go Ahead
+        {852, 855, 1},  // Graph Variables: OK
+    };
+    for (const Answer& a : kAnswers)
+      if (d.id() >= a.first && d.id() <= a.last) return a.item;
+    return 0;
+  }
   oDialogHost* outer_;
 };
 

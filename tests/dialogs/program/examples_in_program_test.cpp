@@ -1,6 +1,7 @@
 // The guided examples in the program as it starts (every layer installed, off-screen windows), on
-// a scripted host that continues every step dialog: each from its menu item in a new notebook of
-// its own, and all of them one after the other in one notebook.
+// a scripted host that continues every step dialog and counts any other dialog as one that reached
+// the user: each from its menu item in a new notebook of its own, and all of them one after the
+// other in one notebook.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/program_in_process.h"
 #include "app/startup.h"
@@ -42,8 +45,8 @@
 
 namespace {
 
-// Continues every step dialog and takes the first proposal of every question; an alert is a
-// problem, named with its texts.
+// Continues every step dialog; any other dialog (a question, a Graph Variables dialog, an alert)
+// reached the user while an example played, and is a problem named with its title and texts.
 class ContinuingHost : public oDialogHost {
  public:
   std::vector<short> steps;
@@ -58,14 +61,10 @@ class ContinuingHost : public oDialogHost {
       if (title.find(" running") == std::string::npos) ++untitledSteps;
       return d.okItem;
     }
-    // The example answers its graphs' variable dialogs itself: the user never waits on one.
-    if (d.id() >= 852 && d.id() <= 855) problems += "Graph Variables dialog " + std::to_string(d.id()) + " left to the user; ";
-    if (d.id() == 803 || d.id() == 804) {
-      problems += "alert";
-      for (const oDialogItemState& it : d.items)
-        if (!it.text.empty()) problems += " \"" + it.text + "\"";
-      problems += "; ";
-    }
+    problems += "dialog " + std::to_string(d.id()) + " \"" + d.title + "\"";
+    for (const oDialogItemState& it : d.items)
+      if (!it.text.empty()) problems += " \"" + it.text + "\"";
+    problems += "; ";
     return d.okItem > 0 ? d.okItem : 1;
   }
 };
@@ -240,7 +239,11 @@ TEST(ExamplesOnScreen, GraphExamplesLeaveTheirGraphsDrawn) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new ProgramInProcess("orvanta_examples_home", gHost));
+  // A home of this process's own: the examples run in several processes at once.
+  static const std::string home = "orvanta_examples_home_" + std::to_string(getpid());
+  ::testing::AddGlobalTestEnvironment(new ProgramInProcess(home.c_str(), gHost));
   ::testing::AddGlobalTestEnvironment(new ShortPauses);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() / home);
+  return status;
 }
