@@ -96,6 +96,7 @@ void installNotebookHooks() {
   gNotebookDisplayServices.BackgroundLayout = LayOutAtIdle;
   gNotebookDisplayServices.Blink = Blink;
   gNotebookDisplayServices.SelectionZone = SelectionZoneOf;
+  gNotebookDisplayServices.OfferStarters = DoStarterNotebook;
   gTypingServices.BeginTextTyping = BeginTextTyping;
   gTypingServices.EndTextTyping = EndTextTyping;
   gTypingServices.NotebookChar = TypeNotebookCharacter;

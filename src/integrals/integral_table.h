@@ -11,7 +11,7 @@ extern Obj** integrationrule[kRuleSlots + 1];
 extern Obj** irule[kRuleSlots + 1];
 extern bool iload;
 extern bool oIntegralTablesLoaded;
-// The user declined to load the tables: not asked again in this session.
+// The user declined to load the tables: not asked again until the next command.
 extern bool ireject;
 
 // Builds the table from GimmeRule1..14 into a scratch table and commits it at the end, so an error

@@ -70,6 +70,9 @@ struct oNotebookDisplayServices {
   // and lets their scroll ranges follow; true when it did work (null: views lay out everything).
   // Filled by InstallDisplay with LayOutAtIdle (display/window/notebook_view.cpp).
   bool (*BackgroundLayout)(Notebook* nb) = nullptr;
+  // Offers the starter-notebook chooser, as after a web page was opened (empty: nothing offered).
+  // Filled by InstallDisplay with DoStarterNotebook (display/window/starter_notebooks.cpp).
+  void (*OfferStarters)() = nullptr;
 };
 
 extern oNotebookDisplayServices gNotebookDisplayServices;

@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "display/commands/commands.h"
 #include "display/input/keys.h"
 #include "display/commands/pref_dialogs.h"
+#include "foundation/interaction/dialog_layouts.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "shell/install.h"
 #include "shell/windows/list_box.h"
@@ -89,6 +92,90 @@ class PrefDialogs : public ActiveNotebookTest {
     ActiveNotebookTest::TearDown();
   }
 };
+
+// The check boxes of the preference and graph dialogs say what they switch: each label is read
+// from the dialog's layout beside the field its driver sets when the box is ticked and accepted.
+struct CheckRow {
+  short dialog, item;
+  const char* label;
+  void (*run)();               // the command that runs the dialog; null: not a preference dialog
+  short ok;                    // the item that accepts
+  uint8_t& (*field)(Prefs&);   // what the tick sets; null when the box sets no preference
+  uint8_t mask;
+};
+
+uint8_t& Switch(Prefs& p, int i) { return p.graphSwitches[i]; }
+
+const CheckRow kChecks[] = {
+    {830, 12, "Spare option (changes nothing)", DoNotebookFontPrefs, 1, [](Prefs& p) -> uint8_t& { return p.fontOption; }, 1},
+    {835, 6, "Start new graphs with blank variable slots", DoNewGraphPrefs, 1,
+     [](Prefs& p) -> uint8_t& { return p.newGraphOption; }, 1},
+    {837, 4, "A black frame", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return Switch(p, 0); }, 1},
+    {837, 5, "The frame number", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return Switch(p, 1); }, 1},
+    {837, 6, "The parameter's value", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return Switch(p, 2); }, 1},
+    {837, 8, "Include PostScript", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return p.postScriptInPict; }, 1},
+    {837, 9, "At high resolution", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return p.graphCheck9; }, 1},
+    {837, 10, "As pixel images", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return p.graphCheck10; }, 1},
+    {838, 1, "Show the ruler", DoCommentsDialog, 13, [](Prefs& p) -> uint8_t& { return p.switch3; }, 1},
+    // Comments always wrap at their width; the box stays on.
+    {838, 10, "Wrap lines at the comment width", nullptr, 0, nullptr, 0},
+    {838, 11, "Spare option A (changes nothing)", DoCommentsDialog, 13,
+     [](Prefs& p) -> uint8_t& { return p.commentFlags; }, 2},
+    {838, 12, "Spare option B (changes nothing)", DoCommentsDialog, 13,
+     [](Prefs& p) -> uint8_t& { return p.commentFlags; }, 1},
+    {840, 9, "Spare option (changes nothing)", DoPrintPrefsDialog, 1,
+     [](Prefs& p) -> uint8_t& { return p.printSwitches[0]; }, 1},
+    {843, 12, "Typing minus after a whole selection subtracts", DoEnterKeyPrefs, 2,
+     [](Prefs& p) -> uint8_t& { return p.keyOptions; }, 1},
+};
+
+// The graph-variable dialogs of two to five rows: each row's box makes its variable dependent.
+constexpr const char* kDependent = "Dependent";
+
+std::string Label(short dialog, short item) {
+  const oDialogLayout* layout = oFindDialogLayout(dialog);
+  if (!layout || item > layout->itemCount) return "<no item>";
+  const oDialogItemLayout& it = layout->items[item - 1];
+  if ((it.kind & ~kDialogItemDisabled) != kDialogCheckBox) return "<not a check box>";
+  return it.text;
+}
+
+TEST_F(PrefDialogs, EachPreferenceCheckSaysWhatItsTickSets) {
+  for (const CheckRow& row : kChecks) {
+    SCOPED_TRACE("dialog " + std::to_string(row.dialog) + " check " + std::to_string(row.item));
+    EXPECT_EQ(Label(row.dialog, row.item), row.label);
+    if (!row.field) continue;
+    uint8_t& field = row.field(nb->prefs);
+    field = 0;
+    host.answer(row.dialog, row.ok, {{row.item, "", 1}});
+    row.run();
+    EXPECT_EQ(field & row.mask, row.mask);
+    EXPECT_EQ(field & ~row.mask, 0) << "the tick set another switch too";
+  }
+}
+
+TEST_F(PrefDialogs, GraphVariableRowsLabelTheirDependentBox) {
+  for (short dialog = 852; dialog <= 855; ++dialog) {
+    const int rows = dialog - 850;
+    for (int k = 0; k < rows; ++k) EXPECT_EQ(Label(dialog, static_cast<short>(8 + 3 * k)), kDependent) << dialog;
+  }
+}
+
+// No check box of these dialogs is left out of the tables above.
+TEST_F(PrefDialogs, EveryCheckBoxIsInTheTable) {
+  std::set<std::pair<int, int>> listed;
+  for (const CheckRow& row : kChecks) listed.insert({row.dialog, row.item});
+  for (int dialog = 852; dialog <= 855; ++dialog)
+    for (int k = 0; k < dialog - 850; ++k) listed.insert({dialog, 8 + 3 * k});
+  for (int dialog : {830, 835, 836, 837, 838, 839, 840, 842, 843, 851, 852, 853, 854, 855}) {
+    const oDialogLayout* layout = oFindDialogLayout(dialog);
+    ASSERT_NE(layout, nullptr) << dialog;
+    for (int i = 1; i <= layout->itemCount; ++i) {
+      if ((layout->items[i - 1].kind & ~kDialogItemDisabled) != kDialogCheckBox) continue;
+      EXPECT_TRUE(listed.count({dialog, i})) << "dialog " << dialog << " check " << i;
+    }
+  }
+}
 
 TEST_F(PrefDialogs, TypingAMainSizeProposesTheOthersAndAcceptClampsThem) {
   host.answer(830, 7, {{7, "24"}}).answer(830, 1);

@@ -120,8 +120,13 @@ class MultiStep : public AlgebraCommandTest {
 };
 
 TEST_F(MultiStep, FactorPairsStandAtOneLevelAndReplayTheirDivisor) {
+  static int clarified = 0;
+  clarified = 0;
+  gManipHostServices.DoClarify = [] { ++clarified; };
   Obj** a = Premise(I(12));
   ASSERT_EQ(Run(DoFactorPairs), 0);
+  EXPECT_EQ(clarified, 1) << "the command ends with Clarify";
+  gManipHostServices.DoClarify = nullptr;
   EXPECT_EQ(After(IndexOf(a)), (std::vector<std::string>{"y = 12*1", "y = 6*2", "y = 4*3"}));
   const int level = (*Stmt(IndexOf(a) + 1))->level;
   for (int k = 2; k <= 3; ++k) EXPECT_EQ((*Stmt(IndexOf(a) + k))->level, level);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/streams/time_stamp.h"
 #include "ps_fixtures.h"
 
 namespace {
@@ -48,14 +49,17 @@ TEST_F(PSDocument, GraphEPSWithFontsNamedButNotEmbedded) {
   opsIncludeDocFont(font(kTimesFamily, 12));
   opsIncludeDocFont(font(kTimesFamily, 14));  // the same PostScript name: one entry
   const oPoint point{0, 0};
+  const std::string before = oGetTimeStamp();
   const auto lines = document(16, 0, 1, 1, &point);
+  const std::string after = oGetTimeStamp();
   ASSERT_EQ(opsDocFonts.size(), 1u);
   ASSERT_EQ(lines.size(), 22u);
   const std::vector<std::string> head = {
       "%!PS-Adobe-2.0 EPSF-1.2", "%%Creator: Orvanta (R) version 3.2.0",
       "%%Title:Glyphor Printing"};
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), head);
-  EXPECT_EQ(lines[3].rfind("%%CreationDate:", 0), 0u);
+  // The creation date is the program's time stamp: the long date and the time with seconds.
+  EXPECT_TRUE(lines[3] == "%%CreationDate:" + before || lines[3] == "%%CreationDate:" + after) << lines[3];
   const std::vector<std::string> rest = {
       "%%Pages: 0", "%%DocumentFonts:  Times-Roman", "%%DocumentNeededFonts:  Times-Roman",
       "%%BoundingBox: 0 0 100 50 ", "%%EndComments", "save", kSetup[0], kSetup[1],

@@ -24,6 +24,7 @@
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/install.h"
+#include "notebook/notebook_display_services.h"
 #include "notebook/outline/notebook_commands.h"
 #include "shell/fake_platform.h"
 #include "shell/file_dialog_services.h"
@@ -177,6 +178,30 @@ TEST_F(Commands, OpeningAnOpenFileBringsItForward) {
   // Catalogues open nothing.
   std::ofstream(folder + "/VandText.cat") << "x";
   EXPECT_EQ(OpenFileView(oFilename(folder, "VandText.cat"), false), nullptr);
+}
+
+// A web page goes to the browser and the starter chooser is offered; no window opens and no error
+// says the page is a damaged notebook.
+TEST_F(Commands, AWebPageOpensInTheBrowserAndOffersTheStarters) {
+  static std::string shown;
+  static int offered = 0;
+  shown.clear();
+  offered = 0;
+  gFileDialogServices.openWithDefault = [](const std::string& path) {
+    shown = path;
+    return true;
+  };
+  const oNotebookDisplayServices saved = gNotebookDisplayServices;
+  gNotebookDisplayServices.OfferStarters = [] { ++offered; };
+  std::ofstream(folder + "/page.html") << "<html><body>hello</body></html>";
+  const int before = windows();
+  FileView* view = nullptr;
+  EXPECT_EQ(oCatchError([&] { view = OpenFileView(oFilename(folder, "page.html"), false); }), 0);
+  gNotebookDisplayServices = saved;
+  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(windows(), before);
+  EXPECT_EQ(shown, folder + "/page.html");
+  EXPECT_EQ(offered, 1);
 }
 
 TEST_F(Commands, AStationeryNotebookOpensUntitled) {

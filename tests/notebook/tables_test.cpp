@@ -3,6 +3,7 @@
 #include <limits>
 #include <random>
 
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/interaction/clipboard.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/interaction/undo.h"
@@ -352,6 +353,34 @@ TEST_F(NewTableCommand, ACurvePlotIsSampledOverItsRangeAtTwiceItsCachedPoints) {
   EXPECT_EQ(TableOf(table).step, 1);
   EXPECT_EQ(Values(table), (std::vector<double>{0, 1, 4, 9, 16, 25}));
   EXPECT_EQ((*table)->level, (*plot)->level + 1) << "the table is an outline kid of the plot";
+}
+
+// Each selected equation gets its own table, after its own statement; the dialog is asked once for
+// each.
+TEST_F(NewTableCommand, EachSelectedEquationGetsItsOwnTable) {
+  Obj** x = Declare("x", kKindVariable, MainTheory);
+  Obj** y = Declare("y", kKindVariable, MainTheory);
+  auto ref = [](Obj** v) { return MakeVarRef(v); };
+  Obj** first = NewAssum(NewBin('=', ref(y), ref(x)));
+  Obj** second = NewAssum(NewBin('=', ref(y), NewBin('^', ref(x), NewInt(2))));
+  AppendProp(first, MainTheory);
+  AppendProp(second, MainTheory);
+  Compile(MainTheory);
+  Select(first, kSelWhole);
+  Select(second, kSelWhole);
+  host.answer(824, 1).answer(824, 1);
+  ASSERT_EQ(oCatchError([] { DoNewTable(); }), 0);
+  EXPECT_TRUE(host.scriptDone());
+  ASSERT_EQ(statements(), 6);  // two declarations, each equation followed by its table
+  EXPECT_EQ(statement(2), first);
+  EXPECT_EQ(statement(4), second);
+  ASSERT_EQ((*statement(3))->type, 'N');
+  ASSERT_EQ((*statement(5))->type, 'N');
+  // Over the same range, the second table holds the squares of the first.
+  std::vector<double> squares = Values(statement(3));
+  ASSERT_GT(squares.size(), 1u);
+  for (double& v : squares) v *= v;
+  EXPECT_EQ(Values(statement(5)), squares);
 }
 
 TEST_F(NewTableCommand, ValuesPastedByTheButtonAreOneStepOfUndo) {

@@ -20,6 +20,7 @@
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/undo.h"
+#include "notebook/comments/comments.h"
 #include "notebook/file/file_format.h"
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
@@ -425,6 +426,33 @@ TEST_F(NotebookWindows, AnObjectOutOfSightIsScrolledIntoViewAndOneInSightStaysPu
   object = {20, view->zone.top + 10, 120, view->zone.top + 30, 0, 0};
   view->resizeNotebook(view->notebook->mainTheory, kSelWhole, nullptr);
   EXPECT_EQ(view->verticalBar->value, shown);
+  gNotebookDisplayServices = {};
+}
+
+// While a comment is being typed in, the view follows the comment, not the selection elsewhere.
+TEST_F(NotebookWindows, ScrollingToTheSelectionFollowsTheCommentBeingEdited) {
+  static Obj** followed = nullptr;
+  followed = nullptr;
+  gNotebookDisplayServices.SizeMainTheory = [](Obj**, oGraphPort*, oZone* z) { *z = {0, 0, 600, 8000, 0, 0}; };
+  gNotebookDisplayServices.SelectionZone = [](Obj** obj, uint32_t, oGraphPort*, oZone* z) {
+    followed = obj;
+    *z = {20, 5000, 120, 5020, 0, 0};
+  };
+  FileView* view = untitled();
+  view->parent->activate();
+  Obj** main = view->notebook->mainTheory;
+  Obj** statement = NewAssum(NewSym("a"));
+  AppendProp(statement, main);
+  Obj** comment = NewComment("note", 200, 99);
+  AppendProp(comment, main);
+  ZeroTheSel();
+  Select(statement, kSelWhole);
+  ScrollToCurrentSel();
+  EXPECT_EQ(followed, statement);
+  theComment = comment;
+  ScrollToCurrentSel();
+  theComment = nullptr;
+  EXPECT_EQ(followed, comment);
   gNotebookDisplayServices = {};
 }
 

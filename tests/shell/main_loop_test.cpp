@@ -1,4 +1,5 @@
 // Quitting, lifeboat mode, the splash rule, idle work and the memory check of the main loop.
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -169,16 +170,36 @@ TEST_F(MainLoop, LowMemoryAtIdleShows13139AndQuitsInLifeboatMode) {
   EXPECT_GT(fake.beeps, beeps);  // the error dialog beeps
 }
 
-TEST_F(MainLoop, TheSplashEndsAsSoonAsTheNewWindowIsPainted) {
-  mSplashShown = true;
-  mSplashDialogStartTime = static_cast<long>(fake.now);
-  LoggingWindow* w = open("a");
-  w->platformWindow()->invalidate(w->zone);
-  ProgramEvent();
-  EXPECT_FALSE(mSplashShown);
-  EXPECT_FALSE(w->platformWindow()->hasPendingUpdate());  // painted, not blank, when the splash goes
-  EXPECT_LT(static_cast<long>(fake.now) - mSplashDialogStartTime, 10);
-  EXPECT_EQ(oActiveWindow, w);
+// A window waiting to come to the front is painted at once under the splash; the splash stays
+// its 240 ticks unless a key or a click ends it first, and that key or click does nothing else.
+TEST_F(MainLoop, TheSplashStaysItsTimeUnlessAKeyOrClickEndsIt) {
+  struct Case {
+    const char* name;
+    short what;  // the event waiting, 0 for none
+    long least, most;  // ticks from the splash to the end of the pass (which may wait too)
+  };
+  for (const Case& c : {Case{"nothing", 0, 240, 320}, Case{"a key", kKeyDown, 0, 80}, Case{"a click", kMouseDown, 0, 80}}) {
+    mSplashShown = true;
+    mSplashDialogStartTime = static_cast<long>(fake.now);
+    LoggingWindow* w = open(c.name);
+    w->platformWindow()->invalidate(w->zone);
+    if (c.what) {
+      mEvent e;
+      e.what = c.what;
+      e.where = {-500, -500};
+      mPostEvent(e);
+    }
+    gLog.clear();
+    ProgramEvent();
+    const long shown = static_cast<long>(fake.now) - mSplashDialogStartTime;
+    EXPECT_FALSE(mSplashShown) << c.name;
+    EXPECT_FALSE(w->platformWindow()->hasPendingUpdate()) << c.name;  // painted, not blank
+    EXPECT_GE(shown, c.least) << c.name;
+    EXPECT_LE(shown, c.most) << c.name;
+    EXPECT_EQ(oActiveWindow, w) << c.name;
+    EXPECT_EQ(mEventCount(), 0) << c.name << ": the key or click that ended the splash is spent";
+    EXPECT_EQ(std::find(gLog.begin(), gLog.end(), "key"), gLog.end()) << c.name;
+  }
 }
 
 TEST_F(MainLoop, ClosingTheLastDocumentWindowQuitsThroughTheOrdinaryQuit) {

@@ -13,6 +13,7 @@
 #include "display/input/keys.h"
 #include "display/window/notebook_view.h"
 #include "display/commands/undo_steps.h"
+#include "engine/commands/command_serial.h"
 #include "engine/commands/apply_mode.h"
 #include "engine/commands/calculate.h"
 #include "engine/algebra/collect.h"
@@ -265,6 +266,7 @@ void RunCommandAction(const char* name, long a, long b) {
     Outermost() { ++depth; }
     ~Outermost() { --depth; }
   } outermost;
+  StartCommand();
   gManipulationTally = {};
   const long dialogs = oDialogsOpened();
   oCallService(GetCommandAction(name), a, b);

@@ -202,7 +202,9 @@ void DoFactorPairs() {
     Obj** s = SelectedStatement();
     if (k > 0 && s && (*s)->level > 0 && (*s)->level != kObjSameRowLevel) --(*s)->level;
   }
-  DeDrawNotebook();
+  // The command ends with Clarify, which also lays out and draws the moved statements again.
+  if (gManipHostServices.DoClarify) gManipHostServices.DoClarify();
+  else DeDrawNotebook();
 }
 
 void DoSimpleLimitViaFactor() { SingleManipulate(LimitViaFactor, kStepLimitViaFactor); }

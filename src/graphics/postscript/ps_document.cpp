@@ -3,10 +3,10 @@
 #include "graphics/postscript/ps_port.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "foundation/interaction/resource_strings.h"
 #include "foundation/streams/streams.h"
+#include "foundation/streams/time_stamp.h"
 #include "graphics/postscript/font_data.h"
 #include "graphics/fonts/fonts.h"
 #include "graphics/ps_services.h"
@@ -34,15 +34,6 @@ bool takePreferences() {
   EmbedFonts = embedding == 1 ? 0 : embedding == 2 ? 1 : 3;
   FontNameMethod = method == 0 || method == 1 ? method : 0;
   return true;
-}
-
-std::string timeStamp() {
-  char text[64];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
 }
 
 // The Mac character set as the illustration dialect's encoding vector.
@@ -112,7 +103,7 @@ void oPostScriptPort::putHeader(const char* title, const oPoint* point) {
     putF("%%%%Creator: %s (R) ", generalString(619));
     putFLine("version %s", generalString(617));
     putFLine("%%%%Title:%s", title);
-    putFLine("%%%%CreationDate:%s", timeStamp().c_str());
+    putFLine("%%%%CreationDate:%s", oGetTimeStamp().c_str());
     putLine("%%Pages: 0");
     if (EmbedFonts == 3 || ai) {
       for (const char* key : {"%%DocumentFonts: ", "%%DocumentNeededFonts: "}) {

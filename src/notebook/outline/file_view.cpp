@@ -13,6 +13,8 @@
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
 #include "graphics/ports/zone_ops.h"
+#include "foundation/objects/tree.h"
+#include "notebook/comments/comments.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
 #include "notebook/outline/notebook_commands.h"
@@ -399,6 +401,8 @@ void ScrollToSel(Obj** obj, uint32_t position) {
 
 void ScrollToCurrentSel() {
   if (!ActiveNotebook) return;
+  // The comment being typed in is where the user works, wherever the selection stands.
+  if (theComment && GetObjNotebook(theComment) == ActiveNotebook) return ScrollToSel(theComment, kSelWhole);
   ScrollToSel(TheSelection[0].object, TheSelection[0].position);
 }
 

@@ -16,7 +16,9 @@
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/service_calls.h"
+#include "notebook/notebook_display_services.h"
 #include "shell/files/file_types.h"
+#include "shell/files/web_help.h"
 #include "shell/windows/window.h"
 
 namespace {
@@ -90,6 +92,11 @@ FileView* OpenFileView(const oFilename& file, bool untitled) {
   switch (oGetFileType(file)) {
     case 'c': return nullptr;
     case 'N': untitled = true; break;
+    case 'h':
+      // A web page is no notebook: the browser shows it and the starters are offered instead.
+      oFileSurfTo(file.path());
+      if (gNotebookDisplayServices.OfferStarters) gNotebookDisplayServices.OfferStarters();
+      return nullptr;
     default: break;
   }
   return OpenNotebookFile(file.path(), untitled);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "foundation/interaction/clipboard.h"
 #include "foundation/objects/constructors.h"
@@ -234,7 +235,7 @@ void SetGraphLimits(Obj** graph) {
 // A table of a curve plot: its expression (of a list, the last element) sampled over the plot's
 // range with its graph's limits in force, at 100 points or twice the points of its cached curve;
 // the table goes after the graph, one level deeper.
-void TableFromCurvePlot(Obj** plot) {
+Obj** TableFromCurvePlot(Obj** plot) {
   const int32_t cached = gNumericCommandServices.CurvePointCount ? gNumericCommandServices.CurvePointCount(plot) : 0;
   const int32_t n = cached > 0 ? std::min<int32_t>(2 * cached, kMaxTableCount) : 100;
   Obj** expr = SubObj(plot, 1);
@@ -260,7 +261,7 @@ void TableFromCurvePlot(Obj** plot) {
     DisposeObj(*p);
     delete p;
   });
-  FormTable(copy, GetRangeVar(range), graph ? graph : plot);
+  return FormTable(copy, GetRangeVar(range), graph ? graph : plot);
 }
 
 // The first curve plot of the graph nearest the selection, or null.
@@ -297,16 +298,9 @@ void ReadValues(Obj** table, const std::string& text) {
   Show(table);
 }
 
-}  // namespace
-
-void DoNewTable() {
-  if (!ActiveNotebook) return;
-  CheckReCompile();
-  const Sel entry = SelCount(TheSelection) > 0 ? TheSelection[0] : Sel{nullptr, 0};
-  Obj** anchor = entry.object ? GetObjProp(entry.object) : nullptr;
-  // A curve plot selected, or nothing selected near a graph with one: the plot's own range.
-  Obj** plot = anchor && (*anchor)->type == 'L' ? anchor : !entry.object ? NearestCurvePlot() : nullptr;
-  if (plot) return TableFromCurvePlot(plot);
+// A table of the expression selected at entry, after its statement anchor (none: at the insertion
+// point); null when cancelled.
+Obj** TableOfSelection(const Sel& entry, Obj** anchor) {
   Obj** expr = SampledExpression(entry);
   std::unique_ptr<Obj**, void (*)(Obj***)> exprOwner(new Obj**(expr), [](Obj*** p) {
     DisposeObj(*p);
@@ -321,7 +315,36 @@ void DoNewTable() {
   if (!var) var = GetAVariable(expr, nullptr, nullptr, 1, false);
   // Inside a graph, its limits are in force while the range is asked for and sampled.
   if (anchor) SetGraphLimits(EnclosingGraph(anchor));
-  FormTable(expr, var, anchor);
+  return FormTable(expr, var, anchor);
+}
+
+}  // namespace
+
+void DoNewTable() {
+  if (!ActiveNotebook) return;
+  CheckReCompile();
+  // Each selected place gets its own table; the selection is saved first, since each new table
+  // becomes the selection.
+  std::vector<Sel> places(TheSelection, TheSelection + SelCount(TheSelection));
+  bool made = false;
+  for (const Sel& entry : places) {
+    CheckReCompile();  // the table made for the entry before changed the notebook
+    Obj** anchor = GetObjProp(entry.object);
+    Obj** table = nullptr;
+    if (anchor && (*anchor)->type == 'L') table = TableFromCurvePlot(anchor);
+    else if (!IsProp(entry.object) || IsEquation(entry.object)) table = TableOfSelection(entry, anchor);
+    else continue;  // a whole statement of another kind holds nothing to sample
+    if (!table) return;  // cancelled
+    made = true;
+  }
+  if (made) return;
+  // Nothing selected to sample: the first curve plot of the nearest graph, else a table of the
+  // empty placeholder.
+  if (Obj** plot = NearestCurvePlot()) {
+    TableFromCurvePlot(plot);
+    return;
+  }
+  TableOfSelection(Sel{nullptr, 0}, nullptr);
 }
 
 void TableCopy(Obj** table) {

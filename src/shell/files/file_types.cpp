@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -139,15 +138,6 @@ void oOpenUsingDoubleClick(const oFilename& f) {
 short mLaunchProgram(uint32_t, const oFilename* application) {
   oErrorAuxString(application ? application->name.c_str() : nullptr);
   return kErrFileNotFound;
-}
-
-std::string oGetTimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[128];
-  std::strftime(text, sizeof text, " %A, %B %e, %Y %H:%M:%S", &local);
-  return text;
 }
 
 std::string oGetUserName() {

@@ -43,8 +43,6 @@ void oOpenUsingDoubleClick(const oFilename& f);
 // Launching another application by its signature has no equivalent here: -43 after naming it.
 short mLaunchProgram(uint32_t signature, const oFilename* application);
 
-// A blank, the date in the long format, a blank and the time with seconds.
-std::string oGetTimeStamp();
 // The user's full name from the password database, else the login name, else "".
 std::string oGetUserName();
 

@@ -54,6 +54,11 @@ void call(void (*hook)()) {
 // The longest wait of a fetch: 10 ticks while there is work or input, and at rest until the
 // active window's caret blinks next, or a second when no caret blinks (idle passes still count
 // towards auto-save), so a program at rest wakes only then.
+// The splash shows for at most 240 ticks while a window waits to come to the front, looking for a
+// key or a click every 6 ticks.
+constexpr long kSplashTicks = 240;
+constexpr long kSplashCheckTicks = 6;
+
 constexpr uint32_t kBusyWaitTicks = 10;
 constexpr uint32_t kRestWaitTicks = 60;
 
@@ -329,9 +334,20 @@ void mEndSplash() {
 }
 
 void mWaitAndEndSplash() {
-  // The splash ends as soon as the window it covers is ready: the windows opened under it are
-  // painted first, so none shows blank, and no fixed time is waited.
-  for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
-    if (w->hasPendingUpdate()) mUpdateEvent(w);
+  // The splash stays for its time unless a key or a click ends it first; that key or press is
+  // taken out of the queue, so it does nothing else. The windows opened under it are painted
+  // while it waits, so none shows blank when it goes.
+  const auto endsSplash = [](const mEvent& e) {
+    return e.what == kMouseDown || e.what == kKeyDown || e.what == kAutoKey;
+  };
+  for (;;) {
+    for (oPlatformWindow* w : mThePlatform().windowsFrontToBack())
+      if (w->hasPendingUpdate()) mUpdateEvent(w);
+    mEvent taken;
+    if (mTakeMatching(endsSplash, &taken) || mInitiateQuit) break;
+    const long shown = static_cast<long>(oGetTicks()) - mSplashDialogStartTime;
+    if (shown >= kSplashTicks || shown < 0) break;
+    mThePlatform().waitForEvents(static_cast<uint32_t>(std::min(kSplashCheckTicks, kSplashTicks - shown)));
+  }
   mEndSplash();
 }
