@@ -3,7 +3,8 @@
 # - after a click in empty space, Alt+Return (the Enter of keyboards without a keypad) starts a
 #   comment: "hello comment" gets the comment's icon, not a math statement's;
 # - with 12 selected in 12+34+56 = 102, a right click on 34 highlights the sum the menu will act
-#   on while the menu is open (not the old selection).
+#   on while the menu is open (not the old selection);
+# - after a click in empty space, typing starts a new statement and leaves the one edited before.
 # Screenshots of both are left in the output folder.
 # Usage: editing_session_test.sh <orvanta> <output dir>
 app=$1
@@ -54,5 +55,17 @@ xdotool key Escape
 xdotool mouseup 3
 darker_than "$(mean "$out/editing_session_menu.png" 14 6 34 $((row - 6)))" 0.5 ||
   fail "while the menu is open, the sum it acts on is not highlighted (see $out/editing_session_menu.png)"
+# A click in empty space ends the editing of the statement: what is typed next starts a new one.
+empty_click
+xdotool type --delay 60 '7'
+empty_click
+xdotool type --delay 60 '8'
+empty_click
+wait_for 20 "the typing after a click in empty space" settled "$out/editing_session_after_click.png"
+row_of() { convert "$1" -crop "200x12+20+$((row - 6))" +repage "$2"; }
+row_of "$out/editing_session_comment.png" "${scratch}_row_before.png"
+row_of "$out/editing_session_after_click.png" "${scratch}_row_after.png"
+[ "$(differing "${scratch}_row_before.png" "${scratch}_row_after.png")" -le "$caret" ] ||
+  fail "typing after a click in empty space went into the statement (see $out/editing_session_after_click.png)"
 stop_program
 echo "the context menu highlights what it acts on; Alt+Return starts a comment"

@@ -2,7 +2,7 @@
 # Where the program's windows stand under a window manager: the palette floats above its document
 # window only (transient for it, not above every window of the desktop); a dialog and an alert are
 # transient for the document window, stacked above it and the palette, and placed clear of the
-# palette; at a scale factor of 2 the document window fits the screen.
+# palette; at a scale factor of 2 the document window fits the screen, its horizontal bar in sight.
 # Screenshots of each state are left in the output folder.
 # Usage: window_stacking_test.sh <orvanta> <output dir>
 app=$1
@@ -89,5 +89,12 @@ set -- $(frame_of "$doc")
 screen=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "${screen% *}" ] && [ $(($2 + $4)) -le "${screen#* }" ] ||
   fail "at scale 2 the document window ($*) leaves the screen ($screen)"
+# Its horizontal bar (the program's grey, not the notebook's white) runs along the bottom of what
+# shows of it, clear of the palette above: the panes have the window's final size.
+set -- $(xwininfo -id "$doc" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+bar=$(convert "$out/window_stacking_scaled.png" -crop "200x10+$(($1 + 40))+$(($2 + $4 - 20))" +repage \
+  -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
+awk -v m="$bar" 'BEGIN { exit !(m > 0.8 && m < 0.95) }' ||
+  fail "at scale 2 the bottom of the document window is not its scroll bar (brightness $bar)"
 stop_program
 echo "the palette floats over its document window; dialogs and alerts come in front of both, clear of it"

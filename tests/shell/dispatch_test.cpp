@@ -99,3 +99,23 @@ TEST_F(Dispatch, InTheBackgroundTheMouseRegionIsVeryLarge) {
   EXPECT_GE(mCursorSameRect.bottom, 6000);
   mWeAreInFront = 1;
 }
+
+// A resize queued by the window system, handled after the program has moved and sized the window
+// again (clear of the palette), leaves the panes at the window's present size, not the queued one.
+TEST_F(Dispatch, AQueuedResizeTakesTheWindowsPresentSize) {
+  oWindow* w = newWindow();
+  oPlatformWindow* pw = w->platformWindow();
+  const oZone c = pw->contentRect();
+  const int32_t width = c.right - c.left;
+  mTheEvent = mEvent{};
+  mTheEvent.what = kWindowResizedEvent;
+  mTheEvent.window = pw;
+  mTheEvent.message = (static_cast<long>(width) << 16) | (c.bottom - c.top + 180);  // taller, as first shown
+  const oZone shorter{c.left, c.top + 200, c.right, c.bottom, 0, 0};
+  pw->setContentRect(shorter);
+  oPoint d{0, -200};
+  w->resize(&d);
+  mDoEvent();
+  EXPECT_EQ(w->zone.right - w->zone.left, width);
+  EXPECT_EQ(w->zone.bottom - w->zone.top, shorter.bottom - shorter.top);
+}

@@ -101,8 +101,10 @@ void menuChoice() {
 void windowResized() {
   oWindow* w = mOwnWindow(mTheEvent.window);
   if (!w) return;
-  oPoint d{static_cast<int32_t>(mTheEvent.message >> 16) - (w->zone.right - w->zone.left),
-           static_cast<int32_t>(mTheEvent.message & 0xFFFF) - (w->zone.bottom - w->zone.top)};
+  // The size the window has now: one the program gave it since the event was queued (a move clear
+  // of the palette) is not undone by the older size the event carries.
+  const oZone now = mTheEvent.window->contentRect();
+  oPoint d{(now.right - now.left) - (w->zone.right - w->zone.left), (now.bottom - now.top) - (w->zone.bottom - w->zone.top)};
   if (d.x == 0 && d.y == 0) return;
   mExposePalettes();
   w->resize(&d);
