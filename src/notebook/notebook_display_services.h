@@ -70,6 +70,10 @@ struct oNotebookDisplayServices {
   // and lets their scroll ranges follow; true when it did work (null: views lay out everything).
   // Filled by InstallDisplay with LayOutAtIdle (display/window/notebook_view.cpp).
   bool (*BackgroundLayout)(Notebook* nb) = nullptr;
+  // Draws every graph of the active notebook again, as a click on empty space asks (null: there
+  // are no graphs to draw).
+  // Filled by InstallGraphs with DoReDrawAll (graphs/animation/background_render.cpp).
+  void (*RedrawAllGraphs)() = nullptr;
 };
 
 extern oNotebookDisplayServices gNotebookDisplayServices;

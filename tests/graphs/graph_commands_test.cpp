@@ -59,7 +59,7 @@ TEST_F(GraphCommands, AOneVariableInequalityIsMarkedAlongItsAxis) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(Types(g), "QXAS");
   EXPECT_TRUE((*g)->flags & kObjCollapsed);
-  EXPECT_EQ(nb->prefs.grabCount, 1);
+  EXPECT_EQ(nb->prefs.graphSetting, 1);
   Obj** scatter = First(g, 'S');
   EXPECT_EQ(Show(SubObj(scatter, 1)), "{([[xParse(xN),0],)(GrabExp_1, x = xParse(xN));[?,?],>(1, 0)])");
   // The grabbed inequality follows the graph as its outline kid.
