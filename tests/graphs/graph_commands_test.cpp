@@ -52,6 +52,19 @@ class GraphCommands : public GraphTest {
   static Obj** Next(Obj** s) { return SubObj((*s)->parent, (*s)->index + 1); }
 };
 
+// The counter is saved in the preference record, which reads back at most kLargestGrabCount: it
+// starts again at 1 past it, and a new notebook's counter (-1) gives 1 first.
+TEST_F(GraphCommands, TheGrabCounterStaysWithinWhatTheNotebookFileReadsBack) {
+  const struct {
+    int32_t stored, next;
+  } cases[] = {{-1, 1}, {0, 1}, {41, 42}, {kLargestGrabCount - 1, kLargestGrabCount}, {kLargestGrabCount, 1}};
+  for (const auto& c : cases) {
+    nb->prefs.graphSetting = c.stored;
+    EXPECT_EQ(NextGrabCount(), c.next) << c.stored;
+    EXPECT_EQ(nb->prefs.graphSetting, c.next);
+  }
+}
+
 TEST_F(GraphCommands, AOneVariableInequalityIsMarkedAlongItsAxis) {
   SelectAssumption(NewBin('>', V("x"), NewInt(1)));
   ASSERT_EQ(Run(DoGraph1DInequality), 0);
