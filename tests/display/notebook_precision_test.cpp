@@ -66,6 +66,11 @@ TEST_F(NotebookPrecision, EachNotebookDrawsWithItsOwnDigits) {
   EXPECT_TRUE(Shows(other->mainTheory, "0.6666666667"));
   EXPECT_TRUE(Shows(MainTheory, "0.667"));
   EXPECT_TRUE(Shows(other->mainTheory, "0.6666666667"));
+  // Drawing the other notebook leaves the active one's digits for its own table fields.
+  Obj** table = NewR1Table(0, 2.0 / 3, 3, nullptr);
+  ReSelectTable(table, kTableStepField);
+  EXPECT_STREQ(ObjText(SubObj(table, kTableEditSlot)), "0.667");
+  DisposeObj(table);
   ForgetNotebookDisplay(other);
   delete other;
 }
