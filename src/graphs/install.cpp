@@ -156,6 +156,7 @@ void InstallGraphs() {
     return cache ? CacheCount(cache) : 0;
   };
   gNotebookDisplayServices.BackgroundGraphs = BackgroundGraphs;
+  gNotebookDisplayServices.RedrawAllGraphs = DoReDrawAll;
   SetCommandAction("DoNewGraphStuff", [](long major, long minor) { DoNewGraphStuff(static_cast<int>(major), static_cast<int>(minor)); });
   SetCommandAction("DoReDrawAll", [](long, long) { DoReDrawAll(); });
   gDialogHooks.InitGraphVarListBox = InitGraphVarListBox;

@@ -73,6 +73,10 @@ struct oNotebookDisplayServices {
   // Offers the starter-notebook chooser, as after a web page was opened (empty: nothing offered).
   // Filled by InstallDisplay with DoStarterNotebook (display/window/starter_notebooks.cpp).
   void (*OfferStarters)() = nullptr;
+  // Draws every graph of the active notebook again, as a click on empty space asks (null: there
+  // are no graphs to draw).
+  // Filled by InstallGraphs with DoReDrawAll (graphs/animation/background_render.cpp).
+  void (*RedrawAllGraphs)() = nullptr;
 };
 
 extern oNotebookDisplayServices gNotebookDisplayServices;

@@ -14,7 +14,7 @@ TEST(PaletteToggles, ShowTheRulerSimplifyAndCasingModesOfTheNotebook) {
   const struct {
     int entry;
     unsigned char* mode;
-  } toggles[] = {{3, &prefs.switch3}, {8, &prefs.autoSimplify}, {9, &prefs.autoCasing}};
+  } toggles[] = {{3, &prefs.graphSwitches[3]}, {8, &prefs.autoSimplify}, {9, &prefs.autoCasing}};
   for (const auto& t : toggles) {
     for (unsigned char on : {0, 1}) {
       *t.mode = on;

@@ -2,6 +2,7 @@
 // start joins it to the comment above, each one step of Undo.
 #include <string>
 
+#include "display/commands/menu_state.h"
 #include "display/statements/comment_view.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/ufo.h"
@@ -64,6 +65,27 @@ class CommentEditing : public TypingTest {
     return out;
   }
 };
+
+// With the notebook's ruler on, comments are laid out with their ruler above the text, and the
+// comment being edited is edited with it; the switch is each notebook's own.
+TEST_F(CommentEditing, TheNotebooksRulerShowsInItsComments) {
+  Obj** q = add(NewComment("ab cd", 300, 'c'));
+  auto height = [&] {
+    layout();
+    const oZone z = zoneOf(q);
+    return z.bottom - z.top;
+  };
+  const int32_t plain = height();
+  FlipRulerMode();
+  ASSERT_TRUE(nb->prefs.graphSwitches[3]);
+  EXPECT_GT(height(), plain);
+  SelectInComment(q);
+  EXPECT_EQ(CommentContext()->ruler, 1);
+  FlipRulerMode();
+  EXPECT_EQ(height(), plain);
+  BlinkComment();
+  EXPECT_EQ(CommentContext()->ruler, 0);
+}
 
 TEST_F(CommentEditing, ReturnSplitsAtTheCaretAndUndoPutsTheCommentBack) {
   Obj** q = add(NewComment("ab cd", 300, 'c'));

@@ -94,6 +94,34 @@ struct TextRecorder : RecordingPort {
   void eraseArea(oRegion*) override {}
 };
 
+// A port that keeps every text written, whatever draws it, and draws nothing else: a whole
+// notebook or graph can be drawn into it.
+struct TextsOnlyPort : TextRecorder {
+  void drawString(const char* s, int font, int32_t x, int32_t y) override { texts.push_back({s, font, x, y}); }
+  void drawRotatedString(const char* s, int font, int32_t x, int32_t y, const oColor*, unsigned char, int) override {
+    texts.push_back({s, font, x, y});
+  }
+  void drawAsianString(const unsigned short*, int, int32_t, int32_t, const oColor*, unsigned char, int) override {}
+  void move(int32_t, int32_t) override {}
+  void paintZone(const oZone*, const oColor*) override {}
+  void paintPolygon(int, const oPoint*, const oColor*, unsigned char, int32_t, int) override {}
+  bool saveIsOK(int32_t, int32_t, const oPoint*) override { return false; }
+  void savePix(int32_t, int32_t, oPixMap*) override {}
+  void restorePix(int32_t, int32_t, oPixMap*) override {}
+  void restoreStretch(const oZone*, oPixMap*) override {}
+  void restoreColorize(int32_t, int32_t, oPixMap*, const oColor*, const oColor*) override {}
+  void drawImage(int32_t, const oZone*, const oColor*, const oColor*, unsigned char) override {}
+  void stretchImage(int32_t, const oZone*) override {}
+  void clipToZone(const oZone*) override {}
+  void setColors(const oColor*, const oColor*) override {}
+  // Every text written, each followed by a blank.
+  std::string written() const {
+    std::string all;
+    for (const Text& t : texts) all += t.text + " ";
+    return all;
+  }
+};
+
 inline Obj** Sym(const char* name) { return NewSym(name); }
 inline Obj** Int(int32_t n) { return NewInt(n); }
 inline int32_t W(Obj** h) { return ZoneWidth(h); }

@@ -142,7 +142,7 @@ TEST_F(Clicks, AClickBesideAnExpressionSelectsAtItsNearEndAndLeavesThePointsAlon
 }
 
 TEST_F(Clicks, APressInTheNotebookSelectsAndTypingGoesThere) {
-  nb->prefs.notation = 3;
+  nb->prefs.textTyping = 1;
   keys("x^2+2*x*x=9");
   Obj** s = lastStatement();
   layout();

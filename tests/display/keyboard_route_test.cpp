@@ -112,7 +112,7 @@ TEST_F(KeyboardRoute, EveryTemplateTypesItsTree) {
   for (const Typed& t : kTemplates) {
     HiliteSelection(false);
     ZeroTheSel();
-    nb->prefs.notation = t.linear ? 3 : 0;
+    nb->prefs.textTyping = t.linear ? 1 : 0;
     typeKeys(QString::fromUtf8(t.keys));
     std::string expected;
     for (const char* p = t.tree; *p; ++p) {
@@ -149,7 +149,7 @@ std::string EditItemText(short item) {
 // Typing a new statement is one step: Undo takes the statement out, a second Undo does not put it
 // back, and Ctrl+Shift+Z does; the Edit menu names the step.
 TEST_F(KeyboardRoute, UndoTakesBackTheTypedStatementAndCtrlShiftZRedoesIt) {
-  nb->prefs.notation = 3;
+  nb->prefs.textTyping = 1;
   const int before = (*main)->count;
   typeKeys("x+1");
   keys("{L}2");  // moving and typing on stays the same step
@@ -173,7 +173,7 @@ TEST_F(KeyboardRoute, UndoTakesBackTheTypedStatementAndCtrlShiftZRedoesIt) {
 
 // A new statement starts a new step; an edit of an earlier statement is a step of its own.
 TEST_F(KeyboardRoute, EachStatementTypedIsItsOwnStep) {
-  nb->prefs.notation = 3;
+  nb->prefs.textTyping = 1;
   const int before = (*main)->count;
   keys("a=1{ret}b");
   ASSERT_EQ((*main)->count, before + 2);
@@ -192,7 +192,7 @@ TEST_F(KeyboardRoute, EachStatementTypedIsItsOwnStep) {
 
 // Undo compiles the notebook, but asks nothing about a name of another statement.
 TEST_F(KeyboardRoute, UndoAsksNothingAboutNamesOfOtherStatements) {
-  nb->prefs.notation = 3;
+  nb->prefs.textTyping = 1;
   keys("qq+1{ret}ww*2");
   tUserCommand(0x6111, 1);
   EXPECT_EQ(tree(), "+[qq,1]");
@@ -202,7 +202,7 @@ TEST_F(KeyboardRoute, UndoAsksNothingAboutNamesOfOtherStatements) {
 // Whatever is typed into a new statement, with moves and deletions between, Undo takes it all
 // back and Redo brings back the same tree.
 TEST_F(KeyboardRoute, AnyTypingIsUndoneAndRedoneWhole) {
-  nb->prefs.notation = 3;
+  nb->prefs.textTyping = 1;
   // As in the program, Undo and Redo start from an empty selection.
   gNotebookServices.SelectOnly = [](Obj** h) {
     ZeroTheSel();

@@ -5,11 +5,16 @@
 #include "display/commands/commands.h"
 #include "display/graph_display_services.h"
 #include "display/input/keys.h"
+#include "display/commands/menu_commands.h"
 #include "display/commands/menu_state.h"
 #include "display/commands/pref_fields.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/undo.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
+#include "notebook/file/prefs.h"
+#include "notebook/file/record_fields.h"
 #include "notebook_fixture.h"
 #include "shell/menus/menus.h"
 
@@ -56,8 +61,8 @@ TEST_F(MenuState, IconModesAndTogglesShowAsTicks) {
   const bool steps = Checked(136, 9);
   DoShowSteps();
   EXPECT_NE(Checked(136, 9), steps);
-  EXPECT_EQ(NotebookDisplayPrefs(nb)->showSteps, nb->prefs.showSteps);
-  nb->prefs.notation = 0;
+  EXPECT_EQ(NotebookDisplayPrefs(nb)->showSteps, nb->prefs.switch4);
+  nb->prefs.textTyping = 0;
   RunCommandAction("ToggleFortranish");
   EXPECT_TRUE(Fortranish);
   EXPECT_TRUE(Checked(135, 1));
@@ -160,6 +165,56 @@ TEST_F(MenuState, NotebookMenusFollowTheWindow) {
   NBMenuEnable(true, nullptr, nullptr);
   EXPECT_TRUE(mGetPopupHandle(144)->enabled);
   EXPECT_TRUE(Enabled(129, 5));
+}
+
+// Each menu item that sets a preference says what it switches, and what it set is saved with the
+// notebook's preference record: it reads back, and what the field held before does not stay behind.
+TEST_F(MenuState, EveryMenuSetPreferenceIsSavedAndReadBack) {
+  using Field = int32_t (*)(Prefs&);
+  struct Row {
+    short menu, item;
+    const char* label;
+    Field field;
+  };
+  const Row rows[] = {
+      {135, 1, "Linear Notation", [](Prefs& p) -> int32_t { return pref::linearNotation(p); }},
+      {135, 3, "Compute Automatically", [](Prefs& p) -> int32_t { return pref::autoCompute(p); }},
+      {135, 4, "Copy Displayed Digits", [](Prefs& p) -> int32_t { return pref::prefMenu135Item4(p); }},
+      {135, 5, "Own Symbol Font", [](Prefs& p) -> int32_t { return pref::symbolFontInUse(p); }},
+      {136, 9, "Show Steps", [](Prefs& p) -> int32_t { return pref::showSteps(p); }},
+      {136, 10, "Ruler Mode", [](Prefs& p) -> int32_t { return pref::rulerMode(p); }},
+      {139, 4, "4 Digits", [](Prefs& p) { return pref::precision(p); }},
+      {142, 3, "Statement Icons", [](Prefs& p) { return pref::iconMode(p); }},
+      {142, 4, "No Icons", [](Prefs& p) { return pref::iconMode(p); }},
+      {142, 2, "Graph Icons", [](Prefs& p) { return pref::iconMode(p); }},
+      {153, 2, "Recompute Automatically", [](Prefs& p) -> int32_t { return pref::autoReManipulate(p); }},
+      {154, 3, "Define Automatically", [](Prefs& p) -> int32_t { return pref::prefMenu154Item3(p); }},
+      {155, 1, "Auto Simplify", [](Prefs& p) -> int32_t { return pref::autoSimplify(p); }},
+      {155, 2, "Auto Casing", [](Prefs& p) -> int32_t { return pref::autoCasing(p); }},
+      {155, 3, "Collapse Large Expressions", [](Prefs& p) -> int32_t { return pref::collapseLarge(p); }},
+      {162, 2, "Draw Graphs Automatically", [](Prefs& p) -> int32_t { return pref::graphsManual(p); }},
+  };
+  for (const Row& r : rows) {
+    const std::string where = std::to_string(r.menu) + "/" + std::to_string(r.item);
+    mMenu* menu = mGetPopupHandle(r.menu);
+    ASSERT_TRUE(menu && menu->item(r.item)) << where;
+    EXPECT_EQ(menu->item(r.item)->text, r.label) << where;
+    Prefs before = nb->prefs;
+    genMenu(r.menu, r.item);
+    const int32_t set = r.field(nb->prefs);
+    ASSERT_NE(set, r.field(before)) << where;
+    auto out = oNewOMemoryStream(512);
+    WriteOutPrefs(&nb->prefs, out.get());
+    const std::string text = out->finish();
+    nb->prefs = before;
+    auto in = oNewIMemoryStream(text.data() + 2, static_cast<long>(text.size() - 2));  // after "~f"
+    NbInStream stream(in.get());
+    getstream = &stream;
+    EXPECT_EQ(oCatchError([] { rdPrefs(nullptr); }), 0) << where;
+    getstream = nullptr;
+    EXPECT_EQ(r.field(nb->prefs), set) << where;
+    ActualizePrefs();
+  }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ namespace {
 
 // Paste is one step of the journal, as typing is: Undo takes it back.
 TEST_F(Paste, UndoTakesBackAPaste) {
-  nb->prefs.notation = 3;
+  nb->prefs.textTyping = 1;
   keys("a*b");
   ResetUndo();  // the statement typed earlier
   Obj** top = SubObj(lastStatement(), 0);

@@ -193,7 +193,7 @@ TEST_F(NotebookPrinting, IconsFollowThePrintRuleAndCommentsInSectionsGiveTheirFo
     return 0;
   };
   for (int32_t mode : {2, 3}) {
-    nb->prefs.iconMode = mode;
+    nb->prefs.notation = mode;
     SetUpdatePrefs(NotebookDisplayPrefs(nb));
     icons.clear();
     PrintNotebook();

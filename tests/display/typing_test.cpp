@@ -7,6 +7,7 @@
 #include "display/statements/comment_view.h"
 #include "display/input/keys.h"
 #include "display/commands/keystroke_defaults.h"
+#include "display/commands/menu_state.h"
 #include "editor/editor_services.h"
 #include "editor/nodes/word.h"
 #include "foundation/objects/constructors.h"
@@ -131,7 +132,7 @@ TEST_F(TypingTest, KeystrokeScriptsBuildTheTreeAndSelection) {
   for (const Script& s : kScripts) {
     HiliteSelection(false);
     ZeroTheSel();
-    nb->prefs.notation = s.linear ? 3 : 0;
+    nb->prefs.textTyping = s.linear ? 1 : 0;
     keys(s.keys);
     EXPECT_EQ(tree(), s.tree) << s.keys;
     EXPECT_EQ(sel(), s.sel) << s.keys;
@@ -139,7 +140,7 @@ TEST_F(TypingTest, KeystrokeScriptsBuildTheTreeAndSelection) {
 }
 
 TEST_F(TypingTest, DeletingColumnsOfAListLeavesTheOtherElement) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   keys("1,2");
   Obj** m = SubObj(lastStatement(), 0);
   ZeroTheSel();
@@ -159,16 +160,21 @@ TEST_F(TypingTest, DeletingColumnsOfAListLeavesTheOtherElement) {
   EXPECT_EQ(tree(), "m1x2[2,3]");
 }
 
+// The minus preference is the Enter-key dialog's check 12, applied with the notebook's preferences.
 TEST_F(TypingTest, MinusOnAWholeSelectionSubtractsWhenThePreferenceSaysSo) {
-  nb->prefs.notation = 0;
-  gMinusSubtracts = true;
+  nb->prefs.textTyping = 0;
+  nb->prefs.keyOptions = 1;
+  ActualizePrefs();
   keys("x{W}-");
   EXPECT_EQ(tree(), "+[x,-[?]]");
   EXPECT_EQ(sel(), "?@W");
+  nb->prefs.keyOptions = 0;
+  ActualizePrefs();
+  EXPECT_FALSE(gMinusSubtracts);
 }
 
 TEST_F(TypingTest, TypingInsideASumAtACaretAddsAnOperand) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   keys("a+b");
   Obj** sum = SubObj(lastStatement(), 0);
   ZeroTheSel();
@@ -183,7 +189,7 @@ TEST_F(TypingTest, TypingInsideASumAtACaretAddsAnOperand) {
 }
 
 TEST_F(TypingTest, BackspaceBetweenTheOperandsOfASumLeavesTheOtherWithTheCaretBeforeIt) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   keys("a+b");
   Obj** sum = SubObj(lastStatement(), 0);
   ZeroTheSel();
@@ -207,7 +213,7 @@ TEST_F(TypingTest, EmptyUpperLimitOfADefiniteIntegralIsRemovedByBackspace) {
 }
 
 TEST_F(TypingTest, AThirtySecondCharacterIsRefusedAndTheNameStays) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   const std::string name(31, 'q');
   keys(name);
   NotebookChar(0);
@@ -222,7 +228,7 @@ TEST_F(TypingTest, AThirtySecondCharacterIsRefusedAndTheNameStays) {
 }
 
 TEST_F(TypingTest, DeletingTwoPlaceholdersOfOneParentIsRefusedBeforeAnyChange) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   keys("?+?+a");
   Obj** sum = SubObj(lastStatement(), 0);
   ZeroTheSel();
@@ -234,7 +240,7 @@ TEST_F(TypingTest, DeletingTwoPlaceholdersOfOneParentIsRefusedBeforeAnyChange) {
 }
 
 TEST_F(TypingTest, EditingAConclusionMovesTheEditToANewAssumptionAfterIt) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   keys("x");
   Obj** conc = lastStatement();
   (*conc)->type = 'C';
@@ -251,7 +257,7 @@ TEST_F(TypingTest, EditingAConclusionMovesTheEditToANewAssumptionAfterIt) {
 }
 
 TEST_F(TypingTest, ReturnAndALineFeedMakeStatementsExceptInNewFiles) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   keys("x{ret}");
   const int count = (*main)->count;
   EXPECT_EQ(sel(), "?@W");
@@ -270,7 +276,7 @@ TEST_F(TypingTest, ReturnAndALineFeedMakeStatementsExceptInNewFiles) {
 // A new statement goes after the selected statement; a selected theory (a graph, a case) is
 // such a statement, so nothing typed next lands inside it.
 TEST_F(TypingTest, NewMathAfterASelectedTheoryGoesAfterIt) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   keys("x");
   Obj** theory = NewTheory();
   InsertProp(theory, lastStatement());
@@ -301,7 +307,7 @@ TEST_F(TypingTest, TypingWithNothingSelectedStartsATopLevelStatement) {
 }
 
 TEST_F(TypingTest, PaletteMatrixAndTemplatesWrapTheSelection) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   keys("x{W}");
   tUserCommand(0x5212, 1);
   EXPECT_EQ(tree(), "m1x2[x,?]");
@@ -328,7 +334,7 @@ TEST_F(TypingTest, PaletteMatrixAndTemplatesWrapTheSelection) {
 // Every integral button of the palette types an integral with d and the placeholder of its
 // variable, around the selection or empty; the button with "dy" on its face as well.
 TEST_F(TypingTest, EveryIntegralButtonTypesItsDifferential) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   const struct {
     int code;
     const char* empty;     // typed on a new statement
@@ -367,7 +373,7 @@ TEST_F(TypingTest, APaletteTemplateWithNothingSelectedStartsAStatement) {
 }
 
 TEST_F(TypingTest, RandomInsertionsTakeTheValueAtTheIndexAndMoveItOn) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   const double seeds[16] = {0.25, 0.5};
   SetRandomPool(seeds, 0);
   keys("{ret}");
@@ -436,7 +442,7 @@ TEST_F(TypingTest, ArrowsMoveThroughTheCellsOfAMatrix) {
 }
 
 TEST_F(TypingTest, ArrowsStepFromCellToCellAndLeaveAtTheEdges) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   struct Case {
     const char* keys;
     const char* sel;
@@ -454,7 +460,7 @@ TEST_F(TypingTest, ArrowsStepFromCellToCellAndLeaveAtTheEdges) {
 
 // Names read from a file: the hexadecimal escape's mark and digits never reach the name.
 TEST_F(TypingTest, FileTextWithHexadecimalEscapesTypesTheCharacters) {
-  nb->prefs.notation = 3;
+  nb->prefs.textTyping = 1;
   struct Case {
     const char* text;
     const char* tree;
@@ -478,7 +484,7 @@ TEST_F(TypingTest, FileTextWithHexadecimalEscapesTypesTheCharacters) {
 }
 
 TEST_F(TypingTest, TheDerivativeKeyOnAnEmptyDOverDxReplacesTheQuotient) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   Obj** d = NewTypedNode('p', 1);
   SetObj0(d, NewUnk());
   SlotWord(d, 1) = SlotWord(d, 2) = 'u';
@@ -497,7 +503,7 @@ TEST_F(TypingTest, TheDerivativeKeyOnAnEmptyDOverDxReplacesTheQuotient) {
 }
 
 TEST_F(TypingTest, NewtonCodesDeclareTheirNamesAndAddStatementsOneLevelDeeper) {
-  nb->prefs.notation = 3;
+  nb->prefs.textTyping = 1;
   keys("x^2=2");
   Obj** s = lastStatement();
   tUserCommand(0x8007, 1);
@@ -562,7 +568,7 @@ TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
 }
 
 TEST_F(TypingTest, TheCellIndexComesFromTheDialogsAnswers) {
-  nb->prefs.notation = 0;
+  nb->prefs.textTyping = 0;
   const auto saved = gEditorServices.insertIJDialog;
   static bool accept;
   accept = true;  // also when the test runs again in the same process
@@ -789,7 +795,7 @@ TEST_F(TypingTest, FilesTypedByTheProgramKeepTheReadersLimits) {
 // A notebook typed by keys and the same notebook read from its file give the same tree.
 TEST_F(TypingTest, TypedAndReadNotebooksAgree) {
   for (const char* script : {"x^2+2*x*x=9", "a-(b+c)/2", "F(x+1)^2", "1,2;3,4", "sqrt(x+1)*abs(y)"}) {
-    nb->prefs.notation = 3;
+    nb->prefs.textTyping = 1;
     keys(script);
     keys("{ret}");
   }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "display/display_fixture.h"
 #include "engine/rules/owned_obj.h"
 #include "foundation/objects/constructors.h"
 #include "notebook/install.h"
@@ -16,6 +17,7 @@
 #include "graphs/plots/axis_plot.h"
 #include "graphs/plots/contour_plot.h"
 #include "graphs/plots/curve_plot.h"
+#include "graphs/animation/background_render.h"
 #include "graphs/depth/depth_sort.h"
 #include "graphs/plots/grid_plot.h"
 #include "graphs/plots/plot_kinds.h"
@@ -171,6 +173,32 @@ TEST_F(AxesGridsTags, ARangeNotOfTheFormVarLoToHiIs13176) {
 
 // A tick at or past the last cached point stays on the last segment; one before the line has no
 // place at its first segment's start either, and both give the perpendicular of max-norm 4.
+// An axis named by a real writes it with the digits of the notebook whose graph is drawn.
+TEST_F(AxesGridsTags, AnAxisNameWritesARealWithTheDigitsOfItsNotebook) {
+  Obj** g = Graph(-1, 11, -5, 5);
+  Obj** axis = Add(g, NewAxis(nList(Ref(x), NewInt(0)), Range(x, 0, 10), NewReal(2.0 / 3), GraphResolutionOf(g)));
+  Notebook* other = new Notebook;
+  nb->prefs.digits = 3;
+  other->prefs.digits = 10;
+  auto written = [&](Notebook* n) {
+    TextsOnlyPort port;
+    port.zone = canvas->zone;
+    port.scale = canvas->scale;
+    {
+      const GraphPrefsScope scope(n);
+      SetDrawPort(&port);
+      Draw(g, axis);
+    }
+    SetDrawPort(canvas.get());
+    return port.written();
+  };
+  EXPECT_NE(written(nb).find("0.667 "), std::string::npos) << written(nb);
+  EXPECT_NE(written(other).find("0.6666666667 "), std::string::npos) << written(other);
+  EXPECT_NE(written(nb).find("0.667 "), std::string::npos) << written(nb);
+  ForgetNotebookDisplay(other);
+  delete other;
+}
+
 TEST_F(AxesGridsTags, LabelsAreLocatedOnTheDrawnLineClampedToItsLastSegment) {
   Obj** g = Graph(-1, 11, -5, 5);
   Obj** axis = XAxis(g, Range(x, 0, 10));

@@ -94,7 +94,7 @@ TEST_F(Rendering, PendingGraphsRenderNewestFirstAndDisposedOnesAreSkipped) {
 }
 
 TEST_F(Rendering, GraphsByHandAreCrossedOutUntilAskedForOnce) {
-  nb->prefs.graphSwitches[3] = 1;
+  nb->prefs.noRedraw = 1;
   Obj** g = Parabola();
   SetGraphFlag(g, kGraphComputeOnce, false);
   paint();

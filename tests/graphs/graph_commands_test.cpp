@@ -52,6 +52,19 @@ class GraphCommands : public GraphTest {
   static Obj** Next(Obj** s) { return SubObj((*s)->parent, (*s)->index + 1); }
 };
 
+// The counter is saved in the preference record, which reads back at most kLargestGrabCount: it
+// starts again at 1 past it, and a new notebook's counter (-1) gives 1 first.
+TEST_F(GraphCommands, TheGrabCounterStaysWithinWhatTheNotebookFileReadsBack) {
+  const struct {
+    int32_t stored, next;
+  } cases[] = {{-1, 1}, {0, 1}, {41, 42}, {kLargestGrabCount - 1, kLargestGrabCount}, {kLargestGrabCount, 1}};
+  for (const auto& c : cases) {
+    nb->prefs.graphSetting = c.stored;
+    EXPECT_EQ(NextGrabCount(), c.next) << c.stored;
+    EXPECT_EQ(nb->prefs.graphSetting, c.next);
+  }
+}
+
 TEST_F(GraphCommands, AOneVariableInequalityIsMarkedAlongItsAxis) {
   SelectAssumption(NewBin('>', V("x"), NewInt(1)));
   ASSERT_EQ(Run(DoGraph1DInequality), 0);
@@ -59,7 +72,7 @@ TEST_F(GraphCommands, AOneVariableInequalityIsMarkedAlongItsAxis) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(Types(g), "QXAS");
   EXPECT_TRUE((*g)->flags & kObjCollapsed);
-  EXPECT_EQ(nb->prefs.grabCount, 1);
+  EXPECT_EQ(nb->prefs.graphSetting, 1);
   Obj** scatter = First(g, 'S');
   EXPECT_EQ(Show(SubObj(scatter, 1)), "{([[xParse(xN),0],)(GrabExp_1, x = xParse(xN));[?,?],>(1, 0)])");
   // The grabbed inequality follows the graph as its outline kid.

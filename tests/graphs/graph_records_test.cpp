@@ -10,6 +10,7 @@
 #include "graph_fixture.h"
 #include "graphs/mouse/graph_spin.h"
 #include "graphs/plots/grid_plot.h"
+#include "notebook/comments/copy_paste.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/record_fields.h"
 #include "notebook/file/text_writer.h"
@@ -94,6 +95,30 @@ TEST_F(GraphRecords, AGraphWithASampledCurveSavesAndReadsBackTheSame) {
   ASSERT_NE(saved.find("0 ...2"), std::string::npos) << saved;
   copy.prefs.cacheSwitch = 1;
   EXPECT_EQ(Save(&copy), saved);
+}
+
+// Copy writes a graph's caches when bit 1 of the notebook's cache switch is set (bit 0 is for
+// saving), and leaves the writer's switch as it found it.
+TEST_F(GraphRecords, CopiesCarryGraphCachesAsTheCacheSwitchSays) {
+  Obj** g = Graph(-2, 2, -1, 4);
+  Obj** plot = Curve(g, Ref(x), nSquare(Ref(x)), Range(x, -2, 2));
+  SetLimits(g);
+  {
+    const TheoryScope keep;
+    SetTheory(g);
+    PrepCurveOf(plot);
+  }
+  SavingGraphCaches = false;
+  for (uint8_t cacheSwitch : {0, 1, 2, 3}) {
+    nb->prefs.cacheSwitch = cacheSwitch;
+    ZeroTheSel();
+    Select(g, kSelWhole);
+    const std::string text = CopyText();
+    ASSERT_NE(text.find("~G"), std::string::npos) << text;
+    EXPECT_EQ(text.find("~gc") != std::string::npos, (cacheSwitch & 2) != 0) << int(cacheSwitch);
+    EXPECT_FALSE(SavingGraphCaches);
+  }
+  ZeroTheSel();
 }
 
 // A grid keeps one cache per line; they are written after the grid and read back in order.

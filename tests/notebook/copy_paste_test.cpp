@@ -2,7 +2,9 @@
 // pasted text from outside that must not change the notebook's frame.
 #include "foundation/interaction/clipboard.h"
 #include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
 #include "notebook/comments/copy_paste.h"
+#include "notebook/file/text_writer.h"
 #include "notebook/tables/tables.h"
 #include "notebook_fixture.h"
 
@@ -53,6 +55,33 @@ TEST_F(CopyPaste, AConclusionWhosePremiseStaysBehindPastesAsAnAssumption) {
   Select(conclusion, kSelWhole);
   const std::string both = Lf(CopyText());
   EXPECT_NE(both.find("~c1\n"), std::string::npos) << both;
+}
+
+// Copies write reals with the digits the notebook shows when its copy-digits switch is on, and in
+// full otherwise; whole statements and parts alike.
+TEST_F(CopyPaste, RealsAreCopiedWithTheDisplayedDigitsWhenTheSwitchIsOn) {
+  struct Case {
+    uint8_t copyDigits;
+    int32_t digits;
+    bool whole;
+    const char* written;
+  };
+  const Case cases[] = {
+      {1, 3, true, "0.667"},  {1, 3, false, "0.667"}, {1, 10, true, "0.6666666667"},
+      {0, 3, true, "0.66666666666666663"}, {0, 3, false, "0.66666666666666663"},
+  };
+  Obj** s = NewAssum(NewReal(2.0 / 3));
+  AppendProp(s, MainTheory);
+  for (const Case& c : cases) {
+    notebook->prefs.switch8 = c.copyDigits;
+    notebook->prefs.digits = c.digits;
+    ZeroTheSel();
+    Select(c.whole ? s : SubObj(s, 0), kSelWhole);
+    const std::string text = CopyText();
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    EXPECT_EQ(text.find(std::string(c.written) + "6"), std::string::npos) << text;
+  }
+  EXPECT_FALSE(CopyDisplayedDigits);  // files are written in full again
 }
 
 TEST_F(CopyPaste, TwoPartsCopyAsOneRowOfAMatrixWithoutTheExpressionFlavour) {

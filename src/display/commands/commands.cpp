@@ -1,6 +1,7 @@
 // The command dispatchers: tUserCommand (apply mode, file commands, the notebook's own codes, the
 // comment editor, rewriting) and NotebookChar (clipboard, manipulations, the key handlers).
 #include "display/commands/commands.h"
+#include "display/commands/pref_fields.h"
 #include "engine/conclusions/manipulate.h"
 
 #include <map>
@@ -379,7 +380,7 @@ void tUserCommand(int code, int source) {
     Guarded([&] {
       if (IsDeletion(code)) DeleteGuard();
       code = RewriteLast(code);
-      Fortranish = ThePrefs && ThePrefs->notation != 0;
+      Fortranish = ThePrefs && pref::linearNotation(*ThePrefs) != 0;
       WasMultiSelection = TheSelection[0].object && TheSelection[1].object;
       FromFile = false;
       // Many entries are laid out once at the end; the command stays one undoable step.

@@ -1,11 +1,14 @@
 // Menu state and preference application: enables, ticks, key bindings, Clarify and the toggles.
 #include "display/commands/menu_state.h"
 
+#include <algorithm>
+
 #include "display/commands/commands.h"
 #include "display/statements/comment_view.h"
 #include "display/graph_display_services.h"
 #include "display/statements/invalidation.h"
 #include "display/input/keys.h"
+#include "display/input/typing.h"
 #include "display/window/notebook_view.h"
 #include "display/window/pixel_cache.h"
 #include "display/commands/pref_fields.h"
@@ -16,6 +19,7 @@
 #include "engine/conclusions/replay.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/knowledge/knowledge_compile.h"
+#include "foundation/objects/numbers.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
 #include "graphics/fonts/fonts.h"
@@ -115,13 +119,6 @@ void Toggle(Field& field) {
   PrefsEdited();
 }
 
-void ToggleFortranish(long, long) {
-  // Linear notation is read back from a file as 3 when on.
-  int32_t& notation = pref::linearNotation(*ThePrefs);
-  notation = notation ? 0 : 3;
-  PrefsEdited();
-}
-
 void ToggleTypingOption(long item, long) {
   if (item == 3) Toggle(pref::autoCompute(*ThePrefs));
   else Toggle(pref::prefMenu135Item4(*ThePrefs));
@@ -181,6 +178,8 @@ void ActualizePrefs() {
   if (!ThePrefs) return;
   if (ActiveNotebook) SetTicks(*ThePrefs);
   Fortranish = pref::linearNotation(*ThePrefs) != 0;
+  gDisplayPrecision = pref::precision(*ThePrefs);
+  gMinusSubtracts = (pref::keyOptions(*ThePrefs) & 1) != 0;
   ApplyKeyBindings(*ThePrefs);
   PostScriptInPict = pref::postScriptInPict(*ThePrefs) != 0;
   // The palette shows the design the notebook's preference names.
@@ -217,7 +216,8 @@ void DoClarify() {
 
 void DoSetPrecision(int digits) {
   if (!ThePrefs) return;
-  pref::precision(*ThePrefs) = digits;
+  // The code 0x7540 asks for 0 digits, which the notebook file could not read back.
+  pref::precision(*ThePrefs) = std::clamp(digits, 1, 15);
   ReLayOut();
   ChangeNotebook();
   ActualizePrefs();
@@ -265,7 +265,7 @@ void InstallMenuState() {
       {"DoShowSteps", [](long, long) { DoShowSteps(); }},
       {"DoShowIcons", [](long mode, long) { DoShowIcons(static_cast<int>(mode)); }},
       {"FlipRulerMode", [](long, long) { FlipRulerMode(); }},
-      {"ToggleFortranish", ToggleFortranish},
+      {"ToggleFortranish", ToggleField<pref::linearNotation>},
       {"ToggleTypingOption", ToggleTypingOption},
       {"ToggleSymbolFont", ToggleSymbolFont},
       {"ToggleReManipulate", ToggleReManipulate},

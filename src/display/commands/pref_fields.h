@@ -9,20 +9,20 @@
 namespace pref {
 
 inline uint8_t& autoSave(Prefs& p) { return p.autoSave; }
-inline int32_t& linearNotation(Prefs& p) { return p.notation; }  // on when not 0
-inline uint8_t& autoCompute(Prefs& p) { return p.quietClick; }   // live updating
-inline uint8_t& prefMenu135Item4(Prefs& p) { return p.textTyping; }
+inline uint8_t& linearNotation(Prefs& p) { return p.textTyping; }
+inline uint8_t& autoCompute(Prefs& p) { return p.quietClick; }  // live updating, quiet clicks
+inline uint8_t& prefMenu135Item4(Prefs& p) { return p.switch8; }  // copies with the displayed digits
 inline uint8_t& symbolFontInUse(Prefs& p) { return p.symbolFont; }
 inline uint8_t& prefMenu154Item3(Prefs& p) { return p.switch7; }  // automatic definitions
-inline uint8_t& showSteps(Prefs& p) { return p.showSteps; }
-inline uint8_t& rulerMode(Prefs& p) { return p.switch3; }
+inline uint8_t& showSteps(Prefs& p) { return p.switch4; }
+inline uint8_t& rulerMode(Prefs& p) { return p.graphSwitches[3]; }
 inline int32_t& paletteNumber(Prefs& p) { return p.palette; }
-inline int32_t& iconMode(Prefs& p) { return p.iconMode; }
+inline int32_t& iconMode(Prefs& p) { return p.notation; }
 inline uint8_t& autoSimplify(Prefs& p) { return p.autoSimplify; }
 inline uint8_t& autoCasing(Prefs& p) { return p.autoCasing; }
-inline uint8_t& collapseLarge(Prefs& p) { return p.collapseLarge; }
+inline uint8_t& collapseLarge(Prefs& p) { return p.switch2; }
 inline uint8_t& autoReManipulate(Prefs& p) { return p.replay; }
-inline uint8_t& graphsManual(Prefs& p) { return p.graphSwitches[3]; }
+inline uint8_t& graphsManual(Prefs& p) { return p.noRedraw; }
 inline uint8_t& implicitOff(Prefs& p) { return p.switch5; }
 inline int32_t& precision(Prefs& p) { return p.digits; }
 inline uint8_t& postScriptInPict(Prefs& p) { return p.postScriptInPict; }

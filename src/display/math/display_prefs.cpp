@@ -6,6 +6,7 @@
 
 #include "editor/layout/paragraph.h"
 #include "editor/nodes/type_style.h"
+#include "foundation/objects/numbers.h"
 #include "graphics/fonts/fonts.h"
 
 namespace {
@@ -84,4 +85,6 @@ void SetUpdatePrefs(oDisplayPrefs* prefs) {
   const char first = prefs->family[0];
   lettered.letter = static_cast<unsigned char>(first >= 'A' && first <= 'Z' ? first : 'F');
   MetricSystem = prefs->metricUnits;
+  // Reals are written with the precision of the notebook being laid out or drawn.
+  if (prefs->digits > 0) gDisplayPrecision = prefs->digits;
 }

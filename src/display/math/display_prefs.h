@@ -14,6 +14,8 @@ struct oDisplayPrefs {
   unsigned char collapseLarge = 0;
   unsigned char digitsDescend = 1;  // the digits of the text font reach below the baseline
   unsigned char showSteps = 1;      // conclusions show the names of their steps
+  int32_t digits = 0;               // the notebook's display precision; 0 keeps the one in force
+  unsigned char rulerMode = 0;      // comments show their rulers, tab marks and spaces
   int32_t metricUnits = 0;
   // Font indices per size level, made by PrecalcDisplayFonts in the font table of fontGeneration.
   uint32_t fontGeneration = 0;

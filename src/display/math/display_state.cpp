@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/math/display_prefs.h"
+#include "foundation/objects/numbers.h"
 #include "graphics/ports/zone_ops.h"
 
 int theSize = 0;
@@ -72,7 +73,8 @@ oDisplayStateGuard::oDisplayStateGuard()
       width_(tWidth), height_(tHeight), math_(tMath), where_(tWhere), area_(VisDrawArea),
       here_(here),
       e_{e0Width, e0Height, e0Math, e1Width, e1Height, e1Math,
-         e2Width, e2Height, e2Math, e3Width, e3Height, e3Math} {}
+         e2Width, e2Height, e2Math, e3Width, e3Height, e3Math},
+      precision_(gDisplayPrecision) {}
 
 oDisplayStateGuard::~oDisplayStateGuard() {
   // A port deleted inside the scope was emptied here too, so it is never put back.
@@ -96,4 +98,5 @@ oDisplayStateGuard::~oDisplayStateGuard() {
   int32_t* e[12] = {&e0Width, &e0Height, &e0Math, &e1Width, &e1Height, &e1Math,
                     &e2Width, &e2Height, &e2Math, &e3Width, &e3Height, &e3Math};
   for (int i = 0; i < 12; ++i) *e[i] = e_[i];
+  gDisplayPrecision = precision_;
 }

@@ -42,7 +42,9 @@ bool ScaledOffsets();
 // A raw device offset, scaled by dOne on ports that are not the screen.
 int32_t DeviceUnits(int32_t n);
 
-// Saves every size and draw global and restores it on scope exit, also when an error leaves.
+// Saves every size and draw global and restores it on scope exit, also when an error leaves. The
+// precision of reals comes back too: another notebook laid out or drawn inside the scope leaves the
+// active notebook's.
 class oDisplayStateGuard {
  public:
   oDisplayStateGuard();
@@ -58,6 +60,7 @@ class oDisplayStateGuard {
   oZone where_, area_;
   oPoint here_;
   int32_t e_[12];
+  int precision_;
 };
 
 // Obj flag helpers.

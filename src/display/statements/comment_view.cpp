@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "display/commands/commands.h"
+#include "display/commands/pref_fields.h"
+#include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/statements/invalidation.h"
 #include "display/math/size_draw.h"
@@ -56,6 +58,12 @@ constexpr struct {
 
 oGraphPort* EditingPane() { return ActiveView; }
 
+// Comments are laid out and drawn with the ruler of the notebook being laid out or drawn.
+unsigned char NotebookRuler() { return UpdatePrefs ? UpdatePrefs->rulerMode : 0; }
+
+// The editing context lays out and draws the edited comment with its notebook's ruler too.
+void TakeNotebookRuler() { CommentContext()->ruler = ThePrefs ? pref::rulerMode(*ThePrefs) : 0; }
+
 // The editor's origin: the comment's absolute top-left.
 void PlaceOrigin(Obj** comment) {
   const oZone z = AbsoluteZone(comment);
@@ -76,6 +84,7 @@ void TakeCommentBackground(Obj** comment) {
 void StartEditing(Obj** comment) {
   SelectComment(comment);
   TakeCommentBackground(comment);
+  TakeNotebookRuler();
   eMakeCurrent(CommentContext(), EditingPane());
   PlaceOrigin(comment);
   ZeroTheSel();
@@ -85,7 +94,7 @@ void StartEditing(Obj** comment) {
 
 void SizeComment(Obj** s) {
   eHeader* text = CommentData(s)->text;
-  SetGuideVars(0, 0, 0);
+  SetGuideVars(0, 0, NotebookRuler());
   LocalTypeStyle = TheTypeStyles[0];
   SizeSubExpr(text);
   const int32_t width = text->zone.right - text->zone.left, height = text->zone.bottom - text->zone.top;
@@ -110,11 +119,14 @@ void DrawComment(Obj** s) {
   if (back.set) DrawPort->paintZone(&body, &back);
   else DrawPort->eraseZone(&body);
   dPropDots(s, 0);
-  SetGuideVars(0, 0, 0);
+  SetGuideVars(0, 0, NotebookRuler());
   ePrintDrawing = DrawPort != EditingPane();
   eWhere.left = where.left;
   eWhere.top = where.top;
-  if (s == theComment) TakeCommentBackground(s);
+  if (s == theComment) {
+    TakeCommentBackground(s);
+    TakeNotebookRuler();
+  }
   {
     // The text's paragraphs erase their pictures with the port's background: the comment's colour.
     struct PortColours {
@@ -367,6 +379,7 @@ bool CommentBeingEdited() { return theComment != nullptr; }
 
 void BlinkComment() {
   if (!theComment || TheExprContext != CommentContext()) return;
+  TakeNotebookRuler();
   PlaceOrigin(theComment);
   eHiliteBlink();
 }

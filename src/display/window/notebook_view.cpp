@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "display/statements/comment_view.h"
+#include "display/commands/pref_fields.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/input/highlight_zones.h"
@@ -46,7 +47,7 @@ bool gHilited = false;
 bool gCaretShown = true;
 
 // The three size levels of the display from the notebook's text sizes.
-void CopyPrefs(const Prefs& p, oDisplayPrefs* d) {
+void CopyPrefs(Prefs& p, oDisplayPrefs* d) {
   const char* family = p.fontName[0] ? p.fontName : "Times";
   const size_t n = std::min(std::strlen(family), sizeof d->family - 1);
   std::memcpy(d->family, family, n);
@@ -55,9 +56,11 @@ void CopyPrefs(const Prefs& p, oDisplayPrefs* d) {
   d->fontSize[1] = std::clamp<int32_t>(p.smallSize * 3 / 4 + 1, 5, 96);
   d->fontSize[2] = std::clamp<int32_t>(p.smallSize * 3 / 5 + 1, 4, 96);
   d->digitsDescend = p.digitsDescend;
-  d->iconMode = p.iconMode;
-  d->showSteps = p.showSteps;
-  d->collapseLarge = p.collapseLarge;
+  d->iconMode = pref::iconMode(p);
+  d->showSteps = pref::showSteps(p);
+  d->collapseLarge = pref::collapseLarge(p);
+  d->digits = p.digits;
+  d->rulerMode = pref::rulerMode(p);
   d->metricUnits = p.rulerUnit == 1 ? 1 : 0;
 }
 
@@ -171,6 +174,8 @@ oDisplayPrefs* NotebookDisplayPrefs(Notebook* nb) {
   d.prefs.iconMode = wanted.iconMode;
   d.prefs.showSteps = wanted.showSteps;
   d.prefs.collapseLarge = wanted.collapseLarge;
+  d.prefs.digits = wanted.digits;
+  d.prefs.rulerMode = wanted.rulerMode;
   d.prefs.metricUnits = wanted.metricUnits;
   return &d.prefs;
 }

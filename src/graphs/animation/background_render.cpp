@@ -14,6 +14,7 @@
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/pixel_map.h"
 #include "graphics/ports/zone_ops.h"
@@ -65,8 +66,13 @@ bool StillInTree(Obj** root, Obj** h) {
   return false;
 }
 
-GraphPrefsScope::GraphPrefsScope(Notebook* nb) : saved_(UpdatePrefs) { SetUpdatePrefs(NotebookDisplayPrefs(nb)); }
-GraphPrefsScope::~GraphPrefsScope() { SetUpdatePrefs(saved_); }
+GraphPrefsScope::GraphPrefsScope(Notebook* nb) : saved_(UpdatePrefs), precision_(gDisplayPrecision) {
+  SetUpdatePrefs(NotebookDisplayPrefs(nb));
+}
+GraphPrefsScope::~GraphPrefsScope() {
+  SetUpdatePrefs(saved_);
+  gDisplayPrecision = precision_;
+}
 
 void QueueGraph(Obj** graph) {
   Notebook* nb = GetObjNotebook(graph);

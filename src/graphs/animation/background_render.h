@@ -7,7 +7,8 @@
 class Notebook;
 struct oDisplayPrefs;
 
-// Makes a notebook's display preferences current and puts the previous ones back at its end.
+// Makes a notebook's display preferences current and puts the previous ones (and precision of
+// reals) back at its end.
 class GraphPrefsScope {
  public:
   explicit GraphPrefsScope(Notebook* nb);
@@ -17,6 +18,7 @@ class GraphPrefsScope {
 
  private:
   oDisplayPrefs* saved_;
+  int precision_;
 };
 
 // Whether h is still a graph statement of the tree under root. Only handles are compared, so a

@@ -231,8 +231,8 @@ ClipScope::~ClipScope() { DrawPort->clipToZone(&saved_); }
 bool GraphsComputeAutomatically(Obj** graph) {
   const Notebook* nb = GetObjNotebook(graph);
   if (!nb) nb = ActiveNotebook;
-  // graphSwitches[3] is the "graphs by hand" preference; replay the notebook's automatic computing.
-  return !nb || (nb->prefs.graphSwitches[3] == 0 && nb->prefs.replay != 0);
+  // noRedraw is the "graphs by hand" preference; replay the notebook's automatic computing.
+  return !nb || (nb->prefs.noRedraw == 0 && nb->prefs.replay != 0);
 }
 
 void SizeGraph(Obj** graph) {

@@ -323,4 +323,11 @@ void DoubleInequalityGraph(Obj** grab1, Obj** grab2, Obj** x, Obj** y, int32_t k
   Finish(graph);
 }
 
-int32_t NextGrabCount() { return ThePrefs ? ++ThePrefs->grabCount : 0; }
+// The grab counter travels in the notebook's preference record, which reads back at most
+// kLargestGrabCount: past it the subscripts start again at 1.
+int32_t NextGrabCount() {
+  if (!ThePrefs) return 0;
+  int32_t& count = ThePrefs->graphSetting;
+  count = count < 0 || count >= kLargestGrabCount ? 1 : count + 1;
+  return count;
+}

@@ -94,6 +94,33 @@ void MapContingencies(Obj** container, const std::map<Obj**, Obj**>& pairs) {
   }
 }
 
+// The writer's flags while a copy is written, put back after: steps of conclusions only for whole
+// statements, reals with the digits the notebook shows when its copy-digits switch is on, graph
+// caches when bit 1 of its cache switch is.
+class CopyFlags {
+ public:
+  explicit CopyFlags(bool steps)
+      : steps_(SavingConclusionSteps), digits_(CopyDisplayedDigits), caches_(SavingGraphCaches),
+        precision_(gDisplayPrecision) {
+    SavingConclusionSteps = steps;
+    CopyDisplayedDigits = ThePrefs && ThePrefs->switch8;
+    SavingGraphCaches = ThePrefs && (ThePrefs->cacheSwitch & 2);
+    if (ThePrefs) gDisplayPrecision = ThePrefs->digits;
+  }
+  ~CopyFlags() {
+    SavingConclusionSteps = steps_;
+    CopyDisplayedDigits = digits_;
+    SavingGraphCaches = caches_;
+    gDisplayPrecision = precision_;
+  }
+  CopyFlags(const CopyFlags&) = delete;
+  CopyFlags& operator=(const CopyFlags&) = delete;
+
+ private:
+  bool steps_, digits_, caches_;
+  int precision_;
+};
+
 // The text of the selected statements with their blocks, levels counted from each block's first.
 std::string ScrapeUpProps(const std::vector<Sel>& entries) {
   Owned theory{NewMainTheory(nullptr)};
@@ -117,12 +144,7 @@ std::string ScrapeUpProps(const std::vector<Sel>& entries) {
     }
   }
   MapContingencies(theory.h, pairs);
-  const bool steps = SavingConclusionSteps;
-  SavingConclusionSteps = true;
-  struct Restore {
-    bool steps;
-    ~Restore() { SavingConclusionSteps = steps; }
-  } restore{steps};
+  const CopyFlags flags(true);
   OpenMemoryStream();
   const short code = oCatchError([&] {
     txAllProps(theory.h);
@@ -135,6 +157,7 @@ std::string ScrapeUpProps(const std::vector<Sel>& entries) {
 
 // Several parts: one row of a matrix of their copies.
 std::string PartsAsText(const std::vector<Sel>& entries) {
+  const CopyFlags flags(false);
   if (entries.size() == 1) {
     Owned part{PartCopy(entries[0])};
     return ObjectAsText(part.h);
@@ -270,6 +293,7 @@ std::string ReadableText() {
   for (const Sel& e : entries) statements = statements || WholeStatement(e);
   // Parts are typed text already.
   if (!statements) return entries.empty() ? std::string() : PartsAsText(entries);
+  const CopyFlags flags(false);
   std::string text;
   for (const Sel& e : entries) {
     Obj** s = e.object;

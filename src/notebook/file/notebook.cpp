@@ -148,8 +148,8 @@ void Notebook::paint(const oZone* zone, oGraphPort* port) {
 
 // A Command-press inside the selection drags it (the display runs the drag); otherwise the
 // display resolves a click into a selection; a click on empty space empties the selection
-// (unless Shift is held): with nothing selected, conclusions are replayed (unless clicks are
-// quiet), then the views repaint.
+// (unless Shift is held): with nothing selected, unless clicks are quiet, conclusions are replayed
+// and graphs drawn again, each as its switch says; then the views repaint.
 void Notebook::click(oPoint* p) {
   if (!ActiveNotebook && viewCount > 0) activate(views[0]);
   if (gGraphServices.ClickStopMovingGraphs && gGraphServices.ClickStopMovingGraphs(p)) return;
@@ -182,7 +182,10 @@ void Notebook::rclick(oPoint* p) {
 }
 
 void Notebook::emptyClick() {
-  if (!prefs.quietClick && SelCount(selection) == 0 && prefs.replay) DoReManipulateAll();
+  if (!prefs.quietClick && SelCount(selection) == 0) {
+    if (prefs.replay) DoReManipulateAll();
+    if (!prefs.noRedraw && gNotebookDisplayServices.RedrawAllGraphs) gNotebookDisplayServices.RedrawAllGraphs();
+  }
   for (int i = 0; i < viewCount; ++i) views[i]->invalidate(nullptr);
 }
 

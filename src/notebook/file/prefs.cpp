@@ -139,7 +139,7 @@ void ReadGraphTail(Prefs* p) {
   const int autoSave = GetShort(-1, 1);
   if (autoSave < 0) return DefaultTail(p);
   p->autoSave = static_cast<uint8_t>(autoSave);
-  p->graphSetting = GetShort(-1, 1023);
+  p->graphSetting = GetShort(-1, kLargestGrabCount);
   p->switch5 = static_cast<uint8_t>(GetShort(0, 1));
   GetShort(0, 1);
   p->switch6 = 0;

@@ -14,45 +14,51 @@ struct Prefs {
   uint8_t styleChoice;   // 0..2: a style flag for the second font set
   uint8_t digitsDescend; // the digits of the text font reach below the baseline
   int32_t fonts[4][3];   // four font sets at the three sizes (PrecalcFonts)
-  int32_t notation;      // 0..4
+  int32_t notation;      // 0..4: the statement icons shown (menu 142 items 1-4 give 3, 4, 2, 0)
   int32_t palette;       // 0..2
-  uint8_t switch1, autoSimplify, autoCasing, postScriptInPict, textTyping;
+  uint8_t switch1, autoSimplify, autoCasing, postScriptInPict;
+  uint8_t textTyping;     // linear notation: typed text is read as a line of operators
   char secondFontName[256];
   int32_t secondFontSize;
   int32_t pageWidth;      // 10..32000
   int32_t digits;         // 1..15
-  uint8_t switch2;
+  uint8_t switch2;        // large expressions are shown collapsed
   // The names of new arbitrary constants (real "c", integer "n", other "k") and the next
   // subscript (0..999,999,999).
   ArbitraryConstants constants;
-  uint8_t switch3, noRedraw;
+  uint8_t switch3;
+  uint8_t noRedraw;       // graphs are drawn on request only: not when shown, nor on clicks
   char pageHeader[100];
   int32_t numeric1, numeric2;  // not stored in the file
   double numeric3, numeric4, numeric5;
-  uint8_t switch4, replay;
+  uint8_t switch4;        // conclusions show the names of their steps
+  uint8_t replay;
   int32_t keyBindings[4];
-  uint8_t graphSwitches[4];
+  uint8_t graphSwitches[4];  // animation frame overlays (three), and the comment ruler shown
   int32_t graphStyle;     // 0..3
   uint32_t plotColor;     // packed 0x00RRGGBB
   uint8_t autoSave;
-  int32_t graphSetting;   // -1..1023
+  int32_t graphSetting;   // -1..1023: the last subscript of the graph commands' grabbed statements
   uint8_t switch5, switch6;
   int32_t graphLimits[5];
-  uint8_t switch7, quietClick;
+  uint8_t switch7;
+  uint8_t quietClick;     // the notebook computes automatically, so clicks on empty space stay quiet
   uint8_t cacheSwitch;    // bit 0: graph caches are saved with the notebook
   uint8_t setting1;       // 0..31
   uint8_t setting2;       // 0..7
-  uint8_t switch8, symbolFont;
+  uint8_t switch8;        // copies write reals with the displayed digits
+  uint8_t symbolFont;
   int32_t printSettings[2];
   uint8_t printSwitches[2];
   // Kept while the notebook is open; the file record has no place for them.
-  uint8_t showSteps = 1, collapseLarge = 0, commentFlags = 0, keyOptions = 0, fontOption = 0;
+  uint8_t commentFlags = 0, keyOptions = 0, fontOption = 0;
   uint8_t newGraphOption = 0, graphCheck9 = 0, graphCheck10 = 0;
   uint8_t axesThroughOrigin = 0;  // new axes cross where the other axes pass 0
-  int32_t grabCount = 0;          // the subscript of the graph commands' grabbed statements
-  int32_t iconMode = 3;   // 0, 2, 3 or 4
   int32_t rulerUnit = 0;  // 0 inches, 1 centimetres, 2 points, 3 picas
 };
+
+// The largest value the record's graph setting (the graph commands' grab counter) reads back.
+constexpr int32_t kLargestGrabCount = 1023;
 
 constexpr uint32_t kDefaultPlotColor = 0x804080;
 constexpr int32_t kDefaultPageWidth = 468;
