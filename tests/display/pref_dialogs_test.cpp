@@ -10,6 +10,7 @@
 #include "display/commands/commands.h"
 #include "display/input/keys.h"
 #include "display/commands/pref_dialogs.h"
+#include "display/commands/pref_fields.h"
 #include "foundation/interaction/dialog_layouts.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "shell/install.h"
@@ -116,7 +117,7 @@ const CheckRow kChecks[] = {
     {837, 8, "Include PostScript", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return p.postScriptInPict; }, 1},
     {837, 9, "At high resolution", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return p.graphCheck9; }, 1},
     {837, 10, "As pixel images", DoGraphDialog, 1, [](Prefs& p) -> uint8_t& { return p.graphCheck10; }, 1},
-    {838, 1, "Show the ruler", DoCommentsDialog, 13, [](Prefs& p) -> uint8_t& { return p.switch3; }, 1},
+    {838, 1, "Show the ruler", DoCommentsDialog, 13, [](Prefs& p) -> uint8_t& { return pref::rulerMode(p); }, 1},
     // Comments always wrap at their width; the box stays on.
     {838, 10, "Wrap lines at the comment width", nullptr, 0, nullptr, 0},
     {838, 11, "Spare option A (changes nothing)", DoCommentsDialog, 13,
