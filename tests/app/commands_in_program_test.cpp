@@ -30,6 +30,8 @@ namespace {
 class AnsweringHost : public oDialogHost {
  public:
   std::string alerts;
+  // For each alert, whether it drew an object or text under its message.
+  std::vector<bool> drewObject;
   std::vector<short> cancel;
 
   short nextItemHit(oOpenDialog& d) override {
@@ -37,6 +39,7 @@ class AnsweringHost : public oDialogHost {
       for (const oDialogItemState& it : d.items)
         if (!it.text.empty()) alerts += it.text + "|";
       alerts += "\n";
+      drewObject.push_back(oErrorAux && oAlertShowsErrorAux());
     }
     // The Declare dialog's Cancel is item 2 (814) or the item before Declare (815 to 817).
     for (short id : cancel)
@@ -52,6 +55,7 @@ void NewNotebook() {
   mEndSplash();  // as a first key would
   NewActiveNotebook();
   gHost->alerts.clear();
+  gHost->drewObject.clear();
   gHost->cancel.clear();
 }
 
@@ -164,6 +168,22 @@ TEST(CommandsSayWhy, NothingSelectedAndAnIntegralForExpand) {
   SelectOnly(LastExpression());
   tUserCommand(0x7001, 1);
   EXPECT_NE(gHost->alerts.find("(13432)"), std::string::npos) << gHost->alerts;
+}
+
+// An alert shows only the object of its own error: after Calculate names an undeclared name, the
+// next alert (nothing selected) draws nothing under its text.
+TEST(CommandsSayWhy, AnAlertShowsNoObjectOfAnEarlierError) {
+  NewNotebook();
+  gHost->cancel = {814, 815, 816, 817};
+  Type("foo(2)+1");
+  SelectOnly(LastExpression());
+  tUserCommand(0x7004, 1);
+  HiliteSelection(false);
+  ZeroTheSel();
+  tUserCommand(0x7001, 1);
+  ASSERT_NE(gHost->alerts.find("(13431)"), std::string::npos) << gHost->alerts;
+  ASSERT_NE(gHost->alerts.find("(13241)"), std::string::npos) << gHost->alerts;
+  EXPECT_EQ(gHost->drewObject, (std::vector<bool>{true, false})) << gHost->alerts;
 }
 
 bool Enabled(short menu, short item) {
