@@ -186,6 +186,34 @@ TEST(CommandsSayWhy, AnAlertShowsNoObjectOfAnEarlierError) {
   EXPECT_EQ(gHost->drewObject, (std::vector<bool>{true, false})) << gHost->alerts;
 }
 
+// An integral Simplify leaves names the command that goes on with it (when one does); a command on
+// an expression with an empty box says so, shows where, and changes nothing.
+TEST(CommandsSayWhy, AnIntegralLeftNamesByPartsAndAnEmptyBoxIsRefused) {
+  const struct {
+    const char* typed;
+    const char* says;
+  } cases[] = {
+      {"Integral(x*exp(x),x)", "(13460)"},
+      {"Integral(x^2*exp(x),x)", "(13460)"},
+      {"Integral(cos(x)*exp(sin(x)),x)", "(13461)"},
+      {"Integral(x^2*sqrt(x^3+1),x)", "(13461)"},
+      {"Integral(exp(x^2),x)", "(13221)"},
+      {"{Alt+4}x^2{tab}x", "(13462)"},
+  };
+  for (const auto& c : cases) {
+    NewNotebook();
+    Type(c.typed);
+    const int statements = (*MainTheory)->count;
+    SelectOnly(LastExpression());
+    tUserCommand(0x7001, 1);
+    EXPECT_NE(gHost->alerts.find(c.says), std::string::npos) << c.typed << ": " << gHost->alerts;
+    if (std::string(c.says) == "(13462)") {
+      EXPECT_EQ((*MainTheory)->count, statements) << "nothing made";
+      EXPECT_EQ(gHost->drewObject, std::vector<bool>{true}) << "the part with the empty box is shown";
+    }
+  }
+}
+
 bool Enabled(short menu, short item) {
   mMenu* m = mGetPopupHandle(menu);
   mMenuItem* it = m ? m->item(item) : nullptr;
