@@ -274,6 +274,52 @@ TEST(ClipboardText, CopyIsReadableAndPastesBackWhole) {
   EXPECT_EQ(gHost->alerts, "");
 }
 
+// Copy as Text with whole statements selected copies their text, comments' text included.
+TEST(ClipboardText, CopyAsTextOfWholeStatementsCopiesTheirText) {
+  NewNotebook();
+  Type("y=x^2");
+  Obj** first = SubObj(MainTheory, (*MainTheory)->count - 1);
+  Press(Qt::Key_Return, Qt::NoModifier, "\r");
+  Type("z=2");
+  Obj** second = SubObj(MainTheory, (*MainTheory)->count - 1);
+  ASSERT_NE(first, second);
+  SelectOnly(first);
+  Select(second, kSelWhole);
+  tUserCommand(0x6125, 1);
+  EXPECT_EQ(gHost->alerts, "");
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "y=x^2\nz=2");
+}
+
+// Opening menus asks the clipboard only which kinds it holds: odd contents raise no alert there,
+// Paste greys when nothing pasteable is held, and only Paste says the contents cannot be read.
+TEST(ClipboardText, MenusNeverAlertAboutTheClipboardOnlyPasteDoes) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, QByteArray>> formats;
+    bool pasteable;
+    const char* pasteSays;
+  } cases[] = {
+      {"damaged notebook records", {{"text/plain", "junk"}, {"application/x-orvanta-notebook", "~Z\x01\x02 7"}}, true, "(13136)"},
+      {"a damaged expression alone", {{"application/x-orvanta-expr", "\x01\x02garbage"}}, true, "(13136)"},
+      {"nothing Paste takes", {{"application/x-unknown", "abc"}}, false, ""},
+  };
+  for (const auto& c : cases) {
+    NewNotebook();
+    Type("x+1");
+    auto* data = new QMimeData;
+    for (const auto& [type, bytes] : c.formats) data->setData(type, bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+    ASSERT_NE(gNeighbours.AdjustMenus, nullptr);
+    gNeighbours.AdjustMenus();
+    EXPECT_EQ(gHost->alerts, "") << c.what;
+    EXPECT_EQ(Enabled(130, 8), c.pasteable) << c.what;
+    EXPECT_EQ(Enabled(229, 5), c.pasteable) << c.what;
+    if (!c.pasteable) continue;
+    tUserCommand(0x6115, 1);
+    EXPECT_NE(gHost->alerts.find(c.pasteSays), std::string::npos) << c.what << ": " << gHost->alerts;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

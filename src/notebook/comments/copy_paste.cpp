@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "editor/editor_services.h"
+#include "editor/encoding/catalogue_writer.h"
 #include "editor/encoding/encoding_reader.h"
 #include "editor/encoding/encoding_writer.h"
 #include "editor/encoding/math_to_editor.h"
@@ -23,6 +25,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/notebook_services.h"
 #include "foundation/interaction/selection.h"
+#include "foundation/shell_services.h"
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
@@ -142,6 +145,16 @@ std::string PartsAsText(const std::vector<Sel>& entries) {
   Owned row{NewMatrix(1, static_cast<int32_t>(entries.size()))};
   for (size_t i = 0; i < entries.size(); ++i) SetObj(row.h, static_cast<int>(i), PartCopy(entries[i]));
   return ObjectAsText(row.h);
+}
+
+// A comment's text as copying from inside it gives it.
+std::string CommentAsText(Obj** comment) {
+  if (gEditorServices.loadTextCatalogue) gEditorServices.loadTextCatalogue();
+  const oColor white{255, 255, 255, 0xFF};
+  std::string text;
+  FormatAsText(CommentRoot(comment), &white, 1, &text);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return text;
 }
 
 void RequireCopyable(const std::vector<Sel>& entries, bool single) {
@@ -264,7 +277,7 @@ std::string CopyText() {
   return PartsAsText(entries);
 }
 
-std::string ReadableText() {
+std::string ReadableText(bool comments) {
   const std::vector<Sel> entries = Entries();
   bool statements = false;
   for (const Sel& e : entries) statements = statements || WholeStatement(e);
@@ -273,7 +286,13 @@ std::string ReadableText() {
   std::string text;
   for (const Sel& e : entries) {
     Obj** s = e.object;
-    if (WholeStatement(e) && ((*s)->type == 'Q' || (*s)->count == 0 || !SubObj(s, 0))) continue;
+    const bool comment = WholeStatement(e) && IsComment(s);
+    if (comment && comments && CommentRoot(s)) {
+      if (!text.empty()) text += '\r';
+      text += CommentAsText(s);
+      continue;
+    }
+    if (WholeStatement(e) && (comment || (*s)->count == 0 || !SubObj(s, 0))) continue;
     Owned part{WholeStatement(e) ? DupObj(SubObj(s, 0)) : PartCopy(e)};
     if (!text.empty()) text += '\r';
     text += ObjectAsText(part.h);
@@ -307,8 +326,18 @@ void CopySel() {
 void CopySelAsExpr() {
   const std::vector<Sel> entries = Entries();
   if (entries.empty()) return;
+  if (std::any_of(entries.begin(), entries.end(), WholeStatement)) {
+    // Whole statements have no expression encoding: Copy as Text gives their readable text, and
+    // Copy, which adds the encoding of a single part beside its own text, adds nothing.
+    if (DontClearClipHack) return;
+    RequireCopyable(entries, false);
+    const std::string readable = ReadableText(true);
+    if (readable.empty()) return oBeep();
+    oSetClipboardText(readable.data(), static_cast<long>(readable.size()), 0);
+    return;
+  }
   RequireCopyable(entries, true);
-  Owned part{WholeStatement(entries[0]) ? DupObj(entries[0].object) : PartCopy(entries[0])};
+  Owned part{PartCopy(entries[0])};
   std::unique_ptr<eExpr> tree(VandToExpr(part.h));
   auto out = oNewOMemoryStream(256);
   const oColor white{255, 255, 255, 0xFF};
@@ -375,6 +404,17 @@ void PasteSel(void (*beforeInsert)()) {
   }
   if (hasExpr && !hasRTF) {
     const std::string text = ClipboardText(1);
-    if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) PasteExpressionComment(tree);
+    eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()));
+    if (!tree) oError(kErrBadInput);
+    PasteExpressionComment(tree);
   }
+}
+
+bool ClipboardCanBePasted() {
+  unsigned char hasText = 0, hasPict = 0, hasExpr = 0;
+  if (oCatchError([&] { oGetClipboardInfo(&hasText, &hasPict, nullptr, nullptr, &hasExpr, nullptr, nullptr); })) {
+    oDropError();
+    return true;
+  }
+  return hasText || hasPict || hasExpr;
 }

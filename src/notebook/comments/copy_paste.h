@@ -13,8 +13,8 @@ std::string ClipboardText(int kind);
 // What Paste reads: the notebook's records when they are there, else the plain text.
 std::string PastedText();
 // The selection as other programs read it: each selected statement's expression (comments left
-// out) or part as typed text, one a line.
-std::string ReadableText();
+// out unless asked for) or part as typed text, one a line.
+std::string ReadableText(bool comments = false);
 // The text Copy puts on the clipboard: the selected statements with their outline blocks (levels
 // from each block's first, premises left behind dropped), or the selected parts as typed text (a
 // one-row matrix of several).
@@ -22,11 +22,17 @@ std::string CopyText();
 // Copy: the readable text, the notebook's records beside it when they differ, then the expression
 // flavour when there is one part (13349 when locked).
 void CopySel();
-// Copy as Text: the selected part as the expression encoding and its readable text; as a picture
+// Copy as Text: the selected part as the expression encoding and its readable text (13318 for
+// several parts); whole statements as their readable text, comments' text included. As a picture
 // (13318 for several parts).
 void CopySelAsExpr();
 void CopySelAsPict();
 // Paste: an encoded expression becomes a comment, columns of numbers a table, other text is read
 // as statements at the selection (beforeInsert runs first: the display preserves conclusions);
 // a picture becomes a comment holding it.
+// An expression flavour that cannot be read is error 13136.
 void PasteSel(void (*beforeInsert)() = nullptr);
+// Whether the clipboard holds something Paste takes (text, the notebook's records, a picture or an
+// expression), for greying Paste. Only asks which kinds are there, reads nothing and never raises:
+// a clipboard that cannot be asked counts as holding something, so that Paste itself says why.
+bool ClipboardCanBePasted();
