@@ -274,7 +274,7 @@ TEST(ClipboardText, CopyIsReadableAndPastesBackWhole) {
   EXPECT_EQ(gHost->alerts, "");
 }
 
-// Copy as Text with whole statements selected copies their text, comments' text included.
+// Copy as Text with whole statements selected copies their text.
 TEST(ClipboardText, CopyAsTextOfWholeStatementsCopiesTheirText) {
   NewNotebook();
   Type("y=x^2");

@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "editor/editor_services.h"
-#include "editor/encoding/catalogue_writer.h"
 #include "editor/encoding/encoding_reader.h"
 #include "editor/encoding/encoding_writer.h"
 #include "editor/encoding/math_to_editor.h"
@@ -147,16 +145,6 @@ std::string PartsAsText(const std::vector<Sel>& entries) {
   return ObjectAsText(row.h);
 }
 
-// A comment's text as copying from inside it gives it.
-std::string CommentAsText(Obj** comment) {
-  if (gEditorServices.loadTextCatalogue) gEditorServices.loadTextCatalogue();
-  const oColor white{255, 255, 255, 0xFF};
-  std::string text;
-  FormatAsText(CommentRoot(comment), &white, 1, &text);
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-  return text;
-}
-
 void RequireCopyable(const std::vector<Sel>& entries, bool single) {
   CheckForEnkryptedNotebook(nullptr);
   if (single && entries.size() > 1) oError(kErrOnePartOnly);
@@ -277,7 +265,7 @@ std::string CopyText() {
   return PartsAsText(entries);
 }
 
-std::string ReadableText(bool comments) {
+std::string ReadableText() {
   const std::vector<Sel> entries = Entries();
   bool statements = false;
   for (const Sel& e : entries) statements = statements || WholeStatement(e);
@@ -286,13 +274,7 @@ std::string ReadableText(bool comments) {
   std::string text;
   for (const Sel& e : entries) {
     Obj** s = e.object;
-    const bool comment = WholeStatement(e) && IsComment(s);
-    if (comment && comments && CommentRoot(s)) {
-      if (!text.empty()) text += '\r';
-      text += CommentAsText(s);
-      continue;
-    }
-    if (WholeStatement(e) && (comment || (*s)->count == 0 || !SubObj(s, 0))) continue;
+    if (WholeStatement(e) && ((*s)->type == 'Q' || (*s)->count == 0 || !SubObj(s, 0))) continue;
     Owned part{WholeStatement(e) ? DupObj(SubObj(s, 0)) : PartCopy(e)};
     if (!text.empty()) text += '\r';
     text += ObjectAsText(part.h);
@@ -327,11 +309,12 @@ void CopySelAsExpr() {
   const std::vector<Sel> entries = Entries();
   if (entries.empty()) return;
   if (std::any_of(entries.begin(), entries.end(), WholeStatement)) {
-    // Whole statements have no expression encoding: Copy as Text gives their readable text, and
-    // Copy, which adds the encoding of a single part beside its own text, adds nothing.
+    // Whole statements have no expression encoding: Copy as Text gives their readable text (a
+    // beep when they are all comments), and Copy, which adds the encoding of a single part beside
+    // its own text, adds nothing.
     if (DontClearClipHack) return;
     RequireCopyable(entries, false);
-    const std::string readable = ReadableText(true);
+    const std::string readable = ReadableText();
     if (readable.empty()) return oBeep();
     oSetClipboardText(readable.data(), static_cast<long>(readable.size()), 0);
     return;

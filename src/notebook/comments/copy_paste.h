@@ -13,8 +13,8 @@ std::string ClipboardText(int kind);
 // What Paste reads: the notebook's records when they are there, else the plain text.
 std::string PastedText();
 // The selection as other programs read it: each selected statement's expression (comments left
-// out unless asked for) or part as typed text, one a line.
-std::string ReadableText(bool comments = false);
+// out) or part as typed text, one a line.
+std::string ReadableText();
 // The text Copy puts on the clipboard: the selected statements with their outline blocks (levels
 // from each block's first, premises left behind dropped), or the selected parts as typed text (a
 // one-row matrix of several).
@@ -23,8 +23,8 @@ std::string CopyText();
 // flavour when there is one part (13349 when locked).
 void CopySel();
 // Copy as Text: the selected part as the expression encoding and its readable text (13318 for
-// several parts); whole statements as their readable text, comments' text included. As a picture
-// (13318 for several parts).
+// several parts); whole statements as their readable text, as Copy gives it. As a picture (13318
+// for several parts).
 void CopySelAsExpr();
 void CopySelAsPict();
 // Paste: an encoded expression becomes a comment, columns of numbers a table, other text is read
