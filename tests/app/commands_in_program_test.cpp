@@ -30,6 +30,8 @@ namespace {
 class AnsweringHost : public oDialogHost {
  public:
   std::string alerts;
+  // For each alert, whether it drew an object or text under its message.
+  std::vector<bool> drewObject;
   std::vector<short> cancel;
 
   short nextItemHit(oOpenDialog& d) override {
@@ -37,6 +39,7 @@ class AnsweringHost : public oDialogHost {
       for (const oDialogItemState& it : d.items)
         if (!it.text.empty()) alerts += it.text + "|";
       alerts += "\n";
+      drewObject.push_back(oErrorAux && oAlertShowsErrorAux());
     }
     // The Declare dialog's Cancel is item 2 (814) or the item before Declare (815 to 817).
     for (short id : cancel)
@@ -52,6 +55,7 @@ void NewNotebook() {
   mEndSplash();  // as a first key would
   NewActiveNotebook();
   gHost->alerts.clear();
+  gHost->drewObject.clear();
   gHost->cancel.clear();
 }
 
@@ -166,6 +170,50 @@ TEST(CommandsSayWhy, NothingSelectedAndAnIntegralForExpand) {
   EXPECT_NE(gHost->alerts.find("(13432)"), std::string::npos) << gHost->alerts;
 }
 
+// An alert shows only the object of its own error: after Calculate names an undeclared name, the
+// next alert (nothing selected) draws nothing under its text.
+TEST(CommandsSayWhy, AnAlertShowsNoObjectOfAnEarlierError) {
+  NewNotebook();
+  gHost->cancel = {814, 815, 816, 817};
+  Type("foo(2)+1");
+  SelectOnly(LastExpression());
+  tUserCommand(0x7004, 1);
+  HiliteSelection(false);
+  ZeroTheSel();
+  tUserCommand(0x7001, 1);
+  ASSERT_NE(gHost->alerts.find("(13431)"), std::string::npos) << gHost->alerts;
+  ASSERT_NE(gHost->alerts.find("(13241)"), std::string::npos) << gHost->alerts;
+  EXPECT_EQ(gHost->drewObject, (std::vector<bool>{true, false})) << gHost->alerts;
+}
+
+// An integral Simplify leaves names the command that goes on with it (when one does); a command on
+// an expression with an empty box says so, shows where, and changes nothing.
+TEST(CommandsSayWhy, AnIntegralLeftNamesByPartsAndAnEmptyBoxIsRefused) {
+  const struct {
+    const char* typed;
+    const char* says;
+  } cases[] = {
+      {"Integral(x*exp(x),x)", "(13460)"},
+      {"Integral(x^2*exp(x),x)", "(13460)"},
+      {"Integral(cos(x)*exp(sin(x)),x)", "(13461)"},
+      {"Integral(x^2*sqrt(x^3+1),x)", "(13461)"},
+      {"Integral(exp(x^2),x)", "(13221)"},
+      {"{Alt+4}x^2{tab}x", "(13462)"},
+  };
+  for (const auto& c : cases) {
+    NewNotebook();
+    Type(c.typed);
+    const int statements = (*MainTheory)->count;
+    SelectOnly(LastExpression());
+    tUserCommand(0x7001, 1);
+    EXPECT_NE(gHost->alerts.find(c.says), std::string::npos) << c.typed << ": " << gHost->alerts;
+    if (std::string(c.says) == "(13462)") {
+      EXPECT_EQ((*MainTheory)->count, statements) << "nothing made";
+      EXPECT_EQ(gHost->drewObject, std::vector<bool>{true}) << "the part with the empty box is shown";
+    }
+  }
+}
+
 bool Enabled(short menu, short item) {
   mMenu* m = mGetPopupHandle(menu);
   mMenuItem* it = m ? m->item(item) : nullptr;
@@ -224,6 +272,52 @@ TEST(ClipboardText, CopyIsReadableAndPastesBackWhole) {
   EXPECT_EQ(m->text().toStdString(), "x^2");
   EXPECT_TRUE(m->hasFormat("application/x-orvanta-expr"));
   EXPECT_EQ(gHost->alerts, "");
+}
+
+// Copy as Text with whole statements selected copies their text.
+TEST(ClipboardText, CopyAsTextOfWholeStatementsCopiesTheirText) {
+  NewNotebook();
+  Type("y=x^2");
+  Obj** first = SubObj(MainTheory, (*MainTheory)->count - 1);
+  Press(Qt::Key_Return, Qt::NoModifier, "\r");
+  Type("z=2");
+  Obj** second = SubObj(MainTheory, (*MainTheory)->count - 1);
+  ASSERT_NE(first, second);
+  SelectOnly(first);
+  Select(second, kSelWhole);
+  tUserCommand(0x6125, 1);
+  EXPECT_EQ(gHost->alerts, "");
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "y=x^2\nz=2");
+}
+
+// Opening menus asks the clipboard only which kinds it holds: odd contents raise no alert there,
+// Paste greys when nothing pasteable is held, and only Paste says the contents cannot be read.
+TEST(ClipboardText, MenusNeverAlertAboutTheClipboardOnlyPasteDoes) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, QByteArray>> formats;
+    bool pasteable;
+    const char* pasteSays;
+  } cases[] = {
+      {"damaged notebook records", {{"text/plain", "junk"}, {"application/x-orvanta-notebook", "~Z\x01\x02 7"}}, true, "(13136)"},
+      {"a damaged expression alone", {{"application/x-orvanta-expr", "\x01\x02garbage"}}, true, "(13136)"},
+      {"nothing Paste takes", {{"application/x-unknown", "abc"}}, false, ""},
+  };
+  for (const auto& c : cases) {
+    NewNotebook();
+    Type("x+1");
+    auto* data = new QMimeData;
+    for (const auto& [type, bytes] : c.formats) data->setData(type, bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+    ASSERT_NE(gNeighbours.AdjustMenus, nullptr);
+    gNeighbours.AdjustMenus();
+    EXPECT_EQ(gHost->alerts, "") << c.what;
+    EXPECT_EQ(Enabled(130, 8), c.pasteable) << c.what;
+    EXPECT_EQ(Enabled(229, 5), c.pasteable) << c.what;
+    if (!c.pasteable) continue;
+    tUserCommand(0x6115, 1);
+    EXPECT_NE(gHost->alerts.find(c.pasteSays), std::string::npos) << c.what << ": " << gHost->alerts;
+  }
 }
 
 }  // namespace

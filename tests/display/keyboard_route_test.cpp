@@ -2,6 +2,7 @@
 // Alt as the Option key) to key codes, the keystroke table and the typing of the notebook.
 #include <QKeyEvent>
 #include <random>
+#include <regex>
 
 #include "display/input/char_maps.h"
 #include "display/input/keys.h"
@@ -144,6 +145,31 @@ std::string EditItemText(short item) {
   mMenu* edit = mGetPopupHandle(mEditMenuID);
   mMenuItem* it = edit ? edit->item(item) : nullptr;
   return it ? it->text + (it->enabled ? "" : " (off)") : "none";
+}
+
+// Every undoable command is named in a user's words, as its menu item reads: never an identifier
+// such as "NewMath" or "Int/Parts". The Edit menu shows the name after a new statement.
+TEST_F(KeyboardRoute, UndoStepsAreNamedInWords) {
+  const struct {
+    int code;
+    const char* words;
+  } named[] = {
+      {'a', "Typing"},          {0x4202, "Typing"},       {0x6641, "New Statement"},
+      {0x6642, "New Comment"},  {0x6645, "New Declaration"}, {0x700A, "Move Over"},
+      {0x7005, "Expand Once"},  {0x700F, "Integrate by Parts"}, {0x750D, "Define"},
+      {0x7410, "New Polar Scatter Plot"}, {0x740E, "New 3-D Scatter Plot"}, {0x7447, "Add Axis"},
+      {0x6115, "Paste"},        {0x7520, ""},
+  };
+  for (const auto& n : named) EXPECT_EQ(UndoNameOfCode(n.code), n.words) << std::hex << n.code;
+  const std::regex words("[A-Z0-9][A-Za-z0-9-]*( [A-Za-z0-9-]+)*");
+  const std::regex identifier("[a-z][A-Z]|[A-Z]{2}[a-z]");
+  for (int code = 0; code <= 0xFFFF; ++code) {
+    const std::string name = UndoNameOfCode(code);
+    if (name.empty() || name == "UnCalculate") continue;  // that one is the menu item's own spelling
+    EXPECT_TRUE(std::regex_match(name, words) && !std::regex_search(name, identifier)) << std::hex << code << ": " << name;
+  }
+  tUserCommand(0x6641, 1);
+  EXPECT_EQ(EditItemText(1), "Undo New Statement");
 }
 
 // Typing a new statement is one step: Undo takes the statement out, a second Undo does not put it

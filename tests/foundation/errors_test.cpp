@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "foundation/interaction/alert_dialogs.h"
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/display_services.h"
 #include "foundation/objects/constructors.h"
@@ -119,6 +120,69 @@ TEST(ErrorAux, AnObjectDisposedBeforeItsDialogIsDrawnUntilTheErrorIsDropped) {
   oDropError();
   EXPECT_EQ(ErrorObj, nullptr);
   gDisplayServices.DrawErrorObj = nullptr;
+}
+
+// Answers every alert and notes, for each, what its auxiliary area drew.
+class AuxRecordingHost : public oDialogHost {
+ public:
+  std::vector<std::string> drawn;
+  short nextItemHit(oOpenDialog&) override {
+    gDrawnAux.clear();
+    mErrorDialogAuxDraw(nullptr, 4, 0);
+    drawn.push_back(gDrawnAux);
+    return 1;
+  }
+  static std::string gDrawnAux;
+};
+std::string AuxRecordingHost::gDrawnAux;
+
+// An alert draws the object or text of its own error only: never what an earlier error named,
+// whether that error was shown, swallowed, or put back by an evaluation that named nodes of its own.
+TEST(ErrorAux, AnAlertDrawsOnlyTheObjectOfItsOwnError) {
+  gDisplayServices.DrawErrorObj = [](Obj** h, oGraphPort*, oZone*) { AuxRecordingHost::gDrawnAux = ObjText(h); };
+  gShellHooks.drawErrorText = [](const char* text, oGraphPort*, oZone*) { AuxRecordingHost::gDrawnAux = text; };
+  Obj** foo = NewSym("foo");
+  const struct {
+    const char* what;
+    std::function<void()> alerts;  // two alerts, the first one's error naming something
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {"an object shown, then a note", [&] {
+         if (oCatchError([&] { ErrorNObj(13174, foo); })) oErrorDialog(13174);
+         oInfoDialog(13435);
+       }, {"foo", ""}},
+      {"a text shown, then an error", [&] {
+         if (short code = oCatchError([&] { oErrorAuxString("range line"); oError(13183); })) oErrorDialog(code);
+         oErrorDialog(13136);
+       }, {"range line", ""}},
+      {"an object swallowed, then another error", [&] {
+         oCatchError([&] { ErrorNObj(13174, foo); });
+         if (short code = oCatchError([] { oError(13091); })) oErrorDialog(code);
+         oErrorDialog(13174);
+       }, {"", ""}},
+      {"an object swallowed and put back, then a note", [&] {
+         oCatchError([&] { ErrorNObj(13174, foo); });
+         const oErrorAuxState saved = oSaveErrorAux();
+         SetErrorNObj(foo);
+         oRestoreErrorAux(saved);
+         oInfoDialog(13440);
+         oInfoDialog(13440);
+       }, {"", ""}},
+      {"the same object named twice", [&] {
+         ErrorNObjDialog(13174, foo);
+         ErrorNObjDialog(13175, foo);
+       }, {"foo", "foo"}},
+  };
+  for (const auto& c : cases) {
+    AuxRecordingHost host;
+    DialogHostScope scope(&host);
+    c.alerts();
+    EXPECT_EQ(host.drawn, c.drawn) << c.what;
+    oDropError();
+  }
+  DisposeObj(foo);
+  gDisplayServices.DrawErrorObj = nullptr;
+  gShellHooks.drawErrorText = nullptr;
 }
 
 TEST(Messages, ListAndItemArithmeticFloorsNegativeCodes) {

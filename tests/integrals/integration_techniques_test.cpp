@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/conclusions/conclusions.h"
+#include "engine/commands/integral_hints.h"
 #include "engine/commands/integration_techniques.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/propagation.h"
@@ -103,6 +104,48 @@ TEST_F(Techniques, ByPartsAndSubstitutionDifferentiateBackToTheIntegrand) {
     ExpectAntiderivative(Rhs(Last()), f, c.name);
     DisposeObj(f);
   }
+}
+
+// An integral Simplify leaves gets a note naming the technique that goes on: by parts for a
+// polynomial times an exponential, trigonometric or logarithmic factor, by substitution for a
+// composite beside its inner derivative, and no note for other integrands.
+TEST_F(Techniques, TheNoteForAnIntegralLeftNamesTheTechniqueByItsShape) {
+  const auto e = [](Obj** u) { return Pow(P(kPredefE), u); };
+  const auto sine = [](Obj** u) { return Fn(kPredefSin, u); };
+  const auto cosine = [](Obj** u) { return Fn(kPredefSin + 1, u); };
+  const auto ln = [](Obj** u) { return Fn(kPredefLn, u); };
+  const struct {
+    const char* name;
+    std::function<Obj**()> integrand;
+    short note;
+  } cases[] = {
+      {"x e^x", [&] { return Prod({X(), e(X())}); }, kInfoTryByParts},
+      {"x exp(x)", [] { return Prod({X(), Fn(kPredefExp, X())}); }, kInfoTryByParts},
+      {"x^2 sin x", [&] { return Prod({Xp(2), sine(X())}); }, kInfoTryByParts},
+      {"-(x+1) cos(3x+1)/2", [&] { return Div(Neg(Prod({Lin(1), cosine(Sum({Prod({I(3), X()}), I(1)}))})), I(2)); }, kInfoTryByParts},
+      {"x 2^x", [] { return Prod({X(), Pow(I(2), X())}); }, kInfoTryByParts},
+      {"x ln x", [&] { return Prod({X(), ln(X())}); }, kInfoTryByParts},
+      {"arctan x", [] { return Fn(274, X()); }, kInfoTryByParts},
+      {"2x cos(x^2)", [&] { return Prod({I(2), X(), cosine(Xp(2))}); }, kInfoTrySubstitution},
+      {"x e^(x^2)", [&] { return Prod({X(), e(Xp(2))}); }, kInfoTrySubstitution},
+      {"ln(x)/x", [&] { return Div(ln(X()), X()); }, kInfoTrySubstitution},
+      {"sin(x)^2 cos x", [&] { return Prod({Pow(sine(X()), I(2)), cosine(X())}); }, kInfoTrySubstitution},
+      {"e^x cos(e^x)", [&] { return Prod({e(X()), cosine(e(X()))}); }, kInfoTrySubstitution},
+      {"e^(x^2)", [&] { return e(Xp(2)); }, 0},
+      {"sin(x)/x", [&] { return Div(sine(X()), X()); }, 0},
+      {"x e^x sin x", [&] { return Prod({X(), e(X()), sine(X())}); }, 0},
+      {"x e^(x^2+1) sin x", [&] { return Prod({X(), e(Sum({Xp(2), I(1)})), sine(X())}); }, 0},
+      {"x^3 + 1", [] { return Sum({Xp(3), I(1)}); }, 0},
+      {"sin(x)", [&] { return sine(X()); }, 0},
+  };
+  for (const auto& c : cases) {
+    Obj** j = Int(c.integrand());
+    EXPECT_EQ(IntegralTechniqueNote(j), c.note) << c.name;
+    DisposeObj(j);
+  }
+  Obj** bare = NewUn('j', X());
+  EXPECT_EQ(IntegralTechniqueNote(bare), 0) << "no differential";
+  DisposeObj(bare);
 }
 
 TEST_F(Techniques, DefiniteIntegralsKeepTheirValue) {

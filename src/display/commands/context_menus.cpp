@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/commands/commands.h"
+#include "display/commands/menu_state.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/input/hit_test.h"
@@ -195,6 +196,7 @@ void SelectForMenu(Obj** x) {
 // The menu at the point: no item is current, so every item chosen counts.
 void RunContextMenu(int menu, const oPoint* p) {
   if (!ActiveView) return;
+  AdjustMenusToSelection();
   popm pop{};
   oInitPopup(&pop, menu, (menu << 8) | 1);
   pop.code = menu << 8;

@@ -24,6 +24,7 @@
 #include "foundation/interaction/undo.h"
 #include "graphics/fonts/fonts.h"
 #include "graphics/ps_services.h"
+#include "notebook/comments/copy_paste.h"
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
@@ -48,6 +49,9 @@ constexpr long kNeedSelection[] = {Item(130, 3),  Item(130, 4),  Item(130, 5),  
                                    Item(144, 1),  Item(144, 2),  Item(144, 3),  Item(144, 4),  Item(144, 5),
                                    Item(144, 7),  Item(144, 8),  Item(144, 9),  Item(144, 10), Item(144, 11),
                                    Item(144, 12), Item(144, 13)};
+
+// Paste in the Edit menu and in the expression and comment context menus.
+constexpr long kPasteItems[] = {Item(130, 8), Item(229, 5), Item(237, 5)};
 
 struct Tick {
   long item;
@@ -154,6 +158,8 @@ void ToggleField(long, long) {
 void AdjustMenusToSelection() {
   const bool selected = ActiveNotebook && (TheSelection[0].object || CommentBeingEdited());
   for (long item : kNeedSelection) oEnableMenu(item, selected ? 1 : 0);
+  const bool paste = ActiveNotebook && ClipboardCanBePasted();
+  for (long item : kPasteItems) oEnableMenu(item, paste ? 1 : 0);
   oEnableMenu(Item(156, 6), gGraphDisplay.AnimationToStop && gGraphDisplay.AnimationToStop() ? 1 : 0);
 }
 

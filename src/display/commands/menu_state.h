@@ -10,7 +10,8 @@ struct Prefs;
 // (the item added with callback and data) when callback is given.
 void NBMenuEnable(bool enable, oAdHocCallback callback, void* data);
 // Greys what cannot act now, just before a menu opens: with nothing selected the items that act
-// on the selection (Cut, Copy, Clear, the manipulations), and Stop Animation with no animation.
+// on the selection (Cut, Copy, Clear, the manipulations), Stop Animation with no animation, and
+// Paste with nothing on the clipboard it takes (asked without reading it, so never an alert).
 void AdjustMenusToSelection();
 // Ticks and enables the menu items from the active notebook's preferences and copies them into the
 // globals and the key table.

@@ -11,8 +11,8 @@
 // True when code types on inside the statement that the undo journal inserted (every selected
 // entry lies inside it): the run stays one step, which takes the statement out again.
 bool ContinuesTypingRun(int code);
-// The name of what a code's command does, as the palette names it ("Factor", "Paste", ...);
-// "Typing" for characters, templates and editing keys; empty when it has none.
+// The name of what a code's command does, in the words of its menu item ("Factor", "Paste",
+// "New Statement", ...); "Typing" for characters, templates and editing keys; empty when it has none.
 std::string UndoNameOfCode(int code);
 // After a command: names the journal after code when the command started a new one (the reset
 // count changed from generationBefore) or went on typing, and brings the Edit menu up to date.

@@ -84,7 +84,7 @@ constexpr short kErrUndeclaredCalculated = 13431;
 // declarations were asked for (the user cancelled), each with its numbered message.
 void RefuseUnfinished(Obj** h) {
   if (!h) return;
-  if ((*h)->type == '?') oError(kErrEmptyBoxCalculated);
+  if ((*h)->type == '?') ErrorNObj(kErrEmptyBoxCalculated, (*h)->parent && !IsProp((*h)->parent) ? (*h)->parent : h);
   if ((*h)->type == '\'') {
     if (EncodeVar(h) != 'v') ErrorNObj(kErrUndeclaredCalculated, h);
     return;

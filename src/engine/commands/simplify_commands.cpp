@@ -1,6 +1,7 @@
 // The Simplify, Rationalize Denominator and UnCalculate commands on the selection.
 #include "engine/algebra/expand.h"
 #include "engine/commands/simplify_commands.h"
+#include "engine/commands/integral_hints.h"
 
 #include "engine/forward_services.h"
 #include "engine/rules/forward_calls.h"
@@ -35,13 +36,19 @@ bool ExpandIntegrates(Obj** integral) {
   return worked;
 }
 
+// The note for an integral Simplify left: the command that can go on with it, when there is one.
+short IntegralLeftNote(Obj** j) {
+  if (ExpandIntegrates(j)) return kInfoTryExpand;
+  const short technique = IntegralTechniqueNote(j);
+  return technique ? technique : static_cast<short>(kInfoIntegralLeft);
+}
+
 }  // namespace
 
 void DoSimplify() {
   const bool integral = FirstEntryIsIntegral();
   SingleManipulate(SimplifyManip, 1);
-  if (integral && FirstEntryIsIntegral())
-    oInfoDialog(ExpandIntegrates(TheSelection[0].object) ? kInfoTryExpand : static_cast<short>(kInfoIntegralLeft));
+  if (integral && FirstEntryIsIntegral()) oInfoDialog(IntegralLeftNote(TheSelection[0].object));
 }
 
 void DoRationalizeDenominator() {

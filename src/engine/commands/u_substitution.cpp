@@ -60,15 +60,6 @@ bool OccursName(Obj** h, const char* name) {
   return false;
 }
 
-bool Occurs(Obj** h, Obj** x) {
-  if (!h) return false;
-  if (Equivalent(h, x)) return true;
-  if (IsLeaf(h)) return false;
-  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
-    if (Occurs(SubObj(h, i), x)) return true;
-  return false;
-}
-
 std::string Candidate(int k) {
   constexpr int fixed = static_cast<int>(std::size(kSubstitutionNames));
   return k < fixed ? kSubstitutionNames[k] : "u" + std::to_string(k - fixed + 1);
@@ -171,7 +162,7 @@ void Prepare(Sel* sel) {
   if (!gPrime.h || (Type(gPrime.h) == 'i' && ObjInt(gPrime.h) == 0)) Fail(intobj);
   Obj** f = SimplifyFully(ReplaceDifferential(DupObj(integrand), gPrime.h));
   f = SimplifyFully(SubstAll(f, uselobj, usym));
-  if (Occurs(f, wrt)) {
+  if (OccursIn(f, wrt)) {
     DisposeObj(f);
     Fail(intobj);
   }

@@ -215,6 +215,36 @@ ManipulationTally gManipulationTally;
 
 namespace {
 
+// The first empty box in h, or null.
+Obj** EmptyBoxIn(Obj** h) {
+  if (!h || IsUnk(h)) return h;
+  if (IsLeaf(h)) return nullptr;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (Obj** box = EmptyBoxIn(SubObj(h, i))) return box;
+  return nullptr;
+}
+
+// The first empty box in the part of an entry a manipulation works on: a whole statement's
+// expression, the operands of an operand range, else the whole object.
+Obj** EmptyBoxIn(const Sel& entry) {
+  Obj** x = entry.object;
+  if (IsProp(x)) return IsEquation(x) ? EmptyBoxIn(SubObj(x, 0)) : nullptr;
+  if (IsSpecialPosition(entry.position) || IsLeaf(x) || (*x)->type == 'm') return EmptyBoxIn(x);
+  const int n = (*x)->count;
+  for (int i = std::max(GetSelStart(&entry, n), 0); i < std::min(GetSelEnd(&entry, n), n); ++i)
+    if (Obj** box = EmptyBoxIn(SubObj(x, i))) return box;
+  return nullptr;
+}
+
+// A command on an expression with an empty box says so, showing the part the box stands in.
+void RefuseEmptyBoxes(const Sel* sel) {
+  for (int k = 0; sel[k].object; ++k)
+    if (Obj** box = EmptyBoxIn(sel[k])) {
+      Obj** around = (*box)->parent;
+      ErrorNObj(kErrEmptyBoxInSelection, around && !IsProp(around) ? around : box);
+    }
+}
+
 // Whether the manipulation just made kept a conclusion or changed a statement in place.
 bool KeptAChange(int entries) {
   for (int i = 0; i < sNProps; ++i)
@@ -233,6 +263,7 @@ void SingleManipulate(ManipWorker worker, int32_t id) {
   const int n = SelCount(TheSelection);
   if (n == 0) oError(kErrEmptySelection);
   if (n == 1 && IsUnk(TheSelection[0].object)) oError(kErrOnlyEmptyBox);
+  RefuseEmptyBoxes(TheSelection);
   HiliteSel(false);
   CheckReCompile();
   Sel copy[kSelArraySize];

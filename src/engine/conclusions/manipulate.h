@@ -18,6 +18,8 @@ constexpr short kErrEmptySelection = 13241;
 constexpr short kErrOnlyEmptyBox = 13242;
 constexpr short kErrCannotExtract = 13243;
 constexpr short kErrNotManipulable = 13291;
+// The selected part has an empty box (the part it stands in is shown).
+constexpr short kErrEmptyBoxInSelection = 13462;
 
 // 1 when Command and Option were both held at the command: statements are changed in place.
 extern uint8_t inplace;

@@ -176,6 +176,15 @@ bool IsAddInverse(Obj** a, Obj** b) {
   return true;
 }
 
+bool OccursIn(Obj** h, Obj** x) {
+  if (!h) return false;
+  if (Equivalent(h, x)) return true;
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (OccursIn(SubObj(h, i), x)) return true;
+  return false;
+}
+
 Obj** SubstAll(Obj** e, Obj** pattern, Obj** replacement) {
   if (Equivalent(e, pattern)) {
     DisposeObj(e);

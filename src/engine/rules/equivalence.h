@@ -41,6 +41,8 @@ bool Equiv(Obj** a, Obj** b);
 // Both sums of equally many terms where, position by position, exactly one of the two terms is
 // a negation of the other.
 bool IsAddInverse(Obj** a, Obj** b);
+// Whether a sub-tree of h (h itself included) is equivalent to x.
+bool OccursIn(Obj** h, Obj** x);
 // Replaces every sub-tree of e equivalent to pattern by a copy of replacement; consumes e.
 Obj** SubstAll(Obj** e, Obj** pattern, Obj** replacement);
 

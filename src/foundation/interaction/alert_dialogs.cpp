@@ -59,7 +59,7 @@ void RunAssertionAlert(const char* title, const char* message) {
 }
 
 void mErrorDialogAuxDraw(void* widget, short item, int) {
-  if (item != kAuxItem || !oErrorAux || !mTheDialog) return;
+  if (item != kAuxItem || !oErrorAux || !oAlertShowsErrorAux() || !mTheDialog) return;
   // The widget is the item's port; the zone is the item's own area.
   oErrorAux(static_cast<oGraphPort*>(widget), nullptr);
 }

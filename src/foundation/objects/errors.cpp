@@ -26,6 +26,10 @@ char gAuxText[256];
 // Copies of error objects disposed before their dialog drew them (KeepErrorObjBeforeDisposal).
 std::vector<Obj**> gKeptErrorObjs;
 std::string gFailedAction;
+// The error the auxiliary display belongs to: 0 while it waits for the next error.
+short gAuxCode = 0;
+// Set while an alert of the display's own error is up.
+bool gAlertShowsAux = false;
 std::string gAssertStr1 = "An internal check failed: ";
 std::string gAssertStr2 = ". The program will save your notebooks and quit.";
 
@@ -52,6 +56,38 @@ const char* listItem(long base, long n) {
   return oFindResourceString(static_cast<int>(list), static_cast<int>(item));
 }
 
+bool hasAux() { return oErrorAux && !(oErrorAux == errorauxproc && !ErrorObj); }
+
+// Forgets the display without freeing kept copies (that is oDropError's, at a quiet moment).
+void forgetAux() {
+  ErrorObj = nullptr;
+  oErrorAux = nullptr;
+  gAuxCode = 0;
+}
+
+// The display meets error `code`: a waiting one becomes its own, one of another error is forgotten.
+// While an alert shows it, errors of drawing behind the alert leave it alone.
+void bindAux(short code) {
+  if (!hasAux() || gAlertShowsAux) return;
+  if (gAuxCode == 0) gAuxCode = code;
+  else if (gAuxCode != code) forgetAux();
+}
+
+// An alert of `code` is up: it draws the display only when that is its own, and takes it away.
+class AlertAuxScope {
+ public:
+  explicit AlertAuxScope(short code) {
+    bindAux(code);
+    gAlertShowsAux = hasAux();
+  }
+  ~AlertAuxScope() {
+    gAlertShowsAux = false;
+    forgetAux();
+  }
+  AlertAuxScope(const AlertAuxScope&) = delete;
+  AlertAuxScope& operator=(const AlertAuxScope&) = delete;
+};
+
 }  // namespace
 
 void mNewErrFrame() {
@@ -74,6 +110,7 @@ void oError(short code) {
     oAssertionFailure("Error Stack Underflow");
   }
   --ErrorCount;
+  bindAux(code);
   throw oErrorSignal{code};
 }
 
@@ -81,8 +118,10 @@ void oCheck(short code) {
   if (code != 0) oError(code);
 }
 
+void oErrorCaught(short code) { bindAux(code); }
+
 void oDropError() {
-  oErrorAux = nullptr;
+  forgetAux();
   gFailedAction.clear();
   std::vector<Obj**> kept;
   kept.swap(gKeptErrorObjs);
@@ -112,26 +151,38 @@ void mErrorCountCheckup(short) {}
 
 void oErrorAuxString(const char* text) {
   if (!text) {
-    gAuxText[0] = 0;
-    oErrorAux = nullptr;
+    forgetAux();
     return;
   }
   std::strncpy(gAuxText, text, 255);
   gAuxText[255] = 0;
   oErrorAux = oErrorAuxStringProc;
+  gAuxCode = 0;
 }
 
 const char* oGetErrorAuxString() { return oErrorAux == oErrorAuxStringProc ? gAuxText : nullptr; }
 
 void SetErrorNObj(Obj** h) {
+  if (!h) {
+    forgetAux();
+    return;
+  }
   ErrorObj = h;
   oErrorAux = errorauxproc;
+  gAuxCode = 0;
 }
 
-void ResetErrorNObj() {
-  ErrorObj = nullptr;
-  oErrorAux = nullptr;
+void ResetErrorNObj() { forgetAux(); }
+
+oErrorAuxState oSaveErrorAux() { return {oErrorAux, ErrorObj, gAuxCode}; }
+
+void oRestoreErrorAux(const oErrorAuxState& state) {
+  oErrorAux = state.proc;
+  ErrorObj = state.obj;
+  gAuxCode = state.code;
 }
+
+bool oAlertShowsErrorAux() { return gAlertShowsAux; }
 
 void ErrorNObj(short code, Obj** h) {
   SetErrorNObj(h);
@@ -199,7 +250,10 @@ int oErrorDialog(short code) {
   gFailedAction.clear();
   if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(true);
   int answer = 0;
-  short failed = oCatchError([&] { answer = mRunAlert(803, message.c_str()); });
+  short failed = oCatchError([&] {
+    const AlertAuxScope aux(code);
+    answer = mRunAlert(803, message.c_str());
+  });
   if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(false);
   oCheck(failed);
   return answer;
@@ -210,6 +264,7 @@ int oInfoDialog(short code) {
   const char* own = listItem(10000, code);
   std::string message = oErrorString(code);
   if (own && *own) message += " (" + std::to_string(code) + ")";
+  const AlertAuxScope aux(code);
   return mRunAlert(804, message.c_str());
 }
 

@@ -56,6 +56,9 @@ void oDropError();
 // Hook at the start of every event-loop pass; does nothing.
 void mErrorCountCheckup(short);
 
+// An error frame caught `code`: the auxiliary display set for it becomes that error's own.
+void oErrorCaught(short code);
+
 // Runs body inside its own error frame; 0 on success, else the code raised (frame closed).
 // A std::bad_alloc from library code arrives as -108.
 template <class Body>
@@ -66,6 +69,7 @@ short oCatchError(Body&& body) {
     body();
   } catch (const oErrorSignal& e) {
     ErrorCount = static_cast<short>(depth - 1);
+    oErrorCaught(e.code);
     return e.code;
   } catch (const std::bad_alloc&) {
     ErrorCount = static_cast<short>(depth - 1);
@@ -79,6 +83,9 @@ short oCatchError(Body&& body) {
 }
 
 // ---- Auxiliary display of the next error dialog ----
+// The display set (an object or a text) belongs to the next error raised or caught; from then on
+// it is that error's own: an error of another code forgets it, and an alert draws it only for its
+// own error, after which it is gone. So an alert never shows the object of an earlier error.
 using oErrorAuxProc = void (*)(oGraphPort* port, oZone* zone);
 extern oErrorAuxProc oErrorAux;
 extern Obj** ErrorObj;
@@ -86,10 +93,23 @@ extern Obj** ErrorObj;
 void oErrorAuxString(const char* text);
 // The auxiliary text when the text display is set, else null.
 const char* oGetErrorAuxString();
+// Sets the object to show (null: none, as ResetErrorNObj).
 void SetErrorNObj(Obj** h);
 void ResetErrorNObj();
+// The display and the error it belongs to, saved and put back by an evaluation that names its own
+// nodes meanwhile (a text's characters are not saved: they stay until another text is set).
+struct oErrorAuxState {
+  oErrorAuxProc proc;
+  Obj** obj;
+  short code;
+};
+oErrorAuxState oSaveErrorAux();
+void oRestoreErrorAux(const oErrorAuxState& state);
 [[noreturn]] void ErrorNObj(short code, Obj** h);
 int ErrorNObjDialog(short code, Obj** h);
+// Whether an error or note alert is up whose own error the auxiliary display belongs to: only
+// then does the alert draw it.
+bool oAlertShowsErrorAux();
 // Draws ErrorObj centred in zone through the display's hook (set by the display layer).
 void errorauxproc(oGraphPort* port, oZone* zone);
 // Draws the auxiliary text through the shell's hook.

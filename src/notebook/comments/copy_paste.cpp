@@ -23,6 +23,7 @@
 #include "foundation/objects/numbers.h"
 #include "foundation/notebook_services.h"
 #include "foundation/interaction/selection.h"
+#include "foundation/shell_services.h"
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
@@ -331,8 +332,19 @@ void CopySel() {
 void CopySelAsExpr() {
   const std::vector<Sel> entries = Entries();
   if (entries.empty()) return;
+  if (std::any_of(entries.begin(), entries.end(), WholeStatement)) {
+    // Whole statements have no expression encoding: Copy as Text gives their readable text (a
+    // beep when they are all comments), and Copy, which adds the encoding of a single part beside
+    // its own text, adds nothing.
+    if (DontClearClipHack) return;
+    RequireCopyable(entries, false);
+    const std::string readable = ReadableText();
+    if (readable.empty()) return oBeep();
+    oSetClipboardText(readable.data(), static_cast<long>(readable.size()), 0);
+    return;
+  }
   RequireCopyable(entries, true);
-  Owned part{WholeStatement(entries[0]) ? DupObj(entries[0].object) : PartCopy(entries[0])};
+  Owned part{PartCopy(entries[0])};
   std::unique_ptr<eExpr> tree(VandToExpr(part.h));
   auto out = oNewOMemoryStream(256);
   const oColor white{255, 255, 255, 0xFF};
@@ -399,6 +411,17 @@ void PasteSel(void (*beforeInsert)()) {
   }
   if (hasExpr && !hasRTF) {
     const std::string text = ClipboardText(1);
-    if (eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()))) PasteExpressionComment(tree);
+    eExpr* tree = TextToTree(text.data(), static_cast<long>(text.size()));
+    if (!tree) oError(kErrBadInput);
+    PasteExpressionComment(tree);
   }
+}
+
+bool ClipboardCanBePasted() {
+  unsigned char hasText = 0, hasPict = 0, hasExpr = 0;
+  if (oCatchError([&] { oGetClipboardInfo(&hasText, &hasPict, nullptr, nullptr, &hasExpr, nullptr, nullptr); })) {
+    oDropError();
+    return true;
+  }
+  return hasText || hasPict || hasExpr;
 }

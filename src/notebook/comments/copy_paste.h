@@ -22,11 +22,17 @@ std::string CopyText();
 // Copy: the readable text, the notebook's records beside it when they differ, then the expression
 // flavour when there is one part (13349 when locked).
 void CopySel();
-// Copy as Text: the selected part as the expression encoding and its readable text; as a picture
-// (13318 for several parts).
+// Copy as Text: the selected part as the expression encoding and its readable text (13318 for
+// several parts); whole statements as their readable text, as Copy gives it. As a picture (13318
+// for several parts).
 void CopySelAsExpr();
 void CopySelAsPict();
 // Paste: an encoded expression becomes a comment, columns of numbers a table, other text is read
 // as statements at the selection (beforeInsert runs first: the display preserves conclusions);
 // a picture becomes a comment holding it.
+// An expression flavour that cannot be read is error 13136.
 void PasteSel(void (*beforeInsert)() = nullptr);
+// Whether the clipboard holds something Paste takes (text, the notebook's records, a picture or an
+// expression), for greying Paste. Only asks which kinds are there, reads nothing and never raises:
+// a clipboard that cannot be asked counts as holding something, so that Paste itself says why.
+bool ClipboardCanBePasted();

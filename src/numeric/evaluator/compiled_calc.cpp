@@ -483,7 +483,7 @@ class Compiler {
 // Makes p's program for its expression; false when the tree walk must evaluate it.
 bool Compile(Program& p) {
   bool ok = false;
-  Obj** const errorObj = ErrorObj;
+  const oErrorAuxState errorAux = oSaveErrorAux();
   uint32_t flags = 0;
   const short error = oCatchError([&] {
     p.point = GetVarKnowledge(p.var);
@@ -501,8 +501,7 @@ bool Compile(Program& p) {
   });
   if (p.point) p.point->flags = flags;
   if (error) ok = false;
-  if (errorObj) SetErrorNObj(errorObj);
-  else ResetErrorNObj();
+  oRestoreErrorAux(errorAux);
   return ok;
 }
 

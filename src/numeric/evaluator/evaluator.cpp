@@ -33,7 +33,7 @@ namespace {
 // bindings back at the end, on success and on error.
 class CalcScope {
  public:
-  CalcScope() : level_(cStackLevel), thruVars_(ThruVars), errorObj_(ErrorObj) {
+  CalcScope() : level_(cStackLevel), thruVars_(ThruVars), errorAux_(oSaveErrorAux()) {
     std::copy(std::begin(CurrentArgs), std::end(CurrentArgs), args_);
     ThruVars = true;
     std::fill(std::begin(CurrentArgs), std::end(CurrentArgs), nullptr);
@@ -48,13 +48,13 @@ class CalcScope {
   // The "EndCalc" check against the level the scope started from; the caller's error object back.
   void Done() const {
     if (cStackLevel != level_) oAssertionFailure("EndCalc");
-    SetErrorNObj(errorObj_);
+    oRestoreErrorAux(errorAux_);
   }
 
  private:
   unsigned char* level_;
   bool thruVars_;
-  Obj** errorObj_;
+  oErrorAuxState errorAux_;
   unsigned char* args_[26];
 };
 
@@ -157,10 +157,10 @@ void EndCalc() {
 
 void CalcObj(Obj** h) {
   if (!h) oAssertionFailure("CalcObj");
-  Obj** saved = ErrorObj;
+  const oErrorAuxState saved = oSaveErrorAux();
   SetErrorNObj(h);
   CalcMsg[(*h)->type](h);
-  SetErrorNObj(saved);
+  oRestoreErrorAux(saved);
 }
 
 double CalcToReal(Obj** obj) { return Calculate(obj, PopReal); }
