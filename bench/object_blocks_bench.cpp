@@ -1,12 +1,12 @@
 // The object-block allocator under the traffic of a replay: a live population of small blocks of
-// mixed sizes, freed and taken again in batches (each conclusion's expression replaced by a new
-// one), at 1,000 and at 100,000 live blocks. A search for room should cost the same at both.
-// Each block is read before it is freed, as the disposal of an expression reads a node's slots.
+// mixed sizes, of which each step frees blocks spread over the whole population and takes as many
+// again (each conclusion's expression replaced by a new one, conclusions all over the notebook),
+// at 1,000 and at 100,000 live blocks. A search for room should cost the same at both. Each block
+// is read before it is freed, as the disposal of an expression reads a node's slots.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <random>
 #include <vector>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-// Blocks taken and freed per iteration: the nodes of one replaced expression.
+// Blocks freed and taken per iteration.
 constexpr int kBatch = 64;
 
 // Sizes of expression nodes and handle bodies: mostly small, now and then a grown list.
@@ -29,34 +29,32 @@ void RunBlocks(benchmark::State& state) {
   oInitObjects();
   const long live = state.range(0);
   std::mt19937 random(7);
-  // The live population in batches, oldest first; every other block of the first fill is freed
-  // again so that the population is scattered among holes, as after editing.
-  std::deque<std::vector<void*>> batches;
+  // The live population, with as many blocks again freed in random order so that it is scattered
+  // among holes, as after editing.
+  std::vector<void*> blocks;
   std::vector<void*> holes;
-  for (long k = 0; k < live / kBatch; ++k) {
-    std::vector<void*>& batch = batches.emplace_back();
-    for (int i = 0; i < kBatch; ++i) {
-      batch.push_back(oAllocObjBlock(NodeSize(random)));
-      holes.push_back(oAllocObjBlock(NodeSize(random)));
-    }
+  for (long k = 0; k < live; ++k) {
+    blocks.push_back(oAllocObjBlock(NodeSize(random)));
+    holes.push_back(oAllocObjBlock(NodeSize(random)));
   }
   std::shuffle(holes.begin(), holes.end(), random);
   for (void* p : holes) oDisposeObjBlock(p);
   long read = 0;
+  size_t replaced[kBatch];
   for (auto _ : state) {
-    for (void* p : batches.front()) {
-      read += *static_cast<unsigned char*>(p);
-      oDisposeObjBlock(p);
+    for (size_t& i : replaced) {
+      do i = random() % blocks.size();
+      while (!blocks[i]);  // each block freed once
+      read += *static_cast<unsigned char*>(blocks[i]);
+      oDisposeObjBlock(blocks[i]);
+      blocks[i] = nullptr;
     }
-    batches.pop_front();
-    std::vector<void*>& batch = batches.emplace_back();
-    for (int i = 0; i < kBatch; ++i) batch.push_back(oAllocObjBlock(NodeSize(random)));
+    for (size_t i : replaced) blocks[i] = oAllocObjBlock(NodeSize(random));
   }
   benchmark::DoNotOptimize(read);
   state.counters["per operation"] =
       benchmark::Counter(2 * kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  for (const std::vector<void*>& batch : batches)
-    for (void* p : batch) oDisposeObjBlock(p);
+  for (void* p : blocks) oDisposeObjBlock(p);
 }
 void BM_ObjBlocksFewLive(benchmark::State& state) { RunBlocks(state); }
 void BM_ObjBlocksManyLive(benchmark::State& state) { RunBlocks(state); }

@@ -204,8 +204,9 @@ void mExitMem() { mDumpObjMemory(); }
 namespace {
 
 // Just before every block's data. The tag holds the size of the block before it in its chunk
-// (a multiple of kObjBlockAlign, so the low bits are free) with two flags: in use, and first of
-// its chunk (no block before it). Each chunk ends with a header in use of size 0, so no block
+// (a multiple of kObjBlockAlign, so the low bits are free) with three flags: in use, first of its
+// chunk (no block before it), and the block before it free (so freeing reads the header before it
+// only to merge with it). Each chunk ends with a header in use of size 0, so no block
 // ever merges past its chunk's end.
 struct ObjBlockHeader {
   uint32_t tag;
@@ -214,6 +215,7 @@ struct ObjBlockHeader {
 static_assert(sizeof(ObjBlockHeader) == kObjBlockHeaderSize);
 constexpr uint32_t kInUse = 1;
 constexpr uint32_t kFirstInChunk = 2;
+constexpr uint32_t kPreviousFree = 4;
 constexpr uint32_t kFlagBits = kObjBlockAlign - 1;
 
 // A chunk of raw memory cut into blocks; the blocks follow this header.
@@ -301,6 +303,7 @@ ObjBlockHeader* EndBlock(ObjChunk* c) {
 }
 bool InUse(const ObjBlockHeader* b) { return b->tag & kInUse; }
 bool IsFirst(const ObjBlockHeader* b) { return b->tag & kFirstInChunk; }
+bool PreviousIsFree(const ObjBlockHeader* b) { return b->tag & kPreviousFree; }
 FreeLinks& LinksOf(ObjBlockHeader* b) { return *reinterpret_cast<FreeLinks*>(b + 1); }
 
 // Gives b a new size and tells the block after it.
@@ -389,7 +392,7 @@ void NewChunk(long need) {
   c->capacity = size - overhead;
   ObjBlockHeader* first = FirstBlock(c);
   *first = {kFirstInChunk, static_cast<int32_t>(c->capacity)};
-  *NextBlock(first) = {static_cast<uint32_t>(c->capacity) | kInUse, 0};
+  *NextBlock(first) = {static_cast<uint32_t>(c->capacity) | kInUse | kPreviousFree, 0};
   ChunkTables& t = Tables();
   t.chunks.push_back(c);
   t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), c), c);
@@ -415,6 +418,8 @@ void* TakeBlock(ObjBlockHeader* b, long need) {
     if (fromRover || !t.rover || rest > t.rover->size) SetRover(r);
     else Link(r);
     ++t.blocks;
+  } else {
+    NextBlock(b)->tag &= ~kPreviousFree;
   }
   b->tag |= kInUse;
   t.bytesInUse += b->size;
@@ -476,18 +481,19 @@ void* oAllocObjBlock(long n) {
 // their lists and no search walks blocks in use.
 void oDisposeObjBlock(void* p) {
   ObjChunk* c = ChunkOf(p);
-  if (!c || (HeaderOf(p)->tag & kFlagBits & ~kFirstInChunk) != kInUse)
-    oAssertionFailure("oDisposeObjBlock of bad/freed block");
+  if (!c || !InUse(HeaderOf(p))) oAssertionFailure("oDisposeObjBlock of bad/freed block");
   ChunkTables& t = Tables();
   ObjBlockHeader* b = HeaderOf(p);
   b->tag &= ~kInUse;
   t.bytesInUse -= b->size;
   --t.blocksInUse;
-  if (!InUse(NextBlock(b))) {
-    Unlink(NextBlock(b));
+  if (ObjBlockHeader* next = NextBlock(b); InUse(next)) {
+    next->tag |= kPreviousFree;
+  } else {
+    Unlink(next);
     MergeWithNext(b);
   }
-  if (!IsFirst(b) && !InUse(PreviousBlock(b))) {
+  if (PreviousIsFree(b)) {
     b = PreviousBlock(b);
     Unlink(b);
     MergeWithNext(b);
@@ -510,7 +516,7 @@ const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed) {
   for (; b != end; previous = b, b = NextBlock(b)) {
     if (b > end || b->size < 0 || b->size % kObjBlockAlign) return "block size out of its chunk";
     if (previous && (IsFirst(b) || PreviousBlock(b) != previous)) return "block does not lead back to the one before";
-    if ((b->tag & kFlagBits & ~(kInUse | kFirstInChunk)) != 0) return "block tag damaged";
+    if (PreviousIsFree(b) != (previous && !InUse(previous))) return "block misreads the one before as free or in use";
     if (previous && !InUse(previous) && !InUse(b)) return "two free neighbours not merged";
     ++blocks;
     sizes += b->size;
@@ -521,7 +527,8 @@ const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed) {
       ++listed;
     }
   }
-  if (!InUse(end) || end->size != 0 || PreviousBlock(end) != previous) return "chunk end damaged";
+  if (!InUse(end) || end->size != 0 || PreviousBlock(end) != previous || PreviousIsFree(end) != !InUse(previous))
+    return "chunk end damaged";
   if (sizes + (blocks - 1) * kObjBlockHeaderSize != c->capacity) return "blocks do not fill their chunk";
   walked.blocks += blocks;
   return nullptr;
