@@ -257,11 +257,20 @@ int ClassOf(long size) {
   return kExactClasses + (top - kFirstRangeBit) * kClassesPerPowerOfTwo + sub;
 }
 
+// Where a chunk's block data may start: from its first block's data to its end header.
+struct BlockArea {
+  const unsigned char* first;
+  const unsigned char* last;
+  bool holds(const void* p) const { return p >= first && p <= last; }
+};
+
 // The chunk tables and free lists. They are never destroyed: blocks are still freed while other
 // statics are destroyed at exit, and the chunks (never given back) stay reachable through them.
 struct ChunkTables {
   std::vector<ObjChunk*> chunks;    // in the order they were made
-  std::vector<ObjChunk*> byAddress;  // so a freed block finds its chunk without walking the list
+  // By address, so a freed block is known for one of ours without walking the chunks or reading
+  // their headers.
+  std::vector<BlockArea> byAddress;
   ObjBlockHeader* heads[kClasses] = {};
   uint64_t nonEmpty[kClassWords] = {};  // a bit for each class whose list holds a block
   // The free block the requests are cut from while it holds them, off the free lists: a run of
@@ -311,11 +320,6 @@ void SetSize(ObjBlockHeader* b, long size) {
   b->size = static_cast<int32_t>(size);
   ObjBlockHeader* next = NextBlock(b);
   next->tag = static_cast<uint32_t>(size) | (next->tag & kFlagBits);
-}
-
-bool ChunkHolds(ObjChunk* c, void* p) {
-  auto* first = reinterpret_cast<unsigned char*>(FirstBlock(c) + 1);
-  return p >= first && p <= first + c->capacity;
 }
 
 // Puts free block b on its class's list (the rover and small blocks stay off).
@@ -395,7 +399,11 @@ void NewChunk(long need) {
   *NextBlock(first) = {static_cast<uint32_t>(c->capacity) | kInUse | kPreviousFree, 0};
   ChunkTables& t = Tables();
   t.chunks.push_back(c);
-  t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), c), c);
+  const auto* data = reinterpret_cast<const unsigned char*>(first + 1);
+  const BlockArea area{data, data + c->capacity};
+  t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), area,
+                                      [](const BlockArea& a, const BlockArea& b) { return a.first < b.first; }),
+                     area);
   ++t.blocks;
   SetRover(first);
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
@@ -427,19 +435,18 @@ void* TakeBlock(ObjBlockHeader* b, long need) {
   return b + 1;
 }
 
-// The chunk whose block area holds p, or null.
-ObjChunk* ChunkOf(void* p) {
+// True when p lies in the block area of one of the chunks.
+bool InSomeChunk(const void* p) {
   // Blocks freed together mostly share a chunk: try the last one found first.
-  static ObjChunk* lastFound = nullptr;
-  if (lastFound && ChunkHolds(lastFound, p)) return lastFound;
-  const std::vector<ObjChunk*>& byAddress = Tables().byAddress;
-  auto after = std::upper_bound(byAddress.begin(), byAddress.end(), p,
-                                [](void* q, ObjChunk* c) { return std::less<void*>()(q, c); });
-  if (after == byAddress.begin()) return nullptr;
-  ObjChunk* c = *(after - 1);
-  if (!ChunkHolds(c, p)) return nullptr;
-  lastFound = c;
-  return c;
+  static BlockArea lastFound{nullptr, nullptr};
+  if (lastFound.holds(p)) return true;
+  const std::vector<BlockArea>& byAddress = Tables().byAddress;
+  auto after = std::upper_bound(byAddress.begin(), byAddress.end(), p, [](const void* q, const BlockArea& a) {
+    return std::less<const void*>()(q, a.first);
+  });
+  if (after == byAddress.begin() || !(after - 1)->holds(p)) return false;
+  lastFound = *(after - 1);
+  return true;
 }
 
 // Merges free block b with the free block after it (neither on a free list); the merged block is
@@ -480,8 +487,7 @@ void* oAllocObjBlock(long n) {
 // The block is merged at once with its free neighbours, so free space is always whole blocks on
 // their lists and no search walks blocks in use.
 void oDisposeObjBlock(void* p) {
-  ObjChunk* c = ChunkOf(p);
-  if (!c || !InUse(HeaderOf(p))) oAssertionFailure("oDisposeObjBlock of bad/freed block");
+  if (!InSomeChunk(p) || !InUse(HeaderOf(p))) oAssertionFailure("oDisposeObjBlock of bad/freed block");
   ChunkTables& t = Tables();
   ObjBlockHeader* b = HeaderOf(p);
   b->tag &= ~kInUse;
