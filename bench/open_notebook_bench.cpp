@@ -1,6 +1,6 @@
-// A notebook of 20,000 statements in the program: read and saved headless, and opened in a window
-// with its first page drawn, in CPU time beside an empty notebook opened the same way. The
-// notebooks stay in /tmp/orvanta_open_bench for trying by hand.
+// A notebook of 20,000 statements in the program: read (also at 5,000, for how reading grows) and
+// saved headless, and opened in a window with its first page drawn, in CPU time beside an empty
+// notebook opened the same way. The notebooks stay in /tmp/orvanta_open_bench for trying by hand.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -32,6 +32,8 @@ constexpr int kStatements = 20000;
 const std::string kFolder = "/tmp/orvanta_open_bench";
 const std::string kLarge = kFolder + "/large.vdr";
 const std::string kEmpty = kFolder + "/empty.vdr";
+// A quarter of the statements, for how reading grows with the notebook.
+const std::string kQuarter = kFolder + "/quarter.vdr";
 
 double CpuSeconds() {
   timespec t{};
@@ -63,7 +65,7 @@ void Write(Notebook* nb, const std::string& path) {
 
 void WriteFixtures() {
   std::filesystem::create_directories(kFolder);
-  for (const auto& [path, n] : {std::pair{kLarge, kStatements}, std::pair{kEmpty, 0}}) {
+  for (const auto& [path, n] : {std::pair{kLarge, kStatements}, std::pair{kQuarter, kStatements / 4}, std::pair{kEmpty, 0}}) {
     auto* nb = new Notebook;
     FillNotebook(nb, n);
     Write(nb, path);
@@ -71,11 +73,11 @@ void WriteFixtures() {
   }
 }
 
-void BM_ReadLargeHeadless(benchmark::State& state) {
+void ReadHeadless(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     auto* nb = new Notebook;
     WindowRecord w;
-    std::unique_ptr<oIFileStream> in = oNewIFileStream(kLarge);
+    std::unique_ptr<oIFileStream> in = oNewIFileStream(path);
     ReadNotebook(nb, in.get(), &w);
     benchmark::DoNotOptimize((*nb->mainTheory)->count);
     state.PauseTiming();
@@ -83,6 +85,9 @@ void BM_ReadLargeHeadless(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+void BM_ReadQuarterHeadless(benchmark::State& state) { ReadHeadless(state, kQuarter); }
+void BM_ReadLargeHeadless(benchmark::State& state) { ReadHeadless(state, kLarge); }
+BENCHMARK(BM_ReadQuarterHeadless)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLargeHeadless)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargeHeadless(benchmark::State& state) {
@@ -128,6 +133,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintSeconds("Notebook of 20,000 statements read headless", reporter.Time("BM_ReadLargeHeadless"), 0.3);
+  PrintRatio(reporter, "BM_ReadLargeHeadless", "BM_ReadQuarterHeadless",
+             "Notebook read headless, 20,000 statements / 5,000", 5.0);
   PrintSeconds("Notebook of 20,000 statements saved headless", reporter.Time("BM_SaveLargeHeadless"), 0.1);
   const double empty = reporter.Time("BM_OpenEmptyWithFirstPage"), large = reporter.Time("BM_OpenLargeWithFirstPage");
   if (empty > 0 && large > 0)

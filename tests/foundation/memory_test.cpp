@@ -73,6 +73,24 @@ TEST(ObjBlocks, TwoFreedNeighboursMergeForTheirCombinedSizePlusOneHeader) {
   EXPECT_EQ(oGetObjChunkStats().chunks, before.chunks);
 }
 
+// Freeing merges at once, so free room is always whole blocks and no search passes over pieces.
+TEST(ObjBlocks, AFreedBlockMergesWithFreeNeighboursOnBothSidesAtOnce) {
+  Blocks blocks;
+  AllocUntilNewChunk(blocks, 7992);
+  void* a = oAllocObjBlock(100);
+  void* b = oAllocObjBlock(100);
+  void* c = oAllocObjBlock(100);
+  blocks.Alloc(100);  // c's right neighbour stays in use
+  ASSERT_EQ(static_cast<char*>(b), static_cast<char*>(a) + 104 + kObjBlockHeaderSize);
+  ASSERT_EQ(static_cast<char*>(c), static_cast<char*>(b) + 104 + kObjBlockHeaderSize);
+  oDisposeObjBlock(a);
+  oDisposeObjBlock(c);
+  const long before = oGetObjChunkStats().blocks;
+  oDisposeObjBlock(b);
+  EXPECT_EQ(oGetObjChunkStats().blocks, before - 2);
+  EXPECT_EQ(oCheckObjBlocks(), nullptr);
+}
+
 TEST(ObjBlocks, AChunkWhoseBlocksAreAllFreedIsOneFreeBlockAgain) {
   // A chunk made for the large block, with room to spare after it: the two blocks and the rest
   // are the three blocks of that chunk. (Earlier work may have left blocks in use in any older

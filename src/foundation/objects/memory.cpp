@@ -204,8 +204,9 @@ void mExitMem() { mDumpObjMemory(); }
 namespace {
 
 // Just before every block's data. The tag holds the size of the block before it in its chunk
-// (a multiple of kObjBlockAlign, so the low bits are free) with two flags: in use, and first of
-// its chunk (no block before it). Each chunk ends with a header in use of size 0, so no block
+// (a multiple of kObjBlockAlign, so the low bits are free) with three flags: in use, first of its
+// chunk (no block before it), and the block before it free (so freeing reads the header before it
+// only to merge with it). Each chunk ends with a header in use of size 0, so no block
 // ever merges past its chunk's end.
 struct ObjBlockHeader {
   uint32_t tag;
@@ -214,6 +215,7 @@ struct ObjBlockHeader {
 static_assert(sizeof(ObjBlockHeader) == kObjBlockHeaderSize);
 constexpr uint32_t kInUse = 1;
 constexpr uint32_t kFirstInChunk = 2;
+constexpr uint32_t kPreviousFree = 4;
 constexpr uint32_t kFlagBits = kObjBlockAlign - 1;
 
 // A chunk of raw memory cut into blocks; the blocks follow this header.
@@ -255,11 +257,20 @@ int ClassOf(long size) {
   return kExactClasses + (top - kFirstRangeBit) * kClassesPerPowerOfTwo + sub;
 }
 
+// Where a chunk's block data may start: from its first block's data to its end header.
+struct BlockArea {
+  const unsigned char* first;
+  const unsigned char* last;
+  bool holds(const void* p) const { return p >= first && p <= last; }
+};
+
 // The chunk tables and free lists. They are never destroyed: blocks are still freed while other
 // statics are destroyed at exit, and the chunks (never given back) stay reachable through them.
 struct ChunkTables {
   std::vector<ObjChunk*> chunks;    // in the order they were made
-  std::vector<ObjChunk*> byAddress;  // so a freed block finds its chunk without walking the list
+  // By address, so a freed block is known for one of ours without walking the chunks or reading
+  // their headers.
+  std::vector<BlockArea> byAddress;
   ObjBlockHeader* heads[kClasses] = {};
   uint64_t nonEmpty[kClassWords] = {};  // a bit for each class whose list holds a block
   // The free block the requests are cut from while it holds them, off the free lists: a run of
@@ -301,6 +312,7 @@ ObjBlockHeader* EndBlock(ObjChunk* c) {
 }
 bool InUse(const ObjBlockHeader* b) { return b->tag & kInUse; }
 bool IsFirst(const ObjBlockHeader* b) { return b->tag & kFirstInChunk; }
+bool PreviousIsFree(const ObjBlockHeader* b) { return b->tag & kPreviousFree; }
 FreeLinks& LinksOf(ObjBlockHeader* b) { return *reinterpret_cast<FreeLinks*>(b + 1); }
 
 // Gives b a new size and tells the block after it.
@@ -308,11 +320,6 @@ void SetSize(ObjBlockHeader* b, long size) {
   b->size = static_cast<int32_t>(size);
   ObjBlockHeader* next = NextBlock(b);
   next->tag = static_cast<uint32_t>(size) | (next->tag & kFlagBits);
-}
-
-bool ChunkHolds(ObjChunk* c, void* p) {
-  auto* first = reinterpret_cast<unsigned char*>(FirstBlock(c) + 1);
-  return p >= first && p <= first + c->capacity;
 }
 
 // Puts free block b on its class's list (the rover and small blocks stay off).
@@ -389,10 +396,14 @@ void NewChunk(long need) {
   c->capacity = size - overhead;
   ObjBlockHeader* first = FirstBlock(c);
   *first = {kFirstInChunk, static_cast<int32_t>(c->capacity)};
-  *NextBlock(first) = {static_cast<uint32_t>(c->capacity) | kInUse, 0};
+  *NextBlock(first) = {static_cast<uint32_t>(c->capacity) | kInUse | kPreviousFree, 0};
   ChunkTables& t = Tables();
   t.chunks.push_back(c);
-  t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), c), c);
+  const auto* data = reinterpret_cast<const unsigned char*>(first + 1);
+  const BlockArea area{data, data + c->capacity};
+  t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), area,
+                                      [](const BlockArea& a, const BlockArea& b) { return a.first < b.first; }),
+                     area);
   ++t.blocks;
   SetRover(first);
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
@@ -415,6 +426,8 @@ void* TakeBlock(ObjBlockHeader* b, long need) {
     if (fromRover || !t.rover || rest > t.rover->size) SetRover(r);
     else Link(r);
     ++t.blocks;
+  } else {
+    NextBlock(b)->tag &= ~kPreviousFree;
   }
   b->tag |= kInUse;
   t.bytesInUse += b->size;
@@ -422,19 +435,18 @@ void* TakeBlock(ObjBlockHeader* b, long need) {
   return b + 1;
 }
 
-// The chunk whose block area holds p, or null.
-ObjChunk* ChunkOf(void* p) {
+// True when p lies in the block area of one of the chunks.
+bool InSomeChunk(const void* p) {
   // Blocks freed together mostly share a chunk: try the last one found first.
-  static ObjChunk* lastFound = nullptr;
-  if (lastFound && ChunkHolds(lastFound, p)) return lastFound;
-  const std::vector<ObjChunk*>& byAddress = Tables().byAddress;
-  auto after = std::upper_bound(byAddress.begin(), byAddress.end(), p,
-                                [](void* q, ObjChunk* c) { return std::less<void*>()(q, c); });
-  if (after == byAddress.begin()) return nullptr;
-  ObjChunk* c = *(after - 1);
-  if (!ChunkHolds(c, p)) return nullptr;
-  lastFound = c;
-  return c;
+  static BlockArea lastFound{nullptr, nullptr};
+  if (lastFound.holds(p)) return true;
+  const std::vector<BlockArea>& byAddress = Tables().byAddress;
+  auto after = std::upper_bound(byAddress.begin(), byAddress.end(), p, [](const void* q, const BlockArea& a) {
+    return std::less<const void*>()(q, a.first);
+  });
+  if (after == byAddress.begin() || !(after - 1)->holds(p)) return false;
+  lastFound = *(after - 1);
+  return true;
 }
 
 // Merges free block b with the free block after it (neither on a free list); the merged block is
@@ -475,19 +487,19 @@ void* oAllocObjBlock(long n) {
 // The block is merged at once with its free neighbours, so free space is always whole blocks on
 // their lists and no search walks blocks in use.
 void oDisposeObjBlock(void* p) {
-  ObjChunk* c = ChunkOf(p);
-  if (!c || (HeaderOf(p)->tag & kFlagBits & ~kFirstInChunk) != kInUse)
-    oAssertionFailure("oDisposeObjBlock of bad/freed block");
+  if (!InSomeChunk(p) || !InUse(HeaderOf(p))) oAssertionFailure("oDisposeObjBlock of bad/freed block");
   ChunkTables& t = Tables();
   ObjBlockHeader* b = HeaderOf(p);
   b->tag &= ~kInUse;
   t.bytesInUse -= b->size;
   --t.blocksInUse;
-  if (!InUse(NextBlock(b))) {
-    Unlink(NextBlock(b));
+  if (ObjBlockHeader* next = NextBlock(b); InUse(next)) {
+    next->tag |= kPreviousFree;
+  } else {
+    Unlink(next);
     MergeWithNext(b);
   }
-  if (!IsFirst(b) && !InUse(PreviousBlock(b))) {
+  if (PreviousIsFree(b)) {
     b = PreviousBlock(b);
     Unlink(b);
     MergeWithNext(b);
@@ -510,7 +522,7 @@ const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed) {
   for (; b != end; previous = b, b = NextBlock(b)) {
     if (b > end || b->size < 0 || b->size % kObjBlockAlign) return "block size out of its chunk";
     if (previous && (IsFirst(b) || PreviousBlock(b) != previous)) return "block does not lead back to the one before";
-    if ((b->tag & kFlagBits & ~(kInUse | kFirstInChunk)) != 0) return "block tag damaged";
+    if (PreviousIsFree(b) != (previous && !InUse(previous))) return "block misreads the one before as free or in use";
     if (previous && !InUse(previous) && !InUse(b)) return "two free neighbours not merged";
     ++blocks;
     sizes += b->size;
@@ -521,7 +533,8 @@ const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed) {
       ++listed;
     }
   }
-  if (!InUse(end) || end->size != 0 || PreviousBlock(end) != previous) return "chunk end damaged";
+  if (!InUse(end) || end->size != 0 || PreviousBlock(end) != previous || PreviousIsFree(end) != !InUse(previous))
+    return "chunk end damaged";
   if (sizes + (blocks - 1) * kObjBlockHeaderSize != c->capacity) return "blocks do not fill their chunk";
   walked.blocks += blocks;
   return nullptr;
