@@ -155,10 +155,11 @@ bool runEncode(oPNGState* st, const unsigned char* pixels, int32_t width, int32_
   png_set_IHDR(st->write_ptr, st->write_info_ptr, png_uint_32(width), png_uint_32(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  // Each row keeps the cheapest of no filter, left and up differences, and the compressor looks
-  // for runs only: a drawn graph or a photograph writes in a third of the time of libpng's
-  // defaults (all five filters, full matching) for files a few percent larger.
-  png_set_filter(st->write_ptr, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
+  // Every row is written as its difference from the row above and the compressor looks for runs
+  // only: a drawn graph or a photograph writes in a third to a fifth of the time libpng's defaults
+  // take (the best of five filters tried on every row, full matching), for files a few percent
+  // larger.
+  png_set_filter(st->write_ptr, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_compression_strategy(st->write_ptr, Z_RLE);
   png_write_info(st->write_ptr, st->write_info_ptr);
   opngMDWriteOptions(st->write_ptr);
