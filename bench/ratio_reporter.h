@@ -73,6 +73,6 @@ inline void PrintRatio(const RatioReporter& reporter, const char* ours, const ch
   if (a <= 0 || b <= 0) return;
   const std::string compared = reporter.Kind(ours) + " / " + reporter.Kind(theirs);
   if (aim > 0)
-    std::printf("%s: %.2f, %s (aim: at most %.1f%s)\n", what, a / b, compared.c_str(), aim, a / b <= aim ? "" : ", missed");
+    std::printf("%s: %.2f, %s (aim: at most %g%s)\n", what, a / b, compared.c_str(), aim, a / b <= aim ? "" : ", missed");
   else std::printf("%s: %.2f, %s\n", what, a / b, compared.c_str());
 }

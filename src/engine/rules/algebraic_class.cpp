@@ -46,8 +46,10 @@ int ProductClass(Obj** h) {
   if (n == 0) return 1;
   const int last = Cls(SubObj(h, n - 1));
   if (last == 4 || last == 5) return last;
-  int c = 1;
-  for (int i = 0; i < n; ++i) {
+  // The last factor is classed once: classing it again would walk its subtree again at every
+  // level of nested products.
+  int c = std::max(1, last);
+  for (int i = 0; i + 1 < n; ++i) {
     const int k = Cls(SubObj(h, i));
     if (k <= 3) c = std::max(c, k);
   }

@@ -40,31 +40,31 @@ Shape ShapeOf(Obj** t) {
 }
 
 struct BaseExponent {
-  Obj** base;      // owned
+  Obj** base;      // inside the term, which stays as it is: not owned
   Obj** exponent;  // owned
   Shape shape;     // of the term itself
 };
 
-// Peels one power or root off *base, multiplying its exponent into *exponent.
+// Peels one power or root off *base, multiplying a copy of its exponent into *exponent. The base
+// stays in the term: most pairs of factors do not merge, and copying whole terms to find that out
+// cost more than the rest of the test.
 bool PeelOne(Obj*** base, Obj*** exponent) {
   Obj** b = *base;
   Obj** factor;
   switch (Type(b)) {
-    case '^': factor = TakeObj(b, 1); break;
+    case '^': factor = DupObj(SubObj(b, 1)); break;
     case '%': factor = Ratio(1, 2); break;
-    case '$': factor = Simplify(nRecip(TakeObj(b, 1))); break;
+    case '$': factor = Simplify(nRecip(DupObj(SubObj(b, 1)))); break;
     default: return false;
   }
-  Obj** a = TakeObj(b, 0);
-  DisposeObj(b);
-  *base = a;
+  *base = SubObj(b, 0);
   *exponent = *exponent ? nTimes(*exponent, factor) : factor;
   return true;
 }
 
-// A copy of an entry's term as a base and an exponent expression (the weight multiplied in).
+// An entry's term seen as a base and an exponent expression (the weight multiplied in).
 BaseExponent Decompose(const TermEntry& e) {
-  BaseExponent r{DupObj(e.term), nullptr, ShapeOf(e.term)};
+  BaseExponent r{e.term, nullptr, ShapeOf(e.term)};
   PeelOne(&r.base, &r.exponent);
   if (e.p != e.q) {
     Obj** w = e.q == 1 ? NewInt(e.p) : nDiv(NewReal(e.p), NewReal(e.q));
@@ -316,7 +316,7 @@ bool MergeFactors(TermList* list, int k) {
     return false;
   BaseExponent A = Decompose(prev);
   BaseExponent B = Decompose(cur);
-  OwnedObj guards[4] = {{A.base}, {A.exponent}, {B.base}, {B.exponent}};
+  OwnedObj guards[2] = {{A.exponent}, {B.exponent}};
   Obj** merged = Merge(A, B, prev.term, cur.term);
   if (!merged) return false;
   DisposeObj(cur.term);

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,12 @@ bool runEncode(oPNGState* st, const unsigned char* pixels, int32_t width, int32_
   png_set_IHDR(st->write_ptr, st->write_info_ptr, png_uint_32(width), png_uint_32(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  // Every row is written as its difference from the row above and the compressor looks for runs
+  // only: a drawn graph or a photograph writes in a third to a fifth of the time libpng's defaults
+  // take (the best of five filters tried on every row, full matching), for files a few percent
+  // larger.
+  png_set_filter(st->write_ptr, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_strategy(st->write_ptr, Z_RLE);
   png_write_info(st->write_ptr, st->write_info_ptr);
   opngMDWriteOptions(st->write_ptr);
   st->rowPointers = static_cast<png_bytepp>(png_malloc(st->write_ptr, sizeof(png_bytep) * size_t(height)));
