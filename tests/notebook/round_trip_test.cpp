@@ -163,6 +163,9 @@ std::string OldStyledComment(uint32_t seed) {
     put(&scrap, static_cast<uint32_t>(pick(4) == 0 ? pick(100) : 9 + pick(16)), 2);
     for (int k = 0; k < 3; ++k) put(&scrap, static_cast<uint32_t>(pick(3) ? 0 : pick(65536)), 2);
   }
+  // Some scraps are cut short, or state more runs than they hold.
+  if (pick(4) == 0) scrap.resize(static_cast<size_t>(pick(static_cast<int>(scrap.size()) + 1)));
+  if (pick(4) == 0 && scrap.size() >= 2) scrap[1] = static_cast<char>(scrap[1] + 1 + pick(3));
   std::string file = "~v320 200\n~w143 5 289 549 0 0 0 0 ";
   if (pick(2)) file += "~m20 Helvetica\n21 Courier\n22 Symbol\n-1\n";
   file += "~Q0 " + std::to_string(20 + pick(400)) + " " + std::to_string(text.size()) + " " +
