@@ -143,8 +143,9 @@ std::string OldStyledComment(uint32_t seed) {
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
   std::string text;
   for (int i = 0, n = 1 + pick(30); i < n; ++i) {
-    const int c = pick(12);
-    text += c == 0 ? '\r' : c == 1 ? '\n' : c < 4 ? ' ' : static_cast<char>('a' + pick(26));
+    const int c = pick(15);
+    text += c == 0 ? '\r' : c == 1 ? '\n' : c < 4 ? ' ' : c == 4 ? static_cast<char>(pick(32))
+          : c == 5 ? static_cast<char>(128 + pick(128)) : static_cast<char>('a' + pick(26));
   }
   auto put = [](std::string* out, uint32_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) *out += static_cast<char>(v >> (8 * i) & 0xFF);
