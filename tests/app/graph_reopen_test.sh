@@ -1,8 +1,8 @@
 #!/bin/sh
 # A notebook with a 2-D curve and a 3-D surface, made as a user makes them (typed statements, the
 # Graph menu from the keyboard, the Graph Variables dialog), saved through the Save dialog, closed
-# and opened again: no dialog asks about the names the notebook holds, and both plots draw as they
-# did before saving (the saddle, not an error in its frame).
+# and opened again, alone and beside another notebook: no dialog asks about the names the notebook
+# holds, and both plots draw as they did before saving (the saddle, not an error in its frame).
 # Each step waits, with a time limit, for what the next one needs instead of sleeping.
 # Usage: graph_reopen_test.sh <orvanta> <output dir>
 app=$1
@@ -76,12 +76,29 @@ for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     *) fail "a window \"$name\" opened with the notebook" ;;
   esac
 done
-plots "$out/graph_reopen_made.png" "$out/graph_reopen_before"
-plots "$out/graph_reopen_reopened.png" "$out/graph_reopen_after"
-for part in curve surface; do
-  n=$(differing "$out/graph_reopen_before_$part.png" "$out/graph_reopen_after_$part.png")
-  detail="see $out/graph_reopen_made.png and $out/graph_reopen_reopened.png"
-  [ "$n" -le 60 ] 2>/dev/null || fail "the $part draws otherwise after reopening: $n pixels differ"
-done
+# same_plots SHOT: both plots of SHOT draw as they did before saving.
+same_plots() {
+  plots "$out/graph_reopen_made.png" "$out/graph_reopen_before"
+  plots "$1" "$out/graph_reopen_after"
+  for part in curve surface; do
+    n=$(differing "$out/graph_reopen_before_$part.png" "$out/graph_reopen_after_$part.png")
+    detail="see $out/graph_reopen_made.png and $1"
+    [ "$n" -le 60 ] 2>/dev/null || fail "the $part draws otherwise after reopening: $n pixels differ"
+  done
+}
+same_plots "$out/graph_reopen_reopened.png"
 stop_program
-echo "both graphs drew as saved after reopening"
+
+# Opened through File > Open beside the notebook the program starts with.
+start_program Untitled "$app"
+xdotool key ctrl+o
+wait_for 20 "the Open dialog" visible "Open"
+xdotool key ctrl+a
+xdotool type --delay 30 "$notebook"
+xdotool key Return
+wait_for 30 "the window \"$(basename "$notebook")\"" visible "$(basename "$notebook")"
+win=$(window_named "$(basename "$notebook")")
+rest_at "$out/graph_reopen_beside.png"
+same_plots "$out/graph_reopen_beside.png"
+stop_program
+echo "both graphs drew as saved after reopening, alone and beside another notebook"

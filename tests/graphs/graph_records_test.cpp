@@ -1,6 +1,9 @@
 // Graph records in notebook text: graphs and plots save and read back the same, caches are
 // repaired or refused, damaged records end in 13136.
 #include <cstdio>
+#include <sstream>
+#include <fstream>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -398,6 +401,29 @@ TEST_F(GraphRecords, AContourWithoutItsSettingsKeepsItsDefaults) {
   ASSERT_EQ((*contour)->type, 'O');
   EXPECT_EQ(PlotPopupOf(contour, 2)->code, (201 << 8) | 1);
   EXPECT_EQ(ObjectAsText(SubObj(contour, 1)), "x");
+}
+
+
+// Notebooks saved before the 3-D range constants were renamed name them xmin3, xmax3, ymin3 and
+// ymax3: they read as the renamed constants (not as products such as xmin·3), so such a notebook
+// reads as the same notebook saved today. Names that merely start with an old name stay as typed.
+TEST_F(GraphRecords, OldNamesOfThe3DRangeConstantsReadAsTheirNewNames) {
+  std::ifstream in(ORVANTA_GRAPHS_FIXTURE_DIR "/curve_and_surface.vdr", std::ios::binary);
+  std::stringstream file;
+  file << in.rdbuf();
+  const std::string today = file.str();
+  ASSERT_NE(today.find("xlow"), std::string::npos);
+  std::string old = today;
+  const std::pair<const char*, const char*> renamed[] = {{"xlow", "xmin3"}, {"xhigh", "xmax3"}, {"ylow", "ymin3"}, {"yhigh", "ymax3"}};
+  for (const auto& [now, before] : renamed)
+    for (size_t at = old.find(now); at != std::string::npos; at = old.find(now, at)) old.replace(at, std::strlen(now), before);
+  Notebook fromToday, fromOld;
+  ASSERT_EQ(Load(today, &fromToday), 0);
+  ASSERT_EQ(Load(old, &fromOld), 0);
+  EXPECT_EQ(Save(&fromOld), Save(&fromToday));
+
+  ASSERT_EQ(Paste("~A(xmin3a+xmin34+axmin3+ymax3)~p0\n0 "), 0);
+  EXPECT_EQ(FirstAsText(), "~A(xmin*3*a+xmin*34+axmin*3+yhigh)~p0\n0 ");
 }
 
 }  // namespace

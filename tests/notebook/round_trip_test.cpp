@@ -1,5 +1,6 @@
 // A notebook that reads saves to one that reads the same: the fixtures, the reader's fuzz seeds
 // and generated notebooks are read, saved, read again and saved again.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -132,6 +133,62 @@ TEST_F(RoundTrip, GeneratedNotebooksReadBackAsTheyWereSaved) {
     SetActiveNotebook(notebook);
     delete nb;
   }
+}
+
+
+// Old styled comments: raw text and a scrap of style runs (start, line height, ascent, font
+// number, face, size, colour), with fonts named by an old font map or left unnamed.
+std::string OldStyledComment(uint32_t seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  std::string text;
+  for (int i = 0, n = 1 + pick(30); i < n; ++i) {
+    const int c = pick(15);
+    text += c == 0 ? '\r' : c == 1 ? '\n' : c < 4 ? ' ' : c == 4 ? static_cast<char>(pick(32))
+          : c == 5 ? static_cast<char>(128 + pick(128)) : static_cast<char>('a' + pick(26));
+  }
+  auto put = [](std::string* out, uint32_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) *out += static_cast<char>(v >> (8 * i) & 0xFF);
+  };
+  const int runs = pick(5);
+  std::string scrap;
+  put(&scrap, static_cast<uint32_t>(runs), 2);
+  const int fonts[] = {0, 2, 3, 4, 20, 21, 22, 1000};
+  for (int r = 0; r < runs; ++r) {
+    put(&scrap, static_cast<uint32_t>(r == 0 ? pick(2) : pick(static_cast<int>(text.size()) + 2)), 4);
+    put(&scrap, 12, 2);
+    put(&scrap, 9, 2);
+    put(&scrap, static_cast<uint32_t>(fonts[pick(8)]), 2);
+    put(&scrap, static_cast<uint32_t>(pick(128)), 1);
+    put(&scrap, 0, 1);
+    put(&scrap, static_cast<uint32_t>(pick(4) == 0 ? pick(100) : 9 + pick(16)), 2);
+    for (int k = 0; k < 3; ++k) put(&scrap, static_cast<uint32_t>(pick(3) ? 0 : pick(65536)), 2);
+  }
+  // Some scraps are cut short, or state more runs than they hold.
+  if (pick(4) == 0) scrap.resize(static_cast<size_t>(pick(static_cast<int>(scrap.size()) + 1)));
+  if (pick(4) == 0 && scrap.size() >= 2) scrap[1] = static_cast<char>(scrap[1] + 1 + pick(3));
+  std::string file = "~v320 200\n~w143 5 289 549 0 0 0 0 ";
+  if (pick(2)) file += "~m20 Helvetica\n21 Courier\n22 Symbol\n-1\n";
+  file += "~Q0 " + std::to_string(20 + pick(400)) + " " + std::to_string(text.size()) + " " +
+          std::to_string(scrap.size()) + " " + text + scrap + "~p0\n0 ~e\n";
+  return file;
+}
+
+TEST_F(RoundTrip, OldStyledCommentsSaveTheSameStylesEveryTime) {
+  InstallCommentServices();
+  int read = 0;
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    const std::string file = OldStyledComment(seed);
+    if (roundtrip::ReadText(file, false).code == 0) ++read;
+    // Read and saved beside another notebook (whose preferences name another font) and alone.
+    std::strcpy(ThePrefs->fontName, seed % 2 ? "Helvetica" : "Times");
+    EXPECT_EQ(roundtrip::Problem(file, false), "") << "seed " << seed << " beside another notebook";
+    ResetActiveNotebook();
+    EXPECT_EQ(roundtrip::Problem(file, false), "") << "seed " << seed << " alone";
+    SetActiveNotebook(notebook);
+  }
+  // Most of them are read: the test is not vacuous.
+  EXPECT_GE(read, 300);
 }
 
 }  // namespace

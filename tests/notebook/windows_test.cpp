@@ -1,4 +1,5 @@
 // Notebook windows: at most four per notebook, the close question, lifeboat names, opening files.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "engine/install.h"
 #include "engine/conclusions/modes.h"
 #include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined_table.h"
@@ -273,6 +275,45 @@ TEST_F(NotebookWindows, AFileThatCannotBeLaidOutLeavesNoWindow) {
   EXPECT_EQ(NotebookList, before);
   EXPECT_EQ(FileViewList, views);
   EXPECT_EQ(fake.front.size(), windows);
+}
+
+// A notebook opened while others are open owes its first compile until it is active: a command
+// in the notebook that was active meanwhile compiles only that one, and the opened notebook is
+// compiled when it runs its own (its names bound to their declarations, so its graphs find their
+// variables' definitions). For one to three others, activated in every order.
+TEST_F(NotebookWindows, ANotebookOpenedBesideOthersIsCompiledWhenItIsActive) {
+  {
+    FileView* saved = onFile("graphs.vdr");
+    Obj** main = saved->notebook->mainTheory;
+    Declare("y", 2, main);
+    AppendProp(NewAssum(NewBin('=', NewSym("y"), NewInt(2))), main);
+    ASSERT_TRUE(saved->save());
+    closeWindow(saved);
+  }
+  const auto bound = [](FileView* view) {
+    Obj** main = view->notebook->mainTheory;
+    Obj** equation = SubObj(SubObj(main, (*main)->count - 1), 0);
+    return (*SubObj(equation, 0))->type == 'v';
+  };
+  for (int count = 1; count <= 3; ++count) {
+    std::vector<FileView*> others;
+    std::vector<int> order;
+    for (int i = 0; i < count; ++i) {
+      others.push_back(untitled());
+      order.push_back(i);
+    }
+    do {
+      for (int i : order) others[static_cast<size_t>(i)]->parent->activate();
+      FileView* opened = OpenNotebookFile(folder + "/graphs.vdr");
+      // The active notebook runs a command before the opened one is brought forward.
+      CheckReCompile();
+      opened->parent->activate();
+      CheckReCompile();
+      EXPECT_TRUE(bound(opened)) << count << " others, the last made active: " << order.back();
+      closeWindow(opened);
+    } while (std::next_permutation(order.begin(), order.end()));
+    for (FileView* v : others) closeWindow(v);
+  }
 }
 
 TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {

@@ -108,7 +108,12 @@ std::vector<StyleRun> StyleRuns(const std::string& scrap, uint32_t textLength) {
 }
 
 // The paragraphs of old styled text: cut at line feeds, each piece in its run's style.
-eExpr* FormDx(const std::string& text, const std::string& scrap, int32_t width) {
+eExpr* FormDx(const std::string& raw, const std::string& scrap, int32_t width) {
+  // Control bytes other than line ends are no text a comment shows, and a word of them does not
+  // save and read back as itself: each stands as a blank (the runs' offsets stay as they are).
+  std::string text = raw;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') c = ' ';
   std::vector<StyleRun> runs = StyleRuns(scrap, static_cast<uint32_t>(text.size()));
   if (runs.empty() || runs[0].start > 0) runs.insert(runs.begin(), PlainRun(0));
   std::vector<eDxString*> paragraphs;

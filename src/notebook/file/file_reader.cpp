@@ -46,6 +46,49 @@ constexpr uint32_t kInsideTheory = 12345;
 constexpr int kMaxPathLength = 1000;
 constexpr int kEscapeByte = 0xFF;
 
+// Names the program has renamed since older notebooks were saved: the 3-D graph range constants,
+// whose old names end in a digit and would now read as products (xmin·3).
+struct RenamedName {
+  const char* old;
+  const char* now;
+};
+constexpr RenamedName kRenamedNames[] = {{"xmin3", "xlow"}, {"xmax3", "xhigh"}, {"ymin3", "ylow"}, {"ymax3", "yhigh"}};
+constexpr size_t kRenamedLength = 5;
+
+bool IsNameChar(int ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '\'' || ch >= 0x80;
+}
+
+// The current name of an old one, or null when the name was not renamed.
+const char* CurrentName(const std::string& name) {
+  for (const RenamedName& r : kRenamedNames)
+    if (name == r.old) return r.now;
+  return nullptr;
+}
+
+// With first just read at the start of a word of typed text: the current name when the word is
+// an old name (the word is then consumed), else null with the input left as it was.
+const char* RenamedWordAt(int first) {
+  if (first != 'x' && first != 'y') return nullptr;
+  std::string word(1, static_cast<char>(first));
+  std::vector<int> read;
+  int next = oEndOfStream;
+  while (word.size() <= kRenamedLength) {
+    next = getstream->getChar();
+    read.push_back(next);
+    if (next == oEndOfStream || !IsNameChar(next)) break;
+    word += static_cast<char>(next);
+  }
+  const char* now = word.size() == kRenamedLength ? CurrentName(word) : nullptr;
+  // The character after the word is read again as typed text either way.
+  const size_t keep = now ? 1 : read.size();
+  for (size_t i = 0; i < keep; ++i) {
+    const int ch = read[read.size() - 1 - i];
+    if (ch != oEndOfStream) getstream->unGetChar(ch);
+  }
+  return now;
+}
+
 bool IsEscape(int ch) { return ch == '~' || ch == kEscapeByte; }
 bool IsContainer(Obj** h) { return IsTheory(h) || IsGraph(h); }
 
@@ -101,7 +144,8 @@ void rdVarDef(Sel* entry) {
   GetRawChar();
   const int c = GetRawChar();
   const int kind = c == 'c' ? 1 : c == 'v' ? 2 : c == 'm' ? 3 : c == 'd' ? 4 : 5;
-  const std::string token = LayoutString();
+  std::string token = LayoutString();
+  if (const char* now = CurrentName(token)) token = now;
   int id = NameToID(token.c_str());
   if (id < 0) {
     if (!token.empty() && token[0] >= '0' && token[0] <= '9') ShowNotebookMessage(kErrNoBehaviorItem, nullptr);
@@ -475,6 +519,7 @@ void InterpText() {
   StillReading = true;
   EndRecordRead = false;
   bool checked = false;
+  int previous = ' ';
   while (StillReading) {
     if (!checked) CheckTypedTextAhead();
     checked = true;
@@ -485,9 +530,14 @@ void InterpText() {
       getstream->unGetChar(next);
       // A soft line break goes on with the same typed text.
       checked = next == '\n' || next == ' ';
+      previous = ' ';
       ReadRecord();
+    } else if (const char* now = IsNameChar(previous) ? nullptr : RenamedWordAt(ch)) {
+      for (const char* c = now; *c; ++c) TypeNotebookChar(static_cast<unsigned char>(*c));
+      previous = 'a';
     } else {
       TypeNotebookChar(ch);
+      previous = ch;
     }
     oTakeABreath();
   }

@@ -78,8 +78,24 @@ void Notebook::divorce(oPane* view) {
   if (viewCount == 0) delete this;
 }
 
+namespace {
+
+// The active notebook takes the compile flags back into its own record.
+void KeepCompileFlags() {
+  if (!ActiveNotebook) return;
+  ActiveNotebook->reCompile = ReCompile;
+  ActiveNotebook->reMiniCompile = ReMiniCompile;
+}
+
+}  // namespace
+
 void SetActiveNotebook(Notebook* notebook) {
   if (!gIdleSelection && !ActiveNotebook) gIdleSelection = TheSelection;
+  if (notebook != ActiveNotebook) {
+    KeepCompileFlags();
+    ReCompile = notebook->reCompile;
+    ReMiniCompile = notebook->reMiniCompile;
+  }
   ActiveNotebook = notebook;
   TheSelection = notebook->selection;
   ThePrefs = &notebook->prefs;
@@ -90,6 +106,7 @@ void SetActiveNotebook(Notebook* notebook) {
 }
 
 void ResetActiveNotebook() {
+  KeepCompileFlags();
   ActiveNotebook = nullptr;
   if (gIdleSelection) TheSelection = gIdleSelection;
   ThePrefs = nullptr;

@@ -62,6 +62,11 @@ class Notebook : public oObject {
   std::vector<Obj**> pendingGraphs;
   Obj** graphToRotate = nullptr;
   Obj** graphToAnimate = nullptr;
+  // The compile this notebook still owes (a full one, an encoding and knowledge pass) while
+  // another notebook is active: the global flags hold only the active notebook's, so a notebook
+  // read or edited beside another is compiled when it is active again, not forgotten.
+  bool reCompile = true;
+  bool reMiniCompile = true;
 
  private:
   void emptyClick();
@@ -76,8 +81,8 @@ extern oPane* ActiveView;
 extern oPane* PrevActiveView;
 extern bool oInSpankBaby;
 
-// Installs the notebook's globals (selection, prefs, main theory, modes); ResetActiveNotebook
-// clears them.
+// Installs the notebook's globals (selection, prefs, main theory, modes, the compile it owes);
+// ResetActiveNotebook clears them. The notebook that was active keeps the compile it owed.
 void SetActiveNotebook(Notebook* notebook);
 void ResetActiveNotebook();
 // Installs a notebook's globals for work on a notebook that is not active and puts the previous
