@@ -245,7 +245,7 @@ bool windowManagerRunning(int ms) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!std::getenv("DISPLAY")) {
-    std::fprintf(stderr, "test_desktop needs an X display (run it under xvfb-run)\n");
+    std::fprintf(stderr, "test_desktop needs an X display (run it with tests/app/on_own_display.sh)\n");
     return 1;
   }
   if (!windowManagerRunning(20000)) {
