@@ -376,23 +376,26 @@ void mQtWindowWidget::changeEvent(QEvent* e) {
 
 namespace {
 
-// The device pixels in which two images differ (all of now when their sizes differ).
-QRect changedPixels(const QImage& before, const QImage& now) {
+// The device pixels inside `within` in which two images differ (all of now when their sizes
+// differ).
+QRect changedPixels(const QImage& before, const QImage& now, QRect within) {
   if (before.size() != now.size() || before.format() != now.format() ||
       before.devicePixelRatio() != now.devicePixelRatio())
     return now.rect();
-  int top = -1, bottom = -1, left = now.width(), right = -1;
-  const size_t rowBytes = static_cast<size_t>(now.width()) * 4;
-  for (int y = 0; y < now.height(); ++y) {
+  within = within.intersected(now.rect());
+  if (within.isEmpty()) return QRect();
+  int top = -1, bottom = -1, left = within.right() + 1, right = within.left() - 1;
+  const size_t rowBytes = static_cast<size_t>(within.width()) * 4;
+  for (int y = within.top(); y <= within.bottom(); ++y) {
     const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
     const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
-    if (std::memcmp(a, b, rowBytes) == 0) continue;
+    if (std::memcmp(a + within.left(), b + within.left(), rowBytes) == 0) continue;
     if (top < 0) top = y;
     bottom = y;
-    int x = 0;
+    int x = within.left();
     while (x < left && a[x] == b[x]) ++x;
     left = std::min(left, x);
-    int last = now.width() - 1;
+    int last = within.right();
     while (last > right && a[last] == b[last]) --last;
     right = std::max(right, last);
   }
@@ -503,11 +506,17 @@ void mQtWindow::showChanges() {
   // Every change of the pixels (a painter begun on them, a row written) detaches the image and
   // so gives it a new cache key.
   surface_.finish();
+  QRegion drawn;
+  drawn.swap(touched_);
+  for (const QRect& r : surface_.takeDrawn()) drawn += deviceRect(r);
   if (buffer_.cacheKey() == shownKey_) return;
   shownKey_ = buffer_.cacheKey();
+  // Pixels changed by other means than the drawing and moves noted: all are compared.
+  if (drawn.isEmpty()) drawn = buffer_.rect();
   // Only the rows and columns that changed go to the window system: a blinking caret repaints a
-  // few pixels, not the window. Only those are copied too.
-  const QRect changed = changedPixels(shown_, buffer_);
+  // few pixels, not the window. Only those are copied too, and only what was drawn is compared.
+  QRect changed;
+  for (const QRect& r : drawn) changed |= changedPixels(shown_, buffer_, r);
   if (changed.isEmpty()) return;
   copyChanged(buffer_, changed, &shown_);
   const qreal ratio = pixelRatio();
@@ -617,6 +626,7 @@ void mQtWindow::scrollPixels(const oZone& z, int32_t dh, int32_t dv) {
   const qreal ratio = pixelRatio();
   const QRect area = deviceRect(rectOf(z)).intersected(buffer_.rect());
   if (area.isEmpty()) return;
+  touched_ += area;
   QImage moved = buffer_.copy(area);
   moved.setDevicePixelRatio(1);
   QImage& pixels = buffer_;
@@ -640,8 +650,12 @@ void mQtWindow::applyFeedback(const QRect& bounds, const oFeedbackInk& ink, bool
   surface_.finish();
   // The mask is drawn in points at the device resolution; the ink changes device pixels.
   const qreal ratio = pixelRatio();
-  const QRect area = deviceRect(bounds).intersected(buffer_.rect());
+  QRect area = deviceRect(bounds).intersected(buffer_.rect());
+  // During an update only its area is drawn again: ink outside it would fall a second time on
+  // pixels that already have it (and a page marker rubbed out and drawn again there is no change).
+  if (updating()) area = area.intersected(deviceRect(rectOf(updateArea())));
   if (area.isEmpty()) return;
+  touched_ += area;
   QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
   mask.fill(Qt::transparent);
   {

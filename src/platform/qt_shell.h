@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -116,6 +117,7 @@ class mQtWindow : public oPlatformWindow {
   bool zoomed_ = false;
   qint64 shownKey_ = 0;  // the pixels' cache key when they were last handed to Qt
   QImage shown_;         // a copy of the pixels as they were last handed to Qt
+  QRegion touched_;      // the device pixels moved or inked since then, besides the surface's drawing
   oZone userContent_{0, 0, 0, 0, 0, 0};  // the content rectangle the user gave, while zoomed
   oZone standard_{0, 0, 0, 0, 0, 0};
 };

@@ -136,6 +136,14 @@ void mSurface::attach(QImage* image) {
   finish();
   image_ = image;
   if (image_ != view_.get()) view_.reset();
+  drawn_ = image_ ? QRegion(mLogicalRect(*image_)) : QRegion();
+}
+
+QRegion mSurface::takeDrawn() {
+  QRegion drawn;
+  drawn.swap(drawn_);
+  clipNoted_ = false;
+  return drawn;
 }
 
 void mSurface::attachPixels(uint8_t* bits, int32_t width, int32_t height, int32_t bytesPerLine) {
@@ -168,6 +176,12 @@ QPainter& mSurface::painter() {
     painter_->setPen(Qt::NoPen);
     if (clipSet_) painter_->setClipRect(clip_);
   }
+  // Every drawing asks for the painter: what it may change is inside the clip.
+  if (!clipNoted_) {
+    const QRect all = mLogicalRect(*image_);
+    drawn_ += clipSet_ ? all.intersected(clip_) : all;
+    clipNoted_ = true;
+  }
   return *painter_;
 }
 
@@ -182,6 +196,7 @@ oPixelRect mSurface::drawable() const {
 void mSurface::setClip(const oPixelRect& clip) {
   clip_ = mQRect(clip);
   clipSet_ = true;
+  clipNoted_ = false;
   if (painter_) painter_->setClipRect(clip_);
 }
 
@@ -215,6 +230,7 @@ void mSurface::combine(const QRect& bounds, const Ink& ink, Draw draw) {
   const QRect area = mDeviceRect(*image_, logical).intersected(image_->rect());
   if (area.isEmpty()) return;
   finish();
+  drawn_ += logical;
   QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
   mask.fill(Qt::transparent);
   {

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
+#include <QRegion>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ class mSurface : public oRasterSurface {
   // The painter on the image, begun on first use with the clip applied.
   QPainter& painter();
   const QRect& clip() const { return clip_; }
+  // The rectangles (in points) that drawing may have changed since the last call: the clip of
+  // every drawing, and all of the image when one was attached.
+  QRegion takeDrawn();
 
   // ---- oRasterSurface ----
   void attachPixels(uint8_t* bits, int32_t width, int32_t height, int32_t bytesPerLine) override;
@@ -93,6 +97,8 @@ class mSurface : public oRasterSurface {
   std::unique_ptr<QPainter> painter_;
   QRect clip_;
   bool clipSet_ = false;
+  QRegion drawn_;
+  bool clipNoted_ = false;  // the clip is already part of drawn_
 };
 
 // An image's rectangle in points (its size over its device pixel ratio).

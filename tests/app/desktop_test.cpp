@@ -209,7 +209,10 @@ TEST(Desktop, SignalsQuitThroughTheOrdinaryQuit) {
     ASSERT_TRUE(waitUntilCatching(s.process.processId(), c.signal, 30000)) << c.name;
     EXPECT_FALSE(s.process.waitForFinished(c.afterMs)) << c.name << ": "
                                                       << s.process.readAllStandardError().toStdString();
-    ::kill(static_cast<pid_t>(s.process.processId()), c.signal);
+    // A process that already ended has no id (0): kill(0) would signal this test's whole group.
+    const qint64 pid = s.process.processId();
+    ASSERT_GT(pid, 0) << c.name;
+    ::kill(static_cast<pid_t>(pid), c.signal);
     // A generous limit: a loaded machine may take long to quit, and how fast it quits is not
     // what this test checks.
     ASSERT_TRUE(s.process.waitForFinished(20000)) << c.name;
@@ -245,7 +248,7 @@ bool windowManagerRunning(int ms) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!std::getenv("DISPLAY")) {
-    std::fprintf(stderr, "test_desktop needs an X display (run it under xvfb-run)\n");
+    std::fprintf(stderr, "test_desktop needs an X display (run it with tests/app/on_own_display.sh)\n");
     return 1;
   }
   if (!windowManagerRunning(20000)) {

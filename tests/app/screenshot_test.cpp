@@ -15,7 +15,7 @@
 #include "shell/loop/yield.h"
 
 TEST(FirstWindow, MatchesTheGoldenImage) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (xvfb-run is missing)";
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (Xvfb is missing)";
   static int argc = 1;
   static char name[] = "test_app";
   static char* argv[] = {name, nullptr};

@@ -21,7 +21,10 @@ wait_for() {
   shift 2
   deadline=$(($(date +%s) + limit))
   until "$@"; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" 2>/dev/null
+      fail "the program ended (exit status $?) while waiting for $what"
+    fi
     [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${limit} s for $what in vain"
     sleep 0.1
   done

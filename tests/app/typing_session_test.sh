@@ -11,15 +11,17 @@ app=$1
 golden=$2
 out=$3
 export QT_QPA_PLATFORM=xcb
-"$app" > "$out/typing_session.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null' EXIT
 area="$out/typing_session.png"
 
 detail=""
 log="$out/typing_session.log"
 shot=typing_session_full.png
 . "$(dirname "$0")/session_helpers.sh"
+# Preferences of its own: no other program started at the same time writes them.
+own_home typing_session_home
+"$app" > "$log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
 # The program gives a window the focus when the splash ends (until then the focus follows the
 # pointer); the session takes it to the document window after that.
 some_focus() { xdotool getwindowfocus >/dev/null 2>&1; }

@@ -208,3 +208,23 @@ TEST(QtFeedback, InksChangeThePixelsTheyCoverAndDrawingAgainRestoresThem) {
   EXPECT_EQ(pixels.pixel(15, 15), qRgb(255, 255, 255));  // inside the frame
   platform.disposeWindow(w);
 }
+
+// During an update only its area is drawn again, so feedback inks only there: an inverted
+// selection reaching past a blinking caret's area is not inverted a second time outside it.
+TEST(QtFeedback, DuringAnUpdateInkStaysInsideItsArea) {
+  mEnsureTestApp();
+  mQtPlatform platform;
+  auto* w = static_cast<mQtWindow*>(platform.newWindow(oZone{40, 60, 140, 120, 0, 0}, 107, false, "Ink", nullptr));
+  QImage& pixels = w->pixels();
+  pixels.fill(Qt::white);
+  w->invalidate(oZone{10, 10, 12, 20, 0, 0});
+  w->beginUpdate();
+  w->feedbackFill(oZone{5, 5, 40, 25, 0, 0}, oFeedbackInk{});
+  w->endUpdate();
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 45; ++x) {
+      const bool inside = x >= 10 && x < 12 && y >= 10 && y < 20;
+      EXPECT_EQ(pixels.pixel(x, y) == qRgb(255, 255, 255), !inside) << x << "," << y;
+    }
+  platform.disposeWindow(w);
+}

@@ -1,6 +1,8 @@
 // Scroll arithmetic, keeping the relative position, autoscroll steps and scroll-bar actions.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fake_platform.h"
 #include "shell/loop/dispatch.h"
 #include "shell/windows/scroll_pane.h"
@@ -263,4 +265,46 @@ TEST_F(Scrolling, APanoramaPastSixteenBitsScrollsToItsEnd) {
   fake.onWait = nullptr;
   EXPECT_EQ(bar->value, bar->maximum());
   EXPECT_EQ(view->zone.top, endTop);
+}
+
+namespace {
+
+// A view that keeps the parts of its panorama it was asked to draw.
+class RecordingView : public oScrollPane {
+ public:
+  std::vector<oZone> drawn;
+  void drawPanorama(oZone* z) override { drawn.push_back(*z); }
+};
+
+}  // namespace
+
+// An update draws only the part of the view it covers (a caret's blink redraws a few pixels), in
+// the panorama's coordinates however far the view is scrolled; a repaint outside an update draws
+// the whole view.
+TEST_F(Scrolling, AnUpdateDrawsOnlyThePartOfTheViewItCovers) {
+  auto* view = new RecordingView;
+  const oZone z{100, 100, 100 + 300 + kBarThickness, 100 + 200 + kBarThickness, 0, 0};
+  view->initScrollPane("View", &z, kDocumentWindowFlags);
+  view->setPanorama(2000, 2000, nullptr);
+  view->horizontalBar->scrollTo(10);
+  view->verticalBar->scrollTo(5);
+  auto* w = static_cast<oWindow*>(view->parent);
+  w->birth();
+  mUpdateEvent(w->platformWindow());
+  view->drawn.clear();
+
+  const oZone caret{view->zone.left + 40, view->zone.top + 30, view->zone.left + 41, view->zone.top + 46, 0, 0};
+  view->invalidate(&caret);
+  mUpdateEvent(w->platformWindow());
+  ASSERT_EQ(view->drawn.size(), 1u);
+  EXPECT_EQ(view->drawn[0].left, caret.left);
+  EXPECT_EQ(view->drawn[0].top, caret.top);
+  EXPECT_EQ(view->drawn[0].right, caret.right);
+  EXPECT_EQ(view->drawn[0].bottom, caret.bottom);
+
+  view->drawn.clear();
+  view->repaint();
+  ASSERT_EQ(view->drawn.size(), 1u);
+  EXPECT_EQ(view->drawn[0].left, view->zone.left);
+  EXPECT_EQ(view->drawn[0].bottom, view->zone.bottom);
 }

@@ -37,6 +37,17 @@ oZone oPane::zoneForParent(const oZone* z) const {
                z->bottom + zoneInParent.top, z->axis, z->baseline};
 }
 
+oZone oPane::zoneInWindow(const oZone& z, const oPane** top) const {
+  const oPane* p = this;
+  oZone moved = z;
+  while (p->parent && p->parent != oDesktop) {
+    moved = p->zoneForParent(&moved);
+    p = p->parent;
+  }
+  *top = p;
+  return moved;
+}
+
 void oPane::invalidate(const oZone* z) {
   oZone moved = zoneForParent(z);
   parent->invalidate(&moved);

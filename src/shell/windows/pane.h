@@ -65,6 +65,8 @@ class oPane : public oWidget {
   oPane* childAt(const oPoint* p) const;
   // p (this pane's coordinates) in child's coordinates.
   static oPoint toChild(const oPane* child, const oPoint* p);
+  // z (this pane's coordinates) in those of its top-level window; *top := that window's pane.
+  oZone zoneInWindow(const oZone& z, const oPane** top) const;
 
   oPane* next = nullptr;
   oPane* firstChild = nullptr;

@@ -81,7 +81,22 @@ void oScrollPane::drawZone(const oZone* z) {
 
 void oScrollPane::repaint() {
   if (panoramaWidth < 0 || panoramaHeight < 0) oAssertionFailure("setPanorama() never called");
-  drawZone(&zone);
+  oZone part;
+  if (updatedPart(&part)) drawZone(&part);
+}
+
+bool oScrollPane::updatedPart(oZone* part) const {
+  const oPane* top = nullptr;
+  const oZone inWindow = zoneInWindow(zone, &top);
+  const oPlatformWindow* w = top->window;
+  *part = zone;
+  if (!w || !w->updating()) return true;
+  oZone updated;
+  if (!oSectZone(&inWindow, &w->updateArea(), &updated) || oZoneEmpty(updated)) return false;
+  // Moved back by the pane's offset in the window.
+  const int32_t dx = inWindow.left - zone.left, dy = inWindow.top - zone.top;
+  *part = oZone{updated.left - dx, updated.top - dy, updated.right - dx, updated.bottom - dy, 0, 0};
+  return true;
 }
 
 void oScrollPane::cursor(oPoint* p, int* kind, long* help, oZone* z) { oPane::cursor(p, kind, help, z); }

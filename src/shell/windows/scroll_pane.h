@@ -53,6 +53,10 @@ class oScrollPane : public oPane {
   oZone zoneForParent(const oZone* z) const override;
 
  private:
+  // The part of the zone (the pane's coordinates) that the window's update under way repaints (all
+  // of it when none is under way), so that a blinking caret redraws its few pixels, not the view;
+  // false when the update leaves the pane alone.
+  bool updatedPart(oZone* part) const;
   int32_t wheelRest_[2] = {0, 0};  // horizontal, vertical: units not yet scrolled
 };
 
