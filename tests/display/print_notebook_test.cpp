@@ -23,6 +23,7 @@
 #include "engine/simplify_fixture.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/interaction/selection.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/theories.h"
 #include "graphics/print_backend_services.h"
 #include "graphics/print/print_session.h"
@@ -235,6 +236,7 @@ TEST_F(NotebookPrinting, StatementPicturesHoldTheOutlineBlockAndLeaveTheNotebook
   Obj** parent = Assume(MainTheory, NewBin('=', V("y"), V("x")));
   Assume(MainTheory, NewBin('=', V("z"), Sum({V("x"), V("x")})), 1);
   Obj** alone = Assume(MainTheory, NewBin('=', V("w"), V("x")));
+  CheckReCompile();  // the new notebook's own compile is done first: the picture must add nothing
   std::vector<Obj**> before;
   for (int i = 0; i < (*MainTheory)->count; ++i) before.push_back(SubObj(MainTheory, i));
   auto height = [](Obj** statement) {
