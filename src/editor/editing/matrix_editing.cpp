@@ -320,10 +320,10 @@ void eMatrix::newLine(int from) {
       replaceRow(k, k, 1);
     }
   }
-  eMatrix* m = TheNewMatrix;
+  eMatrix* m = TheNewMatrix;  // this matrix is freed: its replacement has its colour
   eExpr* t = tail.get();
   m->setMat(k, 0, static_cast<eString*>(tail.release()));
-  for (int c = 1; c < m->columns; ++c) m->setMat(k, c, placeholder(colour, from < 0));
+  for (int c = 1; c < m->columns; ++c) m->setMat(k, c, placeholder(m->colour, from < 0));
   eSelect(t, 0, 0);
   PostModify(m);
 }
@@ -367,7 +367,7 @@ void eMatrix::newField(int from) {
   m = TheNewMatrix;
   eExpr* t = tail.get();
   for (int r = 0; r < m->rows; ++r)
-    if (r != row) m->setMat(r, column, placeholder(colour, from < 0));
+    if (r != row) m->setMat(r, column, placeholder(m->colour, from < 0));
   m->setMat(row, column, static_cast<eString*>(tail.release()));
   eSelectWhole(t);
   PostModify(m);
