@@ -47,12 +47,14 @@ Obj** AbsorbIntoRange(Obj** sum) {
 
 // The class of the sum RecoverAdd builds from the sorted list: the largest of its live terms' and 1,
 // since weights, negation and the constant are of class 1. 0 when a live term's class is unknown
-// (or 0) or a term is a range, which AbsorbIntoRange may take the others into.
+// (or 0), a term is a range, which AbsorbIntoRange may take the others into, or a product of one
+// factor, which the rebuilt sum may hold as that factor alone.
 int RecoveredClass(const TermList* list) {
   int c = 1;
   for (const TermEntry& e : list->entries) {
     if (e.p == 0) continue;
-    if (e.cls <= 0 || (*e.term)->type == ':') return 0;
+    const Obj& term = **e.term;
+    if (e.cls <= 0 || term.type == ':' || (term.type == '*' && term.count < 2)) return 0;
     c = std::max(c, e.cls);
   }
   return c;
