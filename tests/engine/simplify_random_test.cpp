@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/rules/algebraic_class.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/rules/user_rules.h"
 #include "engine/simplify_fixture.h"
@@ -316,6 +317,25 @@ TEST_F(SimplifyRandom, BenchmarkShapesKeepTheirResults) {
             " 5) + 1/(1/(x + 4/5) + 4) + 1/(1/(x + 3/4) + 3) + 1/(1/(x + 2/3) + 2) + 1/(1/(x + 1/2) + 1"
             ")");
   EXPECT_EQ(Simp(Div(Sum({Pow(Sum({Var("x"), I(1)}), I(10)), Neg(I(1))}), Var("x"))), "((x + 1)^10 - 1)/x");
+}
+
+// A class the simplifier reports for its result (sums, products and quotients pass it up instead
+// of classing their simplified terms again) is the class worked out afresh, matrices included.
+TEST_F(SimplifyRandom, ReportedClassesAreTheResultsClasses) {
+  int reported = 0;
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    RandomExpressions gen(seed);
+    Obj** e = gen.Expr(4);
+    int cls = 0;
+    Obj** r = nullptr;
+    ASSERT_EQ(oCatchError([&] { r = SimpOneClassed(e, &cls); }), 0) << "seed " << seed;
+    if (cls != 0) {
+      ++reported;
+      EXPECT_EQ(cls, GetClass(r)) << "seed " << seed << ": " << Simp(DupObj(r), false);
+    }
+    DisposeObj(r);
+  }
+  EXPECT_GT(reported, 100);
 }
 
 // Factors of one weight: bases that are not variables gather under the common exponent.

@@ -50,5 +50,16 @@ TEST_F(UserRules, SimplifyRulesReachTheFactorsOfAProduct) {
   EXPECT_EQ(Simp(Prod({I(3), Pow(X(), I(0)), V("y")})), "5*a");
 }
 
+// Whether any rule exists is remembered between simplifications: a rule added or removed between
+// two of them counts at once.
+TEST_F(UserRules, RulesAddedOrRemovedCountAtOnce) {
+  EXPECT_EQ(Simp(FOf(I(3))), "F(3)");
+  Obj** rule = AddRule(FOf(NewWild('u')), Sum({NewWild('u'), I(1)}), kRuleSimplify);
+  EXPECT_EQ(Simp(FOf(I(3))), "4");
+  DisposeObj(TakeObj(MainTheory, (*rule)->index));
+  DeleteObj(MainTheory, (*MainTheory)->count - 1, (*MainTheory)->count);
+  EXPECT_EQ(Simp(FOf(I(3))), "F(3)");
+}
+
 }  // namespace
 }  // namespace enginetest

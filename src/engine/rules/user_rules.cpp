@@ -1,6 +1,7 @@
 // Lookup of user rules for the simplifier, Expand and Collect.
 #include "engine/rules/user_rules.h"
 
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/statement_index.h"
 #include "foundation/objects/popup_record.h"
+#include "foundation/objects/statement_lists.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 
@@ -54,22 +56,51 @@ int RuleKindOf(Obj** rule) {
 
 namespace {
 
-// The first non-null visit(rule) over the rules of the kind, in the order LookupUserRule searches.
+// The theories FirstRule searches, from the current one out, each given to visit until it says stop.
 template <class Visit>
-Obj** FirstRule(int kind, Visit visit) {
+void SearchedTheories(Visit visit) {
   for (Obj** theory = TheTheory; theory; theory = (*theory)->parent) {
     const unsigned char type = (*theory)->type;
     if (type != 'T' && type != 'M') break;
+    if (!visit(theory) || type == 'M') break;
+  }
+}
+
+// Whether any theory FirstRule searches holds a rule statement. The simplifier asks for rules at
+// every node it simplifies, and most notebooks have none: the answer is kept while the current
+// theory stays and no statement list changes.
+bool AnyRuleStatement() {
+  static Obj** theory = nullptr;
+  static uint64_t generation = 0;
+  static bool known = false;
+  static bool any = true;
+  if (!known || theory != TheTheory || generation != StatementListGeneration()) {
+    any = false;
+    SearchedTheories([&](Obj** t) { return !(any = !StatementsOfType(t, 'H').empty()); });
+    // The index read above may have started a new generation: the answer is kept for the one now.
+    theory = TheTheory;
+    generation = StatementListGeneration();
+    known = true;
+  }
+  return any;
+}
+
+// The first non-null visit(rule) over the rules of the kind, in the order LookupUserRule searches.
+template <class Visit>
+Obj** FirstRule(int kind, Visit visit) {
+  if (!AnyRuleStatement()) return nullptr;
+  Obj** found = nullptr;
+  SearchedTheories([&](Obj** theory) {
     // The theory's rules from the statement index, copied: trying one may make a premise of it,
     // and an edit of any statement list drops the index's lists.
     const std::vector<Obj**> rules = StatementsOfType(theory, 'H');
     for (Obj** rule : rules) {
       if (RuleKindOf(rule) != kind) continue;
-      if (Obj** r = visit(rule)) return r;
+      if ((found = visit(rule))) return false;
     }
-    if (type == 'M') break;
-  }
-  return nullptr;
+    return true;
+  });
+  return found;
 }
 
 }  // namespace

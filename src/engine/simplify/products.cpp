@@ -347,7 +347,7 @@ void FactorSort(TermList* list) {
   ClassMemo memo;
   {
     ClassMemo::On on(memo);
-    for (TermEntry& t : e) t.cls = GetClass(t.term);
+    for (TermEntry& t : e) EntryClass(t);
   }
   const auto isConstant = [](const TermEntry& t) { return t.cls == 1; };
   // Most products have their constants in front already; partitioning would still take a buffer.
@@ -638,7 +638,10 @@ void siMult(Obj** e, Obj*** result) {
 #ifndef NDEBUG
   if (rc && rc != GetClass(r)) oAssertionFailure("RecoverMult class");
 #endif
+  // A product kept as it was recovered has the class the recovery found.
+  bool asRecovered = true;
   if ((rc ? rc : GetClass(r)) > c0) {
+    asRecovered = false;
     Obj** body = WithoutSign(r);
     if (Type(body) == '*') {
       InsertObj(body, (*body)->count, nOne());
@@ -648,16 +651,24 @@ void siMult(Obj** e, Obj*** result) {
       SetObj(r, 0, nTimes(TakeObj(r, 0), nOne()));
     }
   }
-  if (Type(r) == '*') r = GatherQuotients(r);
+  if (Type(r) == '*') {
+    Obj** gathered = GatherQuotients(r);
+    asRecovered = asRecovered && gathered == r;
+    r = gathered;
+  }
   *result = r;
+  if (rc && asRecovered) ReportResultClass(r, rc);
 }
 
 void siDiv(Obj** e, Obj*** result) {
   TermListPtr list = NewTermList(e, '*', '/', '^');
   FactorSort(list.get());
   TermCombine(list.get(), '*');
-  Obj** r = RecoverMult(std::move(list));
-  *result = Type(r) == '*' ? SimpOne(r) : r;
+  int rc = 0;
+  Obj** r = RecoverMult(std::move(list), &rc);
+  if (Type(r) == '*') r = SimpOneClassed(r, &rc);
+  *result = r;
+  if (rc) ReportResultClass(r, rc);
 }
 
 void siNiceMult(Obj** e, Obj*** result) { *result = RecoverMult(NewTermList(e, '*', '/', '^')); }

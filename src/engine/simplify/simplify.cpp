@@ -198,15 +198,53 @@ bool EvalAtOKWalk(Obj** e, Obj** x) {
 
 // ---- Passes ----
 
-Obj** SimpOne(Obj** e) {
+namespace {
+
+// Where the handler running now reports its result's class: each SimpOneClassed has one of its
+// own while its handler runs, so a nested pass never reports into another's.
+struct ResultClass {
+  Obj** result = nullptr;
+  int cls = 0;
+};
+ResultClass* reportedClass = nullptr;
+
+class ReportInto {
+ public:
+  explicit ReportInto(ResultClass* slot) : previous_(reportedClass) { reportedClass = slot; }
+  ReportInto(const ReportInto&) = delete;
+  ReportInto& operator=(const ReportInto&) = delete;
+  ~ReportInto() { reportedClass = previous_; }
+
+ private:
+  ResultClass* previous_;
+};
+
+}  // namespace
+
+void ReportResultClass(Obj** result, int cls) {
+  if (reportedClass) *reportedClass = {result, cls};
+}
+
+Obj** SimpOneClassed(Obj** e, int* cls) {
   if (!e) oAssertionFailure("SimpOne");
   oTakeABreath();
   Obj** r = e;
-  SimplifyMsg[Type(e)](e, &r);
-  if (Obj** t = LookupUserRule(r, kRuleSimplify)) r = t;
+  ResultClass reported;
+  {
+    ReportInto into(&reported);
+    SimplifyMsg[Type(e)](e, &r);
+  }
+  int known = reported.result == r ? reported.cls : 0;
+  if (Obj** t = LookupUserRule(r, kRuleSimplify)) {
+    r = t;
+    known = 0;
+  }
   (*r)->flags |= kObjCollapseWhenLarge;
+  if (cls) *cls = known;
   return r;
 }
+
+Obj** SimpOne(Obj** e) { return SimpOneClassed(e, nullptr); }
 
 Obj** Simplify(Obj** e) { return SimpOne(e); }
 

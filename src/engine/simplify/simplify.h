@@ -31,6 +31,12 @@ void InitSimplifier();
 
 // One pass; consumes e. Fatal "SimpOne" for null.
 Obj** SimpOne(Obj** e);
+// SimpOne, also giving through *cls the class of the result where its handler knew it without
+// classing the result again, else 0.
+Obj** SimpOneClassed(Obj** e, int* cls);
+// A handler's last act: the class of the result it hands back, which SimpOneClassed passes on
+// when that result is the one handed back.
+void ReportResultClass(Obj** result, int cls);
 Obj** Simplify(Obj** e);
 // Passes until nothing changes (at most 10) when AutoSimplifyMode is on; e untouched when off.
 Obj** DoAutoSimplify(Obj** e);

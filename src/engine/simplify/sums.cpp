@@ -45,6 +45,21 @@ Obj** AbsorbIntoRange(Obj** sum) {
   return SmoothObj(sum);
 }
 
+// The class of the sum RecoverAdd builds from the sorted list: the largest of its live terms' and 1,
+// since weights, negation and the constant are of class 1. 0 when a live term's class is unknown
+// (or 0), a term is a range, which AbsorbIntoRange may take the others into, or a product of one
+// factor, which the rebuilt sum may hold as that factor alone.
+int RecoveredClass(const TermList* list) {
+  int c = 1;
+  for (const TermEntry& e : list->entries) {
+    if (e.p == 0) continue;
+    const Obj& term = **e.term;
+    if (e.cls <= 0 || term.type == ':' || (term.type == '*' && term.count < 2)) return 0;
+    c = std::max(c, e.cls);
+  }
+  return c;
+}
+
 }  // namespace
 
 void siAdd(Obj** e, Obj*** result) {
@@ -58,6 +73,8 @@ void siAdd(Obj** e, Obj*** result) {
     SortTerms(list.get(), AddOrderOfClass);
   }
   TermCombine(list.get(), '+');
+  const int cls = RecoveredClass(list.get());
   Obj** sum = RecoverAdd(std::move(list));
   *result = (*sum)->type == '+' ? AbsorbIntoRange(sum) : sum;
+  if (cls) ReportResultClass(*result, cls);
 }

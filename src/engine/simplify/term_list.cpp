@@ -100,8 +100,8 @@ int32_t IntOf(Obj** h) { return static_cast<int32_t>(ObjInt(h)); }
 // Few terms sort quickly as they are: identical ones are not gathered.
 constexpr int kFewTerms = 16;
 
-void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term, Obj** spare = nullptr) {
-  list->entries.push_back({p, q, term, 0, -1, spare});
+void AddEntry(TermList* list, int32_t p, int32_t q, Obj** term, Obj** spare = nullptr, int cls = 0) {
+  list->entries.push_back({p, q, term, cls, -1, spare});
   list->inOrder = false;
 }
 
@@ -571,6 +571,9 @@ void NegateConstant(TermList* list) {
 
 void AppAnyTerm(TermList* list, Obj** x, long sign) {
   bool simplified = false;
+  // The term as the simplifier handed it back, and its class when the simplifier knew it.
+  Obj** classed = nullptr;
+  int classedCls = 0;
   for (;;) {
     if (Type(x) == list->op) {
       if (list->isSum()) {
@@ -606,7 +609,8 @@ void AppAnyTerm(TermList* list, Obj** x, long sign) {
       if (list->isSum() ? FoldPlainRatio(list, x, sign) : !PlainFactor(&x, &simplified)) return;
     }
     if (!simplified) {
-      x = SimpOne(x);
+      x = SimpOneClassed(x, &classedCls);
+      classed = x;
       simplified = true;
       if (Type(x) == list->op || Type(x) == list->invop) continue;
     }
@@ -624,7 +628,7 @@ void AppAnyTerm(TermList* list, Obj** x, long sign) {
     return;
   }
   if (list->isSum() && FoldPlainRatio(list, x, sign)) return;
-  AppLiveTerm(list, x, sign);
+  AppLiveTerm(list, x, sign, x == classed ? classedCls : 0);
 }
 
 void AppConstant(TermList* list, Obj** n, long sign) {
@@ -671,7 +675,7 @@ void AppConstant(TermList* list, Obj** n, long sign) {
   DisposeObj(n);
 }
 
-void AppLiveTerm(TermList* list, Obj** x, long sign) {
+void AppLiveTerm(TermList* list, Obj** x, long sign, int cls) {
   const int32_t s32 = static_cast<int32_t>(sign);
   if (Type(x) == list->powop && (*x)->count >= 1) {
     Obj** d = list->isSum() ? SubObj(x, 0) : SubObj(x, 1);
@@ -728,12 +732,12 @@ void AppLiveTerm(TermList* list, Obj** x, long sign) {
       return;
     }
   }
-  AddEntry(list, s32, 1, x);
+  AddEntry(list, s32, 1, x, nullptr, cls);
 }
 
 void SetTermClasses(TermList* list) {
   if (list->count() < 2) return;
-  for (TermEntry& e : list->entries) e.cls = GetClass(e.term);
+  for (TermEntry& e : list->entries) EntryClass(e);
 }
 
 void SortTerms(TermList* list, ClassedOrder cmp) {

@@ -86,16 +86,17 @@ Obj** ProductNodeFrom(TermList* list, int n);
 Obj** IntLeafFrom(TermList* list, int32_t v);
 // Appends any expression, flattening, simplifying and folding numbers (consumes x).
 void AppAnyTerm(TermList* list, Obj** x, long sign);
-// Appends a simplified non-numeric term, taking out an integer or rational weight (consumes x).
-void AppLiveTerm(TermList* list, Obj** x, long sign);
+// Appends a simplified non-numeric term, taking out an integer or rational weight (consumes x);
+// cls is x's class when known, else 0.
+void AppLiveTerm(TermList* list, Obj** x, long sign, int cls = 0);
 // Folds a number (integer, real or infinity) into the constant (consumes n).
 void AppConstant(TermList* list, Obj** n, long sign);
 // Multiplies the constant of a product list by -1.
 void NegateConstant(TermList* list);
 // An order of two terms given their classes (1: first argument first, 2: second first, 3: tie).
 using ClassedOrder = int (*)(Obj** a, int classA, Obj** b, int classB);
-// Records the class of every entry for TermSort; a list of fewer than two entries needs no
-// comparison and is left alone.
+// Records the class of every entry for TermSort (an entry whose class the simplifier reported
+// keeps it); a list of fewer than two entries needs no comparison and is left alone.
 void SetTermClasses(TermList* list);
 // SetTermClasses and TermSort of the whole list, with the classes of the terms' subtrees worked out
 // while classing them remembered for the comparisons.

@@ -51,16 +51,36 @@ Obj** NewShell(Obj** h) {
   return copy;
 }
 
+struct Pending {
+  Obj** source;
+  Obj** copy;
+};
+// The work list's room, kept between copies (a list of its own each time cost an allocation
+// each), and whether a copy is using it: a copy made while another runs takes a list of its own.
+// Never destroyed, so that copies made while the program ends still find it.
+std::vector<Pending>& CopyWorkRoom() {
+  static auto* room = new std::vector<Pending>;
+  return *room;
+}
+bool gCopyWorkRoomBusy = false;
+
 // Fills the empty child slots of copy with copies of source's children. Children copied by
 // duOther (operators and plain statements) are not copied by recursion: each gets a shell in its
 // slot at once and its own children from a work list, so a tree of any depth copies without
 // exhausting the stack, and a copy left by an error is whole enough to be freed.
 void CopyChildren(Obj** source, Obj** copy) {
-  struct Pending {
-    Obj** source;
-    Obj** copy;
-  };
-  std::vector<Pending> work{{source, copy}};
+  std::vector<Pending> own;
+  const bool borrowed = !gCopyWorkRoomBusy;
+  std::vector<Pending>& work = borrowed ? CopyWorkRoom() : own;
+  struct GiveBack {
+    bool borrowed;
+    ~GiveBack() {
+      if (borrowed) gCopyWorkRoomBusy = false;
+    }
+  } giveBack{borrowed};
+  gCopyWorkRoomBusy = true;
+  work.clear();
+  work.push_back({source, copy});
   while (!work.empty()) {
     const Pending p = work.back();
     work.pop_back();

@@ -25,6 +25,13 @@ int gDisposalDepth = 0;  // nested DisposeObj / DisposeObjSilently calls
 bool gSilent = false;    // no yields while set
 short gDeferredAbort = 0;
 std::vector<Obj**>* gExprWork = nullptr;  // the expressions waiting to be freed, while a list runs
+// The work list's room, kept between trees: freeing happens by the thousand, and a list of its own
+// each time cost an allocation each. Never destroyed, so that trees freed while the program ends
+// still find it.
+std::vector<Obj**>& ExprWorkRoom() {
+  static auto* room = new std::vector<Obj**>;
+  return *room;
+}
 
 // The yield of disposal. An error raised by it closed the innermost frame; the frame is counted
 // open again until the code is raised anew.
@@ -70,7 +77,10 @@ void FreeHandleInSlot(Obj** h, int k) {
 void diExpr(Obj** h) {
   if ((*h)->count == 0) return _DisposeObjHandle(h);
   if (gExprWork) return gExprWork->push_back(h);
-  std::vector<Obj**> work{h};
+  std::vector<Obj**>& work = ExprWorkRoom();
+  // Whatever an error left in the list stays unfreed, as it did when each list was a new one.
+  work.clear();
+  work.push_back(h);
   gExprWork = &work;
   struct Restore {
     ~Restore() { gExprWork = nullptr; }
