@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/cells_view.h"
+#include "platform/display_probe.h"
 #include "platform/qt_shell.h"
 #include "shell/loop/events.h"
 #include "shell/loop/main_loop.h"
@@ -219,6 +221,72 @@ TEST(Desktop, SignalsQuitThroughTheOrdinaryQuit) {
     EXPECT_EQ(s.process.exitStatus(), QProcess::NormalExit) << c.name;
     EXPECT_EQ(s.process.exitCode(), 0) << c.name;
   }
+}
+
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  free(r);
+  return atom;
+}
+
+// Puts a mark on the root window of the display from a client that then leaves; false when the
+// display refused the client.
+bool markRootWindow(const char* display) {
+  xcb_connection_t* c = xcb_connect(display, nullptr);
+  bool ok = !xcb_connection_has_error(c);
+  if (ok) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const char value[] = "mark";
+    ok = !xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, root, atomNamed(c, "ORVANTA_MARK"),
+                                                           XCB_ATOM_STRING, 8, sizeof value - 1, value));
+  }
+  xcb_disconnect(c);
+  return ok;
+}
+
+bool rootWindowMarked(const char* display) {
+  xcb_connection_t* c = xcb_connect(display, nullptr);
+  bool marked = false;
+  if (!xcb_connection_has_error(c)) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* p = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atomNamed(c, "ORVANTA_MARK"), XCB_ATOM_STRING, 0, 16), nullptr);
+    marked = p && xcb_get_property_value_length(p) > 0;
+    free(p);
+  }
+  xcb_disconnect(c);
+  return marked;
+}
+
+}  // namespace
+
+// An X server resets itself when its last client leaves, and refuses connections while it does:
+// the program's display probe keeps its connection until Qt has made its own, else Qt could find
+// the server resetting and abort the start. A mark another client leaves on the root window
+// survives only while the server does not reset.
+TEST(Desktop, TheDisplayProbeKeepsTheServerFromResettingBeforeQtConnects) {
+  QProcess server;
+  // Xvfb takes a free display number and writes it on its output once it accepts clients.
+  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(10000));
+  QElapsedTimer t;
+  t.start();
+  while (!server.canReadLine() && t.elapsed() < 30000) server.waitForReadyRead(100);
+  const std::string display = ":" + server.readLine().trimmed().toStdString();
+  ASSERT_GT(display.size(), 1u);
+
+  const std::string ownDisplay = std::getenv("DISPLAY");
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(mReachablePlatform(), "xcb");
+  const bool marked = markRootWindow(display.c_str());
+  EXPECT_TRUE(marked && rootWindowMarked(display.c_str())) << "the server reset after the probe";
+  mReleaseDisplayProbe();
+  setenv("DISPLAY", ownDisplay.c_str(), 1);
+  server.kill();
+  server.waitForFinished(10000);
 }
 
 namespace {
