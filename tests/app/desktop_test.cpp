@@ -28,6 +28,10 @@ namespace {
 
 CellsView* gView = nullptr;
 
+// The limit of a wait for the window manager or the program: only a fault reaches it, a loaded
+// machine is only slower.
+constexpr int kSlowMs = 20000;
+
 // Runs passes of the main loop until done() or ms have passed; answers done().
 bool runUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer t;
@@ -84,10 +88,10 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   mEvent key;
   key.what = kKeyDown;
   mPostEvent(key);
-  ASSERT_TRUE(runUntil([] { return oActiveWindow == gView->parent && !mSplashShown; }, 5000));
+  ASSERT_TRUE(runUntil([] { return oActiveWindow == gView->parent && !mSplashShown; }, kSlowMs));
   auto* window = static_cast<mQtWindow*>(gView->parent->window);
   QWidget* frame = window->frame();
-  EXPECT_TRUE(runUntil([&] { return frame->frameGeometry() != frame->geometry(); }, 5000))
+  EXPECT_TRUE(runUntil([&] { return frame->frameGeometry() != frame->geometry(); }, kSlowMs))
       << "no window manager framed the window";
   runFor(300);
   shot("desktop_start");
@@ -97,14 +101,15 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   for (int grow : {40, -70, 20}) {
     const oZone now = content();
     window->setContentRect(oZone{now.left, now.top, now.right + grow, now.bottom + grow, 0, 0});
-    runFor(300);
+    runUntil([&] { return content().right - content().left == now.right - now.left + grow; }, kSlowMs);
+    runFor(300);  // time for a window manager's move, if it made one
     EXPECT_EQ(content().left, start.left) << grow;
     EXPECT_EQ(content().top, start.top) << grow;
     EXPECT_EQ(content().right - content().left, now.right - now.left + grow);
   }
   // A resize by the window manager: the panes follow.
   frame->resize(frame->width() + 30, frame->height() + 20);
-  ASSERT_TRUE(runUntil([&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; }, 3000));
+  ASSERT_TRUE(runUntil([&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; }, kSlowMs));
   const oZone user = content();
 
   // The maximise button fits the window inside the screen's available area, bars included; the
@@ -112,7 +117,7 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   const QRect area = frame->screen()->availableGeometry();
   auto panesFollow = [&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; };
   frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
-  EXPECT_TRUE(runUntil([&] { return frame->isMaximized() && content().right - content().left > 900 && panesFollow(); }, 3000));
+  EXPECT_TRUE(runUntil([&] { return frame->isMaximized() && content().right - content().left > 900 && panesFollow(); }, kSlowMs));
   runFor(300);
   shot("desktop_zoomed");
   // (A window manager may hide a maximised window's thin border just past the screen's edge.)
@@ -122,7 +127,7 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   EXPECT_EQ(gView->verticalBar->zoneInParent.right, content().right - content().left);  // the bar is at the right edge
   EXPECT_EQ(gView->horizontalBar->zoneInParent.bottom, content().bottom - content().top);
   frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
-  EXPECT_TRUE(runUntil([&] { return content().right == user.right && content().bottom == user.bottom && panesFollow(); }, 3000));
+  EXPECT_TRUE(runUntil([&] { return content().right == user.right && content().bottom == user.bottom && panesFollow(); }, kSlowMs));
   runFor(300);
   EXPECT_EQ(content().left, user.left);
   EXPECT_EQ(content().top, user.top);
@@ -134,13 +139,13 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   QWheelEvent wheel(at, window->content()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(window->content(), &wheel);
-  EXPECT_TRUE(runUntil([] { return gView->verticalBar->value > 0; }, 2000));
+  EXPECT_TRUE(runUntil([] { return gView->verticalBar->value > 0; }, kSlowMs));
   runFor(200);
   shot("desktop_scrolled");
 
   // Closing the last document window by the window manager quits, the palette with it.
   frame->close();
-  EXPECT_TRUE(runUntil([] { return KeepRunning == 0; }, 3000));
+  EXPECT_TRUE(runUntil([] { return KeepRunning == 0; }, kSlowMs));
   EXPECT_EQ(ThePaletteWin, nullptr);
   mShutDown();
   mInstallPlatform(nullptr);
