@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
   }
   setenv("QT_QPA_PLATFORM", platformName.c_str(), 1);
   QApplication app(argc, argv);
+  // Qt holds its own connection now: the server is never left without a client in between.
+  mReleaseDisplayProbe();
   QApplication::setApplicationName("Orvanta");
   QApplication::setQuitOnLastWindowClosed(false);
   // Qt sets the locale from the environment; numbers are read and written the C way.

@@ -40,14 +40,38 @@ std::string baseName(const std::string& entry) { return entry.substr(0, entry.fi
 
 bool isWayland(const std::string& base) { return base.rfind("wayland", 0) == 0; }
 
+// The probe's connection to $DISPLAY, open until Qt has made its own.
+xcb_connection_t* gHeldDisplay = nullptr;
+
+xcb_connection_t* connectX(const char* display) {
+  if (!display && env("DISPLAY").empty()) return nullptr;
+  xcb_connection_t* c = xcb_connect(display, nullptr);
+  if (c && xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return nullptr;
+  }
+  return c;
+}
+
+// An X server whose last client leaves resets itself and refuses connections meanwhile: Qt,
+// connecting right after a probe that had closed, could find it resetting and abort the program.
+// The probe's connection is kept until mReleaseDisplayProbe, so the server always has a client.
+bool holdXDisplay() {
+  if (!gHeldDisplay) gHeldDisplay = connectX(nullptr);
+  return gHeldDisplay != nullptr;
+}
+
 }  // namespace
 
 bool mXDisplayReachable(const char* display) {
-  if (!display && env("DISPLAY").empty()) return false;
-  xcb_connection_t* c = xcb_connect(display, nullptr);
-  const bool ok = c && !xcb_connection_has_error(c);
+  xcb_connection_t* c = connectX(display);
   if (c) xcb_disconnect(c);
-  return ok;
+  return c != nullptr;
+}
+
+void mReleaseDisplayProbe() {
+  if (gHeldDisplay) xcb_disconnect(gHeldDisplay);
+  gHeldDisplay = nullptr;
 }
 
 bool mWaylandReachable() {
@@ -80,7 +104,7 @@ std::string mReachablePlatform() {
   for (const std::string& entry : asked) {
     const std::string base = baseName(entry);
     bool usable;
-    if (base == "xcb") usable = mXDisplayReachable(nullptr);
+    if (base == "xcb") usable = holdXDisplay();
     else if (isWayland(base)) usable = waylandPluginInstalled() && mWaylandReachable();
     else usable = true;  // a platform that needs no display server
     if (!usable) continue;

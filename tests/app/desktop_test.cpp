@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/cells_view.h"
+#include "platform/display_probe.h"
 #include "platform/qt_shell.h"
 #include "shell/loop/events.h"
 #include "shell/loop/main_loop.h"
@@ -25,6 +27,10 @@
 namespace {
 
 CellsView* gView = nullptr;
+
+// The limit of a wait for the window manager or the program: only a fault reaches it, a loaded
+// machine is only slower.
+constexpr int kSlowMs = 20000;
 
 // Runs passes of the main loop until done() or ms have passed; answers done().
 bool runUntil(const std::function<bool()>& done, int ms) {
@@ -82,10 +88,10 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   mEvent key;
   key.what = kKeyDown;
   mPostEvent(key);
-  ASSERT_TRUE(runUntil([] { return oActiveWindow == gView->parent && !mSplashShown; }, 5000));
+  ASSERT_TRUE(runUntil([] { return oActiveWindow == gView->parent && !mSplashShown; }, kSlowMs));
   auto* window = static_cast<mQtWindow*>(gView->parent->window);
   QWidget* frame = window->frame();
-  EXPECT_TRUE(runUntil([&] { return frame->frameGeometry() != frame->geometry(); }, 5000))
+  EXPECT_TRUE(runUntil([&] { return frame->frameGeometry() != frame->geometry(); }, kSlowMs))
       << "no window manager framed the window";
   runFor(300);
   shot("desktop_start");
@@ -95,14 +101,15 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   for (int grow : {40, -70, 20}) {
     const oZone now = content();
     window->setContentRect(oZone{now.left, now.top, now.right + grow, now.bottom + grow, 0, 0});
-    runFor(300);
+    runUntil([&] { return content().right - content().left == now.right - now.left + grow; }, kSlowMs);
+    runFor(300);  // time for a window manager's move, if it made one
     EXPECT_EQ(content().left, start.left) << grow;
     EXPECT_EQ(content().top, start.top) << grow;
     EXPECT_EQ(content().right - content().left, now.right - now.left + grow);
   }
   // A resize by the window manager: the panes follow.
   frame->resize(frame->width() + 30, frame->height() + 20);
-  ASSERT_TRUE(runUntil([&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; }, 3000));
+  ASSERT_TRUE(runUntil([&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; }, kSlowMs));
   const oZone user = content();
 
   // The maximise button fits the window inside the screen's available area, bars included; the
@@ -110,7 +117,7 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   const QRect area = frame->screen()->availableGeometry();
   auto panesFollow = [&] { return gView->zone.right - gView->zone.left == content().right - content().left - 15; };
   frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
-  EXPECT_TRUE(runUntil([&] { return frame->isMaximized() && content().right - content().left > 900 && panesFollow(); }, 3000));
+  EXPECT_TRUE(runUntil([&] { return frame->isMaximized() && content().right - content().left > 900 && panesFollow(); }, kSlowMs));
   runFor(300);
   shot("desktop_zoomed");
   // (A window manager may hide a maximised window's thin border just past the screen's edge.)
@@ -120,7 +127,7 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   EXPECT_EQ(gView->verticalBar->zoneInParent.right, content().right - content().left);  // the bar is at the right edge
   EXPECT_EQ(gView->horizontalBar->zoneInParent.bottom, content().bottom - content().top);
   frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
-  EXPECT_TRUE(runUntil([&] { return content().right == user.right && content().bottom == user.bottom && panesFollow(); }, 3000));
+  EXPECT_TRUE(runUntil([&] { return content().right == user.right && content().bottom == user.bottom && panesFollow(); }, kSlowMs));
   runFor(300);
   EXPECT_EQ(content().left, user.left);
   EXPECT_EQ(content().top, user.top);
@@ -132,13 +139,13 @@ TEST(Desktop, WindowsBehaveUnderAWindowManager) {
   QWheelEvent wheel(at, window->content()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(window->content(), &wheel);
-  EXPECT_TRUE(runUntil([] { return gView->verticalBar->value > 0; }, 2000));
+  EXPECT_TRUE(runUntil([] { return gView->verticalBar->value > 0; }, kSlowMs));
   runFor(200);
   shot("desktop_scrolled");
 
   // Closing the last document window by the window manager quits, the palette with it.
   frame->close();
-  EXPECT_TRUE(runUntil([] { return KeepRunning == 0; }, 3000));
+  EXPECT_TRUE(runUntil([] { return KeepRunning == 0; }, kSlowMs));
   EXPECT_EQ(ThePaletteWin, nullptr);
   mShutDown();
   mInstallPlatform(nullptr);
@@ -219,6 +226,72 @@ TEST(Desktop, SignalsQuitThroughTheOrdinaryQuit) {
     EXPECT_EQ(s.process.exitStatus(), QProcess::NormalExit) << c.name;
     EXPECT_EQ(s.process.exitCode(), 0) << c.name;
   }
+}
+
+namespace {
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  free(r);
+  return atom;
+}
+
+// Puts a mark on the root window of the display from a client that then leaves; false when the
+// display refused the client.
+bool markRootWindow(const char* display) {
+  xcb_connection_t* c = xcb_connect(display, nullptr);
+  bool ok = !xcb_connection_has_error(c);
+  if (ok) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const char value[] = "mark";
+    ok = !xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, root, atomNamed(c, "ORVANTA_MARK"),
+                                                           XCB_ATOM_STRING, 8, sizeof value - 1, value));
+  }
+  xcb_disconnect(c);
+  return ok;
+}
+
+bool rootWindowMarked(const char* display) {
+  xcb_connection_t* c = xcb_connect(display, nullptr);
+  bool marked = false;
+  if (!xcb_connection_has_error(c)) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* p = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atomNamed(c, "ORVANTA_MARK"), XCB_ATOM_STRING, 0, 16), nullptr);
+    marked = p && xcb_get_property_value_length(p) > 0;
+    free(p);
+  }
+  xcb_disconnect(c);
+  return marked;
+}
+
+}  // namespace
+
+// An X server resets itself when its last client leaves, and refuses connections while it does:
+// the program's display probe keeps its connection until Qt has made its own, else Qt could find
+// the server resetting and abort the start. A mark another client leaves on the root window
+// survives only while the server does not reset.
+TEST(Desktop, TheDisplayProbeKeepsTheServerFromResettingBeforeQtConnects) {
+  QProcess server;
+  // Xvfb takes a free display number and writes it on its output once it accepts clients.
+  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(10000));
+  QElapsedTimer t;
+  t.start();
+  while (!server.canReadLine() && t.elapsed() < 30000) server.waitForReadyRead(100);
+  const std::string display = ":" + server.readLine().trimmed().toStdString();
+  ASSERT_GT(display.size(), 1u);
+
+  const std::string ownDisplay = std::getenv("DISPLAY");
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(mReachablePlatform(), "xcb");
+  const bool marked = markRootWindow(display.c_str());
+  EXPECT_TRUE(marked && rootWindowMarked(display.c_str())) << "the server reset after the probe";
+  mReleaseDisplayProbe();
+  setenv("DISPLAY", ownDisplay.c_str(), 1);
+  server.kill();
+  server.waitForFinished(10000);
 }
 
 namespace {

@@ -25,15 +25,18 @@ row=53
 empty_click() { xdotool mousemove --window "$win" 400 300 click 1; }
 
 start_program Untitled "$app"
+# Each step waits for the window to show its change and settle: a loaded machine may still be
+# drawing the last one when the step's keys are sent.
+wait_for 20 "the notebook at rest" settled "$out/editing_session_start.png"
 xdotool type --delay 60 '12+34+56=102'
 empty_click
-wait_for 20 "the typed statement" settled "$out/editing_session_typed.png"
+wait_for 20 "the typed statement" changed_to "$out/editing_session_start.png" 100 "$out/editing_session_typed.png"
 
 # A comment started by Alt+Return after a click in empty space.
 xdotool key alt+Return
 xdotool type --delay 60 'hello comment'
 empty_click
-wait_for 20 "the comment" settled "$out/editing_session_comment.png"
+wait_for 20 "the comment" changed_to "$out/editing_session_typed.png" 100 "$out/editing_session_comment.png"
 # The icon column of the row below the statement holds the comment's brown icon, not the blue one
 # of a statement.
 brown=$(convert "$out/editing_session_comment.png" -crop "12x14+5+$((row + 6))" +repage -fx 'r - b > 0.25' \
@@ -43,25 +46,28 @@ darker_than 0.05 "$brown" ||
 
 # 12 selected, then the menu of 34.
 xdotool mousemove --window "$win" 27 $row click --repeat 2 --delay 120 1
-wait_for 20 "12 selected" settled "$out/editing_session_selected.png"
+wait_for 20 "12 selected" changed_to "$out/editing_session_comment.png" 30 "$out/editing_session_selected.png"
 darker_than "$(mean "$out/editing_session_selected.png" 10 6 22 $((row - 6)))" 0.5 || fail "12 is not highlighted"
 darker_than "$(mean "$out/editing_session_selected.png" 14 6 34 $((row - 6)))" 0.5 && fail "more than 12 is highlighted"
 # The menu opens at the pointer, down and to the right of it: the part above and left of it shows.
+sum_highlighted() {
+  capture "$out/editing_session_menu.png" && darker_than "$(mean "$out/editing_session_menu.png" 14 6 34 $((row - 6)))" 0.5
+}
 xdotool mousemove --window "$win" 50 $row mousedown 3
-sleep 1
-capture "$out/editing_session_menu.png"
+wait_for 20 "the right-click menu" visible Orvanta
+wait_for 20 "the sum the open menu acts on to be highlighted (see $out/editing_session_menu.png)" sum_highlighted
 import -window root "$out/editing_session_menu_full.png"
 xdotool key Escape
 xdotool mouseup 3
-darker_than "$(mean "$out/editing_session_menu.png" 14 6 34 $((row - 6)))" 0.5 ||
-  fail "while the menu is open, the sum it acts on is not highlighted (see $out/editing_session_menu.png)"
+wait_for 20 "the right-click menu to close" gone Orvanta
 # A click in empty space ends the editing of the statement: what is typed next starts a new one.
 empty_click
 xdotool type --delay 60 '7'
 empty_click
 xdotool type --delay 60 '8'
 empty_click
-wait_for 20 "the typing after a click in empty space" settled "$out/editing_session_after_click.png"
+wait_for 20 "the typing after a click in empty space" changed_to "$out/editing_session_selected.png" 30 \
+  "$out/editing_session_after_click.png"
 row_of() { convert "$1" -crop "200x12+20+$((row - 6))" +repage "$2"; }
 row_of "$out/editing_session_comment.png" "${scratch}_row_before.png"
 row_of "$out/editing_session_after_click.png" "${scratch}_row_after.png"

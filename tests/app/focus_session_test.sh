@@ -16,6 +16,8 @@ trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null' EXIT
 log="$out/focus_session.log"
 shot=focus_session_full.png
 . "$(dirname "$0")/session_helpers.sh"
+# Preferences of its own: no other program started at the same time reads or writes them.
+own_home focus_session_home
 
 # The document window's inside into a file, and the count of pixels that differ from another.
 capture() { import -window "$win" "$1" 2>/dev/null; }

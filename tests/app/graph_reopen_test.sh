@@ -76,17 +76,20 @@ for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     *) fail "a window \"$name\" opened with the notebook" ;;
   esac
 done
-# same_plots SHOT: both plots of SHOT draw as they did before saving.
+# same_plots SHOT: the window at rest, kept as SHOT, draws both plots as they did before saving
+# (a loaded machine may still be drawing them).
 same_plots() {
+  settled "$1" || return 1
   plots "$out/graph_reopen_made.png" "$out/graph_reopen_before"
   plots "$1" "$out/graph_reopen_after"
   for part in curve surface; do
     n=$(differing "$out/graph_reopen_before_$part.png" "$out/graph_reopen_after_$part.png")
-    detail="see $out/graph_reopen_made.png and $1"
-    [ "$n" -le 60 ] 2>/dev/null || fail "the $part draws otherwise after reopening: $n pixels differ"
+    detail="the $part: $n pixels differ (see $out/graph_reopen_made.png and $1)"
+    [ "$n" -le 60 ] 2>/dev/null || return 1
   done
+  detail=""
 }
-same_plots "$out/graph_reopen_reopened.png"
+wait_for 60 "both graphs drawn as before saving" same_plots "$out/graph_reopen_reopened.png"
 stop_program
 
 # Opened through File > Open beside the notebook the program starts with.
@@ -99,6 +102,6 @@ xdotool key Return
 wait_for 30 "the window \"$(basename "$notebook")\"" visible "$(basename "$notebook")"
 win=$(window_named "$(basename "$notebook")")
 rest_at "$out/graph_reopen_beside.png"
-same_plots "$out/graph_reopen_beside.png"
+wait_for 60 "both graphs drawn as before saving beside another notebook" same_plots "$out/graph_reopen_beside.png"
 stop_program
 echo "both graphs drew as saved after reopening, alone and beside another notebook"

@@ -37,11 +37,11 @@ same_as() {
   detail="pixels differing from $1: $(differing "${scratch}_now.png" "$1") (see ${scratch}_now.png)"
   [ "$(differing "${scratch}_now.png" "$1")" -le "$caret" ] 2>/dev/null
 }
-# The view after KEY, into FILE.
+# The view after KEY, into FILE: the view at rest before the key, then changed by it and at rest.
 view_after() {
+  wait_for 30 "the view before $1" settled "${scratch}_before.png"
   xdotool key "$1"
-  sleep 0.5
-  wait_for 30 "the view after $1" settled "$2"
+  wait_for 30 "the view after $1" changed_to "${scratch}_before.png" 200 "$2"
 }
 
 start_program "$(basename "$short")" "$app" "$short"

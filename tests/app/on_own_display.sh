@@ -12,7 +12,7 @@ stop() {
   rm -rf "$dir"
 }
 trap 'stop; exit 143' TERM INT HUP
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
 server=$!
 tries=0
 until grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do

@@ -14,18 +14,24 @@ fail() {
   exit 1
 }
 
+# The session's time ($ORVANTA_SESSION_SECONDS, set by the test below its time limit): no wait
+# outlasts it, so a slow step fails naming itself instead of the session being ended from outside.
+session_end=$(($(date +%s) + ${ORVANTA_SESSION_SECONDS:-3600}))
+
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, or fails naming WHAT.
 wait_for() {
   limit=$1
   what=$2
   shift 2
   deadline=$(($(date +%s) + limit))
+  within="$limit s"
+  [ "$deadline" -le "$session_end" ] || { deadline=$session_end; within="the rest of the session's time"; }
   until "$@"; do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid" 2>/dev/null
       fail "the program ended (exit status $?) while waiting for $what"
     fi
-    [ "$(date +%s)" -lt "$deadline" ] || fail "waited ${limit} s for $what in vain"
+    [ "$(date +%s)" -lt "$deadline" ] || fail "waited $within for $what in vain"
     sleep 0.1
   done
 }
@@ -53,6 +59,9 @@ changed() {
   [ "$(differing "${scratch}_a.png" "${scratch}_b.png")" -le "$caret" ] 2>/dev/null &&
     [ "$(differing "${scratch}_b.png" "$1")" -gt "$2" ] 2>/dev/null
 }
+
+# changed_to FROM COUNT FILE: `changed`, with its settled capture kept as FILE.
+changed_to() { changed "$1" "$2" && cp "${scratch}_b.png" "$3"; }
 
 # settled FILE: two captures in a row (a short pause apart) agree but for the caret; the second
 # is kept as FILE.

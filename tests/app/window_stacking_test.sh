@@ -32,13 +32,13 @@ overlap() {
 }
 # in_front WINDOW TITLE: the window is transient for the document window and stacked above it and
 # the palette, clear of the palette. The window manager may take a moment on a loaded machine: it
-# is asked again for up to ten seconds before the first failing condition is named.
+# is asked again for up to twenty seconds before the first failing condition is named.
 front_of() {
   [ "$(owner_of "$1")" = "$doc" ] && [ "$(stack_place "$1")" -gt "$(stack_place "$doc")" ] &&
     [ "$(stack_place "$1")" -gt "$(stack_place "$palette")" ] && ! overlap "$1" "$palette"
 }
 in_front() {
-  deadline=$(($(date +%s) + 10))
+  deadline=$(($(date +%s) + 20))
   until front_of "$1" || [ "$(date +%s)" -ge "$deadline" ]; do sleep 0.2; done
   [ "$(owner_of "$1")" = "$doc" ] || fail "\"$2\" is transient for \"$(owner_of "$1")\", not the document window $doc"
   [ "$(stack_place "$1")" -gt "$(stack_place "$doc")" ] || fail "\"$2\" is stacked below the document window"
@@ -84,17 +84,25 @@ stop_program
 
 # Twice the pixels: the document window fits the screen's area, its frame included.
 start env QT_SCALE_FACTOR=2 "$app"
-import -window root "$out/window_stacking_scaled.png"
-set -- $(frame_of "$doc")
+# The program moves and sizes the window after it shows: each check waits for the final place.
 screen=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
-[ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "${screen% *}" ] && [ $(($2 + $4)) -le "${screen#* }" ] ||
-  fail "at scale 2 the document window ($*) leaves the screen ($screen)"
+inside_screen() {
+  set -- $(frame_of "$doc")
+  detail="the document window's frame: $*"
+  [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le "${screen% *}" ] && [ $(($2 + $4)) -le "${screen#* }" ]
+}
+wait_for 20 "the document window at scale 2 inside the screen ($screen)" inside_screen
 # Its horizontal bar (the program's grey, not the notebook's white) runs along the bottom of what
 # shows of it, clear of the palette above: the panes have the window's final size.
-set -- $(xwininfo -id "$doc" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
-bar=$(convert "$out/window_stacking_scaled.png" -crop "200x10+$(($1 + 40))+$(($2 + $4 - 20))" +repage \
-  -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
-awk -v m="$bar" 'BEGIN { exit !(m > 0.8 && m < 0.95) }' ||
-  fail "at scale 2 the bottom of the document window is not its scroll bar (brightness $bar)"
+bar_at_bottom() {
+  import -window root "$out/window_stacking_scaled.png" || return 1
+  set -- $(xwininfo -id "$doc" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+  bar=$(convert "$out/window_stacking_scaled.png" -crop "200x10+$(($1 + 40))+$(($2 + $4 - 20))" +repage \
+    -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
+  detail="brightness at the bottom of the document window: $bar (see $out/window_stacking_scaled.png)"
+  awk -v m="$bar" 'BEGIN { exit !(m > 0.8 && m < 0.95) }'
+}
+wait_for 20 "the scroll bar along the bottom of the document window at scale 2" bar_at_bottom
+detail=""
 stop_program
 echo "the palette floats over its document window; dialogs and alerts come in front of both, clear of it"
