@@ -1,8 +1,6 @@
 // Handles mapped to small numbers in one array: open addressing with linear probing, the array
 // doubling at half full, and a removal moving the entries after it back (no markers of removed
-// entries to wade through). No entry is allocated on its own, and handles made together (their
-// master pointers lie side by side) land side by side, so a walk along a chain of statements reads
-// the table in order instead of at random.
+// entries to wade through). No entry is allocated on its own.
 #pragma once
 
 #include <cstddef>
@@ -34,10 +32,11 @@ class HandleIndex {
     int32_t value = 0;
   };
   size_t home(Obj** h) const {
-    // Master pointers are 8 bytes apart; the high bits are folded in so that pages far apart in
-    // memory do not all crowd the same stretch of the array.
-    const uintptr_t x = reinterpret_cast<uintptr_t>(h) >> 3;
-    return static_cast<size_t>(x ^ (x >> shift_)) & (entries_.size() - 1);
+    // Multiplied by 2^64 / golden ratio, the top bits taken: master pointers side by side (8 bytes
+    // apart) spread evenly over the array instead of forming one long run, which each removal
+    // would have to walk to its end.
+    const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h) >> 3);
+    return static_cast<size_t>((x * 0x9E3779B97F4A7C15ull) >> (64 - shift_));
   }
   size_t next(size_t i) const { return (i + 1) & (entries_.size() - 1); }
   void grow();
