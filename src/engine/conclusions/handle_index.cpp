@@ -1,4 +1,4 @@
-// Growing the handle index, adding to it and removing from it.
+// Rebuilding the handle index, adding to it and removing from it.
 #include "engine/conclusions/handle_index.h"
 
 #include <utility>
@@ -6,15 +6,21 @@
 namespace {
 
 constexpr int kFirstShift = 4;
+// Stands in the place of a removed entry: a search goes on past it, an addition may take it.
+Obj** const kRemoved = reinterpret_cast<Obj**>(alignof(Obj*) - 1);
 
 }  // namespace
 
-void HandleIndex::grow() {
+// A fresh array at most a quarter full, without markers: at least a quarter of its size in
+// additions or removals come before the next rebuild.
+void HandleIndex::rebuild() {
   std::vector<Entry> old = std::move(entries_);
-  shift_ = old.empty() ? kFirstShift : shift_ + 1;
+  shift_ = kFirstShift;
+  while ((size_t{1} << shift_) < 4 * (used_ + 1)) ++shift_;
   entries_.assign(size_t{1} << shift_, Entry{});
+  removed_ = 0;
   for (const Entry& e : old) {
-    if (!e.key) continue;
+    if (!e.key || e.key == kRemoved) continue;
     size_t i = home(e.key);
     while (entries_[i].key) i = next(i);
     entries_[i] = e;
@@ -22,34 +28,36 @@ void HandleIndex::grow() {
 }
 
 void HandleIndex::set(Obj** h, int32_t value) {
-  if (2 * (used_ + 1) > entries_.size()) grow();
+  if (2 * (used_ + removed_ + 1) > entries_.size()) rebuild();
+  size_t free = entries_.size();
   size_t i = home(h);
-  for (; entries_[i].key; i = next(i))
+  for (; entries_[i].key; i = next(i)) {
     if (entries_[i].key == h) {
       entries_[i].value = value;
       return;
     }
+    if (entries_[i].key == kRemoved && free == entries_.size()) free = i;
+  }
+  if (free != entries_.size()) {
+    i = free;
+    --removed_;
+  }
   entries_[i] = {h, value};
   ++used_;
 }
 
 bool HandleIndex::erase(Obj** h) {
-  if (used_ == 0) return false;
-  size_t hole = home(h);
-  for (; entries_[hole].key != h; hole = next(hole))
-    if (!entries_[hole].key) return false;
+  if (entries_.empty()) return false;
+  size_t i = home(h);
+  for (; entries_[i].key != h; i = next(i))
+    if (!entries_[i].key) return false;
+  entries_[i] = {kRemoved, 0};
   --used_;
-  // Each entry after the hole, up to the next empty one, moves into the hole unless its home lies
-  // cyclically after the hole (it would then be found no more).
-  for (size_t i = next(hole); entries_[i].key; i = next(i)) {
-    const size_t mask = entries_.size() - 1;
-    const size_t fromHome = (i - home(entries_[i].key)) & mask;
-    const size_t fromHole = (i - hole) & mask;
-    if (fromHome >= fromHole) {
-      entries_[hole] = entries_[i];
-      hole = i;
-    }
+  ++removed_;
+  if (used_ == 0) {
+    // Empty again: no markers for the next additions to wade through.
+    entries_.clear();
+    removed_ = 0;
   }
-  entries_[hole] = Entry{};
   return true;
 }

@@ -1,6 +1,7 @@
-// Handles mapped to small numbers in one array: open addressing with linear probing, the array
-// doubling at half full, and a removal moving the entries after it back (no markers of removed
-// entries to wade through). No entry is allocated on its own.
+// Handles mapped to small numbers in one array: open addressing with linear probing, kept at most
+// half full, a removed entry leaving a marker that the next rebuild drops. No entry is allocated on
+// its own, and handles made together (their master pointers lie side by side) land side by side, so
+// a walk along a chain of statements reads the array in order instead of at random.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@ class HandleIndex {
  public:
   // The number of h, or -1 when h has none.
   int32_t find(Obj** h) const {
-    if (used_ == 0) return -1;
+    if (entries_.empty()) return -1;
     for (size_t i = home(h);; i = next(i)) {
       if (entries_[i].key == h) return entries_[i].value;
       if (!entries_[i].key) return -1;
@@ -32,16 +33,16 @@ class HandleIndex {
     int32_t value = 0;
   };
   size_t home(Obj** h) const {
-    // Multiplied by 2^64 / golden ratio, the top bits taken: master pointers side by side (8 bytes
-    // apart) spread evenly over the array instead of forming one long run, which each removal
-    // would have to walk to its end.
-    const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h) >> 3);
-    return static_cast<size_t>((x * 0x9E3779B97F4A7C15ull) >> (64 - shift_));
+    // Master pointers are 8 bytes apart; the high bits are folded in so that pages far apart in
+    // memory do not all crowd the same stretch of the array.
+    const uintptr_t x = reinterpret_cast<uintptr_t>(h) >> 3;
+    return static_cast<size_t>(x ^ (x >> shift_)) & (entries_.size() - 1);
   }
   size_t next(size_t i) const { return (i + 1) & (entries_.size() - 1); }
-  void grow();
+  void rebuild();
 
   std::vector<Entry> entries_;  // a power of two in size, or empty
   size_t used_ = 0;
-  int shift_ = 0;  // log2 of the array's size
+  size_t removed_ = 0;  // markers of removed entries
+  int shift_ = 0;       // log2 of the array's size
 };
