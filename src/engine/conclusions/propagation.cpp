@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "engine/commands/apply_mode.h"
 #include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/handle_index.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/replay_queue.h"
 #include "engine/conclusions/steps.h"
@@ -100,41 +102,63 @@ namespace {
 // Who lists whom, in the order a scan of a container meets them. Built once for the outermost scan
 // of an edit, so that the dependants of each marked statement are found without scanning every
 // statement again: an edit costs the size of the container plus its dependants, not their product.
+// The lists lie one after the other in one array, each statement's in the order of its visits.
 class DependantIndex {
  public:
-  explicit DependantIndex(Obj** container) { Scan(container); }
+  explicit DependantIndex(Obj** container) {
+    Scan(container);
+    Gather();
+  }
 
   // The visits within the scan of container of the statements that list changed: positions
-  // [from, to) of a list of visit numbers.
+  // [from, to) of the list of visit numbers of one listed statement.
   struct Range {
-    const std::vector<int>* list = nullptr;
+    int32_t listed = -1;
     size_t from = 0, to = 0;
   };
   Range Dependants(Obj** container, Obj** changed) {
     auto scan = scans_.find(container);
     if (scan == scans_.end()) {
       // A container met only now (not reached as a theory from the first one): scanned as a
-      // scan goes through it, its visits numbered after all others.
+      // scan goes through it, its visits numbered after all others, so they go at the ends of the
+      // lists and the positions handed out before stay good.
       Scan(container);
+      Gather();
       scan = scans_.find(container);
     }
-    auto dependants = dependants_.find(changed);
-    if (dependants == dependants_.end()) return {};
-    const std::vector<int>& list = dependants->second;
+    const int32_t listed = listedNumber_.find(changed);
+    if (listed < 0) return {};
+    const auto list = List(listed);
     const auto from = std::lower_bound(list.begin(), list.end(), scan->second.first);
     const auto to = std::lower_bound(from, list.end(), scan->second.second);
-    return {&list, static_cast<size_t>(from - list.begin()), static_cast<size_t>(to - list.begin())};
+    return {listed, static_cast<size_t>(from - list.begin()), static_cast<size_t>(to - list.begin())};
   }
-  Obj** Visit(int k) const { return visits_[static_cast<size_t>(k)]; }
+  // The statement of the visit at position k of a range's list.
+  Obj** Visit(const Range& r, size_t k) const {
+    return visits_[static_cast<size_t>(List(r.listed)[k])];
+  }
 
  private:
+  std::span<const int> List(int32_t listed) const {
+    const size_t at = static_cast<size_t>(listed);
+    return std::span<const int>(lists_).subspan(starts_[at], starts_[at + 1] - starts_[at]);
+  }
   void Add(Obj** h) {
     const int k = static_cast<int>(visits_.size());
     visits_.push_back(h);
     if (!HasContings(h)) return;
     for (int i = 0; i < ContingCount(h); ++i) {
-      std::vector<int>& list = dependants_[ContingAt(h, i)];
-      if (list.empty() || list.back() != k) list.push_back(k);
+      Obj** premise = ContingAt(h, i);
+      int32_t listed = listedNumber_.find(premise);
+      if (listed < 0) {
+        listed = static_cast<int32_t>(lastVisit_.size());
+        listedNumber_.set(premise, listed);
+        lastVisit_.push_back(-1);
+      }
+      // A statement that lists the same premise twice is one visit.
+      if (lastVisit_[static_cast<size_t>(listed)] == k) continue;
+      lastVisit_[static_cast<size_t>(listed)] = k;
+      pairs_.push_back({listed, k});
     }
   }
   // The container, then each statement in it, a nested theory followed by its own scan.
@@ -149,10 +173,23 @@ class DependantIndex {
     }
     scans_[container] = {head, static_cast<int>(visits_.size())};
   }
+  // Lays the pairs out as one list per listed statement (a counting sort, keeping visit order).
+  void Gather() {
+    starts_.assign(lastVisit_.size() + 1, 0);
+    for (const auto& [listed, visit] : pairs_) ++starts_[static_cast<size_t>(listed) + 1];
+    for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+    lists_.resize(pairs_.size());
+    std::vector<size_t> fill(starts_.begin(), starts_.end() - 1);
+    for (const auto& [listed, visit] : pairs_) lists_[fill[static_cast<size_t>(listed)]++] = visit;
+  }
 
   std::vector<Obj**> visits_;
   std::unordered_map<Obj**, std::pair<int, int>> scans_;
-  std::unordered_map<Obj**, std::vector<int>> dependants_;
+  HandleIndex listedNumber_;          // each listed statement's number
+  std::vector<int> lastVisit_;        // by listed number: the last visit that listed it
+  std::vector<std::pair<int32_t, int>> pairs_;  // (listed number, visit), in visit order
+  std::vector<size_t> starts_;        // by listed number: where its list starts in lists_
+  std::vector<int> lists_;
 };
 
 // The index of the scan in progress; null between edits.
@@ -198,7 +235,7 @@ void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong
       frames.pop_back();
       continue;
     }
-    Obj** h = index.Visit((*f.range.list)[f.range.from++]);
+    Obj** h = index.Visit(f.range, f.range.from++);
     Obj** marked = Influence(h, f.changed, f.strong);
     if (marked && (*marked)->parent)
       frames.push_back({index.Dependants((*marked)->parent, marked), marked, false});

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/handle_index.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/modes.h"
@@ -291,7 +291,7 @@ int ReManipSomething(Obj** conc, ReplayQueue* queue) {
   Obj** cur = conc;
   int depth = 0;
   std::vector<Obj**> visited;
-  std::unordered_set<Obj**> seen;
+  HandleIndex seen;
   ++gReplayVisits;
   while (Obj** src = PendingPremise(cur)) {
     ++depth;
@@ -300,10 +300,11 @@ int ReManipSomething(Obj** conc, ReplayQueue* queue) {
     // the path, instead of walking it again from its top.
     QueueReManipulateFirst(src);
     if (depth > kMaxReplayDepth) {
-      if (!seen.insert(src).second) {
+      if (seen.contains(src)) {
         MarkCircular(visited);
         return 1;
       }
+      seen.set(src, 0);
       visited.push_back(src);
     }
     cur = src;

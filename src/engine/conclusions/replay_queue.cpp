@@ -14,23 +14,54 @@ std::map<Notebook*, ReplayQueue>& Queues() {
 
 }  // namespace
 
+void ReplayQueue::linkFront(int32_t k) {
+  at(k).previous = -1;
+  at(k).next = head_;
+  if (head_ >= 0) at(head_).previous = k;
+  head_ = k;
+}
+
+void ReplayQueue::unlink(int32_t k) {
+  const Node n = at(k);
+  if (n.previous >= 0) at(n.previous).next = n.next;
+  else head_ = n.next;
+  if (n.next >= 0) at(n.next).previous = n.previous;
+}
+
 void ReplayQueue::pushFront(Obj** conc) {
   if (contains(conc)) return;
-  order_.push_front(conc);
-  where_[conc] = order_.begin();
+  int32_t k = free_;
+  if (k >= 0) {
+    free_ = at(k).next;
+    at(k).conc = conc;
+  } else {
+    k = static_cast<int32_t>(nodes_.size());
+    nodes_.push_back({conc, -1, -1});
+  }
+  where_.set(conc, k);
+  linkFront(k);
 }
 
 void ReplayQueue::moveToFront(Obj** conc) {
-  auto it = where_.find(conc);
-  if (it == where_.end()) return pushFront(conc);
-  order_.splice(order_.begin(), order_, it->second);
+  const int32_t k = where_.find(conc);
+  if (k < 0) return pushFront(conc);
+  if (k == head_) return;
+  unlink(k);
+  linkFront(k);
 }
 
 void ReplayQueue::remove(Obj** conc) {
-  auto it = where_.find(conc);
-  if (it == where_.end()) return;
-  order_.erase(it->second);
-  where_.erase(it);
+  const int32_t k = where_.find(conc);
+  if (k < 0) return;
+  unlink(k);
+  where_.erase(conc);
+  at(k) = {nullptr, -1, free_};
+  free_ = k;
+  if (head_ < 0) {
+    // Empty again: the places start over from the first, in order.
+    nodes_.clear();
+    free_ = -1;
+  }
 }
 
 ReplayQueue& ReplayQueueOf(Notebook* notebook) { return Queues()[notebook]; }

@@ -5,20 +5,23 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
+#include "engine/conclusions/handle_index.h"
 #include "foundation/objects/obj.h"
 
 class Notebook;
 
 // A notebook's queue: most recent first, each conclusion at most once, found by its handle at once.
+// The order is a list linked by positions in one array (a removed entry's place is used again), so
+// queueing a whole notebook's conclusions allocates nothing per conclusion.
 class ReplayQueue {
  public:
-  bool empty() const { return order_.empty(); }
-  size_t size() const { return order_.size(); }
-  Obj** front() const { return order_.front(); }
-  bool contains(Obj** conc) const { return where_.count(conc) != 0; }
+  bool empty() const { return head_ < 0; }
+  size_t size() const { return where_.size(); }
+  Obj** front() const { return nodes_[static_cast<size_t>(head_)].conc; }
+  bool contains(Obj** conc) const { return where_.contains(conc); }
   // Puts conc first unless it is queued.
   void pushFront(Obj** conc);
   // Puts conc first, queued or not.
@@ -26,8 +29,19 @@ class ReplayQueue {
   void remove(Obj** conc);
 
  private:
-  std::list<Obj**> order_;
-  std::unordered_map<Obj**, std::list<Obj**>::iterator> where_;
+  struct Node {
+    Obj** conc;
+    int32_t previous;  // -1 at the front
+    int32_t next;      // -1 at the back; on the list of free places, the next free place
+  };
+  Node& at(int32_t k) { return nodes_[static_cast<size_t>(k)]; }
+  void linkFront(int32_t k);
+  void unlink(int32_t k);
+
+  std::vector<Node> nodes_;
+  int32_t head_ = -1;
+  int32_t free_ = -1;  // the first free place in nodes_
+  HandleIndex where_;   // each queued conclusion's place in nodes_
 };
 
 // The queue of a notebook (made empty on first use).

@@ -91,12 +91,20 @@ void Select(Obj** x, uint32_t position) {
   TheSelection[n + 1] = {nullptr, 0};
 }
 
+// Only the entries up to the ending one are copied and cleared: nothing reads past it, and a
+// replay saves the selection around every conclusion it replays.
 void SaveSel(Sel* buffer) {
-  std::copy(TheSelection, TheSelection + kSelArraySize, buffer);
-  ZeroTheSel();
+  const int n = SelCount(TheSelection);
+  std::copy(TheSelection, TheSelection + n, buffer);
+  buffer[n] = {nullptr, 0};
+  std::fill(TheSelection, TheSelection + n + 1, Sel{nullptr, 0});
 }
 
-void RestoreSel(const Sel* buffer) { std::copy(buffer, buffer + kSelArraySize, TheSelection); }
+void RestoreSel(const Sel* buffer) {
+  const int n = SelCount(buffer);
+  std::copy(buffer, buffer + n, TheSelection);
+  TheSelection[n] = {nullptr, 0};
+}
 
 void ZeroTheSel() { std::fill(TheSelection, TheSelection + kSelArraySize, Sel{nullptr, 0}); }
 

@@ -42,9 +42,10 @@ int SelCount(const Sel* sel);
 // added. 13320 when the selection is full.
 void Select(Obj** x, uint32_t position);
 inline void SelectStr(Obj** x, int start, int end) { Select(x, SelRange(start, end)); }
-// Copies the selection, ending entry included, into buffer (kSelArraySize entries) and empties it.
+// Copies the selection, ending entry included, into buffer (kSelArraySize entries) and empties it;
+// the entries after the ending one are left as they were.
 void SaveSel(Sel* buffer);
-// Empties the selection and refills it from buffer.
+// Empties the selection and refills it from buffer, up to its ending entry.
 void RestoreSel(const Sel* buffer);
 // Empties the selection.
 void ZeroTheSel();

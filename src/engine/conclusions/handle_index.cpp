@@ -1,0 +1,63 @@
+// Rebuilding the handle index, adding to it and removing from it.
+#include "engine/conclusions/handle_index.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int kFirstShift = 4;
+// Stands in the place of a removed entry: a search goes on past it, an addition may take it.
+Obj** const kRemoved = reinterpret_cast<Obj**>(alignof(Obj*) - 1);
+
+}  // namespace
+
+// A fresh array at most a quarter full, without markers: at least a quarter of its size in
+// additions or removals come before the next rebuild.
+void HandleIndex::rebuild() {
+  std::vector<Entry> old = std::move(entries_);
+  shift_ = kFirstShift;
+  while ((size_t{1} << shift_) < 4 * (used_ + 1)) ++shift_;
+  entries_.assign(size_t{1} << shift_, Entry{});
+  removed_ = 0;
+  for (const Entry& e : old) {
+    if (!e.key || e.key == kRemoved) continue;
+    size_t i = home(e.key);
+    while (entries_[i].key) i = next(i);
+    entries_[i] = e;
+  }
+}
+
+void HandleIndex::set(Obj** h, int32_t value) {
+  if (2 * (used_ + removed_ + 1) > entries_.size()) rebuild();
+  size_t free = entries_.size();
+  size_t i = home(h);
+  for (; entries_[i].key; i = next(i)) {
+    if (entries_[i].key == h) {
+      entries_[i].value = value;
+      return;
+    }
+    if (entries_[i].key == kRemoved && free == entries_.size()) free = i;
+  }
+  if (free != entries_.size()) {
+    i = free;
+    --removed_;
+  }
+  entries_[i] = {h, value};
+  ++used_;
+}
+
+bool HandleIndex::erase(Obj** h) {
+  if (entries_.empty()) return false;
+  size_t i = home(h);
+  for (; entries_[i].key != h; i = next(i))
+    if (!entries_[i].key) return false;
+  entries_[i] = {kRemoved, 0};
+  --used_;
+  ++removed_;
+  if (used_ == 0) {
+    // Empty again: no markers for the next additions to wade through.
+    entries_.clear();
+    removed_ = 0;
+  }
+  return true;
+}
