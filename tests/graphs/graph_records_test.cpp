@@ -44,6 +44,15 @@ class GraphRecords : public GraphTest {
   Obj** First() { return (*main)->count > FirstProp(main) ? SubObj(main, FirstProp(main)) : nullptr; }
   // The first statement written alone.
   std::string FirstAsText() { return First() ? ObjectAsText(First()) : std::string(); }
+  // The curve y = x^2 over -2..2 in graph g, sampled.
+  Obj** SampledCurve(Obj** g) {
+    Obj** plot = Curve(g, Ref(x), nSquare(Ref(x)), Range(x, -2, 2));
+    SetLimits(g);
+    const TheoryScope keep;
+    SetTheory(g);
+    PrepCurveOf(plot);
+    return plot;
+  }
   static std::string Save(Notebook* n) {
     auto out = oNewOMemoryStream(512);
     EXPECT_EQ(oCatchError([&] { WriteNotebook(n, nullptr, out.get()); }), 0);
@@ -62,13 +71,7 @@ class GraphRecords : public GraphTest {
 
 TEST_F(GraphRecords, AGraphWithASampledCurveSavesAndReadsBackTheSame) {
   Obj** g = Graph(-2, 2, -1, 4);
-  Obj** plot = Curve(g, Ref(x), nSquare(Ref(x)), Range(x, -2, 2));
-  SetLimits(g);
-  {
-    const TheoryScope keep;
-    SetTheory(g);
-    PrepCurveOf(plot);
-  }
+  Obj** plot = SampledCurve(g);
   nb->prefs.cacheSwitch = 1;
   const std::string saved = Save(nb);
   ASSERT_NE(saved.find("~G"), std::string::npos) << saved;
@@ -104,13 +107,7 @@ TEST_F(GraphRecords, AGraphWithASampledCurveSavesAndReadsBackTheSame) {
 // saving), and leaves the writer's switch as it found it.
 TEST_F(GraphRecords, CopiesCarryGraphCachesAsTheCacheSwitchSays) {
   Obj** g = Graph(-2, 2, -1, 4);
-  Obj** plot = Curve(g, Ref(x), nSquare(Ref(x)), Range(x, -2, 2));
-  SetLimits(g);
-  {
-    const TheoryScope keep;
-    SetTheory(g);
-    PrepCurveOf(plot);
-  }
+  SampledCurve(g);
   SavingGraphCaches = false;
   for (uint8_t cacheSwitch : {0, 1, 2, 3}) {
     nb->prefs.cacheSwitch = cacheSwitch;
