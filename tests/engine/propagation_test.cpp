@@ -1,6 +1,11 @@
 // Conclusions and contingencies, change propagation and the dependency commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
 #include "engine/conclusions/propagation.h"
 #include "engine/conclusions/steps.h"
 #include "engine_fixture.h"
@@ -151,6 +156,93 @@ TEST_F(PropagationTest, DivertCascade) {
   DoDivertCascade();
   EXPECT_EQ(Statements(), before);
   EXPECT_EQ(StateOf(f).errorNumber, 13269);
+}
+
+// The index of dependants is kept from one edit to the next: after random changes of who depends
+// on whom (premises added, conclusions cut loose or made, statements inserted and deleted), each
+// edit marks exactly the conclusions that a walk of the premise lists reaches from it.
+TEST_F(PropagationTest, EditsMarkWhatDependsOnThemAfterRandomChangesOfDependency) {
+  gManipHostServices.LiveUpdating = [] { return false; };
+  std::mt19937 random(20261216);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto statements = [&] {
+    std::vector<Obj**> all;
+    for (int i = FirstProp(MainTheory); i < (*MainTheory)->count; ++i) all.push_back(SubObj(MainTheory, i));
+    return all;
+  };
+  auto ofType = [&](char type) {
+    std::vector<Obj**> found;
+    for (Obj** s : statements())
+      if ((*s)->type == type) found.push_back(s);
+    return found;
+  };
+  // The conclusions that list `from`, and those that list them, and so on.
+  auto reached = [&](Obj** from) {
+    std::set<Obj**> seen;
+    std::vector<Obj**> todo{from};
+    while (!todo.empty()) {
+      Obj** m = todo.back();
+      todo.pop_back();
+      for (Obj** c : ofType('C'))
+        if (!seen.count(c) && FindConting(c, m) >= 0) {
+          seen.insert(c);
+          todo.push_back(c);
+        }
+    }
+    return seen;
+  };
+  for (int k = 0; k < 12; ++k) Assume(MainTheory, Eq(Sym("x"), Int(k)));
+  for (int k = 0; k < 24; ++k) {
+    const std::vector<Obj**> all = statements();
+    Conclude(MainTheory, {all[static_cast<size_t>(pick(static_cast<int>(all.size())))]});
+  }
+  for (int step = 0; step < 600; ++step) {
+    const std::vector<Obj**> all = statements();
+    Obj** any = all[static_cast<size_t>(pick(static_cast<int>(all.size())))];
+    const std::vector<Obj**> conclusions = ofType('C');
+    const std::vector<Obj**> assumptions = ofType('A');
+    switch (pick(6)) {
+      case 0:
+        if (!conclusions.empty()) AppendConting(conclusions[static_cast<size_t>(pick(static_cast<int>(conclusions.size())))], any);
+        break;
+      case 1:
+        if (!conclusions.empty()) DeContingentConclusion(conclusions[static_cast<size_t>(pick(static_cast<int>(conclusions.size())))]);
+        break;
+      case 2:
+        if (!assumptions.empty() && assumptions.size() > 4) {
+          Obj** a = assumptions[static_cast<size_t>(pick(static_cast<int>(assumptions.size())))];
+          TxConclusion(a, nullptr);
+          AppendConting(a, any);
+        }
+        break;
+      case 3: {
+        Obj** c = NewAssum(Eq(Sym("y"), Int(step)));
+        InsertObj(MainTheory, FirstProp(MainTheory) + pick(static_cast<int>(all.size()) + 1), c);
+        TxConclusion(c, nullptr);
+        AppendConting(c, any);
+        break;
+      }
+      case 4:
+        if (all.size() > 20) {
+          PropFuneral(any);
+          DeleteObj(MainTheory, (*any)->index, (*any)->index + 1);
+        }
+        break;
+      default:
+        break;
+    }
+    if (assumptions.empty()) continue;
+    Obj** edited = assumptions[static_cast<size_t>(pick(static_cast<int>(assumptions.size())))];
+    if ((*edited)->type != 'A') continue;
+    // Deleting marks too: the marks start afresh for each edit.
+    for (Obj** c : ofType('C')) StateOf(c).flags &= static_cast<uint16_t>(~kConclusionPending);
+    const std::set<Obj**> expected = reached(edited);
+    ChangeObj(SubObj(edited, 0));
+    std::set<Obj**> marked;
+    for (Obj** c : ofType('C'))
+      if (Pending(c)) marked.insert(c);
+    ASSERT_EQ(marked, expected) << "step " << step;
+  }
 }
 
 }  // namespace

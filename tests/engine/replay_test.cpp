@@ -200,8 +200,9 @@ TEST_F(ReplayTest, PremisesAreReplayedBeforeTheirConclusionsOnePerIdlePass) {
   RecordSimplify(c1, Rhs(c1));
   Obj** c2 = Derive(c1);
   EditRhs(a, Sum({V("x"), V("x"), V("x")}));
-  // The conclusion of the conclusion was queued last, so it stands first.
-  ASSERT_EQ(ReplayQueueOf(ActiveNotebook).front(), c2);
+  // The conclusions stand in the order the edit reached them: the nearest first, ready to replay.
+  ASSERT_EQ(ReplayQueueOf(ActiveNotebook).front(), c1);
+  ASSERT_EQ(ReplayQueueOf(ActiveNotebook).peek(1), c2);
   int redraws = 0;
   static int* counter = nullptr;
   counter = &redraws;
@@ -241,8 +242,8 @@ TEST_F(ReplayTest, ALongChainReplaysWithEachConclusionTakenUpOncePerEdit) {
 
     const long visits = gReplayVisits;
     EXPECT_EQ(IdleUntilQuiet(kLength + 1), kLength);
-    // The first pass walks the chain down to c1; every later one starts at the next to replay.
-    EXPECT_EQ(gReplayVisits - visits, 2 * kLength - 1);
+    // Each pass starts at the next to replay: c1 stands first, then the one that depends on it.
+    EXPECT_EQ(gReplayVisits - visits, kLength);
     const std::string expected = "y = " + std::to_string(edit) + "*x";
     for (Obj** c : chain) {
       EXPECT_FALSE(IsPendingConclusion(c));
@@ -263,9 +264,10 @@ TEST_F(ReplayTest, BranchingDependantsAreQueuedAndReplayedInTreeOrder) {
   EditRhs(a, Sum({V("x"), I(1)}));
   const ReplayQueue& queue = ReplayQueueOf(ActiveNotebook);
   ASSERT_EQ(queue.size(), 4u);
-  EXPECT_EQ(queue.front(), c2);
-  // Premises first, one per pass: c2 has none pending, c4 waits for c1.
-  for (Obj** next : {c2, c1, c4, c3}) {
+  // Queued in the order marked (c1, c3, c4, c2), the first marked first.
+  EXPECT_EQ(queue.front(), c1);
+  // Premises first, one per pass: c3 waits for c2, which goes ahead of it.
+  for (Obj** next : {c1, c2, c3, c4}) {
     EXPECT_EQ(bgmanips(ActiveNotebook), 1);
     EXPECT_FALSE(IsPendingConclusion(next));
     EXPECT_EQ(Show(SubObj(next, 0)), "y = x + 1");

@@ -12,6 +12,8 @@ Obj** TheConclusion = nullptr;
 
 namespace {
 
+uint64_t gContingencyGeneration = 0;
+
 long ListBytes(int n) {
   return static_cast<long>(offsetof(ContingList, items)) + std::max(n, 1) * static_cast<long>(sizeof(Obj**));
 }
@@ -23,6 +25,7 @@ int ListSlot(Obj** s) {
 }
 
 void FreeList(Obj** s) {
+  NoteContingencyChange();
   const int k = ListSlot(s);
   if (k < 0) return;
   Obj** list = Slot(s, k).obj;
@@ -52,6 +55,7 @@ void TxConclusion(Obj** s, Obj** source) {
     default: oAssertionFailure("txconc");
   }
   FreeList(s);
+  NoteContingencyChange();
   Obj** list = NewContings(source ? 1 : 0);
   ContingBody(list)->items[0] = source;
   Slot(s, kConclusionContingSlot).obj = list;
@@ -73,6 +77,7 @@ void DeContingentConclusion(Obj** conc) {
 }
 
 void DupConclusion(Obj** copy, Obj** source) {
+  NoteContingencyChange();
   Obj** list = ContingsOf(source);
   if (list) {
     _ObjHandleCopy(&list);
@@ -114,6 +119,7 @@ int FindConting(Obj** s, Obj** m) {
 void ZeroContings(Obj** h) {
   Obj** list = ContingsOf(h);
   if (!list) oAssertionFailure("ZeroContings");
+  NoteContingencyChange();
   ContingBody(list)->count = 0;
 }
 
@@ -124,11 +130,15 @@ void AppendConting(Obj** conc, Obj** x) {
   if (!list) return;
   Obj** m = GetObjProp(x);
   if (!m || m == conc || FindConting(conc, m) >= 0) return;
+  NoteContingencyChange();
   const int n = ContingBody(list)->count;
   _ResizeObjHandle(list, ListBytes(n + 1), ListBytes(4));
   ContingBody(list)->items[n] = m;
   ContingBody(list)->count = n + 1;
 }
+
+uint64_t ContingencyGeneration() { return gContingencyGeneration; }
+void NoteContingencyChange() { ++gContingencyGeneration; }
 
 bool DependsOn(Obj** s, Obj** m) { return HasContings(s) && FindConting(s, m) >= 0; }
 

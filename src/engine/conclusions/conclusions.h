@@ -45,6 +45,12 @@ void ZeroContings(Obj** h);
 // Appends the statement enclosing x to conc's list unless it is there (conc null: TheConclusion;
 // nothing when that is null too or conc has no list).
 void AppendConting(Obj** conc, Obj** x);
+// A number that changes whenever a statement's list of premises may have changed (a list set,
+// emptied, appended to, swapped or re-pointed, a statement made a conclusion or an assumption), so
+// that an index of who depends on whom stays good while it holds. Code that writes into a list
+// itself says so with NoteContingencyChange.
+uint64_t ContingencyGeneration();
+void NoteContingencyChange();
 // True when conclusion s's list holds m.
 bool DependsOn(Obj** s, Obj** m);
 void SetTheConclusion(Obj** conc);

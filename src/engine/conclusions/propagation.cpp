@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "engine/conclusions/replay_queue.h"
 #include "engine/conclusions/steps.h"
 #include "foundation/objects/active_notebook.h"
+#include "foundation/objects/statement_lists.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
@@ -66,6 +68,7 @@ std::vector<Obj**> SelectedStatements() {
 }
 
 void Exchange(Obj** a, Obj** b) {
+  NoteContingencyChange();
   ManipStep* steps = FirstStep(a);
   SetFirstStep(a, FirstStep(b));
   SetFirstStep(b, steps);
@@ -166,6 +169,7 @@ class DependantIndex {
     const int head = static_cast<int>(visits_.size());
     Add(container);
     for (int i = FirstProp(container); i < (*container)->count; ++i) {
+      if (i + kPrefetchAhead < (*container)->count) PrefetchObj(SubObj(container, i + kPrefetchAhead));
       Obj** s = SubObj(container, i);
       if (!s) continue;
       Add(s);
@@ -194,6 +198,18 @@ class DependantIndex {
 
 // The index of the scan in progress; null between edits.
 DependantIndex* gIndex = nullptr;
+// The conclusions the scan in progress has marked for replay, in the order marked.
+std::vector<Obj**>* gMarked = nullptr;
+
+// Queues a marked conclusion for replay. During a scan the queueing waits for its end, where the
+// conclusions go to the front of the queue last-marked first: the first marked (the nearest to the
+// edit) is then at the front, and replay starts where it can, without first walking up the queue
+// to find a conclusion whose premises are all current.
+void QueueMarked(Obj** h) {
+  if (!AutoQueueingOn()) return;
+  if (gMarked) gMarked->push_back(h);
+  else QueueReManipulate(h);
+}
 
 // What CheckInfluence does to h itself; returns h when the statements depending on it must be
 // scanned in turn.
@@ -212,7 +228,7 @@ Obj** Influence(Obj** h, Obj** changed, bool strong) {
     if (StateOf(h).flags & kConclusionPending) return nullptr;  // already marked: this ends cycles
     StateOf(h).flags |= kConclusionPending;
     DeDrawObj(h);
-    if (AutoQueueingOn()) QueueReManipulate(h);
+    QueueMarked(h);
     return h;
   }
   if (IsGraph(h)) DeQualifyGraph(h);
@@ -235,6 +251,7 @@ void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong
       frames.pop_back();
       continue;
     }
+    if (f.range.from + kPrefetchAhead < f.range.to) PrefetchObj(index.Visit(f.range, f.range.from + kPrefetchAhead));
     Obj** h = index.Visit(f.range, f.range.from++);
     Obj** marked = Influence(h, f.changed, f.strong);
     if (marked && (*marked)->parent)
@@ -253,7 +270,10 @@ namespace {
 void RedirectIn(Obj** container, Obj** from, Obj** to) {
   const int n = ContingCount(container);
   for (int k = 0; k < n; ++k)
-    if (ContingAt(container, k) == from) ContingBody(ContingsOf(container))->items[k] = to;
+    if (ContingAt(container, k) == from) {
+      ContingBody(ContingsOf(container))->items[k] = to;
+      NoteContingencyChange();
+    }
   if (!IsTheory(container)) return;
   for (int i = FirstProp(container); i < (*container)->count; ++i)
     if (Obj** s = SubObj(container, i)) RedirectIn(s, from, to);
@@ -267,15 +287,50 @@ void RedirectDependants(Obj** from, Obj** to) {
   RedirectIn(root, from, to);
 }
 
+namespace {
+
+// The index of who depends on whom in theory, kept from one edit to the next while no statement
+// list and no list of premises has changed: editing the head of a long chain again and again then
+// reads only the statements that depend on it, not every statement each time.
+DependantIndex& IndexOf(Obj** theory) {
+  struct Kept {
+    std::unique_ptr<DependantIndex> index;
+    Obj** theory = nullptr;
+    uint64_t statements = 0;
+    uint64_t contingencies = 0;
+  };
+  static Kept kept;
+  if (!kept.index || kept.theory != theory || kept.statements != StatementListGeneration() ||
+      kept.contingencies != ContingencyGeneration()) {
+    kept.index.reset();  // the old one's memory goes before the new one's is taken
+    kept.index = std::make_unique<DependantIndex>(theory);
+    kept.theory = theory;
+    kept.statements = StatementListGeneration();
+    kept.contingencies = ContingencyGeneration();
+  }
+  return *kept.index;
+}
+
+}  // namespace
+
 void DQScan(Obj** theory, Obj** changed, bool strong) {
   if (!theory) return;
   if (gIndex) return ScanWith(*gIndex, theory, changed, strong);
   // What gets marked lies inside theory, and so do the containers scanned for it in turn.
-  DependantIndex index(theory);
+  DependantIndex& index = IndexOf(theory);
+  std::vector<Obj**> marked;
   struct Current {
-    explicit Current(DependantIndex* i) { gIndex = i; }
-    ~Current() { gIndex = nullptr; }
-  } current(&index);
+    Current(DependantIndex* i, std::vector<Obj**>* m) {
+      gIndex = i;
+      gMarked = m;
+    }
+    ~Current() {
+      gIndex = nullptr;
+      std::vector<Obj**>* m = gMarked;
+      gMarked = nullptr;
+      QueueReManipulateFrontInOrder(*m);
+    }
+  } current(&index, &marked);
   ScanWith(index, theory, changed, strong);
 }
 

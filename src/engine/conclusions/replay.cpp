@@ -169,6 +169,16 @@ void MarkCircular(const std::vector<Obj**>& cycle) {
   }
 }
 
+// Loads the conclusions next in line while the front one replays: the record of the one after next,
+// and the expression and premise list of the next (whose record was asked for a turn earlier).
+void PrefetchQueued(const ReplayQueue& queue) {
+  PrefetchObj(queue.peek(2));
+  if (Obj** next = queue.peek(1)) {
+    PrefetchObj(SubObj(next, 0));
+    PrefetchObj(ContingsOf(next));
+  }
+}
+
 }  // namespace
 
 void ReImplicit(Obj** conc, const int32_t* data, int n) { ReplayCopyStep(conc, data, n, kStepImplicit); }
@@ -332,7 +342,10 @@ int ReManipSomething(Obj** conc, ReplayQueue* queue) {
 int bgmanips(Notebook* notebook) {
   ReplayQueue& queue = ReplayQueueOf(notebook);
   bool replayed = false;
-  while (!queue.empty() && !replayed) replayed = ReManipSomething(queue.front(), &queue) != 0;
+  while (!queue.empty() && !replayed) {
+    PrefetchQueued(queue);
+    replayed = ReManipSomething(queue.front(), &queue) != 0;
+  }
   if (!replayed) return 0;
   if (!queue.empty()) return 1;
   DeDrawNotebook();

@@ -80,6 +80,12 @@ ReplayQueue& QueueOfConclusion(Obj** conc) {
 
 void QueueReManipulate(Obj** conc) { QueueOfConclusion(conc).pushFront(conc); }
 
+void QueueReManipulateFrontInOrder(const std::vector<Obj**>& concs) {
+  if (concs.empty()) return;
+  ReplayQueue& queue = QueueOfConclusion(concs.front());
+  for (auto it = concs.rbegin(); it != concs.rend(); ++it) queue.pushFront(*it);
+}
+
 void QueueReManipulateFirst(Obj** conc) { QueueOfConclusion(conc).moveToFront(conc); }
 
 void DeQueueReManipulate(Obj** conc) {

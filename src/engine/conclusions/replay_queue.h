@@ -21,6 +21,12 @@ class ReplayQueue {
   bool empty() const { return head_ < 0; }
   size_t size() const { return where_.size(); }
   Obj** front() const { return nodes_[static_cast<size_t>(head_)].conc; }
+  // The conclusion k places behind the front, or null when the queue is shorter.
+  Obj** peek(int k) const {
+    int32_t at = head_;
+    for (; at >= 0 && k > 0; --k) at = nodes_[static_cast<size_t>(at)].next;
+    return at >= 0 ? nodes_[static_cast<size_t>(at)].conc : nullptr;
+  }
   bool contains(Obj** conc) const { return where_.contains(conc); }
   // Puts conc first unless it is queued.
   void pushFront(Obj** conc);
@@ -50,6 +56,9 @@ void ForgetReplayQueue(Notebook* notebook);
 // Puts conc at the front of its notebook's queue unless it is there; fatal "QueueReCompute" for a
 // conclusion outside any notebook.
 void QueueReManipulate(Obj** conc);
+// QueueReManipulate for each of concs, last first, so that concs[0] ends at the front; all of them
+// lie in one notebook, which is looked up once.
+void QueueReManipulateFrontInOrder(const std::vector<Obj**>& concs);
 // Puts conc at the front of its notebook's queue, queued or not (same fatal error).
 void QueueReManipulateFirst(Obj** conc);
 // Removes every occurrence of conc (from every queue when it is detached from its notebook).

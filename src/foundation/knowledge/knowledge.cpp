@@ -10,6 +10,7 @@
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
+#include "foundation/knowledge/statement_index.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 
@@ -189,23 +190,25 @@ void AllocKnowledge(Obj** container) {
   TableSlot(container) = table.release();
 }
 
+namespace {
+
+// The containers among container's statements, copied: the index's lists do not outlive an edit of
+// a statement list, which the work on each nested container might make.
+std::vector<Obj**> NestedContainers(Obj** container) { return ContainersIn(container); }
+
+}  // namespace
+
 void ReallocAllKnowledge(Obj** container) {
   freetk(container);
   AllocKnowledge(container);
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    Obj** s = SubObj(container, i);
-    if (s && IsTheory(s)) ReallocAllKnowledge(s);
-  }
+  for (Obj** s : NestedContainers(container)) ReallocAllKnowledge(s);
 }
 
 void AcquireAllKnowledge(Obj** container) {
   if (!TableSlot(container)) AllocKnowledge(container);
   ForgetTheoryKnow(TableSlot(container), true, true);
   AcquireKnowledge(container);
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    Obj** s = SubObj(container, i);
-    if (s && IsTheory(s)) AcquireAllKnowledge(s);
-  }
+  for (Obj** s : NestedContainers(container)) AcquireAllKnowledge(s);
 }
 
 namespace {
@@ -249,7 +252,10 @@ void AcquireKnowledge(Obj** container) {
   const short code = oCatchError([&] {
     SetTheory(container);
     InheritParentKnowledge(container);
-    for (int i = FirstProp(container); i < (*container)->count; ++i) AcquireStatement(SubObj(container, i));
+    for (int i = FirstProp(container); i < (*container)->count; ++i) {
+      if (i + kPrefetchAhead < (*container)->count) PrefetchObj(SubObj(container, i + kPrefetchAhead));
+      AcquireStatement(SubObj(container, i));
+    }
   });
   if (code == kErrNotCompiled) {
     ResetErrorNObj();

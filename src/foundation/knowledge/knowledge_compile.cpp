@@ -12,6 +12,7 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/objects/node_kinds.h"
 #include "foundation/objects/tree.h"
 #include "foundation/undo_services.h"
 
@@ -50,10 +51,20 @@ void ElevateUndo(Obj** h) {
   if (gUndoServices.ElevateUndo) gUndoServices.ElevateUndo(h);
 }
 
+// A mini compile leaves a conclusion that waits for its replay as it is: it was encoded when it was
+// made, nothing edits a conclusion in place, and its replay puts a freshly encoded expression in
+// its place. After an edit at the head of a long chain, the compile then reads only the records of
+// the conclusions that the replay is about to rewrite.
+bool AwaitsReplay(Obj** s) {
+  return (*s)->type == kNodeConclusion && (StateOf(s).flags & kConclusionPending) && !StrongCompile;
+}
+
 void EncodeChildren(Obj** h) {
   // The count is read again each time: a child may splice operands into h.
-  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
-    if (SubObj(h, i)) EncodeObj(SubObj(h, i));
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) {
+    if (i + kPrefetchAhead < (*h)->count) PrefetchObj(SubObj(h, i + kPrefetchAhead));
+    if (Obj** child = SubObj(h, i); child && !AwaitsReplay(child)) EncodeObj(child);
+  }
 }
 
 void enAll(Obj** h) { EncodeChildren(h); }

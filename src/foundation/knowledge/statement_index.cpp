@@ -2,7 +2,6 @@
 #include "foundation/knowledge/statement_index.h"
 
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 
 #include "foundation/knowledge/theories.h"
@@ -11,23 +10,18 @@
 
 namespace {
 
-struct Key {
-  Obj** container;
-  unsigned char type;
-  bool operator==(const Key&) const = default;
-};
-struct KeyHash {
-  size_t operator()(const Key& k) const {
-    return std::hash<const void*>()(k.container) * 31 + k.type;
-  }
+// One container's statements filed by type, and its containers.
+struct Filed {
+  std::unordered_map<unsigned char, std::vector<Obj**>> byType;
+  std::vector<Obj**> containers;
 };
 
 struct Index {
   uint64_t generation = UINT64_MAX;
-  std::unordered_map<Key, std::vector<Obj**>, KeyHash> lists;
-  // The last list asked for: the simplifier asks for the same one over and over.
-  Key lastKey{nullptr, 0};
-  const std::vector<Obj**>* last = nullptr;
+  std::unordered_map<Obj**, Filed> containers;
+  // The last container asked about: the simplifier asks about the same one over and over.
+  Obj** lastContainer = nullptr;
+  Filed* last = nullptr;
 };
 
 Index& TheIndex() {
@@ -35,22 +29,40 @@ Index& TheIndex() {
   return index;
 }
 
-}  // namespace
+const std::vector<Obj**>& NoStatements() {
+  static const std::vector<Obj**> none;
+  return none;
+}
 
-const std::vector<Obj**>& StatementsOfType(Obj** c, unsigned char type) {
+// Container c's lists, filed by one walk of its statements the first time they are asked for.
+const Filed& FiledStatements(Obj** c) {
   Index& index = TheIndex();
   if (index.generation != StatementListGeneration()) {
-    index.lists.clear();
+    index.containers.clear();
     index.last = nullptr;
     index.generation = StatementListGeneration();
   }
-  const Key key{c, type};
-  if (index.last && index.lastKey == key) return *index.last;
-  auto [it, fresh] = index.lists.try_emplace(key);
+  if (index.last && index.lastContainer == c) return *index.last;
+  auto [it, fresh] = index.containers.try_emplace(c);
   if (fresh)
-    for (int i = FirstProp(c); i < (*c)->count; ++i)
-      if (Obj** s = SubObj(c, i); s && (*s)->type == type) it->second.push_back(s);
-  index.lastKey = key;
+    for (int i = FirstProp(c); i < (*c)->count; ++i) {
+      if (i + kPrefetchAhead < (*c)->count) PrefetchObj(SubObj(c, i + kPrefetchAhead));
+      Obj** s = SubObj(c, i);
+      if (!s) continue;
+      it->second.byType[(*s)->type].push_back(s);
+      if (IsTheory(s)) it->second.containers.push_back(s);
+    }
+  index.lastContainer = c;
   index.last = &it->second;
   return it->second;
 }
+
+}  // namespace
+
+const std::vector<Obj**>& StatementsOfType(Obj** c, unsigned char type) {
+  const Filed& filed = FiledStatements(c);
+  const auto it = filed.byType.find(type);
+  return it == filed.byType.end() ? NoStatements() : it->second;
+}
+
+const std::vector<Obj**>& ContainersIn(Obj** c) { return FiledStatements(c).containers; }

@@ -123,6 +123,18 @@ inline unsigned char ObjMapBits(unsigned type) { return type >= 32 && type < 128
 inline unsigned char xObjMapBits(unsigned type) { return type >= 32 && type < 128 ? xObjMap[type - 32] : 0; }
 
 // ---- Type predicates ----
+// Starts loading h's block (its header and first slots) ahead of use: a walk along thousands of
+// statements asks for the next few while it works on one, so that their loads overlap instead of
+// each waiting its turn. Null asks for nothing.
+inline void PrefetchObj(Obj** h) {
+  if (!h) return;
+  const char* block = reinterpret_cast<const char*>(*h);
+  __builtin_prefetch(block);
+  __builtin_prefetch(block + 64);
+}
+// The statements a walk along a container's statement list asks for ahead of the one it is at.
+constexpr int kPrefetchAhead = 4;
+
 bool IsProp(Obj** h);
 bool IsTheory(Obj** h);
 bool IsGraph(Obj** h);

@@ -83,6 +83,7 @@ void MapContingencies(Obj** container, const std::map<Obj**, Obj**>& pairs) {
     Obj** s = SubObj(container, i);
     if (IsTheory(s)) MapContingencies(s, pairs);
     if (!ContingsOf(s)) continue;
+    NoteContingencyChange();
     bool whole = true;
     for (int k = 0; k < ContingCount(s) && whole; ++k) {
       const auto found = pairs.find(ContingAt(s, k));

@@ -72,6 +72,7 @@ void ForgetLinks(Obj** s, const std::unordered_set<Obj**>& dropped) {
     if (linked && (*s)->type == 'C') {
       DeContingentConclusion(s);
     } else if (linked) {
+      NoteContingencyChange();
       body->count = static_cast<int32_t>(std::remove_if(body->items, end, [&](Obj** p) { return dropped.count(p) != 0; }) - body->items);
     }
   }
