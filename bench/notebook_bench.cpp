@@ -3,6 +3,10 @@
 // of a chain of dependent conclusions, and one edit and recompile in a notebook of undeclared
 // names, each at two or three lengths, whose times must grow as the length does.
 #include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,17 +103,23 @@ void BM_GinacParseExpressions(benchmark::State& state) {
 BENCHMARK(BM_GinacParseExpressions)->Unit(benchmark::kMillisecond);
 #endif
 
-// The chain is replayed at three lengths in one process, shortest first, so the longer ones also
-// meet the blocks the shorter ones left; the undeclared pair at a quarter of the middle length.
+// The replay after an edit, and an edit with recompile, each at two or three lengths in one
+// process. Load on a shared machine comes and goes over seconds, which would go into a ratio of
+// times measured one after the other; so the lengths are measured side by side, round by round,
+// and each length's time is the median of its edits over all the rounds. Each length's edits in a
+// round follow an untimed one that brings its notebook back into the processor's caches after the
+// others ran, as when it is edited on its own.
 constexpr int kShortChain = 2000;
 constexpr int kChain = 8000;
 constexpr int kLongChain = 16000;
+constexpr int kRounds = 12;
 
 // A notebook whose premise y = x + 1 heads a chain of n conclusions, each the one before simplified;
 // x and y declared or left undeclared (each edit's compile pass then looks them up and finds
 // nothing).
 struct Chain {
-  explicit Chain(int n, bool declared = true) : scope(&notebook) {
+  explicit Chain(int n, bool declared = true) {
+    ActiveNotebookScope scope(&notebook);
     if (declared)
       for (const char* name : {"x", "y"}) AppendProp(NewVarDef(NewSym(name), kKindVariable), notebook.mainTheory);
     premise = NewAssum(NewBin('=', NewSym("y"), NewBin('+', NewSym("x"), NewInt(1))));
@@ -126,9 +136,10 @@ struct Chain {
       previous = c;
     }
   }
-  // Gives the premise's right side the integer k and replays until the idle passes rest.
-  void EditAndReplay(int k) {
-    SetObj(SubObj(premise, 0), 1, NewInt(k));
+  // Gives the premise's right side a new integer and replays until the idle passes rest.
+  void Edit() {
+    ActiveNotebookScope scope(&notebook);
+    SetObj(SubObj(premise, 0), 1, NewInt(++edits));
     ChangeObj(SubObj(premise, 0));
     while (bgmanips(&notebook)) {
     }
@@ -140,56 +151,96 @@ struct Chain {
     return true;
   }
   Notebook notebook;
-  ActiveNotebookScope scope;
   Obj** premise = nullptr;
   std::vector<Obj**> conclusions;
+  int edits = 0;
 };
 
-void RunReplay(benchmark::State& state, int n, bool declared = true) {
-  StartEngine();
-  Chain chain(n, declared);
-  int k = 0;
-  for (auto _ : state) chain.EditAndReplay(++k);
-  if (!chain.Replayed()) state.SkipWithError("the chain did not replay to its premise");
-}
-void BM_ReplayShortChain(benchmark::State& state) { RunReplay(state, kShortChain); }
-void BM_ReplayChain(benchmark::State& state) { RunReplay(state, kChain); }
-void BM_ReplayLongChain(benchmark::State& state) { RunReplay(state, kLongChain); }
-void BM_ReplayUndeclaredChain(benchmark::State& state) { RunReplay(state, kChain / 2, false); }
-void BM_ReplayUndeclaredQuarterChain(benchmark::State& state) { RunReplay(state, kChain / 8, false); }
-BENCHMARK(BM_ReplayShortChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplayChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplayLongChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplayUndeclaredChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplayUndeclaredQuarterChain)->Unit(benchmark::kMillisecond);
-
 // A notebook of n statements x_k + k*y = 2*z - k whose names are all undeclared, compiled once;
-// each iteration edits the right side of the middle statement and recompiles, as typing does.
-void RunEditAndRecompile(benchmark::State& state) {
-  StartEngine();
-  const int n = static_cast<int>(state.range(0));
-  Notebook notebook;
-  ActiveNotebookScope scope(&notebook);
-  for (int k = 0; k < n; ++k) {
-    Obj** lhs = NewBin('+', NewSym(("x" + std::to_string(k % 50)).c_str()), NewBin('*', NewInt(k), NewSym("y")));
-    Obj** rhs = NewBin('+', NewBin('*', NewInt(2), NewSym("z")), NewUn('-', NewInt(k)));
-    AppendProp(NewAssum(NewBin('=', lhs, rhs)), notebook.mainTheory);
+// each edit changes the right side of the middle statement and recompiles, as typing does.
+struct UndeclaredNotebook {
+  explicit UndeclaredNotebook(int n) {
+    ActiveNotebookScope scope(&notebook);
+    for (int k = 0; k < n; ++k) {
+      Obj** lhs = NewBin('+', NewSym(("x" + std::to_string(k % 50)).c_str()), NewBin('*', NewInt(k), NewSym("y")));
+      Obj** rhs = NewBin('+', NewBin('*', NewInt(2), NewSym("z")), NewUn('-', NewInt(k)));
+      AppendProp(NewAssum(NewBin('=', lhs, rhs)), notebook.mainTheory);
+    }
+    Compile(notebook.mainTheory);
+    edited = SubObj(notebook.mainTheory, FirstProp(notebook.mainTheory) + n / 2);
   }
-  Compile(notebook.mainTheory);
-  Obj** edited = SubObj(notebook.mainTheory, FirstProp(notebook.mainTheory) + n / 2);
-  int k = 0;
-  for (auto _ : state) {
-    SetObj(SubObj(edited, 0), 1, NewBin('+', NewSym("w"), NewInt(++k)));
+  void Edit() {
+    ActiveNotebookScope scope(&notebook);
+    SetObj(SubObj(edited, 0), 1, NewBin('+', NewSym("w"), NewInt(++edits)));
     ChangeObj(SubObj(edited, 0));
     RequestReCompile();
     CheckReCompile();
   }
+  Notebook notebook;
+  Obj** edited = nullptr;
+  int edits = 0;
+};
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
-constexpr int kEdited = 8000;
-void BM_EditRecompile(benchmark::State& state) { RunEditAndRecompile(state); }
-void BM_EditRecompileQuarter(benchmark::State& state) { RunEditAndRecompile(state); }
-BENCHMARK(BM_EditRecompile)->Arg(kEdited)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditRecompileQuarter)->Arg(kEdited / 4)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One length of a side-by-side measurement: its edit, how many of them a round times, and the
+// counter its median CPU milliseconds per edit go to.
+struct Length {
+  std::function<void()> edit;
+  int perRound;
+  const char* counter;
+  std::vector<double> ms;
+};
+
+void RunSideBySide(benchmark::State& state, std::vector<Length> lengths) {
+  for (auto _ : state)
+    for (Length& l : lengths) {
+      l.edit();
+      for (int i = 0; i < l.perRound; ++i) {
+        const double start = ProcessCpuMs();
+        l.edit();
+        l.ms.push_back(ProcessCpuMs() - start);
+      }
+    }
+  for (const Length& l : lengths) state.counters[l.counter] = Median(l.ms);
+}
+
+void BM_ReplayChains(benchmark::State& state) {
+  StartEngine();
+  // Made shortest first, so the longer ones also meet the blocks the shorter ones left.
+  Chain shortChain(kShortChain), chain(kChain), longChain(kLongChain);
+  RunSideBySide(state, {{[&] { shortChain.Edit(); }, 8, "2,000 ms"},
+                        {[&] { chain.Edit(); }, 2, "8,000 ms"},
+                        {[&] { longChain.Edit(); }, 1, "16,000 ms"}});
+  for (const Chain* c : {&shortChain, &chain, &longChain})
+    if (!c->Replayed()) state.SkipWithError("a chain did not replay to its premise");
+}
+BENCHMARK(BM_ReplayChains)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayUndeclaredChains(benchmark::State& state) {
+  StartEngine();
+  Chain shortChain(kChain / 8, false), longChain(kChain / 2, false);
+  RunSideBySide(state, {{[&] { shortChain.Edit(); }, 4, "1,000 ms"}, {[&] { longChain.Edit(); }, 1, "4,000 ms"}});
+  for (const Chain* c : {&shortChain, &longChain})
+    if (!c->Replayed()) state.SkipWithError("a chain did not replay to its premise");
+}
+BENCHMARK(BM_ReplayUndeclaredChains)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
+void BM_EditRecompile(benchmark::State& state) {
+  StartEngine();
+  UndeclaredNotebook small(2000), large(8000);
+  RunSideBySide(state, {{[&] { small.Edit(); }, 8, "2,000 ms"}, {[&] { large.Edit(); }, 2, "8,000 ms"}});
+}
+BENCHMARK(BM_EditRecompile)->Iterations(kRounds * 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -199,15 +250,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_ReadNotebook", "BM_GinacParseExpressions", "Notebook reader / GiNaC parser, 10,000 statements");
   // Growing as the length is a ratio of 8 (16,000 / 2,000) or 4; as its square, 64 or 16.
-  PrintRatio(reporter, "BM_ReplayLongChain", "BM_ReplayShortChain",
-             "Replay after editing the premise of a chain of 16,000 conclusions / of 2,000", 9.0);
-  PrintRatio(reporter, "BM_ReplayLongChain", "BM_ReplayChain",
-             "Replay after editing the premise of a chain of 16,000 conclusions / of 8,000");
-  PrintRatio(reporter, "BM_ReplayChain", "BM_ReplayShortChain",
-             "Replay after editing the premise of a chain of 8,000 conclusions / of 2,000");
-  PrintRatio(reporter, "BM_ReplayUndeclaredChain", "BM_ReplayUndeclaredQuarterChain",
-             "Replay of a chain of 4,000 conclusions / of 1,000 with x and y undeclared", 5.0);
-  PrintRatio(reporter, "BM_EditRecompile", "BM_EditRecompileQuarter",
-             "One edit and recompile, undeclared names, 8,000 statements / 2,000", 5.0);
+  constexpr char kEachCpu[] = "medians of each length's CPU time per edit, side by side";
+  PrintCounterRatio(reporter, "BM_ReplayChains", "16,000 ms", "2,000 ms",
+                    "Replay after editing the premise of a chain of 16,000 conclusions / of 2,000", kEachCpu, 9.0);
+  PrintCounterRatio(reporter, "BM_ReplayChains", "16,000 ms", "8,000 ms",
+                    "Replay after editing the premise of a chain of 16,000 conclusions / of 8,000", kEachCpu);
+  PrintCounterRatio(reporter, "BM_ReplayChains", "8,000 ms", "2,000 ms",
+                    "Replay after editing the premise of a chain of 8,000 conclusions / of 2,000", kEachCpu);
+  PrintCounterRatio(reporter, "BM_ReplayUndeclaredChains", "4,000 ms", "1,000 ms",
+                    "Replay of a chain of 4,000 conclusions / of 1,000 with x and y undeclared", kEachCpu, 5.0);
+  PrintCounterRatio(reporter, "BM_EditRecompile", "8,000 ms", "2,000 ms",
+                    "One edit and recompile, undeclared names, 8,000 statements / 2,000", kEachCpu, 5.0);
   return 0;
 }

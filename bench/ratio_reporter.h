@@ -22,6 +22,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       Measure& m = times_[run.run_name.function_name];
       m.time = timedByHand ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
       m.kind = !timedByHand ? "CPU time" : run.report_label.empty() ? "wall time" : run.report_label;
+      for (const auto& [name, counter] : run.counters) m.counters[name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -29,6 +30,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   double Time(const std::string& name) const {
     auto it = times_.find(name);
     return it == times_.end() ? 0 : it->second.time;
+  }
+  // A counter a benchmark set (its median with repetitions); 0 when it has none of that name.
+  double Counter(const std::string& name, const std::string& counter) const {
+    auto it = times_.find(name);
+    if (it == times_.end()) return 0;
+    auto c = it->second.counters.find(counter);
+    return c == it->second.counters.end() ? 0 : c->second;
   }
   // What a benchmark's time measures: "CPU time", "wall time" or its own label.
   std::string Kind(const std::string& name) const {
@@ -40,6 +48,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   struct Measure {
     double time = 0;
     std::string kind;
+    std::map<std::string, double> counters;
   };
   std::map<std::string, Measure> times_;
 };
@@ -75,4 +84,16 @@ inline void PrintRatio(const RatioReporter& reporter, const char* ours, const ch
   if (aim > 0)
     std::printf("%s: %.2f, %s (aim: at most %g%s)\n", what, a / b, compared.c_str(), aim, a / b <= aim ? "" : ", missed");
   else std::printf("%s: %.2f, %s\n", what, a / b, compared.c_str());
+}
+
+// Prints "what: a / b" for two counters of one benchmark (times it measured side by side), with
+// what they measure and the aim when there is one.
+inline void PrintCounterRatio(const RatioReporter& reporter, const char* benchmark, const char* a, const char* b,
+                              const char* what, const char* kind, double aim = 0) {
+  const double x = reporter.Counter(benchmark, a);
+  const double y = reporter.Counter(benchmark, b);
+  if (x <= 0 || y <= 0) return;
+  if (aim > 0)
+    std::printf("%s: %.2f, %s (aim: at most %g%s)\n", what, x / y, kind, aim, x / y <= aim ? "" : ", missed");
+  else std::printf("%s: %.2f, %s\n", what, x / y, kind);
 }
