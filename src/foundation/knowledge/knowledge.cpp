@@ -12,6 +12,7 @@
 #include "foundation/knowledge/predefined.h"
 #include "foundation/knowledge/statement_index.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/objects/statement_lists.h"
 #include "foundation/objects/tree.h"
 
 Obj** TheTheory = nullptr;
@@ -227,7 +228,7 @@ bool TabulationMarked(Obj** table) {
   return gNotebookServices.TabulationMark && gNotebookServices.TabulationMark(table);
 }
 
-// Records what one statement of a container says.
+// Records what one statement of a container says (only what MayGiveKnowledge lets through).
 void AcquireStatement(Obj** s) {
   if (!s) return;
   if (IsEquation(s) && HasDefinitionBit(s)) {
@@ -243,7 +244,22 @@ void AcquireStatement(Obj** s) {
   }
 }
 
+// The statements of container that the encoding pass just before noted, when it noted them for the
+// statement lists as they stand; null otherwise.
+const std::vector<Obj**>* NotedIn(Obj** container) {
+  if (!gNotedStatements || gNotedStatements->generation != StatementListGeneration()) return nullptr;
+  const auto it = gNotedStatements->byContainer.find(container);
+  return it == gNotedStatements->byContainer.end() ? nullptr : &it->second;
+}
+
 }  // namespace
+
+NotedStatements* gNotedStatements = nullptr;
+
+bool MayGiveKnowledge(Obj** s) {
+  if (IsEquation(s)) return HasDefinitionBit(s);
+  return (*s)->type == 'I' || (*s)->type == 'N';
+}
 
 void AcquireKnowledge(Obj** container) {
   // The caller's current theory is put back afterwards: a compile may run in the middle of a
@@ -252,6 +268,10 @@ void AcquireKnowledge(Obj** container) {
   const short code = oCatchError([&] {
     SetTheory(container);
     InheritParentKnowledge(container);
+    if (const std::vector<Obj**>* noted = NotedIn(container)) {
+      for (Obj** s : *noted) AcquireStatement(s);
+      return;
+    }
     for (int i = FirstProp(container); i < (*container)->count; ++i) {
       if (i + kPrefetchAhead < (*container)->count) PrefetchObj(SubObj(container, i + kPrefetchAhead));
       AcquireStatement(SubObj(container, i));

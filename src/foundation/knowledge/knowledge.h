@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/objects/cx.h"
 
@@ -77,6 +79,18 @@ void AllocKnowledge(Obj** container);
 void ReallocAllKnowledge(Obj** container);
 void AcquireKnowledge(Obj** container);
 void AcquireAllKnowledge(Obj** container);
+
+// True when the knowledge pass may record something of statement s: an equation marked as a
+// definition, an independence declaration or a table.
+bool MayGiveKnowledge(Obj** s);
+// The statements of each container that MayGiveKnowledge, noted by a compile's encoding pass, which
+// reads every statement just before the knowledge pass: that pass then reads only these instead of
+// every statement once more. MiniCompile sets gNotedStatements for its two passes.
+struct NotedStatements {
+  uint64_t generation = 0;  // the statement-list generation they were noted at
+  std::unordered_map<Obj**, std::vector<Obj**>> byContainer;
+};
+extern NotedStatements* gNotedStatements;
 
 // ---- The current theory ----
 // The theory whose knowledge the current series of questions reads; null when none.

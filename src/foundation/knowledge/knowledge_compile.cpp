@@ -1,6 +1,9 @@
 // Compiling a theory: the encoding handlers, the compile entry points and the declaration check.
 #include "foundation/knowledge/knowledge_compile.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
@@ -13,6 +16,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/node_kinds.h"
+#include "foundation/objects/statement_lists.h"
 #include "foundation/objects/tree.h"
 #include "foundation/undo_services.h"
 
@@ -61,13 +65,31 @@ bool AwaitsReplay(Obj** s) {
 
 void EncodeChildren(Obj** h) {
   // The count is read again each time: a child may splice operands into h.
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) EncodeObj(SubObj(h, i));
+}
+
+// A container's statements, the next few loaded ahead; those the knowledge pass will read are
+// noted for it when a compile notes them.
+void EncodeStatements(Obj** h) {
+  std::vector<Obj**>* noted = nullptr;
+  if (gNotedStatements) {
+    noted = &gNotedStatements->byContainer[h];
+    noted->clear();
+  }
   for (int i = FirstSubObj(h); i < (*h)->count; ++i) {
     if (i + kPrefetchAhead < (*h)->count) PrefetchObj(SubObj(h, i + kPrefetchAhead));
-    if (Obj** child = SubObj(h, i); child && !AwaitsReplay(child)) EncodeObj(child);
+    Obj** s = SubObj(h, i);
+    if (!s) continue;
+    if (noted && MayGiveKnowledge(s)) noted->push_back(s);
+    if (!AwaitsReplay(s)) EncodeObj(s);
   }
 }
 
-void enAll(Obj** h) { EncodeChildren(h); }
+void enAll(Obj** h) {
+  if (ObjMapBits((*h)->type) & kMapContainer) EncodeStatements(h);
+  else EncodeChildren(h);
+}
 
 void enSym(Obj** h) { EEncodeVar(h, StrongCompile, !GroupDeSize); }
 
@@ -280,7 +302,17 @@ void MiniCompile(Obj** theory, bool strong) {
   if (strong) FixSelection(SelectParenContent);
   {
     FlagScope scope(StrongCompile, strong);
+    // The encoding pass notes what the knowledge pass needs to read; the notes hold only when no
+    // statement list changed meanwhile (a strong compile may declare names as it goes).
+    NotedStatements noted;
+    struct Noting {
+      explicit Noting(NotedStatements* n) : outer(gNotedStatements) { gNotedStatements = n; }
+      ~Noting() { gNotedStatements = outer; }
+      NotedStatements* outer;
+    } noting(&noted);
+    const uint64_t before = StatementListGeneration();
     EncodeObj(theory);
+    noted.generation = StatementListGeneration() == before ? before : UINT64_MAX;
     FixSelection(WidenCallRange);
     AcquireAllKnowledge(theory);
   }
