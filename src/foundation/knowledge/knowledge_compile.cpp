@@ -1,6 +1,7 @@
 // Compiling a theory: the encoding handlers, the compile entry points and the declaration check.
 #include "foundation/knowledge/knowledge_compile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "foundation/display_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/statement_index.h"
 #include "foundation/notebook_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
@@ -365,13 +367,14 @@ void ForceReCompile() {
 
 void ckTheory(Obj** container) {
   if (!CheckTheoryValidity) return;
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    Obj** s = SubObj(container, i);
-    if (!s) continue;
-    if (IsTheory(s)) {
-      ckTheory(s);
-    } else if ((*s)->type == 'V') {
-      CheckDeclaration(container, s);
-    }
+  // The declarations and nested containers in slot order, found through the statement index
+  // rather than by reading every statement (copied: a check may raise a dialog).
+  std::vector<Obj**> checked = StatementsOfType(container, 'V');
+  const std::vector<Obj**>& nested = ContainersIn(container);
+  checked.insert(checked.end(), nested.begin(), nested.end());
+  std::sort(checked.begin(), checked.end(), [](Obj** a, Obj** b) { return (*a)->index < (*b)->index; });
+  for (Obj** s : checked) {
+    if (IsTheory(s)) ckTheory(s);
+    else CheckDeclaration(container, s);
   }
 }
