@@ -29,6 +29,8 @@ TEST(HandleIndexTest, AgreesWithAMapOverSeededAddsAndRemovals) {
       Obj** h = handles[pick(random)];
       // Adds outweigh removals at first, so the array grows and fills; then removals do.
       const bool add = (random() % 4 != 0) == (step < 12000);
+      // Now and then room is asked for ahead, as the replay queue does before a batch.
+      if (step % 997 == 0) index.reserve(expected.size() + random() % 3000);
       if (add) {
         index.set(h, step);
         expected[h] = step;

@@ -1,6 +1,7 @@
 // Rebuilding the handle index, adding to it and removing from it.
 #include "engine/conclusions/handle_index.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -11,12 +12,12 @@ Obj** const kRemoved = reinterpret_cast<Obj**>(alignof(Obj*) - 1);
 
 }  // namespace
 
-// A fresh array at most a quarter full, without markers: at least a quarter of its size in
-// additions or removals come before the next rebuild.
-void HandleIndex::rebuild() {
+// A fresh array at most a quarter full with room entries (at least those in use), without markers:
+// at least a quarter of its size in additions or removals come before the next rebuild.
+void HandleIndex::rebuild(size_t room) {
   std::vector<Entry> old = std::move(entries_);
   shift_ = kFirstShift;
-  while ((size_t{1} << shift_) < 4 * (used_ + 1)) ++shift_;
+  while ((size_t{1} << shift_) < 4 * (room + 1)) ++shift_;
   entries_.assign(size_t{1} << shift_, Entry{});
   removed_ = 0;
   for (const Entry& e : old) {
@@ -27,8 +28,13 @@ void HandleIndex::rebuild() {
   }
 }
 
+void HandleIndex::reserve(size_t n) {
+  if (2 * (n + removed_) <= entries_.size()) return;
+  rebuild(std::max(n, used_));
+}
+
 void HandleIndex::set(Obj** h, int32_t value) {
-  if (2 * (used_ + removed_ + 1) > entries_.size()) rebuild();
+  if (2 * (used_ + removed_ + 1) > entries_.size()) rebuild(used_);
   size_t free = entries_.size();
   size_t i = home(h);
   for (; entries_[i].key; i = next(i)) {

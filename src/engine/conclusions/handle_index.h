@@ -23,6 +23,8 @@ class HandleIndex {
   bool contains(Obj** h) const { return find(h) >= 0; }
   // Gives h the number value, adding h when it has none.
   void set(Obj** h, int32_t value);
+  // Room for n handles in all before the next rebuild.
+  void reserve(size_t n);
   // Removes h's number; false when it had none.
   bool erase(Obj** h);
   size_t size() const { return used_; }
@@ -39,7 +41,7 @@ class HandleIndex {
     return static_cast<size_t>(x ^ (x >> shift_)) & (entries_.size() - 1);
   }
   size_t next(size_t i) const { return (i + 1) & (entries_.size() - 1); }
-  void rebuild();
+  void rebuild(size_t room);
 
   std::vector<Entry> entries_;  // a power of two in size, or empty
   size_t used_ = 0;

@@ -237,7 +237,8 @@ Obj** Influence(Obj** h, Obj** changed, bool strong) {
 
 // The scan of container for what depends on changed, and of what those mark in turn, depth first
 // in the order of the tree (as nested scans would go) with a stack of its own, so that a long
-// chain of dependants needs no deep recursion.
+// chain of dependants needs no deep recursion. A frame whose last dependant is being visited goes
+// before that dependant's own frame comes, so a chain keeps the stack one frame deep.
 void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong) {
   struct Frame {
     DependantIndex::Range range;
@@ -254,6 +255,7 @@ void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong
     if (f.range.from + kPrefetchAhead < f.range.to) PrefetchObj(index.Visit(f.range, f.range.from + kPrefetchAhead));
     Obj** h = index.Visit(f.range, f.range.from++);
     Obj** marked = Influence(h, f.changed, f.strong);
+    if (f.range.from == f.range.to) frames.pop_back();
     if (marked && (*marked)->parent)
       frames.push_back({index.Dependants((*marked)->parent, marked), marked, false});
   }

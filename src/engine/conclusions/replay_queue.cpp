@@ -83,6 +83,7 @@ void QueueReManipulate(Obj** conc) { QueueOfConclusion(conc).pushFront(conc); }
 void QueueReManipulateFrontInOrder(const std::vector<Obj**>& concs) {
   if (concs.empty()) return;
   ReplayQueue& queue = QueueOfConclusion(concs.front());
+  queue.reserve(queue.size() + concs.size());
   for (auto it = concs.rbegin(); it != concs.rend(); ++it) queue.pushFront(*it);
 }
 

@@ -33,6 +33,11 @@ class ReplayQueue {
   // Puts conc first, queued or not.
   void moveToFront(Obj** conc);
   void remove(Obj** conc);
+  // Room for n conclusions in all, so that queueing that many grows nothing.
+  void reserve(size_t n) {
+    nodes_.reserve(n);
+    where_.reserve(n);
+  }
 
  private:
   struct Node {
