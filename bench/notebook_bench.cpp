@@ -46,15 +46,19 @@ void StartEngine() {
   (void)ready;
 }
 
-// x_k + k*y = 2*z - k, one assumption per statement.
+// Appends n assumptions x_k + k*y = 2*z - k to theory.
+void AppendStatements(Obj** theory, int n) {
+  for (int k = 0; k < n; ++k) {
+    Obj** lhs = NewBin('+', NewSym(("x" + std::to_string(k % 50)).c_str()), NewBin('*', NewInt(k), NewSym("y")));
+    Obj** rhs = NewBin('+', NewBin('*', NewInt(2), NewSym("z")), NewUn('-', NewInt(k)));
+    AppendProp(NewAssum(NewBin('=', lhs, rhs)), theory);
+  }
+}
+
 Notebook* BuildNotebook() {
   StartEngine();
   auto* nb = new Notebook;
-  for (int k = 0; k < kStatements; ++k) {
-    Obj** lhs = NewBin('+', NewSym(("x" + std::to_string(k % 50)).c_str()), NewBin('*', NewInt(k), NewSym("y")));
-    Obj** rhs = NewBin('+', NewBin('*', NewInt(2), NewSym("z")), NewUn('-', NewInt(k)));
-    AppendProp(NewAssum(NewBin('=', lhs, rhs)), nb->mainTheory);
-  }
+  AppendStatements(nb->mainTheory, kStatements);
   return nb;
 }
 
@@ -156,16 +160,12 @@ struct Chain {
   int edits = 0;
 };
 
-// A notebook of n statements x_k + k*y = 2*z - k whose names are all undeclared, compiled once;
+// A notebook of n statements of AppendStatements, whose names are all undeclared, compiled once;
 // each edit changes the right side of the middle statement and recompiles, as typing does.
 struct UndeclaredNotebook {
   explicit UndeclaredNotebook(int n) {
     ActiveNotebookScope scope(&notebook);
-    for (int k = 0; k < n; ++k) {
-      Obj** lhs = NewBin('+', NewSym(("x" + std::to_string(k % 50)).c_str()), NewBin('*', NewInt(k), NewSym("y")));
-      Obj** rhs = NewBin('+', NewBin('*', NewInt(2), NewSym("z")), NewUn('-', NewInt(k)));
-      AppendProp(NewAssum(NewBin('=', lhs, rhs)), notebook.mainTheory);
-    }
+    AppendStatements(notebook.mainTheory, n);
     Compile(notebook.mainTheory);
     edited = SubObj(notebook.mainTheory, FirstProp(notebook.mainTheory) + n / 2);
   }

@@ -73,6 +73,13 @@ inline void InitializeRepeated(int* argc, char** argv) {
   benchmark::Initialize(&n, args.data());
 }
 
+// Prints "what: ratio, kind" and beside it the aim when there is one.
+inline void PrintAgainstAim(const char* what, double ratio, const char* kind, double aim) {
+  if (aim > 0)
+    std::printf("%s: %.2f, %s (aim: at most %g%s)\n", what, ratio, kind, aim, ratio <= aim ? "" : ", missed");
+  else std::printf("%s: %.2f, %s\n", what, ratio, kind);
+}
+
 // Prints "what: ours / theirs" when both benchmarks ran, with the times compared, and beside it
 // the aim when there is one.
 inline void PrintRatio(const RatioReporter& reporter, const char* ours, const char* theirs, const char* what,
@@ -81,9 +88,7 @@ inline void PrintRatio(const RatioReporter& reporter, const char* ours, const ch
   const double b = reporter.Time(theirs);
   if (a <= 0 || b <= 0) return;
   const std::string compared = reporter.Kind(ours) + " / " + reporter.Kind(theirs);
-  if (aim > 0)
-    std::printf("%s: %.2f, %s (aim: at most %g%s)\n", what, a / b, compared.c_str(), aim, a / b <= aim ? "" : ", missed");
-  else std::printf("%s: %.2f, %s\n", what, a / b, compared.c_str());
+  PrintAgainstAim(what, a / b, compared.c_str(), aim);
 }
 
 // Prints "what: a / b" for two counters of one benchmark (times it measured side by side), with
@@ -93,7 +98,5 @@ inline void PrintCounterRatio(const RatioReporter& reporter, const char* benchma
   const double x = reporter.Counter(benchmark, a);
   const double y = reporter.Counter(benchmark, b);
   if (x <= 0 || y <= 0) return;
-  if (aim > 0)
-    std::printf("%s: %.2f, %s (aim: at most %g%s)\n", what, x / y, kind, aim, x / y <= aim ? "" : ", missed");
-  else std::printf("%s: %.2f, %s\n", what, x / y, kind);
+  PrintAgainstAim(what, x / y, kind, aim);
 }
