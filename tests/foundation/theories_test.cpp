@@ -5,6 +5,7 @@
 #include "foundation/engine_services.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/interaction/undo.h"
 #include "notebook_fixture.h"
 
 namespace {
@@ -135,6 +136,106 @@ TEST_F(Theories, AConclusionMovesWithItsPremise) {
   ASSERT_EQ(Types(MainTheory), "TA");
   EXPECT_EQ(Types(SubObj(MainTheory, 2)), "AC");
   (*conclusion)->type = 'A';  // disposed of as an assumption: it has no step records
+}
+
+// New Case with the real undo journal: each selection is wrapped, undone and redone, and the
+// notebook reads the same as before and after each time.
+class NewCaseUndo : public Theories {
+ protected:
+  void SetUp() override {
+    Theories::SetUp();
+    ActiveNotebook = reinterpret_cast<Notebook*>(&token);
+    gUndoServices.ResetUndo = ResetUndo;
+    gUndoServices.UndoSavePropIns = UndoSavePropIns;
+    gUndoServices.UndoSavePropDel = UndoSavePropDel;
+    ResetUndo();
+  }
+  void TearDown() override {
+    ResetUndo();
+    ActiveNotebook = nullptr;
+    Theories::TearDown();
+  }
+  // The outline as text: each statement's level and type, a theory's statements in brackets and
+  // another statement's symbol.
+  static std::string Outline(Obj** container) {
+    std::string text;
+    for (int i = FirstProp(container); i < (*container)->count; ++i) {
+      Obj** s = SubObj(container, i);
+      text += std::to_string((*s)->level) + static_cast<char>((*s)->type);
+      if (IsTheory(s)) text += "[" + Outline(s) + "]";
+      else if ((*s)->count > 0 && SubObj(s, 0) && (*SubObj(s, 0))->type == '\'') text += ObjText(SubObj(s, 0));
+      text += ' ';
+    }
+    return text;
+  }
+  static Obj** Conclude(Obj** container, const char* name) {
+    Obj** c = Assume(container, NewSym(name));
+    (*c)->type = 'C';
+    return c;
+  }
+  int token = 0;
+};
+
+// A conclusion depends on the statements whose names its own name holds (c_pq on p and q).
+bool NamedPremise(Obj** c, Obj** m) {
+  if ((*m)->count == 0 || !SubObj(m, 0) || (*SubObj(m, 0))->type != '\'') return false;
+  const std::string name = ObjText(SubObj(c, 0)), premise = ObjText(SubObj(m, 0));
+  return name.size() > 2 && name.rfind("c_", 0) == 0 && premise.size() == 1 && name.find(premise[0], 2) != std::string::npos;
+}
+
+TEST_F(NewCaseUndo, UndoPutsTheNotebookBackAndRedoWrapsItAgain) {
+  gEngineServices.DependsOn = NamedPremise;
+  const struct {
+    const char* name;
+    void (*build)(std::vector<Obj**>* selected);
+    const char* wrapped;
+  } cases[] = {
+      {"one statement",
+       [](std::vector<Obj**>* sel) {
+         Assume(MainTheory, NewSym("a"));
+         sel->push_back(Assume(MainTheory, NewSym("b")));
+         Assume(MainTheory, NewSym("k"), 1);
+       },
+       "0Aa 0T[0Ab 1Ak ] "},
+      {"two statements and a conclusion of both",
+       [](std::vector<Obj**>* sel) {
+         sel->push_back(Assume(MainTheory, NewSym("p")));
+         sel->push_back(Assume(MainTheory, NewSym("q")));
+         Conclude(MainTheory, "c_pq");
+         Assume(MainTheory, NewSym("o"));
+       },
+       "0T[0Ap 0Aq 0Cc_pq ] 0Ao "},
+      {"nested in a sub-theory",
+       [](std::vector<Obj**>* sel) {
+         sel->push_back(Assume(MainTheory, NewSym("u")));
+         Obj** sub = SubTheory(MainTheory);
+         Assume(sub, NewSym("f"));
+         sel->push_back(Assume(sub, NewSym("i")));
+         Assume(sub, NewSym("k"), 1);
+         Conclude(sub, "c_i");
+       },
+       "0T[0Af 0T[0Au 0Ai 1Ak 0Cc_i ] ] "},
+  };
+  for (const auto& c : cases) {
+    while ((*MainTheory)->count > FirstProp(MainTheory)) {
+      Obj** gone = TakeObj(MainTheory, FirstProp(MainTheory));
+      DeleteObj(MainTheory, FirstProp(MainTheory), FirstProp(MainTheory) + 1);
+      DisposeObj(gone);
+    }
+    ResetUndo();
+    c.build(&selection());
+    const std::string before = Outline(MainTheory);
+    DoNewCase();
+    const std::string after = Outline(MainTheory);
+    EXPECT_EQ(after, c.wrapped) << c.name;
+    for (int round = 0; round < 2; ++round) {
+      DoUndoOrRedo(false);
+      EXPECT_EQ(Outline(MainTheory), before) << c.name << ", undo " << round;
+      DoUndoOrRedo(true);
+      EXPECT_EQ(Outline(MainTheory), after) << c.name << ", redo " << round;
+    }
+    selection().clear();
+  }
 }
 
 // Every statement is laid out as a 20-high box of its own width (kept in its first raw word).

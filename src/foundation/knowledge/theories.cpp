@@ -210,9 +210,10 @@ void PullOver(Obj** s, Obj** theory) {
   const int end = PropAndKids(p, i);
   std::vector<Obj**> moved;
   for (int k = i; k < end; ++k) {
+    // Recorded while still in place: the journal keeps its container and index for Undo.
+    RecordDeletionOnce(SubObj(p, i));
     Obj** m = TakeObj(p, i);
     DeleteObj(p, i, i + 1);
-    RecordDeletionOnce(m);
     int level = LevelOf(m);
     if (level != kInlineLevel && base != kInlineLevel) level -= base;
     InsertObj(theory, (*theory)->count, m);
@@ -261,6 +262,58 @@ bool WouldEncloseItself(Obj** s, Obj** inner) {
     if (IsTheory(m) && LCTheory(m, inner) == m) return true;
   }
   return false;
+}
+
+bool DependsOnAny(const std::vector<Obj**>& block, const std::vector<Obj**>& premises) {
+  for (Obj** c : block) {
+    if ((*c)->type != 'C') continue;
+    for (Obj** m : premises)
+      if (gEngineServices.DependsOn(c, m)) return true;
+  }
+  return false;
+}
+
+// Puts the rows of t (each with its outline kids) in an order where no conclusion stands above a
+// statement it depends on, keeping the order they have wherever it already is one. Pulling a
+// conclusion over with the first of its premises would otherwise leave it above the later ones.
+void KeepPremisesAbove(Obj** t) {
+  if (!gEngineServices.DependsOn) return;
+  std::vector<std::vector<Obj**>> rows;
+  for (int i = FirstProp(t); i < (*t)->count;) {
+    const int end = PropAndKids(t, i);
+    rows.emplace_back();
+    for (int k = i; k < end; ++k) rows.back().push_back(SubObj(t, k));
+    i = end;
+  }
+  std::vector<std::vector<Obj**>> ordered;
+  while (!rows.empty()) {
+    size_t pick = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      bool free = true;
+      for (size_t o = 0; o < rows.size() && free; ++o)
+        if (o != r && DependsOnAny(rows[r], rows[o])) free = false;
+      if (free) {
+        pick = r;
+        break;
+      }
+    }
+    ordered.push_back(std::move(rows[pick]));
+    rows.erase(rows.begin() + static_cast<long>(pick));
+  }
+  int index = FirstProp(t);
+  for (const auto& row : ordered) {
+    for (Obj** s : row) {
+      if ((*s)->index != index) {
+        const uint8_t level = (*s)->level;
+        const int from = (*s)->index;
+        TakeObj(t, from);
+        DeleteObj(t, from, from + 1);
+        InsertObj(t, index, s);
+        (*s)->level = level;
+      }
+      ++index;
+    }
+  }
 }
 
 void FinishNewCase(Obj** t, Obj** compileTarget) {
@@ -317,6 +370,7 @@ void DoNewCase() {
   PlaceStatement(t, deepest, (*anchor)->index, LevelOf(anchor));
   if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(t);
   for (Obj** s : statements) PullOver(s, t);
+  KeepPremisesAbove(t);
   FinishNewCase(t, outermost);
   undoodlist.clear();
 }
