@@ -151,4 +151,20 @@ TEST_F(CommandsTest, UnmarkRemovesTheEnclosingTemplate) {
   EXPECT_EQ(selections(), "[ax] 1 1");
 }
 
+// Selections that share one template remove it once and each content comes back, in tree order,
+// whichever of them was selected first.
+TEST_F(CommandsTest, UnmarkSplicesBackEverySelectionOfOneTemplate) {
+  for (const bool denominatorFirst : {false, true}) {
+    SCOPED_TRACE(denominatorFirst ? "denominator selected first" : "numerator selected first");
+    TearDown();
+    SetUp();
+    build({Word("a"), eNewFraction(Row({Word("x")}), Row({Word("y")})), Word("b")});
+    eExpr* fraction = row()->get(1);
+    eSelect(fraction->get(denominatorFirst ? 1 : 0), 0, 1);
+    eSelect(fraction->get(denominatorFirst ? 0 : 1), 0, 1);
+    run({0x6611});
+    EXPECT_EQ(tree(), "[axyb]");
+  }
+}
+
 }  // namespace

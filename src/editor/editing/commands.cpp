@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "editor/nodes/char.h"
 #include "editor/editing/edit_copy.h"
@@ -505,6 +507,78 @@ eExpr* enclosingOf(const esel& s) {
   return node && node->parent ? node : nullptr;
 }
 
+// The child indices from the root down to node.
+std::vector<int> pathOf(const eExpr* node) {
+  std::vector<int> path;
+  for (; node && node->parent; node = node->parent) path.push_back(node->index);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// A selection and the template that removing templates takes away around it.
+struct Unmarked {
+  esel sel;
+  eExpr* node;
+  std::vector<int> nodePlace, selPlace;  // tree places of node and of the selection's start
+};
+
+// The template of each selection: a template that holds another selection's template (two levels
+// up at a time) takes its place, so that one removal serves both.
+std::vector<Unmarked> chooseTemplates(esel* saved, esel* end) {
+  std::vector<Unmarked> chosen;
+  for (esel* s = saved; s < end; ++s)
+    if (s->expr)
+      if (eExpr* node = enclosingOf(*s)) chosen.push_back({*s, node, {}, {}});
+  for (Unmarked& u : chosen) {
+    for (eExpr* up = u.node; up->parent && up->parent->parent;) {
+      up = up->parent->parent;
+      for (const Unmarked& other : chosen)
+        if (other.node == up) u.node = up;
+    }
+  }
+  for (Unmarked& u : chosen) {
+    u.nodePlace = pathOf(u.node);
+    u.selPlace = pathOf(u.sel.expr);
+    u.selPlace.push_back(u.sel.a);
+  }
+  // Last in the tree first, so that each removal leaves the places of the ones still to come; the
+  // selections of one template also last first, so that their contents splice back in order.
+  std::stable_sort(chosen.begin(), chosen.end(), [](const Unmarked& x, const Unmarked& y) {
+    if (x.nodePlace != y.nodePlace) return x.nodePlace > y.nodePlace;
+    return x.selPlace > y.selPlace;
+  });
+  return chosen;
+}
+
+// Takes the template of a run of selections out of its row and splices their contents into its
+// place, in tree order; the spliced material is selected.
+void unmarkRun(const std::vector<Unmarked>& run) {
+  eExpr* node = run.front().node;
+  if (!node->parent || !node->parent->isString()) {
+    eSelectSel(&run.front().sel);
+    oErrorDialog(13161);
+    return;
+  }
+  std::vector<eOwned> copies;
+  for (const Unmarked& u : run) {
+    esel sel = u.sel;
+    copies.emplace_back(eExtract(&sel));
+  }
+  auto* row = static_cast<eString*>(node->parent);
+  const int i = node->index;
+  PreModify(row);
+  eOwned removed(row->take(i));
+  row = row->replace(i, i + 1, 0);
+  int spliced = 0;
+  for (eOwned& copy : copies) {
+    if (!copy) continue;
+    spliced += copy->isString() ? copy->count : 1;
+    row = eString::replaceString(row, i, i, copy.release());
+  }
+  eSelect(row, i, i + spliced);
+  PostModify(row);
+}
+
 }  // namespace
 
 void DoUnmark() {
@@ -516,26 +590,12 @@ void DoUnmark() {
       if (StartSavedSel == saved) eDisposeSel(saved);
     }
   } release{saved};
-  // Last first, so that removing one template leaves the places of the earlier ones unchanged.
-  for (esel* s = EndSavedSel - 1; s >= saved; --s) {
-    if (!s->expr) continue;
-    eExpr* node = enclosingOf(*s);
-    if (!node) continue;
-    if (!node->parent || !node->parent->isString()) {
-      eSelectSel(s);
-      oErrorDialog(13161);
-      continue;
-    }
-    auto* row = static_cast<eString*>(node->parent);
-    const int i = node->index;
-    eOwned copy(eExtract(s));
-    PreModify(row);
-    eOwned removed(row->take(i));
-    row = row->replace(i, i + 1, 0);
-    const int n = !copy ? 0 : copy->isString() ? copy->count : 1;
-    if (copy) row = eString::replaceString(row, i, i, copy.release());
-    eSelect(row, i, i + n);
-    PostModify(row);
+  const std::vector<Unmarked> chosen = chooseTemplates(saved, EndSavedSel);
+  for (size_t k = 0; k < chosen.size();) {
+    size_t end = k + 1;
+    while (end < chosen.size() && chosen[end].node == chosen[k].node) ++end;
+    unmarkRun(std::vector<Unmarked>(chosen.begin() + static_cast<long>(k), chosen.begin() + static_cast<long>(end)));
+    k = end;
   }
   eDisposeSel(saved);
   UnifyWords();
