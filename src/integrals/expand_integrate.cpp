@@ -378,7 +378,7 @@ Obj** ExpandQuotientIntegral(Obj** j) {
     result = PlusUnlessZero(whole.release(), left);
   }
   result = WithAbsoluteLogs(result, x.h);
-  if (AutoCasingMode) result = nPlus(result, NewArbitraryConstant('r'));
+  result = WithArbitraryConstant(result);
   return result;
 }
 

@@ -24,8 +24,6 @@ namespace {
 // The last integrand reported as illegal, so that its alert is not repeated.
 Obj** illegalIntegrand = nullptr;
 
-Obj** WithArbitraryConstant(Obj** r) { return AutoCasingMode ? nPlus(r, NewArbitraryConstant('r')) : r; }
-
 // ln|v| (v consumed), the antiderivative of v'/v that is real wherever v is; ln(v) where v cannot
 // be negative (x^2 + 1).
 Obj** LnOfMagnitude(Obj** v) { return nFcall(kPredefLn, KnownNonNegative(v) ? v : nAbs(v)); }

@@ -7,6 +7,7 @@
 #include "engine/rules/owned_obj.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/predefined.h"
@@ -94,6 +95,10 @@ Obj** Integrate(Obj** var, Obj** f) {
   }
   lastUntried = result;
   return unevaluated.release();
+}
+
+Obj** WithArbitraryConstant(Obj** r) {
+  return AutoCasingMode && !HoldArbitraryConstants ? nPlus(r, NewArbitraryConstant('r')) : r;
 }
 
 Obj** cantdoit(Obj** var, Obj** f) {

@@ -24,6 +24,8 @@ extern bool wedidntdoit;
 Obj** sIntegralNode(Obj** j);
 // The antiderivative of f with respect to var (both consumed; var null: f carries d and x).
 Obj** Integrate(Obj** var, Obj** f);
+// r + an arbitrary constant when casing is on and no caller holds them back (r consumed).
+Obj** WithArbitraryConstant(Obj** r);
 // The unevaluated integral of f (both consumed).
 Obj** cantdoit(Obj** var, Obj** f);
 // The derivative of u (not consumed) in var, simplified; null when it is zero.

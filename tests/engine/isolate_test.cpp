@@ -103,6 +103,39 @@ TEST_F(Isolate, PeelsOutermostFirstAndReplaysAfterAnEdit) {
   EXPECT_EQ(Results().back(), "x = (1/2)*6 - 1");
 }
 
+// A derivative operator in a product applies to what follows it: y is not divided out of ∂x·y.
+// A derivative in an operator form carries its own operand and is a factor like any other.
+TEST_F(Isolate, ADerivativeOperatorBeforeTheTargetStopsThePeeling) {
+  const auto operatorForm = [] {
+    Obj** d = NewObj('p', 3 * kObjSlotSize);
+    (*d)->count = 2;
+    SubObj(d, 0) = nullptr;
+    SubObj(d, 1) = nullptr;
+    SetObj(d, 0, X());
+    SetObj(d, 1, V("N"));
+    SlotWord(d, 2) = 'u';
+    return d;
+  };
+  const struct {
+    const char* name;
+    Obj** (*factor)();
+    bool peeled;
+  } cases[] = {
+      {"operator dx", [] { return NewUn('p', X()); }, false},
+      {"operator form dx(N), 'u'", operatorForm, true},
+  };
+  for (const auto& c : cases) {
+    Obj** p = Premise(Rel('=', Prod({c.factor(), V("y")}), I(3)));
+    const size_t before = Results().size();
+    const short err = oCatchError([&] { Isolating(SubObj(Lhs(p), 1)); });
+    ResetErrorNObj();
+    const Strings made = Since(Results(), before);
+    bool divided = false;
+    for (const std::string& r : made) divided |= r.rfind("y = ", 0) == 0;
+    EXPECT_EQ(divided, c.peeled) << c.name << ", error " << err << ": " << (made.empty() ? "" : made.back());
+  }
+}
+
 TEST_F(Isolate, ARangeOfASumIsRegroupedFirst) {
   Obj** p = Premise(Rel('=', Sum({V("a"), V("b"), V("c")}), V("d")));
   ZeroTheSel();

@@ -1,10 +1,14 @@
 // Integration by parts and by u-substitution by command: the rewritten integral, definite
 // integrals, the errors that leave the notebook as it was, the substitution variable, working in
 // place, replay after a premise edit, and results that differentiate back to the integrand.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/mode_scope.h"
 #include "engine/commands/integral_hints.h"
 #include "engine/commands/integration_techniques.h"
 #include "engine/manip_host_services.h"
@@ -103,6 +107,79 @@ TEST_F(Techniques, ByPartsAndSubstitutionDifferentiateBackToTheIntegrand) {
     Obj** f = c.integrand();
     ExpectAntiderivative(Rhs(Last()), f, c.name);
     DisposeObj(f);
+  }
+}
+
+// The arbitrary constants r_k of h (not consumed), each once.
+void CollectConstants(Obj** h, std::vector<int>* found) {
+  if (!h) return;
+  if ((*h)->type == '_' && (*h)->count == 2 && (*SubObj(h, 1))->type == 'i') {
+    const int k = ObjInt(SubObj(h, 1));
+    if (std::find(found->begin(), found->end(), k) == found->end()) found->push_back(k);
+    return;
+  }
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) CollectConstants(SubObj(h, i), found);
+}
+
+// h (consumed) with each constant r_k replaced by the number 3 + 2k: different constants differ.
+Obj** WithConstantsValued(Obj** h) {
+  if ((*h)->type == '_' && (*h)->count == 2 && (*SubObj(h, 1))->type == 'i') {
+    const int k = ObjInt(SubObj(h, 1));
+    DisposeObj(h);
+    return NewInt(3 + 2 * k);
+  }
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, WithConstantsValued(TakeObj(h, i)));
+  return h;
+}
+
+// With arbitrary constants on, an indefinite answer holds exactly one constant however many
+// integrals by parts worked out (v appears twice), and whatever values the constants take the
+// answer differentiates back to its integrand. The coefficients are drawn from a seeded generator.
+TEST_F(Techniques, EachAnswerTakesOneConstantAndDifferentiatesBack) {
+  const ModeScope casing(AutoCasingMode, 1);
+  std::mt19937 random(83);
+  const auto cosine = [](Obj** u) { return Fn(kPredefSin + 1, u); };
+  const auto sine = [](Obj** u) { return Fn(kPredefSin, u); };
+  const auto kx = [](int k) { return Prod({I(k), X()}); };
+  struct Case {
+    const char* name;
+    std::function<Obj**(int k)> integrand;
+    std::function<Obj**(Obj** body)> selected;
+    void (*command)();
+  };
+  const auto factor = [](int i) { return [i](Obj** body) { return SubObj(body, i); }; };
+  const Case cases[] = {
+      {"by parts: x e^x", [](int) { return Prod({X(), Fn(kPredefExp, X())}); }, factor(0), DoIntegrateByParts},
+      {"by parts: x cos(kx)", [&](int k) { return Prod({X(), cosine(kx(k))}); }, factor(0), DoIntegrateByParts},
+      {"by parts: x sin(x + k)", [&](int k) { return Prod({X(), sine(Lin(k))}); }, factor(0), DoIntegrateByParts},
+      {"by parts: (x + k) e^x", [](int k) { return Prod({Lin(k), Fn(kPredefExp, X())}); }, factor(0), DoIntegrateByParts},
+      {"by parts: k x e^x", [](int k) { return Prod({I(k), X(), Fn(kPredefExp, X())}); }, factor(1), DoIntegrateByParts},
+      {"substitution: 2x cos(x^2 + k)", [&](int k) { return Prod({I(2), X(), cosine(Sum({Xp(2), I(k)}))}); },
+       [](Obj** body) { return SubObj(SubObj(body, 2), 1); }, DoIntegrateByUSub},
+      {"substitution: e^(kx + 1)", [&](int k) { return Fn(kPredefExp, Sum({kx(k), I(1)})); },
+       [](Obj** body) { return SubObj(body, 1); }, DoIntegrateByUSub},
+  };
+  for (const auto& c : cases) {
+    for (int draw = 0; draw < 2; ++draw) {
+      const int k = std::uniform_int_distribution<int>(2, 5)(random);
+      const std::string name = std::string(c.name) + ", k = " + std::to_string(k);
+      Obj** a = Premise(Int(c.integrand(k)));
+      ZeroTheSel();
+      Select(c.selected(Body(a)), kSelWhole);
+      ASSERT_EQ(Run(c.command), 0) << name;
+      Obj** answer = Rhs(Last());
+      std::vector<int> constants;
+      CollectConstants(answer, &constants);
+      EXPECT_EQ(constants.size(), 1u) << name << ": " << Show(answer);
+      Obj** valued = WithConstantsValued(DupObj(answer));
+      Obj** f = c.integrand(k);
+      ExpectAntiderivative(valued, f, name);
+      DisposeObj(f);
+      DisposeObj(valued);
+    }
   }
 }
 

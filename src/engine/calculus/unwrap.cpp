@@ -7,6 +7,7 @@
 #include "engine/rules/algebraic_class.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/conclusions/modes.h"
+#include "engine/rules/forward_calls.h"
 #include "engine/simplify/simplify.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
@@ -98,7 +99,9 @@ bool MultReversal(const Layer& l, int c) {
   return (IsLessLike(l.rel) && learned.numCases >= 2) || learned.flags == kSignNeg;
 }
 
-bool IsOperatorFactor(Obj** h) { return GetClass(h) > kKindMatrix; }
+// A factor of operator class stops the peeling, unless it is a derivative that carries its own
+// operand: ∂x alone applies to what follows it, so y cannot be divided out of ∂x·y.
+bool IsOperatorFactor(Obj** h) { return GetClass(h) > kKindMatrix && !IsOperatorForm(h); }
 
 // ---- Handlers ----
 
@@ -219,7 +222,7 @@ void uwMult(Layer& l) {
     int sign = kSignPos;
     for (int k = 0; k < n; ++k) {
       Obj** f = SubObj(l.side, k);
-      if (k <= p && IsOperatorFactor(f) && Type(f) != 'p') {
+      if (k <= p && IsOperatorFactor(f)) {
         l.count = 0;
         return;
       }
@@ -276,7 +279,7 @@ void uwDiv(Layer& l) {
       }
     } else {
       for (int k = 0; k <= p; ++k)
-        if (IsOperatorFactor(SubObj(l.side, k)) && Type(SubObj(l.side, k)) != 'p') {
+        if (IsOperatorFactor(SubObj(l.side, k))) {
           l.count = 0;
           return;
         }

@@ -10,6 +10,7 @@
 #include "engine/commands/integration_work.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/manipulate.h"
+#include "engine/conclusions/mode_scope.h"
 #include "engine/conclusions/modes.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/conclusions/replay.h"
@@ -17,6 +18,7 @@
 #include "engine/conclusions/steps.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
@@ -89,8 +91,32 @@ Obj** PartsResult(Obj** j, Obj** ipart, Obj** dpart, Obj** wrt) {
   return nMinus(b.release(), j);
 }
 
+bool HoldsIntegral(Obj** h) {
+  if (!h) return false;
+  if (Type(h) == 'j') return true;
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (HoldsIntegral(SubObj(h, i))) return true;
+  return false;
+}
+
+// u·v − ∫ v du (consumed) worked out as one answer: v appears twice and stands for one
+// antiderivative, so neither copy takes a constant of its own; an indefinite answer worked out
+// whole takes one constant (x·e^x − e^x + c), one that keeps an integral has it in that integral.
+Obj** OneConstantForTheAnswer(Obj** r, bool indefinite) {
+  if (!AutoSimplifyMode) return r;
+  OwnedObj answer(r);
+  {
+    ModeScope hold(HoldArbitraryConstants, 1);
+    answer.h = DoAutoSimplify(answer.release());
+  }
+  if (!indefinite || !AutoCasingMode || HoldsIntegral(answer.h)) return answer.release();
+  return nPlus(answer.release(), NewArbitraryConstant('r'));
+}
+
 // The rewriting of the detached integral j (consumed) by parts on sel.
 Obj** RewriteByParts(Obj** j, Sel* sel) {
+  const bool indefinite = (*j)->count == 1;
   OwnedObj whole(j);
   Obj** ipart = TakeObj(j, 0);
   OwnedObj ip(ipart);
@@ -116,7 +142,7 @@ Obj** RewriteByParts(Obj** j, Sel* sel) {
   OwnedObj check(SimpOne(nTimes(DupObj(ip.h), DupObj(dpart.h))));
   if (!Equivalent(check.h, simplified.h)) ErrorNObj(kErrByPartsNotFactor, whole.h);
   OwnedObj x(DupObj(wrt));
-  return PartsResult(whole.release(), ip.release(), dpart.release(), x.h);
+  return OneConstantForTheAnswer(PartsResult(whole.release(), ip.release(), dpart.release(), x.h), indefinite);
 }
 
 // Follows the recorded paths of one step up to the end word.

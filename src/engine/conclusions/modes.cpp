@@ -4,3 +4,4 @@
 uint8_t AutoSimplifyMode = 0;
 uint8_t AutoCasingMode = 0;
 uint8_t ReManipulating = 0;
+uint8_t HoldArbitraryConstants = 0;

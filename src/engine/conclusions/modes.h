@@ -10,3 +10,6 @@ extern uint8_t AutoSimplifyMode;
 extern uint8_t AutoCasingMode;
 // 1 while a recorded conclusion is being replayed.
 extern uint8_t ReManipulating;
+// 1 while integration by parts works out its integrals: the integrator adds no arbitrary constant
+// of its own, since the whole answer takes one.
+extern uint8_t HoldArbitraryConstants;

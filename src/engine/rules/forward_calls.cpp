@@ -23,6 +23,13 @@ Obj** sIntegral(Obj** integral) { return Unavailable(gEngineForward.sIntegral, i
 
 bool IsDerivative(Obj** h) { return h && ((*h)->type == 'p' || PredefID(h) == kPredefD); }
 
+// The form word follows the slots.
+bool IsOperatorForm(Obj** h) {
+  if (!h || (*h)->type != 'p' || (*h)->count < 2) return false;
+  const intptr_t form = SlotWord(h, (*h)->count);
+  return form == 'u' || form == 'v';
+}
+
 bool IsDifferential(Obj** h) {
   if (!h || (*h)->type != '*' || (*h)->count != 2) return false;
   Obj** x = SubObj(h, 1);

@@ -13,6 +13,8 @@ Obj** sIntegral(Obj** integral);
 
 // A 'p' node or a reference to the differential d (predefined 16).
 bool IsDerivative(Obj** h);
+// A derivative node 'p' in an operator form ('u' or 'v'), which keeps its own operand in slot 1.
+bool IsOperatorForm(Obj** h);
 // The product d·x of the differential and a declared variable of class below 5.
 bool IsDifferential(Obj** h);
 // The integration variable of an integrand: the x of a trailing d·x; null when there is none.

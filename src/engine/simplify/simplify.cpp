@@ -76,13 +76,6 @@ Obj** GuessNumeric(Obj** h, void (*op)()) {
   return guess;
 }
 
-// The derivative node's operator forms keep their operand in slot 1; the form word follows the slots.
-bool IsOperatorForm(Obj** e) {
-  if (Type(e) != 'p' || (*e)->count < 2) return false;
-  const intptr_t form = SlotWord(e, (*e)->count);
-  return form == 'u' || form == 'v';
-}
-
 bool ContainsSqrt(Obj** t) {
   if (Type(t) == '-') t = SubObj(t, 0);
   if (Type(t) == '%') return true;
