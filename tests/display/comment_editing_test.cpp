@@ -1,5 +1,7 @@
 // Editing comments in place: Return splits a comment into two statements and Backspace at its
-// start joins it to the comment above, each one step of Undo.
+// start joins it to the comment above, each one step of Undo; and the comment being edited belongs
+// to the notebook in front: keys typed after another notebook comes forward never reach it.
+#include <algorithm>
 #include <string>
 
 #include "display/commands/menu_state.h"
@@ -8,6 +10,7 @@
 #include "editor/nodes/ufo.h"
 #include "editor/nodes/word.h"
 #include "foundation/interaction/clipboard.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/comment_services.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/predefined_table.h"
@@ -17,6 +20,7 @@
 #include "graphics/pictures/ufo_clipboard.h"
 #include "notebook/comments/comments.h"
 #include "notebook/install.h"
+#include "notebook/outline/file_view.h"
 #include "notebook/notebook_display_services.h"
 #include "typing_fixture.h"
 
@@ -216,6 +220,68 @@ TEST_F(CommentEditing, InputMethodCharactersStartAFreshCommentAfterTheSelection)
   auto* word = dynamic_cast<eWord*>(CommentRoot(theComment)->get(0));
   ASSERT_NE(word, nullptr);
   EXPECT_TRUE(word->isAsian());
+}
+
+
+class CommentFocus : public NotebookWindowTest {
+ protected:
+  const oCommentServices saved_ = gCommentServices;
+  ScriptedDialogHost host;
+  DialogHostScope hostScope{&host};
+  void SetUp() override {
+    NotebookWindowTest::SetUp();
+    InstallCommentServices();
+  }
+  void TearDown() override {
+    LeaveComment();
+    NotebookWindowTest::TearDown();
+    gCommentServices = saved_;
+  }
+  static std::string Text(Obj** q) {
+    std::string text;
+    eExpr* root = CommentRoot(q);
+    for (int k = 0; k < root->count; ++k)
+      if (auto* w = dynamic_cast<eWord*>(root->get(k))) text += std::string(w->text(), w->length);
+    return text;
+  }
+  static void Type(const char* keys) {
+    for (const char* c = keys; *c; ++c) tUserCommand(0x0F00 | static_cast<unsigned char>(*c), 1);
+  }
+  static int Statements(Notebook* nb) { return (*nb->mainTheory)->count - FirstProp(nb->mainTheory); }
+};
+
+TEST_F(CommentFocus, KeysNeverReachTheCommentOfANotebookBehind) {
+  const oZone frame{40, 60, 640, 460, 0, 0}, other{80, 100, 680, 500, 0, 0};
+  FileView* a = NewNotebookWindow(nullptr, &frame, true);
+  FileView* b = NewNotebookWindow(nullptr, &other, true);
+  Notebook* first = a->notebook;
+  Notebook* second = b->notebook;
+  const struct {
+    const char* name;
+    void (*bringForward)(FileView* view);
+  } ways[] = {
+      // The window manager or the Window menu: the notebook behind is deactivated first.
+      {"window brought forward", [](FileView* view) { view->parent->activate(); }},
+      // Whatever made another notebook the active one without deactivating the first.
+      {"notebook made active alone", [](FileView* view) { SetActiveNotebook(view->notebook); }},
+  };
+  for (const auto& way : ways) {
+    a->parent->activate();
+    Obj** q = NewComment("ab", 300, 'c');
+    AppendProp(q, first->mainTheory);
+    a->resizeNotebook(nullptr, kSelWhole, nullptr);
+    SelectInComment(q);
+    first->changed = 0;
+    second->changed = 0;
+    const int before = Statements(second);
+    way.bringForward(b);
+    Type("xy");
+    EXPECT_EQ(Text(q), "ab") << way.name;
+    EXPECT_EQ(first->changed, 0) << way.name;
+    EXPECT_FALSE(CommentEditedIn(first->mainTheory)) << way.name;
+    EXPECT_GE(Statements(second), std::max(before, 1)) << way.name;
+    EXPECT_NE(second->changed, 0) << way.name << ": the keys go to the notebook in front";
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/undo.h"
+#include "notebook/comments/comments.h"
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
 #include "notebook/outline/notebook_commands.h"
@@ -347,6 +348,8 @@ void tUserCommand(int code, int source) {
   const int original = code;
   const uint32_t generation = UndoGeneration();
   gTypedOn = false;
+  // A comment of a notebook no longer in front takes no more keys.
+  if (CommentBeingEdited() && !CommentEditedIn(ActiveNotebook ? ActiveNotebook->mainTheory : nullptr)) LeaveComment();
   HiliteSel(false);
   Guarded([&] {
     ApplyCommand(code);

@@ -228,13 +228,6 @@ bool FunctionName(eWord* word) {
 
 namespace {
 
-// Ends editing the comment (its highlight taken away) when the notebook's selection takes over.
-void LeaveComment() {
-  if (!theComment) return;
-  if (TheExprContext == CommentContext()) eHiliteToggle();
-  ZeroComment();
-}
-
 // Return in a comment: a copy inserted before it keeps the text before the selection (and the
 // paragraphs above), the comment keeps the text after it with the caret at its start. One undo
 // step. False when the selection is not in a paragraph of the comment's text.
@@ -329,12 +322,16 @@ void DoNewComment(long, long) {
   LeaveComment();
   ZeroTheSel();
   Obj** comment = NewComment(" ", 0, 'c');
+  // One step of Undo takes the new comment out again (and puts back the statement it replaced).
+  ResetUndo();
   // An empty assumption waiting for text gives its place and level to the comment.
   if (anchor && (*anchor)->type == 'A' && (*anchor)->count > 0 && TypeOfObj(SubObj(anchor, 0)) == '?') {
     (*comment)->level = (*anchor)->level;
+    UndoSave((*anchor)->parent, (*anchor)->index);
     SetMe(anchor, comment);
   } else {
     InsertProp(comment, anchor);
+    UndoSavePropIns(comment);
   }
   ChangeNotebook();
   ResizeToBirddog(comment, kSelWhole, nullptr);
@@ -347,6 +344,7 @@ void DoNewComment(long, long) {
 // no comment edited, into a new empty comment after the first selected statement.
 void AsianKeystroke(Notebook* nb, unsigned short code) {
   if (!nb || nb != ActiveNotebook) return;
+  if (!CommentEditedIn(nb->mainTheory)) LeaveComment();
   if (!theComment) {
     Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
     ZeroTheSel();

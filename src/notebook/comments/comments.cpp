@@ -8,6 +8,7 @@
 #include "editor/nodes/matrix.h"
 #include "editor/layout/paragraph.h"
 #include "editor/nodes/pseudo.h"
+#include "editor/editing/highlight.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/template.h"
 #include "editor/nodes/type_style.h"
@@ -147,6 +148,19 @@ void SelectComment(Obj** comment) {
   if (theComment) ZeroComment();
   ResetContext(CommentContext(), CommentData(comment)->text);
   theComment = comment;
+}
+
+void LeaveComment() {
+  if (!theComment) return;
+  if (TheExprContext == &gCommentContext) eHiliteToggle();
+  ZeroComment();
+}
+
+bool CommentEditedIn(Obj** main) {
+  if (!theComment || !main) return false;
+  Obj** root = theComment;
+  while ((*root)->parent) root = (*root)->parent;
+  return root == main;
 }
 
 void ZeroComment() {

@@ -54,6 +54,10 @@ ExprContext* CommentContext();
 void SelectComment(Obj** comment);
 // Ends editing.
 void ZeroComment();
+// Ends editing with the editor's highlight taken away first (nothing when no comment is edited).
+void LeaveComment();
+// True when the comment being edited is a statement of the notebook whose main theory is main.
+bool CommentEditedIn(Obj** main);
 
 // A copy of comment's record for copy, and the disposal of comment's record.
 void DuplicateComment(Obj** comment, Obj** copy);

@@ -17,6 +17,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
+#include "notebook/comments/comments.h"
 #include "notebook/outline/file_view.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/service_calls.h"
@@ -141,6 +142,8 @@ void Notebook::activate(oPane* pane) {
 
 void Notebook::deactivate(oPane* pane) {
   if (gGraphServices.StopMovingGraphs) gGraphServices.StopMovingGraphs();
+  // Keys typed next go to whichever notebook comes to the front, never into this one's comment.
+  if (CommentEditedIn(mainTheory)) LeaveComment();
   HiliteSel(false);
   if (ActiveView == pane) ActiveView = nullptr;
   ResetActiveNotebook();

@@ -215,6 +215,7 @@ Obj** FormTable(Obj** expr, Obj** var, Obj** anchor) {
     oError(code);
   }
   Place(table, anchor);
+  UndoSavePropIns(table);
   return table;
 }
 
@@ -323,6 +324,8 @@ Obj** TableOfSelection(const Sel& entry, Obj** anchor) {
 void DoNewTable() {
   if (!ActiveNotebook) return;
   CheckReCompile();
+  // The journal holds this command's tables alone: one step of Undo takes them all out.
+  ResetUndo();
   // Each selected place gets its own table; the selection is saved first, since each new table
   // becomes the selection.
   std::vector<Sel> places(TheSelection, TheSelection + SelCount(TheSelection));
