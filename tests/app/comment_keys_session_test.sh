@@ -33,17 +33,22 @@ xdotool windowactivate --sync "$first" 2>/dev/null
 wait_for 20 "\"Untitled\" to be the active window" active_is Untitled
 xdotool windowactivate --sync "$second" 2>/dev/null
 wait_for 20 "\"Untitled 2\" to be the active window" active_is "Untitled 2"
-win=$first
-wait_for 20 "the first notebook at rest" settled "$out/comment_keys_first_before.png"
 win=$second
 wait_for 20 "the second notebook at rest" settled "$out/comment_keys_second_before.png"
 
 xdotool type --delay 60 'zz'
 wait_for 20 "the keys in \"Untitled 2\"" changed_to "$out/comment_keys_second_before.png" 30 \
   "$out/comment_keys_second_after.png"
+# The first notebook brought forward again shows its comment as it was typed (a covered window
+# cannot be captured): only the caret, gone with the end of the editing, may differ.
+xdotool windowactivate --sync "$first" 2>/dev/null
+wait_for 20 "\"Untitled\" to be the active window again" active_is Untitled
 win=$first
 wait_for 20 "the first notebook at rest" settled "$out/comment_keys_first_after.png"
-[ "$(differing "$out/comment_keys_first_before.png" "$out/comment_keys_first_after.png")" -le "$caret" ] ||
+rows() { convert "$1" -crop "300x60+0+20" +repage "$2"; }
+rows "$out/comment_keys_comment.png" "${scratch}_rows_before.png"
+rows "$out/comment_keys_first_after.png" "${scratch}_rows_after.png"
+[ "$(differing "${scratch}_rows_before.png" "${scratch}_rows_after.png")" -le "$caret" ] ||
   fail "the keys typed into \"Untitled 2\" changed \"Untitled\" (see $out/comment_keys_first_after.png)"
 stop_program
 echo "keys typed after another notebook came to the front went to that notebook, not to the comment behind"
