@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/commands/algebra_commands.h"
@@ -26,6 +27,7 @@
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
+#include "notebook/file/text_writer.h"
 #include "numeric/evaluator/evaluator.h"
 #include "bench_notebook.h"
 #include "ratio_reporter.h"
@@ -209,6 +211,24 @@ constexpr PeerValue kDerivativeValue = GinacDerivativeValue;
 #else
 constexpr PeerValue kDerivativeValue = nullptr;
 #endif
+// A fingerprint of the simplified derivative's tree, node by node: its typed text (which reads back
+// to the same tree) hashed. A speed-up must not change it.
+unsigned long DerivativeTreeChecksum() {
+  Notebook nb;
+  Obj** x = nb.V(0);
+  Obj** f = DerivativeSum(nb);
+  Obj** r = nullptr;
+  unsigned long h = 0;
+  if (!oCatchError([&] { r = SimplifiedDerivative(x, f); })) {
+    h = 1469598103934665603ul;
+    for (unsigned char c : ObjectAsText(r)) h = (h ^ c) * 1099511628211ul;
+  }
+  DisposeObjSilently(r);
+  DisposeObj(f);
+  DisposeObj(x);
+  return h;
+}
+
 void BM_OursDerivativeSum(benchmark::State& s) {
   Notebook nb;
   Obj** x = nb.V(0);
@@ -278,6 +298,7 @@ BENCHMARK(BM_GinacDerivativeSum)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   InitializeRepeated(&argc, argv);
+  std::printf("derivative tree checksum: %016lx\n", DerivativeTreeChecksum());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "BM_OursExpandSum4", "BM_GinacExpandSum4", "Expand / GiNaC, (x+y+z+1)^15", 1);

@@ -20,5 +20,6 @@ double ChildCpuSeconds(Run run) {
   return EndedChildrenCpuSeconds() - before;
 }
 
-// The label that tells the ratio printer a manually timed benchmark counted its children's CPU time.
-constexpr const char kChildCpuLabel[] = "child CPU time";
+// The label that tells the ratio printer a manually timed benchmark counted its children's CPU time
+// less their start-up (the same run with next to no work).
+constexpr const char kChildCpuLessStartUpLabel[] = "child CPU time less its start-up";

@@ -2,11 +2,13 @@
 // (and its merge step alone) against ImageMagick's convert on the same raw pixels.
 //
 // The run prints ours / ImageMagick for PNG and for a 256-colour Floyd-Steinberg GIF frame: our
-// CPU time against the CPU time of the convert process (all its threads), start-up included.
+// CPU time against the CPU time of the convert process (all its threads) less convert's own
+// start-up, the CPU time of the same command on a 1 x 1 frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -45,17 +47,28 @@ const std::vector<unsigned char>& photo() {
   return pixels;
 }
 
+// A temporary file holding these bytes.
+std::string TemporaryFile(const std::vector<unsigned char>& bytes) {
+  std::string name = "/tmp/orvanta_bench_XXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
+  close(fd);
+  return name;
+}
+
 // The same pixels as a raw RGB file for ImageMagick.
 const std::string& rawFile() {
   static std::string path = [] {
-    std::string name = "/tmp/orvanta_bench_XXXXXX";
-    const int fd = mkstemp(name.data());
     std::vector<unsigned char> rgb;
     for (size_t i = 0; i < photo().size(); i += 4) rgb.insert(rgb.end(), &photo()[i + 1], &photo()[i + 4]);
-    if (write(fd, rgb.data(), rgb.size()) != ssize_t(rgb.size())) std::abort();
-    close(fd);
-    return name;
+    return TemporaryFile(rgb);
   }();
+  return path;
+}
+
+// One grey pixel: converting it costs convert (and the shell) their start-up and next to no work.
+const std::string& pixelFile() {
+  static std::string path = TemporaryFile({128, 128, 128});
   return path;
 }
 
@@ -86,17 +99,25 @@ void BM_MergeStep(benchmark::State& state) {
   }
 }
 
+// The CPU seconds of convert (and its shell) on a square raw frame of this side; -1 when it fails.
+double ConvertSeconds(int side, const std::string& file, const char* options, const char* out) {
+  const std::string size = std::to_string(side) + "x" + std::to_string(side);
+  const std::string command = "convert -size " + size + " -depth 8 rgb:" + file + " " + options + " " + out;
+  return ChildCpuSeconds([&] { return std::system(command.c_str()) == 0; });
+}
+
+// convert's CPU time on the frame less its start-up, measured round by round.
 void runConvert(benchmark::State& state, const char* options, const char* out) {
-  const std::string command = "convert -size 1000x1000 -depth 8 rgb:" + rawFile() + " " + options + " " + out;
   for (auto _ : state) {
-    const double seconds = ChildCpuSeconds([&] { return std::system(command.c_str()) == 0; });
-    if (seconds < 0) {
+    const double startup = ConvertSeconds(1, pixelFile(), options, out);
+    const double all = ConvertSeconds(kSize, rawFile(), options, out);
+    if (startup < 0 || all < 0) {
       state.SkipWithError("ImageMagick's convert is not available");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(std::max(0.0, all - startup));
   }
-  state.SetLabel(kChildCpuLabel);
+  state.SetLabel(kChildCpuLessStartUpLabel);
 }
 
 void BM_ConvertPNG(benchmark::State& state) { runConvert(state, "", "/tmp/orvanta_bench.png"); }
@@ -128,8 +149,10 @@ int main(int argc, char** argv) {
   std::printf("palette checksum: %016lx\n", paletteChecksum());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "BM_PNGEncode", "BM_ConvertPNG", "PNG, ours / ImageMagick");
-  PrintRatio(reporter, "BM_GIFQuantise", "BM_ConvertGIF", "GIF frame, ours / ImageMagick");
+  PrintRatio(reporter, "BM_PNGEncode", "BM_ConvertPNG", "PNG of a 1000 x 1000 frame, ours / ImageMagick's convert");
+  PrintRatio(reporter, "BM_GIFQuantise", "BM_ConvertGIF",
+             "256-colour GIF frame of 1000 x 1000, ours / ImageMagick's convert");
   std::remove(rawFile().c_str());
+  std::remove(pixelFile().c_str());
   return 0;
 }

@@ -201,7 +201,7 @@ void TimeGnuplot(benchmark::State& state, std::string (*script)(int renders), in
     }
     state.SetIterationTime(std::max(0.0, all - startup) / renders);
   }
-  state.SetLabel(kChildCpuLabel);
+  state.SetLabel(kChildCpuLessStartUpLabel);
 }
 
 void BM_GnuplotCurvePng(benchmark::State& state) { TimeGnuplot(state, GnuplotScript, 20); }

@@ -1,11 +1,16 @@
 // Writing and reading a notebook of 10,000 statements, per statement; GiNaC's parser reading the
 // same expressions as a yardstick when it is installed; the replay after an edit of the premise
 // of a chain of dependent conclusions, and one edit and recompile in a notebook of undeclared
-// names, each at two or three lengths, whose times must grow as the length does.
+// names, each at two or three lengths, whose times must grow as the length does. The replay is
+// also measured with each length in fresh processes of its own, with its cache misses per
+// conclusion where the kernel lends the processor's counter.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +32,7 @@
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
 #include "notebook/file/text_writer.h"
+#include "fresh_process.h"
 #include "ratio_reporter.h"
 
 #ifdef ORVANTA_HAVE_GINAC
@@ -226,6 +232,74 @@ void BM_ReplayChains(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayChains)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
+// The replay with each length in processes of its own, as a notebook has its process to itself:
+// side by side in one process each length meets a heap the others shaped. The lengths' processes
+// start in turn; each prints the median of its edits (after an untimed one), and a length's time
+// is the median over its processes.
+constexpr char kReplayChainArg[] = "--replay-chain=";
+
+// In the child: prints the median CPU milliseconds per edit of a chain of n conclusions and the
+// cache misses per conclusion and edit (-1 without the processor's counter); 1 when it fails.
+int ReplayChainInThisProcess(int n) {
+  StartEngine();
+  Chain chain(n);
+  chain.Edit();
+  const int edits = std::max(3, 2 * kLongChain / n);
+  std::vector<double> ms, misses;
+  const CacheMissCounter counter;
+  for (int i = 0; i < edits; ++i) {
+    const double missesBefore = counter.Read();
+    const double start = ProcessCpuMs();
+    chain.Edit();
+    ms.push_back(ProcessCpuMs() - start);
+    const double missesAfter = counter.Read();
+    misses.push_back(missesBefore < 0 || missesAfter < 0 ? -1 : (missesAfter - missesBefore) / n);
+  }
+  if (!chain.Replayed()) return 1;
+  std::printf("%f %f\n", Median(ms), Median(misses));
+  return 0;
+}
+
+void BM_ReplayChainsFresh(benchmark::State& state) {
+  struct FreshLength {
+    int n;
+    const char* counter;
+    const char* missCounter;
+    std::vector<double> ms, misses;
+  } lengths[] = {{kShortChain, "2,000 ms", "2,000 misses"}, {kLongChain, "16,000 ms", "16,000 misses"}};
+  for (auto _ : state)
+    for (FreshLength& l : lengths) {
+      const std::vector<double> figures = RunFreshProcess(kReplayChainArg + std::to_string(l.n));
+      if (figures.size() != 2) {
+        state.SkipWithError("a chain did not replay to its premise in a process of its own");
+        return;
+      }
+      l.ms.push_back(figures[0]);
+      l.misses.push_back(figures[1]);
+    }
+  for (const FreshLength& l : lengths) {
+    state.counters[l.counter] = Median(l.ms);
+    state.counters[l.missCounter] = Median(l.misses);
+  }
+}
+BENCHMARK(BM_ReplayChainsFresh)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The cache misses per conclusion of the fresh processes, or where to find them without the counter.
+void PrintReplayCacheMisses(const RatioReporter& reporter) {
+  const double shortMisses = reporter.Counter("BM_ReplayChainsFresh", "2,000 misses");
+  const double longMisses = reporter.Counter("BM_ReplayChainsFresh", "16,000 misses");
+  if (reporter.Time("BM_ReplayChainsFresh") <= 0) return;
+  if (shortMisses > 0 && longMisses > 0) {
+    std::printf("Cache misses per conclusion and edit, fresh processes: %.1f (2,000), %.1f (16,000)\n", shortMisses,
+                longMisses);
+    return;
+  }
+  std::printf("Cache misses per conclusion: the kernel lends no processor counter here; run a child under\n"
+              "  valgrind --tool=callgrind --cache-sim=yes <this program> %s16000 (and =2000) for the cache\n"
+              "  model's misses (README, performance)\n",
+              kReplayChainArg);
+}
+
 void BM_ReplayUndeclaredChains(benchmark::State& state) {
   StartEngine();
   Chain shortChain(kChain / 8, false), longChain(kChain / 2, false);
@@ -245,6 +319,8 @@ BENCHMARK(BM_EditRecompile)->Iterations(kRounds * 4)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strncmp(argv[1], kReplayChainArg, std::strlen(kReplayChainArg)) == 0)
+    return ReplayChainInThisProcess(std::atoi(argv[1] + std::strlen(kReplayChainArg)));
   InitializeRepeated(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -253,6 +329,10 @@ int main(int argc, char** argv) {
   constexpr char kEachCpu[] = "medians of each length's CPU time per edit, side by side";
   PrintCounterRatio(reporter, "BM_ReplayChains", "16,000 ms", "2,000 ms",
                     "Replay after editing the premise of a chain of 16,000 conclusions / of 2,000", kEachCpu, 9.0);
+  PrintCounterRatio(reporter, "BM_ReplayChainsFresh", "16,000 ms", "2,000 ms",
+                    "Replay after editing the premise of a chain of 16,000 conclusions / of 2,000, fresh processes",
+                    "medians over processes of their own of each one's median CPU time per edit", 9.0);
+  PrintReplayCacheMisses(reporter);
   PrintCounterRatio(reporter, "BM_ReplayChains", "16,000 ms", "8,000 ms",
                     "Replay after editing the premise of a chain of 16,000 conclusions / of 8,000", kEachCpu);
   PrintCounterRatio(reporter, "BM_ReplayChains", "8,000 ms", "2,000 ms",

@@ -73,16 +73,18 @@ TEST(ObjBlocks, TwoFreedNeighboursMergeForTheirCombinedSizePlusOneHeader) {
   EXPECT_EQ(oGetObjChunkStats().chunks, before.chunks);
 }
 
-// Freeing merges at once, so free room is always whole blocks and no search passes over pieces.
+// Freeing a block too large for the quick lists merges at once, so free room is always whole
+// blocks and no search passes over pieces.
 TEST(ObjBlocks, AFreedBlockMergesWithFreeNeighboursOnBothSidesAtOnce) {
+  constexpr long kSize = 1104;
   Blocks blocks;
   AllocUntilNewChunk(blocks, 7992);
-  void* a = oAllocObjBlock(100);
-  void* b = oAllocObjBlock(100);
-  void* c = oAllocObjBlock(100);
-  blocks.Alloc(100);  // c's right neighbour stays in use
-  ASSERT_EQ(static_cast<char*>(b), static_cast<char*>(a) + 104 + kObjBlockHeaderSize);
-  ASSERT_EQ(static_cast<char*>(c), static_cast<char*>(b) + 104 + kObjBlockHeaderSize);
+  void* a = oAllocObjBlock(kSize);
+  void* b = oAllocObjBlock(kSize);
+  void* c = oAllocObjBlock(kSize);
+  blocks.Alloc(kSize);  // c's right neighbour stays in use
+  ASSERT_EQ(static_cast<char*>(b), static_cast<char*>(a) + kSize + kObjBlockHeaderSize);
+  ASSERT_EQ(static_cast<char*>(c), static_cast<char*>(b) + kSize + kObjBlockHeaderSize);
   oDisposeObjBlock(a);
   oDisposeObjBlock(c);
   const long before = oGetObjChunkStats().blocks;
@@ -98,12 +100,60 @@ TEST(ObjBlocks, AChunkWhoseBlocksAreAllFreedIsOneFreeBlockAgain) {
   Blocks older;
   void* big = AllocUntilNewChunk(older, 100000);
   older.kept.pop_back();
-  void* small = oAllocObjBlock(64);
+  void* small = oAllocObjBlock(2048);  // too large for the quick lists
   ASSERT_EQ(static_cast<char*>(small), static_cast<char*>(big) + 100000 + kObjBlockHeaderSize);
   const long allocated = oGetObjChunkStats().blocks;
   oDisposeObjBlock(big);
   oDisposeObjBlock(small);
   EXPECT_EQ(oGetObjChunkStats().blocks, allocated - 2);
+}
+
+// A small block freed is the next of its size handed out, last freed first, so a copy freed and
+// made again lands in memory still in the processor's cache.
+TEST(ObjBlocks, TheLastFreedBlockOfASizeIsTheNextOfThatSizeHandedOut) {
+  for (long size : {8L, 16L, 100L, 1016L}) {
+    Blocks blocks;
+    void* p = oAllocObjBlock(size);
+    blocks.Alloc(size);  // a neighbour in use
+    const oObjChunkStats start = oGetObjChunkStats();
+    for (int round = 0; round < 200; ++round) {
+      oDisposeObjBlock(p);
+      EXPECT_EQ(oGetObjChunkStats().blocksInUse, start.blocksInUse - 1);
+      void* again = oAllocObjBlock(size);
+      ASSERT_EQ(again, p) << size << " round " << round;
+      p = again;
+    }
+    // Two of a size come back in the opposite order of their freeing.
+    void* q = oAllocObjBlock(size);
+    const oObjChunkStats both = oGetObjChunkStats();
+    oDisposeObjBlock(q);
+    oDisposeObjBlock(p);
+    // Neither merged: both wait whole, out of the figures in use.
+    EXPECT_EQ(oGetObjChunkStats().blocks, both.blocks);
+    EXPECT_EQ(oGetObjChunkStats().blocksInUse, both.blocksInUse - 2);
+    EXPECT_EQ(oAllocObjBlock(size), p) << size;
+    EXPECT_EQ(oAllocObjBlock(size), q) << size;
+    blocks.kept.insert(blocks.kept.end(), {p, q});
+    EXPECT_EQ(oGetObjChunkStats().blocksInUse, both.blocksInUse);
+    EXPECT_EQ(oCheckObjBlocks(), nullptr) << size;
+  }
+}
+
+// Freed small blocks wait whole on their lists; when no free run holds a request they are merged
+// first, and their room serves it without a new chunk.
+TEST(ObjBlocks, FreedSmallBlocksAreMergedBeforeANewChunkIsMade) {
+  constexpr long kRun = 3'000'000;
+  // A chunk of its own for a large block, freed again: one free run that small blocks are cut
+  // from in a row.
+  oDisposeObjBlock(oAllocObjBlock(kRun));
+  Blocks blocks;
+  std::vector<void*> small;
+  for (long bytes = 0; bytes < kRun; bytes += 64 + kObjBlockHeaderSize) small.push_back(oAllocObjBlock(64));
+  for (void* p : small) oDisposeObjBlock(p);
+  const oObjChunkStats before = oGetObjChunkStats();
+  blocks.Alloc(kRun / 2);
+  EXPECT_EQ(oGetObjChunkStats().chunks, before.chunks);
+  EXPECT_EQ(oCheckObjBlocks(), nullptr);
 }
 
 // The search for room passes over groups of full chunks at once; a block freed in one of them
@@ -153,9 +203,12 @@ TEST(ObjBlocks, UnrealisticSizesFailCleanlyWithOutOfMemory) {
 }
 
 TEST(ObjBlocksDeathTest, FreeingAFreedOrForeignBlockIsFatal) {
-  void* p = oAllocObjBlock(24);
-  oDisposeObjBlock(p);
-  EXPECT_DEATH(oDisposeObjBlock(p), "oDisposeObjBlock of bad/freed block");
+  // A block merged at once and one waiting on its quick list.
+  for (long size : {24L, 2048L}) {
+    void* p = oAllocObjBlock(size);
+    oDisposeObjBlock(p);
+    EXPECT_DEATH(oDisposeObjBlock(p), "oDisposeObjBlock of bad/freed block") << size;
+  }
   long onTheStack[4] = {};
   EXPECT_DEATH(oDisposeObjBlock(&onTheStack[2]), "oDisposeObjBlock of bad/freed block");
 }

@@ -206,8 +206,10 @@ namespace {
 // Just before every block's data. The tag holds the size of the block before it in its chunk
 // (a multiple of kObjBlockAlign, so the low bits are free) with three flags: in use, first of its
 // chunk (no block before it), and the block before it free (so freeing reads the header before it
-// only to merge with it). Each chunk ends with a header in use of size 0, so no block
-// ever merges past its chunk's end.
+// only to merge with it); and in its top bit a fourth flag, cached: the block was freed but waits
+// whole on its class's quick list, in use to its neighbours (sizes stay below 2^28, so the top
+// bits are free). Each chunk ends with a header in use of size 0, so no block ever merges past its
+// chunk's end.
 struct ObjBlockHeader {
   uint32_t tag;
   int32_t size;
@@ -216,7 +218,8 @@ static_assert(sizeof(ObjBlockHeader) == kObjBlockHeaderSize);
 constexpr uint32_t kInUse = 1;
 constexpr uint32_t kFirstInChunk = 2;
 constexpr uint32_t kPreviousFree = 4;
-constexpr uint32_t kFlagBits = kObjBlockAlign - 1;
+constexpr uint32_t kCached = 1u << 31;
+constexpr uint32_t kFlagBits = (kObjBlockAlign - 1) | kCached;
 
 // A chunk of raw memory cut into blocks; the blocks follow this header.
 struct ObjChunk {
@@ -249,6 +252,11 @@ constexpr int kOwnClassReads = 8;
 // is one: the rest becomes the rover, and the requests after it lie together instead of each in
 // a hole of its own size somewhere in the notebook's memory. Holes serve when no such run is left.
 constexpr long kRoverRun = 4096;
+// Blocks from this size up to kExactBelow are cached when freed: a quick list per exact class
+// takes them last in, first out, so a tree freed and made again lands in memory still in the
+// processor's cache, and freeing one costs a push. They are merged with their neighbours only
+// when no free run holds a request. (An empty block has no room for the link and merges at once.)
+constexpr long kCachedFrom = sizeof(ObjBlockHeader*);
 
 int ClassOf(long size) {
   if (size < kExactBelow) return static_cast<int>(size / kObjBlockAlign);
@@ -277,6 +285,9 @@ struct ChunkTables {
   // allocations lies together, as a tree built at once is read at once, and cutting costs no
   // list work.
   ObjBlockHeader* rover = nullptr;
+  // The quick lists of cached blocks by exact class, each block's data holding the next.
+  ObjBlockHeader* quick[kExactClasses] = {};
+  long blocksCached = 0;
   long blocks = 0;
   long blocksInUse = 0;
   long bytesInUse = 0;
@@ -313,7 +324,10 @@ ObjBlockHeader* EndBlock(ObjChunk* c) {
 bool InUse(const ObjBlockHeader* b) { return b->tag & kInUse; }
 bool IsFirst(const ObjBlockHeader* b) { return b->tag & kFirstInChunk; }
 bool PreviousIsFree(const ObjBlockHeader* b) { return b->tag & kPreviousFree; }
+bool IsCached(const ObjBlockHeader* b) { return b->tag & kCached; }
 FreeLinks& LinksOf(ObjBlockHeader* b) { return *reinterpret_cast<FreeLinks*>(b + 1); }
+ObjBlockHeader*& QuickNextOf(ObjBlockHeader* b) { return *reinterpret_cast<ObjBlockHeader**>(b + 1); }
+bool Cacheable(long size) { return size >= kCachedFrom && size < kExactBelow; }
 
 // Gives b a new size and tells the block after it.
 void SetSize(ObjBlockHeader* b, long size) {
@@ -459,6 +473,76 @@ void MergeWithNext(ObjBlockHeader* b) {
   --t.blocks;
 }
 
+// Pushes block b, just freed, on its class's quick list.
+void Cache(ObjBlockHeader* b) {
+  ChunkTables& t = Tables();
+  ObjBlockHeader*& head = t.quick[b->size / kObjBlockAlign];
+  QuickNextOf(b) = head;
+  head = b;
+  b->tag |= kCached;
+  ++t.blocksCached;
+}
+
+// The block last cached for exactly need bytes, taken off its quick list and in use; null when none.
+void* TakeCached(long need) {
+  ChunkTables& t = Tables();
+  ObjBlockHeader*& head = t.quick[need / kObjBlockAlign];
+  ObjBlockHeader* b = head;
+  if (!b) return nullptr;
+  head = QuickNextOf(b);
+  b->tag &= ~kCached;
+  --t.blocksCached;
+  t.bytesInUse += b->size;
+  ++t.blocksInUse;
+  return b + 1;
+}
+
+// Marks block b (in use, uncounted) free and merges it at once with its free neighbours, so free
+// space is always whole blocks on their lists and no search walks blocks in use.
+void Release(ObjBlockHeader* b) {
+  b->tag &= ~kInUse;
+  if (ObjBlockHeader* next = NextBlock(b); InUse(next)) {
+    next->tag |= kPreviousFree;
+  } else {
+    Unlink(next);
+    MergeWithNext(b);
+  }
+  if (PreviousIsFree(b)) {
+    b = PreviousBlock(b);
+    Unlink(b);
+    MergeWithNext(b);
+  }
+  Link(b);  // unless it is the rover
+}
+
+// Releases every cached block into the merged free runs; false when none was cached.
+bool ReleaseCached() {
+  ChunkTables& t = Tables();
+  if (t.blocksCached == 0) return false;
+  for (ObjBlockHeader*& head : t.quick)
+    while (ObjBlockHeader* b = head) {
+      head = QuickNextOf(b);
+      b->tag &= ~kCached;
+      Release(b);
+    }
+  t.blocksCached = 0;
+  return true;
+}
+
+// A free block for need bytes: the rover while it holds them, else a listed one; with the cached
+// blocks merged when neither holds them, and in a new chunk when still none does.
+ObjBlockHeader* RoomFor(long need) {
+  ChunkTables& t = Tables();
+  if (t.rover && t.rover->size >= need) return t.rover;
+  if (ObjBlockHeader* b = FindFree(need)) return b;
+  if (ReleaseCached()) {
+    if (t.rover && t.rover->size >= need) return t.rover;
+    if (ObjBlockHeader* b = FindFree(need)) return b;
+  }
+  NewChunk(need);
+  return t.rover;
+}
+
 }  // namespace
 
 void oInitObjects() {
@@ -475,36 +559,22 @@ void* oAllocObjBlock(long n) {
   if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
   if (Tables().chunks.empty()) oInitObjects();
   const long need = RoundUp(n);
-  ChunkTables& t = Tables();
-  ObjBlockHeader* b = t.rover && t.rover->size >= need ? t.rover : FindFree(need);
-  if (!b) {
-    NewChunk(need);
-    b = t.rover;
-  }
-  return TakeBlock(b, need);
+  if (Cacheable(need))
+    if (void* p = TakeCached(need)) return p;
+  return TakeBlock(RoomFor(need), need);
 }
 
-// The block is merged at once with its free neighbours, so free space is always whole blocks on
-// their lists and no search walks blocks in use.
+// A small block waits whole on its class's quick list; any other is merged at once with its free
+// neighbours.
 void oDisposeObjBlock(void* p) {
-  if (!InSomeChunk(p) || !InUse(HeaderOf(p))) oAssertionFailure("oDisposeObjBlock of bad/freed block");
+  if (!InSomeChunk(p) || (HeaderOf(p)->tag & (kInUse | kCached)) != kInUse)
+    oAssertionFailure("oDisposeObjBlock of bad/freed block");
   ChunkTables& t = Tables();
   ObjBlockHeader* b = HeaderOf(p);
-  b->tag &= ~kInUse;
   t.bytesInUse -= b->size;
   --t.blocksInUse;
-  if (ObjBlockHeader* next = NextBlock(b); InUse(next)) {
-    next->tag |= kPreviousFree;
-  } else {
-    Unlink(next);
-    MergeWithNext(b);
-  }
-  if (PreviousIsFree(b)) {
-    b = PreviousBlock(b);
-    Unlink(b);
-    MergeWithNext(b);
-  }
-  Link(b);  // unless it is the rover
+  if (Cacheable(b->size)) Cache(b);
+  else Release(b);
 }
 
 long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }
@@ -512,7 +582,7 @@ long oGetObjBlockSize(void* p) { return HeaderOf(p)->size; }
 namespace {
 
 // The faults of one chunk's blocks, adding its figures to the totals.
-const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed) {
+const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed, long& cached) {
   long sizes = 0;
   long blocks = 0;
   ObjBlockHeader* end = EndBlock(c);
@@ -526,7 +596,10 @@ const char* CheckChunk(ObjChunk* c, oObjChunkStats& walked, long& listed) {
     if (previous && !InUse(previous) && !InUse(b)) return "two free neighbours not merged";
     ++blocks;
     sizes += b->size;
-    if (InUse(b)) {
+    if (IsCached(b)) {
+      if (!InUse(b) || !Cacheable(b->size)) return "cached block marked free or of no quick class";
+      ++cached;
+    } else if (InUse(b)) {
       ++walked.blocksInUse;
       walked.bytesInUse += b->size;
     } else if (b->size >= kListedSize && b != Tables().rover) {
@@ -557,17 +630,32 @@ const char* CheckFreeLists(long& listed) {
   return listed ? "free blocks and free lists disagree" : nullptr;
 }
 
+// The faults of the quick lists: each block cached, of its list's class, and as many as the walk
+// found (a count that also stops a list that runs in a circle).
+const char* CheckQuickLists(long cached) {
+  const ChunkTables& t = Tables();
+  for (int k = 0; k < kExactClasses; ++k)
+    for (ObjBlockHeader* b = t.quick[k]; b; b = QuickNextOf(b)) {
+      if (--cached < 0) return "quick lists hold more blocks than are cached";
+      if (!IsCached(b) || b->size != k * kObjBlockAlign) return "quick list damaged";
+    }
+  return cached ? "cached blocks and quick lists disagree" : nullptr;
+}
+
 }  // namespace
 
 const char* oCheckObjBlocks() {
   const ChunkTables& t = Tables();
   oObjChunkStats walked{};
   long listed = 0;
+  long cached = 0;
   for (ObjChunk* c : t.chunks)
-    if (const char* fault = CheckChunk(c, walked, listed)) return fault;
-  if (walked.blocks != t.blocks || walked.blocksInUse != t.blocksInUse || walked.bytesInUse != t.bytesInUse)
+    if (const char* fault = CheckChunk(c, walked, listed, cached)) return fault;
+  if (walked.blocks != t.blocks || walked.blocksInUse != t.blocksInUse || walked.bytesInUse != t.bytesInUse ||
+      cached != t.blocksCached)
     return "figures disagree with the blocks";
-  return CheckFreeLists(listed);
+  if (const char* fault = CheckFreeLists(listed)) return fault;
+  return CheckQuickLists(cached);
 }
 
 oObjChunkStats oGetObjChunkStats() {

@@ -47,8 +47,8 @@ void oResetMemoryCheck();
 // ---- Object blocks ----
 // Each block carries a header just before its data: whether it is in use, the size of the block
 // before it, and its size, a multiple of kObjBlockAlign; data addresses are aligned for doubles
-// and pointers. Free blocks are merged with their free neighbours when freed and wait on free
-// lists by size, so finding room costs the same however many blocks are in use.
+// and pointers. A freed block under 1,024 bytes waits whole for the next request of its size, last
+// freed first; larger ones merge with free neighbours at once and wait on free lists by size.
 constexpr long kObjBlockAlign = 8;
 constexpr long kObjBlockHeaderSize = 8;
 // Ordinary chunk size, and the spare kept for the next chunk.
@@ -59,8 +59,8 @@ constexpr long kMaxObjBlockSize = kMaxRawAlloc - 2 * kObjChunkSize;
 
 // A block of at least n bytes (n rounded up to kObjBlockAlign; contents not cleared).
 void* oAllocObjBlock(long n);
-// Frees a block in use; anything else is the fatal "oDisposeObjBlock of bad/freed block".
-// Constant time: the block merges with its free neighbours at once.
+// Frees a block in use; anything else (foreign, or freed already) is the fatal "oDisposeObjBlock
+// of bad/freed block". Constant time: a push on its size's list, or a merge with free neighbours.
 void oDisposeObjBlock(void* p);
 long oGetObjBlockSize(void* p);
 void oInitObjects();
@@ -71,7 +71,7 @@ struct oObjChunkStats {
   long capacity;   // total capacity of all chunks
   long newestCapacity;
   long bytesInUse;
-  long blocks;
+  long blocks;  // in use, free, and freed ones waiting on their size's list
   long blocksInUse;
 };
 oObjChunkStats oGetObjChunkStats();
