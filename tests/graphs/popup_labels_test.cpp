@@ -1,0 +1,267 @@
+// Every pop-up menu's item texts name the value the code reads from that item: one row per item
+// of menus 174 to 242, its text and its value in the terms the code uses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/nodes/type_style.h"
+#include "engine/rules/user_rules.h"
+#include "foundation/knowledge/predefined_table.h"
+#include "graphs/animation/animation_save.h"
+#include "graphs/graph/graph_record.h"
+#include "graphs/plots/field_plot.h"
+#include "numeric/commands/ode.h"
+#include "shell/menus/menu_resources.h"
+#include "shell/menus/menus.h"
+
+namespace {
+
+constexpr int32_t S = kMenuTableSeparator, SUB = kMenuTableSubmenu;
+
+struct Item {
+  const char* label;
+  int32_t value;
+};
+struct Popup {
+  int menu;
+  std::vector<Item> items;
+};
+
+// Colours are 0xRRGGBB; key commands 0x66xx are the new-math, new-text and new-line commands.
+const Popup kPopups[] = {
+    // Style flags: on, off, inherited from the surrounding style.
+    {174, {{"On", kFlagOn}, {"Off", kFlagOff}, {"-", S}, {"Inherited", kFlagUnspec}}},
+    {175,
+     {{"Italic", kVariationItalic}, {"Italic Letters", kVariationLettersItalic},
+      {"Italic Letters, Upright Names", kVariationNonFunctionLettersItalic}, {"Upright", kVariationUpright},
+      {"-", S}, {"Inherited", kFlagUnspec}}},
+    // How many enclosing matrices the numbering skips.
+    {176, {{"This Matrix", 0}, {"One Matrix Out", 1}, {"Two Matrices Out", 2}}},
+    {177, {{"Runge-Kutta", kRungeKutta}, {"Euler", kEuler}}},
+    {178,
+     {{"Constant", kKindConstant}, {"Variable", kKindVariable}, {"Matrix", kKindMatrix},
+      {"Operator", kKindOperator}, {"Function", kKindFunction}}},
+    // Declaration kinds go from 1 to 5; the other values of this menu name no kind.
+    {179,
+     {{"Constant", kKindConstant}, {"Variable", kKindVariable}, {"Function", kKindFunction}, {"Kind 7", 7},
+      {"-", S}, {"Operator", kKindOperator}, {"-", S}, {"Matrix", kKindMatrix}, {"Kind 9", 9}, {"Kind 6", 6},
+      {"-", S}, {"Kind 8", 8}}},
+    // 1: the listed variables are independent of each other; 2: each of everything.
+    {180, {{"Independent of Each Other", 1}, {"Independent of Everything", 2}}},
+    {181, {{"Simplify", kRuleSimplify}, {"Expand", kRuleExpand}, {"Transform", kRuleTransform}}},
+    // Viewing distance 2, 4, 8, 16, 32, 64 and none (parallel).
+    {182,
+     {{"Fish Eye", 1}, {"Extreme", 2}, {"Strong", 3}, {"Moderate", 4}, {"Slight", 5}, {"Very Slight", 6},
+      {"None (Parallel)", 7}}},
+    // 2-D margin sets from none to the widest; 3-D magnification from the largest down.
+    {183,
+     {{"None", 1}, {"Very Narrow", 2}, {"Narrow", 3}, {"Normal", 4}, {"Wide", 5}, {"Very Wide", 6}, {"Widest", 7}}},
+    {184, {{"Free", 1}, {"Equal Scales", 2}}},
+    // Pen modes subtract and blend, a plain fill, then shading by one, three tinted, three coloured lights.
+    {185,
+     {{"Subtractive", 1}, {"Translucent", 2}, {"Flat", 3}, {"Shaded", 4}, {"Tinted Lights", 5},
+      {"Colored Lights", 6}}},
+    // The value less one is the outline flag.
+    {186, {{"No Mesh", 1}, {"Mesh", 2}}},
+    {187, {{"No Mesh", 1}, {"Mesh", 2}, {"-", S}, {"Lines Only", 3}, {"Dense", 4}, {"Sparse", 5}}},
+    {188, {{"One Color", 1}, {"Gradient", 2}, {"Color Map", 3}, {"-", S}, {"Complex", 5}, {"Direct", 6}}},
+    // The colours each map passes through from 0 to 1.
+    {189,
+     {{"Black-Red-Yellow-White", 1}, {"Black-Blue-Red-White", 2}, {"Black-Blue-Green-Yellow-White", 3},
+      {"Black-Green-Yellow-Red-White", 4}, {"Black-Crimson-Orange-White", 5}, {"Black-Brown-Gray-Violet-White", 6},
+      {"Violet-Blue-Green-Yellow-Red", 7}}},
+    {190, {{"RGB", 1}, {"CMY", 2}, {"HLS", 3}, {"HSV", 4}, {"YIQ", 5}}},
+    // Item 2 puts an axis's labels on the other side of its line.
+    {191, {{"Normal Side", 1}, {"Other Side", 2}}},
+    {192,
+     {{"Normal Side", 1}, {"Other Side", 2}, {"-", S}, {"Top", 3}, {"Bottom", 4}, {"Front", 5}, {"Back", 6},
+      {"Left", 7}, {"Right", 8}}},
+    // 10 v + h: the corner of the tag's text placed at its point.
+    {193,
+     {{"Top Left", 11}, {"Top Center", 12}, {"Top Right", 13}, {"-", S}, {"Middle Left", 21}, {"Center", 22},
+      {"Middle Right", 23}, {"-", S}, {"Bottom Left", 31}, {"Bottom Center", 32}, {"Bottom Right", 33}}},
+    {194, {{"Shown", 1}, {"Hidden", 0}}},
+    {195, {{"Shown", 1}, {"Hidden", 0}, {"-", S}, {"Arrow", 2}}},
+    // Ticks a frame (the rate is checked against the writers' below).
+    {196,
+     {{"30 per second", 2}, {"15 per second", 4}, {"10 per second", 6}, {"6 per second", 10}, {"4 per second", 15},
+      {"2 per second", 30}, {"1 per second", 60}, {"1 every 2 seconds", 120}}},
+    // 0: the end value is a frame; 1: it is not.
+    {197, {{"End, Included", 0}, {"End, Excluded", 1}}},
+    // Line style codes: 1 thin, 2 double width, 3 dotted, 4 dashed, 8 four times the width, 9 points.
+    {198, {{"Thin", 1}, {"Medium", 2}, {"Dotted", 3}, {"Dashed", 4}, {"Thick", 8}, {"Points", 9}}},
+    // 1: only the zero level; v: 2^(v-1) bands.
+    {199,
+     {{"Zero Only", 1}, {"Very Coarse", 2}, {"Coarse", 3}, {"Normal", 4}, {"Fine", 5}, {"Very Fine", 6}}},
+    {200, {{"Shown", 1}, {"Hidden", 2}}},
+    // 1: the graph's own resolution; v: resolution 11 - v.
+    {201,
+     {{"Graph's", 1}, {"9", 2}, {"8", 3}, {"7", 4}, {"6", 5}, {"5", 6}, {"4", 7}, {"3", 8}, {"2", 9}, {"1", 10}}},
+    {202,
+     {{"Start", 1}, {"End", 2}, {"Both", 3}, {"Middle", 4}, {"Start and Middle", 5}, {"All", 6}, {"None", 0}}},
+    {203, {{"Plain", 1}, {"Round", 2}, {"Square", 3}, {"Arrow", 4}}},
+    // Outline shapes 1 to 6; 17 and 21 filled.
+    {204,
+     {{"Circle", 1}, {"Plus", 2}, {"Cross", 3}, {"Triangle", 4}, {"Square", 5}, {"Diamond", 6}, {"-", S},
+      {"Filled Circle", 17}, {"Filled Square", 21}}},
+    // Bit 4 gives every arrow one length, bit 2 centres it on its point.
+    {205,
+     {{"From Point", 1}, {"Centered", 2}, {"-", S}, {"Equal Length", 5}, {"Equal Length, Centered", 6}}},
+    {206, {{"None", 0}, {"Arrow", 1}}},
+    // The grid step halves per unit.
+    {207, {{"Very Sparse", 1}, {"Sparse", 2}, {"Normal", 3}, {"Dense", 4}, {"Very Dense", 5}}},
+    // 5: the arrow ends at its point plus the vector; 4 to 0 scaled, larger longer.
+    {208,
+     {{"True Size", kTrueSize}, {"Very Long", 4}, {"Long", 3}, {"Normal", 2}, {"Short", 1}, {"Very Short", 0}}},
+    {209, {{"True Size", kTrueSize}, {"Very Long", 4}, {"Long", 3}, {"Normal", 2}, {"Short", 1}}},
+    {210,
+     {{"White", 0xFFFFFF}, {"Light Gray", 0xAAAAAA}, {"Dark Gray", 0x555555}, {"Black", 0x000000}, {"-", S},
+      {"Red", 0xFF0000}, {"Orange", 0xFF8000}, {"Yellow", 0xFFFF00}, {"Green", 0x00FF00}, {"Cyan", 0x00FFFF},
+      {"Blue", 0x0000FF}, {"Purple", 0x9900FF}, {"Magenta", 0xFF00FF}, {"-", S}, {"Tan", 0xFFAA55},
+      {"Brown", 0x804000}, {"Plum", 0x804080}, {"-", S}, {"Other\xC9", -1}}},
+    {211,
+     {{"None", 0}, {"-", S}, {"Constants", SUB}, {"Numeric", SUB}, {"Calculus", SUB}, {"Trig", SUB},
+      {"Hyperbolic", SUB}, {"Polar", SUB}, {"Bessel", SUB}, {"Matrix", SUB}, {"Bounds", SUB}}},
+    // 212 to 220: predefined ids, checked against the predefined table below.
+    {212, {{"\xB0", 3}, {"\xB9", 1}, {"i", 4}, {"e", 2}, {"\xA1", 5}}},
+    {213,
+     {{"round", 38}, {"floor", 36}, {"ceil", 37}, {"mod", 160}, {"-", S}, {"Re", 33}, {"Im", 34}, {"conj", 42},
+      {"-", S}, {"min", 161}, {"max", 162}, {"-", S}, {"Newton", 169}, {"rand", 170}}},
+    {214, {{"log", 32}, {"ln", 307}, {"exp", 291}, {"-", S}, {"d", 16}, {"Cint", 6}, {"-", S}, {"Gamma", 35}}},
+    {215,
+     {{"sin", 256}, {"cos", 257}, {"tan", 258}, {"csc", 260}, {"sec", 261}, {"cot", 262}, {"-", S},
+      {"arcsin", 272}, {"arccos", 273}, {"arctan", 274}, {"arccsc", 276}, {"arcsec", 277}, {"arccot", 278}}},
+    {216,
+     {{"sinh", 288}, {"cosh", 289}, {"tanh", 290}, {"csch", 292}, {"sech", 293}, {"coth", 294}, {"-", S},
+      {"arcsinh", 304}, {"arccosh", 305}, {"arctanh", 306}, {"arccsch", 308}, {"arcsech", 309}, {"arccoth", 310}}},
+    {217,
+     {{"PolarToRect", 128}, {"RectToPolar", 129}, {"CylToRect", 130}, {"RectToCyl", 131}, {"SphToRect", 132},
+      {"RectToSph", 133}}},
+    {218, {{"J", 48}, {"Y", 49}, {"I", 50}, {"K", 51}, {"Ai", 52}, {"Bi", 53}}},
+    {219, {{"rows", 144}, {"cols", 146}, {"size", 145}}},
+    {220,
+     {{"xmin", 64}, {"xmax", 65}, {"ymin", 66}, {"ymax", 67}, {"xlow", 69}, {"xhigh", 68}, {"ylow", 70},
+      {"yhigh", 71}, {"gscale", 72}}},
+    {221, {{"New Math", 0x6641}, {"New Text", 0x6642}, {"New Line or Row", 0x6603}}},
+    {222, {{"New Math", 0x6641}, {"New Text", 0x6642}, {"New Line or Row", 0x6603}}},
+    // 0 embeds no font (they are listed as needed), 1 every font, 2 only PostScript outline fonts.
+    {223, {{"Never", 0}, {"-", S}, {"All Fonts", 1}, {"Outline Fonts Only", 2}}},
+    // 0: names from the system's PostScript-name service; 1: from the font files.
+    {224, {{"From the System", 0}, {"-", S}, {"From the Font Files", 1}}},
+    {225,
+     {{"0", 0}, {"1", 1}, {"2", 2}, {"4", 4}, {"6", 6}, {"8", 8}, {"10", 10}, {"13", 13}, {"16", 16}}},
+    {226,
+     {{"10", 10}, {"13", 13}, {"16", 16}, {"20", 20}, {"23", 23}, {"26", 26}, {"29", 29}, {"33", 33}, {"36", 36},
+      {"40", 40}, {"43", 43}}},
+    // Bit 0: graphs' computed points are saved with the notebook; bit 1: copies carry them too.
+    {227, {{"Without Computed Points", 0}, {"With Computed Points", 1}, {"With Points, in Copies Too", 3}}},
+    // The context menus: the code runs each item by its menu and item (context_menus.cpp).
+    {228,
+     {{"Cut", 301}, {"Copy", 302}, {"-", S}, {"Edit", SUB}, {"-", S}, {"Insert", SUB}, {"Insert Calculus", SUB},
+      {"Insert Matrix", SUB}, {"Compute", SUB}}},
+    {229,
+     {{"Cut", 304}, {"Copy", 305}, {"Copy as Picture", 306}, {"Copy as Expression", 307}, {"Paste", 308},
+      {"Clear", 309}}},
+    {230,
+     {{"Subscript", 310}, {"Power", 311}, {"Square Root", 312}, {"Root", 313}, {"Absolute Value", 314}, {"-", S},
+      {"Piecewise", 315}, {"Evaluate At", 316}}},
+    {231,
+     {{"Partial Derivative", 318}, {"Differential", 319}, {"-", S}, {"Definite Integral", 320}, {"Integral", 321},
+      {"-", S}, {"Limit", 322}, {"Limit from Above", 323}, {"Limit from Below", 324}, {"-", S},
+      {"Dot Product", 325}, {"Cross Product", 326}, {"-", S}, {"Sum", 327}, {"Product", 328}}},
+    {232, {{"Matrix", 330}, {"Vector", 331}, {"-", S}, {"Add Row", 332}, {"Add Column", 333}, {"Delete", 334}}},
+    {233,
+     {{"Calculate", 336}, {"Uncalculate", 337}, {"Simplify", 338}, {"Expand", 339}, {"-", S}, {"Factor", 340},
+      {"Collect", 341}, {"-", S}, {"Isolate", 342}, {"Transform", 343}, {"Move Over", 344}}},
+    {234,
+     {{"None", 0}, {"-", S}, {"Real", 1}, {"Integer", 2}, {"Positive", 3}, {"Complex", 4}, {"Boolean", 5},
+      {"Matrix", 6}, {"-", S}, {"Calculate", 11}, {"Simplify", 12}, {"Expand", 13}, {"-", S}, {"Collect", 14},
+      {"Factor", 15}, {"Isolate", 32}, {"Apply", 33}, {"Transform", 34}}},
+    {235,
+     {{"None", 0}, {"-", S}, {"Real", 1}, {"Integer", 2}, {"Positive", 3}, {"Complex", 4}, {"Boolean", 5},
+      {"Matrix", 6}, {"-", S}, {"Calculate", 11}, {"Simplify", 12}, {"Expand", 13}, {"-", S}, {"Collect", 14},
+      {"Factor", 15}, {"Isolate", 32}, {"Apply", 33}, {"Transform", 34}, {"-", S}, {"Symmetric", 35}}},
+    {236,
+     {{"Edit", 100}, {"-", S}, {"Comment Style", SUB}, {"Font, Size and Style\xC9", 201}, {"Comment Color", SUB},
+      {"Color", SUB}, {"-", S}, {"Edit", SUB}}},
+    {237,
+     {{"Cut", 1}, {"Copy", 2}, {"Copy as Picture", 3}, {"Copy as Expression", 4}, {"Paste", 5}, {"Clear", 6}}},
+    // Standard type styles 3 (plain), 4 (bold), 5 (italic) and 12 (underlined).
+    {238, {{"Plain", 203}, {"-", S}, {"Bold", 204}, {"Italic", 205}, {"Underlined", 206}}},
+    {239,
+     {{"White", 102}, {"Light Gray", 103}, {"Dark Gray", 104}, {"Black", 105}, {"-", S}, {"Red", 106},
+      {"Orange", 107}, {"Yellow", 108}, {"Green", 109}, {"Cyan", 110}, {"Blue", 111}, {"Purple", 112},
+      {"Magenta", 113}, {"-", S}, {"Tan", 114}, {"Brown", 115}, {"-", S}, {"Other\xC9", 116}}},
+    {240,
+     {{"Square Root", 606}, {"Root", 607}, {"-", S}, {"Insert", SUB}, {"Insert Calculus", SUB}, {"-", S},
+      {"Delete", 605}}},
+    {241, {{"Two-Sided", 608}, {"From Left", 610}, {"From Right", 611}}},
+    {242, {{"Indefinite", 602}, {"Definite", 603}, {"Multiple", 604}, {"Contour", 613}, {"Surface", 614}}},
+};
+
+std::string Text(const oMenuItemResource& item) { return item.separator ? "-" : item.text; }
+
+// Each row's text is the item's, and its value is the one the value table gives that item; a menu
+// with an item that has no row fails.
+TEST(PopupLabels, EveryItemOfEveryValueTableNamesItsValue) {
+  int menus = 0;
+  for (const Popup& p : kPopups) {
+    SCOPED_TRACE(p.menu);
+    const oMenuResource* menu = oFindMenuResource(p.menu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->itemCount, static_cast<int>(p.items.size())) << "an item without a row, or a row too many";
+    for (size_t i = 0; i < p.items.size() && static_cast<int>(i) < menu->itemCount; ++i) {
+      const long item = static_cast<long>(i) + 1;
+      EXPECT_EQ(Text(menu->items[i]), p.items[i].label) << "item " << item;
+      int32_t value = 0;
+      ASSERT_TRUE(mMenuTableValue(p.menu, item, &value)) << item;
+      EXPECT_EQ(value, p.items[i].value) << p.items[i].label;
+      EXPECT_EQ(menu->items[i].submenu != 0, value == SUB) << p.items[i].label;
+    }
+    ++menus;
+  }
+  // One row list per menu from 174 to 242, every one with a value table.
+  EXPECT_EQ(menus, 242 - 174 + 1);
+  for (int id = 174; id <= 242; ++id) EXPECT_NE(mMenuTables[id - kFirstTableMenu], nullptr) << id;
+}
+
+// The behaviour submenus name each predefined function or constant as it is typed.
+TEST(PopupLabels, BehaviorItemsNameTheirPredefinedIds) {
+  InitPredefTable();
+  // Names the menu spells out where the typed name is a symbol.
+  const std::map<int, std::string> spelled = {{35, "Gamma"}};
+  int rows = 0;
+  for (const PredefRow& row : IntrinTable) {
+    if (row.menu < 212 || row.menu > 220) continue;
+    ++rows;
+    const oMenuResource* menu = oFindMenuResource(row.menu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_LE(row.item, menu->itemCount);
+    const auto s = spelled.find(row.id);
+    EXPECT_EQ(menu->items[row.item - 1].text, s != spelled.end() ? s->second : std::string(row.shortName)) << row.id;
+    int32_t value = 0;
+    ASSERT_TRUE(mMenuTableValue(row.menu, row.item, &value));
+    EXPECT_EQ(value, row.id);
+  }
+  EXPECT_EQ(rows, kPredefRowCount);
+  FreePredefTable();
+}
+
+// The speed items name the rate the animation writers are given for their period.
+TEST(PopupLabels, SpeedItemsNameTheRateOfTheirPeriod) {
+  const oMenuResource* menu = oFindMenuResource(kAnimationSpeedMenu);
+  ASSERT_NE(menu, nullptr);
+  for (long item = 1; item <= menu->itemCount; ++item) {
+    int32_t period = 0;
+    ASSERT_TRUE(mMenuTableValue(kAnimationSpeedMenu, item, &period));
+    const double rate = AnimationFramesPerSecond(period);
+    const std::string expected =
+        rate >= 1 ? std::to_string(static_cast<int>(rate)) + " per second" : "1 every " + std::to_string(static_cast<int>(1 / rate)) + " seconds";
+    EXPECT_EQ(menu->items[item - 1].text, expected) << period;
+  }
+}
+
+}  // namespace
