@@ -234,6 +234,8 @@ void mQtDialogHost::itemChanged(oOpenDialog& d, short n) {
 
 void mQtDialogHost::show() {
   mQtDialogFrame* f = frame_.get();
+  // An opener may retitle the dialog after opening it (an alert's own title).
+  if (f->windowTitle() != textOf(dialog_->title)) f->setWindowTitle(textOf(dialog_->title));
   if (!f->isVisible()) {
     f->show();
     f->raise();

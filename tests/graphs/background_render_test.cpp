@@ -1,9 +1,11 @@
 // Painting graphs from the cache and rendering them at idle time, one a pass, newest first.
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 
 #include "display/window/notebook_view.h"
 #include "display/math/size_draw.h"
+#include "display/commands/pref_fields.h"
 #include "display/statement_body_services.h"
 #include "view_fixture.h"
 #include "graphs/animation/background_render.h"
@@ -91,6 +93,29 @@ TEST_F(Rendering, PendingGraphsRenderNewestFirstAndDisposedOnesAreSkipped) {
   EXPECT_TRUE(BackgroundGraphs(nb));
   EXPECT_NE(GetPxMap(first), nullptr);
   EXPECT_FALSE(BackgroundGraphs(nb));
+}
+
+// Painting queues a graph only while graphs are not drawn by hand and the notebook computes
+// automatically; the replay switch of conclusions has no say, either way.
+TEST_F(Rendering, AutomaticGraphsFollowGraphsByHandAndComputingNotReplay) {
+  const struct {
+    uint8_t byHand, computing;
+    bool queued;
+  } cases[] = {{0, 1, true}, {0, 0, false}, {1, 1, false}, {1, 0, false}};
+  for (const auto& c : cases)
+    for (uint8_t replay : {0, 1}) {
+      pref::graphsManual(nb->prefs) = c.byHand;
+      pref::autoCompute(nb->prefs) = c.computing;
+      pref::autoReManipulate(nb->prefs) = replay;
+      Obj** g = Parabola();
+      SetGraphFlag(g, kGraphComputeOnce, false);
+      nb->pendingGraphs.clear();
+      paint();
+      EXPECT_EQ(GraphsComputeAutomatically(g), c.queued) << int(c.byHand) << int(c.computing) << int(replay);
+      const bool queued = std::find(nb->pendingGraphs.begin(), nb->pendingGraphs.end(), g) != nb->pendingGraphs.end();
+      EXPECT_EQ(queued, c.queued) << int(c.byHand) << int(c.computing) << int(replay);
+      nb->pendingGraphs.clear();
+    }
 }
 
 TEST_F(Rendering, GraphsByHandAreCrossedOutUntilAskedForOnce) {

@@ -8,6 +8,15 @@
 #include <string>
 
 #include "contour_fixture.h"
+#include "display/commands/pref_fields.h"
+#include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/propagation.h"
+#include "engine/conclusions/replay.h"
+#include "foundation/interaction/selection.h"
+#include "graphs/graph/graph_kinds.h"
+#include "graphs/new_graph/new_graph.h"
+#include "shell/install.h"
+#include "shell/windows/list_box.h"
 #include "foundation/objects/errors.h"
 #include "graphs/plots/plot_kinds.h"
 #include "graphs/plots/sheet_cache.h"
@@ -264,6 +273,64 @@ TEST_F(Contours, LevelsAndCrossingsOfRandomPlanes) {
         EXPECT_NEAR(bands, std::round(bands), 2 * perPixel / step + 1e-9) << "trial " << trial;
       }
   }
+}
+
+// An implicit graph of x^2 + y^2 = 1 whose equation is edited to = 4 with automatic replay off:
+// its plot function stays pending until Recompute All, which reaches into the graph; then the
+// function and the drawn curve (a circle of radius 2) follow.
+TEST_F(Contours, RecomputeAllFollowsAnEditedImplicitEquationIntoItsGraph) {
+  pref::autoReManipulate(ActiveNotebook->prefs) = 0;
+  Obj** a = Assume(main, nEqual(nPlus(nSquare(Ref(x)), nSquare(Ref(y))), NewInt(1)));
+  Compile(main);
+  Select(SubObj(a, 0), kSelWhole);
+  // The dialog's list boxes hand back their proposals, as the program's do.
+  const oListBoxServices saved = gListBoxServices;
+  mInstallListBoxServices();
+  struct Restore {
+    const oListBoxServices& s;
+    ~Restore() { gListBoxServices = s; }
+  } restore{saved};
+  host.answer(852, 1);
+  DoNewGraphStuff(kMajorNewGraph, kImplicit);
+  ZeroTheSel();
+  ASSERT_LT((*a)->index + 1, (*main)->count) << host.problems;
+  Obj** g = SubObj(main, (*a)->index + 1);
+  ASSERT_TRUE(IsGraph(g));
+  Obj** f = nullptr;
+  Obj** plot = nullptr;
+  for (int i = FirstProp(g); i < (*g)->count; ++i) {
+    if ((*SubObj(g, i))->type == 'C') f = SubObj(g, i);
+    if ((*SubObj(g, i))->type == 'O') plot = SubObj(g, i);
+  }
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(plot, nullptr);
+  auto radii = [&] {
+    port.segments.clear();
+    Draw(g, plot);
+    double lo = 1e9, hi = 0;
+    for (const auto& seg : port.segments)
+      for (const oPoint p : {seg.a, seg.b}) {
+        double vx = 0, vy = 0;
+        ValueAt(p, &vx, &vy);
+        lo = std::min(lo, std::hypot(vx, vy));
+        hi = std::max(hi, std::hypot(vx, vy));
+      }
+    return std::make_pair(lo, hi);
+  };
+  EXPECT_NEAR(radii().second, 1, 0.15);
+
+  SetObj(SubObj(a, 0), 1, NewInt(4));
+  ChangeObj(SubObj(a, 0));
+  EXPECT_TRUE(IsPendingConclusion(f));
+  EXPECT_EQ(bgmanips(ActiveNotebook), 0) << "nothing queued with replay off";
+  DoReManipulateAll();
+  while (bgmanips(ActiveNotebook)) {
+  }
+  EXPECT_FALSE(IsPendingConclusion(f));
+  EXPECT_NE(enginetest::Show(SubObj(f, 0)).find("- 4"), std::string::npos) << enginetest::Show(SubObj(f, 0));
+  const auto [lo, hi] = radii();
+  EXPECT_NEAR(lo, 2, 0.15);
+  EXPECT_NEAR(hi, 2, 0.15);
 }
 
 // Whole graphs compared with their golden images (ORVANTA_UPDATE_GOLDEN=1 rewrites them).

@@ -30,6 +30,7 @@
 #include "notebook/outline/outline.h"
 #include "notebook_fixture.h"
 #include "shell/fake_platform.h"
+#include "shell/loop/main_loop.h"
 #include "shell/file_dialog_services.h"
 #include "shell/menus/menus.h"
 #include "shell/windows/window.h"
@@ -144,6 +145,28 @@ TEST_F(NotebookWindows, ALifeboatCloseSavesUnderTheRecoveryName) {
   const std::string saved = ReadAll(folder + "/A notebook with a rather lo rec");
   EXPECT_EQ(saved.substr(0, 2), "~v");
   EXPECT_NE(saved.find("~A(a)"), std::string::npos);
+}
+
+// The lifeboat quit after an internal fault writes every notebook it can: one that cannot be
+// written (its recovery name is taken by a folder) is reported, leaves no temporary behind, and
+// the notebooks after it are still written whole.
+TEST_F(NotebookWindows, ALifeboatQuitAfterAFaultWritesEveryNotebookItCan) {
+  const char* names[] = {"first.vdr", "second.vdr", "third.vdr"};
+  for (const char* name : names) addStatement(onFile(name), name[0] == 's' ? "s" : name[0] == 'f' ? "f" : "t");
+  std::filesystem::create_directory(folder + "/second.vdr rec");
+  host.answer(802, 1).answer(802, 1).answer(803, 1).answer(802, 1);
+  mInTrouble = true;
+  const short code = oCatchError([] { oDoQuit(1); });
+  mInTrouble = false;
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(host.shown, (std::vector<short>{802, 802, 803, 802}));
+  EXPECT_NE(ReadAll(folder + "/first.vdr rec").find("~A(f)"), std::string::npos);
+  EXPECT_NE(ReadAll(folder + "/third.vdr rec").find("~e"), std::string::npos);
+  EXPECT_NE(ReadAll(folder + "/third.vdr rec").find("~A(t)"), std::string::npos);
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary was left: " << entry.path();
+  ASSERT_NE(FileViewList, nullptr) << "the notebook not written stays open";
+  FileViewList->notebook->changed = 0;
 }
 
 TEST_F(NotebookWindows, SavingFromABackWindowSavesThatWindowsNotebook) {

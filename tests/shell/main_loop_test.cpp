@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/objects/memory.h"
 #include "shell/loop/dispatch.h"
 #include "shell/neighbour_services.h"
@@ -86,15 +87,36 @@ TEST_F(MainLoop, ARefusalCancelsTheQuitAndClearsTheLifeboatFlag) {
   EXPECT_NE(b->next, nullptr);
 }
 
-TEST_F(MainLoop, AFailingCloseEndsTheQuitAndClearsTheLifeboatFlag) {
+TEST_F(MainLoop, AFailingCloseEndsAnOrdinaryQuit) {
   open("a");
   LoggingWindow* b = open("b");
+  open("c");
   b->failClose = true;
-  EXPECT_EQ(oCatchError([] { oDoQuit(1); }), 13136);
+  EXPECT_EQ(oCatchError([] { oDoQuit(0); }), 13136);
   oDropError();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"close a", "close b"}));
+  EXPECT_EQ(KeepRunning, 1);
+  EXPECT_EQ(oDesktop->firstChild, b);
+}
+
+// A lifeboat quit reports a failing close and still closes (saves) the windows after it; the quit
+// is then cancelled, leaving the window whose notebook was not saved.
+TEST_F(MainLoop, ALifeboatQuitReportsAFailingCloseAndClosesTheNextWindows) {
+  ScriptedDialogHost host;
+  DialogHostScope scope{&host};
+  open("a");
+  LoggingWindow* b = open("b");
+  open("c");
+  b->failClose = true;
+  host.answer(803, 1);
+  EXPECT_EQ(oCatchError([] { oDoQuit(1); }), 0);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"close a", "close b", "close c"}));
+  EXPECT_EQ(host.shown, std::vector<short>{803});
+  EXPECT_EQ(host.problems, "");
   EXPECT_EQ(KeepRunning, 1);
   EXPECT_EQ(Lifeboats, 0) << "later ordinary closes would take recovery names";
   EXPECT_EQ(oDesktop->firstChild, b);
+  EXPECT_EQ(b->next, nullptr);
 }
 
 TEST_F(MainLoop, AFailingUpdateQuitsInLifeboatMode) {

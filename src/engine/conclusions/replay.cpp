@@ -357,7 +357,8 @@ void rma(Obj** theory) {
     Obj** s = SubObj(theory, i);
     if (!s) continue;
     if (IsPendingConclusion(s)) QueueReManipulate(s);
-    if ((*s)->type == 'T') rma(s);
+    // Sections and graphs alike: a graph's implicit plot function is a conclusion inside it.
+    if (IsTheory(s)) rma(s);
   }
 }
 

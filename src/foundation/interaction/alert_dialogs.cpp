@@ -51,8 +51,8 @@ void RunAssertionAlert(const char* title, const char* message) {
   if (!oGetDialogHost()) return;
   mOpenDialog(kErrorAlert, 1, -1, -1, &answers);
   mTheDialog->title = title;
-  oDialogItemState* text = mTheDialog->item(kMessageItem);
-  if (text) text->text = message;
+  // Through the dialog's own setter, so that the host shows the message.
+  if (mTheDialog->item(kMessageItem)) oSetDText(kMessageItem, message);
   short item = 0;
   do mRunDialog(&item); while (item != 1);
   mCloseDialog();

@@ -1,5 +1,6 @@
 // Error frames, auxiliary error displays, message look-up and the fatal assertion.
 #include "foundation/objects/errors.h"
+#include "foundation/objects/rescue.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,8 @@ Obj** ErrorObj = nullptr;
 namespace {
 
 char gAuxText[256];
+// Set while a lifeboat quit writes one notebook (oRescueScope).
+bool gRescuing = false;
 // Copies of error objects disposed before their dialog drew them (KeepErrorObjBeforeDisposal).
 std::vector<Obj**> gKeptErrorObjs;
 std::string gFailedAction;
@@ -104,7 +107,7 @@ void oEndCatchError() {
 }
 
 void oError(short code) {
-  if (mInTrouble) beepThriceAndEnd();
+  if (mInTrouble && !gRescuing) beepThriceAndEnd();
   if (ErrorCount <= 0) {
     oErrorAux = nullptr;
     oAssertionFailure("Error Stack Underflow");
@@ -280,6 +283,10 @@ void mInitErrors() {
 void mExitError() {}
 
 void oAssertionFailure(const char* label) {
+  if (mInTrouble && gRescuing && ErrorCount > 0) {
+    std::fprintf(stderr, "Orvanta assertion while saving: %s\n", label ? label : "");
+    oError(kErrFaultWhileRescuing);
+  }
   if (mInTrouble) beepThriceAndEnd();
   mInTrouble = true;
   for (int i = 0; i < 3; ++i) oBeep(10);
@@ -290,3 +297,6 @@ void oAssertionFailure(const char* label) {
   if (gShellHooks.lifeboatQuit) gShellHooks.lifeboatQuit();
   endProcess();
 }
+
+oRescueScope::oRescueScope() : saved_(gRescuing) { gRescuing = true; }
+oRescueScope::~oRescueScope() { gRescuing = saved_; }

@@ -8,6 +8,7 @@
 
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
+#include "display/commands/pref_fields.h"
 #include "display/window/pixel_cache.h"
 #include "display/statements/sentences.h"
 #include "display/statements/statement_icons.h"
@@ -229,10 +230,12 @@ ClipScope::ClipScope(const oZone& z) : saved_(DrawPort->clipZone) { DrawPort->cl
 ClipScope::~ClipScope() { DrawPort->clipToZone(&saved_); }
 
 bool GraphsComputeAutomatically(Obj** graph) {
-  const Notebook* nb = GetObjNotebook(graph);
+  Notebook* nb = GetObjNotebook(graph);
   if (!nb) nb = ActiveNotebook;
-  // noRedraw is the "graphs by hand" preference; replay the notebook's automatic computing.
-  return !nb || (nb->prefs.noRedraw == 0 && nb->prefs.replay != 0);
+  if (!nb) return true;
+  // Graphs by hand off and the notebook computing automatically; the replay switch is another
+  // matter (it replays conclusions).
+  return pref::graphsManual(nb->prefs) == 0 && pref::autoCompute(nb->prefs) != 0;
 }
 
 void SizeGraph(Obj** graph) {

@@ -331,6 +331,19 @@ void AddToGraph(Obj** graph, int major, int kind, const AddState& st) {
   }
 }
 
+std::vector<Obj**> StatementsOf(Obj** graph) {
+  std::vector<Obj**> out;
+  for (int i = FirstProp(graph); i < (*graph)->count; ++i) out.push_back(SubObj(graph, i));
+  return out;
+}
+
+// The statements an addition placed in the graph (plots at its end, axes and grids among its
+// declarations), recorded in order so that Undo takes them out again and nothing else.
+void RecordAdditions(Obj** graph, const std::vector<Obj**>& before) {
+  for (int i = FirstProp(graph); i < (*graph)->count; ++i)
+    if (Obj** s = SubObj(graph, i); std::find(before.begin(), before.end(), s) == before.end()) UndoSavePropIns(s);
+}
+
 // The selected table the graph plots, if any.
 Obj** SelectedTable(const std::vector<Obj**>& selected) {
   for (Obj** s : selected)
@@ -385,6 +398,13 @@ void NewGraphCommand(int major, int minor) {
     SetTheory(graph);
     FillNewGraph(graph, kind);
   } else {
+    const std::vector<Obj**> before = StatementsOf(graph);
+    // What the builders placed before an error is recorded as well.
+    struct Record {
+      Obj** graph;
+      const std::vector<Obj**>& before;
+      ~Record() { RecordAdditions(graph, before); }
+    } record{graph, before};
     AddToGraph(graph, major, kind, st);
   }
   Compile(graph);

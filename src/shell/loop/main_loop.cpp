@@ -7,6 +7,7 @@
 #include "foundation/interaction/dialog_layouts.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/memory.h"
+#include "foundation/objects/rescue.h"
 #include "foundation/knowledge/predefined_table.h"
 #include "foundation/interaction/resource_strings.h"
 #include "foundation/shell_services.h"
@@ -84,6 +85,22 @@ bool isChildOfDesktop(const oPane* pane) {
 
 // Asks w to close; false when it refused. A window already gone counts as closed.
 bool closeWindow(oPane* w) { return !isChildOfDesktop(w) || w->close() != 0; }
+
+// A lifeboat quit gives every notebook its chance to be saved: a failure while one window closes
+// is reported, the window stays open, and the quit goes on with the next (and is then cancelled).
+// False only when the user refused.
+bool closeInLifeboat(oPane* w, bool* failed) {
+  bool closed = false;
+  const short code = oCatchError([&] {
+    const oRescueScope rescuing;
+    closed = closeWindow(w);
+  });
+  if (code == 0) return closed;
+  *failed = true;
+  oErrorDialog(code);
+  oDropError();
+  return true;
+}
 
 }  // namespace
 
@@ -251,8 +268,10 @@ void oDoQuit(unsigned char lifeboat) {
   std::vector<oPane*> windows;
   for (oPane* p = oDesktop ? oDesktop->firstChild : nullptr; p; p = p->next)
     if (p != ThePaletteWin) windows.push_back(p);
+  bool failed = false;
   for (oPane* w : windows)
-    if (!closeWindow(w)) return;
+    if (!(lifeboat ? closeInLifeboat(w, &failed) : closeWindow(w))) return;
+  if (failed) return;
   if (ThePaletteWin && !closeWindow(ThePaletteWin)) return;
   quit.done = true;
   oQuit();
