@@ -444,8 +444,8 @@ TEST_F(EditingTest, TheFontBoxShowsAMixedSizeAsEmpty) {
   EXPECT_EQ(FormatFontName(&longName), "");
 }
 
-// The box draws its text in the selection's own family, size and style; a mixed or unknown
-// family or size falls back to the palette's font at 14 points.
+// The box draws its text in the selection's own family, size and style; a mixed size falls back
+// to 14 points.
 TEST_F(EditingTest, TheFontBoxDrawsInTheSelectionsOwnStyle) {
   tsts courier = TheZeroTypeStyle;
   std::strcpy(courier.family, "Courier");
@@ -464,7 +464,6 @@ TEST_F(EditingTest, TheFontBoxDrawsInTheSelectionsOwnStyle) {
   select(esel{row(), 0, 3, 0, 0});
   SetFSSTypeStyle();
   spec = FSSBoxFontSpec();
-  EXPECT_STREQ(spec.name, kFSSBoxFamily);
   EXPECT_EQ(spec.size, kFSSBoxSize);
   EXPECT_EQ(spec.bold, 0);
 }

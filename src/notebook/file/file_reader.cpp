@@ -666,8 +666,15 @@ void ReadPastedText(const std::string& text) {
     if (IsEscape(static_cast<unsigned char>(text[i])) && text[i + 1] == 'k') oError(kErrBadInput);
   gPasting = true;
   struct EndPaste {
-    ~EndPaste() { gPasting = false; }
+    int version = VersionReadIn;
+    ~EndPaste() {
+      gPasting = false;
+      VersionReadIn = version;
+    }
   } endPaste;
+  // Not the version of the last file read: line ends in the records the program writes are
+  // layout, while in plain text each line is a statement of its own.
+  VersionReadIn = !text.empty() && IsEscape(static_cast<unsigned char>(text[0])) ? OwnVersion() : 0;
   auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
   ReadInObj(in.get());
 }
