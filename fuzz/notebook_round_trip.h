@@ -12,6 +12,7 @@
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
 #include "notebook/file/record_fields.h"
+#include "notebook/file/statements.h"
 
 namespace roundtrip {
 
@@ -29,6 +30,7 @@ inline void Dump(Obj** h, std::string* out) {
   else if (o.type == 'i') *out += std::to_string(ObjInt(h));
   else if (o.type == 'r') *out += std::to_string(ObjReal(h));
   else if (o.type == '`') *out += ObjWild(h);
+  else if (o.type == 'H') *out += std::to_string(RuleKind(h));
   *out += "[";
   for (int i = FirstSubObj(h); i < o.count; ++i) Dump(SubObj(h, i), out);
   *out += "]";

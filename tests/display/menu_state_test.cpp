@@ -68,12 +68,25 @@ TEST_F(MenuState, IconModesAndTogglesShowAsTicks) {
   EXPECT_TRUE(Checked(135, 1));
   RunCommandAction("ToggleFortranish");
   EXPECT_FALSE(Fortranish);
-  nb->prefs.switch5 = 0;
+  nb->prefs.switch6 = 0;
   RunCommandAction("ToggleImplicitPlots");
   EXPECT_TRUE(Checked(157, 29));
   EXPECT_TRUE(Checked(158, 23));
   EXPECT_FALSE(Enabled(157, 21));
   EXPECT_FALSE(Enabled(158, 15));
+  // Implicit plots are on again in the notebook read back.
+  auto out = oNewOMemoryStream(512);
+  WriteOutPrefs(&nb->prefs, out.get());
+  const std::string text = out->finish();
+  auto in = oNewIMemoryStream(text.data() + 2, static_cast<long>(text.size() - 2));  // after "~f"
+  NbInStream stream(in.get());
+  getstream = &stream;
+  EXPECT_EQ(oCatchError([] { rdPrefs(nullptr); }), 0);
+  getstream = nullptr;
+  ActualizePrefs();
+  EXPECT_FALSE(Checked(157, 29));
+  EXPECT_TRUE(Enabled(157, 21));
+  EXPECT_TRUE(Enabled(158, 15));
 }
 
 TEST_F(MenuState, PasswordItemsFollowTheLock) {

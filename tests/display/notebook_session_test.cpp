@@ -1,7 +1,9 @@
 // A session through the notebook's commands: a comment typed and styled, a table from New Table
 // transformed by FFT, and statements copied from one notebook and pasted into another.
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "editor/editing/selection.h"
@@ -11,7 +13,10 @@
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/interaction/undo.h"
 #include "notebook/comments/comments.h"
+#include "notebook/comments/copy_paste.h"
 #include "foundation/notebook_services.h"
+#include "foundation/streams/streams.h"
+#include "notebook/file/file_format.h"
 #include "notebook/install.h"
 #include "notebook/tables/table_commands.h"
 #include "notebook/tables/table_records.h"
@@ -173,6 +178,79 @@ TEST_F(NotebookSession, StatementsCopiedFromOneNotebookPasteIntoAnother) {
   EXPECT_EQ(types, "QN");
   SetActiveNotebook(nb);
   delete other;
+}
+
+// A computed real in a conclusion, saved and reopened, reads back as that real (shown with the
+// notebook's precision), not as the typed number its digits spell; typed numbers stay typed.
+TEST_F(NotebookSession, AConclusionsComputedRealsReadBackAsReals) {
+  const double value = 168.29439995970066;
+  Obj** premise = NewAssum(NewBin('=', NewSym("x"), NewNum("0.5")));
+  AppendProp(premise, main);
+  Obj** conclusion = NewAssum(NewBin('=', NewSym("y"), NewBin('*', NewReal(value), NewInt(1000000000))));
+  AppendProp(conclusion, main);
+  TxConclusion(conclusion, premise);
+  auto out = oNewOMemoryStream(512);
+  WriteNotebook(nb, nullptr, out.get());
+  const std::string text = out->finish();
+  auto read = std::make_unique<Notebook>();
+  WindowRecord window;
+  auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+  ASSERT_EQ(oCatchError([&] { ReadNotebook(read.get(), in.get(), &window); }), 0);
+  SetActiveNotebook(nb);
+  Obj** theirs = read->mainTheory;
+  // After the declarations the file brings: the premise and the conclusion.
+  const int last = (*theirs)->count - 1;
+  EXPECT_EQ((*SubObj(SubObj(SubObj(theirs, last - 1), 0), 1))->type, 'n');
+  Obj** product = SubObj(SubObj(SubObj(theirs, last), 0), 1);
+  ASSERT_EQ((*SubObj(product, 0))->type, 'r') << text;
+  EXPECT_EQ(ObjReal(SubObj(product, 0)), value);
+  EXPECT_NE((*SubObj(product, 1))->type, 'r');  // an integer stays one
+}
+
+// Copy and Copy as Text put every selected statement on the plain text, with the conclusions of
+// their blocks, one a line in the form typing reads back: pasted into another notebook the same
+// expressions come back in the same order.
+TEST_F(NotebookSession, WholeStatementsCopyAsTextThatPastesBackTheSameExpressions) {
+  nb->prefs.textTyping = 1;
+  keys("Integral(1/(x^3+1), x){ret}y{ret}a{ret}b=0.5");
+  // The four statements typed, after the declarations the notebook holds.
+  const int first = (*main)->count - 4;
+  Obj** answer = SubObj(main, first + 1);
+  TxConclusion(answer, SubObj(main, first));
+  (*answer)->level = kObjSameRowLevel;
+  auto expressions = [](Obj** theory) {
+    std::string all;
+    for (int i = FirstProp(theory); i < (*theory)->count; ++i)
+      if ((*SubObj(theory, i))->type != 'V' && (*SubObj(theory, i))->count > 0) all += Dump(SubObj(SubObj(theory, i), 0)) + "|";
+    // Parentheses typed by the user are kept as nodes; the written form needs only some of them.
+    all.erase(std::remove_if(all.begin(), all.end(), [](char c) { return c == '(' || c == ')'; }), all.end());
+    return all;
+  };
+  const std::string before = expressions(main);
+  // Typed as Integral(f, x), the integral holds f times the differential d x.
+  EXPECT_EQ(before.substr(0, 2), "j[") << before;
+  for (const char* copy : {"CopySel", "CopySelAsExpr"}) {
+    ZeroTheSel();
+    for (int i : {0, 2, 3}) Select(SubObj(main, first + i), kSelWhole);
+    oTheClipboard().clear();
+    RunCommandAction(copy);
+    const std::string text = ClipboardText(0);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 3) << text;
+    EXPECT_NE(text.find("Integral(1/(x^3+1)*d*x)"), std::string::npos) << text;
+    // Another notebook with the same declarations (so that no naming question comes up).
+    Notebook* other = new Notebook;
+    for (int i = FirstProp(main); i < first; ++i) AppendProp(DupObj(SubObj(main, i)), other->mainTheory);
+    SetActiveNotebook(other);
+    ZeroTheSel();
+    oTheClipboard().clear();
+    oSetClipboardText(text.data(), static_cast<long>(text.size()), 0);
+    VersionReadIn = OwnVersion();  // a notebook file was read before: its version does not matter
+    RunCommandAction("PasteSel");
+    EXPECT_EQ(expressions(other->mainTheory), before) << copy << "\n" << text;
+    SetActiveNotebook(nb);
+    ForgetNotebookDisplay(other);
+    delete other;
+  }
 }
 
 }  // namespace

@@ -11,8 +11,14 @@
 #include "display/input/keys.h"
 #include "display/commands/pref_dialogs.h"
 #include "display/commands/pref_fields.h"
+#include "display/math/display_prefs.h"
+#include "display/window/notebook_view.h"
 #include "foundation/interaction/dialog_layouts.h"
 #include "foundation/interaction/scripted_dialog_host.h"
+#include "foundation/objects/errors.h"
+#include "foundation/streams/streams.h"
+#include "notebook/file/prefs.h"
+#include "notebook/file/record_fields.h"
 #include "shell/install.h"
 #include "shell/windows/list_box.h"
 #include "notebook_fixture.h"
@@ -155,6 +161,46 @@ TEST_F(PrefDialogs, EachPreferenceCheckSaysWhatItsTickSets) {
   }
 }
 
+// The prefs as saving and reopening leave them: the record written, then read into the defaults
+// a newly opened notebook starts from.
+Prefs Reopened(const Prefs& p) {
+  auto out = oNewOMemoryStream(512);
+  WriteOutPrefs(&p, out.get());
+  const std::string text = out->finish();
+  const Prefs kept = *ThePrefs;
+  DefaultPrefs(ThePrefs);
+  auto in = oNewIMemoryStream(text.data() + 2, static_cast<long>(text.size() - 2));  // after "~f"
+  NbInStream stream(in.get());
+  getstream = &stream;
+  EXPECT_EQ(oCatchError([] { rdPrefs(nullptr); }), 0);
+  getstream = nullptr;
+  const Prefs read = *ThePrefs;
+  *ThePrefs = kept;
+  return read;
+}
+
+TEST_F(PrefDialogs, EveryPreferenceTheDialogsSetSurvivesASave) {
+  // The spare boxes that change nothing are kept while the notebook is open only.
+  const std::set<std::pair<int, int>> unsaved = {{830, 12}, {838, 11}, {838, 12}};
+  for (const CheckRow& row : kChecks) {
+    if (!row.field || unsaved.count({row.dialog, row.item})) continue;
+    SCOPED_TRACE("dialog " + std::to_string(row.dialog) + " check " + std::to_string(row.item));
+    for (int tick : {1, 0}) {
+      host.answer(row.dialog, row.ok, {{row.item, "", tick}});
+      row.run();
+      Prefs reopened = Reopened(nb->prefs);
+      EXPECT_EQ(row.field(reopened) & row.mask, tick ? row.mask : 0) << "ticked " << tick;
+    }
+  }
+  // The ruler unit: radio buttons 5 to 8 of the comments dialog.
+  for (int unit : {1, 2, 3, 0}) {
+    host.answer(838, static_cast<short>(5 + unit)).answer(838, 13);
+    DoCommentsDialog();
+    EXPECT_EQ(pref::rulerUnit(nb->prefs), unit);
+    EXPECT_EQ(Reopened(nb->prefs).rulerUnit, unit);
+  }
+}
+
 TEST_F(PrefDialogs, GraphVariableRowsLabelTheirDependentBox) {
   for (short dialog = 852; dialog <= 855; ++dialog) {
     const int rows = dialog - 850;
@@ -190,6 +236,30 @@ TEST_F(PrefDialogs, TypingAMainSizeProposesTheOthersAndAcceptClampsThem) {
   EXPECT_EQ(nb->prefs.largeSize, 6);
   EXPECT_EQ(nb->prefs.normalSize, 6);
   EXPECT_EQ(nb->prefs.smallSize, 6);
+}
+
+// The display's three levels (main text, exponent, exponent of an exponent) are the notebook's
+// large, normal and small sizes; each field of the fonts dialog changes the level it names alone.
+TEST_F(PrefDialogs, EachFontSizeFieldSizesItsOwnLevel) {
+  nb->prefs.largeSize = 14, nb->prefs.normalSize = 12, nb->prefs.smallSize = 10;
+  struct Case {
+    short item;
+    const char* size;
+    int32_t levels[3];
+  };
+  const Case cases[] = {{7, "16", {16, 12, 10}}, {9, "13", {16, 13, 10}}, {11, "9", {16, 13, 9}}};
+  auto drawn = [&](int level) {
+    SetUpdatePrefs(NotebookDisplayPrefs(nb));
+    return UpdateSize[level];
+  };
+  EXPECT_EQ(drawn(0), 14);
+  EXPECT_EQ(drawn(1), 12);
+  EXPECT_EQ(drawn(2), 10);
+  for (const Case& c : cases) {
+    host.answer(830, 1, {{c.item, c.size}});
+    DoNotebookFontPrefs();
+    for (int level = 0; level < 3; ++level) EXPECT_EQ(drawn(level), c.levels[level]) << "field " << c.item << " level " << level;
+  }
 }
 
 TEST_F(PrefDialogs, CancelChangesNothing) {

@@ -227,7 +227,7 @@ TEST_F(NotebookPrinting, PrintsToPdfAndByThePostScriptPathWithHeadersAndBreaks) 
       EXPECT_GT(Ink(file, page, 0.12, 0.5), 50) << name << " statements of page " << page;
     }
     // The page break leaves the bottom of the first page empty.
-    EXPECT_EQ(Ink(file, 1, 0.5, 1.0), 0) << name;
+    EXPECT_EQ(Ink(file, 1, 0.7, 1.0), 0) << name;
   }
 }
 

@@ -29,9 +29,15 @@ TEST_F(TableView, AnOpenTableGrowsOneLinePerValueAndAClosedOneIsItsHeader) {
     if (open) TableOf(t).flags |= kTableDetails;
     return t;
   };
-  const int32_t five = height(table(5, true)), six = height(table(6, true));
-  EXPECT_EQ(six - five, dMainSize);
-  EXPECT_LT(height(table(6, false)), five);
+  // A line is a quarter size taller when the notebook's digits reach below the baseline.
+  const unsigned char descend = UpdatePrefs->digitsDescend;
+  for (unsigned char digitsDescend : {0, 1}) {
+    UpdatePrefs->digitsDescend = digitsDescend;
+    const int32_t five = height(table(5, true)), six = height(table(6, true));
+    EXPECT_EQ(six - five, dMainSize + (digitsDescend ? dQuarterSize[0] : 0));
+    EXPECT_LT(height(table(6, false)), five);
+  }
+  UpdatePrefs->digitsDescend = descend;
 }
 
 // The fields of an open table hold the 17 digits drawn in them at any notebook precision, so the

@@ -18,6 +18,7 @@
 #include "notebook/comments/comments.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/prefs.h"
+#include "notebook/tables/table_fields.h"
 #include "notebook/tables/tables.h"
 #include "notebook/file/text_writer.h"
 #include "notebook/install.h"
@@ -565,6 +566,32 @@ TEST_F(TypingTest, KeysOnCommentsAndTableValuesGoToTheirOwners) {
   EXPECT_STREQ(ObjText(SubObj(table, 1)), "");
   EXPECT_EQ(TheSelection[0].object, SubObj(table, 1));
   EXPECT_EQ(TheSelection[0].position, SelRange(0, 0));
+}
+
+// Backspace on an empty value deletes it; the caret goes to the end of the previous field's
+// text (the step field's for the first value), so a further Backspace deletes from there.
+TEST_F(TypingTest, BackspaceOnAnEmptyTableValueGoesOnAtTheEndOfThePreviousField) {
+  const double values[3] = {1.5, 2.5, 3.5};
+  Obj** table = NewR1Table(0, 1, 3, values);
+  AppendProp(table, main);
+  layout();
+  Obj** edit = SubObj(table, kTableEditSlot);
+  struct Case {
+    int32_t field, previous;
+  };
+  for (const Case c : {Case{2, 1}, Case{0, kTableStepField}}) {
+    ReSelectTable(table, c.field);
+    ObjText(edit)[0] = 0;
+    ZeroTheSel();
+    Select(edit, SelRange(0, 0));
+    keys("{bs}");
+    EXPECT_EQ(TableOf(table).selected, c.previous) << c.field;
+    const int end = static_cast<int>(std::strlen(ObjText(edit)));
+    ASSERT_GT(end, 0);
+    EXPECT_EQ(TheSelection[0].object, edit);
+    EXPECT_EQ(TheSelection[0].position, SelRange(end, end)) << c.field;
+  }
+  EXPECT_EQ(TableOf(table).count, 1);
 }
 
 TEST_F(TypingTest, TheCellIndexComesFromTheDialogsAnswers) {

@@ -444,6 +444,30 @@ TEST_F(EditingTest, TheFontBoxShowsAMixedSizeAsEmpty) {
   EXPECT_EQ(FormatFontName(&longName), "");
 }
 
+// The box draws its text in the selection's own family, size and style; a mixed size falls back
+// to 14 points.
+TEST_F(EditingTest, TheFontBoxDrawsInTheSelectionsOwnStyle) {
+  tsts courier = TheZeroTypeStyle;
+  std::strcpy(courier.family, "Courier");
+  courier.size = 18;
+  courier.bold = kFlagOn;
+  tsts other = TheZeroTypeStyle;
+  std::strcpy(other.family, "Helvetica");
+  other.size = 9;
+  build({eNewWord("a", 0, &courier, 0), eNewPseudo('s', nullptr, 0), eNewWord("b", 0, &other, 0)});
+  select(esel{row(), 0, 1, 0, 0});
+  SetFSSTypeStyle();
+  oFontSpec spec = FSSBoxFontSpec();
+  EXPECT_STREQ(spec.name, "Courier");
+  EXPECT_EQ(spec.size, 18);
+  EXPECT_EQ(spec.bold, 1);
+  select(esel{row(), 0, 3, 0, 0});
+  SetFSSTypeStyle();
+  spec = FSSBoxFontSpec();
+  EXPECT_EQ(spec.size, kFSSBoxSize);
+  EXPECT_EQ(spec.bold, 0);
+}
+
 }  // namespace
 
 namespace {

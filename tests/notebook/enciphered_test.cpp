@@ -4,6 +4,7 @@
 
 #include "foundation/objects/errors.h"
 #include "notebook/file/enciphered.h"
+#include "notebook/file/statements.h"
 #include "notebook_fixture.h"
 
 namespace {
@@ -124,6 +125,32 @@ TEST_F(Enciphered, APasswordRoundTripReadsLockedAndUnlocksWithThePassword) {
   EXPECT_EQ(write(read), clear);
   EXPECT_EQ(write(read).find("~k"), std::string::npos);
   delete read;
+}
+
+// Every rule kind reads back through the cipher; the fourth, once written as a NUL byte, is now
+// a printable letter, and files holding the NUL still read.
+TEST_F(Enciphered, RulesOfEveryKindReadBackThroughTheCipher) {
+  for (int kind = 1; kind <= 4; ++kind) AppendProp(NewRule(kind), MainTheory);
+  const std::string clear = write();
+  const size_t fourth = clear.rfind("~H");
+  ASSERT_NE(fourth, std::string::npos);
+  EXPECT_NE(clear[fourth + 2], '\0');
+  SetNotebookPassword(notebook, "pw");
+  std::string old = clear;
+  old[fourth + 2] = '\0';
+  // The older file: the same records with the NUL, enciphered after the window record.
+  const size_t section = old.find("~f"), end = old.rfind("~e");
+  const int32_t key = 12345;
+  const std::string file = old.substr(0, section) + "~k" + std::to_string(key) + " " + notebook->passwordVerifier + "\n" +
+                           Encipher(old.substr(section, end - section) + "~k0 ?\n", key) + "~e\n";
+  for (const std::string& text : {write(), file}) {
+    Notebook* read = nullptr;
+    ASSERT_EQ(readFile(text, &read), 0);
+    ASSERT_EQ((*read->mainTheory)->count - FirstProp(read->mainTheory), 4);
+    for (int kind = 1; kind <= 4; ++kind)
+      EXPECT_EQ(RuleKind(SubObj(read->mainTheory, FirstProp(read->mainTheory) + kind - 1)), kind);
+    delete read;
+  }
 }
 
 TEST_F(Enciphered, AClosingRecordWithoutAnOpeningOneIsDamage) {

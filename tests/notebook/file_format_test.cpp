@@ -137,7 +137,7 @@ TEST_F(FileFormat, AWrittenNotebookReadsBackToTheSameNotebook) {
 
   EXPECT_EQ(text.substr(0, 9), "~v320 200");
   EXPECT_NE(text.find("~w143 5 289 549 0 0 0 0 ~f"), std::string::npos);
-  EXPECT_NE(text.find(std::string("~H\0(p):(?)~p0\n0 ", 16)), std::string::npos);
+  EXPECT_NE(text.find("~Ho(p):(?)~p0\n0 "), std::string::npos);  // the fourth kind as a letter
   EXPECT_NE(text.find("~A(x+1=2*y)~p0\n0 "), std::string::npos);
   EXPECT_NE(text.find("~c1\n7 -1 0 -1 "), std::string::npos);
   EXPECT_NE(text.find("~A(a'&A7z^(-0.5))"), std::string::npos);

@@ -44,10 +44,10 @@ TEST_F(PrefsRecord, EveryFieldRoundTrips) {
   p.digits = 8, p.switch2 = 1, p.constants.counter = 123456, p.noRedraw = 1, p.styleChoice = 2, p.pageWidth = 500;
   std::snprintf(p.constants.realPrefix, sizeof p.constants.realPrefix, "q");
   std::snprintf(p.pageHeader, sizeof p.pageHeader, "a\tb \"quoted\" and a header longer than sixty characters in all");
-  p.keyBindings[2] = 0x1234, p.replay = 0, p.graphSwitches[3] = 1, p.graphStyle = 3, p.plotColor = 0x123456;
+  p.keyBindings[2] = 0x1234, p.replay = 0, p.graphSwitches[3] = 1, p.rulerUnit = 3, p.plotColor = 0x123456;
   p.autoSave = 1, p.graphSetting = 77, p.switch5 = 1, p.graphLimits[0] = -5, p.graphLimits[1] = 10;
   p.graphLimits[2] = 20, p.graphLimits[3] = 30, p.graphLimits[4] = 40, p.quietClick = 0, p.cacheSwitch = 3;
-  p.setting1 = 31, p.setting2 = 7, p.switch8 = 0, p.symbolFont = 0, p.printSwitches[0] = 1;
+  p.setting1 = 16, p.keyOptions = 1, p.newGraphOption = 1, p.graphCheck9 = 1, p.graphCheck10 = 1, p.setting2 = 7, p.switch8 = 0, p.symbolFont = 0, p.printSwitches[0] = 1;
   const std::string text = PrefsText(p);
   EXPECT_NE(text.find("\"Times\" 12 ? ? "), std::string::npos);
   EXPECT_NE(text.find("a\\ajb \\cc"), std::string::npos);
@@ -58,6 +58,7 @@ TEST_F(PrefsRecord, EveryFieldRoundTrips) {
   EXPECT_STREQ(ThePrefs->pageHeader, p.pageHeader);
   EXPECT_EQ(ThePrefs->plotColor, 0x123456u);
   EXPECT_EQ(ThePrefs->graphLimits[3], 30);
+  EXPECT_NE(text.find(" 3 31 7 0 "), std::string::npos) << "cache switch, setting 1 with every bit, setting 2";
 }
 
 TEST_F(PrefsRecord, OldRecordsTakeTheDefaultsOfWhatTheyLack) {

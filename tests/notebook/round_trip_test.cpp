@@ -14,6 +14,8 @@
 #include "notebook/comments/comments.h"
 #include "notebook/file/enciphered.h"
 #include "notebook/file/lenient_keep.h"
+#include "notebook/file/prefs.h"
+#include "notebook/file/statements.h"
 #include "notebook/install.h"
 #include "notebook_fixture.h"
 
@@ -100,7 +102,7 @@ class Generator {
 
   void fill(Obj** container, int depth) {
     for (int i = 0, n = 1 + pick(4); i < n; ++i) {
-      Obj** s = depth < 2 && pick(4) == 0 ? NewTheory() : NewAssum(expression(0));
+      Obj** s = depth < 2 && pick(4) == 0 ? NewTheory() : pick(5) == 0 ? rule() : NewAssum(expression(0));
       AppendProp(s, container);
       if (IsTheory(s)) fill(s, depth + 1);
       else if (i > 0) (*s)->level = static_cast<uint8_t>(pick(2));
@@ -117,19 +119,58 @@ class Generator {
     return NewSym(text);
   }
 
+  // A rule of any of the four kinds with two operands.
+  Obj** rule() {
+    Obj** r = NewRule(1 + pick(4));
+    for (int k = 0; k < 2; ++k) SetObj(r, k, expression(1));
+    return r;
+  }
+
   std::mt19937 random_;
 };
+
+// Text of any bytes but NUL, up to size - 1 of them.
+void ArbitraryText(std::mt19937& random, char* text, size_t size) {
+  const size_t length = random() % size;
+  for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(1 + random() % 255);
+  text[length] = 0;
+}
+
+// Arbitrary bytes in every text field of the preference record.
+void ArbitraryPrefTexts(uint32_t seed, Prefs* p) {
+  std::mt19937 random(seed);
+  ArbitraryText(random, p->fontName, 40);
+  ArbitraryText(random, p->pageHeader, sizeof p->pageHeader);
+  ArbitraryText(random, p->constants.realPrefix, 12);
+  ArbitraryText(random, p->constants.integerPrefix, 12);
+  ArbitraryText(random, p->constants.otherPrefix, 12);
+}
 
 TEST_F(RoundTrip, GeneratedNotebooksReadBackAsTheyWereSaved) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     Notebook* nb = new Notebook;
     SetActiveNotebook(nb);
     Generator(seed).fill(nb->mainTheory, 0);
-    // Two of them with a password (each key derivation takes a while).
-    if (seed % 150 == 0) SetNotebookPassword(nb, "pw");
+    // Some of them with a password (each key derivation takes a while) and arbitrary bytes in
+    // every text field of the preference record.
+    if (seed % 30 == 0) {
+      ArbitraryPrefTexts(seed, &nb->prefs);
+      SetNotebookPassword(nb, "pw");
+    }
     const std::string text = write(nb);
     EXPECT_EQ(roundtrip::Problem(text, false), "") << "seed " << seed << "\n" << text;
     EXPECT_EQ(roundtrip::ReadText(text, false).code, 0) << "seed " << seed << "\n" << text;
+    // A damaged locked file read leniently keeps what it read, and that saves readably.
+    if (nb->key) {
+      std::mt19937 random(seed);
+      for (int k = 0; k < 8; ++k) {
+        std::string damaged = text;
+        const size_t at = random() % damaged.size();
+        if (k % 2) damaged.resize(at);
+        else damaged[at] = static_cast<char>(random() % 256);
+        EXPECT_EQ(roundtrip::Problem(damaged, true), "") << "seed " << seed << " damaged at " << at;
+      }
+    }
     SetActiveNotebook(notebook);
     delete nb;
   }

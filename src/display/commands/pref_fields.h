@@ -23,7 +23,7 @@ inline uint8_t& autoCasing(Prefs& p) { return p.autoCasing; }
 inline uint8_t& collapseLarge(Prefs& p) { return p.switch2; }
 inline uint8_t& autoReManipulate(Prefs& p) { return p.replay; }
 inline uint8_t& graphsManual(Prefs& p) { return p.noRedraw; }
-inline uint8_t& implicitOff(Prefs& p) { return p.switch5; }
+inline uint8_t& implicitOff(Prefs& p) { return p.switch6; }  // not kept by a save
 inline int32_t& precision(Prefs& p) { return p.digits; }
 inline uint8_t& postScriptInPict(Prefs& p) { return p.postScriptInPict; }
 // Return, Enter, Shift-Return and Shift-Enter.

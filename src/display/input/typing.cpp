@@ -488,15 +488,18 @@ void BSStr(Sel* entry) {
   const int length = static_cast<int>(text.size());
   int start = GetSelStart(entry, length), end = std::min(GetSelEnd(entry, length), length);
   if (start > end) start = end;
+  Obj** parent = Parent(obj);
+  const bool tableField = TypeOfObj(parent) == 'N' && IndexIn(obj) == 1;
   if (start == end) {
     if (thechar == 0x6116) ++end;
     else if (thechar == 0x6602 || thechar == 8) --start;
     else return Select(obj, pos);
   }
+  // Backspace in an empty table field acts on the table (its value goes) at once.
+  if (tableField && length == 0 && thechar != 0x6116) return TableBS(parent, 0);
   if (start < 0 || end > length) return Select(obj, kSelWhole);
   if (start == 0 && end >= length) {
-    Obj** parent = Parent(obj);
-    if (TypeOfObj(parent) == 'N' && IndexIn(obj) == 1) return TableBS(parent, length);
+    if (tableField) return TableBS(parent, length);
     return ReplaceByUnk(obj);
   }
   ForeModify(obj);

@@ -106,14 +106,15 @@ Obj** ExpressionOf(Obj** s) { return (*s)->count > 0 ? SubObj(s, 0) : nullptr; }
 
 bool HasState(Obj** s) { return _GetObjHandleSize(s) >= kObjHeaderSize + kConclusionSlots * kObjSlotSize; }
 
-// Lines of text no wider than width, broken between words.
-std::vector<std::string> WrapWords(const std::string& text, int32_t width, int level) {
+// Lines of text no wider than width in the small variable font, broken between words.
+std::vector<std::string> WrapWords(const std::string& text, int32_t width) {
+  const int level = kSmallLevel;
   std::vector<std::string> lines;
   std::string line, word;
   auto flushWord = [&] {
     if (word.empty()) return;
     const std::string joined = line.empty() ? word : line + " " + word;
-    if (!line.empty() && TxtWidth(level, dPlain, joined.c_str(), static_cast<int>(joined.size())) > width) {
+    if (!line.empty() && TxtWidth(level, dItalic, joined.c_str(), static_cast<int>(joined.size())) > width) {
       lines.push_back(line);
       line = word;
     } else {
@@ -137,6 +138,11 @@ std::string ErrorText(short error) {
   if (const char* aux = oGetErrorAuxString(); aux && *aux) text += std::string(" -- ") + aux;
   return text;
 }
+
+// The error column at a conclusion's right: its width, and the message's lines as they fit in it
+// (measured and drawn alike).
+int32_t ErrorColumnWidth() { return kErrorColumnUnits * dSmallSize; }
+std::vector<std::string> ErrorLines(short error) { return WrapWords(ErrorText(error), ErrorColumnWidth() - dFour); }
 
 // The names of a conclusion's steps when the notebook shows them ("" otherwise).
 std::string StepsText(Obj** s) {
@@ -164,9 +170,8 @@ void sAssumConclude(Obj** s, bool conclusion) {
   tMath = above;
   if (!conclusion || !HasState(s)) return;
   if (StateOf(s).errorNumber) {
-    tWidth += kErrorColumnUnits * dSmallSize;
-    const int32_t lines =
-        static_cast<int32_t>(WrapWords(ErrorText(StateOf(s).errorNumber), kErrorColumnUnits * dSmallSize, 1).size());
+    tWidth += ErrorColumnWidth();
+    const int32_t lines = static_cast<int32_t>(ErrorLines(static_cast<short>(StateOf(s).errorNumber)).size());
     tHeight = std::max(tHeight, std::max<int32_t>(4, lines + 1) * dSize[kSmallLevel]);
   } else if (const std::string steps = StepsText(s); !steps.empty()) {
     tWidth += SizePort->stringWidth(steps.c_str(), StepsFont()) + dOne;
@@ -174,12 +179,12 @@ void sAssumConclude(Obj** s, bool conclusion) {
 }
 
 void DrawErrorColumn(short error) {
-  const int32_t column = kErrorColumnUnits * dSmallSize;
+  const int32_t column = ErrorColumnWidth();
   const int32_t left = tWhere.right - column;
   int32_t top = tWhere.top + dOne;
-  for (const std::string& line : WrapWords(ErrorText(error), column - dFour, kSmallLevel)) {
+  for (const std::string& line : ErrorLines(error)) {
     oZone z{left, top, left + column, top + dSize[kSmallLevel], dSize[kSmallLevel] * 3 / 4, 0};
-    DrawTxt(kSmallLevel, dPlain, line.c_str(), &z);
+    DrawTxt(kSmallLevel, dItalic, line.c_str(), &z);
     top += dSize[kSmallLevel];
   }
 }

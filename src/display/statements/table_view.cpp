@@ -56,7 +56,8 @@ constexpr int kNextFieldKeys[] = {0x6304, ',', ' ', ';', 0x6603};
 const DetailsIcon& Details() { return kDetailsIcons[std::clamp<int32_t>(dIconIndex, 0, 2)]; }
 int32_t IconWidth() { return Details().width * dOne; }
 int32_t IconHeight() { return Details().height * dOne; }
-int32_t LineHeight() { return dMainSize; }
+// A quarter size more when the notebook's digits reach below the baseline.
+int32_t LineHeight() { return dMainSize + (UpdatePrefs && UpdatePrefs->digitsDescend ? dQuarterSize[0] : 0); }
 bool Open(Obj** t) { return (TableOf(t).flags & kTableDetails) != 0; }
 
 LineStart* Lines(Obj** t) { return reinterpret_cast<LineStart*>(TableOf(t).lineStarts); }
@@ -296,10 +297,18 @@ void ToggleDetails(Obj** t) {
   ResizeToBirddog(t, kSelWhole, nullptr);
 }
 
-void RunButton(int b, Obj** t) {
-  static void (*const kButtons[4])(Obj**) = {TableSave, TableLoad, TableCopy, TablePaste};
-  kButtons[b](t);
+// The details icon and the four buttons act as push buttons: inverted while pressed, acting on a
+// release inside (at once where no pane tracks the mouse).
+void TrackTableButton(const oZone& zone, Obj** t, void (*action)(unsigned char*, oPane*)) {
+  if (!ActiveView) return action(reinterpret_cast<unsigned char*>(t), nullptr);
+  TrackRectButton(&zone, ActiveView, action, reinterpret_cast<unsigned char*>(t));
 }
+
+Obj** TableArg(unsigned char* arg) { return reinterpret_cast<Obj**>(arg); }
+
+constexpr void (*kButtonActions[4])(unsigned char*, oPane*) = {
+    [](unsigned char* t, oPane*) { TableSave(TableArg(t)); }, [](unsigned char* t, oPane*) { TableLoad(TableArg(t)); },
+    [](unsigned char* t, oPane*) { TableCopy(TableArg(t)); }, [](unsigned char* t, oPane*) { TablePaste(TableArg(t)); }};
 
 }  // namespace
 
@@ -310,7 +319,9 @@ bool ClickTable(Obj** t, oPoint* press, oPoint*, Sel* result) {
   const oZone icon{iconLeft, s.top + 1, iconLeft + IconWidth(), s.top + 1 + IconHeight(), 0, 0};
   *result = {nullptr, 0};
   if (oPtInZone(&icon, press)) {
-    ToggleDetails(t);
+    oZone inset = icon;
+    oInsetZone(&inset, dHalf, dHalf);
+    TrackTableButton(inset, t, [](unsigned char* table, oPane*) { ToggleDetails(TableArg(table)); });
     return true;
   }
   if (!Open(t)) return false;
@@ -319,7 +330,9 @@ bool ClickTable(Obj** t, oPoint* press, oPoint*, Sel* result) {
   if (press->y >= panelTop && press->y < panelTop + dMainSize + 6) {
     const int32_t b = (press->x - s.left - dMainSize) / std::max<int32_t>((s.right - s.left - dDoubleSize[0]) / 4, 1);
     if (b >= 0 && b < 4) {
-      RunButton(b, t);
+      const int32_t width = (s.right - s.left - dDoubleSize[0]) / 4, left = s.left + dMainSize + b * width;
+      const oZone button{left, panelTop + 2, left + width, panelTop + dMainSize + 4, 0, 0};
+      TrackTableButton(button, t, kButtonActions[b]);
       return true;
     }
   }
@@ -427,6 +440,10 @@ void TableBS(Obj** t, int length) {
   const int32_t previous = value == 0 ? kTableStepField : IsComplexTable(t) ? 2 * value - 1 : value - 1;
   ChangeObj(t);
   SelectField(t, previous);
+  // The caret goes to the end of the previous field's text, so Backspace goes on deleting there.
+  const int end = static_cast<int>(std::strlen(ObjText(edit)));
+  ZeroTheSel();
+  Select(edit, SelRange(end, end));
 }
 
 void MarkTableNumberLinked(Obj** table) { TableOf(table).flags |= kTableEditPending; }

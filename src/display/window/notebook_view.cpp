@@ -46,22 +46,22 @@ std::unordered_map<const Notebook*, NotebookDisplay>& Displays() {
 bool gHilited = false;
 bool gCaretShown = true;
 
-// The three size levels of the display from the notebook's text sizes.
+// The three size levels of the display (main, exponent, exponent of an exponent) are the
+// notebook's large, normal and small sizes, in points as they are.
 void CopyPrefs(Prefs& p, oDisplayPrefs* d) {
   const char* family = p.fontName[0] ? p.fontName : "Times";
   const size_t n = std::min(std::strlen(family), sizeof d->family - 1);
   std::memcpy(d->family, family, n);
   d->family[n] = 0;
-  d->fontSize[0] = std::clamp<int32_t>(p.normalSize, 6, 96);
-  d->fontSize[1] = std::clamp<int32_t>(p.smallSize * 3 / 4 + 1, 5, 96);
-  d->fontSize[2] = std::clamp<int32_t>(p.smallSize * 3 / 5 + 1, 4, 96);
+  const int32_t sizes[3] = {pref::mainFontSize(p), pref::smallFontSize(p), pref::tinyFontSize(p)};
+  for (int k = 0; k < 3; ++k) d->fontSize[k] = std::clamp<int32_t>(sizes[k], 4, 96);
   d->digitsDescend = p.digitsDescend;
   d->iconMode = pref::iconMode(p);
   d->showSteps = pref::showSteps(p);
   d->collapseLarge = pref::collapseLarge(p);
   d->digits = p.digits;
   d->rulerMode = pref::rulerMode(p);
-  d->metricUnits = p.rulerUnit == 1 ? 1 : 0;
+  d->metricUnits = pref::rulerUnit(p) == 1 ? 1 : 0;
 }
 
 Notebook* NotebookOf(Obj** main) { return main ? GetObjNotebook(main) : nullptr; }

@@ -343,15 +343,34 @@ std::string FSSBoxText() {
   return text;
 }
 
+oFontSpec FSSBoxFontSpec() {
+  const tsts& s = fsstypestyle;
+  oFontSpec spec{};
+  // A family that reads its characters as symbols (or is unknown) would make the text unreadable.
+  const bool ownFamily = s.family[0] && s.family[0] != '*' && s.family[0] != '?' &&
+                         oGetFontMapping(s.family) != '?' && oGetFontMapping(s.family) != 's';
+  const char* family = ownFamily ? s.family : kFSSBoxFamily;
+  const size_t n = strnlen(family, sizeof spec.name - 1);
+  std::memcpy(spec.name, family, n);
+  spec.name[n] = 0;
+  spec.size = s.size > 0 ? s.size : kFSSBoxSize;
+  auto on = [](unsigned char flag) -> uint8_t { return flag == kFlagOn ? 1 : 0; };
+  spec.bold = on(s.bold);
+  spec.italic = s.variation() == kVariationItalic ? 1 : 0;
+  spec.underline = on(s.underline);
+  spec.outline = on(s.outline);
+  spec.shadow = on(s.shadow);
+  spec.condensed = on(s.condense);
+  spec.extended = on(s.extend);
+  return spec;
+}
+
 void DrawFSSBox(oGraphPort* port, const oZone* zone, const oColor* colour) {
   if (!port || zone->right <= zone->left || zone->bottom <= zone->top) return;
   port->eraseZone(zone);
   if (fsstypestyle.size == -1) return;
-  oFontSpec spec{};
-  std::snprintf(spec.name, sizeof spec.name, "%s", "Helvetica");
-  spec.size = 14;
-  spec.bold = fsstypestyle.bold == kFlagOn;
-  spec.italic = fsstypestyle.variation() == kVariationItalic;
+  oFontSpec spec = FSSBoxFontSpec();
+  oVerifyFont(&spec);
   const int font = oCreateFont(&spec);
   if (font < 0) return;
   port->clipToZone(zone);

@@ -6,6 +6,7 @@
 
 #include "editor/nodes/type_style.h"
 #include "foundation/objects/zone.h"
+#include "graphics/fonts/fonts.h"
 
 struct esel;
 class oGraphPort;
@@ -44,4 +45,9 @@ void SetExprPaneFont(void* palette, unsigned char onlyIfChanged);
 std::string FormatFontName(const tsts* style);
 // The text of the palette's font box: family, size and style letters.
 std::string FSSBoxText();
+// The font the box draws its text in: the common style's family (the palette's own family when
+// it is unknown or a symbol font), its size (14 points when it has none) and its style flags.
+constexpr const char* kFSSBoxFamily = "Helvetica";
+constexpr int32_t kFSSBoxSize = 14;
+oFontSpec FSSBoxFontSpec();
 void DrawFSSBox(oGraphPort* port, const oZone* zone, const oColor* colour);

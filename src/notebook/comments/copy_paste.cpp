@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "editor/encoding/encoding_reader.h"
@@ -123,6 +124,15 @@ class CopyFlags {
   int precision_;
 };
 
+// A selected statement and the statements of its outline block (its conclusions among them).
+std::vector<Obj**> BlockOf(Obj** s) {
+  Obj** container = (*s)->parent;
+  if (!container) return {s};
+  std::vector<Obj**> block;
+  for (int i = (*s)->index, end = PropAndKids(container, (*s)->index); i < end; ++i) block.push_back(SubObj(container, i));
+  return block;
+}
+
 // The text of the selected statements with their blocks, levels counted from each block's first.
 std::string ScrapeUpProps(const std::vector<Sel>& entries) {
   Owned theory{NewMainTheory(nullptr)};
@@ -133,11 +143,8 @@ std::string ScrapeUpProps(const std::vector<Sel>& entries) {
       continue;
     }
     Obj** s = e.object;
-    Obj** container = (*s)->parent;
-    const int end = container ? PropAndKids(container, (*s)->index) : (*s)->index + 1;
     const int base = (*s)->level == kObjSameRowLevel ? 0 : (*s)->level;
-    for (int i = container ? (*s)->index : 0; i < end; ++i) {
-      Obj** source = container ? SubObj(container, i) : s;
+    for (Obj** source : BlockOf(s)) {
       Obj** copy = DupObj(source);
       const uint8_t level = (*source)->level;
       AppendProp(copy, theory.h);
@@ -297,12 +304,21 @@ std::string ReadableText() {
   if (!statements) return entries.empty() ? std::string() : PartsAsText(entries);
   const CopyFlags flags(false);
   std::string text;
-  for (const Sel& e : entries) {
-    Obj** s = e.object;
-    if (WholeStatement(e) && ((*s)->type == 'Q' || (*s)->count == 0 || !SubObj(s, 0))) continue;
-    Owned part{WholeStatement(e) ? DupObj(SubObj(s, 0)) : PartCopy(e)};
+  auto addLine = [&text](Obj** part) {
+    Owned copy{part};
     if (!text.empty()) text += '\r';
-    text += ObjectAsText(part.h);
+    text += ObjectAsText(copy.h);
+  };
+  std::set<Obj**> written;
+  for (const Sel& e : entries) {
+    if (!WholeStatement(e)) {
+      addLine(PartCopy(e));
+      continue;
+    }
+    for (Obj** s : BlockOf(e.object)) {
+      if (!written.insert(s).second || (*s)->type == 'Q' || (*s)->count == 0 || !SubObj(s, 0)) continue;
+      addLine(DupObj(SubObj(s, 0)));
+    }
   }
   return text;
 }

@@ -12,8 +12,8 @@ constexpr short kErrOnePartOnly = 13318;
 std::string ClipboardText(int kind);
 // What Paste reads: the notebook's records when they are there, else the plain text.
 std::string PastedText();
-// The selection as other programs read it: each selected statement's expression (comments left
-// out) or part as typed text, one a line.
+// The selection as other programs read it: the expressions of the selected statements and of
+// their outline blocks (comments left out), or the selected parts, as typed text, one a line.
 std::string ReadableText();
 // The text Copy puts on the clipboard: the selected statements with their outline blocks (levels
 // from each block's first, premises left behind dropped), or the selected parts as typed text (a

@@ -93,7 +93,10 @@ void EnkryptStream::putText(const char* text, long n) {
 
 int DekryptStream::getChar() {
   if (hasPushedBack()) return takePushedBack();
-  const int ch = in_->getChar();
+  // Under the reader a NUL passes as read: the reader above decides where one may stand (the
+  // fourth rule kind of older files is one).
+  auto* reader = dynamic_cast<NbInStream*>(in_);
+  const int ch = reader ? reader->getByteOrNul() : in_->getChar();
   return ch < 0 ? ch : decipher(ch);
 }
 

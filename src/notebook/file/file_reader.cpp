@@ -222,9 +222,22 @@ void rdDefinition(Sel* entry) {
   StateOf(s).flags |= kConclusionDefinition;
 }
 
+// A number with a point or an exponent in a conclusion was computed: its text was a real as the
+// writer wrote it, and it becomes that real again (shown with the notebook's precision).
+void RestoreComputedReals(Obj** h) {
+  if (!h) return;
+  if ((*h)->type == 'n') {
+    const std::string text = ObjText(h);
+    if (text.find_first_of(".Ee\x90") != std::string::npos) SetMe(h, NewReal(StringToReal(text.c_str())));
+    return;
+  }
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) RestoreComputedReals(SubObj(h, i));
+}
+
 void rdSteps(Sel* entry) {
   Obj** s = EntryStatement(entry);
   if (!IsEquation(s)) oError(kErrBadInput);
+  for (int i = FirstSubObj(s); i < (*s)->count; ++i) RestoreComputedReals(SubObj(s, i));
   ReadSteps(s, getstream, VersionReadIn);
   ZeroTheSel();
   *entry = {s, kSelWhole};
@@ -653,8 +666,15 @@ void ReadPastedText(const std::string& text) {
     if (IsEscape(static_cast<unsigned char>(text[i])) && text[i + 1] == 'k') oError(kErrBadInput);
   gPasting = true;
   struct EndPaste {
-    ~EndPaste() { gPasting = false; }
+    int version = VersionReadIn;
+    ~EndPaste() {
+      gPasting = false;
+      VersionReadIn = version;
+    }
   } endPaste;
+  // Not the version of the last file read: line ends in the records the program writes are
+  // layout, while in plain text each line is a statement of its own.
+  VersionReadIn = !text.empty() && IsEscape(static_cast<unsigned char>(text[0])) ? OwnVersion() : 0;
   auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
   ReadInObj(in.get());
 }

@@ -18,9 +18,9 @@
 
 namespace {
 
-// The notebook saved as plain text (no cipher, not locked: the check is about the records);
-// false when the save fails.
-bool SaveText(Notebook* notebook, std::string* text) {
+// The notebook saved unlocked, enciphered as it will be saved when it has a password, or in clear
+// (its key and verifier kept as they were). False when the save fails.
+bool SaveText(Notebook* notebook, bool enciphered, std::string* text) {
   struct Restore {
     Notebook* n;
     uint8_t locked;
@@ -33,17 +33,21 @@ bool SaveText(Notebook* notebook, std::string* text) {
     }
   } restore{notebook, notebook->locked, notebook->key, notebook->passwordVerifier};
   notebook->locked = 0;
-  notebook->key = 0;
-  notebook->passwordVerifier.clear();
+  if (!enciphered) {
+    notebook->key = 0;
+    notebook->passwordVerifier.clear();
+  }
   auto out = oNewOMemoryStream(512);
   const short code = oCatchError([&] { WriteNotebook(notebook, nullptr, out.get()); });
   *text = out->finish();
   return code == 0;
 }
 
+// The save reads back strictly, through the cipher when the notebook has a password (what reads
+// back in clear need not read back enciphered), to a notebook that saves the same.
 bool SavesReadably(Notebook* notebook) {
-  std::string saved, again;
-  if (!SaveText(notebook, &saved)) return false;
+  std::string saved, plain, again;
+  if (!SaveText(notebook, true, &saved) || !SaveText(notebook, false, &plain)) return false;
   auto scratch = std::make_unique<Notebook>();
   const bool lenient = LenientReading;
   LenientReading = false;
@@ -51,7 +55,7 @@ bool SavesReadably(Notebook* notebook) {
   auto in = oNewIMemoryStream(saved.data(), static_cast<long>(saved.size()));
   const short code = oCatchError([&] { ReadNotebook(scratch.get(), in.get(), &window); });
   LenientReading = lenient;
-  return code == 0 && SaveText(scratch.get(), &again) && again == saved;
+  return code == 0 && SaveText(scratch.get(), false, &again) && again == plain;
 }
 
 bool IsContainer(Obj** s) { return IsTheory(s) || IsGraph(s); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "editor/nodes/char.h"
 #include "engine/conclusions/modes.h"
@@ -35,6 +36,30 @@ std::string DefaultFontName() {
 }
 
 short Bit(uint8_t b) { return b ? 1 : 0; }
+
+// The record's setting 1: the spare bit 4 and four switches that have no field of their own.
+struct SettingBit {
+  uint8_t Prefs::*field;
+  uint8_t mask;  // of the field
+};
+constexpr SettingBit kSettingBits[] = {
+    {&Prefs::keyOptions, 1}, {&Prefs::newGraphOption, 1}, {&Prefs::graphCheck9, 1}, {&Prefs::graphCheck10, 1}};
+constexpr uint8_t kSpareSettingBits = 0x10;
+
+short PackSetting1(const Prefs* p) {
+  short packed = p->setting1 & kSpareSettingBits;
+  for (size_t i = 0; i < std::size(kSettingBits); ++i)
+    if (p->*kSettingBits[i].field & kSettingBits[i].mask) packed |= static_cast<short>(1 << i);
+  return packed;
+}
+
+void UnpackSetting1(int packed, Prefs* p) {
+  p->setting1 = static_cast<uint8_t>(packed & kSpareSettingBits);
+  for (size_t i = 0; i < std::size(kSettingBits); ++i) {
+    uint8_t& field = p->*kSettingBits[i].field;
+    field = static_cast<uint8_t>((field & ~kSettingBits[i].mask) | (packed >> i & 1 ? kSettingBits[i].mask : 0));
+  }
+}
 
 // Bytes below 32, the backslash and the double quote are written as a backslash and two
 // letters; a long header is continued on the next line after a backslash.
@@ -123,7 +148,7 @@ void DefaultTail(Prefs* p) {
   for (int32_t& limit : p->graphLimits) limit = -1;
   p->switch7 = p->quietClick = 1;
   p->cacheSwitch = 1;
-  p->setting1 = 0;
+  UnpackSetting1(0, p);
   p->setting2 = 2;
   p->switch8 = 0;
   p->symbolFont = 0;
@@ -133,7 +158,7 @@ void DefaultTail(Prefs* p) {
 void ReadGraphTail(Prefs* p) {
   p->replay = static_cast<uint8_t>(GetShort(0, 1));
   for (uint8_t& s : p->graphSwitches) s = static_cast<uint8_t>(GetShort(0, 1));
-  p->graphStyle = GetShort(0, 3);
+  p->rulerUnit = GetShort(0, 3);
   const int32_t color = GetLong(-1, 0xFFFFFF);
   p->plotColor = color < 0 ? kDefaultPlotColor : static_cast<uint32_t>(color);
   const int autoSave = GetShort(-1, 1);
@@ -150,7 +175,7 @@ void ReadGraphTail(Prefs* p) {
   const int cache = GetShort(-1, 3);
   if (cache < 0) return DefaultTail(p);
   p->cacheSwitch = static_cast<uint8_t>(cache);
-  p->setting1 = static_cast<uint8_t>(GetShort(0, 31));
+  UnpackSetting1(GetShort(0, 31), p);
   const int setting2 = GetShort(-1, 7);
   p->setting2 = static_cast<uint8_t>(setting2 < 0 ? 2 : setting2);
   p->switch8 = static_cast<uint8_t>(GetShort(0, 1));
@@ -253,14 +278,14 @@ void WriteOutPrefs(const Prefs* p, oOStream* out) {
   out->putF("%d %d %d %d ", p->keyBindings[0], p->keyBindings[1], p->keyBindings[2], p->keyBindings[3]);
   out->putF("%hd ", Bit(p->replay));
   out->putF("%hd %hd %hd ", Bit(p->graphSwitches[0]), Bit(p->graphSwitches[1]), Bit(p->graphSwitches[2]));
-  out->putF("%hd %hd\n", Bit(p->graphSwitches[3]), short(p->graphStyle));
+  out->putF("%hd %hd\n", Bit(p->graphSwitches[3]), short(p->rulerUnit));
   out->putF("%ld ", long(p->plotColor));
   out->putF("%hd %hd %hd %hd %hd ", Bit(p->autoSave), short(p->graphSetting), Bit(p->switch5), Bit(p->switch6),
             short(p->graphLimits[0]));
   out->putF("%hd %hd %hd %hd ", short(p->graphLimits[1]), short(p->graphLimits[3]), short(p->graphLimits[2]),
             short(p->graphLimits[4]));
   out->putF("%hd\n%hd ", Bit(p->switch7), Bit(p->quietClick));
-  out->putF("%hd %hd ", short(p->cacheSwitch), short(p->setting1));
+  out->putF("%hd %hd ", short(p->cacheSwitch), PackSetting1(p));
   out->putF("%hd %hd ", short(p->setting2), Bit(p->switch8));
   out->putF("%hd ", Bit(p->symbolFont));
   out->putF("%hd %hd ", Bit(p->printSettings[0] != 0), Bit(p->printSettings[1] != 0));
@@ -319,7 +344,7 @@ void rdPrefs(Sel* entry) {
     p->replay = 1;
     p->graphSwitches[0] = p->graphSwitches[1] = p->graphSwitches[2] = 1;
     p->graphSwitches[3] = 0;
-    p->graphStyle = 0;
+    p->rulerUnit = 0;
     p->plotColor = kDefaultPlotColor;
     DefaultTail(p);
   } else {

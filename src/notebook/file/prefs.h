@@ -35,26 +35,29 @@ struct Prefs {
   uint8_t replay;
   int32_t keyBindings[4];
   uint8_t graphSwitches[4];  // animation frame overlays (three), and the comment ruler shown
-  int32_t graphStyle;     // 0..3
+  int32_t rulerUnit;      // 0 inches, 1 centimetres, 2 points, 3 picas (the record's graph style field)
   uint32_t plotColor;     // packed 0x00RRGGBB
   uint8_t autoSave;
   int32_t graphSetting;   // -1..1023: the last subscript of the graph commands' grabbed statements
-  uint8_t switch5, switch6;
+  uint8_t switch5;
+  uint8_t switch6;        // implicit plots off; always 0 after reading
   int32_t graphLimits[5];
   uint8_t switch7;
   uint8_t quietClick;     // the notebook computes automatically, so clicks on empty space stay quiet
   uint8_t cacheSwitch;    // bit 0: graph caches are saved with the notebook
-  uint8_t setting1;       // 0..31
+  // 0..31 in the record: bit 0 the minus preference (keyOptions bit 0), bit 1 newGraphOption,
+  // bits 2 and 3 graphCheck9 and graphCheck10; only bit 4 is kept here.
+  uint8_t setting1;
   uint8_t setting2;       // 0..7
   uint8_t switch8;        // copies write reals with the displayed digits
   uint8_t symbolFont;
   int32_t printSettings[2];
   uint8_t printSwitches[2];
+  // Saved in the record's setting 1.
+  uint8_t keyOptions = 0, newGraphOption = 0, graphCheck9 = 0, graphCheck10 = 0;
   // Kept while the notebook is open; the file record has no place for them.
-  uint8_t commentFlags = 0, keyOptions = 0, fontOption = 0;
-  uint8_t newGraphOption = 0, graphCheck9 = 0, graphCheck10 = 0;
+  uint8_t commentFlags = 0, fontOption = 0;
   uint8_t axesThroughOrigin = 0;  // new axes cross where the other axes pass 0
-  int32_t rulerUnit = 0;  // 0 inches, 1 centimetres, 2 points, 3 picas
 };
 
 // The largest value the record's graph setting (the graph commands' grab counter) reads back.

@@ -189,7 +189,9 @@ void txPageBreak(Obj** s) {
 }
 
 void txRule(Obj** s) {
-  static const char kKinds[] = {'s', 'e', 't', '\0'};
+  // The fourth kind is any other letter; a printable one reads back inside an enciphered
+  // section too (files with a NUL there still read).
+  static const char kKinds[] = {'s', 'e', 't', 'o'};
   Put("~H");
   putstream->putText(&kKinds[RuleKind(s) - 1], 1);
   txAllSubs(s);

@@ -50,7 +50,7 @@ std::span<const oPaletteCompositeInfo> PaletteCompositeInfo();
 const oPaletteCommandInfo* FindPaletteCommand(int32_t code);
 const oPaletteCompositeInfo* FindPaletteComposite(int32_t code);
 
-// The compiled-in palette designs 1 (14 x 21) and 2 (8 x 21), icons not yet filled.
+// The compiled-in palette designs 1 (14 x 21) and 2 (8 x 21), each cell holding its command.
 std::unique_ptr<paldes> BuiltInPaletteDesign(int number);
 
 constexpr int kPopupListLength = 60;
