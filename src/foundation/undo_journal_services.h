@@ -18,9 +18,10 @@ struct oUndoHooks {
   // Drops the equation editor's own undo snapshot.
   // Filled by InstallEditorServices (editor/install.cpp).
   void (*eResetUndo)() = nullptr;
-  // Undoes the last comment edit; true when it took the command.
+  // Undoes (way 0), redoes (1) or either (2) the last comment edit; true when it took the command
+  // (also when there was nothing that way).
   // Filled by InstallDisplay with UndoInComment (display/statements/comment_view.cpp).
-  bool (*DoCommentUndo)() = nullptr;
+  bool (*DoCommentUndo)(int way) = nullptr;
   // Invalidates a changed object's layout (DeSizeObj) and scrolls to it.
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*DeSizeObj)(Obj** h) = nullptr;

@@ -1,22 +1,34 @@
-// Loading the built-in images from the program's resource folder, once each.
+// The built-in images, decoded once each from the copies compiled into the program.
 #include "platform/images.h"
 
-#include <QString>
+#include <cstdio>
 #include <map>
 #include <string>
 
 #include "foundation/objects/errors.h"
+#include "shell/files/image_resources.h"
 
 namespace {
 
 enum Kind { kIcon = 0x1000, kSmallIcon = 0x2000, kPicture = 0x3000, kPicture2 = 0x4000 };
 constexpr int kIconSize = 32, kSmallIconSize = 16;
+// "A picture the program draws is missing from it (named below) ..."
+constexpr short kImageMissing = 13480;
 
-QImage loadResource(const char* prefix, int32_t number) {
-  const QString path =
-      QString("%1/images/%2_%3.png").arg(ORVANTA_RESOURCE_DIR).arg(prefix).arg(number);
-  return QImage(path);
+QImage loadResource(const char* type, int32_t number) {
+  const oImageResource* r = oFindImageResource(type, number);
+  return r ? QImage::fromData(r->bytes, static_cast<int>(r->size), "PNG") : QImage();
 }
+
+// Names the missing image below the message and raises it. The image stays empty in the cache,
+// so a window that draws it again draws nothing in its place and raises nothing more.
+[[noreturn]] void raiseMissing(std::map<int32_t, QImage>& cache, int32_t id, const std::string& name) {
+  cache.emplace(id, QImage());
+  oErrorAuxString(name.c_str());
+  oError(kImageMissing);
+}
+
+std::string imageName(const char* type, int32_t number) { return std::string(type) + " " + std::to_string(number); }
 
 }  // namespace
 
@@ -32,7 +44,7 @@ bool mImageIsPicture(int32_t id) {
   return kind == kPicture || kind == kPicture2;
 }
 
-const QImage& mImageById(int32_t id, const char* otherKindLabel, const char* use) {
+const QImage& mImageById(int32_t id) {
   static std::map<int32_t, QImage> cache;
   auto it = cache.find(id);
   if (it != cache.end()) return it->second;
@@ -40,31 +52,34 @@ const QImage& mImageById(int32_t id, const char* otherKindLabel, const char* use
   QImage image;
   switch (id & 0xF000) {
     case kIcon:
-      image = loadResource("icon", number);
-      if (image.isNull()) oAssertionFailure("No ICON");
+      image = loadResource("ICON", number);
+      if (image.isNull()) raiseMissing(cache, id, imageName("ICON", number));
       image = image.copy(0, 0, kIconSize, kIconSize);
       break;
     case kSmallIcon: {
-      const QImage list = loadResource("sicn", number);
+      const QImage list = loadResource("SICN", number);
       const int position = id & 0xF;
       if (list.isNull() || list.height() < (position + 1) * kSmallIconSize)
-        oAssertionFailure("No SICN");
+        raiseMissing(cache, id, imageName("SICN", number) + " #" + std::to_string(position));
       image = list.copy(0, position * kSmallIconSize, kSmallIconSize, kSmallIconSize);
       break;
     }
     case kPicture:
     case kPicture2:
-      image = loadResource("pict", number);
-      if (image.isNull()) oAssertionFailure((std::string("No PICT ") + use).c_str());
+      image = loadResource("PICT", number);
+      if (image.isNull()) raiseMissing(cache, id, imageName("PICT", number));
       break;
-    default:
-      oAssertionFailure(otherKindLabel);
+    default: {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(id));
+      raiseMissing(cache, id, std::string("image ") + hex);
+    }
   }
   return cache.emplace(id, image.convertToFormat(QImage::Format_ARGB32)).first->second;
 }
 
 void oGetImageSize(int32_t id, int32_t* w, int32_t* h) {
-  const QImage& image = mImageById(id, "oNativePort::drawImage", "s");
+  const QImage& image = mImageById(id);
   *w = image.width();
   *h = image.height();
 }

@@ -24,17 +24,25 @@ namespace {
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Runs a file dialog in front of the window it concerns; the chosen path, or empty when cancelled.
+// The folder of a notebook chosen is kept: the next dialog starts there.
 QString chosenPath(QFileDialog& dialog) {
   mPutInFront(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   const QString chosen = dialog.selectedFiles().first();
-  oRememberLastUsedFolder(QFileInfo(chosen).absolutePath().toStdString());
+  if (QFileInfo(chosen).suffix().compare(QLatin1String("vdr"), Qt::CaseInsensitive) == 0)
+    oRememberLastUsedFolder(QFileInfo(chosen).absolutePath().toStdString());
   return chosen;
+}
+
+// The folder last used for a notebook, else the home folder.
+QString startFolder() {
+  const std::string last = oLastUsedFolder();
+  return last.empty() ? QDir::homePath() : FromUtf8(last);
 }
 
 }  // namespace
 
-std::string mSaveFilter(const std::string& proposed) {
+std::string mFileFilter(const std::string& proposed) {
   struct Kind {
     const char* extension;
     const char* name;
@@ -55,8 +63,8 @@ std::string mSaveFilter(const std::string& proposed) {
   return QStringLiteral("%1 files (*.%2);;%3").arg(suffix.toUpper(), suffix, all).toStdString();
 }
 
-bool mOpenFileDialog(const std::string& prompt, std::string* path) {
-  QFileDialog dialog(nullptr, FromUtf8(prompt), FromUtf8(oLastUsedFolder()));
+bool mOpenFileDialog(const std::string& prompt, const std::string& kind, std::string* path) {
+  QFileDialog dialog(nullptr, FromUtf8(prompt), startFolder(), FromUtf8(mFileFilter("any." + kind)));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   const QString chosen = chosenPath(dialog);
@@ -66,7 +74,7 @@ bool mOpenFileDialog(const std::string& prompt, std::string* path) {
 }
 
 bool mSaveFileDialog(const std::string& prompt, const std::string& proposed, std::string* path) {
-  QFileDialog dialog(nullptr, FromUtf8(prompt), QString(), FromUtf8(mSaveFilter(proposed)));
+  QFileDialog dialog(nullptr, FromUtf8(prompt), QString(), FromUtf8(mFileFilter(proposed)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.selectFile(FromUtf8(mProposedSavePath(proposed)));
@@ -126,7 +134,7 @@ bool mPostScriptName(const std::string& family, bool bold, bool italic, std::str
 
 std::string mProposedSavePath(const std::string& proposed) {
   if (proposed.find('/') != std::string::npos) return proposed;
-  return (QDir::homePath() + "/" + FromUtf8(proposed)).toStdString();
+  return (startFolder() + "/" + FromUtf8(proposed)).toStdString();
 }
 
 std::string mDesktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString(); }

@@ -433,7 +433,7 @@ void mSurface::drawPixMapColorized(const oPixelRect& dest, oPixMap* pm, const oC
 }
 
 void mSurface::imageSize(int32_t id, int32_t* width, int32_t* height) {
-  const QImage& image = mImageById(id, "mDrawImage", "d");
+  const QImage& image = mImageById(id);
   *width = image.width();
   *height = image.height();
 }
@@ -442,7 +442,7 @@ bool mSurface::imageIsPicture(int32_t id) { return mImageIsPicture(id); }
 
 void mSurface::drawImagePart(int32_t id, const oPixelRect& src, const oPixelRect& dest,
                              const oColor* fore, const oColor* back) {
-  const QImage& image = mImageById(id, "mDrawImage", "d");
+  const QImage& image = mImageById(id);
   const QImage part = src.left == 0 && src.top == 0 && src.width == image.width() &&
                               src.height == image.height()
                           ? image

@@ -7,9 +7,10 @@
 
 // An empty entry: the dialog answers as cancelled, the open and the font name as failed.
 struct oFileDialogServices {
-  // The open dialog (every file shown); false when cancelled.
+  // The open dialog listing the files with extension kind first, then every file; false when
+  // cancelled.
   // Filled by mInstallFileDialogs with mOpenFileDialog (platform/qt_file_dialogs.cpp).
-  bool (*openDialog)(const std::string& prompt, std::string* path) = nullptr;
+  bool (*openDialog)(const std::string& prompt, const std::string& kind, std::string* path) = nullptr;
   // The save dialog proposing a name (a full path or a bare name); false when cancelled.
   // Filled by mInstallFileDialogs with mSaveFileDialog (platform/qt_file_dialogs.cpp).
   bool (*saveDialog)(const std::string& prompt, const std::string& proposed, std::string* path) = nullptr;

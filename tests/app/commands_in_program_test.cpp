@@ -9,18 +9,23 @@
 #include <QMimeData>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/program_in_process.h"
 #include "app/typed_keys.h"
+#include "display/commands/menu_commands.h"
 #include "display/input/keys.h"
 #include "display/window/notebook_view.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
+#include "notebook/comments/comments.h"
 #include "platform/qt_keys.h"
+#include "shell/file_dialog_services.h"
 #include "shell/menus/key_codes.h"
+#include "shell/menus/menu_resources.h"
 #include "shell/menus/menus.h"
 #include "shell/neighbour_services.h"
 
@@ -218,6 +223,142 @@ TEST(CommandsSayWhy, MenusGreyWhatCannotActAndCommandsSaySo) {
   SelectOnly(LastExpression());
   gNeighbours.AdjustMenus();
   for (const auto& n : needSelection) EXPECT_TRUE(Enabled(n.menu, n.item)) << n.menu << "/" << n.item;
+}
+
+// The menus whose commands act without a selection (files, windows, preferences, new statements
+// and graphs, examples, help), and the items of other menus that do; every other menu command,
+// chosen with nothing selected, is refused with a numbered message.
+struct ActsAlone {
+  short menu;
+  std::vector<short> items;  // empty: the whole menu
+};
+const ActsAlone kActsAlone[] = {
+    {128, {}}, {129, {}}, {135, {}}, {137, {}}, {138, {}}, {139, {}}, {141, {}}, {142, {}}, {143, {}},
+    {155, {}}, {157, {}}, {158, {}}, {162, {}}, {163, {}}, {164, {}}, {165, {}}, {166, {}}, {167, {}},
+    {168, {}}, {169, {}}, {170, {}}, {171, {}}, {172, {}}, {173, {}}, {-16490, {}},
+    {130, {1, 2, 7, 8, 13, 19}},   // Undo, Redo (greyed when there is none), HTML embedder, Paste, fonts, starters
+    {131, {4}},                   // Select All
+    {136, {1, 9, 10, 13, 14}},    // Clarify, Show Steps, Ruler Mode, Get Info, Notebook Info
+    {140, {1, 3, 4, 9, 11}},      // page break, fonts, comments, Expand All, Collapse All
+    {152, {1}},                   // New Table
+    {153, {1, 2}},                // Recompute All, Recompute Automatically
+    {154, {3}},                   // Define Automatically
+    {156, {6}},                   // Stop Animation (greyed with none running)
+};
+
+bool ActsWithoutSelection(short menu, short item) {
+  for (const ActsAlone& a : kActsAlone)
+    if (a.menu == menu && (a.items.empty() || std::find(a.items.begin(), a.items.end(), item) != a.items.end()))
+      return true;
+  return false;
+}
+
+TEST(CommandsSayWhy, EveryMenuCommandWithNothingSelectedSaysWhy) {
+  // Dialogs of the desktop (colours, files, the browser) answer as cancelled.
+  const oFileDialogServices kept = gFileDialogServices;
+  gFileDialogServices = {};
+  std::string silent;
+  int asked = 0;
+  std::vector<short> menus;
+  for (int i = 0; i < kMenuResourceCount; ++i) menus.push_back(kMenuResources[i].id);
+  NewNotebook();
+  Type("x+1");
+  for (short menu : menus) {
+    const oMenuResource* m = oFindMenuResource(menu);
+    for (short item = 1; m && item <= m->itemCount; ++item) {
+      const oMenuItemResource& it = m->items[item - 1];
+      if (it.separator || it.submenu || ActsWithoutSelection(menu, item) || MenuAction(menu, item).kind == oMenuKind::kNone)
+        continue;
+      HiliteSelection(false);
+      ZeroTheSel();
+      gHost->alerts.clear();
+      const int statements = (*MainTheory)->count;
+      const short code = oCatchError([&] { genMenu(menu, item); });
+      const bool said = (code && !oErrorString(code).empty()) || gHost->alerts.find("(13") != std::string::npos;
+      ++asked;
+      if (!said) silent += std::to_string(menu) + "/" + std::to_string(item) + " " + it.text + "\n";
+      EXPECT_EQ((*MainTheory)->count, statements) << menu << "/" << item << " " << it.text;
+    }
+  }
+  gFileDialogServices = kept;
+  EXPECT_GT(asked, 80);
+  EXPECT_EQ(silent, "") << "commands that did nothing and said nothing";
+}
+
+// ---- Typing and undo steps ----
+
+std::string ItemText(short menu, short item) {
+  mMenu* m = mGetPopupHandle(menu);
+  mMenuItem* it = m ? m->item(item) : nullptr;
+  return it ? it->text : "";
+}
+
+void AltReturn() { Press(Qt::Key_Return, Qt::AltModifier, "\r"); }
+
+// Escape leaves an exponent or a fraction: what is typed next goes on in the same statement.
+TEST(Typing, EscapeLeavesAnExponentOrAFraction) {
+  const struct {
+    const char* typed;
+    const char* text;  // in the notebook's text
+  } cases[] = {{"x^2\x1b+1", "x^2+1"}, {"x/2\x1b+1", "x/2+1"}, {"y=x^2\x1b-3", "y=x^2-3"}};
+  for (const auto& c : cases) {
+    NewNotebook();
+    const int before = (*MainTheory)->count;
+    for (const char* p = c.typed; *p; ++p) {
+      if (*p == '\x1b') Press(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+      else Type(QString(QChar(*p)));
+    }
+    EXPECT_NE(NotebookText().find(c.text), std::string::npos) << c.typed << "\n" << NotebookText();
+    EXPECT_LE((*MainTheory)->count, before + 1) << c.typed << ": one statement";
+  }
+}
+
+// Alt+Return with nothing selected (after a click in empty space): the comment takes the place of
+// the empty statement waiting at the end, leaving no empty row above it.
+TEST(Typing, AltReturnWithNothingSelectedTakesTheEmptyRowsPlace) {
+  NewNotebook();
+  ASSERT_NE(WaitingEmptyStatement(), nullptr) << "a new notebook waits with an empty statement";
+  HiliteSelection(false);
+  ZeroTheSel();
+  const int before = (*MainTheory)->count;
+  AltReturn();
+  Type("hello");
+  EXPECT_EQ((*MainTheory)->count, before);
+  EXPECT_EQ(WaitingEmptyStatement(), nullptr);
+  EXPECT_TRUE(IsComment(SubObj(MainTheory, (*MainTheory)->count - 1)));
+}
+
+// The Edit menu names each step of a comment in words, and Redo is greyed until an Undo.
+TEST(UndoSteps, CommentStepsAreNamedAndRedoWaitsForAnUndo) {
+  NewNotebook();
+  HiliteSelection(false);
+  ZeroTheSel();
+  AltReturn();
+  Type("hello world");
+  const auto menu = [] {
+    gNeighbours.AdjustMenus();
+    return ItemText(130, 1) + (Enabled(130, 1) ? "+" : "-") + " / " + ItemText(130, 2) + (Enabled(130, 2) ? "+" : "-");
+  };
+  ASSERT_NE(gNeighbours.AdjustMenus, nullptr);
+  EXPECT_EQ(menu(), "Undo Typing+ / Redo Typing-");
+  tUserCommand(0x6111, 1);
+  EXPECT_EQ(menu(), "Undo Typing- / Redo Typing+");
+  tUserCommand(0x6111, 1);  // a second Undo has nothing to take back
+  EXPECT_EQ(menu(), "Undo Typing- / Redo Typing+");
+  tUserCommand(0x6112, 1);
+  EXPECT_EQ(menu(), "Undo Typing+ / Redo Typing-");
+  RunCommandAction("SetComStyle", 4);
+  EXPECT_EQ(menu(), "Undo Style+ / Redo Style-");
+  RunCommandAction("SetComColor", 0xFF0000);
+  EXPECT_EQ(menu(), "Undo Text Colour+ / Redo Text Colour-");
+  const int statements = (*MainTheory)->count;
+  AltReturn();  // splits the comment at the caret
+  EXPECT_EQ((*MainTheory)->count, statements + 1);
+  EXPECT_EQ(menu(), "Undo Split Comment+ / Redo Split Comment-");
+  tUserCommand(0x6111, 1);
+  EXPECT_EQ((*MainTheory)->count, statements);
+  EXPECT_EQ(menu(), "Undo Split Comment- / Redo Split Comment+");
+  EXPECT_EQ(gHost->alerts, "");
 }
 
 // ---- The clipboard for other programs ----

@@ -60,7 +60,7 @@ class Commands : public ShellTest {
       *path = gChosenPath;
       return !gChosenPath.empty();
     };
-    gFileDialogServices.openDialog = [](const std::string&, std::string* path) {
+    gFileDialogServices.openDialog = [](const std::string&, const std::string&, std::string* path) {
       ++gDialogsAsked;
       *path = gChosenPath;
       return !gChosenPath.empty();

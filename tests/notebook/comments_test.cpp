@@ -203,16 +203,18 @@ TEST(CommentColors, BytesExpandAndCompress) {
   EXPECT_EQ(CommentColorByte(255, 0, 0), 0xE0);
 }
 
-TEST_F(CommentTest, ColourCommandsWithoutAnEditedCommentDoNothing) {
+// Without an edited comment, colours and styles go to the comments selected; a selection with none
+// is left alone and each command says so (13329).
+TEST_F(CommentTest, ColourCommandsWithoutACommentSaySo) {
   Obj** a = NewAssum(NewSym("x"));
   AppendProp(a, MainTheory);
   Select(a, kSelWhole);
   SetComColor(255, 0, 0);
   SetComStyle(3);
-  SetComBGColor(255, 0, 0);  // a selected non-comment is left alone
-  EXPECT_EQ(notebook->changed, 0);
   SetWholeCommentText(0x6003);
-  EXPECT_EQ(messages().size(), 1u);  // the error alert
+  EXPECT_EQ(messages().size(), 3u);  // the error alerts
+  EXPECT_EQ(oCatchError([] { SetComBGColor(255, 0, 0); }), 13329);
+  EXPECT_EQ(notebook->changed, 0);
   EXPECT_EQ(SelCount(TheSelection), 1);
 }
 

@@ -312,6 +312,25 @@ TEST_F(PixelMaps, ImagesAreNumberedAndSized) {
   EXPECT_EQ(h, 30);
 }
 
+// An image the program lacks (or an id of no image kind) is a numbered message naming it, once;
+// drawing it again draws nothing and raises nothing.
+TEST_F(PixelMaps, AMissingImageIsAMessageNamingIt) {
+  struct {
+    int32_t id;
+    const char* name;
+  } missing[] = {{0x1FF0, "ICON 1055"}, {0x2FF3, "SICN 1055 #3"}, {0x3FF0, "PICT 1055"}, {0x5000, "image 0x5000"}};
+  std::unique_ptr<oPixMap> pm = newWorld(10, 10);
+  const oZone z{0, 0, 10, 10, 0, 0};
+  for (auto& m : missing) {
+    EXPECT_EQ(oCatchError([&] { pm->drawImage(m.id, &z, nullptr, nullptr, 1); }), 13480) << m.name;
+    ASSERT_NE(oGetErrorAuxString(), nullptr);
+    EXPECT_STREQ(oGetErrorAuxString(), m.name);
+    oDropError();
+    EXPECT_EQ(oCatchError([&] { pm->drawImage(m.id, &z, nullptr, nullptr, 1); }), 0) << m.name;
+  }
+  EXPECT_NE(oErrorString(13480).find("missing"), std::string::npos);
+}
+
 // Random framed polygons with strings and fills between them, drawn by the surface's one-pass
 // fill-and-frame and by a fill and a stroke: the same pixels, and no pen or brush left behind
 // changes what is drawn next.
@@ -367,9 +386,6 @@ TEST_F(NativePortDeathTest, MisuseStopsWithItsLabel) {
   EXPECT_DEATH(p->moveTo(1, 1), "Orvanta assertion: moveTo");
   EXPECT_DEATH(p->dotAt(1, 1), "Orvanta assertion: dotAt");
   EXPECT_DEATH((p->startLine(1), p->startLine(1)), "Orvanta assertion: missing endLine");
-  EXPECT_DEATH(p->drawImage(0x5000, &z, nullptr, nullptr, 1), "Orvanta assertion: mDrawImage");
-  EXPECT_DEATH(p->drawImage(0x1FF0, &z, nullptr, nullptr, 1), "Orvanta assertion: No ICON");
-  EXPECT_DEATH(p->drawImage(0x3FF0, &z, nullptr, nullptr, 1), "Orvanta assertion: No PICT d");
   EXPECT_DEATH(p->saveData(), "Orvanta assertion: mGWorld::saveData");
   EXPECT_DEATH(p->isPurged(), "Orvanta assertion: mGWorld::isPurged");
   std::unique_ptr<oPixMap> bits(oNewPixMap(&z, 16, kPixMapOneBit));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 #include "graphics/animation_services.h"
@@ -69,28 +70,73 @@ TEST(QtFileDialogs, SaveAndOpenAnswerWithThePathOrCancel) {
   EXPECT_EQ(oOpenFileDialog("Open", &f, ""), 0);
 }
 
-TEST(QtFileDialogs, OpenStartsInTheFolderLastUsedUnderItsOwnTitle) {
+// What the next modal file dialog shows (its folder, filters and title); it is then cancelled.
+struct Shown {
+  QString folder, title;
+  QStringList filters;
+};
+void InspectFileDialog(Shown* shown) {
+  QTimer::singleShot(50, [shown] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown->folder = dialog->directory().absolutePath();
+    shown->title = dialog->windowTitle();
+    shown->filters = dialog->nameFilters();
+    dialog->reject();
+  });
+}
+
+// Open and Save As list notebooks first, then all files, and both start in the folder last used
+// for a notebook (the home folder before any): a picture saved elsewhere does not move it.
+TEST(QtFileDialogs, OpenAndSaveListNotebooksFirstAndStartWhereTheLastNotebookWas) {
   PrivateConfig config;
   mEnsureTestApp();
   mInstallFileDialogs();
   oInstallFileServices();
-  const QString folder = QDir::tempPath() + "/orvanta-last-folder";
+  const QString folder = QDir::tempPath() + "/orvanta-last-folder", other = QDir::tempPath() + "/orvanta-other-folder";
   QDir().mkpath(folder);
-  oFilename f({}, "proposed.vdr");
-  AnswerFileDialog(folder + "/kept.vdr", true);
-  ASSERT_EQ(oSaveFileDialog("Save the notebook as:", &f), 1);
-  QString shownIn, title;
-  QTimer::singleShot(50, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    shownIn = dialog->directory().absolutePath();
-    title = dialog->windowTitle();
-    dialog->reject();
-  });
-  EXPECT_EQ(oOpenFileDialog("Open a notebook:", &f, ""), 0);
-  EXPECT_EQ(shownIn, QDir(folder).absolutePath());
-  EXPECT_EQ(title, "Open a notebook:");
+  QDir().mkpath(other);
+  const QStringList notebooks{"Orvanta notebooks (*.vdr)", "All files (*)"};
+  const struct {
+    const char* step;
+    std::function<void()> before;
+    QString startsIn;
+  } steps[] = {
+      {"before any notebook", [] {}, QDir::homePath()},
+      {"after a notebook saved", [&] {
+         oFilename f({}, "proposed.vdr");
+         AnswerFileDialog(folder + "/kept.vdr", true);
+         ASSERT_EQ(oSaveFileDialog("Save the notebook as:", &f), 1);
+       }, QDir(folder).absolutePath()},
+      {"after a picture saved elsewhere", [&] {
+         oFilename f({}, "Graph.eps");
+         AnswerFileDialog(other + "/graph.eps", true);
+         ASSERT_EQ(oSaveFileDialog("Save the picture as:", &f), 1);
+       }, QDir(folder).absolutePath()},
+  };
+  for (const auto& step : steps) {
+    step.before();
+    Shown open, save;
+    oFilename f;
+    InspectFileDialog(&open);
+    EXPECT_EQ(oOpenFileDialog("Open a notebook:", &f, ""), 0);
+    EXPECT_EQ(open.folder, step.startsIn) << step.step;
+    EXPECT_EQ(open.filters, notebooks) << step.step;
+    EXPECT_EQ(open.title, "Open a notebook:");
+    f = oFilename({}, "Untitled 1.vdr");
+    InspectFileDialog(&save);
+    EXPECT_EQ(oSaveFileDialog("Save the notebook as:", &f), 0);
+    EXPECT_EQ(save.folder, step.startsIn) << step.step;
+    EXPECT_EQ(save.filters, notebooks) << step.step;
+  }
+  // A table loads from text files.
+  Shown table;
+  oFilename f;
+  InspectFileDialog(&table);
+  EXPECT_EQ(oOpenFileDialog("Load the table from:", &f, "t"), 0);
+  EXPECT_EQ(table.filters, (QStringList{"Text files (*.txt)", "All files (*)"}));
   QDir(folder).removeRecursively();
+  QDir(other).removeRecursively();
 }
 
 // The save dialog lists the files of the kind it proposes.
@@ -103,10 +149,11 @@ TEST(QtFileDialogs, TheSaveFilterFollowsTheProposedKind) {
       {"data.xyz", "XYZ files (*.xyz);;All files (*)"},
       {"README", "All files (*)"},
   };
-  for (const auto& [proposed, filter] : cases) EXPECT_EQ(mSaveFilter(proposed), filter) << proposed;
+  for (const auto& [proposed, filter] : cases) EXPECT_EQ(mFileFilter(proposed), filter) << proposed;
 }
 
 TEST(QtFileDialogs, ProposedNamesAndPostScriptNames) {
+  PrivateConfig config;
   mEnsureTestApp();
   mInstallFileDialogs();
   oInstallFileServices();

@@ -2,11 +2,11 @@
 // tracking of clicks on buttons and pop-ups, and showing, swapping and hiding by preference.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 #include <set>
 
 #include "shell/fake_platform.h"
+#include "shell/files/image_resources.h"
 #include "shell/menus/macros.h"
 #include "shell/neighbour_services.h"
 #include "shell/palette/palette.h"
@@ -62,8 +62,7 @@ TEST(PaletteTables, EveryCodeOfEveryDesignHasARowAnIconAndAHelpText) {
       SetDefaultIcon(&copy);
       ASSERT_GT(copy.icon, 0) << std::hex << b.code;
       const int number = 800 + (copy.icon - 0x3000) / 16;
-      const std::string file = std::string(ORVANTA_RESOURCE_DIR) + "/images/pict_" + std::to_string(number) + ".png";
-      EXPECT_TRUE(std::filesystem::exists(file)) << std::hex << b.code << " " << file;
+      EXPECT_NE(oFindImageResource("PICT", number), nullptr) << std::hex << b.code << std::dec << " PICT " << number;
     }
   for (const oPaletteCommandInfo& row : PaletteCommandInfo()) {
     if (!row.help) continue;

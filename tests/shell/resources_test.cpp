@@ -1,7 +1,11 @@
 // The compiled menus, cursors and images: what the shell looks up by number is there.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "foundation/knowledge/predefined_table.h"
 #include "shell/files/cursor_resources.h"
@@ -56,4 +60,27 @@ TEST(Resources, EveryCursorAndTheNotificationIcon) {
   ASSERT_GT(icon->size, 8u);
   EXPECT_EQ(std::memcmp(icon->bytes, "\x89PNG", 4), 0);
   EXPECT_EQ(oFindImageResource("ICON", 1), nullptr);
+}
+
+// Every image file of the resource folder is compiled in, byte for byte, under its type and number,
+// so the program draws without the folder.
+TEST(Resources, EveryImageFileIsCompiledIn) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVANTA_RESOURCE_DIR) + "/images")) {
+    const std::string name = entry.path().filename().string();
+    const size_t bar = name.find('_');
+    if (bar == std::string::npos || entry.path().extension() != ".png") continue;
+    std::string type = name.substr(0, bar);
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const int number = std::stoi(name.substr(bar + 1));
+    const oImageResource* image = oFindImageResource(type.c_str(), number);
+    ASSERT_NE(image, nullptr) << name;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(image->size, bytes.size()) << name;
+    EXPECT_EQ(std::memcmp(image->bytes, bytes.data(), bytes.size()), 0) << name;
+    ++files;
+  }
+  EXPECT_EQ(files + 1, kImageResourceCount) << "the files and the notification icon";
+  EXPECT_NE(oFindImageResource("PICT", 1000), nullptr);
 }

@@ -32,8 +32,10 @@
 // rescomp --cursors OUT.cpp FILES...: 16 by 16 cursors drawn in text:
 //   cursor 800 HOTX HOTY             then 16 rows of 16 characters: 'X' black, 'o' white, '.' clear
 //
-// rescomp --images OUT.cpp MANIFEST: image files embedded by type and number:
+// rescomp --images OUT.cpp MANIFEST [FILES...]: image files embedded by type and number:
 //   ICON 1056 notify.png             (file names relative to the manifest)
+// and each further file named by its type and number: icon_800.png, sicn_800.png, pict_1000.png.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -385,6 +387,15 @@ struct Image {
   std::string bytes;
 };
 
+void addImage(Image image, const std::string& file, const std::string& where, std::vector<Image>& images) {
+  for (const Image& other : images)
+    if (other.type == image.type && other.id == image.id) fail(where, "image defined twice");
+  std::ifstream data(file, std::ios::binary);
+  if (!data) fail(where, "cannot open " + file);
+  image.bytes.assign(std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>());
+  images.push_back(image);
+}
+
 void readImages(const std::string& manifest, std::vector<Image>& images) {
   const std::string dir = manifest.substr(0, manifest.find_last_of('/') + 1);
   forEachLine(manifest, [&](std::istringstream& words, const std::string& first, const std::string& where) {
@@ -393,13 +404,23 @@ void readImages(const std::string& manifest, std::vector<Image>& images) {
     std::string file;
     if (!(words >> image.id >> file) || image.type.size() != 4)
       fail(where, "expected TYPE NUMBER FILE with a four-letter type");
-    for (const Image& other : images)
-      if (other.type == image.type && other.id == image.id) fail(where, "image defined twice");
-    std::ifstream data(dir + file, std::ios::binary);
-    if (!data) fail(where, "cannot open " + file);
-    image.bytes.assign(std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>());
-    images.push_back(image);
+    addImage(image, dir + file, where, images);
   });
+}
+
+// A file named TYPE_NUMBER.png (lower-case type): icon_800.png is ICON 800.
+void readNamedImage(const std::string& path, std::vector<Image>& images) {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const size_t bar = name.find('_');
+  Image image;
+  image.type = name.substr(0, bar);
+  for (char& c : image.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string number = bar == std::string::npos ? "" : name.substr(bar + 1, name.size() - bar - 5);
+  if (image.type.size() != 4 || number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+      name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0)
+    fail(path, "expected a name such as pict_1000.png");
+  image.id = std::stoi(number);
+  addImage(image, path, path, images);
 }
 
 void writeImages(const std::string& path, const std::vector<Image>& images) {
@@ -745,7 +766,8 @@ int main(int argc, char** argv) {
     writeCursors(argv[2], cursors);
   } else {
     std::vector<Image> images;
-    for (int i = 3; i < argc; ++i) readImages(argv[i], images);
+    readImages(argv[3], images);
+    for (int i = 4; i < argc; ++i) readNamedImage(argv[i], images);
     writeImages(argv[2], images);
   }
   return 0;

@@ -226,6 +226,11 @@ bool StartsStatement(int code) { return (code > 0 && code <= 0xFF) || (code >= 0
 
 bool ReturnMakesText() { return ThePrefs && ThePrefs->keyBindings[0] == 0x6642; }
 
+// Set by NotebookChar when its command went on typing in the statement the journal inserted.
+bool gTypedOn = false;
+
+}  // namespace
+
 // The empty statement (an assumption holding only a placeholder) at the end of the notebook, which
 // a character typed with nothing selected fills instead of leaving it behind above a new one.
 Obj** WaitingEmptyStatement() {
@@ -235,11 +240,6 @@ Obj** WaitingEmptyStatement() {
   Obj** expr = (*last)->count > 0 ? SubObj(last, 0) : nullptr;
   return expr && (*expr)->type == '?' ? expr : nullptr;
 }
-
-// Set by NotebookChar when its command went on typing in the statement the journal inserted.
-bool gTypedOn = false;
-
-}  // namespace
 
 void SetCommandAction(const char* name, oCommandAction action) {
   if (action) Actions()[name] = action;
@@ -376,6 +376,7 @@ void tUserCommand(int code, int source) {
       FromFile = false;
       FromKeyboard = true;
       Guarded([&] { KeyComment(code); });
+      NameCommentStep(original, generation);
       return;
     }
     ChangeThisTime = false;

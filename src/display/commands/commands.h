@@ -9,6 +9,7 @@
 
 #include "engine/manip_host_services.h"
 
+struct Obj;
 struct Sel;
 
 // The command being dispatched to the key handlers; the other switches of one command.
@@ -17,6 +18,9 @@ extern bool FromKeyboard, FromFile, WasMultiSelection, Fortranish;
 
 void tUserCommand(int code, int source);
 void NotebookChar(int code);
+// The placeholder of the empty statement waiting at the end of the notebook (null when none):
+// a character typed or a comment started with nothing selected takes its place.
+Obj** WaitingEmptyStatement();
 
 // What the engine's multi-step commands ask of the dispatcher between their manipulations, each
 // dispatched as the code typed for it: a selection move, Newton's set-up (0x8007) and Make

@@ -2,6 +2,9 @@
 #include "display/commands/menu_commands.h"
 
 #include "display/commands/commands.h"
+#include "display/commands/menu_state.h"
+#include "display/statements/comment_view.h"
+#include "engine/conclusions/manipulate.h"
 #include "display/commands/undo_steps.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
@@ -179,6 +182,10 @@ long genMenu(short menu, short item) {
   const bool call = action.kind == oMenuKind::kCall || action.kind == oMenuKind::kToggle;
   const uint32_t generation = UndoGeneration();
   const short code = oCatchError([&] {
+    // Greyed with nothing selected; chosen all the same (a key, a menu not yet brought up to date),
+    // it says so.
+    if (MenuItemNeedsSelection(menu, item) && !TheSelection[0].object && !CommentBeingEdited())
+      oError(kErrEmptySelection);
     mDoAdHocMenu(menu, item);
     if (menu == 128) {
       mDoAppleMenu(item);

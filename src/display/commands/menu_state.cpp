@@ -12,6 +12,7 @@
 #include "display/window/notebook_view.h"
 #include "display/window/pixel_cache.h"
 #include "display/commands/pref_fields.h"
+#include "display/commands/undo_steps.h"
 #include "editor/editor_services.h"
 #include "editor/encoding/expr_picture.h"
 #include "engine/manip_host_services.h"
@@ -42,13 +43,18 @@ constexpr long kNotebookMenus[] = {136, 156, 144, 0x8105, 0x8107, 0x8108, 0x8109
                                    0x810E, 0x8201, 0x8203, 0x8204, 0x8205, 0x8207, 0x8208, 0x8209, 0x820B,
                                    0x820D, 0x820E, 0x820F, 0x8212};
 
-// The items that act on the selection: Cut, Copy, Copy as Text and as Picture, Clear; the
-// manipulations of menu 144 and its submenus of rearranging, factoring, numbers, the square,
-// solving, calculus and inequalities.
-constexpr long kNeedSelection[] = {Item(130, 3),  Item(130, 4),  Item(130, 5),  Item(130, 6),  Item(130, 9),
-                                   Item(144, 1),  Item(144, 2),  Item(144, 3),  Item(144, 4),  Item(144, 5),
-                                   Item(144, 7),  Item(144, 8),  Item(144, 9),  Item(144, 10), Item(144, 11),
-                                   Item(144, 12), Item(144, 13)};
+// The items that act on the selection, as ranges of items of a menu: Cut, Copy, Copy as Text and
+// as Picture, Clear; Select In, Out, Next and Statement; Move Left and Right; the manipulations of
+// menu 144 and its submenus of rearranging, factoring, numbers, the square, solving, calculus and
+// inequalities; the numeric commands on a table or equation; Make Independent, Remove Dependants,
+// Divert Cascade; Define and Undefine.
+struct ItemRange {
+  short menu, first, last;
+};
+constexpr ItemRange kNeedSelection[] = {{130, 3, 6},   {130, 9, 9},   {131, 1, 3},  {131, 5, 5},  {140, 6, 7},
+                                        {144, 1, 5},   {144, 7, 13},  {145, 1, 10}, {146, 1, 3},  {147, 1, 16},
+                                        {148, 1, 1},   {149, 1, 3},   {150, 1, 6},  {151, 1, 5},  {152, 3, 5},
+                                        {153, 3, 5},   {154, 1, 2}};
 
 // Paste in the Edit menu and in the expression and comment context menus.
 constexpr long kPasteItems[] = {Item(130, 8), Item(229, 5), Item(237, 5)};
@@ -157,10 +163,18 @@ void ToggleField(long, long) {
 
 void AdjustMenusToSelection() {
   const bool selected = ActiveNotebook && (TheSelection[0].object || CommentBeingEdited());
-  for (long item : kNeedSelection) oEnableMenu(item, selected ? 1 : 0);
+  for (const ItemRange& r : kNeedSelection)
+    for (short item = r.first; item <= r.last; ++item) oEnableMenu(Item(r.menu, item), selected ? 1 : 0);
   const bool paste = ActiveNotebook && ClipboardCanBePasted();
   for (long item : kPasteItems) oEnableMenu(item, paste ? 1 : 0);
   oEnableMenu(Item(156, 6), gGraphDisplay.AnimationToStop && gGraphDisplay.AnimationToStop() ? 1 : 0);
+  ShowUndoInMenu();
+}
+
+bool MenuItemNeedsSelection(short menu, short item) {
+  for (const ItemRange& r : kNeedSelection)
+    if (r.menu == menu && item >= r.first && item <= r.last) return true;
+  return false;
 }
 
 void NBMenuEnable(bool enable, oAdHocCallback callback, void* data) {

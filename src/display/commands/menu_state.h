@@ -6,6 +6,9 @@
 
 struct Prefs;
 
+// Whether a menu item acts on the selection: greyed, and refused with 13241, when nothing is
+// selected.
+bool MenuItemNeedsSelection(short menu, short item);
 // Enables or disables the notebook menus and their items; ticks the notebook's Window-menu entry
 // (the item added with callback and data) when callback is given.
 void NBMenuEnable(bool enable, oAdHocCallback callback, void* data);

@@ -3,6 +3,7 @@
 #include "display/commands/undo_steps.h"
 
 #include "display/statements/comment_view.h"
+#include "editor/editing/undo.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
@@ -80,12 +81,25 @@ constexpr CodeName kNames[] = {
     {0x7449, "Add Title"},
 };
 
+// In a comment being edited, New Comment splits it and Backspace at its start joins it to the
+// comment above: steps of the notebook's journal.
+constexpr CodeName kCommentJournalNames[] = {{0x6642, "Split Comment"}, {0x6602, "Join Comments"}};
+
+// A step of the comment's own text, by the command that made it: typing, its type style, colour
+// and font; another change of the text is an edit.
+std::string CommentTextStepName(int code) {
+  if ((code & 0xFF00) == 0x6000) return "Style";
+  if ((code & 0xFF00) == 0x6700) return "Text Colour";
+  if (code == 0x6400) return "Comment Font";
+  const std::string name = UndoNameOfCode(code);
+  return name.empty() ? "Comment Editing" : name;
+}
+
 long EditItem(short item) { return (static_cast<long>(mEditMenuID) << 8) | item; }
 
 // Renames and enables an item only when it changes: menus are brought up to date after every key.
-void ShowItem(mMenuItem* it, short item, const char* verb, bool enabled) {
+void ShowItem(mMenuItem* it, short item, const char* verb, const std::string& name, bool enabled) {
   if (!it) return;
-  const std::string& name = UndoName();
   oSetMenuItemText(EditItem(item), name.empty() ? std::string(verb) : std::string(verb) + " " + name);
   if (it->enabled != enabled) oEnableMenu(EditItem(item), enabled);
 }
@@ -117,6 +131,16 @@ void NameUndoStep(int code, uint32_t generationBefore, bool typingRun) {
   ShowUndoInMenu();
 }
 
+void NameCommentStep(int code, uint32_t generationBefore) {
+  if (UndoGeneration() != generationBefore) {
+    std::string name = UndoNameOfCode(code);
+    for (const CodeName& n : kCommentJournalNames)
+      if (n.code == code) name = n.name;
+    NameJournal(name);
+  }
+  ShowUndoInMenu();
+}
+
 void NameUndoStepAs(const std::string& itemText, uint32_t generationBefore) {
   if (UndoGeneration() != generationBefore) {
     std::string name = itemText;
@@ -141,7 +165,13 @@ void ShowUndoInMenu() {
     redo->key = 'Z';
     redo->shiftedKey = true;
   }
-  const bool comment = CommentBeingEdited();
-  ShowItem(edit->item(kEditUndoItem), kEditUndoItem, "Undo", comment || CanUndo(false));
-  ShowItem(redo, kEditRedoItem, "Redo", comment || CanUndo(true));
+  // The comment being edited takes Undo and Redo for its own step while it has one.
+  if (CommentBeingEdited() && eCommentSnapshotStands()) {
+    const std::string name = CommentTextStepName(UndoCode);
+    ShowItem(edit->item(kEditUndoItem), kEditUndoItem, "Undo", name, !UndoSwapped);
+    ShowItem(redo, kEditRedoItem, "Redo", name, UndoSwapped);
+    return;
+  }
+  ShowItem(edit->item(kEditUndoItem), kEditUndoItem, "Undo", UndoName(), CanUndo(false));
+  ShowItem(redo, kEditRedoItem, "Redo", UndoName(), CanUndo(true));
 }

@@ -17,13 +17,17 @@ std::string UndoNameOfCode(int code);
 // After a command: names the journal after code when the command started a new one (the reset
 // count changed from generationBefore) or went on typing, and brings the Edit menu up to date.
 void NameUndoStep(int code, uint32_t generationBefore, bool typingRun);
+// After a key or command in the comment being edited: names a step of the notebook's journal it
+// started (splitting or joining comments, a new statement), and brings the Edit menu up to date.
+void NameCommentStep(int code, uint32_t generationBefore);
 // After a command a menu item runs itself: names the journal after the item's text when the
 // command started a new one, and brings the Edit menu up to date.
 void NameUndoStepAs(const std::string& itemText, uint32_t generationBefore);
 // The statements of the selection's entries: those a command works on.
 std::vector<Obj**> SelectedStatements();
 // The Edit menu's Undo and Redo items: "Undo Typing", "Redo Factor", ..., enabled when they
-// would change the active notebook (or a comment is being edited).
+// would change the active notebook; while a comment is edited and has a step of its own, that
+// step ("Undo Typing", "Redo Style"), Redo only after an Undo.
 void ShowUndoInMenu();
 
 constexpr int kRedoCode = 0x6112;

@@ -26,7 +26,10 @@ constexpr char kRightBoxes[] = "!$%(/mpsx{|";
 constexpr char kRightFirst[] = "-ACaj";
 
 bool In(const char* set, unsigned char t) { return t && std::strchr(set, t); }
-bool IsStop(Obj** node, Obj** child) { return NeedsParens(node, child) || (!Fortranish && In(kStopTypes, TypeOfObj(node))); }
+// Where Escape stops climbing: at parentheses, and at an exponent, a fraction or another box also
+// in linear notation (where an operator typed climbs out of them by precedence instead), so that
+// x^2, Escape, +1 goes on after the power.
+bool IsEscapeStop(Obj** node, Obj** child) { return NeedsParens(node, child) || In(kStopTypes, TypeOfObj(node)); }
 bool IsTextLike(Obj** h) { return In("'n`irv", TypeOfObj(h)); }
 bool IsSumOrProduct(Obj** h) { return TypeOfObj(h) == '+' || TypeOfObj(h) == '*'; }
 int Operands(Obj** h) { return IsLeaf(h) ? 0 : (*h)->count - FirstSubObj(h); }
@@ -38,7 +41,7 @@ void DoEscape(Obj** obj) {
   for (Obj** up = Parent(cur); up; cur = up, up = Parent(up)) {
     if (TypeOfObj(up) == 'M' || IsTheory(up)) return Select(cur, kSelWhole);
     if (IsProp(up)) return Select(up, kSelWhole);
-    if (IsStop(up, cur)) return Select(up, mShiftModifier ? kSelWholeParens : kSelRightParen);
+    if (IsEscapeStop(up, cur)) return Select(up, mShiftModifier ? kSelWholeParens : kSelRightParen);
   }
   Select(cur, kSelWhole);
 }

@@ -319,6 +319,10 @@ namespace {
 void DoNewComment(long, long) {
   if (!ActiveNotebook) return;
   Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
+  // With nothing selected (a click in empty space), the empty statement waiting at the end gives
+  // its place to the comment, as it would to a character typed.
+  if (!anchor && !theComment)
+    if (Obj** waiting = WaitingEmptyStatement()) anchor = (*waiting)->parent;
   LeaveComment();
   ZeroTheSel();
   Obj** comment = NewComment(" ", 0, 'c');
@@ -426,8 +430,8 @@ void SplitEditedComment(int) {
   if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
 }
 
-bool UndoInComment() {
-  if (DoCommentUndo()) return true;
+bool UndoInComment(int way) {
+  if (DoCommentUndo(static_cast<eUndoWay>(way))) return true;
   LeaveComment();
   return false;
 }

@@ -56,8 +56,9 @@ void SelectWholeComment();
 // editor's own split when it cannot be split).
 void CommentNotebookCommand(int code, int);
 void SplitEditedComment(int);
-// Undo of the notebook's journal may replace the edited comment: its editing ends first.
-bool UndoInComment();
+// Undo (way 0), Redo (1) or either (2) of the edited comment's own step; false when it has none:
+// then the notebook's journal goes on, and since that may replace the comment, its editing ends.
+bool UndoInComment(int way);
 // The modifier keys and double click of the current mouse-down.
 eMouseState CommentMouseState();
 // Mouse tracking, outlines, inversion and highlight in the widget a comment is drawn in.

@@ -162,6 +162,12 @@ void eUserCommand(int code, int undoKind) {
   if (oneShot(code)) return;
   const int plain = code & 0x7FFF;
   const int kind = plain == 0x6602 ? 2 : plain == 0x6603 ? 3 : (code & 0x3FFF) == 0 ? 0 : undoKind;
+  // Every snapshot the command takes is its own (a style may snapshot again as it applies).
+  struct Running {
+    int before = eCommandRunning;
+    explicit Running(int code) { eCommandRunning = code; }
+    ~Running() { eCommandRunning = before; }
+  } running(code);
   PrePreModify(kind);
   if (eSelectionCount(TheExprContext) == 0) caretAtEnd();
   esel* saved = eSaveSel();

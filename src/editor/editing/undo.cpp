@@ -17,6 +17,9 @@ int32_t selsallocated = 0;
 const void* undoCommentObj = nullptr;
 const void* UndoNotebook = nullptr;
 int LastWasTyping = 0;
+int UndoCode = 0;
+bool UndoSwapped = false;
+int eCommandRunning = 0;
 
 namespace {
 
@@ -75,6 +78,8 @@ void eUndoSave(int kind) {
     undoSel[n] = esel{};
     undoCommentObj = gEditorServices.editedComment ? gEditorServices.editedComment() : nullptr;
     UndoNotebook = gEditorServices.activeNotebook ? gEditorServices.activeNotebook() : nullptr;
+    UndoCode = eCommandRunning;
+    UndoSwapped = false;
   }
   LastWasTyping = kind;
 }
@@ -83,7 +88,11 @@ void eDoUndo() {
   ExprContext* ctx = TheExprContext;
   if (!undoTree || !ctx || undoContext != ctx || !ctx->root) return;
   Taken snapshot;
+  const int code = UndoCode;
+  const bool swapped = UndoSwapped;
   PrePreModify(0);  // snapshots the present, so the next Undo comes back to it
+  UndoCode = code;
+  UndoSwapped = !swapped;
   ctx->list[0] = esel{};
   PreModify(ctx->root);
   delete ctx->root;
@@ -101,16 +110,23 @@ void eResetUndo() {
   undoCommentObj = nullptr;
   UndoNotebook = nullptr;
   LastWasTyping = 0;
+  UndoCode = 0;
+  UndoSwapped = false;
 }
 
 void eForgetUndoOf(const void* comment, const void* notebook) {
   if ((comment && comment == undoCommentObj) || (notebook && notebook == UndoNotebook)) eResetUndo();
 }
 
-bool DoCommentUndo() {
-  if (!undoTree) return false;
+bool eCommentSnapshotStands() {
   const void* active = gEditorServices.activeNotebook ? gEditorServices.activeNotebook() : nullptr;
-  if (UndoNotebook != active) return false;
+  return undoTree && UndoNotebook == active;
+}
+
+bool DoCommentUndo(eUndoWay way) {
+  if (!eCommentSnapshotStands()) return false;
+  // Redo before an Undo, or Undo after one, has nothing to take back.
+  if ((way == kUndoWay && UndoSwapped) || (way == kRedoWay && !UndoSwapped)) return true;
   const void* edited = gEditorServices.editedComment ? gEditorServices.editedComment() : nullptr;
   if (edited != undoCommentObj && gEditorServices.selectInComment)
     gEditorServices.selectInComment(undoCommentObj);

@@ -20,6 +20,12 @@ extern int32_t selsallocated;
 extern const void* undoCommentObj;
 extern const void* UndoNotebook;
 extern int LastWasTyping;
+// The command code whose change the snapshot takes back (0 when it came from elsewhere), and
+// whether an Undo has swapped it in, so that the next one is a Redo.
+extern int UndoCode;
+extern bool UndoSwapped;
+// The code of the command eUserCommand runs (0 outside it): a snapshot taken meanwhile is its.
+extern int eCommandRunning;
 
 void eUndoSave(int kind);
 // The node of copy standing where node stands in root (null when there is none).
@@ -29,5 +35,9 @@ void eResetUndo();
 // Drops the snapshot when it was taken in this comment or this notebook (either may be null).
 void eForgetUndoOf(const void* comment, const void* notebook);
 // Notebook-level Undo while a comment's snapshot is current: false when there is none or it
-// belongs to another notebook.
-bool DoCommentUndo();
+// belongs to another notebook. way: kUndoWay or kRedoWay alone (the other does nothing, but is
+// taken), or kEitherWay.
+enum eUndoWay { kUndoWay, kRedoWay, kEitherWay };
+bool DoCommentUndo(eUndoWay way = kEitherWay);
+// Whether a snapshot of the active notebook stands: the comment's Undo or Redo takes it.
+bool eCommentSnapshotStands();

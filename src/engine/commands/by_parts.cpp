@@ -240,7 +240,8 @@ Obj** DoItByParts(Sel* sel) {
 }
 
 void DoIntegrateByParts() {
-  if (!ActiveNotebook || SelCount(TheSelection) == 0) return;
+  if (!ActiveNotebook) return;
+  if (SelCount(TheSelection) == 0) oError(kErrEmptySelection);
   intobj = nullptr;
   for (int k = 0; TheSelection[k].object; ++k) checkoutarg(TheSelection[k].object, TheSelection[k].position);
   Sel saved[kSelArraySize];

@@ -362,7 +362,8 @@ Obj** DoSubOnSel(Obj** object, uint32_t position) {
 }
 
 void DoSubstitute() {
-  if (!ActiveNotebook || SelCount(TheSelection) == 0) return;
+  if (!ActiveNotebook) return;
+  if (SelCount(TheSelection) == 0) oError(kErrEmptySelection);
   inplace = gManipHostServices.CommandAndOption && gManipHostServices.CommandAndOption();
   StopApplying();
   HiliteSel(false);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/conclusions/conclusions.h"
+#include "engine/conclusions/manipulate.h"
 #include "engine/calculus/derivative.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/forward_calls.h"
@@ -191,7 +192,8 @@ Obj** DoItBySubstitution(Sel* sel) {
 }
 
 void DoIntegrateByUSub() {
-  if (!ActiveNotebook || SelCount(TheSelection) == 0) return;
+  if (!ActiveNotebook) return;
+  if (SelCount(TheSelection) == 0) oError(kErrEmptySelection);
   Sel saved[kSelArraySize];
   StartIntegralCommand(saved);
   const short err = oCatchError([&] {

@@ -211,11 +211,10 @@ void decodeobj(Obj** x) {
 
 bool UndoOverflowed() { return gOverflow; }
 
-void DoUndo() { DoUndoOrRedo(undoundo != 0); }
+namespace {
 
-void DoUndoOrRedo(bool redo) {
-  if (gGraphServices.StopMovingGraphs) gGraphServices.StopMovingGraphs();
-  if (gUndoHooks.DoCommentUndo && gUndoHooks.DoCommentUndo()) return;
+// The journal's Undo or Redo, after the comment being edited had no step of its own.
+void UndoJournal(bool redo) {
   if (!ActiveNotebook || modnotebook != ActiveNotebook) return;
   if (redo != (undoundo != 0)) return;  // nothing stands that way
   if (gOverflow) {
@@ -236,6 +235,22 @@ void DoUndoOrRedo(bool redo) {
   if (MainTheory) Compile(MainTheory);
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
   undoundo = static_cast<uint8_t>(1 - undoundo);
+}
+
+// Way 0 Undo, 1 Redo, 2 whichever the comment being edited stands for.
+bool CommentTookUndo(int way) {
+  if (gGraphServices.StopMovingGraphs) gGraphServices.StopMovingGraphs();
+  return gUndoHooks.DoCommentUndo && gUndoHooks.DoCommentUndo(way);
+}
+
+}  // namespace
+
+void DoUndo() {
+  if (!CommentTookUndo(2)) UndoJournal(undoundo != 0);
+}
+
+void DoUndoOrRedo(bool redo) {
+  if (!CommentTookUndo(redo ? 1 : 0)) UndoJournal(redo);
 }
 
 void UndoNoticeDisposal(Obj** tree) {

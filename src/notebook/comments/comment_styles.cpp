@@ -68,22 +68,29 @@ void ExpandColorByte(unsigned char byte, uint8_t rgb[3]) {
   rgb[2] = static_cast<uint8_t>((((byte & 3) * 2 + ((byte & 3) >> 1)) * 73) >> 1);
 }
 
+// A style or a colour is a step of its own, never part of the typing around it.
+// Without a comment being edited, a style or colour goes to the whole comments selected (and says
+// so when none is).
 void SetComStyle(int n) {
-  if (theComment) eUserCommand(kStyleCommand + n, 1);
+  if (theComment) eUserCommand(kStyleCommand + n, 0);
+  else SetWholeCommentText(kStyleCommand + n);
 }
 
 void SetComColor(uint8_t r, uint8_t g, uint8_t b) {
-  if (theComment) eUserCommand(kColorCommand + CommentColorByte(r, g, b), 1);
+  const int code = kColorCommand + CommentColorByte(r, g, b);
+  if (theComment) eUserCommand(code, 0);
+  else SetWholeCommentText(code);
 }
 
 void SetOtherComColor() {
+  if (!theComment && SelectedComments(TheSelection).empty()) oError(kErrNoCommentSelected);
   uint8_t rgb[3];
-  if (theComment && EditorHasSelection() && PickColor(rgb)) SetComColor(rgb[0], rgb[1], rgb[2]);
+  if (EditorHasSelection() && PickColor(rgb)) SetComColor(rgb[0], rgb[1], rgb[2]);
 }
 
 void SetComBGColor(uint8_t r, uint8_t g, uint8_t b) {
   Obj** target = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : theComment;
-  if (!IsComment(target)) return;
+  if (!IsComment(target)) oError(kErrNoCommentSelected);
   const oColor colour{r, g, b, 0xFF};
   CommentData(target)->backColor = oPackColor(&colour);
   if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(target);
@@ -92,6 +99,7 @@ void SetComBGColor(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 void SetOtherComBGColor() {
+  if (!theComment && SelectedComments(TheSelection).empty()) oError(kErrNoCommentSelected);
   uint8_t rgb[3];
   if (theComment && EditorHasSelection() && PickColor(rgb)) SetComBGColor(rgb[0], rgb[1], rgb[2]);
 }

@@ -148,9 +148,12 @@ std::string oGetUserName() {
   return !full.empty() ? full : pw->pw_name ? pw->pw_name : "";
 }
 
-int oOpenFileDialog(const char* prompt, oFilename* f, const char*) {
+int oOpenFileDialog(const char* prompt, oFilename* f, const char* types) {
+  // Tables load from text files; everything else opened by dialog is a notebook.
+  const std::string kind = types && types[0] == 't' ? "txt" : "vdr";
   std::string path;
-  if (!gFileDialogServices.openDialog || !gFileDialogServices.openDialog(prompt ? prompt : "", &path)) return 0;
+  if (!gFileDialogServices.openDialog || !gFileDialogServices.openDialog(prompt ? prompt : "", kind, &path))
+    return 0;
   *f = oFilename::fromPath(path);
   return 1;
 }

@@ -46,7 +46,8 @@ short mLaunchProgram(uint32_t signature, const oFilename* application);
 // The user's full name from the password database, else the login name, else "".
 std::string oGetUserName();
 
-// The open dialog: 1 with f the chosen file, 0 when cancelled or when no dialog can run.
+// The open dialog: 1 with f the chosen file, 0 when cancelled or when no dialog can run. It lists
+// text files first when types is "t", else notebooks.
 int oOpenFileDialog(const char* prompt, oFilename* f, const char* types);
 // The save dialog proposing f's name (in f's folder when it has one): 1 with f the choice, 0 cancel.
 int oSaveFileDialog(const char* prompt, oFilename* f);
