@@ -203,6 +203,13 @@ void PrefsChanged() {
   DrawToggleModeButtons();
 }
 
+void ActivatePrefs() {
+  // The program's own symbol font is the one switch of a notebook's that no other global keeps.
+  if (ThePrefs) oUseTessark = pref::symbolFontInUse(*ThePrefs);
+  ActualizePrefs();
+  DrawToggleModeButtons();
+}
+
 void PrefsEdited() {
   PrefsChanged();
   ChangeNotebook();
