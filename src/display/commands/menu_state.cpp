@@ -204,7 +204,7 @@ void PrefsChanged() {
 }
 
 void ActivatePrefs() {
-  // The program's own symbol font is the one switch of a notebook's that no other global keeps.
+  // Making the notebook active set its modes; its own-symbol-font switch is put back here.
   if (ThePrefs) oUseTessark = pref::symbolFontInUse(*ThePrefs);
   ActualizePrefs();
   DrawToggleModeButtons();
