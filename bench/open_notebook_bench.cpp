@@ -1,6 +1,7 @@
 // A notebook of 20,000 statements in the program: read (also at 5,000, for how reading grows) and
 // saved headless, and opened in a window with its first page drawn, in CPU time beside an empty
-// notebook opened the same way. The notebooks stay in /tmp/orvanta_open_bench for trying by hand.
+// notebook opened the same way; a switch between two notebook windows and back. The notebooks
+// stay in /tmp/orvanta_open_bench for trying by hand.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -115,11 +116,34 @@ void BM_OpenLargeWithFirstPage(benchmark::State& state) { TimeOpening(state, kLa
 BENCHMARK(BM_OpenEmptyWithFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargeWithFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Two notebook windows, the large notebook laid out in one and the quarter in the other: one
+// switch there and back, each window's page drawn again as it comes to the front, in CPU seconds.
+void BM_SwitchWindowsAndBack(benchmark::State& state) {
+  FileView* large = OpenNotebookFile(kLarge);
+  large->drawZone(&large->zone);
+  FileView* quarter = OpenNotebookFile(kQuarter);
+  quarter->drawZone(&quarter->zone);
+  for (auto _ : state) {
+    const double start = CpuSeconds();
+    large->parent->activate();
+    large->drawZone(&large->zone);
+    quarter->parent->activate();
+    quarter->drawZone(&quarter->zone);
+    state.SetIterationTime(CpuSeconds() - start);
+  }
+  for (FileView* view : {large, quarter}) {
+    view->notebook->changed = 0;
+    view->parent->close();
+  }
+  state.SetLabel("CPU time");
+}
+BENCHMARK(BM_SwitchWindowsAndBack)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // "what: ours s (aim: at most aim s)" for a time in milliseconds (the benchmarks' unit).
 void PrintSeconds(const char* what, double milliseconds, double aim) {
   if (milliseconds <= 0) return;
   const double s = milliseconds * 1e-3;
-  std::printf("%s: %.3f s (aim: at most %.1f s%s)\n", what, s, aim, s <= aim ? "" : ", missed");
+  std::printf("%s: %.3f s (aim: at most %.2g s%s)\n", what, s, aim, s <= aim ? "" : ", missed");
 }
 
 }  // namespace
@@ -140,6 +164,8 @@ int main(int argc, char** argv) {
   if (empty > 0 && large > 0)
     PrintSeconds("Notebook of 20,000 statements opened with its first page drawn, CPU beyond an empty one",
                  large - empty, 0.5);
+  PrintSeconds("Switch between two notebook windows and back, 20,000 statements in one, pages drawn",
+               reporter.Time("BM_SwitchWindowsAndBack"), 0.1);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("Peak resident memory of the run: %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);

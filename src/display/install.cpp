@@ -83,6 +83,7 @@ void EraseAreaExcept(const oZone& area, const std::vector<oZone>& statements) {
 void installNotebookHooks() {
   gNotebookDisplayServices.RClick = NotebookRClick;
   gNotebookDisplayServices.PrefsChanged = PrefsChanged;
+  gNotebookDisplayServices.ActivatePrefs = ActivatePrefs;
   gNotebookDisplayServices.MenuEnable = EnableNotebookMenus;
   gNotebookDisplayServices.Click = NotebookClick;
   gNotebookDisplayServices.Keystroke = NotebookKeystroke;

@@ -34,6 +34,10 @@ void NotebookPrefsChanged() {
   if (gNotebookDisplayServices.PrefsChanged) gNotebookDisplayServices.PrefsChanged();
 }
 
+void NotebookPrefsActivated() {
+  if (gNotebookDisplayServices.ActivatePrefs) gNotebookDisplayServices.ActivatePrefs();
+}
+
 void TypeNotebookChar(int ch) {
   if (gTypingServices.NotebookChar) gTypingServices.NotebookChar(ch);
   else PlainNotebookChar(ch);

@@ -23,6 +23,10 @@ struct oNotebookDisplayServices {
   // The preferences of the active notebook changed.
   // Filled by InstallDisplay with PrefsChanged (display/commands/menu_state.cpp).
   void (*PrefsChanged)() = nullptr;
+  // A notebook window became active: ticks, globals, key table and palette follow the active
+  // notebook's preferences; nothing is laid out or drawn again.
+  // Filled by InstallDisplay with ActivatePrefs (display/commands/menu_state.cpp).
+  void (*ActivatePrefs)() = nullptr;
   // A notebook window became active (true) or inactive: the notebook menus follow.
   // Filled by InstallDisplay with EnableNotebookMenus (display/commands/menu_state.cpp).
   void (*MenuEnable)(bool on) = nullptr;

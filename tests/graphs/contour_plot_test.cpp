@@ -18,7 +18,10 @@
 #include "shell/install.h"
 #include "shell/windows/list_box.h"
 #include "foundation/objects/errors.h"
+#include "foundation/interaction/undo.h"
+#include "graphs/mouse/graph_buttons.h"
 #include "graphs/plots/plot_kinds.h"
+#include "graphs/plots/plot_record.h"
 #include "graphs/plots/sheet_cache.h"
 #include "numeric/evaluator/evaluator.h"
 #include "numeric/commands/range_loop.h"
@@ -146,6 +149,25 @@ TEST_F(Contours, AFinerResolutionSamplesTheCircleOnADoubledSheet) {
     ValueAt(s.a, &vx, &vy);
     EXPECT_NEAR(std::hypot(vx, vy), 1, 0.05);
   }
+}
+
+// The graph's resolution buttons halve or double the sheets of the contours that follow the
+// graph (resolution pop-up value 1); one given its own resolution keeps it.
+TEST_F(Contours, TheGraphsResolutionButtonsLeaveAContourWithItsOwnResolution) {
+  Obj** g = Graph(-2, 2, -2, 2);
+  Obj** follows = Contour(g, nTimes(Ref(x), Ref(y)), 4, 3);
+  Obj** own = Contour(g, nTimes(Ref(x), Ref(y)), 4, 3);
+  InitPlotPopup(own, kContourResolutionPopup, 201, 3);
+  SetGraphResolution(g, 3);
+  for (const auto& [direction, rows] : {std::pair{1, 17}, std::pair{-1, 9}, std::pair{-1, 5}}) {
+    SCOPED_TRACE(direction);
+    hrbcdirection = direction;
+    handleresolutionbuttonclick(g, nullptr);
+    EXPECT_EQ(SheetRows(Sheet(follows)), rows);
+    EXPECT_EQ(SheetRows(Sheet(own)), 9) << "kept";
+    EXPECT_EQ(SheetCols(Sheet(own)), 9);
+  }
+  ResetUndo();
 }
 
 TEST_F(Contours, EachBandIsLabelledOncePerDrawing) {

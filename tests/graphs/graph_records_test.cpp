@@ -13,6 +13,7 @@
 #include "graph_fixture.h"
 #include "graphs/mouse/graph_spin.h"
 #include "graphs/plots/grid_plot.h"
+#include "graphs/plots/plot_record.h"
 #include "notebook/comments/copy_paste.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/record_fields.h"
@@ -283,6 +284,40 @@ TEST_F(GraphRecords, GeneratedGraphRecordsReadBackAsTheyWereWritten) {
 }
 
 // ---- Old files ----
+
+// The colour an axis or a tag keeps after its other fields comes back in its colour pop-up: on the
+// item of that colour, else on the other-colour item with the colour itself.
+TEST_F(GraphRecords, TheColourOfAnAxisOrATagReadsIntoItsColourPopup) {
+  int32_t listed = 0;
+  ASSERT_TRUE(mMenuTableValue(210, 6, &listed));
+  struct Case {
+    const char* fields;
+    int operands, popup;
+    int32_t colour;
+  };
+  const Case cases[] = {
+      {"~X2 %ld ", 3, 2, listed}, {"~X1 %ld ", 3, 2, 0x123456},
+      {"~Y13 1 ? ? %ld ", 2, 3, listed}, {"~Y22 0 ? ? %ld ", 2, 3, 0x654321},
+  };
+  for (const Case& c : cases) {
+    char fields[64];
+    std::snprintf(fields, sizeof fields, c.fields, static_cast<long>(c.colour));
+    SCOPED_TRACE(fields);
+    std::string text = Generator(1).Graph2D() + "(x=-1....1):(y=-1....1):(?=0....2*'p):('p/5):(10)" + fields + "(x)";
+    for (int i = 1; i < c.operands; ++i) text += ":(y)";
+    text += "~p0\n1 ~t~p0\n0 ";
+    ASSERT_EQ(Paste(text), 0) << text;
+    Obj** g = First();
+    Obj** plot = SubObj(g, (*g)->count - 1);
+    const popm* p = PlotPopupOf(plot, c.popup);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->menu, 210);
+    const long code = oLookupPopupValue(210, c.colour);
+    EXPECT_EQ(p->code, code ? code : 210 << 8 | 19);
+    EXPECT_EQ(oPackColor(PlotLineColorOf(plot)), c.colour);
+    EXPECT_NE(FirstAsText().find(fields), std::string::npos) << "written back the same";
+  }
+}
 
 TEST_F(GraphRecords, FramesOfOldFilesGrowByTheirMargins) {
   struct Case {

@@ -217,6 +217,13 @@ void PrefsChanged() {
   DrawToggleModeButtons();
 }
 
+void ActivatePrefs() {
+  // Making the notebook active set its modes; its own-symbol-font switch is put back here.
+  if (ThePrefs) oUseTessark = pref::symbolFontInUse(*ThePrefs);
+  ActualizePrefs();
+  DrawToggleModeButtons();
+}
+
 void PrefsEdited() {
   PrefsChanged();
   ChangeNotebook();

@@ -21,6 +21,9 @@ void AdjustMenusToSelection();
 void ActualizePrefs();
 // Applies the active notebook's preferences to modes, fonts, layout and menus.
 void PrefsChanged();
+// A notebook window became active: ActualizePrefs and the palette's mode buttons, without the
+// re-layout and redrawing of PrefsChanged.
+void ActivatePrefs();
 // PrefsChanged for a change the user made: the notebook is marked changed as well.
 void PrefsEdited();
 

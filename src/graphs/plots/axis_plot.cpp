@@ -177,6 +177,7 @@ Obj** NewAxis(Obj** vector, Obj** range, Obj** label, int r) {
   SetObj(axis, 2, range);
   SetObj(axis, 3, label);
   InitPlotPopup(axis, 1, kSidesMenu, 1);
+  InitPlotPopup(axis, 2, kColorMenu, 4);  // the colour pop-up, then set from the default line colour
   SetDefaultPlotColor(axis);
   return axis;
 }

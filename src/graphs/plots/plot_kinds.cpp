@@ -10,6 +10,7 @@
 #include "graphs/plots/curve_plot.h"
 #include "graphs/plots/field_plot.h"
 #include "graphs/plots/grid_plot.h"
+#include "graphs/plots/plot_record.h"
 #include "graphs/depth/point_elements.h"
 #include "graphs/plots/scatter_plot.h"
 #include "graphs/plots/surface_plot.h"
@@ -18,6 +19,13 @@
 namespace {
 
 void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
+
+// A contour plot given a resolution of its own keeps it when the graph's resolution changes.
+bool FollowsGraphResolution(Obj** plot) {
+  if ((*plot)->type != 'O') return true;
+  const popm* p = PlotPopupOf(plot, kContourResolutionPopup);
+  return !p || p->value == 1;
+}
 // Axes and grids sample their lines while they draw them.
 void PrepNothing(Obj**) {}
 
@@ -43,7 +51,7 @@ PlotKindOps* PlotOps(unsigned char type) {
 
 void ResolvePlot(Obj** plot, int step) {
   PlotKindOps* k = PlotOps((*plot)->type);
-  if (k && k->hasResolve) oCallService(k->Resolve, plot, step);
+  if (k && k->hasResolve && FollowsGraphResolution(plot)) oCallService(k->Resolve, plot, step);
 }
 
 void PrepPlot(Obj** plot) {

@@ -24,6 +24,7 @@ struct PlotKindOps {
 
 // The row of a kind, null for a statement that is no plot.
 PlotKindOps* PlotOps(unsigned char type);
+// The graph's resolution changed by step; a contour plot with a resolution of its own is left.
 void ResolvePlot(Obj** plot, int step);
 void PrepPlot(Obj** plot);
 void PlotPlot(Obj** plot);

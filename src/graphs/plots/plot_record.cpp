@@ -19,7 +19,7 @@ struct PlotKind {
   int slots, popups;
 };
 constexpr PlotKind kPlotKinds[] = {{'L', 3, 2}, {'D', 5, 5}, {'O', 5, 5}, {'S', 4, 2},
-                                   {'F', 4, 5}, {'Y', 3, 2}, {'R', 5, 1}, {'X', 4, 1}};
+                                   {'F', 4, 5}, {'Y', 3, 3}, {'R', 5, 1}, {'X', 4, 2}};
 
 const PlotKind* KindOf(unsigned char type) {
   for (const PlotKind& k : kPlotKinds)

@@ -35,8 +35,8 @@ PlotFields* PlotFieldsOf(Obj** h);
 popm* PlotPopupOf(Obj** plot, int k);
 // The colour beside colour pop-up k, null when pop-up k is not a colour pop-up.
 oColor* PlotColorOf(Obj** plot, int k);
-// The line colour of a plot without a colour pop-up ('X', 'Y': kept after the pop-ups' colours),
-// else the colour beside its first colour pop-up; null when h is no plot.
+// The line colour: the colour beside a plot's first colour pop-up (a record without one keeps it
+// after the pop-ups' colours); null when h is no plot.
 oColor* PlotLineColorOf(Obj** plot);
 // The line colour, and the colour pop-up of kinds that have one, from the preferences.
 void SetDefaultPlotColor(Obj** plot);

@@ -83,6 +83,7 @@ Obj** NewTagPlot(Obj** location, Obj** stemEnd, int r) {
   SetObj(tag, 2, stemEnd);
   InitPlotPopup(tag, 1, kAlignmentMenu, kAlignmentItem);
   InitPlotPopup(tag, 2, kStemMenu, kNoStemItem);
+  InitPlotPopup(tag, 3, kColorMenu, 4);  // the stem's colour, then set from the default line colour
   SetDefaultPlotColor(tag);
   return tag;
 }

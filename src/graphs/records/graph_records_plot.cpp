@@ -1,7 +1,7 @@
 // The plot records ~L ~D ~O ~S ~F ~X ~Y ~R: their fields after the letter, written and read back.
 //
-// Pop-ups are kept in the order of kLayouts; the axis and the tag keep their colour after their
-// pop-ups, without a pop-up of its own.
+// Pop-ups are kept in the order of kLayouts; a colour pop-up is written as its packed colour and
+// rebuilt from it when read.
 #include <cstdio>
 
 #include "foundation/objects/constructors.h"
@@ -35,8 +35,8 @@ constexpr PlotLayout kLayouts[] = {
     {'O', {199, 201, 198, 210, 200}, false},
     {'S', {204, 210}, true},
     {'F', {205, 206, 207, 208, 210}, true},
-    {'X', {191}, true},
-    {'Y', {193, 194}, true},
+    {'X', {191, 210}, true},
+    {'Y', {193, 194, 210}, true},
     {'R', {210}, false},
 };
 constexpr int kDefaultColorItem = 4;  // black
@@ -59,9 +59,6 @@ long Packed(const oColor* c, long low) {
 }
 long C(Obj** plot, int k, long low = 0) { return Packed(PlotColorOf(plot, k), low); }
 
-// The colour of an axis or tag, after its pop-ups.
-oColor& PlainColor(Obj** plot) { return PlotFieldsOf(plot)->colours[PlotPopupCount((*plot)->type)]; }
-
 void WriteFields(Obj** p) {
   switch ((*p)->type) {
     case 'L': return putstream->putF("%hd %ld ? ", V(p, 1), C(p, 2));
@@ -76,8 +73,8 @@ void WriteFields(Obj** p) {
     case 'O': return putstream->putF("%hd ? ? %hd:%hd:%ld:%hd:", static_cast<int16_t>(V(p, 1) - 1), V(p, 2), V(p, 3), C(p, 4), V(p, 5));
     case 'S': return putstream->putF("%hd ? %ld ? ? ", V(p, 1), C(p, 2));
     case 'F': return putstream->putF("%hd %hd %hd %hd ? ? %ld ? ? ", V(p, 1), V(p, 2), V(p, 3), V(p, 4), C(p, 5, -1));
-    case 'X': return putstream->putF("%hd %ld ", V(p, 1), Packed(&PlainColor(p), -1));
-    case 'Y': return putstream->putF("%hd %hd ? ? %ld ", V(p, 1), V(p, 2), Packed(&PlainColor(p), -1));
+    case 'X': return putstream->putF("%hd %ld ", V(p, 1), C(p, 2, -1));
+    case 'Y': return putstream->putF("%hd %hd ? ? %ld ", V(p, 1), V(p, 2), C(p, 3, -1));
     case 'R': return putstream->putF("%ld ? ", C(p, 1));
     default: oError(kErrBadInput);
   }
@@ -159,13 +156,13 @@ void ReadFields(Obj** p) {
       return;
     case 'X':
       Popup(p, 1, 1, 2);
-      return oUnpackColor(&PlainColor(p), GetColorField(-1, 0x10FFFFFF, kQuestionColor));
+      return UnpackColorPopup(p, 2, GetColorField(-1, 0x10FFFFFF, kQuestionColor));
     case 'Y':
       Popup(p, 1, 11, 33);
       Popup(p, 2, 0, 1);
       GetShort(-999, 999);
       GetShort(-999, 999);
-      return oUnpackColor(&PlainColor(p), GetColorField(-1, 0x16FFFFFF, kQuestionColor));
+      return UnpackColorPopup(p, 3, GetColorField(-1, 0x16FFFFFF, kQuestionColor));
     case 'R':
       UnpackColorPopup(p, 1, GetColorField(-1, 0x16FFFFFF, kQuestionColor));
       GetLong(INT32_MIN, INT32_MAX);
@@ -182,7 +179,6 @@ Obj** NewPlaceholderPlot(unsigned char type, int r) {
   for (int i = FirstSubObj(p); i < (*p)->count; ++i) SetObj(p, i, NewUnk());
   for (int k = 1; k <= PlotPopupCount(type); ++k)
     InitPlotPopup(p, k, layout.menus[k - 1], layout.menus[k - 1] == kColorMenu ? kDefaultColorItem : 1);
-  if (type == 'X' || type == 'Y') oUnpackColor(&PlainColor(p), 0);
   if (layout.curveCache) Slot(p, 0).obj = NewCurveCache(3 << r);
   return p;
 }

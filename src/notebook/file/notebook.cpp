@@ -136,7 +136,8 @@ void Notebook::activate(oPane* pane) {
   SetActiveNotebook(this);
   PrevActiveView = ActiveView;
   ActiveView = pane;
-  NotebookPrefsChanged();
+  // Only what mirrors the preferences follows: the notebook keeps its layout and graph images.
+  NotebookPrefsActivated();
   HiliteSel(true);
 }
 
