@@ -140,6 +140,19 @@ TEST_F(EndToEnd, RegroupedIntegrandsReachTheirRules) {
   for (const auto& c : cases) CheckTyped(c.integrand, c.answered);
 }
 
+// The parentheses a notebook keeps where they were typed: around the base of a power that is a sum
+// and around a quotient exponent.
+Obj** AsTyped(Obj** h) {
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, AsTyped(TakeObj(h, i)));
+  if ((*h)->type == '^')
+    for (int i : {0, 1})
+      if (const unsigned char t = (*SubObj(h, i))->type; (i == 0 && (t == '+' || t == '-')) || (i == 1 && t == '/'))
+        SetObj(h, i, NewUn('(', TakeObj(h, i)));
+  return h;
+}
+
 // Powers of one base that Simplify folds to a whole power ((4 - x^2)^(9/2)/sqrt(4 - x^2) is
 // (4 - x^2)^4) integrate as that power typed directly does, and the answer differentiates back.
 TEST_F(EndToEnd, FoldedPowersIntegrateAsTheWholePowerTyped) {
@@ -155,16 +168,19 @@ TEST_F(EndToEnd, FoldedPowersIntegrateAsTheWholePowerTyped) {
       },
       [](const std::string& b, int n) { return "sqrt(" + b + ")*(" + b + ")^(" + std::to_string(n) + "/2)*sqrt(" + b + ")^" + std::to_string(n - 1); },
   };
-  for (int k = 0; k < 24; ++k) {
+  for (int k = 0; k < 32; ++k) {
     const std::string base = bases[random() % std::size(bases)];
     const int n = 1 + static_cast<int>(random() % 4);
     const std::string text = shapes[random() % std::size(shapes)](base, n);
     const std::string whole = "(" + base + ")^" + std::to_string(n);
+    const bool parens = k % 2 == 1;
     Obj** typed = Typed(text);
     ASSERT_NE(typed, nullptr) << text;
-    OwnedObj folded{DoAutoSimplify(typed)}, direct{DoAutoSimplify(Typed(whole))};
+    OwnedObj product{parens ? AsTyped(typed) : typed}, power{parens ? AsTyped(Typed(whole)) : Typed(whole)};
+    OwnedObj folded{DoAutoSimplify(DupObj(product.h))}, direct{DoAutoSimplify(DupObj(power.h))};
     ASSERT_EQ(Show(folded.h), Show(direct.h)) << text;
-    Worked a = Solve(Int(DupObj(folded.h))), b = Solve(Int(DupObj(direct.h)));
+    // The integral of the product as typed, simplified whole, against that of the power.
+    Worked a = Solve(Int(DupObj(product.h))), b = Solve(Int(DupObj(power.h)));
     OwnedObj fromFolded{a.answer}, fromDirect{b.answer};
     ASSERT_TRUE(a.error.empty() && b.error.empty()) << text << ": " << a.error << b.error;
     EXPECT_FALSE(HasIntegral(fromFolded.h)) << text << " gave " << Show(fromFolded.h);
