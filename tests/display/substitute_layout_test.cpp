@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/commands/substitute.h"
+#include "engine/conclusions/propagation.h"
 #include "engine/conclusions/replay.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/constructors.h"
