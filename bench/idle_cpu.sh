@@ -3,7 +3,7 @@
 # share of one processor it uses over 30 seconds (its user and system time from /proc/PID/stat),
 # first untouched, then with a caret blinking after "y=x" is typed, and how often it read
 # /proc/meminfo and woke up meanwhile when strace is there; and the time from SIGTERM to its exit
-# with the untouched notebook.
+# with the untouched notebook, and with an untouched notebook of 20,000 statements open.
 # The aims are 0.3 % or less at rest (only the caret's blink and auto-save wake it) and 0.5 s or
 # less from SIGTERM to exit.
 # Usage: idle_cpu.sh <orvanta> (it starts its own Xvfb when no display is set)
@@ -16,10 +16,11 @@ wm=$!
 home=$(mktemp -d)
 pid=
 trap 'kill -KILL $pid $wm 2>/dev/null; rm -rf "$home"' EXIT
-# Starts the program with empty preferences, and waits past the splash and the first paint.
+# Starts the program with empty preferences (and the notebook given, if any), and waits past the
+# splash and the first paint.
 start() {
   rm -rf "$home"/.config "$home"/.local
-  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share QT_QPA_PLATFORM=xcb "$app" >/dev/null 2>&1 &
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share QT_QPA_PLATFORM=xcb "$app" "$@" >/dev/null 2>&1 &
   pid=$!
   sleep 8
 }
@@ -48,6 +49,11 @@ quit_time() {
 start
 measure "untouched"
 quit_time "with an untouched notebook"
+long=$(mktemp --suffix=.vdr)
+trap 'kill -KILL $pid $wm 2>/dev/null; rm -rf "$home" "$long"' EXIT
+sh "$(dirname "$0")/../tests/app/long_notebook.sh" "$long" 20000
+start "$long"
+quit_time "with an untouched notebook of 20,000 statements"
 if command -v xdotool >/dev/null 2>&1; then
   start
   xdotool type --delay 100 "y=x"

@@ -68,6 +68,10 @@ struct oManipHostServices {
   // Flags a graph out of date (null: nothing).
   // Filled by InstallGraphs (graphs/install.cpp).
   void (*DeQualifyGraph)(Obj** graph, unsigned char how) = nullptr;
+  // A statement of the tree under root was edited and may define what a graph could not be
+  // drawn without: such graphs are drawn again (null: nothing).
+  // Filled by InstallGraphs with RedrawWaitingGraphs (graphs/graph/waiting_graphs.cpp).
+  void (*RedrawWaitingGraphs)(Obj** root) = nullptr;
   // Brings an animated graph's animation range, step and frame count back in line after a
   // keyboard edit of edited inside it (null: nothing).
   // Filled by InstallAnimation (graphs/install.cpp).

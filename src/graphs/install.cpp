@@ -33,6 +33,7 @@
 #include "graphs/plots/grid_plot.h"
 #include "graphs/graph/graph_record.h"
 #include "graphs/graph/same_settings.h"
+#include "graphs/graph/waiting_graphs.h"
 #include "graphs/new_graph/graph_vars.h"
 #include "graphs/new_graph/new_graph.h"
 #include "graphs/plots/plot_limits.h"
@@ -140,6 +141,7 @@ void InstallGraphs() {
   InstallGraphRecords();
   FillStatementBodies();
   gManipHostServices.DeQualifyGraph = [](Obj** g, unsigned char how) { DeQualifyGraph(g, how != 0); };
+  gManipHostServices.RedrawWaitingGraphs = RedrawWaitingGraphs;
   gNeighbours.DropNotebookImages = DropNotebookImages;
   gGraphDisplay = {DeDrawAllGraphs, DeQualifyAllGraphs, GraphCommandNamed, AnimationToStop};
   gGraphServices.diGridCache = diGridCache;

@@ -10,18 +10,8 @@ out=$2
 . "$(dirname "$0")/session_helpers.sh"
 begin_session long_notebook
 
-# notebook FILE COUNT: COUNT statements of two fraction bars each (so that 20,000 of them pass
-# 32,767 scroll steps), the last ten with 2 where the others have 1.
-notebook() {
-  awk -v n="$2" 'BEGIN {
-    printf "~v320 200\n~w143 5 289 549 0 0 0 0 "
-    for (i = 1; i <= n; i++) {
-      v = i > n - 10 ? 2 : 1
-      printf "~A(1/(%d/3)=1)~p0\n0 ", v
-    }
-    printf "~e\n"
-  }' > "$1"
-}
+# notebook FILE COUNT: the notebook of COUNT statements (see long_notebook.sh).
+notebook() { sh "$(dirname "$0")/long_notebook.sh" "$1" "$2"; }
 long="$out/long_notebook.vdr"
 short="$out/long_notebook_short.vdr"
 notebook "$long" 20000

@@ -17,7 +17,7 @@ server=$!
 tries=0
 until grep -q '^[0-9][0-9]*$' "$dir/display" 2>/dev/null; do
   tries=$((tries + 1))
-  if [ "$tries" -gt 300 ] || ! kill -0 "$server" 2>/dev/null; then
+  if [ "$tries" -gt 900 ] || ! kill -0 "$server" 2>/dev/null; then
     echo "Xvfb did not start:"
     cat "$dir/log"
     stop

@@ -18,9 +18,13 @@ fail() {
 # outlasts it, so a slow step fails naming itself instead of the session being ended from outside.
 session_end=$(($(date +%s) + ${ORVANTA_SESSION_SECONDS:-3600}))
 
+# Each step's limit is what the step takes at most on a quiet machine; a loaded one (ctest -j8
+# beside other builds) may be several times slower, so the wait is that many times longer.
+slower=${ORVANTA_SLOWER:-4}
+
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, or fails naming WHAT.
 wait_for() {
-  limit=$1
+  limit=$(($1 * slower))
   what=$2
   shift 2
   deadline=$(($(date +%s) + limit))

@@ -38,7 +38,7 @@ front_of() {
     [ "$(stack_place "$1")" -gt "$(stack_place "$palette")" ] && ! overlap "$1" "$palette"
 }
 in_front() {
-  deadline=$(($(date +%s) + 20))
+  deadline=$(($(date +%s) + 20 * slower))
   until front_of "$1" || [ "$(date +%s)" -ge "$deadline" ]; do sleep 0.2; done
   [ "$(owner_of "$1")" = "$doc" ] || fail "\"$2\" is transient for \"$(owner_of "$1")\", not the document window $doc"
   [ "$(stack_place "$1")" -gt "$(stack_place "$doc")" ] || fail "\"$2\" is stacked below the document window"

@@ -7,8 +7,8 @@ wm=$!
 tries=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   tries=$((tries + 1))
-  if [ "$tries" -gt 150 ]; then
-    echo "openbox did not take the display in 15 s"
+  if [ "$tries" -gt 600 ]; then
+    echo "openbox did not take the display in 60 s"
     kill "$wm" 2>/dev/null
     exit 1
   fi

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "display/commands/commands.h"
+#include "display/display_fixture.h"
 #include "display/math/display_state.h"
 #include "display/commands/menu_commands.h"
 #include "display/window/notebook_view.h"
@@ -19,6 +20,7 @@
 #include "engine/conclusions/replay.h"
 #include "engine/simplify_fixture.h"
 #include "foundation/objects/active_notebook.h"
+#include "foundation/objects/errors.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/streams/streams.h"
 #include "graphics/ports/colors.h"
@@ -109,6 +111,27 @@ TEST_F(NotebookOnScreen, ConclusionErrorsAreRedAndDarkRedFor13278) {
     EXPECT_GE(strongest, k.low) << k.error;
     EXPECT_LE(strongest, k.high) << k.error;
   }
+}
+
+// A conclusion's note is its own words and the error's message: nothing of another string list
+// (a table's "max" label once stood before every note).
+TEST_F(NotebookOnScreen, ConclusionNotesBeginWithTheirOwnWords) {
+  const short errors[] = {13269, 13273};
+  for (short error : errors) {
+    Obj** c = Assume(MainTheory, NewBin('=', V("y"), V("x")));
+    (*c)->type = 'C';
+    StateOf(c).errorNumber = static_cast<uint16_t>(error);
+  }
+  TextsOnlyPort port;
+  const oZone all{0, 0, 4000, 4000, 0, 0};
+  DrawNotebookTheory(main, &port, &all);
+  const std::string written = port.written();
+  for (short error : errors) {
+    const std::string message = oErrorString(error);
+    const std::string note = oGetString(168) + " " + message.substr(0, message.find(' '));
+    EXPECT_NE(written.find(note), std::string::npos) << error << ": " << written;
+  }
+  EXPECT_EQ(written.find("max"), std::string::npos) << written;
 }
 
 // A comment's background colour fills behind all of its text: every paragraph, not a strip.

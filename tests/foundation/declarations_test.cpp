@@ -4,6 +4,7 @@
 
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/objects/errors.h"
 #include "foundation/interaction/declare_dialogs.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
@@ -326,6 +327,24 @@ TEST_F(Declarations, NewVarDefCommandSelectsTheEmptyName) {
   // With nothing selected the independence declaration goes to the end.
   DoNewIndepDecl();
   EXPECT_EQ(Types(MainTheory), "VI");
+}
+
+// 13247 is raised for a variable without a value and for one without a differential: its message
+// names the variable it was raised for, and says "this variable" when it has none.
+TEST_F(Declarations, TheNoValueMessageNamesItsVariable) {
+  Obj** ref = MakeVarRef(DeclareIn(MainTheory, "t"));
+  EXPECT_EQ(oCatchError([&] { ErrorNObj(13247, ref); }), 13247);
+  const std::string named = oErrorString(13247);
+  for (const char* part : {"for t.", " t = value", "d t = value"}) EXPECT_NE(named.find(part), std::string::npos) << named;
+  EXPECT_EQ(named.find('%'), std::string::npos) << named;
+  // The display of another error leaves the text without a name.
+  EXPECT_EQ(oCatchError([&] { ErrorNObj(13171, ref); }), 13171);
+  EXPECT_EQ(oErrorString(13247).find("for t."), std::string::npos);
+  ResetErrorNObj();
+  const std::string plain = oErrorString(13247);
+  EXPECT_NE(plain.find("this variable"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find('%'), std::string::npos) << plain;
+  DisposeObj(ref);
 }
 
 }  // namespace

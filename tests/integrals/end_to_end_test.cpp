@@ -2,6 +2,8 @@
 // integrands whose every answer must differentiate back, and repeated use of the integrator.
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,58 @@ TEST_F(EndToEnd, RegroupedIntegrandsReachTheirRules) {
       {"1/((x^2 + 2)^4*x^5)", true},       {"1/((x^2 + 3)*x^7)", true},
   };
   for (const auto& c : cases) CheckTyped(c.integrand, c.answered);
+}
+
+// The parentheses a notebook keeps where they were typed: around the base of a power that is a sum
+// and around a quotient exponent.
+Obj** AsTyped(Obj** h) {
+  if (IsLeaf(h)) return h;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i)) SetObj(h, i, AsTyped(TakeObj(h, i)));
+  if ((*h)->type == '^')
+    for (int i : {0, 1})
+      if (const unsigned char t = (*SubObj(h, i))->type; (i == 0 && (t == '+' || t == '-')) || (i == 1 && t == '/'))
+        SetObj(h, i, NewUn('(', TakeObj(h, i)));
+  return h;
+}
+
+// Powers of one base that Simplify folds to a whole power ((4 - x^2)^(9/2)/sqrt(4 - x^2) is
+// (4 - x^2)^4) integrate as that power typed directly does, and the answer differentiates back.
+TEST_F(EndToEnd, FoldedPowersIntegrateAsTheWholePowerTyped) {
+  Load();
+  std::mt19937 random(20261216);
+  const char* bases[] = {"x^2 + 1", "4 - x^2", "2*x + 3", "x^2 + 2*x + 5", "9 - 4*x^2", "x^3 + 1"};
+  // Each shape: the product's text for base b and whole power n.
+  const std::function<std::string(const std::string&, int)> shapes[] = {
+      [](const std::string& b, int n) { return "(" + b + ")^(" + std::to_string(2 * n - 1) + "/2)*sqrt(" + b + ")"; },
+      [](const std::string& b, int n) { return "(" + b + ")^(" + std::to_string(2 * n + 1) + "/2)/sqrt(" + b + ")"; },
+      [](const std::string& b, int n) {
+        return "(" + b + ")^(" + std::to_string(3 * n - 1) + "/3)*(" + b + ")^(1/3)";
+      },
+      [](const std::string& b, int n) { return "sqrt(" + b + ")*(" + b + ")^(" + std::to_string(n) + "/2)*sqrt(" + b + ")^" + std::to_string(n - 1); },
+  };
+  for (int k = 0; k < 32; ++k) {
+    const std::string base = bases[random() % std::size(bases)];
+    const int n = 1 + static_cast<int>(random() % 4);
+    const std::string text = shapes[random() % std::size(shapes)](base, n);
+    const std::string whole = "(" + base + ")^" + std::to_string(n);
+    const bool parens = k % 2 == 1;
+    Obj** typed = Typed(text);
+    ASSERT_NE(typed, nullptr) << text;
+    OwnedObj product{parens ? AsTyped(typed) : typed}, power{parens ? AsTyped(Typed(whole)) : Typed(whole)};
+    OwnedObj folded{DoAutoSimplify(DupObj(product.h))}, direct{DoAutoSimplify(DupObj(power.h))};
+    ASSERT_EQ(Show(folded.h), Show(direct.h)) << text;
+    // The integral of the product as typed, simplified whole, against that of the power.
+    Worked a = Solve(Int(DupObj(product.h))), b = Solve(Int(DupObj(power.h)));
+    OwnedObj fromFolded{a.answer}, fromDirect{b.answer};
+    ASSERT_TRUE(a.error.empty() && b.error.empty()) << text << ": " << a.error << b.error;
+    EXPECT_FALSE(HasIntegral(fromFolded.h)) << text << " gave " << Show(fromFolded.h);
+    EXPECT_EQ(Show(fromFolded.h), Show(fromDirect.h)) << text;
+    Tally tally;
+    Check(DupObj(folded.h), &tally);
+    for (const std::string& w : tally.wrong) ADD_FAILURE() << text << ": " << w;
+    EXPECT_EQ(tally.solved + tally.unchecked, 1) << text;
+  }
 }
 
 // An answer that divides by a product of declared constants keeps the signs its other factors

@@ -49,7 +49,7 @@ struct DetailsIcon {
 constexpr DetailsIcon kDetailsIcons[3] = {{9, 13, 14624, 14784}, {16, 25, 14688, 14816}, {32, 50, 14752, 14848}};
 constexpr long kButtonLabels[4] = {171, 172, 173, 174};
 // Down the first column start, count, smallest; down the second end, step, largest.
-constexpr long kFieldLabels[6] = {175, 176, 177, 178, 179, 168};
+constexpr long kFieldLabels[6] = {175, 176, 177, 178, 179, 167};
 constexpr const char* kWidestNumber = "xe+0000-9.123456789012345678";
 constexpr int kNextFieldKeys[] = {0x6304, ',', ' ', ';', 0x6603};
 

@@ -91,6 +91,8 @@ void autosimplify(Obj** statement, Obj** expr) {
   if (!parent) return;
   const int index = (*w)->index;
   const short code = oCatchError([&] { SetObj(parent, index, DoAutoSimplify(DupObj(w))); });
+  // The simplified part is new: the statement around it was laid out with the substituted one.
+  if (!code) DeSizeObj(SubObj(parent, index));
   if (code) {
     oErrorDialog(code);
     ResetErrorNObj();

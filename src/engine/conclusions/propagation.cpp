@@ -350,6 +350,11 @@ void ChangeObj(Obj** h) {
     }
     if (std::string_view("AVNH").find(static_cast<char>((*s)->type)) != std::string_view::npos)
       DQScan((*s)->parent, s, false);
+    if (gManipHostServices.RedrawWaitingGraphs) {
+      Obj** root = s;
+      while ((*root)->parent) root = (*root)->parent;
+      gManipHostServices.RedrawWaitingGraphs(root);
+    }
     if (Obj** graph = EnclosingGraph(s)) {
       const bool keyboard = gManipHostServices.EditFromKeyboard && gManipHostServices.EditFromKeyboard();
       if ((SlotWord(graph, kGraphDisplayFlagsSlot) & kGraphAnimated) && keyboard && gManipHostServices.FixAniParms)

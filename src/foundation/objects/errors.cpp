@@ -226,9 +226,40 @@ std::string oGetString(long n, bool* found) {
   return text ? text : "";
 }
 
+namespace {
+
+// The name of the variable the error of `code` is about, when its display is that variable's
+// reference; "" otherwise.
+std::string SubjectName(short code) {
+  if (!hasAux() || oErrorAux != errorauxproc || (gAuxCode != 0 && gAuxCode != code)) return "";
+  Obj** h = ErrorObj;
+  if ((*h)->type != 'v') return "";
+  Obj** decl = ObjDecl(h);
+  if (!decl || !*decl || (*decl)->type != 'V' || (*decl)->count < 1) return "";
+  Obj** name = SubObj(decl, 0);
+  while (name && (*name)->type == '(' && (*name)->count > 0) name = SubObj(name, 0);
+  return name && (*name)->type == '\'' ? ObjText(name) : "";
+}
+
+// A message about a variable names it for each "%s": the variable of the error when it has one,
+// else "this variable" first and "x" in the examples after it.
+std::string WithSubject(std::string text, short code) {
+  const std::string name = SubjectName(code);
+  bool first = true;
+  for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at)) {
+    const std::string word = !name.empty() ? name : first ? "this variable" : "x";
+    text.replace(at, 2, word);
+    at += word.size();
+    first = false;
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string oErrorString(short code) {
   const char* text = listItem(10000, code);
-  if (text && *text) return text;
+  if (text && *text) return WithSubject(text, code);
   // Message 13092 is a format with one integer: only that one place is filled in.
   const char* format = listItem(10000, kErrMissingMessage);
   std::string pattern = format && *format ? format : "Error %d.";

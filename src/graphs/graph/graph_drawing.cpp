@@ -1,6 +1,7 @@
 // Graph statements on screen: layout, painting from the cache, the frame, messages, errors and
 // the rendering of the plots in their fixed order.
 #include "graphs/graph/graph_drawing.h"
+#include "graphs/graph/waiting_graphs.h"
 #include "graphs/mouse/graph_buttons.h"
 
 #include <algorithm>
@@ -380,6 +381,7 @@ void DrawGraphNFrame(Obj** graph) {
       }
       DrawGraphMessage(oGetString(kCrossedAnimString).c_str(), 'b');
     });
+    NoteGraphDrawn(graph, error);
     if (error) {
       const oZone area = VisDrawArea;
       gDrawError(error);

@@ -185,7 +185,7 @@ void mReportLoopError(short code) {
 
 void ProgramEvent() {
   mErrorCountCheckup(1);
-  if (oActiveWindow) oActiveWindow->idle();
+  // A quit asked for goes first: no caret blink or other idle work is done for windows about to close.
   if (mInitiateQuit) {
     // Cleared first, so that a failing quit is not started again at every pass.
     mInitiateQuit = 0;
@@ -193,6 +193,7 @@ void ProgramEvent() {
     // Quitting done: no wait for further events.
     if (!KeepRunning) return;
   }
+  if (oActiveWindow) oActiveWindow->idle();
   if (mNextActiveWindow && mWeAreInFront) {
     if (mSplashShown) mWaitAndEndSplash();
     oWindow* w = mNextActiveWindow;
