@@ -48,9 +48,14 @@ void openNotebook(const std::string& path, char) {
 void printNotebook(const std::string& path, char) {
   FileView* view = OpenFileView(oFilename::fromPath(path), false);
   if (!view) return;
-  // The window is not active yet: print its notebook as the active one.
-  ActiveNotebookScope active(view->notebook);
-  PrintNotebook();
+  {
+    // The window is not active yet: print its notebook as the active one.
+    ActiveNotebookScope active(view->notebook);
+    PrintNotebook();
+  }
+  // Printed from outside the program: the window goes again (reading changed nothing to save).
+  oPane* window = view->parent ? view->parent : view;
+  window->close();
 }
 
 // PostScript's font cache lives in the preferences folder.

@@ -158,8 +158,14 @@ int mPrintEndDocument() {
   const std::string path = spool->endDocument();
   if (path.empty()) return kErrNoPrinter;
   if (!gJob.targetFile.empty()) return spool->moveTo(gJob.targetFile) ? 0 : kErrNoPrinter;
-  // The queue, the file and the title go to CUPS as arguments of its API, never through a shell.
-  const int job = cupsPrintFile(gJob.queue.c_str(), path.c_str(), gJob.title.c_str(), 0, nullptr);
+  // The queue, the file, the title and the options go to CUPS as arguments of its API, never
+  // through a shell.
+  cups_option_t* options = nullptr;
+  int count = 0;
+  for (const auto& [name, value] : mPrintQueueOptions(mPrintQueueChoiceOf(*gJob.printer)))
+    count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+  const int job = cupsPrintFile(gJob.queue.c_str(), path.c_str(), gJob.title.c_str(), count, options);
+  cupsFreeOptions(count, options);
   return job > 0 ? 0 : kErrNoPrinter;
 }
 
@@ -188,3 +194,36 @@ int32_t mPrintMaxResolution() { return 300; }
 int32_t mPrintSetResolution(int32_t dpi) { return gJob.resolution = std::clamp<int32_t>(dpi, 72, 300); }
 
 void mSetPrintToFile(const std::string& path) { gJob.scriptedFile = path; }
+
+void mPrintSetMargins(double left, double top, double right, double bottom) {
+  mPrintCreateSession();
+  gJob.printer->setPageMargins(QMarginsF(left, top, right, bottom), QPageLayout::Point);
+}
+
+mPrintQueueChoice mPrintQueueChoiceOf(const QPrinter& printer) {
+  mPrintQueueChoice choice;
+  choice.copies = printer.copyCount();
+  choice.collate = printer.collateCopies();
+  switch (printer.duplex()) {
+    case QPrinter::DuplexNone: choice.sides = mPrintQueueChoice::kOneSided; break;
+    case QPrinter::DuplexAuto: choice.sides = mPrintQueueChoice::kTwoSidedAuto; break;
+    case QPrinter::DuplexLongSide: choice.sides = mPrintQueueChoice::kTwoSidedLongEdge; break;
+    case QPrinter::DuplexShortSide: choice.sides = mPrintQueueChoice::kTwoSidedShortEdge; break;
+  }
+  choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+  choice.lastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+  return choice;
+}
+
+std::vector<std::pair<std::string, std::string>> mPrintQueueOptions(const mPrintQueueChoice& c) {
+  // Automatic two-sided printing turns the sheet along the long edge of the page as printed.
+  const bool shortEdge = c.sides == mPrintQueueChoice::kTwoSidedShortEdge ||
+                         (c.sides == mPrintQueueChoice::kTwoSidedAuto && c.landscape);
+  const char* sides = c.sides == mPrintQueueChoice::kOneSided ? "one-sided"
+                      : shortEdge                              ? "two-sided-short-edge"
+                                                               : "two-sided-long-edge";
+  return {{"copies", std::to_string(std::max(1, c.copies))},
+          {"collate", c.collate ? "true" : "false"},
+          {"sides", sides},
+          {"outputorder", c.lastPageFirst ? "reverse" : "normal"}};
+}

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/print/print_session.h"
 
+class QPrinter;
 class oRasterSurface;
 
 // The print backend's entries (the graphics layer's oPrintBackend says what each does). A page
@@ -31,3 +33,17 @@ int mPrintPostScriptData(const char* bytes, size_t n);
 // Print dialogs answer at once, printing to this file (".ps": the PostScript path, else PDF);
 // empty: the dialogs are shown again.
 void mSetPrintToFile(const std::string& path);
+// The page setup's margins in points, as its dialog would set them (for scripted jobs).
+void mPrintSetMargins(double left, double top, double right, double bottom);
+// The choices of the print dialog a CUPS queue must be told of.
+struct mPrintQueueChoice {
+  enum Sides { kOneSided, kTwoSidedAuto, kTwoSidedLongEdge, kTwoSidedShortEdge };
+  int copies = 1;
+  bool collate = false;
+  Sides sides = kOneSided;
+  bool landscape = false;
+  bool lastPageFirst = false;
+};
+mPrintQueueChoice mPrintQueueChoiceOf(const QPrinter& printer);
+// The choices as the job's options, in the order sent: copies, collate, sides and outputorder.
+std::vector<std::pair<std::string, std::string>> mPrintQueueOptions(const mPrintQueueChoice& choice);

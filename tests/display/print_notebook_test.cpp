@@ -2,6 +2,7 @@
 // PostScript path to a file, both rendered by Ghostscript.
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -229,6 +230,52 @@ TEST_F(NotebookPrinting, PrintsToPdfAndByThePostScriptPathWithHeadersAndBreaks) 
     // The page break leaves the bottom of the first page empty.
     EXPECT_EQ(Ink(file, 1, 0.7, 1.0), 0) << name;
   }
+}
+
+// The ink of every page, by Ghostscript's bounding-box device: {left, top, right, bottom} in points
+// from the paper's top-left corner.
+std::vector<std::array<double, 4>> InkBoxes(const std::string& file, double paperHeight) {
+  const std::string boxes = file + ".bbox";
+  const std::string command = "gs -dSAFER -dBATCH -dNOPAUSE -q -sDEVICE=bbox '" + file + "' 2> '" + boxes + "' > /dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<std::array<double, 4>> pages;
+  std::ifstream in(boxes);
+  for (std::string line; std::getline(in, line);) {
+    double llx, lly, urx, ury;
+    if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &llx, &lly, &urx, &ury) == 4)
+      pages.push_back({llx, paperHeight - ury, urx, paperHeight - lly});
+  }
+  return pages;
+}
+
+// A printer's pages, by the PostScript path as by the native one, hold their ink inside the
+// printable area the page setup gives, not from the paper's corner.
+TEST_F(NotebookPrinting, PagesSitInsideThePrintableArea) {
+  Fill(40, -1);
+  for (const char* name : {"placed.pdf", "placed.ps"}) {
+    const std::string file = ::testing::TempDir() + name;
+    std::remove(file.c_str());
+    mSetPrintToFile(file);
+    mPrintSetMargins(36, 54, 36, 54);
+    PrintNotebook();
+    ASSERT_EQ(gPrintError, 0) << name;
+    mPMRect page{}, paper{};
+    gPrintBackend.pageRects(&page, &paper);
+    const double left = -paper.left, top = -paper.top;
+    const double right = left + page.right, bottom = top + page.bottom;
+    ASSERT_GT(left, 30) << name;
+    const std::vector<std::array<double, 4>> inks = InkBoxes(file, paper.bottom - paper.top);
+    ASSERT_GE(inks.size(), 2u) << name;
+    for (const auto& ink : inks) {
+      EXPECT_GE(ink[0], left - 0.5) << name;
+      EXPECT_GE(ink[1], top - 0.5) << name;
+      EXPECT_LE(ink[2], right + 0.5) << name;
+      EXPECT_LE(ink[3], bottom + 0.5) << name;
+      // The page's top-left ink (its header) starts near the printable area's corner.
+      EXPECT_LT(ink[1], top + 40) << name;
+    }
+  }
+  mPrintSetMargins(0, 0, 0, 0);
 }
 
 // Copy as Picture of a whole statement: drawn with its outline block, the notebook left as it was.

@@ -201,6 +201,23 @@ TEST(LaunchRequests, ADocumentThatFailsIsReportedAndTheRestStillOpen) {
   EXPECT_EQ(host.problems, "");
 }
 
+// Printed documents close their windows again: with no window left the program quits, as after
+// closing the last window; opening documents leaves it running.
+TEST(LaunchRequests, PrintingWithNoWindowLeftQuits) {
+  const oShellNeighbours saved = gNeighbours;
+  gOpened.clear();
+  gNeighbours.oPrintFile = [](const std::string& path, char) { gOpened.push_back(path); };
+  gNeighbours.oOpenFile = [](const std::string& path, char) { gOpened.push_back(path); };
+  mInitiateQuit = 0;
+  EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"--print", "one.vdr", "two.vdr"})), 0);
+  EXPECT_EQ(gOpened, (std::vector<std::string>{"one.vdr", "two.vdr"}));
+  EXPECT_EQ(mInitiateQuit, 1);
+  mInitiateQuit = 0;
+  EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"one.vdr"})), 0);
+  EXPECT_EQ(mInitiateQuit, 0);
+  gNeighbours = saved;
+}
+
 }  // namespace
 
 namespace {

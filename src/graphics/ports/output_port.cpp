@@ -1,6 +1,8 @@
 // Output ports: PostScript fragments embedded in a print job through an EmbedStream.
 #include "graphics/ports/output_port.h"
 
+#include <string>
+
 #include "foundation/objects/errors.h"
 #include "graphics/print_backend_services.h"
 #include "graphics/print/print_session.h"
@@ -40,7 +42,12 @@ oPostScriptPort* oOutputPort::newPostScriptPort(const oZone* zone, const oPoint*
   closePostScriptPort();
   embed = new EmbedStream(this);
   mSetThePort(this);
-  // The hand-off: the job learns the fonts of the page, then PostScript begins.
+  // The hand-off: the page's PostScript starts at the place of the port's origin on the paper
+  // (origin: points from the paper's top-left), as the job's own drawing would.
+  if (origin) {
+    const std::string place = std::to_string(origin->x) + " " + std::to_string(origin->y) + " translate\n";
+    embed->putText(place.data(), long(place.size()));
+  }
   postscript = oNewPostScriptPort(embed, zone, origin, nullptr, resolution, rotation, 0, 1, 0);
   return postscript;
 }

@@ -269,9 +269,12 @@ void PrintOnePage(bool high, int32_t i, oPrintProc callback) {
             int32_t(zone.bottom * k), 0, 0};
     resolution = HiResRes;
   }
+  // The page's PostScript starts at the printable area's corner on the paper, where a native
+  // page starts: the page's reach of 10 points further out under PostScript must not move its
+  // drawing off the printable area.
   const double toPoints = 72.0 / currentQDres;
-  const oPoint origin{int32_t(std::lround((adjPage.left - adjPaper.left) * toPoints)),
-                      int32_t(std::lround((adjPage.top - adjPaper.top) * toPoints))};
+  const oPoint origin{int32_t(std::lround(-adjPaper.left * toPoints)),
+                      int32_t(std::lround(-adjPaper.top * toPoints))};
   postscriptport = printerport->newPostScriptPort(&zone, &origin, (2 * resolution + 4) / 9, 0);
   postscriptport->nativePort = printerport->nativePort;
   callback(postscriptport, i + 1);

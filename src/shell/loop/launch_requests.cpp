@@ -55,8 +55,9 @@ short mHandleLaunchRequest(const oLaunchRequest& request) {
     failed |= last != 0;
   }
   // Once its message was shown, a document that could not be opened leaves the program with
-  // nothing to show: it quits rather than run on with no window.
-  if (failed && !DocumentWindowOpen()) mInitiateQuit = 1;
+  // nothing to show: it quits rather than run on with no window. Documents printed close their
+  // windows again; with none left the program quits as after closing its last window.
+  if ((failed || request.print) && !DocumentWindowOpen()) mInitiateQuit = 1;
   return last;
 }
 
