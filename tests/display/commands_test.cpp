@@ -156,9 +156,14 @@ TEST_F(Dispatch, MenuItemsReachTheirActions) {
       {157, 4, {"DoNewGraphStuff", 2, 642}}, {158, 15, {"DoNewGraphStuff", 95, 0}},
       {133, 7, {"SetComColor", 0xFF6D00, 0}}, {129, 7, {"DoSaveNotebook", 0, 0}}, {153, 2, {"ToggleReManipulate", 0, 0}},
   };
+  // Commands on the selection are refused with nothing selected: each runs on a selected name.
+  Obj** x = NewSym("x");
+  AppendProp(NewAssum(x), MainTheory);
   for (const Case& c : cases) {
     gCalls.clear();
+    Select(x, kSelWhole);
     genMenu(c.menu, c.item);
+    ZeroTheSel();
     ASSERT_EQ(gCalls.size(), 1u) << c.menu << "/" << c.item;
     EXPECT_EQ(gCalls[0], c.call) << c.menu << "/" << c.item;
   }
@@ -217,10 +222,19 @@ TEST_F(Dispatch, TogglesNeedANotebookAndAnErrorInAnActionGoesOnWithoutTheHighlig
   genMenu(153, 2);
   EXPECT_TRUE(gCalls.empty());
   SetCommandAction("DoFactor", [](long, long) { oError(13269); });
+  // With nothing selected the command is refused before its action, the highlight gone as well.
+  mHiliteMenu(144);
+  EXPECT_EQ(oCatchError([] { genMenu(146, 1); }), 13241);
+  EXPECT_EQ(mHilitedMenu, 0);
+  open();
+  Obj** x = NewSym("x");
+  AppendProp(NewAssum(x), MainTheory);
+  Select(x, kSelWhole);
   mHiliteMenu(144);
   const short code = oCatchError([] { genMenu(146, 1); });
   EXPECT_EQ(code, 13269);
   EXPECT_EQ(mHilitedMenu, 0);
+  ZeroTheSel();
 }
 
 TEST_F(Dispatch, EveryMenuOfTheBarIsInstalled) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/editing/selection.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "editor/nodes/word.h"
 #include "foundation/interaction/clipboard.h"
 #include "foundation/comment_services.h"
@@ -118,7 +119,8 @@ TEST_F(NotebookSession, EachInsertingCommandIsOneStepOfUndo) {
       {"new rule", 0x6644, [&] { Select(first(), kSelWhole); }},
       {"new definition", 0x6645, [&] { Select(first(), kSelWhole); }},
       {"new table", 0x7520, [&] {
-         Select(SubObj(SubObj(first(), 0), 1), kSelWhole);
+         // The equation itself: a table of its right side.
+         Select(SubObj(first(), 0), kSelWhole);
          host.answer(824, 1);
        }},
       {"new case on one statement", 0x7505, [&] { Select(second(), kSelWhole); }},
@@ -137,6 +139,9 @@ TEST_F(NotebookSession, EachInsertingCommandIsOneStepOfUndo) {
     LeaveComment();
     ZeroTheSel();
     ResetUndo();
+    // Compiled before anything is selected, as the program is when the user selects: a compile
+    // the command itself ran first could encode the selected parts again.
+    CheckReCompile();
     layout();
     row.select();
     const std::string before = Outline(main);
