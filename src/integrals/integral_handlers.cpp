@@ -5,6 +5,7 @@
 #include "engine/rules/algebraic_class.h"
 #include "engine/rules/equivalence.h"
 #include "engine/rules/forward_calls.h"
+#include "engine/conclusions/mode_scope.h"
 #include "engine/conclusions/modes.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/simplify/simplify.h"
@@ -38,11 +39,27 @@ constinit ObjMsgTable<void(Obj**, Obj**, Obj***)> IntegralMsg("IntegralMsg", inO
 
 namespace {
 
+// A sum integrates term by term. Terms that each carry their own differential (an integrand
+// Expand multiplied out) each end in a constant of integration: the sum takes one for them all.
 void inAdd(Obj** var, Obj** f, Obj*** result) {
   OwnedObj v{var}, g{f};
-  for (int i = 0; i < (*f)->count; ++i)
-    SetObj(f, i, Integrate(var ? DupObj(var) : nullptr, TakeObj(f, i)));
-  *result = g.release();
+  const auto integrateTerms = [&] {
+    for (int i = 0; i < (*f)->count; ++i)
+      SetObj(f, i, Integrate(var ? DupObj(var) : nullptr, TakeObj(f, i)));
+  };
+  if (var) {
+    integrateTerms();
+    *result = g.release();
+    return;
+  }
+  const int heldBefore = HeldArbitraryConstants;
+  {
+    ModeScope hold(HoldArbitraryConstants, 1);
+    integrateTerms();
+  }
+  const bool wanted = HeldArbitraryConstants > heldBefore;
+  HeldArbitraryConstants = heldBefore;
+  *result = wanted ? WithArbitraryConstant(g.release()) : g.release();
 }
 
 void inSub(Obj** var, Obj** f, Obj*** result) {

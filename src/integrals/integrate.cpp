@@ -97,8 +97,15 @@ Obj** Integrate(Obj** var, Obj** f) {
   return unevaluated.release();
 }
 
+int HeldArbitraryConstants = 0;
+
 Obj** WithArbitraryConstant(Obj** r) {
-  return AutoCasingMode && !HoldArbitraryConstants ? nPlus(r, NewArbitraryConstant('r')) : r;
+  if (!AutoCasingMode) return r;
+  if (HoldArbitraryConstants) {
+    ++HeldArbitraryConstants;
+    return r;
+  }
+  return nPlus(r, NewArbitraryConstant('r'));
 }
 
 Obj** cantdoit(Obj** var, Obj** f) {

@@ -104,6 +104,34 @@ TEST(TypedIntegrals, EveryRouteIntegratesXSquared) {
   }
 }
 
+// Integrands Simplify folds to a whole power of a polynomial ((x^2 + 1)^(3/2)·sqrt(x^2 + 1) is
+// (x^2 + 1)^2) are left by Simplify with a note naming Expand, however they were typed; Expand on
+// what is left integrates, with one constant of integration.
+TEST(TypedIntegrals, FoldedPowersGoOnWithExpand) {
+  const char* typed[] = {"Integral((4-x^2)^(9/2)/sqrt(4-x^2),x)", "$(4-x^2)^(9/2)/sqrt(4-x^2){tab}x",
+                         "Integral((x^2+1)^(3/2)*sqrt(x^2+1),x)", "$(x^2+1)^(3/2)*sqrt(x^2+1){tab}x",
+                         "Integral((x^2+1)^2,x)"};
+  for (const char* t : typed) {
+    NewNotebook();
+    Type(t);
+    SelectOnly(LastExpression());
+    RunCommandAction("DoSimplify");
+    EXPECT_NE(gHost->alerts.find("(13432)"), std::string::npos) << t << ": " << gHost->alerts;
+    Obj** left = LastExpression();
+    if ((*left)->type == '=') left = SubObj(left, (*left)->count - 1);
+    ASSERT_EQ((*left)->type, 'j') << t;
+    SelectOnly(left);
+    RunCommandAction("DoSuperExpand");
+    const std::string text = NotebookText();
+    const size_t last = text.rfind("~A(");
+    ASSERT_NE(last, std::string::npos) << t;
+    const std::string answer = text.substr(text.find(")=", last));
+    EXPECT_EQ(answer.find("Integral"), std::string::npos) << t << "\n" << answer;
+    EXPECT_NE(answer.find("+c_"), std::string::npos) << t << "\n" << answer;
+    EXPECT_EQ(answer.find("+c_"), answer.rfind("+c_")) << t << ": one constant\n" << answer;
+  }
+}
+
 // ---- Commands that cannot act say why ----
 
 struct Refusal {

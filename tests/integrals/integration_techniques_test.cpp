@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/algebra/expand.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/conclusions/mode_scope.h"
 #include "engine/commands/integral_hints.h"
@@ -136,7 +137,7 @@ Obj** WithConstantsValued(Obj** h) {
 }
 
 // With arbitrary constants on, an indefinite answer holds exactly one constant however many
-// integrals by parts worked out (v appears twice), and whatever values the constants take the
+// integrals by parts worked out (v appears twice) or however many terms Expand made, and whatever values the constants take the
 // answer differentiates back to its integrand. The coefficients are drawn from a seeded generator.
 TEST_F(Techniques, EachAnswerTakesOneConstantAndDifferentiatesBack) {
   const ModeScope casing(AutoCasingMode, 1);
@@ -151,6 +152,7 @@ TEST_F(Techniques, EachAnswerTakesOneConstantAndDifferentiatesBack) {
     void (*command)();
   };
   const auto factor = [](int i) { return [i](Obj** body) { return SubObj(body, i); }; };
+  const auto wholeIntegral = [](Obj** body) { return (*(*body)->parent)->parent; };
   const Case cases[] = {
       {"by parts: x e^x", [](int) { return Prod({X(), Fn(kPredefExp, X())}); }, factor(0), DoIntegrateByParts},
       {"by parts: x cos(kx)", [&](int k) { return Prod({X(), cosine(kx(k))}); }, factor(0), DoIntegrateByParts},
@@ -161,6 +163,9 @@ TEST_F(Techniques, EachAnswerTakesOneConstantAndDifferentiatesBack) {
        [](Obj** body) { return SubObj(SubObj(body, 2), 1); }, DoIntegrateByUSub},
       {"substitution: e^(kx + 1)", [&](int k) { return Fn(kPredefExp, Sum({kx(k), I(1)})); },
        [](Obj** body) { return SubObj(body, 1); }, DoIntegrateByUSub},
+      // Expand multiplies the integrand out; each term then carries its own differential.
+      {"expand: (x^2 + k)^2", [](int k) { return Pow(Sum({Xp(2), I(k)}), I(2)); }, wholeIntegral, DoSuperExpand},
+      {"expand: (k - x^2)^3", [](int k) { return Pow(Sum({I(k), Neg(Xp(2))}), I(3)); }, wholeIntegral, DoSuperExpand},
   };
   for (const auto& c : cases) {
     for (int draw = 0; draw < 2; ++draw) {

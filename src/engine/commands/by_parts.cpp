@@ -2,6 +2,7 @@
 // conclusions made first, the selection paths recorded, the rewriting in an error frame.
 #include <vector>
 
+#include "engine/commands/integral_hints.h"
 #include "engine/commands/apply_mode.h"
 #include "engine/conclusions/conclusions.h"
 #include "engine/rules/equivalence.h"
@@ -89,15 +90,6 @@ Obj** PartsResult(Obj** j, Obj** ipart, Obj** dpart, Obj** wrt) {
   OwnedObj b(boundary);
   SetObj(j, 0, nTimes(v.release(), duOwn.release()));
   return nMinus(b.release(), j);
-}
-
-bool HoldsIntegral(Obj** h) {
-  if (!h) return false;
-  if (Type(h) == 'j') return true;
-  if (IsLeaf(h)) return false;
-  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
-    if (HoldsIntegral(SubObj(h, i))) return true;
-  return false;
 }
 
 // u·v − ∫ v du (consumed) worked out as one answer: v appears twice and stands for one

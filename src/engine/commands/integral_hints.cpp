@@ -192,3 +192,12 @@ short IntegralTechniqueNote(Obj** j) {
   }
   return note;
 }
+
+bool HoldsIntegral(Obj** h) {
+  if (!h) return false;
+  if ((*h)->type == 'j') return true;
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (HoldsIntegral(SubObj(h, i))) return true;
+  return false;
+}

@@ -13,3 +13,6 @@ enum : short {
 // The note for the integral node j (not changed): kInfoTryByParts, kInfoTrySubstitution, or 0
 // when its integrand has neither shape. Asks nothing; an error on the way means no note.
 short IntegralTechniqueNote(Obj** j);
+
+// Whether h holds an integral node anywhere (an integral left unevaluated).
+bool HoldsIntegral(Obj** h);

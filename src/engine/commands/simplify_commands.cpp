@@ -1,9 +1,10 @@
 // The Simplify, Rationalize Denominator and UnCalculate commands on the selection.
 #include "engine/algebra/expand.h"
+#include "engine/conclusions/decided_confirmation.h"
+#include "engine/conclusions/mode_scope.h"
 #include "engine/commands/simplify_commands.h"
 #include "engine/commands/integral_hints.h"
 
-#include "engine/forward_services.h"
 #include "engine/rules/forward_calls.h"
 #include "engine/manip_host_services.h"
 #include "engine/conclusions/manipulate.h"
@@ -21,18 +22,19 @@ bool FirstEntryIsIntegral() {
 
 constexpr short kInfoTryExpand = 13432;
 
-// Whether Expand's split (polynomial division and partial fractions) integrates what Simplify's
-// rules left; tried on a copy, asking nothing.
+// Whether Manipulate > Expand integrates what Simplify's rules left: multiplying the integrand
+// out ((x^2 + 1)^2), or its split by polynomial division and partial fractions. Tried on a copy,
+// asking nothing (a big expansion counts as declined) and numbering no constant of integration.
 bool ExpandIntegrates(Obj** integral) {
-  if (!gEngineForward.ExpandIntegrate) return false;
-  Obj** copy = DupObj(integral);
   Obj** result = nullptr;
-  if (oCatchError([&] { result = gEngineForward.ExpandIntegrate(copy); })) {
+  DecidedConfirmation declineBigExpansions(2);
+  ModeScope noConstants(HoldArbitraryConstants, 1);
+  if (oCatchError([&] { result = ExpandFully(DupObj(integral)); })) {
     oDropError();
     return false;
   }
-  const bool worked = result && result != copy && (*result)->type != 'j';
-  DisposeObj(result ? result : copy);
+  const bool worked = result && !HoldsIntegral(result);
+  DisposeObj(result);
   return worked;
 }
 
