@@ -3,7 +3,8 @@
 # share of one processor it uses over 30 seconds (its user and system time from /proc/PID/stat),
 # first untouched, then with a caret blinking after "y=x" is typed, and how often it read
 # /proc/meminfo and woke up meanwhile when strace is there; and the time from SIGTERM to its exit
-# with the untouched notebook, and with an untouched notebook of 20,000 statements open.
+# with the untouched notebook, and with an untouched notebook of 20,000 statements open, sent once
+# the program is at rest (with the processor time it took to get there).
 # The aims are 0.3 % or less at rest (only the caret's blink and auto-save wake it) and 0.5 s or
 # less from SIGTERM to exit.
 # Usage: idle_cpu.sh <orvanta> (it starts its own Xvfb when no display is set)
@@ -37,9 +38,23 @@ measure() {
     echo "  in 10 s: $(echo "$calls" | grep -c /proc/meminfo) reads of /proc/meminfo, $(echo "$calls" | grep -c 'poll(') polls"
   fi
 }
-# The time from SIGTERM to the program's end (its exit reaped by wait).
+# Waits (at most a minute) until the program is at rest: no processor time used over a second.
+at_rest() {
+  tries=0
+  before=$(ticks)
+  while [ "$tries" -lt 60 ]; do
+    sleep 1
+    after=$(ticks)
+    [ "$after" = "$before" ] && return 0
+    before=$after
+    tries=$((tries + 1))
+  done
+  echo "  (not at rest after a minute)"
+}
+# The time from SIGTERM to the program's end (its exit reaped by wait), sent once it is at rest.
 quit_time() {
-  sleep 2
+  at_rest
+  echo "processor time from start to rest $1: $(echo "scale=2; $(ticks) / $hz" | bc) s"
   start_ns=$(date +%s%N)
   kill -TERM "$pid"
   wait "$pid"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "animation_fixture.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
@@ -211,6 +212,42 @@ TEST_F(Animation, TheStartCommandTakesTheParameterFromTheSelection) {
   EXPECT_TRUE(GraphFlag(g, kGraphAnimationRow));
   EXPECT_EQ(AnimationFrameCount(), 10);  // the default: 0 .. 2 pi by pi / 5
   EXPECT_DOUBLE_EQ(Parameter(g), 0);
+}
+
+// A new graph's range has no variable yet: the graph alone selected names nothing to animate; once
+// a selected name gave it one, the graph selected, or nothing selected, animates over that name.
+TEST_F(Animation, TheStartCommandKeepsTheParameterOnceTheRangeHasOne) {
+  // The declaration the animation range's variable refers to.
+  const auto parameterOf = [](Obj** graph) { return ObjDecl(SubObj(SubObj(graph, GraphAnimationSlot(graph)), 0)); };
+  Obj** g = Graph(0, 1, 0, 4);
+  Curve(g, Ref(x), nTimes(Ref(u), Ref(x)), Range(x, 0, 1));
+  Obj** a = NewAssumptionOf(nEqual(Ref(y), nTimes(Ref(u), Ref(x))));
+  InsertObj(main, (*main)->count, a);
+  Compile(main);
+  paint();
+  Select(g, static_cast<uint32_t>(-1));
+  EXPECT_EQ(oCatchError([] { DoStartAnimation(); }), kErrNothingToAnimate);
+  EXPECT_EQ(ErrorObj, g);
+  oDropError();
+  EXPECT_FALSE(GraphFlag(g, kGraphAnimationRow));
+
+  Select(SubObj(SubObj(SubObj(a, 0), 1), 0), static_cast<uint32_t>(-1));  // u in y = u x
+  ASSERT_EQ(oCatchError([] { DoStartAnimation(); }), 0);
+  EXPECT_EQ(parameterOf(g), u);
+  struct Case {
+    const char* selected;
+    bool graph;  // the graph selected, else nothing
+  };
+  for (const Case c : {Case{"the graph", true}, Case{"nothing", false}}) {
+    DoStopAnimation();
+    EXPECT_EQ(gAnimatingGraph, nullptr);
+    if (c.graph) Select(g, static_cast<uint32_t>(-1));
+    else ZeroTheSel();
+    ASSERT_EQ(oCatchError([] { DoStartAnimation(); }), 0) << c.selected;
+    EXPECT_EQ(gAnimatingGraph, g) << c.selected;
+    EXPECT_EQ(parameterOf(g), u) << c.selected;
+    EXPECT_DOUBLE_EQ(Parameter(g), 0) << c.selected;
+  }
 }
 
 TEST_F(Animation, ANotebookSavedWhileAGraphAnimatesStartsItWhenFirstPainted) {

@@ -280,17 +280,10 @@ bool KeepAnimatingRisky() {
   const int p = AnimationPeriod(gAnimatingGraph);
   const long kind = IdleStepKind(oGetTicks() - A.nexttime, p);
   if (kind == 0) return false;
-  if (kind == 1 || !ActiveFileView) {
-    DoOneFrame();
-    return true;
-  }
-  // Fallen behind: frames in a loop until the user acts.
-  Obj** graph = gAnimatingGraph;
-  while (gAnimatingGraph && !oUserAnxious()) {
-    DoOneFrame();
-    while (gAnimatingGraph && oGetTicks() < A.nexttime && !oUserAnxious()) oTakeABreath();
-  }
-  RecentlyClickedGraph = graph;
+  // On time or fallen behind, one frame a pass: a frame drawn into a window reaches the screen
+  // only once the main loop is back at the event queue, so frames drawn in a loop here would
+  // never be seen (and the loop would spin until the user acted).
+  DoOneFrame();
   return true;
 }
 

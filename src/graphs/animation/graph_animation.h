@@ -42,7 +42,7 @@ bool AnimationToStop();
 void StartAnimating(Obj** graph);
 // Sets the frames up (errors 13305, 13183, 13306, 13347; warning 13311) and shows the current frame.
 void StartAnimatingRisky(Obj** graph);
-// The idle step: shows the frame the clock asks for, or catches up when late. True when it drew.
+// The idle step: shows the frame the clock asks for, one a pass, late or not. True when it drew.
 // A frame that fails ends the animation and the graph shows the error.
 bool KeepAnimating(Notebook* nb);
 // The current frame into the current port (computed when not held, then kept).

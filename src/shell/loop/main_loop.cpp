@@ -367,7 +367,11 @@ void mWaitAndEndSplash() {
     if (mTakeMatching(endsSplash, &taken) || mInitiateQuit) break;
     const long shown = static_cast<long>(oGetTicks()) - mSplashDialogStartTime;
     if (shown >= kSplashTicks || shown < 0) break;
-    mThePlatform().waitForEvents(static_cast<uint32_t>(std::min(kSplashCheckTicks, kSplashTicks - shown)));
+    const auto ticks = static_cast<uint32_t>(std::min(kSplashCheckTicks, kSplashTicks - shown));
+    // Events that do not end the splash stay queued, and a wait for events ends at once while
+    // any is queued: sleeping instead keeps the splash from spinning for its whole time.
+    if (mEventCount() > 0) mThePlatform().sleepTicks(ticks);
+    else mThePlatform().waitForEvents(ticks);
   }
   mEndSplash();
 }
