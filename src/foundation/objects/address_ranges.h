@@ -3,6 +3,7 @@
 // chunks (a stray or foreign pointer is a fatal error, not a corrupted heap).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,31 +15,38 @@ class AddressRanges {
 
   // Adds the range from first to last (both included), which overlaps no range added before.
   void add(const void* first, const void* last);
-  // Addresses asked for one after the other mostly lie in the same range: the one found last is
-  // tried first.
   bool holds(const void* p) const {
+    if (slots_.empty()) return false;
     const auto address = reinterpret_cast<uintptr_t>(p);
-    return (lastFound_.first <= address && address <= lastFound_.last) || find(address);
+    const uintptr_t granule = address >> kGranuleBits;
+    const auto offset = static_cast<uint32_t>(address & (kGranuleSize - 1));
+    for (std::size_t i = home(granule);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.granule == granule) return s.parts[0].holds(offset) || s.parts[1].holds(offset);
+      if (s.granule == 0) return false;
+    }
   }
 
  private:
-  struct Range {
-    uintptr_t first, last;
+  static constexpr uintptr_t kGranuleSize = uintptr_t{1} << kGranuleBits;
+  // The offsets within a granule from which to which a range covers it; none at first.
+  struct Part {
+    uint16_t first = UINT16_MAX, last = 0;
+    bool holds(uint32_t offset) const { return first <= offset && offset <= last; }
   };
-  // Looks address up by its granule and remembers the range that holds it.
-  bool find(uintptr_t address) const;
-  // A granule and the ranges (their index + 1, 0 for none) that meet it; granule 0 marks an empty
-  // slot (no range starts in the first granule of the address space).
+  // A granule and the parts of it that ranges cover; granule 0 marks an empty slot (no range lies
+  // in the first granule of the address space).
   struct Slot {
     uintptr_t granule = 0;
-    uint32_t ranges[2] = {};
+    Part parts[2];
   };
+  std::size_t home(uintptr_t granule) const {
+    return static_cast<std::size_t>(granule * 0x9E3779B97F4A7C15ull >> 32) & mask_;
+  }
   std::size_t slotOf(uintptr_t granule) const;
-  void insert(uintptr_t granule, uint32_t range);
   void grow();
 
-  std::vector<Range> ranges_;
   std::vector<Slot> slots_;  // open addressing, a power of two long, at most half full
+  std::size_t mask_ = 0;
   std::size_t used_ = 0;
-  mutable Range lastFound_{1, 0};  // none at first
 };
