@@ -535,10 +535,11 @@ void oInitObjects() {
 
 void* oAllocObjBlock(long n) {
   if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
-  if (Tables().chunks.empty()) oInitObjects();
   const long need = RoundUp(n);
+  // A cached block means the chunks are made; most requests end here.
   if (Cacheable(need))
     if (void* p = TakeCached(need)) return p;
+  if (Tables().chunks.empty()) oInitObjects();
   return TakeBlock(RoomFor(need), need);
 }
 
