@@ -29,6 +29,7 @@ class AddressRanges {
 
  private:
   static constexpr uintptr_t kGranuleSize = uintptr_t{1} << kGranuleBits;
+  static_assert(kGranuleBits <= 16, "offsets within a granule are 16 bits");
   // The offsets within a granule from which to which a range covers it; none at first.
   struct Part {
     uint16_t first = UINT16_MAX, last = 0;
