@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <vector>
 
+#include "foundation/objects/address_ranges.h"
 #include "foundation/objects/errors.h"
 
 long mObjectExtraSize = 0;
@@ -265,20 +265,13 @@ int ClassOf(long size) {
   return kExactClasses + (top - kFirstRangeBit) * kClassesPerPowerOfTwo + sub;
 }
 
-// Where a chunk's block data may start: from its first block's data to its end header.
-struct BlockArea {
-  const unsigned char* first;
-  const unsigned char* last;
-  bool holds(const void* p) const { return p >= first && p <= last; }
-};
-
 // The chunk tables and free lists. They are never destroyed: blocks are still freed while other
 // statics are destroyed at exit, and the chunks (never given back) stay reachable through them.
 struct ChunkTables {
   std::vector<ObjChunk*> chunks;    // in the order they were made
-  // By address, so a freed block is known for one of ours without walking the chunks or reading
-  // their headers.
-  std::vector<BlockArea> byAddress;
+  // Where each chunk's block data may start, from its first block's data to its end header: a
+  // freed block is known for one of ours in constant time, without reading any header.
+  AddressRanges blockAreas;
   ObjBlockHeader* heads[kClasses] = {};
   uint64_t nonEmpty[kClassWords] = {};  // a bit for each class whose list holds a block
   // The free block the requests are cut from while it holds them, off the free lists: a run of
@@ -414,10 +407,9 @@ void NewChunk(long need) {
   ChunkTables& t = Tables();
   t.chunks.push_back(c);
   const auto* data = reinterpret_cast<const unsigned char*>(first + 1);
-  const BlockArea area{data, data + c->capacity};
-  t.byAddress.insert(std::upper_bound(t.byAddress.begin(), t.byAddress.end(), area,
-                                      [](const BlockArea& a, const BlockArea& b) { return a.first < b.first; }),
-                     area);
+  static_assert(kObjChunkSize - sizeof(ObjChunk) - 2 * kObjBlockHeaderSize >= 1 << AddressRanges::kGranuleBits,
+                "a chunk's block area spans a granule");
+  t.blockAreas.add(data, data + c->capacity);
   ++t.blocks;
   SetRover(first);
   if (!reserve) reserve = oAllocMem(kObjChunkSize);
@@ -447,20 +439,6 @@ void* TakeBlock(ObjBlockHeader* b, long need) {
   t.bytesInUse += b->size;
   ++t.blocksInUse;
   return b + 1;
-}
-
-// True when p lies in the block area of one of the chunks.
-bool InSomeChunk(const void* p) {
-  // Blocks freed together mostly share a chunk: try the last one found first.
-  static BlockArea lastFound{nullptr, nullptr};
-  if (lastFound.holds(p)) return true;
-  const std::vector<BlockArea>& byAddress = Tables().byAddress;
-  auto after = std::upper_bound(byAddress.begin(), byAddress.end(), p, [](const void* q, const BlockArea& a) {
-    return std::less<const void*>()(q, a.first);
-  });
-  if (after == byAddress.begin() || !(after - 1)->holds(p)) return false;
-  lastFound = *(after - 1);
-  return true;
 }
 
 // Merges free block b with the free block after it (neither on a free list); the merged block is
@@ -557,17 +535,18 @@ void oInitObjects() {
 
 void* oAllocObjBlock(long n) {
   if (n < 0 || n > kMaxObjBlockSize) oError(kErrOutOfMemory);
-  if (Tables().chunks.empty()) oInitObjects();
   const long need = RoundUp(n);
+  // A cached block means the chunks are made; most requests end here.
   if (Cacheable(need))
     if (void* p = TakeCached(need)) return p;
+  if (Tables().chunks.empty()) oInitObjects();
   return TakeBlock(RoomFor(need), need);
 }
 
 // A small block waits whole on its class's quick list; any other is merged at once with its free
 // neighbours.
 void oDisposeObjBlock(void* p) {
-  if (!InSomeChunk(p) || (HeaderOf(p)->tag & (kInUse | kCached)) != kInUse)
+  if (!Tables().blockAreas.holds(p) || (HeaderOf(p)->tag & (kInUse | kCached)) != kInUse)
     oAssertionFailure("oDisposeObjBlock of bad/freed block");
   ChunkTables& t = Tables();
   ObjBlockHeader* b = HeaderOf(p);
