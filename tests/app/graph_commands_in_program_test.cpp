@@ -12,6 +12,7 @@
 #include "display/window/notebook_view.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
+#include "foundation/notebook_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
@@ -126,21 +127,22 @@ TEST(GraphVariableDialogs, EveryWayOutOfEveryKindStopsBeforeAnythingIsInserted) 
 
 // ---- Undo after a new graph ----
 
-// The notebook's statements as its file writes them (the preferences line left out: an arbitrary
-// constant's counter is not part of Undo).
+// The notebook as its file writes it, with the arbitrary constants' counter held at 0 (a counter
+// that Undo leaves moved on is not part of the notebook's statements).
 std::string StatementsText() {
+  ArbitraryConstants* prefs = gNotebookServices.ArbitraryConstantPrefs();
+  const int32_t counter = prefs->counter;
+  prefs->counter = 0;
   const std::string text = NotebookText();
-  const size_t prefs = text.find("~p");
-  const size_t end = prefs == std::string::npos ? prefs : text.find('\n', prefs);
-  return end == std::string::npos ? text : text.substr(0, prefs) + text.substr(end);
+  prefs->counter = counter;
+  return text;
 }
 
 // A graph of y = x^2, then y = 4 - x selected and a graph command of each major: Undo takes away
-// exactly what the command made (the new graph, or the plots added to the graph), and the user's
-// first graph stays.
-// Disabled: it still fails for the scatter kinds, whose builder declares `rows` at the top of the
-// main theory outside the undo journal, so that Undo takes out the statement before the new graph.
-TEST(UndoAfterANewGraph, DISABLED_TakesAwayWhatTheCommandMadeAndNothingElse) {
+// exactly what the command made (the new graph, or the plots added to the graph, with the names
+// it declared and the definition mark y = 4 - x took from y = x^2), and the user's first graph
+// stays.
+TEST(UndoAfterANewGraph, TakesAwayWhatTheCommandMadeAndNothingElse) {
   const struct {
     short menu, item;
   } commands[] = {{159, 3}, {159, 1}, {157, 1}, {157, 5}, {157, 12}, {158, 1}, {158, 3},
