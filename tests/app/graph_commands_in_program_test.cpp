@@ -3,6 +3,7 @@
 // and Undo after a new graph takes away that graph alone.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "display/window/notebook_view.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
+#include "foundation/list_box_services.h"
+#include "foundation/notebook_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
@@ -21,13 +24,34 @@ namespace {
 bool IsDeclare(short id) { return id >= 814 && id <= 817; }
 bool IsGraphVariables(short id) { return id >= 852 && id <= 855; }
 
-// How the user leaves the dialogs of a graph command. Escape and the close box hit a dialog's
-// cancel item, as Cancel does.
+// How the user leaves the dialogs of a graph command. Escape and the window manager's close box
+// hit a dialog's cancel item, as Cancel does (the program's dialog frame turns both into it).
 struct WayOut {
   const char* name;
   bool declare;    // a Declare dialog declares its name; else it is left by its cancel item
   bool chooseOK;   // the Graph Variables dialog is left by OK; else by its cancel item
+  bool oneName = false;  // before OK, the first two rows choose the same name: a choice refused
 };
+
+// The list boxes of the open dialog by item, so that a way out can choose names in them.
+std::map<long, oListBox*> gBoxes;
+oListBox* (*gNewListBox)(long, int, int, long, oDrawRow) = nullptr;
+oListBox* RecordingNewListBox(long item, int rows, int selected, long rowHeight, oDrawRow draw) {
+  oListBox* box = gNewListBox(item, rows, selected, rowHeight, draw);
+  gBoxes[item] = box;
+  return box;
+}
+void RecordListBoxes() {
+  if (gListBoxServices.NewListBox == RecordingNewListBox) return;
+  gNewListBox = gListBoxServices.NewListBox;
+  gListBoxServices.NewListBox = RecordingNewListBox;
+}
+
+// The first name of the list (row 0 is the "new constant" row) on the x and on the y axis.
+void ChooseOneNameTwice() {
+  for (long item : {7L, 10L})
+    if (oListBox* box = gBoxes[item]) gListBoxServices.SetValue(box, 1);
+}
 
 class WayOutHost : public oDialogHost {
  public:
@@ -45,6 +69,7 @@ class WayOutHost : public oDialogHost {
     const short ok = d.okItem > 0 ? d.okItem : 1;
     const short cancel = d.cancelItem > 0 ? d.cancelItem : ok;
     if (IsDeclare(d.id())) return way.declare ? ok : cancel;
+    if (IsGraphVariables(d.id()) && way.oneName) ChooseOneNameTwice();
     if (IsGraphVariables(d.id())) return way.chooseOK ? ok : cancel;
     return ok;
   }
@@ -93,54 +118,64 @@ std::vector<GraphItem> NewGraphItems() {
 // ---- Ways out of the variable dialogs ----
 
 // y = x^2 typed in a new notebook (its names not declared while typing), then each new-graph item
-// of the Graph menus, left by each way out: a cancelled choice inserts nothing and shows the
-// highlight again; nothing ends the program.
+// of the Graph menus, left by each way out: a cancelled or refused choice inserts nothing and
+// shows the highlight again; nothing ends the program. A refused choice says why.
 TEST(GraphVariableDialogs, EveryWayOutOfEveryKindStopsBeforeAnythingIsInserted) {
+  RecordListBoxes();
   const WayOut ways[] = {
       {"Cancel", true, false},
-      {"Escape on Declare and on Graph Variables", false, false},
+      {"Escape or the close box on Declare and on Graph Variables", false, false},
+      {"one name on both axes, OK", true, true, true},
   };
   const std::vector<GraphItem> items = NewGraphItems();
   ASSERT_GE(items.size(), 20u);
+  std::map<std::string, int> taken;
   for (const WayOut& way : ways)
     for (const GraphItem& g : items) {
+      // Scatter kinds fill the names still missing with new constants: no choice is refused.
+      if (way.oneName && (g.minor & 0x30) == 0x20) continue;
       gHost->way = WayOut{"typing", false, true};
       Obj** statement = NewNotebookWith("y=x^2");
       gHost->way = way;
       gHost->shown.clear();
       gHost->alerts.clear();
+      gBoxes.clear();
       const int before = (*MainTheory)->count;
       genMenu(g.menu, g.item);
       const std::string where = std::string(way.name) + ", menu " + std::to_string(g.menu) + " item " + std::to_string(g.item);
       // Kinds whose variables are clear from y = x^2 ask nothing: there is no way out to take.
       bool asked = false;
-      for (short id : gHost->shown) asked = asked || IsGraphVariables(id) || IsDeclare(id);
+      for (short id : gHost->shown) asked = asked || IsGraphVariables(id) || (!way.oneName && IsDeclare(id));
       if (!asked) continue;
+      ++taken[way.name];
       EXPECT_EQ(GraphsIn(MainTheory), 0) << where;
       EXPECT_EQ((*MainTheory)->count, before) << where;
       EXPECT_TRUE(SelectionHilited()) << where;
       EXPECT_EQ(TheSelection[0].object, SubObj(statement, 0)) << where;
-      EXPECT_EQ(gHost->alerts, "") << where;
+      if (way.oneName) EXPECT_NE(gHost->alerts.find("(1336"), std::string::npos) << where << "\n" << gHost->alerts;
+      else EXPECT_EQ(gHost->alerts, "") << where;
     }
+  for (const WayOut& way : ways) EXPECT_GE(taken[way.name], 5) << way.name;
 }
 
 // ---- Undo after a new graph ----
 
-// The notebook's statements as its file writes them (the preferences line left out: an arbitrary
-// constant's counter is not part of Undo).
+// The notebook as its file writes it, with the arbitrary constants' counter held at 0 (a counter
+// that Undo leaves moved on is not part of the notebook's statements).
 std::string StatementsText() {
+  ArbitraryConstants* prefs = gNotebookServices.ArbitraryConstantPrefs();
+  const int32_t counter = prefs->counter;
+  prefs->counter = 0;
   const std::string text = NotebookText();
-  const size_t prefs = text.find("~p");
-  const size_t end = prefs == std::string::npos ? prefs : text.find('\n', prefs);
-  return end == std::string::npos ? text : text.substr(0, prefs) + text.substr(end);
+  prefs->counter = counter;
+  return text;
 }
 
 // A graph of y = x^2, then y = 4 - x selected and a graph command of each major: Undo takes away
-// exactly what the command made (the new graph, or the plots added to the graph), and the user's
-// first graph stays.
-// Disabled: it still fails for the scatter kinds, whose builder declares `rows` at the top of the
-// main theory outside the undo journal, so that Undo takes out the statement before the new graph.
-TEST(UndoAfterANewGraph, DISABLED_TakesAwayWhatTheCommandMadeAndNothingElse) {
+// exactly what the command made (the new graph, or the plots added to the graph, with the names
+// it declared and the definition mark y = 4 - x took from y = x^2), and the user's first graph
+// stays.
+TEST(UndoAfterANewGraph, TakesAwayWhatTheCommandMadeAndNothingElse) {
   const struct {
     short menu, item;
   } commands[] = {{159, 3}, {159, 1}, {157, 1}, {157, 5}, {157, 12}, {158, 1}, {158, 3},

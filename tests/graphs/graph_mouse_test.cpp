@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "display/math/display_state.h"
+#include "display/statements/invalidation.h"
 #include "graph_mouse_fixture.h"
 #include "graphics/ports/zone_ops.h"
 #include "graphs/mouse/graph_buttons.h"
@@ -210,6 +211,27 @@ TEST_F(GraphMouse, AStillShortPressChangesNoRange) {
     const oPoint c = Mid(gLimits.gbounds);
     press(g, {c, c, c});
     expectRanges(g, 0, 10, 0, 10);
+  }
+}
+
+// A press in the plot area sets the ranges anew, even without motion: with the details shown,
+// the range rows are laid out again rather than drawn from the old ends' places.
+TEST_F(GraphMouse, RangesSetByAPressAreLaidOutAgainInTheDetails) {
+  for (int dx : {0, -20}) {
+    Obj** g = Parabola();
+    SetGraphFlag(g, kGraphDetailsShown, true);
+    DisplayDeSizeObj(g);
+    render();
+    SettWhere(g);
+    SetLimits(g);
+    const oPoint c = Mid(gLimits.gbounds);
+    press(g, {c, {c.x + dx / 2, c.y}, {c.x + dx, c.y}});
+    render();
+    for (int k = 0; k < 2; ++k)
+      for (int end = 0; end < 2; ++end) {
+        const oZone& z = (*GraphRangeEnd(g, k, end))->zone;
+        EXPECT_GT(z.right - z.left, 0) << "motion " << dx << ", range " << k << " end " << end;
+      }
   }
 }
 

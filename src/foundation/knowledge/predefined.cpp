@@ -15,6 +15,7 @@
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/predefined_quiet.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/undo_services.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ constexpr short kErrNameTaken = 13209;
 
 // The id being named and the name proposed, for the name dialogs' hooks.
 int gNamingId = 0;
-// Quiet scopes alive: NewPredef declares without asking.
+// Quiet scopes alive: NewPredef declares without asking; those of them that journal.
 int gQuietPredefs = 0;
+int gJournalPredefs = 0;
 std::string gProposedName;
 
 void CompileTheory(Obj** theory) {
@@ -131,11 +133,19 @@ Obj** NewPredefQuietly(int id) {
   if (base.empty() || base.size() + 4 >= static_cast<size_t>(kObjTextSize)) base = "f";
   std::string name = base;
   for (int k = 1; NameLookup(theory, name.c_str()); ++k) name = base + std::to_string(k);
-  return MakeVarRef(DeclarePredef(name.c_str(), id, MainTheory));
+  Obj** decl = DeclarePredef(name.c_str(), id, MainTheory);
+  if (gJournalPredefs > 0 && gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(decl);
+  return MakeVarRef(decl);
 }
 
-QuietPredefScope::QuietPredefScope() { ++gQuietPredefs; }
-QuietPredefScope::~QuietPredefScope() { --gQuietPredefs; }
+QuietPredefScope::QuietPredefScope(bool journal) : journal_(journal) {
+  ++gQuietPredefs;
+  if (journal_) ++gJournalPredefs;
+}
+QuietPredefScope::~QuietPredefScope() {
+  --gQuietPredefs;
+  if (journal_) --gJournalPredefs;
+}
 
 Obj** GeneratePreDef(Obj** theory, int id) {
   return DeclarePredef(IDToShortName(id).c_str(), id, theory);

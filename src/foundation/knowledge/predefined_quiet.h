@@ -11,11 +11,18 @@ struct Obj;
 Obj** NewPredefQuietly(int id);
 
 // While one lives, NewPredef declares a missing predefined as NewPredefQuietly does: for commands
-// that write functions the user never typed (the ln of an antiderivative).
+// that write functions the user never typed (the ln of an antiderivative). Made with journal true,
+// every declaration it adds to the main theory is also recorded in the undo journal: a command that
+// is one step of Undo takes those away with the rest, and since they go in at the top of the main
+// theory after the command recorded its own insertions, Undo would otherwise take out the wrong
+// statements.
 class QuietPredefScope {
  public:
-  QuietPredefScope();
+  explicit QuietPredefScope(bool journal = false);
   ~QuietPredefScope();
   QuietPredefScope(const QuietPredefScope&) = delete;
   QuietPredefScope& operator=(const QuietPredefScope&) = delete;
+
+ private:
+  bool journal_;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "display/statements/invalidation.h"
 #include "engine/rules/owned_obj.h"
 #include "foundation/interaction/alert_dialogs.h"
 #include "foundation/objects/errors.h"
@@ -203,7 +204,9 @@ void checknSetRange(Obj** start, Obj** end, Obj** range) {
   if (error) ResetErrorNObj();
   SetObj(ends, 0, s.release());
   SetObj(ends, 1, e.release());
-  (*range)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  // The new ends are laid out afresh, and so is everything holding them (the details panel of
+  // the graph shows the range).
+  DisplayDeSizeObj(ends);
 }
 
 Obj** DoRoundify(Obj** expr, double step) {

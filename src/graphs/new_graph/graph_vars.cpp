@@ -377,6 +377,12 @@ bool gnQueryVariable(Obj** statement, int kind) {
   for (size_t k = 0; k < gnVars.abstracts.items.size(); ++k) PreflightVarListBox(RoleVar(gnVars.abstracts, k));
   // y_1 and y_2 are common names of curves; a curve's vector (r = [t, t^2]) is a matrix.
   PrepVarListBox(true, false, gnVars.vectorForm, true);
+  // The statement is shown while the dialog is open, and not pointed at after it (it may be
+  // deleted before the next dialog).
+  struct ShownWhileOpen {
+    Obj** was;
+    ~ShownWhileOpen() { DialogWidgetObj = was; }
+  } shown{DialogWidgetObj};
   DialogWidgetObj = statement ? SubObj(statement, 0) : nullptr;
   switch (std::clamp(DialogRows(), 2, 5)) {
     case 2: {

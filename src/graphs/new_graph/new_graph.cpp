@@ -237,14 +237,39 @@ Obj** BuildGraph(int kind, const std::vector<Obj**>& selected) {
   return graph;
 }
 
+// The definitions beside the selection: statements of its containers that hold the mark.
+std::vector<Obj**> MarkedBeside(const std::vector<Obj**>& selected) {
+  std::vector<Obj**> out;
+  for (Obj** s : selected) {
+    Obj** c = (*s)->parent;
+    if (!c) continue;
+    for (int i = FirstProp(c); i < (*c)->count; ++i) {
+      Obj** m = SubObj(c, i);
+      const bool listed = std::find(selected.begin(), selected.end(), m) != selected.end() ||
+                          std::find(out.begin(), out.end(), m) != out.end();
+      if (m && !listed && HasDefinitionBit(m)) out.push_back(m);
+    }
+  }
+  return out;
+}
+
 // Equations and tables of the selection become definitions once the variables are settled,
-// recorded in the command's undo step.
+// recorded in the command's undo step. A new definition of a variable takes the mark from the
+// earlier one in its container: that statement is recorded as it was, so that Undo gives its
+// mark back.
 void MakeDefinitions(const std::vector<Obj**>& selected) {
+  const std::vector<Obj**> marked = MarkedBeside(selected);
   for (Obj** s : selected) {
     const unsigned char t = (*s)->type;
     if (t != 'A' && t != 'C' && t != 'N') continue;
     if ((*s)->parent) UndoSave((*s)->parent, (*s)->index);
     MakeDefinition(s, true, true, true);
+  }
+  for (Obj** m : marked) {
+    if (HasDefinitionBit(m)) continue;
+    SetDefinitionBit(m, true);
+    UndoSave((*m)->parent, (*m)->index);
+    SetDefinitionBit(m, false);
   }
 }
 
@@ -379,7 +404,9 @@ void NewGraphCommand(int major, int minor) {
   gnVars.table = SelectedTable(selected);
   if (major != kMajorAddImplicit && kind != kImplicit) MakeDefinitions(selected);
   const TheoryScope keep;
-  const QuietPredefScope quiet;
+  // The functions its plots call (the row count of a scatter plot's matrix) are declared at the
+  // top of the main theory, part of the command's one step of Undo.
+  const QuietPredefScope quiet{true};
   Obj** graph = st.graph;
   if (major == kMajorNewGraph) {
     graph = BuildGraph(kind, selected);
