@@ -20,7 +20,7 @@ caret=20
 mean() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null; }
 darker_than() { awk -v m="$1" -v limit="$2" 'BEGIN { exit !(m < limit) }'; }
 # The window's inside, from its top left (the menu bar included): the first statement's row is at
-# y = 53; 12 starts at x = 22, + 34 at x = 34.
+# y = 53; 12 starts at x = 28, + 34 at x = 47.
 row=53
 empty_click() { xdotool mousemove --window "$win" 400 300 click 1; }
 
@@ -45,15 +45,15 @@ darker_than 0.05 "$brown" ||
   fail "the text typed after Alt+Return has a statement's icon (see $out/editing_session_comment.png)"
 
 # 12 selected, then the menu of 34.
-xdotool mousemove --window "$win" 27 $row click --repeat 2 --delay 120 1
+xdotool mousemove --window "$win" 36 $row click --repeat 2 --delay 120 1
 wait_for 20 "12 selected" changed_to "$out/editing_session_comment.png" 30 "$out/editing_session_selected.png"
-darker_than "$(mean "$out/editing_session_selected.png" 10 6 22 $((row - 6)))" 0.5 || fail "12 is not highlighted"
-darker_than "$(mean "$out/editing_session_selected.png" 14 6 34 $((row - 6)))" 0.5 && fail "more than 12 is highlighted"
+darker_than "$(mean "$out/editing_session_selected.png" 10 6 30 $((row - 6)))" 0.5 || fail "12 is not highlighted"
+darker_than "$(mean "$out/editing_session_selected.png" 14 6 50 $((row - 6)))" 0.5 && fail "more than 12 is highlighted"
 # The menu opens at the pointer, down and to the right of it: the part above and left of it shows.
 sum_highlighted() {
-  capture "$out/editing_session_menu.png" && darker_than "$(mean "$out/editing_session_menu.png" 14 6 34 $((row - 6)))" 0.5
+  capture "$out/editing_session_menu.png" && darker_than "$(mean "$out/editing_session_menu.png" 14 6 50 $((row - 6)))" 0.5
 }
-xdotool mousemove --window "$win" 50 $row mousedown 3
+xdotool mousemove --window "$win" 61 $row mousedown 3
 wait_for 20 "the right-click menu" visible Orvanta
 wait_for 20 "the sum the open menu acts on to be highlighted (see $out/editing_session_menu.png)" sum_highlighted
 import -window root "$out/editing_session_menu_full.png"

@@ -65,14 +65,14 @@ capture "$last"
 
 xdotool type --delay 60 'x^2 + 2*x*x = 9'
 step typed 100 "the typed statement"
-xdotool mousemove 121 140 click --repeat 2 --delay 120 1
+xdotool mousemove 135 143 click --repeat 2 --delay 120 1
 step selected 300 "the left side selected"
 xdotool mousemove 335 93 click 1
 wait_for 20 "the Manipulate menu" visible Orvanta
 xdotool mousemove 350 137 click 1
 wait_for 20 "the Manipulate menu to close" gone Orvanta
 step simplified 300 "the simplified conclusion"
-xdotool mousemove 177 140 click 1
+xdotool mousemove 193 143 click 1
 step caret 100 "the caret after the 9"
 xdotool type --delay 80 '1'
 step edited 30 "the 1 after the 9"

@@ -217,9 +217,9 @@ TEST_F(NotebookSession, AConclusionsComputedRealsReadBackAsReals) {
 // expressions come back in the same order.
 TEST_F(NotebookSession, WholeStatementsCopyAsTextThatPastesBackTheSameExpressions) {
   nb->prefs.textTyping = 1;
-  keys("Integral(1/(x^3+1), x){ret}y{ret}a{ret}b=0.5");
-  // The four statements typed, after the declarations the notebook holds.
-  const int first = (*main)->count - 4;
+  keys("Integral(1/(x^3+1), x){ret}y{ret}a{ret}b=0.5{ret}Integral(x^2, x, 0, 1){ret}Diff(x^3, x)");
+  // The six statements typed, after the declarations the notebook holds.
+  const int first = (*main)->count - 6;
   Obj** answer = SubObj(main, first + 1);
   TxConclusion(answer, SubObj(main, first));
   (*answer)->level = kObjSameRowLevel;
@@ -234,14 +234,22 @@ TEST_F(NotebookSession, WholeStatementsCopyAsTextThatPastesBackTheSameExpression
   const std::string before = expressions(main);
   // Typed as Integral(f, x), the integral holds f times the differential d x.
   EXPECT_EQ(before.substr(0, 2), "j[") << before;
+  EXPECT_EQ(std::count(before.begin(), before.end(), 'j'), 2) << before;
   for (const char* copy : {"CopySel", "CopySelAsExpr"}) {
     ZeroTheSel();
-    for (int i : {0, 2, 3}) Select(SubObj(main, first + i), kSelWhole);
+    for (int i : {0, 2, 3, 4, 5}) Select(SubObj(main, first + i), kSelWhole);
     oTheClipboard().clear();
     RunCommandAction(copy);
     const std::string text = ClipboardText(0);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 3) << text;
-    EXPECT_NE(text.find("Integral(1/(x^3+1)*d*x)"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 5) << text;
+    // Integrals in the linear form typing reads: the integrand, the variable, the limits.
+    EXPECT_NE(text.find("Integral(1/(x^3+1), x)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Integral(x^2, x, 0, 1)"), std::string::npos) << text;
+    // The notebook's records beside it keep the tree as a file holds it.
+    if (oTheClipboard().has(kNotebookFlavour)) {
+      const std::string records = ClipboardText(2);
+      EXPECT_NE(records.find("Integral(1/(x^3+1)*d*x)"), std::string::npos) << records;
+    }
     // Another notebook with the same declarations (so that no naming question comes up).
     Notebook* other = new Notebook;
     for (int i = FirstProp(main); i < first; ++i) AppendProp(DupObj(SubObj(main, i)), other->mainTheory);

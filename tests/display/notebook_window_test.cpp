@@ -134,6 +134,32 @@ TEST_F(NotebookOnScreen, ConclusionNotesBeginWithTheirOwnWords) {
   EXPECT_EQ(written.find("max"), std::string::npos) << written;
 }
 
+// A long message wraps in the column at the conclusion's right, measured and drawn at one width:
+// every red pixel of it lies inside the conclusion's row, none reaches the statement below.
+TEST_F(NotebookOnScreen, ALongErrorMessageStaysInsideItsRow) {
+  const std::string words = "the variable has no value here and every later step of this derivation waits for one";
+  oErrorAuxString((words + " " + words).c_str());
+  Obj** c = Assume(MainTheory, NewBin('=', V("y"), V("x")));
+  (*c)->type = 'C';
+  StateOf(c).errorNumber = 13269;
+  Obj** below = Assume(MainTheory, NewBin('=', V("z"), V("x")));
+  paint(c);
+  const oZone row = tWhere;
+  SettWhere(below);
+  EXPECT_GE(tWhere.top, row.bottom);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 900; ++y)
+    for (int x = 0; x < 900; ++x) {
+      const QRgb p = world->image.pixel(x, y);
+      if (qGreen(p) > 0x60 || qRed(p) < qBlue(p) + 0x40) continue;
+      const bool in = x >= row.left && x < row.right && y >= row.top && y < row.bottom;
+      (in ? inside : outside) += 1;
+    }
+  ResetErrorNObj();
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(outside, 0) << "row " << row.top << ".." << row.bottom;
+}
+
 // A comment's background colour fills behind all of its text: every paragraph, not a strip.
 TEST_F(NotebookOnScreen, ACommentsBackgroundFillsBehindEveryParagraph) {
   eSimpMatrix* galley = eNewMatrix(3, 1);

@@ -240,7 +240,7 @@ TEST_F(PrefDialogs, TypingAMainSizeProposesTheOthersAndAcceptClampsThem) {
 
 // The display's three levels (main text, exponent, exponent of an exponent) are the notebook's
 // large, normal and small sizes; each field of the fonts dialog changes the level it names alone.
-TEST_F(PrefDialogs, DISABLED_EachFontSizeFieldSizesItsOwnLevel) {
+TEST_F(PrefDialogs, EachFontSizeFieldSizesItsOwnLevel) {
   nb->prefs.largeSize = 14, nb->prefs.normalSize = 12, nb->prefs.smallSize = 10;
   struct Case {
     short item;

@@ -225,6 +225,35 @@ TEST_F(Rendering, TheAnimationRowShowsItsParametersAboveTheDetails) {
   EXPECT_NE(gStatementBodyServices.GraphPopup(g, kAnimationSpeedMenu), nullptr);
 }
 
+// At a large text size (rows, icons and the declarations above the graph grow) the graph's image
+// is made for its whole frame and painted over all of it: no band of the frame is left unpainted.
+TEST_F(Rendering, AGraphAtALargeTextSizeFillsItsFrame) {
+  nb->prefs.largeSize = 20, nb->prefs.normalSize = 16, nb->prefs.smallSize = 12;
+  Obj** g = Parabola();
+  paint();
+  idle();
+  paint();
+  SettWhere(g);
+  SetBounds(g);
+  const oZone v = gLimits.vbounds;
+  ASSERT_LE(v.bottom, world->image.height());
+  const oPixMap* map = GetPxMap(g);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->width, v.right - v.left);
+  EXPECT_EQ(map->height, v.bottom - v.top);
+  // Inside the frame every row shows the white ground somewhere, and the frame's bottom edge is drawn.
+  int blackRows = 0;
+  for (int y = v.top + 2; y < v.bottom - 2; ++y) {
+    bool white = false;
+    for (int x = v.left + 2; x < v.right - 2 && !white; ++x) white = world->image.pixelColor(x, y) == QColor(255, 255, 255);
+    blackRows += !white;
+  }
+  EXPECT_EQ(blackRows, 0);
+  int edge = 0;
+  for (int x = v.left; x < v.right; ++x) edge += world->image.pixelColor(x, v.bottom - 1) == QColor(0, 0, 0);
+  EXPECT_GT(edge, (v.right - v.left) * 3 / 4);
+}
+
 // Curves, a pole and a family drawn and compared with their golden image (ORVANTA_UPDATE_GOLDEN=1
 // rewrites it).
 TEST_F(Rendering, CurvesGapsAndFamiliesMatchTheirGoldenImage) {

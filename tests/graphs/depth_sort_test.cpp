@@ -56,7 +56,7 @@ class DepthSort : public ViewedGraphTest {
       world->image.fill(Qt::white);
       oZone z{};
       SizeNotebookTheory(main, canvas.get(), &z);
-      const oZone all{0, 0, 800, 600, 0, 0};
+      const oZone all = kCanvasZone;
       DrawNotebookTheory(main, canvas.get(), &all);
       while (BackgroundGraphs(nb)) {
       }

@@ -21,6 +21,10 @@
 
 namespace graphtest {
 
+// The canvas: tall enough for a graph below the notebook's declarations at large text sizes
+// (part of an image copied from below the canvas would come out black).
+constexpr oZone kCanvasZone{0, 0, 800, 1000, 0, 0};
+
 class GraphTest : public ActiveNotebookTest {
  protected:
   std::unique_ptr<oPixMap> canvas;
@@ -31,7 +35,7 @@ class GraphTest : public ActiveNotebookTest {
   void SetUp() override {
     ActiveNotebookTest::SetUp();
     InstallGraphs();
-    const oZone zone{0, 0, 800, 600, 0, 0};
+    const oZone zone = kCanvasZone;
     canvas.reset(oNewPixMap(&zone, 16, kPixMap32));
     SetSizePort(canvas.get());
     SetDrawPort(canvas.get());
@@ -57,7 +61,7 @@ class GraphTest : public ActiveNotebookTest {
     static_cast<mGWorld*>(canvas.get())->image.fill(Qt::white);
     oZone z{};
     SizeNotebookTheory(main, canvas.get(), &z);
-    const oZone all{0, 0, 800, 600, 0, 0};
+    const oZone all = kCanvasZone;
     DrawNotebookTheory(main, canvas.get(), &all);
   }
   static Obj** Ref(Obj** decl) { return MakeVarRef(decl); }

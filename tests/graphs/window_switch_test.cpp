@@ -35,7 +35,7 @@ class WindowSwitch : public AnimationTest {
     ActiveNotebookScope active(n);
     oZone z{};
     SizeNotebookTheory(n->mainTheory, canvas.get(), &z);
-    const oZone all{0, 0, 800, 600, 0, 0};
+    const oZone all = kCanvasZone;
     DrawNotebookTheory(n->mainTheory, canvas.get(), &all);
     while (BackgroundGraphs(n)) {
     }

@@ -23,6 +23,7 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
+#include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
 #include "notebook/outline/outline.h"
 #include "numeric/functions/nonscalar_functions.h"
@@ -751,8 +752,8 @@ void DoInsertRandom(Sel* entry) {
 }
 
 bool ReadTypedArguments(Obj** parens) {
-  // A file holds the tree as it was: a list there is a list.
-  if (FromFile) return false;
+  // A file holds the tree as it was: a list there is a list. Pasted plain text is typed text.
+  if (FromFile && !ReadingPastedPlainText()) return false;
   Obj** node = Parent(parens);
   if (TypeOfObj(parens) != '(' || !node || IndexIn(parens) != FirstSubObj(node) || !(*parens)->count) return false;
   Obj** list = SubObj(parens, 0);

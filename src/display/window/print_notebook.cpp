@@ -257,9 +257,15 @@ void DrawOnePage(oGraphPort* port, int32_t page) {
   fields.name = gPrintName;
   fields.now = std::time(nullptr);
   const std::string header = oExpandHeader(gPrinting->prefs.pageHeader, fields);
-  port->drawString(header.c_str(), gHeaderFont, port->zone.left + PageSixteenPoints / 4,
-                   port->zone.top + PageSixteenPoints / 2 + 4);
-  const oZone area{0, PageSixteenPoints, PageWidth, PageSixteenPoints + next.offset - band.offset, 0, 0};
+  // Half the header line down, and no less than the font's ascent: a large text size keeps the
+  // header's letters inside the printable area.
+  const oFontMetrics* metrics = oGetMetrics(gHeaderFont, port->scale);
+  const int32_t baseline = std::max(PageSixteenPoints / 2 + 4, metrics ? metrics->ascent : 0);
+  port->drawString(header.c_str(), gHeaderFont, port->zone.left + PageSixteenPoints / 4, port->zone.top + baseline);
+  // A band ends where the next one starts, but the gap before a row that begins a new page belongs
+  // to no page: what lies in it (marks a little below a row) is not printed below the page's end.
+  const int32_t height = std::min(next.offset - band.offset, PageHeight);
+  const oZone area{0, PageSixteenPoints, PageWidth, PageSixteenPoints + height, 0, 0};
   const oZone placed = (*main)->zone;
   {
     oDisplayStateGuard guard;

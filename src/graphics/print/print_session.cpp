@@ -202,7 +202,9 @@ void oGetPrinterInfo(bool high, oPoint* pageSize, int32_t* resolution, oZone* pa
   const bool excluded = IsPostScriptPrinter && (noPSForPreviewYet || macFontMagicByPass);
   SetRes(excluded ? false : high);
   UpdatePageSize();
-  double w = adjPage.right - adjPage.left, h = adjPage.bottom - adjPage.top;
+  // What the notebook may fill: the page right of and below its origin (the printable corner).
+  // The ten points a PostScript page reaches further left and up lie before the origin.
+  double w = adjPage.right - std::max(0.0, adjPage.left), h = adjPage.bottom - std::max(0.0, adjPage.top);
   mPMRect paperRect = hPrint ? adjPaper : adjPage;
   *resolution = currentQDres;
   *postscript = IsPostScriptPrinter;

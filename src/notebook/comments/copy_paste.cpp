@@ -97,21 +97,23 @@ void MapContingencies(Obj** container, const std::map<Obj**, Obj**>& pairs) {
   }
 }
 
-// The writer's flags while a copy is written, put back after: steps of conclusions only for whole
-// statements, reals with the digits the notebook shows when its copy-digits switch is on, graph
-// caches when bit 1 of its cache switch is.
+// The writer's flags while a copy is written, put back after: the notebook's records with the steps
+// of conclusions, or typed text with integrals in their typed arguments; reals with the digits the
+// notebook shows when its copy-digits switch is on, graph caches when bit 1 of its cache switch is.
 class CopyFlags {
  public:
-  explicit CopyFlags(bool steps)
-      : steps_(SavingConclusionSteps), digits_(CopyDisplayedDigits), caches_(SavingGraphCaches),
-        precision_(gDisplayPrecision) {
-    SavingConclusionSteps = steps;
+  explicit CopyFlags(bool records)
+      : steps_(SavingConclusionSteps), typed_(WritingTypedText), digits_(CopyDisplayedDigits),
+        caches_(SavingGraphCaches), precision_(gDisplayPrecision) {
+    SavingConclusionSteps = records;
+    WritingTypedText = !records;
     CopyDisplayedDigits = ThePrefs && ThePrefs->switch8;
     SavingGraphCaches = ThePrefs && (ThePrefs->cacheSwitch & 2);
     if (ThePrefs) gDisplayPrecision = ThePrefs->digits;
   }
   ~CopyFlags() {
     SavingConclusionSteps = steps_;
+    WritingTypedText = typed_;
     CopyDisplayedDigits = digits_;
     SavingGraphCaches = caches_;
     gDisplayPrecision = precision_;
@@ -120,7 +122,7 @@ class CopyFlags {
   CopyFlags& operator=(const CopyFlags&) = delete;
 
  private:
-  bool steps_, digits_, caches_;
+  bool steps_, typed_, digits_, caches_;
   int precision_;
 };
 

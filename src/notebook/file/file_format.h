@@ -72,6 +72,8 @@ void ReadInObj(oIStream* in);
 // records are capped at kMaxPastedBytes.
 void ReadPastedText(const std::string& text);
 bool ReadingPastedText();
+// Pasted text that does not begin with a record: typed text from another program or Copy as Text.
+bool ReadingPastedPlainText();
 constexpr int32_t kMaxPastedBytes = 1'000'000;
 // Inserts a statement a record made after the entry and selects its first operand (the
 // statement itself when it has none); the record readers of higher layers place theirs so.

@@ -312,6 +312,8 @@ void rdFontMap(Sel*) { ReadCompatFontMap(); }
 // preferences record is read and dropped, a version record's author fields are not taken, and
 // the window record touches nothing either.
 bool gPasting = false;
+// Pasted text that holds no records: typed text, read as the keyboard would.
+bool gPastingPlain = false;
 
 void rdPrefsOfFile(Sel* entry) {
   if (!gPasting || !ThePrefs) return rdPrefs(entry);
@@ -664,22 +666,25 @@ void ReadPastedText(const std::string& text) {
   // A key record would lock the notebook with a stranger's key: refused before anything is read.
   for (size_t i = 0; i + 1 < text.size(); ++i)
     if (IsEscape(static_cast<unsigned char>(text[i])) && text[i + 1] == 'k') oError(kErrBadInput);
+  const bool records = !text.empty() && IsEscape(static_cast<unsigned char>(text[0]));
   gPasting = true;
+  gPastingPlain = !records;
   struct EndPaste {
     int version = VersionReadIn;
     ~EndPaste() {
-      gPasting = false;
+      gPasting = gPastingPlain = false;
       VersionReadIn = version;
     }
   } endPaste;
   // Not the version of the last file read: line ends in the records the program writes are
   // layout, while in plain text each line is a statement of its own.
-  VersionReadIn = !text.empty() && IsEscape(static_cast<unsigned char>(text[0])) ? OwnVersion() : 0;
+  VersionReadIn = records ? OwnVersion() : 0;
   auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
   ReadInObj(in.get());
 }
 
 bool ReadingPastedText() { return gPasting; }
+bool ReadingPastedPlainText() { return gPastingPlain; }
 
 void ReadNotebook(Notebook* notebook, oIStream* in, WindowRecord* window) {
   ActiveNotebookScope active(notebook);

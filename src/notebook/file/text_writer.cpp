@@ -1,6 +1,7 @@
 // Statements as record blocks and expressions as typed text, through the per-type table TextMsg.
 #include "notebook/file/text_writer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "foundation/display_services.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/knowledge/precedence.h"
+#include "foundation/knowledge/predefined.h"
 #include "foundation/shell_services.h"
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
@@ -29,6 +31,7 @@ int32_t ShouldNewLineHere = 0;
 bool CopyDisplayedDigits = false;
 bool SavingConclusionSteps = false;
 bool SavingGraphCaches = false;
+bool WritingTypedText = false;
 
 constinit ObjMsgTable<void(Obj**)> TextMsg("UnText");
 
@@ -251,8 +254,48 @@ struct OpFunction {
   const char* name;
 };
 constexpr OpFunction kOpFunctions[] = {{'|', "abs"},      {'{', "Conditional"}, {'x', "PiProduct"},
-                                       {'s', "Summation"}, {'j', "Integral"},    {')', "EvaluateAt"},
+                                       {'s', "Summation"}, {')', "EvaluateAt"},
                                        {'%', "sqrt"},     {'$', "root"}};
+// The differential of an integrand: the name d as typed, or the predefined operator compiled.
+bool IsDifferentialD(Obj** h) {
+  if (!h) return false;
+  if ((*h)->type == '\'') return std::strcmp(ObjText(h), "d") == 0;
+  return IsD(h);
+}
+
+// An integrand as the typed arguments build it, f times d times x: its f and x.
+bool SplitIntegrand(Obj** integrand, Obj*** f, Obj*** x) {
+  if (!integrand || (*integrand)->type != '*' || Operands(integrand) != 3 || !IsDifferentialD(Operand(integrand, 1)))
+    return false;
+  *f = Operand(integrand, 0);
+  *x = Operand(integrand, 2);
+  return true;
+}
+
+// A list inside the arguments would read as more arguments.
+bool IsArgument(Obj** h) { return h && (*h)->type != ',' && (*h)->type != 'm'; }
+
+// In typed text an integral is written with its arguments, Integral(f, x) or Integral(f, x, a, b),
+// which typing turns back into the same integrand f d x and limits; in a file, and in any other
+// shape, as the operator with its operands.
+void txIntegral(Obj** h) {
+  Obj** f = nullptr;
+  Obj** x = nullptr;
+  const int n = Operands(h);
+  std::vector<Obj**> args;
+  if (WritingTypedText && (n == 1 || n == 3) && SplitIntegrand(Operand(h, 0), &f, &x)) {
+    args = {f, x};
+    for (int i = 1; i < n; ++i) args.push_back(Operand(h, i));
+  }
+  if (args.empty() || !std::all_of(args.begin(), args.end(), IsArgument)) return txOpFunction(h, "Integral");
+  Put("Integral(");
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) Put(", ");
+    PutObj(args[i], false);
+  }
+  Put(')');
+}
+
 struct Infix {
   char type;
   const char* separator;
@@ -291,6 +334,7 @@ const bool kTextWritersRegistered = [] {
   TextMsg.Register('-', txNegate);
   RegisterInfixes(std::make_index_sequence<std::size(kInfixes)>());
   RegisterOpFunctions(std::make_index_sequence<std::size(kOpFunctions)>());
+  TextMsg.Register('j', txIntegral);
   TextMsg.Register(';', txCall);
   TextMsg.Register('_', [](Obj** h) { txInfix(h, "_"); });
   TextMsg.Register('!', [](Obj** h) { txSuffix(h, "!"); });

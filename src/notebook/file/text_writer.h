@@ -19,6 +19,8 @@ constexpr int32_t kSoftBreakWidth = 45;
 extern bool CopyDisplayedDigits;
 extern bool SavingConclusionSteps;
 extern bool SavingGraphCaches;
+// Set while text for typing back is written (Copy as Text): integrals with their typed arguments.
+extern bool WritingTypedText;
 
 constexpr short kErrPathNotFormed = 13319;
 // A name character with neither an apostrophe escape nor a Symbol character is written as an
