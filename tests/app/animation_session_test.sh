@@ -75,7 +75,7 @@ wait_for 60 "the graph" changed "$out/animation_session_start.png" 2000
 wait_for 30 "the graph at rest" settled "$out/animation_session_graph.png"
 
 # t clicked in the statement, then Animate: the graph runs over t.
-xdotool mousemove --window "$win" 92 53 click 1
+xdotool mousemove --window "$win" 107 53 click 1
 graph_item 97
 visible "Error" && fail "Animate with t selected raised a message"
 wait_for 60 "the graph to animate" moving
