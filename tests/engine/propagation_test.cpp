@@ -158,6 +158,44 @@ TEST_F(PropagationTest, DivertCascade) {
   EXPECT_EQ(StateOf(f).errorNumber, 13269);
 }
 
+// A graph and a conclusion inside a section that list an assumption, and a conclusion listing
+// that one: each edit after the first goes through the kept index of dependants and must reach
+// exactly what the first, through a fresh index, reached.
+TEST_F(PropagationTest, EditsThroughTheKeptIndexReachGraphsAndSectionsAsTheFirst) {
+  gManipHostServices.LiveUpdating = [] { return false; };
+  static int dequalified;
+  dequalified = 0;
+  gManipHostServices.DeQualifyGraph = [](Obj**, unsigned char) { ++dequalified; };
+  Obj** a = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** graph = NewObj('G', 71 * kObjSlotSize);
+  (*graph)->count = 71;
+  for (int i = 0; i < 71; ++i) Slot(graph, i).ptr = nullptr;
+  InsertObj(MainTheory, (*MainTheory)->count, graph);
+  Slot(graph, kGraphContingSlot).obj = NewContings(1);
+  ContingBody(ContingsOf(graph))->items[0] = a;
+  NoteContingencyChange();
+  Obj** section = NewTheory();
+  InsertObj(MainTheory, (*MainTheory)->count, section);
+  Obj** c = Conclude(section, {a});
+  Obj** d = Conclude(MainTheory, {c});
+  Obj** e = Conclude(MainTheory, {a});
+  struct Reach {
+    int dequalified;
+    std::vector<bool> pending;
+    bool operator==(const Reach&) const = default;
+  };
+  auto edit = [&] {
+    for (Obj** s : {c, d, e}) StateOf(s).flags &= static_cast<uint16_t>(~kConclusionPending);
+    dequalified = 0;
+    ChangeObj(SubObj(a, 0));
+    return Reach{dequalified, {Pending(c), Pending(d), Pending(e)}};
+  };
+  const Reach first = edit();
+  EXPECT_GT(first.dequalified, 0);
+  EXPECT_TRUE(first.pending[0] && first.pending[2]);
+  for (int k = 2; k <= 3; ++k) EXPECT_TRUE(edit() == first) << "edit " << k;
+}
+
 // The index of dependants is kept from one edit to the next: after random changes of who depends
 // on whom (premises added, conclusions cut loose or made, statements inserted and deleted), each
 // edit marks exactly the conclusions that a walk of the premise lists reaches from it.

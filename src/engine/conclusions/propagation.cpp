@@ -3,6 +3,7 @@
 #include "engine/conclusions/propagation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -102,16 +103,38 @@ long gPropagationVisits = 0;
 
 namespace {
 
+// What a scan needs of a statement besides its state: its kind and its container, read when the
+// index is built, so that a scan the index vouches for touches only each dependant's state word.
+enum class Kind : uint8_t { kOther, kConclusion, kGraph };
+
+Kind KindOf(Obj** h) {
+  if (IsConclusion(h)) return Kind::kConclusion;
+  return IsGraph(h) ? Kind::kGraph : Kind::kOther;
+}
+
+// Starts loading the line of h's state word (h's master pointer is read, its block is not).
+void PrefetchState(Obj** h) { __builtin_prefetch(&StateOf(h)); }
+
+struct Visited {
+  Obj** statement;
+  Obj** container;  // the statement's parent
+  Kind kind;
+};
+
 // Who lists whom, in the order a scan of a container meets them. Built once for the outermost scan
 // of an edit, so that the dependants of each marked statement are found without scanning every
 // statement again: an edit costs the size of the container plus its dependants, not their product.
 // The lists lie one after the other in one array, each statement's in the order of its visits.
 class DependantIndex {
  public:
-  explicit DependantIndex(Obj** container) {
+  explicit DependantIndex(Obj** container) : generation_(ContingencyGeneration()) {
     Scan(container);
     Gather();
   }
+
+  // True while no list of premises has changed since the index read them: a statement among the
+  // dependants of changed then lists changed, and need not be asked again.
+  bool Vouches() const { return ContingencyGeneration() == generation_; }
 
   // The visits within the scan of container of the statements that list changed: positions
   // [from, to) of the list of visit numbers of one listed statement.
@@ -136,8 +159,8 @@ class DependantIndex {
     const auto to = std::lower_bound(from, list.end(), scan->second.second);
     return {listed, static_cast<size_t>(from - list.begin()), static_cast<size_t>(to - list.begin())};
   }
-  // The statement of the visit at position k of a range's list.
-  Obj** Visit(const Range& r, size_t k) const {
+  // The visit at position k of a range's list.
+  const Visited& Visit(const Range& r, size_t k) const {
     return visits_[static_cast<size_t>(List(r.listed)[k])];
   }
 
@@ -148,7 +171,7 @@ class DependantIndex {
   }
   void Add(Obj** h) {
     const int k = static_cast<int>(visits_.size());
-    visits_.push_back(h);
+    visits_.push_back({h, (*h)->parent, KindOf(h)});
     if (!HasContings(h)) return;
     for (int i = 0; i < ContingCount(h); ++i) {
       Obj** premise = ContingAt(h, i);
@@ -187,7 +210,8 @@ class DependantIndex {
     for (const auto& [listed, visit] : pairs_) lists_[fill[static_cast<size_t>(listed)]++] = visit;
   }
 
-  std::vector<Obj**> visits_;
+  uint64_t generation_;
+  std::vector<Visited> visits_;
   std::unordered_map<Obj**, std::pair<int, int>> scans_;
   HandleIndex listedNumber_;          // each listed statement's number
   std::vector<int> lastVisit_;        // by listed number: the last visit that listed it
@@ -211,27 +235,28 @@ void QueueMarked(Obj** h) {
   else QueueReManipulate(h);
 }
 
-// What CheckInfluence does to h itself; returns h when the statements depending on it must be
-// scanned in turn.
-Obj** Influence(Obj** h, Obj** changed, bool strong) {
+// What CheckInfluence does to h (of the given kind) itself; returns h when the statements
+// depending on it must be scanned in turn. listed: the caller knows that h's list holds changed,
+// so the list is not read.
+Obj** Influence(Obj** h, Kind kind, Obj** changed, bool strong, bool listed) {
   ++gPropagationVisits;
-  if (!HasContings(h) || FindConting(h, changed) < 0) return nullptr;
+  if (kind == Kind::kOther || (!listed && FindConting(h, changed) < 0)) return nullptr;
   if (strong) {
     ZeroContings(h);
-    if (IsConclusion(h)) {
+    if (kind == Kind::kConclusion) {
       DeContingentConclusion(h);
       DeSizeObj(h);
       return h;  // what depended on the cut-loose statement is marked in turn
     }
   }
-  if (IsConclusion(h)) {
+  if (kind == Kind::kConclusion) {
     if (StateOf(h).flags & kConclusionPending) return nullptr;  // already marked: this ends cycles
     StateOf(h).flags |= kConclusionPending;
     DeDrawObj(h);
     QueueMarked(h);
     return h;
   }
-  if (IsGraph(h)) DeQualifyGraph(h);
+  if (kind == Kind::kGraph) DeQualifyGraph(h);
   return nullptr;
 }
 
@@ -252,19 +277,23 @@ void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong
       frames.pop_back();
       continue;
     }
-    if (f.range.from + kPrefetchAhead < f.range.to) PrefetchObj(index.Visit(f.range, f.range.from + kPrefetchAhead));
-    Obj** h = index.Visit(f.range, f.range.from++);
-    Obj** marked = Influence(h, f.changed, f.strong);
+    if (f.range.from + kPrefetchAhead < f.range.to) PrefetchState(index.Visit(f.range, f.range.from + kPrefetchAhead).statement);
+    const Visited& v = index.Visit(f.range, f.range.from++);
+    // While no list changed since the index was built, the kind and container it noted hold.
+    const bool vouched = index.Vouches();
+    Obj** h = v.statement;
+    Obj** container = vouched ? v.container : nullptr;
+    Obj** marked = Influence(h, vouched ? v.kind : KindOf(h), f.changed, f.strong, vouched);
     if (f.range.from == f.range.to) frames.pop_back();
-    if (marked && (*marked)->parent)
-      frames.push_back({index.Dependants((*marked)->parent, marked), marked, false});
+    if (marked && !vouched) container = (*marked)->parent;
+    if (marked && container) frames.push_back({index.Dependants(container, marked), marked, false});
   }
 }
 
 }  // namespace
 
 void CheckInfluence(Obj** h, Obj** changed, bool strong) {
-  if (Obj** marked = Influence(h, changed, strong)) DQScan((*marked)->parent, marked, false);
+  if (Obj** marked = Influence(h, KindOf(h), changed, strong, false)) DQScan((*marked)->parent, marked, false);
 }
 
 namespace {
