@@ -1,10 +1,12 @@
 // Sentences of wordy statements, statement icons and the dialog widgets that show and click math
 // objects.
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "display/display_fixture.h"
 #include "display/window/pixel_cache.h"
+#include "display/math/size_draw.h"
 #include "display/statements/sentences.h"
 #include "display/statements/statement_icons.h"
 #include "foundation/interaction/dialog_runner.h"
@@ -111,6 +113,31 @@ TEST_F(SentenceTest, DrawsEachLineAndStopsAtUnusedEntries) {
   EXPECT_EQ(port.images[0].second.left, 100 + dOne);
   EXPECT_EQ(port.images[0].second.top, 200 + lines[0].y - dIconHalf);
   SetDrawPort(nullptr);
+}
+
+// A vector in a statement's sentence keeps its parentheses; once the statement's layout has taken
+// them out of the vector's zone, the words after it still start past the closing one.
+TEST_F(SentenceTest, WordsAfterAVectorStartPastItsClosingParenthesis) {
+  Obj** s = keep(NewObj('L', 0));
+  Obj** v = nList(Sym("x"), Sym("y"));
+  InsertObj(s, 0, v);
+  const void* args[] = {icons, v};
+  const std::string text = "&1iPoints &2t from";
+  dwSizeText(dOne, text, 500, 1, lines, args);
+  const int32_t w = ExtraParens(s, v);
+  ASSERT_GT(w, 0);
+  const int32_t laidOutRight = (*v)->zone.right;
+  UnSizeParens(s, v);  // as the statement's own layout does
+  TextsOnlyPort rec;
+  SetDrawPort(&rec);
+  tWhere = oZone{100, 200, 600, 300, 0, 0};
+  VisDrawArea = oZone{0, 0, 2000, 2000, 0, 0};
+  dwDrawText(text, 1, lines, args);
+  SetDrawPort(nullptr);
+  const auto from = std::find_if(rec.texts.begin(), rec.texts.end(), [](const auto& t) { return t.text == " from"; });
+  ASSERT_NE(from, rec.texts.end());
+  EXPECT_EQ(from->x, 100 + laidOutRight);
+  EXPECT_EQ(from->x, 100 + (*v)->zone.right + w);
 }
 
 TEST_F(SentenceTest, dwDrawOfAStatementWithoutLayoutDrawsNothing) {

@@ -8,6 +8,7 @@
 #include "display/input/hit_test.h"
 #include "display/statements/invalidation.h"
 #include "foundation/objects/constructors.h"
+#include "foundation/interaction/selection.h"
 #include "foundation/objects/numbers.h"
 #include "graphs/graph/graph_record.h"
 #include "graphs/plots/axis_plot.h"
@@ -19,6 +20,7 @@
 #include "graphs/plots/tag_plot.h"
 #include "notebook/comments/comments.h"
 #include "notebook/install.h"
+#include "notebook/outline/outline.h"
 #include "shell/fake_platform.h"
 #include "shell/menus/menus.h"
 #include "view_fixture.h"
@@ -150,6 +152,34 @@ TEST_F(PlotRows, EveryPlotKindShowsItsSentenceAndPopupsAndEachPopupTakesAClick) 
       paint();
     }
   }
+}
+
+// A heading among the details with a plot below it: opening and closing it (a double-click on its
+// icon) lays the graph out again, so the panel grows to show the plot's row and shrinks back.
+TEST_F(PlotRows, OpeningAHeadingInTheDetailsGrowsTheGraphAndClosingItShrinksIt) {
+  Obj** g = Graph(0, 1, 0, 1);
+  SetGraphFlag(g, kGraphDetailsShown, true);
+  Obj** plot = Add(g, NewCurvePlot(nList(Ref(x), Ref(x)), Range(x, 0, 1), GraphResolutionOf(g)));
+  const uint8_t level = (*plot)->level;
+  Obj** heading = NewComment("Plots of this graph", 0, 0);
+  InsertObj(g, (*plot)->index, heading);
+  (*heading)->level = level;
+  (*plot)->level = static_cast<uint8_t>(level + 1);
+  (*heading)->flags |= kObjCollapsed;
+  paint();
+  const int32_t closed = ZoneHeight(g);
+
+  ZeroTheSel();
+  Select(heading, kSelWhole);
+  ASSERT_TRUE(DoOutline());
+  paint();
+  EXPECT_GT(ZoneHeight(g), closed) << "the plot's row shown";
+
+  ZeroTheSel();
+  Select(heading, kSelWhole);
+  ASSERT_TRUE(DoOutline());
+  paint();
+  EXPECT_EQ(ZoneHeight(g), closed);
 }
 
 }  // namespace

@@ -166,7 +166,9 @@ void DrawLine(const std::string& text, size_t from, size_t to, int32_t x, int32_
     } else if (slot.letter == 't') {
       Obj** obj = ObjArg(args, slot.arg);
       DrawObj(obj);
-      x = left + (*obj)->zone.right;
+      // The statement's layout took the object's parentheses out of its zone (a vector keeps
+      // them even there): the words go on after the closing one.
+      x = left + (*obj)->zone.right + ExtraParens((*obj)->parent, obj);
       y = top + (*obj)->zone.top + (*obj)->zone.axis;
     } else {
       oZone z{x, y - dIconHalf, 0, 0, 0, 0};

@@ -136,8 +136,12 @@ void DoCollapse(bool collapse) {
   if (SelCount(TheSelection) == 0) oError(kErrCollapseNothing);
   collapseThem = collapse;
   ignoreExprs = false;
-  for (int i = 0; TheSelection[i].object; ++i)
-    if (collapse || !StepCollapsedNary(TheSelection[i])) CollapseObj(TheSelection[i].object);
+  for (int i = 0; TheSelection[i].object; ++i) {
+    if (!collapse && StepCollapsedNary(TheSelection[i])) continue;
+    Obj** obj = TheSelection[i].object;
+    CollapseObj(obj);
+    if (IsProp(obj) && (*obj)->parent) DeSizeObj((*obj)->parent);
+  }
   Changed();
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
 }
@@ -158,6 +162,8 @@ bool DoOutline() {
     if (!s || !(*s)->parent || Has(s, kObjCollapseLocked)) continue;
     if (HasOutlineKids((*s)->parent, (*s)->index)) {
       SetBit(s, kObjCollapsed, !Has(s, kObjCollapsed));
+      // Rows appear or go: the container (a graph's details too) is laid out again.
+      DeSizeObj((*s)->parent);
       any = true;
     } else {
       SetBit(s, kObjCollapsed, false);
