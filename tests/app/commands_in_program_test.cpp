@@ -221,6 +221,25 @@ TEST(CommandsSayWhy, AnIntegralLeftNamesByPartsAndAnEmptyBoxIsRefused) {
   }
 }
 
+// The note comes also when the whole statement is selected, and whether the integral changed or not.
+TEST(CommandsSayWhy, AnIntegralLeftInAWholeStatementGetsItsNote) {
+  const struct {
+    const char* typed;
+    const char* says;
+  } cases[] = {
+      {"Integral((x^2+1)^2,x)", "(13432)"},
+      {"Integral((x^2+1)^(3/2)*sqrt(x^2+1),x)", "(13432)"},
+      {"y=Integral(x*exp(x),x)", "(13460)"},
+  };
+  for (const auto& c : cases) {
+    NewNotebook();
+    Type(c.typed);
+    SelectOnly(SubObj(MainTheory, (*MainTheory)->count - 1));
+    tUserCommand(0x7001, 1);
+    EXPECT_NE(gHost->alerts.find(c.says), std::string::npos) << c.typed << ": " << gHost->alerts;
+  }
+}
+
 bool Enabled(short menu, short item) {
   mMenu* m = mGetPopupHandle(menu);
   mMenuItem* it = m ? m->item(item) : nullptr;

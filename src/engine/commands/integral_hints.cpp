@@ -193,11 +193,11 @@ short IntegralTechniqueNote(Obj** j) {
   return note;
 }
 
-bool HoldsIntegral(Obj** h) {
-  if (!h) return false;
-  if ((*h)->type == 'j') return true;
-  if (IsLeaf(h)) return false;
+Obj** FirstIntegralIn(Obj** h) {
+  if (!h) return nullptr;
+  if ((*h)->type == 'j') return h;
+  if (IsLeaf(h)) return nullptr;
   for (int i = FirstSubObj(h); i < (*h)->count; ++i)
-    if (HoldsIntegral(SubObj(h, i))) return true;
-  return false;
+    if (Obj** j = FirstIntegralIn(SubObj(h, i))) return j;
+  return nullptr;
 }

@@ -14,5 +14,7 @@ enum : short {
 // when its integrand has neither shape. Asks nothing; an error on the way means no note.
 short IntegralTechniqueNote(Obj** j);
 
+// The first integral node in h (h itself, or depth first), or null.
+Obj** FirstIntegralIn(Obj** h);
 // Whether h holds an integral node anywhere (an integral left unevaluated).
-bool HoldsIntegral(Obj** h);
+inline bool HoldsIntegral(Obj** h) { return FirstIntegralIn(h) != nullptr; }

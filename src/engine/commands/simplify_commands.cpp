@@ -16,8 +16,16 @@
 
 namespace {
 
-bool FirstEntryIsIntegral() {
-  return SelCount(TheSelection) > 0 && TheSelection[0].object && (*TheSelection[0].object)->type == 'j';
+// The first integral node inside the selection's first entry (a whole assumption or conclusion
+// counts by its expression; other statements hold none), or null.
+Obj** IntegralInSelection() {
+  if (SelCount(TheSelection) == 0 || !TheSelection[0].object) return nullptr;
+  Obj** h = TheSelection[0].object;
+  if (IsProp(h)) {
+    const bool holdsExpression = ((*h)->type == 'A' || (*h)->type == 'C') && (*h)->count > 0;
+    h = holdsExpression ? SubObj(h, 0) : nullptr;
+  }
+  return FirstIntegralIn(h);
 }
 
 constexpr short kInfoTryExpand = 13432;
@@ -48,9 +56,10 @@ short IntegralLeftNote(Obj** j) {
 }  // namespace
 
 void DoSimplify() {
-  const bool integral = FirstEntryIsIntegral();
+  const bool integral = IntegralInSelection() != nullptr;
   SingleManipulate(SimplifyManip, 1);
-  if (integral && FirstEntryIsIntegral()) oInfoDialog(IntegralLeftNote(TheSelection[0].object));
+  if (!integral) return;
+  if (Obj** left = IntegralInSelection()) oInfoDialog(IntegralLeftNote(left));
 }
 
 void DoRationalizeDenominator() {
