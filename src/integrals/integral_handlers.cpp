@@ -52,13 +52,13 @@ void inAdd(Obj** var, Obj** f, Obj*** result) {
     *result = g.release();
     return;
   }
-  const int heldBefore = HeldArbitraryConstants;
+  const int heldBefore = ConstantsAskedWhileHeld;
   {
     ModeScope hold(HoldArbitraryConstants, 1);
     integrateTerms();
   }
-  const bool wanted = HeldArbitraryConstants > heldBefore;
-  HeldArbitraryConstants = heldBefore;
+  const bool wanted = ConstantsAskedWhileHeld > heldBefore;
+  ConstantsAskedWhileHeld = heldBefore;
   *result = wanted ? WithArbitraryConstant(g.release()) : g.release();
 }
 

@@ -97,12 +97,12 @@ Obj** Integrate(Obj** var, Obj** f) {
   return unevaluated.release();
 }
 
-int HeldArbitraryConstants = 0;
+int ConstantsAskedWhileHeld = 0;
 
 Obj** WithArbitraryConstant(Obj** r) {
   if (!AutoCasingMode) return r;
   if (HoldArbitraryConstants) {
-    ++HeldArbitraryConstants;
+    ++ConstantsAskedWhileHeld;
     return r;
   }
   return nPlus(r, NewArbitraryConstant('r'));

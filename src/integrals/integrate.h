@@ -26,8 +26,9 @@ Obj** sIntegralNode(Obj** j);
 Obj** Integrate(Obj** var, Obj** f);
 // r + an arbitrary constant when casing is on and no caller holds them back (r consumed).
 Obj** WithArbitraryConstant(Obj** r);
-// How many constants WithArbitraryConstant was asked for while they were held back.
-extern int HeldArbitraryConstants;
+// How many constants WithArbitraryConstant was asked for while HoldArbitraryConstants held them
+// back (a sum of terms that each took their differential adds one if any was asked for).
+extern int ConstantsAskedWhileHeld;
 // The unevaluated integral of f (both consumed).
 Obj** cantdoit(Obj** var, Obj** f);
 // The derivative of u (not consumed) in var, simplified; null when it is zero.

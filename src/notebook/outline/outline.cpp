@@ -70,6 +70,8 @@ void CollapseObj(Obj** obj) {
     Obj** theory = (*obj)->parent;
     if (!theory || Has(obj, kObjCollapseLocked)) return;
     SetBit(obj, kObjCollapsed, collapseThem && HasOutlineKids(theory, (*obj)->index));
+    // Rows appear or go: the container (a graph's details too) is laid out again.
+    DeSizeObj(theory);
     return;
   }
   if (!ignoreExprs) SetBit(obj, kObjCollapsed, collapseThem);
@@ -138,9 +140,7 @@ void DoCollapse(bool collapse) {
   ignoreExprs = false;
   for (int i = 0; TheSelection[i].object; ++i) {
     if (!collapse && StepCollapsedNary(TheSelection[i])) continue;
-    Obj** obj = TheSelection[i].object;
-    CollapseObj(obj);
-    if (IsProp(obj) && (*obj)->parent) DeSizeObj((*obj)->parent);
+    CollapseObj(TheSelection[i].object);
   }
   Changed();
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
