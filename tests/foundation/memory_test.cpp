@@ -254,6 +254,10 @@ TEST(ObjBlocks, SeededWorkKeepsEveryBlockIntactAndTheFiguresAddUp) {
         b.fill = static_cast<unsigned char>(step);
         if (op % 4 == 0) b.handle = AllocObjHandle(b.size);
         else b.block = oAllocObjBlock(b.size);
+        // Exactly the request rounded up, wherever the block was cut from: spare bytes would go
+        // on to every copy of an object, which asks for its block's whole size.
+        ASSERT_EQ(oGetObjBlockSize(b.bytes()), (b.size + kObjBlockAlign - 1) / kObjBlockAlign * kObjBlockAlign)
+            << "seed " << seed << " step " << step;
         std::memset(b.bytes(), b.fill, static_cast<size_t>(b.size));
         live.push_back(b);
         liveBytes += oGetObjBlockSize(b.bytes());

@@ -57,10 +57,21 @@ bool HandleIndex::erase(Obj** h) {
   size_t i = home(h);
   for (; entries_[i].key != h; i = next(i))
     if (!entries_[i].key) return false;
-  entries_[i] = {kRemoved, 0};
   --used_;
-  ++removed_;
-  if (used_ == 0) {
+  if (entries_[next(i)].key) {
+    // A search for a later entry of the run must go on past this place.
+    entries_[i] = {kRemoved, 0};
+    ++removed_;
+    return true;
+  }
+  // The last of its run: the place is empty again, and so are the markers just before it, which
+  // no search needs to pass any more. The array then empties as it filled, without a rebuild.
+  entries_[i] = {};
+  for (i = previous(i); entries_[i].key == kRemoved; i = previous(i)) {
+    entries_[i] = {};
+    --removed_;
+  }
+  if (used_ == 0 && removed_ > 0) {
     // Empty again: no markers for the next additions to wade through.
     entries_.clear();
     removed_ = 0;

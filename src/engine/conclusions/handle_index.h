@@ -1,7 +1,8 @@
 // Handles mapped to small numbers in one array: open addressing with linear probing, kept at most
-// half full, a removed entry leaving a marker that the next rebuild drops. No entry is allocated on
-// its own, and handles made together (their master pointers lie side by side) land side by side, so
-// a walk along a chain of statements reads the array in order instead of at random.
+// half full. A removed entry inside a run of entries leaves a marker that the next rebuild drops;
+// the last of a run leaves its place empty. No entry is allocated on its own, and handles made
+// together (their master pointers lie side by side) land side by side, so a walk along a chain of
+// statements reads the array in order instead of at random.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@ class HandleIndex {
     }
   }
   bool contains(Obj** h) const { return find(h) >= 0; }
+  // Starts loading the place where h is looked for, ahead of a find, set or erase of h.
+  void prefetch(Obj** h) const {
+    if (!entries_.empty()) __builtin_prefetch(&entries_[home(h)]);
+  }
   // Gives h the number value, adding h when it has none.
   void set(Obj** h, int32_t value);
   // Room for n handles in all before the next rebuild.
@@ -41,6 +46,7 @@ class HandleIndex {
     return static_cast<size_t>(x ^ (x >> shift_)) & (entries_.size() - 1);
   }
   size_t next(size_t i) const { return (i + 1) & (entries_.size() - 1); }
+  size_t previous(size_t i) const { return (i - 1) & (entries_.size() - 1); }
   void rebuild(size_t room);
 
   std::vector<Entry> entries_;  // a power of two in size, or empty

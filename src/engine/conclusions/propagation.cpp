@@ -119,6 +119,7 @@ struct Visited {
   Obj** statement;
   Obj** container;  // the statement's parent
   Kind kind;
+  int32_t listed;  // the statement's number among the listed statements; -1 when none lists it
 };
 
 // Who lists whom, in the order a scan of a container meets them. Built once for the outermost scan
@@ -142,7 +143,20 @@ class DependantIndex {
     int32_t listed = -1;
     size_t from = 0, to = 0;
   };
-  Range Dependants(Obj** container, Obj** changed) {
+  Range Dependants(Obj** container, Obj** changed) { return Dependants(container, changed, kNotLooked); }
+  // The same for the statement of a visit, whose number the index noted.
+  Range Dependants(Obj** container, const Visited& v) { return Dependants(container, v.statement, v.listed); }
+
+  // The visit at position k of a range's list.
+  const Visited& Visit(const Range& r, size_t k) const {
+    return visits_[static_cast<size_t>(List(r.listed)[k])];
+  }
+
+ private:
+  static constexpr int32_t kNotLooked = -2;
+
+  // listed: changed's number when the caller knows it, else kNotLooked.
+  Range Dependants(Obj** container, Obj** changed, int32_t listed) {
     auto scan = scans_.find(container);
     if (scan == scans_.end()) {
       // A container met only now (not reached as a theory from the first one): scanned as a
@@ -151,27 +165,22 @@ class DependantIndex {
       Scan(container);
       Gather();
       scan = scans_.find(container);
+      listed = kNotLooked;  // the new scan may have listed changed
     }
-    const int32_t listed = listedNumber_.find(changed);
+    if (listed == kNotLooked) listed = listedNumber_.find(changed);
     if (listed < 0) return {};
     const auto list = List(listed);
     const auto from = std::lower_bound(list.begin(), list.end(), scan->second.first);
     const auto to = std::lower_bound(from, list.end(), scan->second.second);
     return {listed, static_cast<size_t>(from - list.begin()), static_cast<size_t>(to - list.begin())};
   }
-  // The visit at position k of a range's list.
-  const Visited& Visit(const Range& r, size_t k) const {
-    return visits_[static_cast<size_t>(List(r.listed)[k])];
-  }
-
- private:
   std::span<const int> List(int32_t listed) const {
     const size_t at = static_cast<size_t>(listed);
     return std::span<const int>(lists_).subspan(starts_[at], starts_[at + 1] - starts_[at]);
   }
   void Add(Obj** h) {
     const int k = static_cast<int>(visits_.size());
-    visits_.push_back({h, (*h)->parent, KindOf(h)});
+    visits_.push_back({h, (*h)->parent, KindOf(h), -1});
     if (!HasContings(h)) return;
     for (int i = 0; i < ContingCount(h); ++i) {
       Obj** premise = ContingAt(h, i);
@@ -208,6 +217,8 @@ class DependantIndex {
     lists_.resize(pairs_.size());
     std::vector<size_t> fill(starts_.begin(), starts_.end() - 1);
     for (const auto& [listed, visit] : pairs_) lists_[fill[static_cast<size_t>(listed)]++] = visit;
+    // Each visit's number, so that marking a statement needs no search for its dependants.
+    for (Visited& v : visits_) v.listed = listedNumber_.find(v.statement);
   }
 
   uint64_t generation_;
@@ -278,7 +289,8 @@ void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong
       continue;
     }
     if (f.range.from + kPrefetchAhead < f.range.to) PrefetchState(index.Visit(f.range, f.range.from + kPrefetchAhead).statement);
-    const Visited& v = index.Visit(f.range, f.range.from++);
+    // A copy: finding dependants may scan another container, which moves the visits.
+    const Visited v = index.Visit(f.range, f.range.from++);
     // While no list changed since the index was built, the kind and container it noted hold.
     const bool vouched = index.Vouches();
     Obj** h = v.statement;
@@ -286,7 +298,8 @@ void ScanWith(DependantIndex& index, Obj** container, Obj** changed, bool strong
     Obj** marked = Influence(h, vouched ? v.kind : KindOf(h), f.changed, f.strong, vouched);
     if (f.range.from == f.range.to) frames.pop_back();
     if (marked && !vouched) container = (*marked)->parent;
-    if (marked && container) frames.push_back({index.Dependants(container, marked), marked, false});
+    // What Influence marks is the visit's own statement.
+    if (marked && container) frames.push_back({index.Dependants(container, v), marked, false});
   }
 }
 

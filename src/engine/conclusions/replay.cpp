@@ -169,10 +169,14 @@ void MarkCircular(const std::vector<Obj**>& cycle) {
   }
 }
 
-// Loads the conclusions next in line while the front one replays: the record of the one after next,
-// and the expression and premise list of the next (whose record was asked for a turn earlier).
+// Loads the conclusions next in line while the front one replays: the record of the one after next
+// and its place in the queue's index, and the expression and premise list of the next (whose
+// record was asked for a turn earlier).
 void PrefetchQueued(const ReplayQueue& queue) {
-  PrefetchObj(queue.peek(2));
+  if (Obj** afterNext = queue.peek(2)) {
+    PrefetchObj(afterNext);
+    queue.prefetch(afterNext);
+  }
   if (Obj** next = queue.peek(1)) {
     PrefetchObj(SubObj(next, 0));
     PrefetchObj(ContingsOf(next));

@@ -1,6 +1,7 @@
 // The per-notebook replay queues.
 #include "engine/conclusions/replay_queue.h"
 
+#include <cstddef>
 #include <map>
 
 #include "foundation/objects/tree.h"
@@ -84,7 +85,11 @@ void QueueReManipulateFrontInOrder(const std::vector<Obj**>& concs) {
   if (concs.empty()) return;
   ReplayQueue& queue = QueueOfConclusion(concs.front());
   queue.reserve(queue.size() + concs.size());
-  for (auto it = concs.rbegin(); it != concs.rend(); ++it) queue.pushFront(*it);
+  constexpr std::ptrdiff_t kAhead = 8;
+  for (auto it = concs.rbegin(); it != concs.rend(); ++it) {
+    if (concs.rend() - it > kAhead) queue.prefetch(*(it + kAhead));
+    queue.pushFront(*it);
+  }
 }
 
 void QueueReManipulateFirst(Obj** conc) { QueueOfConclusion(conc).moveToFront(conc); }

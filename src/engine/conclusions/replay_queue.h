@@ -28,6 +28,8 @@ class ReplayQueue {
     return at >= 0 ? nodes_[static_cast<size_t>(at)].conc : nullptr;
   }
   bool contains(Obj** conc) const { return where_.contains(conc); }
+  // Starts loading what finding conc in the queue reads, ahead of the search.
+  void prefetch(Obj** conc) const { where_.prefetch(conc); }
   // Puts conc first unless it is queued.
   void pushFront(Obj** conc);
   // Puts conc first, queued or not.

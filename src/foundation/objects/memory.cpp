@@ -12,6 +12,7 @@
 
 #include "foundation/objects/address_ranges.h"
 #include "foundation/objects/errors.h"
+#include "foundation/objects/huge_page_arena.h"
 
 long mObjectExtraSize = 0;
 
@@ -156,6 +157,21 @@ unsigned char* oAllocMem(long n) {
 }
 
 void _oDisposeMem(unsigned char* p) { std::free(p); }
+
+namespace {
+
+// Ordinary chunks lie side by side in huge pages, each on a cache line of its own.
+constinit HugePageArena chunkArena(kObjChunkSize, 64);
+
+// An ordinary chunk's raw memory, counted and checked as oAllocMem counts a request.
+unsigned char* AllocChunkMem() {
+  auto* p = static_cast<unsigned char*>(chunkArena.Take());
+  if (!p) oError(kErrOutOfMemory);
+  CheckMem(kObjChunkSize, [p] { chunkArena.GiveBack(p); });
+  return p;
+}
+
+}  // namespace
 
 char** mNewHandle(long n) {
   CheckRawSize(n, "Memory Allocation Unrealistically Large");
@@ -397,7 +413,7 @@ void NewChunk(long need) {
     raw = reserve;
     reserve = nullptr;
   } else {
-    raw = oAllocMem(size);
+    raw = size == kObjChunkSize ? AllocChunkMem() : oAllocMem(size);
   }
   auto* c = reinterpret_cast<ObjChunk*>(raw);
   c->capacity = size - overhead;
@@ -412,18 +428,20 @@ void NewChunk(long need) {
   t.blockAreas.add(data, data + c->capacity);
   ++t.blocks;
   SetRover(first);
-  if (!reserve) reserve = oAllocMem(kObjChunkSize);
+  if (!reserve) reserve = AllocChunkMem();
 }
 
-// Takes free block b (the rover or a listed block) for need bytes, splitting off the rest when it
-// can hold a header. The rest of the rover stays the rover; the rest of a listed block becomes the
-// rover when it is the larger.
+// Takes free block b (the rover or a listed block) for need bytes, splitting off the rest whenever
+// it holds a header, even a header alone: a block taken whole would carry spare bytes, and a copy
+// of its object, which asks for the block's whole size, would carry them on and gain more, so that
+// the sizes of a long chain of copies crept up. The rest of the rover stays the rover; the rest of
+// a listed block becomes the rover when it is the larger.
 void* TakeBlock(ObjBlockHeader* b, long need) {
   ChunkTables& t = Tables();
   const bool fromRover = b == t.rover;
   if (fromRover) t.rover = nullptr;
   else Unlink(b);
-  if (b->size > need + kObjBlockHeaderSize) {
+  if (b->size >= need + kObjBlockHeaderSize) {
     const long rest = b->size - need - kObjBlockHeaderSize;
     b->size = static_cast<int32_t>(need);
     ObjBlockHeader* r = NextBlock(b);

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "foundation/objects/huge_page_arena.h"
 #include "foundation/objects/memory.h"
 #include "foundation/objects/node_kinds.h"
 
@@ -59,6 +60,9 @@ MasterPage* pagesWithFree = nullptr;  // other pages that have free master point
 // Every page, for the record: pages are never given back.
 std::vector<MasterPage*> allPages;
 
+// The pages lie side by side in huge pages.
+constinit HugePageArena masterPageArena(kMasterPageBytes, kMasterPageBytes);
+
 MasterPage* PageOf(Obj** mp) {
   return reinterpret_cast<MasterPage*>(reinterpret_cast<uintptr_t>(mp) & ~(kMasterPageBytes - 1));
 }
@@ -66,7 +70,7 @@ MasterPage* PageOf(Obj** mp) {
 MasterPage* NewMasterPage() {
   // Room first, so that recording the page cannot fail once it is made.
   if (allPages.size() == allPages.capacity()) allPages.reserve(2 * allPages.size() + 16);
-  void* raw = std::aligned_alloc(kMasterPageBytes, kMasterPageBytes);
+  void* raw = masterPageArena.Take();
   if (!raw) oError(kErrOutOfMemory);
   auto* page = new (raw) MasterPage{nullptr, nullptr, kMasterPointersPerPage, false};
   // Chained in address order, so a fresh page hands out neighbours.
