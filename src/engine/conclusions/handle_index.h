@@ -22,8 +22,9 @@ class HandleIndex {
     }
   }
   bool contains(Obj** h) const { return find(h) >= 0; }
-  // Starts loading the place where h is looked for, ahead of a find, set or erase of h.
-  void prefetch(Obj** h) const {
+  // Starts loading the place where h is looked for, ahead of a find, set or erase of h. Inlined
+  // always: GCC otherwise finds the call free of effects and drops it, prefetch and all.
+  [[gnu::always_inline]] void prefetch(Obj** h) const {
     if (!entries_.empty()) __builtin_prefetch(&entries_[home(h)]);
   }
   // Gives h the number value, adding h when it has none.

@@ -85,7 +85,7 @@ void QueueReManipulateFrontInOrder(const std::vector<Obj**>& concs) {
   if (concs.empty()) return;
   ReplayQueue& queue = QueueOfConclusion(concs.front());
   queue.reserve(queue.size() + concs.size());
-  constexpr std::ptrdiff_t kAhead = 8;
+  constexpr std::ptrdiff_t kAhead = 32;
   for (auto it = concs.rbegin(); it != concs.rend(); ++it) {
     if (concs.rend() - it > kAhead) queue.prefetch(*(it + kAhead));
     queue.pushFront(*it);

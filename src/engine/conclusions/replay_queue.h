@@ -29,7 +29,7 @@ class ReplayQueue {
   }
   bool contains(Obj** conc) const { return where_.contains(conc); }
   // Starts loading what finding conc in the queue reads, ahead of the search.
-  void prefetch(Obj** conc) const { where_.prefetch(conc); }
+  [[gnu::always_inline]] void prefetch(Obj** conc) const { where_.prefetch(conc); }
   // Puts conc first unless it is queued.
   void pushFront(Obj** conc);
   // Puts conc first, queued or not.
