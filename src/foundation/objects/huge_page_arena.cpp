@@ -5,14 +5,8 @@
 
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANTA_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANTA_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(ORVANTA_LEAK_CHECKED)
+#include "foundation/objects/address_sanitizer.h"
+#if defined(ORVANTA_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -33,7 +27,7 @@ char* MapAlignedRegion() {
   auto* region = reinterpret_cast<char*>(aligned);
   // Only advice: without huge pages the region works the same, in small pages.
   madvise(region, kRegion, MADV_HUGEPAGE);
-#if defined(ORVANTA_LEAK_CHECKED)
+#if defined(ORVANTA_ASAN)
   // The leak checker reads the malloc heap and the program's statics for pointers, not mapped
   // memory: the objects kept here hold pointers to memory of their own.
   __lsan_register_root_region(region, kRegion);

@@ -7,18 +7,11 @@
 #include <new>
 #include <vector>
 
+#include "foundation/objects/address_sanitizer.h"
 #include "foundation/objects/huge_page_arena.h"
 #include "foundation/objects/memory.h"
 #include "foundation/objects/node_kinds.h"
 
-// GCC says AddressSanitizer is on by __SANITIZE_ADDRESS__, clang by __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANTA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANTA_ASAN 1
-#endif
-#endif
 
 #if defined(ORVANTA_ASAN) && defined(ORVANTA_POISON_HANDLES)
 #include <sanitizer/asan_interface.h>
