@@ -77,9 +77,9 @@ MasterPage* NewMasterPage() {
   return page;
 }
 
-// Makes sure the current page has a free master pointer (it may raise -108).
-void EnsureMasterPointer() {
-  if (currentPage && currentPage->freeCount > 0) [[likely]] return;
+// Moves to a page with free master pointers, a new one when none has (it may raise 13097). Kept
+// out of line: inlined, its registers would be saved and restored on every handle's allocation.
+[[gnu::noinline]] void MoveToPageWithRoom() {
   if (pagesWithFree) {
     currentPage = pagesWithFree;
     pagesWithFree = currentPage->nextWithFree;
@@ -87,6 +87,12 @@ void EnsureMasterPointer() {
   } else {
     currentPage = NewMasterPage();
   }
+}
+
+// Makes sure the current page has a free master pointer (it may raise 13097).
+void EnsureMasterPointer() {
+  if (currentPage && currentPage->freeCount > 0) [[likely]] return;
+  MoveToPageWithRoom();
 }
 
 // A master pointer of the current page; EnsureMasterPointer comes first.

@@ -23,6 +23,17 @@ void CheckSlot(Obj** h, int i, int limit, const char* label) {
   if (!h || i < 0 || i > limit) oAssertionFailure(label);
 }
 
+// Takes ch out of its parent's slot (ch has a parent). Inlined always: SetObj calls it on the way
+// to every replacement, and as a call it costs SetObj the saving of all its registers.
+[[gnu::always_inline]] inline void TakeFromParent(Obj** ch) {
+  Obj** parent = (*ch)->parent;
+  const int i = (*ch)->index;
+  if (i < 0 || i >= (*parent)->count || SubObj(parent, i) != ch) oAssertionFailure("TakeMe");
+  NoteSlotEdit(parent);
+  SubObj(parent, i) = nullptr;
+  (*ch)->parent = nullptr;
+}
+
 // Puts c into slot i with its back-links; the slot's old content is overwritten.
 void PlaceChild(Obj** h, int i, Obj** c) {
   NoteSlotEdit(h);
@@ -107,7 +118,7 @@ void SetObj(Obj** h, int i, Obj** ch) {
   if (ch == h) oAssertionFailure("SetObj");
   Obj** old = SubObj(h, i);
   if (ch == old) return;  // already in place (or both empty)
-  if (ch && (*ch)->parent) TakeMe(ch);
+  if (ch && (*ch)->parent) TakeFromParent(ch);
   PlaceChild(h, i, ch);
   if (old) {
     (*old)->parent = nullptr;
@@ -132,11 +143,8 @@ Obj** TakeObj(Obj** h, int i) {
 }
 
 Obj** TakeMe(Obj** h) {
-  Obj** parent = (*h)->parent;
-  if (!parent) return h;
-  const int i = (*h)->index;
-  if (i < 0 || i >= (*parent)->count || SubObj(parent, i) != h) oAssertionFailure("TakeMe");
-  return TakeObj(parent, i);
+  if ((*h)->parent) TakeFromParent(h);
+  return h;
 }
 
 void InsertObj(Obj** h, int i, Obj** ch) {
