@@ -53,7 +53,9 @@ moving() {
   plot "${scratch}_m1.png" "${scratch}_p1.png" && plot "${scratch}_m2.png" "${scratch}_p2.png" &&
     [ "$(differing "${scratch}_p1.png" "${scratch}_p2.png")" -gt 200 ] 2>/dev/null
 }
-written() { [ -s "$page" ] && file "$gif" | grep -q 'GIF image data'; }
+# A GIF file starts with its signature and version, "GIF87a" or "GIF89a".
+gif_signature() { head -c 6 "$1" 2>/dev/null; }
+written() { [ -s "$page" ] && case "$(gif_signature "$gif")" in GIF87a | GIF89a) true ;; *) false ;; esac; }
 
 start_program Untitled "$app"
 wait_for 20 "the notebook at rest" settled "$out/animation_session_start.png"
@@ -91,4 +93,4 @@ wait_for 60 "the animation written as a GIF file beside its page" written
 visible "Error" && fail "exporting the animation raised a message"
 grep -q "$(basename "$gif")" "$page" || fail "the page does not show $(basename "$gif")"
 stop_program
-echo "the graph animated over t and was exported as $(file -b "$gif")"
+echo "the graph animated over t and was exported as a $(gif_signature "$gif") file of $(wc -c < "$gif") bytes"
