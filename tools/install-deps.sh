@@ -9,6 +9,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2 locales
   libboost-math-dev
   imagemagick ffmpeg ghostscript xdotool x11-utils
+  # openssl makes the download test's certificate.
+  openssl
   # The sanitizer build's compiler: clang, its sanitizer and libFuzzer runtimes (only recommended
   # by clang, so named here), and llvm-symbolizer for the reports' stack traces.
   clang libclang-rt-14-dev llvm
