@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/commands/menu_state.h"
+#include "display/commands/undo_steps.h"
 #include "display/statements/comment_view.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/ufo.h"
@@ -104,6 +105,34 @@ TEST_F(CommentEditing, ReturnSplitsAtTheCaretAndUndoPutsTheCommentBack) {
   EXPECT_EQ(theComment, nullptr);
   DoUndoOrRedo(true);
   EXPECT_EQ(statements(), "\"ab \" \"cd\" ");
+}
+
+// A new comment and the text typed into it are one step of Undo, as the Edit menu names it:
+// Undo takes the whole comment away, whether it is still edited or was left by a click in empty
+// space, a second Undo finds nothing, and Redo puts the comment back with its text.
+TEST_F(CommentEditing, UndoOfANewCommentTakesItAwayWithItsTextAndRedoPutsItBack) {
+  constexpr int kNewComment = 0x6642, kUndo = 0x6111;
+  for (const bool leave : {false, true}) {
+    const std::string before = statements();
+    tUserCommand(kNewComment, 1);
+    keys("my comment");
+    EXPECT_EQ(statements(), before + "\"my comment\" ");
+    if (leave) {
+      layout();
+      oPoint empty{450, 880};
+      NotebookClick(nb, screen.get(), &empty);
+      ASSERT_EQ(theComment, nullptr);
+    }
+    EXPECT_EQ(EditItemText(1), "Undo New Comment") << leave;
+    tUserCommand(kUndo, 1);
+    EXPECT_EQ(statements(), before) << leave;
+    EXPECT_EQ(EditItemText(1), "Undo New Comment (off)");
+    EXPECT_EQ(EditItemText(2), "Redo New Comment");
+    tUserCommand(kUndo, 1);
+    EXPECT_EQ(statements(), before);
+    tUserCommand(kRedoCode, 1);
+    EXPECT_EQ(statements(), before + "\"my comment\" ") << leave;
+  }
 }
 
 TEST_F(CommentEditing, BackspaceAtTheStartJoinsTheCommentAboveAndUndoSeparatesThem) {

@@ -21,6 +21,7 @@
 #include "editor/editing/highlight.h"
 #include "editor/highlight_services.h"
 #include "editor/layout/layout.h"
+#include "editor/nodes/pseudo.h"
 #include "editor/nodes/row.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/template.h"
@@ -430,8 +431,29 @@ void SplitEditedComment(int) {
   if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
 }
 
+namespace {
+
+// The comment's step would bring back the text the comment was made with: a lone blank.
+bool SnapshotIsNewCommentText() {
+  auto* header = dynamic_cast<eHeader*>(undoTree);
+  eExpr* row = header && header->count == 1 ? header->get(0) : nullptr;
+  auto* blank = row && row->count == 1 ? dynamic_cast<ePseudo*>(row->get(0)) : nullptr;
+  return blank && blank->code == 's';
+}
+
+}  // namespace
+
+bool JournalTakesCommentUndo(int way) {
+  if (way == kRedoWay || !eCommentSnapshotStands() || (way == kEitherWay && UndoSwapped)) return false;
+  if (!UndoSwapped && !SnapshotIsNewCommentText()) return false;
+  return JournalInsertedStatement() == undoCommentObj;
+}
+
 bool UndoInComment(int way) {
-  if (DoCommentUndo(static_cast<eUndoWay>(way))) return true;
+  // What was typed into a comment the journal's step made is part of that step: the journal
+  // takes the whole comment away, and its Redo puts it back with its text.
+  if (JournalTakesCommentUndo(way)) eResetUndo();
+  else if (DoCommentUndo(static_cast<eUndoWay>(way))) return true;
   LeaveComment();
   return false;
 }

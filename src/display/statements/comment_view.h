@@ -59,6 +59,10 @@ void SplitEditedComment(int);
 // Undo (way 0), Redo (1) or either (2) of the edited comment's own step; false when it has none:
 // then the notebook's journal goes on, and since that may replace the comment, its editing ends.
 bool UndoInComment(int way);
+// Whether Undo (way 0) or either (2) falls to the journal although the comment has a step of its
+// own: the journal's step made that comment, and the comment's step is undone already or would
+// only bring back the blank it was made with.
+bool JournalTakesCommentUndo(int way);
 // The modifier keys and double click of the current mouse-down.
 eMouseState CommentMouseState();
 // Mouse tracking, outlines, inversion and highlight in the widget a comment is drawn in.
