@@ -317,6 +317,10 @@ void DeleteAtStartOfComment(eExpr* row) {
 
 namespace {
 
+// The comment New Comment made last, and the journal's step (its count of resets) that made it.
+const void* gNewComment = nullptr;
+uint32_t gNewCommentStep = 0;
+
 void DoNewComment(long, long) {
   if (!ActiveNotebook) return;
   Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
@@ -338,6 +342,8 @@ void DoNewComment(long, long) {
     InsertProp(comment, anchor);
     UndoSavePropIns(comment);
   }
+  gNewComment = comment;
+  gNewCommentStep = UndoGeneration();
   ChangeNotebook();
   ResizeToBirddog(comment, kSelWhole, nullptr);
   SelectInComment(comment);
@@ -446,7 +452,7 @@ bool SnapshotIsNewCommentText() {
 bool JournalTakesCommentUndo(int way) {
   if (way == kRedoWay || !eCommentSnapshotStands() || (way == kEitherWay && UndoSwapped)) return false;
   if (!UndoSwapped && !SnapshotIsNewCommentText()) return false;
-  return JournalInsertedStatement() == undoCommentObj;
+  return undoCommentObj == gNewComment && UndoGeneration() == gNewCommentStep && CanUndo(false);
 }
 
 bool UndoInComment(int way) {
