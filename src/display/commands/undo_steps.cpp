@@ -168,8 +168,7 @@ void ShowUndoInMenu() {
   // The comment being edited takes Undo and Redo for its own step while it has one.
   if (CommentBeingEdited() && eCommentSnapshotStands()) {
     const std::string name = CommentTextStepName(UndoCode);
-    if (JournalTakesCommentUndo(0)) ShowItem(edit->item(kEditUndoItem), kEditUndoItem, "Undo", UndoName(), CanUndo(false));
-    else ShowItem(edit->item(kEditUndoItem), kEditUndoItem, "Undo", name, !UndoSwapped);
+    ShowItem(edit->item(kEditUndoItem), kEditUndoItem, "Undo", name, !UndoSwapped);
     ShowItem(redo, kEditRedoItem, "Redo", name, UndoSwapped);
     return;
   }

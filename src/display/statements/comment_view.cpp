@@ -21,7 +21,6 @@
 #include "editor/editing/highlight.h"
 #include "editor/highlight_services.h"
 #include "editor/layout/layout.h"
-#include "editor/nodes/pseudo.h"
 #include "editor/nodes/row.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/template.h"
@@ -437,27 +436,15 @@ void SplitEditedComment(int) {
   if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
 }
 
-namespace {
-
-// The comment's step would bring back the text the comment was made with: a lone blank.
-bool SnapshotIsNewCommentText() {
-  auto* header = dynamic_cast<eHeader*>(undoTree);
-  eExpr* row = header && header->count == 1 ? header->get(0) : nullptr;
-  auto* blank = row && row->count == 1 ? dynamic_cast<ePseudo*>(row->get(0)) : nullptr;
-  return blank && blank->code == 's';
-}
-
-}  // namespace
-
 bool JournalTakesCommentUndo(int way) {
-  if (way == kRedoWay || !eCommentSnapshotStands() || (way == kEitherWay && UndoSwapped)) return false;
-  if (!UndoSwapped && !SnapshotIsNewCommentText()) return false;
+  if (way == kRedoWay || theComment || !eCommentSnapshotStands()) return false;
   return undoCommentObj == gNewComment && UndoGeneration() == gNewCommentStep && CanUndo(false);
 }
 
 bool UndoInComment(int way) {
-  // What was typed into a comment the journal's step made is part of that step: the journal
-  // takes the whole comment away, and its Redo puts it back with its text.
+  // Once a new comment is left, what was typed into it is part of the step that made it, as the
+  // Edit menu says: the journal takes the whole comment away, and its Redo puts it back with its
+  // text.
   if (JournalTakesCommentUndo(way)) eResetUndo();
   else if (DoCommentUndo(static_cast<eUndoWay>(way))) return true;
   LeaveComment();
