@@ -436,10 +436,16 @@ void SplitEditedComment(int) {
   if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
 }
 
+namespace {
+
+// Whether Undo (or either way) falls to the journal although a comment has a step of its own: the
+// comment is no longer edited and the journal's standing step (New Comment) made it.
 bool JournalTakesCommentUndo(int way) {
   if (way == kRedoWay || theComment || !eCommentSnapshotStands()) return false;
   return undoCommentObj == gNewComment && UndoGeneration() == gNewCommentStep && CanUndo(false);
 }
+
+}  // namespace
 
 bool UndoInComment(int way) {
   // Once a new comment is left, what was typed into it is part of the step that made it, as the

@@ -59,9 +59,6 @@ void SplitEditedComment(int);
 // Undo (way 0), Redo (1) or either (2) of the edited comment's own step; false when it has none:
 // then the notebook's journal goes on, and since that may replace the comment, its editing ends.
 bool UndoInComment(int way);
-// Whether Undo (way 0) or either (2) falls to the journal although a comment has a step of its
-// own: the comment is no longer edited and the journal's step (New Comment) made it.
-bool JournalTakesCommentUndo(int way);
 // The modifier keys and double click of the current mouse-down.
 eMouseState CommentMouseState();
 // Mouse tracking, outlines, inversion and highlight in the widget a comment is drawn in.
