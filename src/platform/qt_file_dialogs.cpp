@@ -18,6 +18,7 @@
 #include "shell/file_dialog_services.h"
 #include "shell/files/file_names.h"
 #include "shell/files/file_types.h"
+#include "shell/loop/events.h"
 
 namespace {
 
@@ -67,8 +68,14 @@ bool mOpenFileDialog(const std::string& prompt, const std::string& kind, std::st
   QFileDialog dialog(nullptr, FromUtf8(prompt), startFolder(), FromUtf8(mFileFilter("any." + kind)));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  // The keys held as the file is chosen (Alt asks for a lenient read), taken from the key press
+  // or click that chose it: by the time the dialog has closed they may be up again.
+  unsigned short held = 0;
+  QObject::connect(&dialog, &QDialog::accepted,
+                   [&held] { held = mModifiersFromQt(QGuiApplication::keyboardModifiers()); });
   const QString chosen = chosenPath(dialog);
   if (chosen.isEmpty()) return false;
+  mQualifyChoiceModifiers(held);
   *path = chosen.toStdString();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/commands/menu_state.h"
+#include "display/commands/undo_steps.h"
 #include "display/statements/comment_view.h"
 #include "editor/editing/selection.h"
 #include "editor/nodes/ufo.h"
@@ -104,6 +105,40 @@ TEST_F(CommentEditing, ReturnSplitsAtTheCaretAndUndoPutsTheCommentBack) {
   EXPECT_EQ(theComment, nullptr);
   DoUndoOrRedo(true);
   EXPECT_EQ(statements(), "\"ab \" \"cd\" ");
+}
+
+// A new comment, typed in and left by a click in empty space, is one step of Undo, as the Edit
+// menu names it: Undo takes the whole comment away (and puts back the empty statement it took the
+// place of), a second Undo finds nothing, and Redo puts the comment back with its text.
+TEST_F(CommentEditing, UndoOfANewCommentLeftTakesItAwayWithItsTextAndRedoPutsItBack) {
+  constexpr int kNewComment = 0x6642, kUndo = 0x6111;
+  for (const bool waiting : {false, true}) {
+    SCOPED_TRACE(waiting ? "in place of the empty statement" : "after the statements");
+    if (waiting) AppendProp(NewAssum(NewUnk()), main);
+    ZeroTheSel();
+    const std::string before = statements();
+    const std::string made = (waiting ? before.substr(0, before.size() - 2) : before) + "\"my comment\" ";
+    tUserCommand(kNewComment, 1);
+    keys("my comment");
+    layout();
+    oPoint empty{450, 880};
+    NotebookClick(nb, screen.get(), &empty);
+    ASSERT_EQ(theComment, nullptr);
+    EXPECT_EQ(statements(), made);
+    AdjustMenusToSelection();  // as the menu bar does when it opens
+    EXPECT_EQ(EditItemText(1), "Undo New Comment");
+    tUserCommand(kUndo, 1);
+    EXPECT_EQ(statements(), before);
+    EXPECT_EQ(EditItemText(1), "Undo New Comment (off)");
+    EXPECT_EQ(EditItemText(2), "Redo New Comment");
+    tUserCommand(kUndo, 1);
+    EXPECT_EQ(statements(), before);
+    tUserCommand(kRedoCode, 1);
+    EXPECT_EQ(statements(), made);
+    EndCommentEditing();
+    ResetUndo();
+    DeleteObj(main, FirstProp(main), (*main)->count);
+  }
 }
 
 TEST_F(CommentEditing, BackspaceAtTheStartJoinsTheCommentAboveAndUndoSeparatesThem) {

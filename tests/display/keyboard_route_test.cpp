@@ -141,12 +141,6 @@ TEST(UnicodeKeys, EveryCharacterTypesSomething) {
 
 // ---- Undo and redo of typing ----
 
-std::string EditItemText(short item) {
-  mMenu* edit = mGetPopupHandle(mEditMenuID);
-  mMenuItem* it = edit ? edit->item(item) : nullptr;
-  return it ? it->text + (it->enabled ? "" : " (off)") : "none";
-}
-
 // Every undoable command is named in a user's words, as its menu item reads: never an identifier
 // such as "NewMath" or "Int/Parts". The Edit menu shows the name after a new statement.
 TEST_F(KeyboardRoute, UndoStepsAreNamedInWords) {

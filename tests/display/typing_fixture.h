@@ -29,6 +29,7 @@
 #include "notebook_fixture.h"
 #include "platform/pixel_map.h"
 #include "platform/qt_test_app.h"
+#include "shell/menus/menus.h"
 
 namespace typingtest {
 
@@ -84,6 +85,13 @@ inline std::string Position(uint32_t p) {
   }
   std::string s = std::to_string(p >> 16) + ":" + std::to_string(p & 0x7FFF);
   return (p & 0x8000) ? s + "c" : s;
+}
+
+// An Edit menu item's text as the menu shows it, with " (off)" when it is disabled.
+inline std::string EditItemText(short item) {
+  mMenu* edit = mGetPopupHandle(mEditMenuID);
+  mMenuItem* it = edit ? edit->item(item) : nullptr;
+  return it ? it->text + (it->enabled ? "" : " (off)") : "none";
 }
 
 class TypingTest : public ActiveNotebookTest {

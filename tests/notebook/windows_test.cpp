@@ -1,6 +1,7 @@
 // Notebook windows: at most four per notebook, the close question, lifeboat names, opening files.
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "shell/fake_platform.h"
 #include "shell/loop/main_loop.h"
 #include "shell/file_dialog_services.h"
+#include "shell/files/file_names.h"
 #include "shell/menus/menus.h"
 #include "shell/windows/window.h"
 
@@ -43,6 +45,26 @@ std::string ReadAll(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+// Sets an environment variable for its lifetime.
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const std::string& value) : name_(name) {
+    const char* kept = std::getenv(name);
+    had_ = kept != nullptr;
+    if (kept) kept_ = kept;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentScope() {
+    if (had_) setenv(name_, kept_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string kept_;
+};
 
 class NotebookWindows : public ShellTest {
  protected:
@@ -145,6 +167,37 @@ TEST_F(NotebookWindows, ALifeboatCloseSavesUnderTheRecoveryName) {
   const std::string saved = ReadAll(folder + "/A notebook with a rather lo rec");
   EXPECT_EQ(saved.substr(0, 2), "~v");
   EXPECT_NE(saved.find("~A(a)"), std::string::npos);
+}
+
+// An untitled notebook is rescued where the user can write and will look, whatever the program's
+// working folder: the folder last used for notebooks, else the home folder; the question names
+// the whole path.
+TEST_F(NotebookWindows, ALifeboatRescuesAnUntitledNotebookIntoTheUsersFolder) {
+  const std::string home = folder + "/home", last = folder + "/last", start = folder + "/start";
+  for (const std::string& f : {home, last, start}) std::filesystem::create_directory(f);
+  const EnvironmentScope homeScope("HOME", home), configScope("XDG_CONFIG_HOME", home + "/.config");
+  const std::filesystem::path keptFolder = std::filesystem::current_path();
+  std::filesystem::current_path(start);
+  QuestionHost asking;
+  DialogHostScope scope{&asking};
+  Lifeboats = 1;
+  struct Case {
+    std::string remembered, expectedFolder;
+  };
+  for (const Case& c : {Case{"", home}, Case{last, last}}) {
+    if (!c.remembered.empty()) oRememberLastUsedFolder(c.remembered);
+    FileView* view = untitled();
+    addStatement(view, "a");
+    const std::string rescue = c.expectedFolder + "/" + DisplayName(view->file) + " rec";
+    asking.answer(802, 1);
+    EXPECT_EQ(closeWindow(view), 1);
+    EXPECT_NE(ReadAll(rescue).find("~A(a)"), std::string::npos) << rescue;
+    EXPECT_EQ(asking.questions.back(), "Save the changes to \xD2" + rescue + "\xD3 before closing?");
+  }
+  Lifeboats = 0;
+  EXPECT_TRUE(std::filesystem::is_empty(start)) << "nothing goes into the working folder";
+  EXPECT_EQ(asking.problems, "");
+  std::filesystem::current_path(keptFolder);
 }
 
 // The lifeboat quit after an internal fault writes every notebook it can: one that cannot be

@@ -316,6 +316,10 @@ void DeleteAtStartOfComment(eExpr* row) {
 
 namespace {
 
+// The comment New Comment made last, and the journal's step (its count of resets) that made it.
+const void* gNewComment = nullptr;
+uint32_t gNewCommentStep = 0;
+
 void DoNewComment(long, long) {
   if (!ActiveNotebook) return;
   Obj** anchor = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : nullptr;
@@ -337,6 +341,8 @@ void DoNewComment(long, long) {
     InsertProp(comment, anchor);
     UndoSavePropIns(comment);
   }
+  gNewComment = comment;
+  gNewCommentStep = UndoGeneration();
   ChangeNotebook();
   ResizeToBirddog(comment, kSelWhole, nullptr);
   SelectInComment(comment);
@@ -430,8 +436,23 @@ void SplitEditedComment(int) {
   if (theComment && !SplitComment(theComment)) eUserCommand(0x6603, 1);
 }
 
+namespace {
+
+// Whether Undo (or either way) falls to the journal although a comment has a step of its own: the
+// comment is no longer edited and the journal's standing step (New Comment) made it.
+bool JournalTakesCommentUndo(int way) {
+  if (way == kRedoWay || theComment || !eCommentSnapshotStands()) return false;
+  return undoCommentObj == gNewComment && UndoGeneration() == gNewCommentStep && CanUndo(false);
+}
+
+}  // namespace
+
 bool UndoInComment(int way) {
-  if (DoCommentUndo(static_cast<eUndoWay>(way))) return true;
+  // Once a new comment is left, what was typed into it is part of the step that made it, as the
+  // Edit menu says: the journal takes the whole comment away, and its Redo puts it back with its
+  // text.
+  if (JournalTakesCommentUndo(way)) eResetUndo();
+  else if (DoCommentUndo(static_cast<eUndoWay>(way))) return true;
   LeaveComment();
   return false;
 }

@@ -22,6 +22,7 @@
 #include "notebook/outline/outline_view.h"
 #include "notebook/file/record_fields.h"
 #include "shell/loop/events.h"
+#include "shell/files/file_names.h"
 #include "shell/files/file_types.h"
 #include "shell/loop/main_loop.h"
 #include "shell/menus/menus.h"
@@ -171,7 +172,9 @@ void FileView::cursor(oPoint* p, int* kind, long* help, oZone* z) {
 long FileView::confirmClose() {
   if (notebook->viewCount > 1) return 1;
   if (Lifeboats) {
-    file = RecoveryName(file);
+    // A notebook that never had a file goes where the user can write and will look, not into the
+    // program's working folder.
+    file = RecoveryName(untitled ? oRescueFolder() + "/" + file : file);
     untitled = 0;
     setTitle(DisplayName(file));
   }
@@ -179,7 +182,8 @@ long FileView::confirmClose() {
     // The changes cannot be saved; closing loses them, so never without asking.
     if (RunQuestion(1015) != 1) return 0;
   } else if (notebook->changed) {
-    switch (oSaveChangesDialog(DisplayName(file))) {
+    // A rescue names the whole path: the user must find the file after the program is gone.
+    switch (oSaveChangesDialog(Lifeboats ? file : DisplayName(file))) {
       case 0: return 0;
       case 1:
         if (!save()) return 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 #include "shell/file_dialog_services.h"
 
@@ -149,6 +150,12 @@ void oRememberLastUsedFolder(const std::string& folder) {
   std::error_code ec;
   fs::create_directories(lastFolderRecord().parent_path(), ec);
   std::ofstream(lastFolderRecord(), std::ios::trunc) << folder << '\n';
+}
+
+std::string oRescueFolder() {
+  const std::string last = oLastUsedFolder();
+  if (!last.empty() && access(last.c_str(), W_OK | X_OK) == 0) return last;
+  return home().string();
 }
 
 void oGetStartersFolder(oFilename* f, const std::string& name) {

@@ -48,6 +48,9 @@ void oGetPrefsFilename(oFilename* f, const std::string& name);
 // next run starts there too; empty when none is kept or it is no longer a folder.
 std::string oLastUsedFolder();
 void oRememberLastUsedFolder(const std::string& folder);
+// Where a notebook that never had a file is rescued when the program must quit: the folder last
+// used for notebooks when the user can write there, else the home folder.
+std::string oRescueFolder();
 // The application's data folder with the given name.
 void oGetStartersFolder(oFilename* f, const std::string& name);
 // Data/"Orvanta"/"Starters" when it exists, else Prefs/"Orvanta_Prefs"/"Starters".

@@ -69,11 +69,25 @@ void mQualifyClick(const mEvent* e) {
   mLastMouseModifiers = e->modifiers;
 }
 
-void mQualifyModifiers() {
-  bool untrusted = mTheEvent.what == kOSEvent && ((mTheEvent.message >> 24) & 0xFF) != kMouseMovedMessage;
-  if (!untrusted) gRememberedModifiers = mTheEvent.modifiers;
+namespace {
+
+void qualifyFromRemembered() {
   mShiftModifier = (gRememberedModifiers & kShiftKey) != 0;
   mOptionModifier = (gRememberedModifiers & kOptionKey) != 0;
   mCommandModifier = (gRememberedModifiers & kCommandKey) != 0;
   mControlModifier = (gRememberedModifiers & kControlKey) != 0;
+}
+
+}  // namespace
+
+void mQualifyModifiers() {
+  bool untrusted = mTheEvent.what == kOSEvent && ((mTheEvent.message >> 24) & 0xFF) != kMouseMovedMessage;
+  if (!untrusted) gRememberedModifiers = mTheEvent.modifiers;
+  qualifyFromRemembered();
+}
+
+void mQualifyChoiceModifiers(unsigned short modifiers) {
+  constexpr unsigned short kKeys = kShiftKey | kOptionKey | kCommandKey | kControlKey;
+  gRememberedModifiers = static_cast<unsigned short>((gRememberedModifiers & ~kKeys) | (modifiers & kKeys));
+  qualifyFromRemembered();
 }

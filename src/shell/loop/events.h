@@ -117,3 +117,6 @@ void mQualifyClick(const mEvent* e);
 // Refreshes the four modifier flags from mTheEvent (an OS event's modifiers other than
 // mouse-moved are not trusted: the remembered ones stay).
 void mQualifyModifiers();
+// The modifier keys held when the user made the choice of one of the platform's own modal
+// dialogs (the open dialog): they qualify the command that asked, as its own event's did.
+void mQualifyChoiceModifiers(unsigned short modifiers);
