@@ -150,7 +150,9 @@ TEST_F(MovedStatementsUndo, UndoGivesBackEveryPremiseAndEditsReplay) {
     EXPECT_EQ(text(), beforeText);
     command(kRedo);
     EXPECT_EQ(Premises(main), after);
-    if (!row.redoReplays) EXPECT_EQ(text(), afterText);
+    if (!row.redoReplays) {
+      EXPECT_EQ(text(), afterText);
+    }
     command(kUndo);
     EXPECT_EQ(Premises(main), before);
 
