@@ -5,20 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/program_in_process.h"
 #include "app/typed_keys.h"
 #include "display/window/notebook_view.h"
-#include "engine/conclusions/conclusions.h"
 #include "engine/conclusions/replay.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
+#include "display/premise_links.h"
 
 namespace {
 
@@ -45,38 +43,6 @@ void Deselect() {
   ZeroTheSel();
 }
 
-// Every statement of container and its sub-theories, in outline order.
-void Statements(Obj** container, std::vector<Obj**>* out) {
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    Obj** s = SubObj(container, i);
-    out->push_back(s);
-    if (IsTheory(s)) Statements(s, out);
-  }
-}
-
-// Each statement of the notebook as its number and type, each conclusion with the numbers of its
-// premises ("?" for a premise that is not a statement of the notebook).
-std::string Premises(Obj** main) {
-  std::vector<Obj**> all;
-  Statements(main, &all);
-  std::map<Obj**, size_t> number;
-  for (size_t k = 0; k < all.size(); ++k) number[all[k]] = k;
-  std::string out;
-  for (size_t k = 0; k < all.size(); ++k) {
-    out += std::to_string(k) + static_cast<char>((*all[k])->type);
-    if ((*all[k])->type == 'C') {
-      out += "(";
-      for (int p = 0; p < ContingCount(all[k]); ++p) {
-        const auto at = number.find(ContingAt(all[k], p));
-        out += (p ? "," : "") + (at == number.end() ? std::string("?") : std::to_string(at->second));
-      }
-      out += ")";
-    }
-    out += " ";
-  }
-  return out;
-}
-
 // The active notebook written and read back into a notebook of its own: its premises.
 std::string PremisesAfterReopening() {
   const std::string text = NotebookText();
@@ -86,7 +52,7 @@ std::string PremisesAfterReopening() {
   auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
   const short code = oCatchError([&] { ReadNotebook(copy, in.get(), &window); });
   SetActiveNotebook(active);
-  std::string premises = code ? "read error " + std::to_string(code) : Premises(copy->mainTheory);
+  std::string premises = code ? "read error " + std::to_string(code) : PremiseLinks(copy->mainTheory);
   delete copy;
   return premises;
 }
@@ -130,30 +96,30 @@ TEST(NewCase, UndoGivesBackEveryPremiseAndEditsReplay) {
   for (const Selection& how : kSelections) {
     SCOPED_TRACE(how.name);
     auto [premise, conclusion] = PremiseAndConclusion();
-    const std::string before = Premises(MainTheory), beforeText = NotebookText();
+    const std::string before = PremiseLinks(MainTheory), beforeText = NotebookText();
     Deselect();
     how.select(premise, conclusion);
     const short code = oCatchError([] { tUserCommand(kNewCase, 1); });
     ASSERT_EQ(code, 0);
-    const std::string after = Premises(MainTheory), afterText = NotebookText();
+    const std::string after = PremiseLinks(MainTheory), afterText = NotebookText();
     EXPECT_NE(after, before);
     EXPECT_EQ(after.find('?'), std::string::npos) << after;
 
     // Undo marks the conclusions of what it puts back for replay, which gives them as they were.
     tUserCommand(kUndo, 1);
     ReplayAll();
-    EXPECT_EQ(Premises(MainTheory), before);
+    EXPECT_EQ(PremiseLinks(MainTheory), before);
     EXPECT_EQ(NotebookText(), beforeText);
     tUserCommand(kRedo, 1);
     ReplayAll();
-    EXPECT_EQ(Premises(MainTheory), after);
+    EXPECT_EQ(PremiseLinks(MainTheory), after);
     EXPECT_EQ(NotebookText(), afterText);
     tUserCommand(kUndo, 1);
-    EXPECT_EQ(Premises(MainTheory), before);
+    EXPECT_EQ(PremiseLinks(MainTheory), before);
 
     // The restored premise is edited: 9 becomes 12, and its conclusion follows.
     std::vector<Obj**> all;
-    Statements(MainTheory, &all);
+    CollectStatements(MainTheory, &all);
     Obj** restored = nullptr;
     for (Obj** s : all)
       if ((*s)->type == 'A' && (*SubObj(s, 0))->type == '=' && (*SubObj(SubObj(s, 0), 0))->type == '+') restored = s;
@@ -165,7 +131,7 @@ TEST(NewCase, UndoGivesBackEveryPremiseAndEditsReplay) {
     const std::string text = NotebookText();
     EXPECT_NE(text.find("=12)"), std::string::npos) << text;
     EXPECT_NE(text.find("3*x^2=12"), std::string::npos) << text;
-    EXPECT_EQ(PremisesAfterReopening(), Premises(MainTheory));
+    EXPECT_EQ(PremisesAfterReopening(), PremiseLinks(MainTheory));
     EXPECT_EQ(gHost->alerts, "");
   }
 }

@@ -3,7 +3,6 @@
 // back, an edit of the premise replays it, the file keeps the links, and Redo does the command
 // again.
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,42 +14,12 @@
 #include "foundation/streams/streams.h"
 #include "notebook/file/file_format.h"
 #include "typing_fixture.h"
+#include "premise_links.h"
 
 namespace typingtest {
 namespace {
 
 constexpr int kUndo = 0x6111, kRedo = 0x6112;
-
-void Statements(Obj** container, std::vector<Obj**>* out) {
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    Obj** s = SubObj(container, i);
-    out->push_back(s);
-    if (IsTheory(s)) Statements(s, out);
-  }
-}
-
-// Each statement as its number, type and level, each conclusion with the numbers of its premises
-// ("?" for a premise that is not a statement of the notebook).
-std::string Premises(Obj** main) {
-  std::vector<Obj**> all;
-  Statements(main, &all);
-  std::map<Obj**, size_t> number;
-  for (size_t k = 0; k < all.size(); ++k) number[all[k]] = k;
-  std::string out;
-  for (size_t k = 0; k < all.size(); ++k) {
-    out += std::to_string(k) + static_cast<char>((*all[k])->type) + std::to_string((*all[k])->level);
-    if ((*all[k])->type == 'C') {
-      out += "(";
-      for (int p = 0; p < ContingCount(all[k]); ++p) {
-        const auto at = number.find(ContingAt(all[k], p));
-        out += (p ? "," : "") + (at == number.end() ? std::string("?") : std::to_string(at->second));
-      }
-      out += ")";
-    }
-    out += " ";
-  }
-  return out;
-}
 
 class MovedStatementsUndo : public TypingTest {
  protected:
@@ -74,7 +43,7 @@ class MovedStatementsUndo : public TypingTest {
     auto in = oNewIMemoryStream(written.data(), static_cast<long>(written.size()));
     const short code = oCatchError([&] { ReadNotebook(copy.get(), in.get(), &window); });
     SetActiveNotebook(nb);
-    return code ? "read error " + std::to_string(code) : Premises(copy->mainTheory);
+    return code ? "read error " + std::to_string(code) : PremiseLinks(copy->mainTheory);
   }
   void replayAll() {
     while (bgmanips(nb)) {
@@ -134,27 +103,27 @@ TEST_F(MovedStatementsUndo, UndoGivesBackEveryPremiseAndEditsReplay) {
     ASSERT_EQ((*conclusion)->type, 'C') << text();
     const int premiseIndex = (*premise)->index;
     replayAll();
-    const std::string before = Premises(main), beforeText = text();
+    const std::string before = PremiseLinks(main), beforeText = text();
 
     ZeroTheSel();
     CheckReCompile();
     layout();
     ASSERT_EQ(oCatchError([&] { row.act(premise, conclusion); }), 0) << host.problems;
     replayAll();
-    const std::string after = Premises(main), afterText = text();
+    const std::string after = PremiseLinks(main), afterText = text();
     EXPECT_NE(after, before);
     EXPECT_EQ(after.find('?'), std::string::npos) << after;
 
     command(kUndo);
-    EXPECT_EQ(Premises(main), before);
+    EXPECT_EQ(PremiseLinks(main), before);
     EXPECT_EQ(text(), beforeText);
     command(kRedo);
-    EXPECT_EQ(Premises(main), after);
+    EXPECT_EQ(PremiseLinks(main), after);
     if (!row.redoReplays) {
       EXPECT_EQ(text(), afterText);
     }
     command(kUndo);
-    EXPECT_EQ(Premises(main), before);
+    EXPECT_EQ(PremiseLinks(main), before);
 
     // The restored premise's right side becomes 2*6, and its conclusion follows.
     ZeroTheSel();
@@ -162,7 +131,7 @@ TEST_F(MovedStatementsUndo, UndoGivesBackEveryPremiseAndEditsReplay) {
     keys("2*6");
     replayAll();
     EXPECT_NE(text().find(row.replayed), std::string::npos) << text();
-    EXPECT_EQ(premisesAfterReopening(), Premises(main));
+    EXPECT_EQ(premisesAfterReopening(), PremiseLinks(main));
   }
 }
 
