@@ -236,7 +236,7 @@ void InstallDisplay() {
     if (GetCommandAction("DoClarify")) RunCommandAction("DoClarify");
   };
 
-  gDisplayServices.SizeObj = SizeObj;
+  gDisplayServices.SizeObj = SizeStatement;
   gDisplayServices.DrawObj = DrawObj;
   gDisplayServices.MeasureName = MeasureDeclName;
   gDisplayServices.TextSizes = TextSizes;

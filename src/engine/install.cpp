@@ -49,6 +49,8 @@ void InstallEngineServices() {
     ForgetApplyStatement(before);
     RedirectDependants(before, after);
   };
+  gUndoHooks.RedirectPremises = RedirectDependantsIn;
+  gUndoHooks.StatementRestored = RequeueIfPending;
   gUndoHooks.DeSizeObj = DeSizeObj;
   gUndoHooks.ScrollToObj = ScrollToObj;
   gUndoHooks.DeDrawNotebook = DeDrawNotebook;

@@ -24,8 +24,9 @@ struct oDisplayServices {
   void (*LiteDeSize)(Obj** h) = nullptr;
   // Filled by InstallDisplay with ShowHilite (display/window/notebook_view.cpp).
   void (*HiliteSel)(bool on) = nullptr;
-  // Lays out one statement; its zone then holds its width and height (SizeObj).
-  // Filled by InstallDisplay (display/install.cpp).
+  // Lays out one statement; its zone then holds its width and height. Outside a layout under way
+  // it is laid out in its notebook's view.
+  // Filled by InstallDisplay with SizeStatement (display/statements/invalidation.cpp).
   void (*SizeObj)(Obj** statement) = nullptr;
   // Filled by InstallDisplay (display/install.cpp).
   void (*DrawObj)(Obj** statement) = nullptr;

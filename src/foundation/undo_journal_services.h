@@ -15,6 +15,14 @@ struct oUndoHooks {
   // after (before goes into the journal and is freed with it).
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*StatementReplaced)(Obj** before, Obj** after) = nullptr;
+  // In tree (a statement, its sub-theories included), every list of premises that names from names
+  // to instead: the dependants of a moved statement follow it.
+  // Filled by InstallEngineServices with RedirectDependantsIn (engine/conclusions/propagation.cpp).
+  void (*RedirectPremises)(Obj** tree, Obj** from, Obj** to) = nullptr;
+  // Statement s was put back by Undo or Redo: a pending conclusion (s, or inside s) is queued for
+  // replay again.
+  // Filled by InstallEngineServices with RequeueIfPending (engine/conclusions/propagation.cpp).
+  void (*StatementRestored)(Obj** s) = nullptr;
   // Drops the equation editor's own undo snapshot.
   // Filled by InstallEditorServices (editor/install.cpp).
   void (*eResetUndo)() = nullptr;

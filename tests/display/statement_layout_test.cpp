@@ -10,7 +10,9 @@
 #include "display/statements/sentences.h"
 #include "display/statement_body_services.h"
 #include "display/statements/statements.h"
+#include "foundation/display_services.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/objects/errors.h"
 #include "foundation/objects/popup_record.h"
 #include "foundation/knowledge/theories.h"
 #include "notebook/tables/tables.h"
@@ -81,6 +83,19 @@ TEST_F(StatementLayoutTest, TablesAndGraphsRoundTheirWidthAndAMissingGraphBodySh
   SizeTree(table, 0);
   EXPECT_GT(W(table), 0);
   EXPECT_EQ(W(table) % 32, 0);
+}
+
+// Laying out needs a measuring port: without one (outside any layout, and no notebook view to lay
+// the statement out in) sizing stops with a numbered error instead of reading a null port.
+TEST_F(StatementLayoutTest, SizingWithoutAPortIsANumberedError) {
+  Obj** t = add(NewTheory());
+  InsertObj(t, FirstProp(t), NewAssumptionOf(NewBin('=', Sym("a"), Int(1))));
+  SetSizePort(nullptr);
+  EXPECT_EQ(oCatchError([&] { SizeTree(root, 0); }), kErrNotAvailable);
+  EXPECT_EQ(oCatchError([&] { gDisplayServices.SizeObj(t); }), kErrNotAvailable);
+  SetSizePort(port.get());
+  EXPECT_EQ(oCatchError([&] { gDisplayServices.SizeObj(t); }), 0);
+  EXPECT_GT(W(t), 0);
 }
 
 TEST_F(StatementLayoutTest, AnEmptyTheoryIsAnIconHighAndFramedWithANotch) {

@@ -473,7 +473,11 @@ void DelProp(Sel* e) {
   for (int k = end - 1; k >= first; --k) {
     Obj** gone = SubObj(container, k);
     oTakeABreath();
-    if (FromKeyboard) UndoSavePropDel(gone);
+    if (FromKeyboard) {
+      // The conclusions the deletion cuts loose are saved as they are, so Undo gives them back.
+      for (Obj** dependant : ConclusionsDependingOn(gone)) UndoSave((*dependant)->parent, (*dependant)->index);
+      UndoSavePropDel(gone);
+    }
     PropFuneral(gone);
     LiteDeSize(gone);
     Unselect(gone);

@@ -12,6 +12,7 @@
 #include "display/math/infix.h"
 #include "editor/layout/sideways.h"
 #include "foundation/objects/constructors.h"
+#include "foundation/objects/errors.h"
 #include "foundation/objects/memory.h"
 #include "foundation/knowledge/precedence.h"
 #include "foundation/shell_services.h"
@@ -149,6 +150,9 @@ void SizeObj(Obj** obj) {
     tWidth = z.right - z.left;
     tHeight = z.bottom - z.top;
     tMath = z.axis;
+  } else if (!SizePort) {
+    // Measuring needs the port of a layout under way (a view, a printer, a picture).
+    oError(kErrNotAvailable);
   } else if (IsStatementType(type)) {
     ++SizeHandlerRuns;
     SizeMsg[type](obj);

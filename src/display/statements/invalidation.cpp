@@ -14,6 +14,7 @@
 #include "foundation/objects/active_notebook.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
+#include "foundation/objects/errors.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "graphics/ports/zone_ops.h"
@@ -177,6 +178,12 @@ void DeDrawTheory(Obj** theory, int index, bool rowOnly) {
   }
   for (int i = index; i < (*theory)->count; ++i)
     if (Obj** c = SubObj(theory, i)) ClearFlags(c, kObjDrawn);
+}
+
+void SizeStatement(Obj** s) {
+  if (SizePort) return SizeObj(s);
+  if (!MainView(OwnerOf(s))) oError(kErrNotAvailable);
+  DisplayDeSizeObj(s);
 }
 
 void DisplayDeSizeNDraw(Obj** obj) {

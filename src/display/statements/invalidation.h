@@ -14,6 +14,9 @@ oZone AbsoluteZone(Obj** obj);
 void DisplayDeSizeObj(Obj** obj);
 void DisplayDeDrawObj(Obj** obj);
 void DisplayDeSizeNDraw(Obj** obj);
+// Lays statement s out: at once inside a layout under way (a measuring port set); outside one, as
+// part of its notebook in the notebook's view (DisplayDeSizeObj). With neither, error 13373.
+void SizeStatement(Obj** s);
 void LiteDeSize(Obj** obj);
 void DeSizeNotebook(Notebook* nb);
 void DeDrawNotebook(Notebook* nb);

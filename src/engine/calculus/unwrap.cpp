@@ -479,7 +479,6 @@ void SplitCases(int i, int position, int count) {
   Obj** p = (*s)->parent;
   const int j = (*s)->index;
   const uint8_t level = (*s)->level;
-  (*s)->level = 0;
   for (int k = 1; k < count; ++k) {
     Obj** t = NewTheory();
     (*t)->level = kInlineLevel;
@@ -495,8 +494,9 @@ void SplitCases(int i, int position, int count) {
     UnWrapOne((*copyNode)->parent, k, position, i, count);
   }
   Obj** t0 = NewTheory();
-  UndoSavePropDel(s);
+  UndoSavePropDel(s);  // with its own level, which Undo gives back
   TakeMe(s);
+  (*s)->level = 0;
   (*t0)->level = level;
   SetObj(p, j, t0);
   UndoSavePropIns(t0);

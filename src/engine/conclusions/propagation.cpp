@@ -331,6 +331,35 @@ void RedirectDependants(Obj** from, Obj** to) {
   RedirectIn(root, from, to);
 }
 
+void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to) { RedirectIn(tree, from, to); }
+
+namespace {
+
+void CollectConclusionsOn(Obj** container, Obj** s, std::vector<Obj**>* out) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** x = SubObj(container, i);
+    if (!x) continue;
+    if ((*x)->type == 'C' && FindConting(x, s) >= 0) out->push_back(x);
+    if (IsTheory(x)) CollectConclusionsOn(x, s, out);
+  }
+}
+
+}  // namespace
+
+void RequeueIfPending(Obj** s) {
+  if (IsTheory(s))
+    for (int i = FirstProp(s); i < (*s)->count; ++i) RequeueIfPending(SubObj(s, i));
+  else if (IsPendingConclusion(s) && AutoQueueingOn()) QueueReManipulate(s);
+}
+
+std::vector<Obj**> ConclusionsDependingOn(Obj** s) {
+  Obj** root = s;
+  while ((*root)->parent) root = (*root)->parent;
+  std::vector<Obj**> found;
+  if (IsTheory(root)) CollectConclusionsOn(root, s, &found);
+  return found;
+}
+
 namespace {
 
 // The index of who depends on whom in theory, kept from one edit to the next while no statement

@@ -2,6 +2,8 @@
 // statement pending (and queues it), and the commands that cut or redirect dependencies.
 #pragma once
 
+#include <vector>
+
 #include "foundation/objects/obj.h"
 
 constexpr short kErrNotAConclusion = 13272;
@@ -17,6 +19,13 @@ void ChangeObj(Obj** h);
 void PropFuneral(Obj** s);
 // Every contingency list in the notebook of to that names from names to instead.
 void RedirectDependants(Obj** from, Obj** to);
+// The same within tree only (a statement, its sub-theories included).
+void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to);
+// A pending conclusion put back into its notebook (s, or inside s) goes into the replay queue
+// again (with automatic replay on).
+void RequeueIfPending(Obj** s);
+// The conclusions of s's notebook whose premises name s, in outline order.
+std::vector<Obj**> ConclusionsDependingOn(Obj** s);
 // CheckInfluence on theory and on every statement in it, nested containers included (in that
 // order; what it marks is scanned for in turn before the scan goes on).
 void DQScan(Obj** theory, Obj** changed, bool strong);

@@ -9,6 +9,7 @@
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
+#include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "foundation/undo_journal_services.h"
 
@@ -22,6 +23,12 @@ Notebook* modnotebook = nullptr;
 oUndoHooks gUndoHooks;
 
 namespace {
+
+// Per entry of a deleted statement: the statement it was copied from, while that lives. A command
+// that moves statements (New Case, unwrapping into cases) journals the move as a deletion and keeps
+// the original elsewhere; Undo points what depends on the original at the copy it puts back, and
+// Redo points it back at the original.
+Obj** modtwin[kUndoEntries];
 
 bool gOverflow = false;
 int gSuspended = 0;          // slot saves are not recorded while above 0
@@ -41,7 +48,7 @@ Obj** DecodedCopy(Obj** x) {
 }
 
 // Appends an entry when there is room (room = entries kept below `limit`); else notes the overflow.
-void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit) {
+void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, Obj** twin = nullptr) {
   if (nmods >= limit) {
     DisposeObjSilently(saved);
     gOverflow = true;
@@ -51,6 +58,7 @@ void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit) {
   modparent[nmods] = parent;
   modindex[nmods] = index;
   modmode[nmods] = kind;
+  modtwin[nmods] = twin;
   ++nmods;
 }
 
@@ -69,6 +77,47 @@ void ReportChange(Obj** h) {
   if (gUndoHooks.DeSizeObj) gUndoHooks.DeSizeObj(h);
   if (!IsConclusionStatement(h) && gUndoHooks.ChangeObj) gUndoHooks.ChangeObj(h);
   if (gUndoHooks.ScrollToObj) gUndoHooks.ScrollToObj(h);
+}
+
+// The same within the statements the journal holds.
+void RedirectPremisesInJournal(Obj** from, Obj** to) {
+  if (!from || !to || !gUndoHooks.RedirectPremises) return;
+  for (int k = 0; k < nmods; ++k)
+    if (modobj[k] && IsProp(modobj[k])) gUndoHooks.RedirectPremises(modobj[k], from, to);
+}
+
+bool Inside(Obj** h, Obj** tree) {
+  for (; h; h = (*h)->parent)
+    if (h == tree) return true;
+  return false;
+}
+
+// Every list of premises in the notebook and in the journal's statements that names from names to
+// instead.
+void RedirectPremises(Obj** from, Obj** to) {
+  if (!from || !to || from == to || !gUndoHooks.RedirectPremises) return;
+  if (MainTheory) gUndoHooks.RedirectPremises(MainTheory, from, to);
+  RedirectPremisesInJournal(from, to);
+}
+
+// The statement that stands for s once entry k takes s out: the original s was copied from (Redo
+// of a move), else the copy another entry puts back where s was moved from (Undo of a move), else
+// none. What depends on s follows it instead of being cut loose.
+Obj** StandIn(int k, Obj** s) {
+  if (k >= 0 && modtwin[k]) return modtwin[k];
+  for (int j = 0; j < nmods; ++j)
+    if (modmode[j] == kUndoDeleted && modtwin[j] == s) return modobj[j];
+  return nullptr;
+}
+
+// Statement s leaves the notebook through entry k (-1: inside the statement that does): what depends
+// on it, or on a statement inside it, follows its stand-in; what is left is cut loose, and nothing
+// inside it stays queued for replay.
+void Leave(int k, Obj** s) {
+  if (IsTheory(s))
+    for (int i = FirstProp(s); i < (*s)->count; ++i) Leave(-1, SubObj(s, i));
+  RedirectPremises(s, StandIn(k, s));
+  if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
 }
 
 void UndoEntry(int k) {
@@ -90,13 +139,15 @@ void UndoEntry(int k) {
       InsertObj(parent, i, s);
       modobj[k] = nullptr;
       modmode[k] = kUndoInserted;
+      RedirectPremises(modtwin[k], s);
       ReportChange(s);
+      if (gUndoHooks.StatementRestored) gUndoHooks.StatementRestored(s);
       break;
     }
     case kUndoInserted: {
       Obj** s = SubObj(parent, i);
       decodeobj(s);
-      if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
+      Leave(k, s);
       if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(s);
       Obj** taken = TakeObj(parent, i);
       DeleteObj(parent, i, i + 1);
@@ -116,6 +167,7 @@ void ResetUndo() {
   for (int k = 0; k < n; ++k) {
     Obj** saved = modobj[k];
     modobj[k] = nullptr;
+    modtwin[k] = nullptr;
     DisposeObjSilently(saved);
   }
   undoundo = 0;
@@ -168,6 +220,7 @@ void UndoForgetInsertion(Obj** s) {
     modparent[kept] = modparent[k];
     modindex[kept] = modindex[k];
     modmode[kept] = modmode[k];
+    modtwin[kept] = modtwin[k];
     ++kept;
   }
   for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
@@ -182,7 +235,7 @@ void UndoSavePropDel(Obj** s) {
       gOverflow = true;
       return;
     }
-    Record(DecodedCopy(s), (*s)->parent, (*s)->index, kUndoDeleted, kUndoEntries);
+    Record(DecodedCopy(s), (*s)->parent, (*s)->index, kUndoDeleted, kUndoEntries, s);
   });
   if (code) ResetUndo();
 }
@@ -255,12 +308,18 @@ void DoUndoOrRedo(bool redo) {
 
 void UndoNoticeDisposal(Obj** tree) {
   for (int k = 0; k < nmods; ++k) {
-    for (Obj** p = modparent[k]; p; p = (*p)->parent) {
-      if (p == tree) {
-        ResetUndo();
-        return;
-      }
+    if (Inside(modparent[k], tree)) {
+      ResetUndo();
+      return;
     }
+  }
+  // An original freed (a deleted statement): what the journal keeps of its dependants names the copy
+  // Undo puts back, and the journal keeps no handle to it.
+  for (int k = 0; k < nmods; ++k) {
+    if (!modtwin[k] || !Inside(modtwin[k], tree)) continue;
+    Obj** twin = modtwin[k];
+    modtwin[k] = nullptr;
+    if (modmode[k] == kUndoDeleted) RedirectPremisesInJournal(twin, modobj[k]);
   }
 }
 

@@ -51,6 +51,12 @@ int Depth(Obj** c) {
 // Statements recorded for undo during one New Case, so that each is recorded once.
 std::vector<Obj**> undoodlist;
 
+// undoodlist lives for one New Case: emptied when it starts and when it ends, also by an error.
+struct UndoodlistScope {
+  UndoodlistScope() { undoodlist.clear(); }
+  ~UndoodlistScope() { undoodlist.clear(); }
+};
+
 void RecordDeletionOnce(Obj** m) {
   if (std::find(undoodlist.begin(), undoodlist.end(), m) != undoodlist.end()) return;
   if (gUndoServices.UndoSavePropDel) gUndoServices.UndoSavePropDel(m);
@@ -365,6 +371,7 @@ void DoNewCase() {
       break;
     }
 
+  const UndoodlistScope recorded;
   Obj** t = NewTheory();
   StartNewCase();
   PlaceStatement(t, deepest, (*anchor)->index, LevelOf(anchor));
@@ -372,7 +379,6 @@ void DoNewCase() {
   for (Obj** s : statements) PullOver(s, t);
   KeepPremisesAbove(t);
   FinishNewCase(t, outermost);
-  undoodlist.clear();
 }
 
 // ---- Display of a container ----

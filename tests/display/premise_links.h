@@ -1,0 +1,42 @@
+// The links between a notebook's statements as text: each statement by its number in outline order,
+// its type and level, and each conclusion with the numbers of its premises.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/conclusions/conclusions.h"
+#include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
+
+// Every statement of container and its sub-theories, in outline order.
+inline void CollectStatements(Obj** container, std::vector<Obj**>* out) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    out->push_back(s);
+    if (IsTheory(s)) CollectStatements(s, out);
+  }
+}
+
+// "?" stands for a premise that is not a statement of the notebook.
+inline std::string PremiseLinks(Obj** main) {
+  std::vector<Obj**> all;
+  CollectStatements(main, &all);
+  std::map<Obj**, size_t> number;
+  for (size_t k = 0; k < all.size(); ++k) number[all[k]] = k;
+  std::string out;
+  for (size_t k = 0; k < all.size(); ++k) {
+    out += std::to_string(k) + static_cast<char>((*all[k])->type) + std::to_string((*all[k])->level);
+    if ((*all[k])->type == 'C') {
+      out += "(";
+      for (int p = 0; p < ContingCount(all[k]); ++p) {
+        const auto at = number.find(ContingAt(all[k], p));
+        out += (p ? "," : "") + (at == number.end() ? std::string("?") : std::to_string(at->second));
+      }
+      out += ")";
+    }
+    out += " ";
+  }
+  return out;
+}
