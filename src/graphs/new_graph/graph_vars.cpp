@@ -183,11 +183,24 @@ void EnterVectorForm(int kind) {
   }
 }
 
+// The first name of h that is not declared (its Declare question cancelled, now or before), or
+// null.
+Obj** UndeclaredName(Obj** h) {
+  if (!h || (*h)->type == '\'') return h;
+  if (IsLeaf(h)) return nullptr;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (Obj** name = UndeclaredName(SubObj(h, i))) return name;
+  return nullptr;
+}
+
 // The variables of a selected equation: the left side's variable dependent, up to two variables
-// of the right side (of the whole equation for implicit graphs) independent.
+// of the right side (of the whole equation for implicit graphs) independent. An undeclared name
+// refuses the choice (13179 naming it) before anything is inserted: the graph could only guess
+// its axes.
 void ReadEquation(Obj** statement, int kind) {
   Obj** rel = SubObj(statement, 0);
   if (!rel || (*rel)->type != '=' || (*rel)->count < 2) return;
+  if (Obj** name = UndeclaredName(rel)) ErrorNObj(kErrNotKnowable, name);
   gnVars.equation = rel;
   gnVars.equationStatement = statement;
   if (IsScatterKind(kind)) return;
@@ -355,6 +368,14 @@ void update(Obj** chosen, int row, bool dependent) {
   DisposeObj(v);
 }
 
+// Whether two rows chose the same variable (rows that chose none get new constants of their own).
+bool ChosenTwice(const std::vector<std::pair<Obj**, bool>>& chosen) {
+  for (size_t i = 0; i < chosen.size(); ++i)
+    for (size_t j = i + 1; j < chosen.size(); ++j)
+      if (chosen[i].first && chosen[j].first && IsSameThing(chosen[i].first, chosen[j].first)) return true;
+  return false;
+}
+
 // One dialog size: its runner and the list and check fields of each row.
 template <class A, size_t N>
 bool RunGraphVarDialog(long (*run)(A*), int32_t A::*const (&lists)[N], unsigned char A::*const (&checks)[N]) {
@@ -364,6 +385,11 @@ bool RunGraphVarDialog(long (*run)(A*), int32_t A::*const (&lists)[N], unsigned 
   if (run(&answers) != 1) return false;
   std::vector<std::pair<Obj**, bool>> chosen;
   for (int r = 0; r < rows; ++r) chosen.emplace_back(GetVarListBox(answers.*lists[r]), answers.*checks[r] != 0);
+  if (ChosenTwice(chosen)) {
+    for (const auto& row : chosen) DisposeObjSilently(row.first);
+    oErrorDialog(kErrSameVariableOnTwoAxes);
+    return false;
+  }
   ResetLists();
   for (int r = 0; r < rows; ++r) update(chosen[static_cast<size_t>(r)].first, r, chosen[static_cast<size_t>(r)].second);
   return true;
