@@ -194,13 +194,13 @@ Obj** UndeclaredName(Obj** h) {
 }
 
 // The variables of a selected equation: the left side's variable dependent, up to two variables
-// of the right side (of the whole equation for implicit graphs) independent. An undeclared name
-// refuses the choice (13179 naming it) before anything is inserted: the graph could only guess
-// its axes.
+// of the right side (of the whole equation for implicit graphs) independent. A name the user
+// refused to declare refuses the choice (13179 naming it) before anything is inserted: the graph
+// could only guess its axes.
 void ReadEquation(Obj** statement, int kind) {
   Obj** rel = SubObj(statement, 0);
   if (!rel || (*rel)->type != '=' || (*rel)->count < 2) return;
-  if (Obj** name = UndeclaredName(rel)) ErrorNObj(kErrNotKnowable, name);
+  if (Obj** name = gnVars.declareRefused ? UndeclaredName(rel) : nullptr) ErrorNObj(kErrNotKnowable, name);
   gnVars.equation = rel;
   gnVars.equationStatement = statement;
   if (IsScatterKind(kind)) return;

@@ -380,7 +380,11 @@ void NewGraphCommand(int major, int minor) {
   struct Highlight {
     ~Highlight() { HiliteSelection(true); }
   } showAgain;
+  // A Declare question of this compile answered Cancel turns the flag off: the user refused to
+  // declare a name, and the variable choice refuses the equations that still hold it.
+  QueryForNewNames = true;
   CheckReCompile();
+  gnVars.declareRefused = !QueryForNewNames;
   const std::vector<Obj**> selected = SelectedStatements();
   AddState st;
   gnResetVars();
