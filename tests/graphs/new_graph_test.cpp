@@ -129,10 +129,11 @@ TEST_F(NewGraphs, TheSameVariableOnTwoAxesIsRefused) {
     const oListBoxServices& s;
     ~Restore() { gListBoxServices = s; }
   } restore{saved};
+  // A scatter graph fills the rows left short with new constants: it would invent an axis.
   SelectEquation(Ref(u), nTimes(Ref(x), Ref(y)));
-  host.answer(852, 1).answer(803, 1);
-  DoNewGraphStuff(kMajorNewGraph, kLinear);
-  EXPECT_EQ(host.shown, (std::vector<short>{852, 803}));
+  host.answer(853, 1).answer(803, 1);
+  DoNewGraphStuff(kMajorNewGraph, kScatter);
+  EXPECT_EQ(host.shown, (std::vector<short>{853, 803}));
   EXPECT_NE(oErrorDialogText(kErrSameVariableOnTwoAxes).find("axes"), std::string::npos);
   EXPECT_EQ(LastGraph(), nullptr);
 }
