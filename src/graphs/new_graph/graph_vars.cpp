@@ -368,10 +368,12 @@ void update(Obj** chosen, int row, bool dependent) {
   DisposeObj(v);
 }
 
-// Whether two rows chose the same variable (rows that chose none get new constants of their own).
+// Whether two axis rows chose the same variable (rows that chose none get new constants of their
+// own; a parameter row may repeat an axis, as a vector field's value does).
 bool ChosenTwice(const std::vector<std::pair<Obj**, bool>>& chosen) {
-  for (size_t i = 0; i < chosen.size(); ++i)
-    for (size_t j = i + 1; j < chosen.size(); ++j)
+  const size_t axes = std::min(chosen.size(), static_cast<size_t>(std::max(gnVars.spaces.wanted, 0)));
+  for (size_t i = 0; i < axes; ++i)
+    for (size_t j = i + 1; j < axes; ++j)
       if (chosen[i].first && chosen[j].first && IsSameThing(chosen[i].first, chosen[j].first)) return true;
   return false;
 }
