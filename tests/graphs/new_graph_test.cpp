@@ -5,7 +5,6 @@
 
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
-#include "foundation/knowledge/knowledge.h"
 #include "graph_fixture.h"
 #include "graphs/new_graph/auto_range.h"
 #include "graphs/example_services.h"
@@ -97,8 +96,8 @@ TEST_F(NewGraphs, TwoIndependentVariablesWhereOneIsWantedOpenTheDialog) {
 }
 
 // A new graph of s = w^2 just typed, neither name declared: the Declare question answered Cancel
-// refuses the choice (13179 naming s) before the command inserts anything, and Undo still offers
-// the step before it.
+// cancels the choice, quietly and before the command inserts anything, and Undo still offers the
+// step before it.
 TEST_F(NewGraphs, DecliningToDeclareTheNamesInsertsNothingAndKeepsTheUndoStep) {
   SelectEquation(Ref(y), nSquare(Ref(x)));
   DoNewGraphStuff(kMajorNewGraph, kLinear);
@@ -109,7 +108,7 @@ TEST_F(NewGraphs, DecliningToDeclareTheNamesInsertsNothingAndKeepsTheUndoStep) {
   RequestReCompile();
   Select(SubObj(typed, 0), kSelWhole);
   host.answer(814, 2);  // Escape on the Declare for s
-  EXPECT_EQ(oCatchError([] { DoNewGraphStuff(kMajorNewGraph, kLinear); }), kErrNotKnowable);
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
   EXPECT_EQ(host.shown, (std::vector<short>{814}));
   EXPECT_EQ(LastGraph(), first) << "no graph inserted";
   EXPECT_FALSE(HasDefinitionBit(typed));

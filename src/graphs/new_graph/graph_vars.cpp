@@ -193,14 +193,20 @@ Obj** UndeclaredName(Obj** h) {
   return nullptr;
 }
 
+// Whether a selected equation holds a name the user just refused to declare: the choice is then
+// cancelled, as the Declare question was (the graph could only guess its axes).
+bool HoldsRefusedName(const std::vector<Obj**>& statements) {
+  if (!gnVars.declareRefused) return false;
+  for (Obj** s : statements)
+    if (((*s)->type == 'A' || (*s)->type == 'C') && UndeclaredName(SubObj(s, 0))) return true;
+  return false;
+}
+
 // The variables of a selected equation: the left side's variable dependent, up to two variables
-// of the right side (of the whole equation for implicit graphs) independent. A name the user
-// refused to declare refuses the choice (13179 naming it) before anything is inserted: the graph
-// could only guess its axes.
+// of the right side (of the whole equation for implicit graphs) independent.
 void ReadEquation(Obj** statement, int kind) {
   Obj** rel = SubObj(statement, 0);
   if (!rel || (*rel)->type != '=' || (*rel)->count < 2) return;
-  if (Obj** name = gnVars.declareRefused ? UndeclaredName(rel) : nullptr) ErrorNObj(kErrNotKnowable, name);
   gnVars.equation = rel;
   gnVars.equationStatement = statement;
   if (IsScatterKind(kind)) return;
@@ -453,6 +459,7 @@ Obj** RoleVar(const VarRoleList& list, size_t k) {
 bool PickOutVars(int kind, const std::vector<Obj**>& statements) {
   gnResetVars();
   gnVars.kind = kind;
+  if (HoldsRefusedName(statements)) return false;
   for (Obj** s : statements) {
     if ((*s)->type == 'A' || (*s)->type == 'C') ReadEquation(s, kind);
     if ((*s)->type == 'N') ReadTable(s, kind);
