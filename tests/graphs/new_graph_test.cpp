@@ -87,12 +87,19 @@ TEST_F(NewGraphs, FindRootRunsOnTheCurveOfANewGraph) {
   EXPECT_NEAR(std::fabs(CalcToReal(SubObj(root, 1))), 1, 1e-9);
 }
 
+// A cancelled choice inserts nothing and leaves Undo with the user's step before the command.
 TEST_F(NewGraphs, TwoIndependentVariablesWhereOneIsWantedOpenTheDialog) {
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** first = LastGraph();
+  ZeroTheSel();
   SelectEquation(Ref(u), nTimes(Ref(x), Ref(y)));
   host.answer(852, 2);  // cancel
   DoNewGraphStuff(kMajorNewGraph, kLinear);
   EXPECT_EQ(host.shown, std::vector<short>{852});
-  EXPECT_EQ(LastGraph(), nullptr) << "a cancelled choice inserts nothing";
+  EXPECT_EQ(LastGraph(), first) << "a cancelled choice inserts nothing";
+  DoUndo();
+  EXPECT_EQ(LastGraph(), nullptr) << "Undo takes the first graph away";
 }
 
 // A new graph of s = w^2 just typed, neither name declared: the Declare question answered Cancel
