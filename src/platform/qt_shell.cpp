@@ -42,6 +42,7 @@
 #include "shell/files/cursor_resources.h"
 #include "shell/loop/dispatch.h"
 #include "shell/loop/events.h"
+#include "shell/loop/main_loop.h"
 #include "shell/files/image_resources.h"
 #include "shell/menus/key_codes.h"
 #include "shell/menus/menu_resources.h"
@@ -959,6 +960,8 @@ QWidget* mDialogOwner() {
 }
 
 void mPutInFront(QWidget* dialog) {
+  // The splash stays above every window: a dialog under it could not be seen or answered.
+  mEndSplash();
   QWidget* owner = mDialogOwner();
   if (owner && owner != dialog) setTransientFor(dialog, owner);
 }

@@ -132,8 +132,6 @@ TEST(GraphVariableDialogs, EveryWayOutOfEveryKindStopsBeforeAnythingIsInserted) 
   std::map<std::string, int> taken;
   for (const WayOut& way : ways)
     for (const GraphItem& g : items) {
-      // Scatter kinds fill the names still missing with new constants: no choice is refused.
-      if (way.oneName && (g.minor & 0x30) == 0x20) continue;
       gHost->way = WayOut{"typing", false, true};
       Obj** statement = NewNotebookWith("y=x^2");
       gHost->way = way;
@@ -152,7 +150,9 @@ TEST(GraphVariableDialogs, EveryWayOutOfEveryKindStopsBeforeAnythingIsInserted) 
       EXPECT_EQ((*MainTheory)->count, before) << where;
       EXPECT_TRUE(SelectionHilited()) << where;
       EXPECT_EQ(TheSelection[0].object, SubObj(statement, 0)) << where;
-      if (way.oneName) EXPECT_NE(gHost->alerts.find("(1336"), std::string::npos) << where << "\n" << gHost->alerts;
+      // One name on two axes is refused by its own message, scatter kinds too (they would invent
+      // an axis for the name missing).
+      if (way.oneName) EXPECT_NE(gHost->alerts.find("(13345)"), std::string::npos) << where << "\n" << gHost->alerts;
       else EXPECT_EQ(gHost->alerts, "") << where;
     }
   for (const WayOut& way : ways) EXPECT_GE(taken[way.name], 5) << way.name;

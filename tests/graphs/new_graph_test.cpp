@@ -1,5 +1,7 @@
 // New graphs from the selection: kinds, variables, declarations, curves and automatic ranges.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
@@ -15,6 +17,7 @@
 #include "notebook/file/text_writer.h"
 #include "numeric/commands/numeric_commands.h"
 #include "shell/install.h"
+#include "shell/menus/menus.h"
 #include "shell/windows/list_box.h"
 
 namespace graphtest {
@@ -84,12 +87,61 @@ TEST_F(NewGraphs, FindRootRunsOnTheCurveOfANewGraph) {
   EXPECT_NEAR(std::fabs(CalcToReal(SubObj(root, 1))), 1, 1e-9);
 }
 
+// A cancelled choice inserts nothing and leaves Undo with the user's step before the command.
 TEST_F(NewGraphs, TwoIndependentVariablesWhereOneIsWantedOpenTheDialog) {
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** first = LastGraph();
+  ZeroTheSel();
   SelectEquation(Ref(u), nTimes(Ref(x), Ref(y)));
   host.answer(852, 2);  // cancel
   DoNewGraphStuff(kMajorNewGraph, kLinear);
   EXPECT_EQ(host.shown, std::vector<short>{852});
-  EXPECT_EQ(LastGraph(), nullptr) << "a cancelled choice inserts nothing";
+  EXPECT_EQ(LastGraph(), first) << "a cancelled choice inserts nothing";
+  DoUndo();
+  EXPECT_EQ(LastGraph(), nullptr) << "Undo takes the first graph away";
+}
+
+// A new graph of s = w^2 just typed, neither name declared: the Declare question answered Cancel
+// cancels the choice, quietly and before the command inserts anything, and Undo still offers the
+// step before it.
+TEST_F(NewGraphs, DecliningToDeclareTheNamesInsertsNothingAndKeepsTheUndoStep) {
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** first = LastGraph();
+  ASSERT_NE(first, nullptr);
+  ZeroTheSel();
+  Obj** typed = Assume(main, nEqual(NewSym("s"), nSquare(NewSym("w"))));
+  RequestReCompile();
+  Select(SubObj(typed, 0), kSelWhole);
+  host.answer(814, 2);  // Escape on the Declare for s
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  EXPECT_EQ(host.shown, (std::vector<short>{814}));
+  EXPECT_EQ(LastGraph(), first) << "no graph inserted";
+  EXPECT_FALSE(HasDefinitionBit(typed));
+  ASSERT_TRUE(CanUndo(false));
+  host.answer(814, 2);  // the compile after Undo asks about w
+  DoUndo();
+  EXPECT_EQ(LastGraph(), nullptr) << "the first graph's step was kept";
+}
+
+// The same variable chosen for both axes in the variable dialog is refused with its message, as
+// a refused choice: nothing is inserted.
+TEST_F(NewGraphs, TheSameVariableOnTwoAxesIsRefused) {
+  const oListBoxServices saved = gListBoxServices;
+  mInstallListBoxServices();
+  gListBoxServices.GetValue = [](oListBox*) -> long { return 1; };  // every row: the first name
+  struct Restore {
+    const oListBoxServices& s;
+    ~Restore() { gListBoxServices = s; }
+  } restore{saved};
+  // A scatter graph fills the rows left short with new constants: it would invent an axis.
+  SelectEquation(Ref(u), nTimes(Ref(x), Ref(y)));
+  host.answer(853, 1).answer(803, 1);
+  DoNewGraphStuff(kMajorNewGraph, kScatter);
+  EXPECT_EQ(host.shown, (std::vector<short>{853, 803}));
+  EXPECT_NE(oErrorDialogText(kErrSameVariableOnTwoAxes).find("axes"), std::string::npos);
+  EXPECT_EQ(LastGraph(), nullptr);
 }
 
 TEST_F(NewGraphs, MoreThanSevenVariablesAreRefusedBeforeAnythingChanges) {
@@ -109,18 +161,23 @@ TEST_F(NewGraphs, AnAdditionNeedsAGraph) {
   EXPECT_EQ(LastGraph(), nullptr);
 }
 
+// Each curve added takes the next colour, and its colour pop-up names the colour it is drawn in.
 TEST_F(NewGraphs, TheThirdCurveAddedIsDashedAndBlue) {
   SelectEquation(Ref(y), nSquare(Ref(x)));
   DoNewGraphStuff(kMajorNewGraph, kLinear);
   Obj** g = LastGraph();
+  std::vector<std::string> shown;
   for (int k = 0; k < 2; ++k) {
     ZeroTheSel();
     SelectEquation(Ref(y), nTimes(NewInt(k + 2), Ref(x)));
     DoNewGraphStuff(kMajorAddLine, 0);
+    shown.push_back(oGetMenuTitle(PlotPopupOf(SubObj(g, (*g)->count - 1), 2)->code));
   }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Red", "Blue"}));
   Obj** third = SubObj(g, (*g)->count - 1);
   ASSERT_EQ((*third)->type, 'L');
   EXPECT_EQ(PlotPopupOf(third, 1)->value, 3);
+  EXPECT_EQ(PlotPopupOf(third, 2)->value, 0x0000FF);
   const oColor* c = PlotColorOf(third, 2);
   EXPECT_EQ(c->r, 0);
   EXPECT_EQ(c->b, 255);

@@ -203,12 +203,16 @@ TEST(LaunchRequests, ADocumentThatFailsIsReportedAndTheRestStillOpen) {
 
 // Printed documents close their windows again: with no window left the program quits, as after
 // closing the last window; opening documents leaves it running.
+// The splash is gone before the first document is printed: it would stand over the Print dialog.
 TEST(LaunchRequests, PrintingWithNoWindowLeftQuits) {
   const oShellNeighbours saved = gNeighbours;
   gOpened.clear();
-  gNeighbours.oPrintFile = [](const std::string& path, char) { gOpened.push_back(path); };
+  gNeighbours.oPrintFile = [](const std::string& path, char) {
+    gOpened.push_back(path + (mSplashShown ? " under the splash" : ""));
+  };
   gNeighbours.oOpenFile = [](const std::string& path, char) { gOpened.push_back(path); };
   mInitiateQuit = 0;
+  mSplashShown = true;
   EXPECT_EQ(mHandleLaunchRequest(mParseLaunchArguments({"--print", "one.vdr", "two.vdr"})), 0);
   EXPECT_EQ(gOpened, (std::vector<std::string>{"one.vdr", "two.vdr"}));
   EXPECT_EQ(mInitiateQuit, 1);

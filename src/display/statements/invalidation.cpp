@@ -124,6 +124,10 @@ void DisplayDeSizeObj(Obj** obj) {
     OffsetObj(root, left - (*root)->zone.left, top - (*root)->zone.top);
   }
   if (chain.back().obj != root) return;  // obj is not in this notebook's tree
+  // Rows opened or closed (inside a graph's details too) change the notebook's size: the scroll
+  // ranges follow, or the rows below the old end could be neither drawn nor scrolled to.
+  const oZone& was = chain.back().zone;
+  if ((*root)->zone.bottom != was.bottom || (*root)->zone.right != was.right) FitScrollRanges(nb);
   for (int k = static_cast<int>(chain.size()) - 2; k >= 0; --k) {
     Obj** e = chain[k].obj;
     Obj** P = (*e)->parent;

@@ -306,8 +306,12 @@ bool LayOutAtIdle(Notebook* nb) {
     SizeTree(main, kMainLevel);
     PlaceMain(main);
   }
-  for (int i = 0; i < ViewCountOf(nb); ++i)
-    if (auto* view = dynamic_cast<FileView*>(nb->views[i])) view->fitPanorama();
+  FitScrollRanges(nb);
   if (!PartlyLaidOut(main)) TakeScrollRangesDue(main);
   return true;
+}
+
+void FitScrollRanges(Notebook* nb) {
+  for (int i = 0; i < ViewCountOf(nb); ++i)
+    if (auto* view = dynamic_cast<FileView*>(nb->views[i])) view->fitPanorama();
 }

@@ -52,5 +52,7 @@ void SelectionZoneOf(Obj** obj, uint32_t position, oGraphPort* view, oZone* zone
 // Views lay out what they show first; at idle the rest follows a slice at a time, and the views'
 // scroll ranges with it. True when there was layout to do.
 bool LayOutAtIdle(Notebook* nb);
+// The scroll ranges of the notebook's windows follow its layout, each keeping what it shows.
+void FitScrollRanges(Notebook* nb);
 void ShowHilite(bool on);
 void RefreshBeforeDialog();

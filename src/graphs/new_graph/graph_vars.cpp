@@ -183,6 +183,25 @@ void EnterVectorForm(int kind) {
   }
 }
 
+// The first name of h that is not declared (its Declare question cancelled, now or before), or
+// null.
+Obj** UndeclaredName(Obj** h) {
+  if (!h || (*h)->type == '\'') return h;
+  if (IsLeaf(h)) return nullptr;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (Obj** name = UndeclaredName(SubObj(h, i))) return name;
+  return nullptr;
+}
+
+// Whether a selected equation holds a name the user just refused to declare: the choice is then
+// cancelled, as the Declare question was (the graph could only guess its axes).
+bool HoldsRefusedName(const std::vector<Obj**>& statements) {
+  if (!gnVars.declareRefused) return false;
+  for (Obj** s : statements)
+    if (((*s)->type == 'A' || (*s)->type == 'C') && UndeclaredName(SubObj(s, 0))) return true;
+  return false;
+}
+
 // The variables of a selected equation: the left side's variable dependent, up to two variables
 // of the right side (of the whole equation for implicit graphs) independent.
 void ReadEquation(Obj** statement, int kind) {
@@ -355,6 +374,16 @@ void update(Obj** chosen, int row, bool dependent) {
   DisposeObj(v);
 }
 
+// Whether two axis rows chose the same variable (rows that chose none get new constants of their
+// own; a parameter row may repeat an axis, as a vector field's value does).
+bool ChosenTwice(const std::vector<std::pair<Obj**, bool>>& chosen) {
+  const size_t axes = std::min(chosen.size(), static_cast<size_t>(std::max(gnVars.spaces.wanted, 0)));
+  for (size_t i = 0; i < axes; ++i)
+    for (size_t j = i + 1; j < axes; ++j)
+      if (chosen[i].first && chosen[j].first && IsSameThing(chosen[i].first, chosen[j].first)) return true;
+  return false;
+}
+
 // One dialog size: its runner and the list and check fields of each row.
 template <class A, size_t N>
 bool RunGraphVarDialog(long (*run)(A*), int32_t A::*const (&lists)[N], unsigned char A::*const (&checks)[N]) {
@@ -364,6 +393,11 @@ bool RunGraphVarDialog(long (*run)(A*), int32_t A::*const (&lists)[N], unsigned 
   if (run(&answers) != 1) return false;
   std::vector<std::pair<Obj**, bool>> chosen;
   for (int r = 0; r < rows; ++r) chosen.emplace_back(GetVarListBox(answers.*lists[r]), answers.*checks[r] != 0);
+  if (ChosenTwice(chosen)) {
+    for (const auto& row : chosen) DisposeObjSilently(row.first);
+    oErrorDialog(kErrSameVariableOnTwoAxes);
+    return false;
+  }
   ResetLists();
   for (int r = 0; r < rows; ++r) update(chosen[static_cast<size_t>(r)].first, r, chosen[static_cast<size_t>(r)].second);
   return true;
@@ -425,6 +459,7 @@ Obj** RoleVar(const VarRoleList& list, size_t k) {
 bool PickOutVars(int kind, const std::vector<Obj**>& statements) {
   gnResetVars();
   gnVars.kind = kind;
+  if (HoldsRefusedName(statements)) return false;
   for (Obj** s : statements) {
     if ((*s)->type == 'A' || (*s)->type == 'C') ReadEquation(s, kind);
     if ((*s)->type == 'N') ReadTable(s, kind);

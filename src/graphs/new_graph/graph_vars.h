@@ -15,6 +15,7 @@ enum : short {
   kErrNoIndependentVar = 13363,
   kErrNoDependentVar = 13364,
   kErrTooManyGraphVars = 13366,
+  kErrSameVariableOnTwoAxes = 13345,
 };
 constexpr size_t kMaxGraphVars = 7;
 
@@ -33,6 +34,7 @@ struct GraphVarState {
   Obj** equationStatement = nullptr;
   Obj** table = nullptr;  // the selected table statement (not owned)
   bool blankSlots = false;  // placeholders instead of chosen variables
+  bool declareRefused = false;  // a Declare question of the command was answered Cancel
   bool vectorForm = false;
   bool depChangeAllowed = true;
   int kind = 0;
@@ -47,8 +49,10 @@ extern GraphVarState gnVars;
 void gnResetVars();
 // The variable of a role list's entry k, null when the list is shorter.
 Obj** RoleVar(const VarRoleList& list, size_t k);
-// Fills the role lists for a kind from the selected statements; false when the user cancelled or
-// a required variable is missing (the message was shown). Over kMaxGraphVars variables: 13366.
+// Fills the role lists for a kind from the selected statements; false when the user cancelled,
+// chose one variable for two rows (13345), or a required variable is missing (the message was
+// shown), or, with declareRefused, a selected equation holds a name left undeclared. Over
+// kMaxGraphVars variables: 13366.
 bool PickOutVars(int kind, const std::vector<Obj**>& statements);
 // The hooks of the variable dialogs 852 to 855: the variables' list, a row's label, and the check
 // boxes kept consistent after a click.

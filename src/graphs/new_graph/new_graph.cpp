@@ -36,6 +36,7 @@
 #include "graphs/graph/graph_record.h"
 #include "graphs/new_graph/graph_vars.h"
 #include "graphs/new_graph/new_graph_build.h"
+#include "graphs/records/graph_records.h"
 #include "graphs/plots/surface_plot.h"
 #include "graphs/plots/plot_record.h"
 #include "numeric/evaluator/evaluator.h"
@@ -283,10 +284,8 @@ void ColourNewCurve(Obj** graph, int counted) {
   Obj** last = NewLast(graph, 'L');
   if (!last) return;
   InitPlotPopup(last, 1, kLineStyleMenu, counted % 4 + 1);
-  popm* colour = PlotPopupOf(last, 2);
-  const oColor& c = curvePlotLineColors[counted % 10];
-  colour->value = oPackColor(&c);
-  if (oColor* field = PlotColorOf(last, 2)) *field = c;
+  // The pop-up shows the colour's item, as a curve read from a file does.
+  UnpackColorPopup(last, 2, oPackColor(&curvePlotLineColors[counted % 10]));
 }
 
 void SetPopupValue(Obj** plot, int k, int menu, int value) {
@@ -381,7 +380,11 @@ void NewGraphCommand(int major, int minor) {
   struct Highlight {
     ~Highlight() { HiliteSelection(true); }
   } showAgain;
+  // A Declare question of this compile answered Cancel turns the flag off: the user refused to
+  // declare a name, and the variable choice refuses the equations that still hold it.
+  QueryForNewNames = true;
   CheckReCompile();
+  gnVars.declareRefused = !QueryForNewNames;
   const std::vector<Obj**> selected = SelectedStatements();
   AddState st;
   gnResetVars();
@@ -394,13 +397,15 @@ void NewGraphCommand(int major, int minor) {
     kind = KindOfAddition(major, &st);
   }
   SetWantedCounts(major, kind);
-  ResetUndo();
   gnVars.blankSlots = ThePrefs && ThePrefs->newGraphOption != 0;
   if (gnVars.blankSlots) {
     DummyOutVars();
   } else if (!PickOutVars(kind, selected)) {
     return;
   }
+  // The command goes ahead: its changes make the one step of Undo. A choice cancelled or refused
+  // above leaves the user's previous step in place.
+  ResetUndo();
   gnVars.table = SelectedTable(selected);
   if (major != kMajorAddImplicit && kind != kImplicit) MakeDefinitions(selected);
   const TheoryScope keep;

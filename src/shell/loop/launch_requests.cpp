@@ -48,6 +48,8 @@ short mHandleLaunchRequest(const oLaunchRequest& request) {
     if (gNeighbours.OpenDefaultFiles) gNeighbours.OpenDefaultFiles();
     return 0;
   }
+  // Printing opens the Print dialog at once: the splash, kept above every window, would cover it.
+  if (request.print) mEndSplash();
   short last = 0;
   bool failed = false;
   for (const std::string& path : request.documents) {
