@@ -238,7 +238,7 @@ void mQtContentWidget::paintEvent(QPaintEvent*) {
   }
   owner_->surface().finish();
   QPainter painter(this);
-  painter.drawImage(0, 0, owner_->pixels());
+  painter.drawImage(0, 0, owner_->shownPixels());
 }
 
 void mQtContentWidget::mousePressEvent(QMouseEvent* e) { post(mouseEvent(kMouseDown, e, owner_)); }
@@ -501,6 +501,12 @@ bool mQtWindow::frameMargins(oZone* m) {
   *m = oZone{inside.left() - outer.left(), inside.top() - outer.top() + ownMenuBarHeight(),
              outer.right() - inside.right(), outer.bottom() - inside.bottom(), 0, 0};
   return true;
+}
+
+const QImage& mQtWindow::shownPixels() const {
+  const bool same = shown_.size() == buffer_.size() && shown_.format() == buffer_.format() &&
+                    shown_.devicePixelRatio() == buffer_.devicePixelRatio();
+  return same ? shown_ : buffer_;
 }
 
 void mQtWindow::showChanges() {

@@ -87,6 +87,10 @@ class mQtWindow : public oPlatformWindow {
   // The device pixels per point of the window's pixels.
   qreal pixelRatio() const override { return buffer_.devicePixelRatio(); }
   QImage& pixels() { return buffer_; }
+  // The pixels as they were last handed to the window system (the pixels themselves before the
+  // first hand-over, or when they changed size since): what a part of the window exposed again
+  // shows, so that the screen always holds what the next hand-over compares against.
+  const QImage& shownPixels() const;
   mSurface& surface() { return surface_; }
   mQtWindowWidget* frame() { return frame_.get(); }
   mQtContentWidget* content() { return content_; }

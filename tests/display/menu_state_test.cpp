@@ -145,7 +145,8 @@ TEST_F(MenuState, ClarifyLeavesNothingToUndo) {
 }
 
 // What each command does to the graphs: Clarify and the implicit-plot switch make them out of date,
-// every applied preference (a toggle, a dialog) drops their images.
+// every applied preference (a toggle, a dialog) drops their images, except drawing graphs by hand,
+// which changes no picture.
 TEST_F(MenuState, GraphsAreRedrawnOrRecomputedAfterPreferenceChanges) {
   static std::vector<std::string> calls;
   gGraphDisplay.DeDrawAllGraphs = [](Notebook*) { calls.push_back("dedraw"); };
@@ -157,7 +158,7 @@ TEST_F(MenuState, GraphsAreRedrawnOrRecomputedAfterPreferenceChanges) {
   const Case cases[] = {
       {DoClarify, {"dequalify"}},
       {[] { RunCommandAction("ToggleImplicitPlots"); }, {"dedraw", "dequalify"}},
-      {[] { RunCommandAction("ToggleGraphOption"); }, {"dedraw"}},
+      {[] { RunCommandAction("ToggleGraphOption"); }, {}},
       {[] { DoShowIcons(2); }, {"dedraw"}},
   };
   for (const Case& c : cases) {

@@ -2,9 +2,12 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "display/window/notebook_view.h"
 #include "display/math/size_draw.h"
+#include "display/commands/commands.h"
+#include "display/commands/menu_state.h"
 #include "display/commands/pref_fields.h"
 #include "display/statement_body_services.h"
 #include "view_fixture.h"
@@ -133,6 +136,28 @@ TEST_F(Rendering, GraphsByHandAreCrossedOutUntilAskedForOnce) {
   paint();
   EXPECT_TRUE(nb->pendingGraphs.empty());
   EXPECT_EQ(GetPxMap(g), nullptr);
+}
+
+// Switching Draw Graphs Automatically either way keeps the pictures of the graphs drawn, and they
+// are shown; only a graph without a picture is crossed out (by hand) or waits to be drawn.
+TEST_F(Rendering, SwitchingGraphsByHandKeepsThePicturesDrawn) {
+  InstallMenuState();
+  Obj** drawn = Parabola();
+  paint();
+  EXPECT_EQ(idle(), 1);
+  oPixMap* picture = GetPxMap(drawn);
+  ASSERT_NE(picture, nullptr);
+  Obj** undrawn = Parabola();
+  SetGraphFlag(undrawn, kGraphComputeOnce, false);
+  for (uint8_t byHand : {1, 0}) {
+    SCOPED_TRACE(int(byHand));
+    RunCommandAction("ToggleGraphOption");
+    ASSERT_EQ(pref::graphsManual(nb->prefs), byHand);
+    nb->pendingGraphs.clear();
+    paint();
+    EXPECT_EQ(GetPxMap(drawn), picture);
+    EXPECT_EQ(nb->pendingGraphs, byHand ? std::vector<Obj**>{} : std::vector<Obj**>{undrawn});
+  }
 }
 
 TEST_F(Rendering, AnErrorIsShownInTheFrameAndCachedLikeAnyImage) {

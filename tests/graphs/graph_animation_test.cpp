@@ -1,9 +1,14 @@
 // Graph animation: frame counts and their errors, timing from the clock, frames kept and resumed,
 // the swallowed start, stopping, a frame failing in idle time, the frame budget, FixAniParms.
+#include <functional>
 #include <string>
 
 #include "animation_fixture.h"
+#include "display/math/display_prefs.h"
+#include "display/math/display_state.h"
+#include "display/window/pixel_cache.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/predefined_table.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/numbers.h"
@@ -150,6 +155,74 @@ TEST_F(Animation, PaintingShowsTheCurrentFrameWithoutQueueing) {
   paint();
   EXPECT_TRUE(nb->pendingGraphs.empty());
   EXPECT_EQ(ShownAnimationFrame(g), AnimationFrame(0));
+}
+
+// The graph's image in the cache once painting queued it and idle time rendered it.
+QImage StillImage(Obj** g, Notebook* nb, const std::function<void()>& paint) {
+  DePxCache(g);
+  paint();
+  while (BackgroundGraphs(nb)) {
+  }
+  oPixMap* map = GetPxMap(g);
+  return map ? mSetupBitmap(map).copy() : QImage();
+}
+
+// A sine moving over u, stopped by a click on a frame that was held, not computed last: its next
+// redraw is the frame its parameter holds, sampled afresh (no samples left from another frame),
+// with the frame's number and value over it.
+TEST_F(Animation, AStoppedAnimationRedrawsTheFrameItsParameterHolds) {
+  Obj** g = Animated(0, 2 * M_PI, NewReal(M_PI / 5), false, 2, nFcall(kPredefSin, nPlus(Ref(x), Ref(u))));
+  SetObj(SubObj(GraphRange(g, 0), 1), 0, NewReal(-3));
+  SetObj(SubObj(GraphRange(g, 0), 1), 1, NewReal(3));
+  SetObj(SubObj(GraphRange(g, 1), 1), 0, NewReal(-1.5));
+  SetObj(SubObj(GraphRange(g, 1), 1), 1, NewReal(1.5));
+  SetObj(SubObj(SubObj(g, FirstProp(g)), 2), 1, nRange(NewReal(-3), NewReal(3)));
+  Compile(g);
+  ASSERT_EQ(Start(g), 0);
+  for (int k = 0; k < 4; ++k) Idle(2);  // frames 0 to 4 computed
+  ShowAnimationFrame(1);                // frame 1 shown from its held image
+  SettWhere(g);
+  SetBounds(g);
+  oPoint inside{(gLimits.vbounds.left + gLimits.vbounds.right) / 2, (gLimits.vbounds.top + gLimits.vbounds.bottom) / 2};
+  ASSERT_TRUE(ClickStopMovingGraphs(&inside));
+  ASSERT_DOUBLE_EQ(Parameter(g), M_PI / 5);
+  const auto painting = [this] { paint(); };
+  const QImage redrawn = StillImage(g, nb, painting);
+  ASSERT_FALSE(redrawn.isNull());
+  DeQualifyGraphTheory(g);  // every sample taken again at the parameter's value
+  const QImage afresh = StillImage(g, nb, painting);
+  EXPECT_EQ(redrawn, afresh) << "the redraw mixes samples of two frames";
+  // Without the frame's number and value the picture differs: they are drawn over it.
+  nb->prefs.graphSwitches[1] = nb->prefs.graphSwitches[2] = 0;
+  DeQualifyGraphTheory(g);
+  EXPECT_NE(StillImage(g, nb, painting), afresh) << "no frame number or value over the stopped frame";
+}
+
+// A still image of a graph that shows its animation row says on screen that a click runs the
+// animation; printed, it says nothing (paper is not clicked).
+TEST_F(Animation, TheInvitationToClickIsOnScreenOnly) {
+  Obj** g = Animated(0, 1, NewReal(0.25), false, 10, nPlus(nTimes(Ref(u), Ref(x)), NewInt(3)));
+  ASSERT_EQ(Start(g), 0);
+  StopMovingGraphs();
+  const auto painting = [this] { paint(); };
+  ASSERT_FALSE(StillImage(g, nb, painting).isNull());
+  const auto darkInMessageBox = [&] {
+    SettWhere(g);
+    SetLimits(g);
+    const std::string text = oGetString(292);
+    const int32_t width = DrawPort->stringWidth(text.c_str(), dItalic[1]), height = dHalfSize[1] * 2;
+    const oZone& p = gLimits.gbounds;
+    int dark = 0;
+    for (int32_t y = p.bottom - dFour - height; y < p.bottom - dFour; ++y)
+      for (int32_t x = p.left + dFour; x < p.left + dFour + width; ++x) dark += world->image.pixelColor(x, y).lightness() < 128;
+    return dark;
+  };
+  paint();
+  EXPECT_GT(darkInMessageBox(), 0) << "on screen";
+  oDoingPrinting = true;
+  paint();
+  oDoingPrinting = false;
+  EXPECT_EQ(darkInMessageBox(), 0) << "on paper";
 }
 
 TEST_F(Animation, TheStopCommandHidesTheRowAndDeletesTheDefinition) {

@@ -4,6 +4,7 @@
 
 #include "display/math/display_state.h"
 #include "display/statements/invalidation.h"
+#include "display/commands/pref_fields.h"
 #include "graph_mouse_fixture.h"
 #include "graphics/ports/zone_ops.h"
 #include "graphs/mouse/graph_buttons.h"
@@ -109,12 +110,15 @@ TEST_F(GraphMouse, AReleaseOutsideAButtonDoesNothingButIsHandled) {
   EXPECT_FALSE(ClickGB(g, {col.left - 5, col.top + 5}, &pane));
 }
 
+// Also while graphs are drawn by hand: the picture kept is still current, so it is shown.
 TEST_F(GraphMouse, DetailsButtonKeepsTheRenderedImage) {
   Obj** g = Parabola();
   oPixMap* before = GetPxMap(g);
   ASSERT_NE(before, nullptr);
   const long runs = gCompiledCalcRuns;
-  for (bool shown : {true, false}) {
+  for (bool shown : {true, false, true, false}) {
+    if (shown) pref::graphsManual(nb->prefs) ^= 1;
+    SCOPED_TRACE(int(pref::graphsManual(nb->prefs)));
     SetBounds(g);
     const oPoint at = Mid(SetAGBRect(kDetailsButton));
     press(g, {at, at});

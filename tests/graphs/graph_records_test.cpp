@@ -12,6 +12,8 @@
 #include "foundation/objects/errors.h"
 #include "graph_fixture.h"
 #include "graphs/mouse/graph_spin.h"
+#include "graphs/plots/contour_plot.h"
+#include "graphs/plots/sheet_cache.h"
 #include "graphs/plots/grid_plot.h"
 #include "graphs/plots/plot_record.h"
 #include "notebook/comments/copy_paste.h"
@@ -435,6 +437,35 @@ TEST_F(GraphRecords, AContourWithoutItsSettingsKeepsItsDefaults) {
   EXPECT_EQ(ObjectAsText(SubObj(contour, 1)), "x");
 }
 
+
+// A contour given a resolution of its own (pop-up item 3: resolution 8) is sampled at it when the
+// reopened notebook draws it first, not at its graph's resolution 5; one that follows its graph
+// (item 1) is sampled at the graph's.
+TEST_F(GraphRecords, AContourKeepsItsOwnResolutionWhenReopened) {
+  SavingGraphCaches = false;
+  Obj** g = Graph(-2, 2, -2, 2);
+  for (int item : {3, 1}) {
+    Obj** plot = NewContourPlot(nList(Ref(x), Ref(y)), Range(x, -2, 2), Range(y, -2, 2), nPlus(Ref(x), Ref(y)), GraphResolutionOf(g));
+    InitPlotPopup(plot, kContourResolutionPopup, 201, item);
+    InsertObj(g, (*g)->count, plot);
+  }
+  Notebook copy;
+  ASSERT_EQ(Load(Save(nb), &copy), 0);
+  Obj** g2 = SubObj(copy.mainTheory, (*copy.mainTheory)->count - 1);
+  ASSERT_TRUE(IsGraph(g2));
+  Compile(g2);
+  SetLimits(g2);
+  const TheoryScope keep;
+  SetTheory(g2);
+  const int32_t sides[] = {(1 << 8) + 1, (1 << 5) + 1};
+  for (int k = 0; k < 2; ++k) {
+    Obj** contour = SubObj(g2, FirstProp(g2) + k);
+    ASSERT_EQ((*contour)->type, 'O');
+    PrepContour(contour);
+    EXPECT_EQ(SheetRows(Slot(contour, 0).obj), sides[k]) << k;
+    EXPECT_EQ(SheetCols(Slot(contour, 0).obj), sides[k]) << k;
+  }
+}
 
 // Notebooks saved before the 3-D range constants were renamed name them xmin3, xmax3, ymin3 and
 // ymax3: they read as the renamed constants (not as products such as xmin·3), so such a notebook

@@ -190,6 +190,24 @@ TEST(HiDpi, ASurfaceAtRatio2DrawsAtDevicePixelsNotAnUpscaledCopy) {
 }
 
 // Run at the screen's ratio (the test suite runs it again with QT_SCALE_FACTOR=2).
+// A part of the window exposed again (a menu closed over it) shows the pixels last handed to the
+// window system, not a drawing still going on: the next hand-over compares against what the screen
+// holds, so none of its changes is left off the screen.
+TEST_F(QtWindow, AnExposedPartShowsThePixelsLastHandedOver) {
+  mQtWindow* w = open(oZone{40, 80, 240, 180, 0, 0});
+  const auto shown = [w] {
+    const QImage on = w->content()->grab().toImage();
+    return on.pixel(on.width() / 2, on.height() / 2) & 0xFFFFFF;
+  };
+  w->pixels().fill(Qt::red);
+  w->showChanges();
+  EXPECT_EQ(shown(), 0xFF0000u);
+  w->pixels().fill(Qt::blue);  // drawn, not yet handed over
+  EXPECT_EQ(shown(), 0xFF0000u) << "an expose showed a drawing not handed over";
+  w->showChanges();
+  EXPECT_EQ(shown(), 0x0000FFu);
+}
+
 TEST_F(QtWindow, HiDpiWindowPixelsAreDevicePixelsAndPixelOperationsWorkOnThem) {
   mQtWindow* w = open(oZone{40, 80, 240, 180, 0, 0});
   const qreal ratio = w->content()->devicePixelRatioF();

@@ -134,6 +134,17 @@ void ToggleTypingOption(long item, long) {
   else Toggle(pref::prefMenu135Item4(*ThePrefs));
 }
 
+// Drawing graphs by hand or by themselves changes no picture: a graph whose picture is kept still
+// shows it; the notebook is only painted again, so that a graph without one is crossed out or waits
+// to be drawn.
+void ToggleGraphsByHand(long, long) {
+  uint8_t& byHand = pref::graphsManual(*ThePrefs);
+  byHand = byHand ? 0 : 1;
+  if (ActiveNotebook) DeDrawNotebook(ActiveNotebook);
+  ChangeNotebook();
+  ActualizePrefs();
+}
+
 void ToggleReManipulate(long, long) {
   Toggle(pref::autoReManipulate(*ThePrefs));
   if (pref::autoReManipulate(*ThePrefs)) DoReManipulateAll();
@@ -298,7 +309,7 @@ void InstallMenuState() {
       {"ToggleReManipulate", ToggleReManipulate},
       {"ToggleDefinitionOption", ToggleField<pref::prefMenu154Item3>},
       {"ToggleAutomationOption", ToggleField<pref::collapseLarge>},
-      {"ToggleGraphOption", ToggleField<pref::graphsManual>},
+      {"ToggleGraphOption", ToggleGraphsByHand},
       {"ToggleImplicitPlots", ToggleImplicitPlots},
   };
   for (const Row& r : kActions) SetCommandAction(r.name, r.action);

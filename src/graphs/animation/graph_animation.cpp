@@ -147,14 +147,26 @@ class PortScope {
   oGraphPort* saved_;
 };
 
+// Whether the definition p = number already holds value (a right side that is no number does not).
+bool HoldsValue(Obj** def, double value) {
+  double held = NAN;
+  if (oCatchError([&] { held = GetReal(SubObj(def, 1)); })) oDropError();
+  return held == value;
+}
+
 // Gives the parameter the current frame's value: the graph's definition p = number is rewritten,
-// or made (flagged as a definition) and the graph compiled.
+// or made (flagged as a definition) and the graph compiled. The plots' samples were taken at
+// another value, so a still image drawn next samples them afresh.
 void RecalcSetParameter() {
   Obj** graph = gAnimatingGraph;
   Obj** var = RangeVariable(graph);
   if (!var) return;
-  Obj** number = NewReal(A.start + A.index * A.step);
-  if (Obj** def = FindParameterDefinition(nullptr)) {
+  const double value = A.start + A.index * A.step;
+  Obj** def = FindParameterDefinition(nullptr);
+  if (def && HoldsValue(def, value)) return;
+  DeQualifyGraphTheory(graph);
+  Obj** number = NewReal(value);
+  if (def) {
     SetObj(def, 1, number);
     StateOf((*def)->parent).flags |= kConclusionDefinition;
     return;
@@ -591,6 +603,12 @@ void PrepAnimated1Draw(Obj** graph) {
 }
 
 void CleanupAnimated1Draw() { gAnimatingGraph = A.save1graph; }
+
+void DrawHeldFrameOverlays(Obj** graph) {
+  if (graph != MostRecentAnimatingGraph || graph == gAnimatingGraph || A.index >= A.count) return;
+  Obj** def = FindParameterDefinition(graph);
+  if (def && HoldsValue(def, A.start + A.index * A.step)) DrawOverlays(graph);
+}
 
 Obj** FindParameterDefinition(Obj** theory) {
   Obj** graph = theory ? theory : gAnimatingGraph;

@@ -61,6 +61,10 @@ void InvalidateAnimatedGraph(Obj** graph);
 // variable (13176 when the range is not var = start .. end).
 void PrepAnimated1Draw(Obj** graph);
 void CleanupAnimated1Draw();
+// Over a still image of the graph whose frames are held, while its parameter holds the value of
+// the frame last shown: that frame's overlays (its number, the value, a black frame), as the frame
+// showed them.
+void DrawHeldFrameOverlays(Obj** graph);
 // The parameter's definition p = number among the graph's statements (theory null: the animating
 // graph, and only a definition of its parameter), or null.
 Obj** FindParameterDefinition(Obj** theory);

@@ -39,7 +39,7 @@ bool gPrecalculating = false;
 
 namespace {
 
-constexpr long kPendingString = 289, kErrorString = 290, kCrossedString = 291, kCrossedAnimString = 292;
+constexpr long kPendingString = 289, kErrorString = 290, kCrossedString = 291, kAnimationAtRestString = 292;
 
 // The three passes of a 2-D image: which statement types each draws.
 constexpr const char* kPasses[] = {"R", "XY", "DFLOS"};
@@ -335,7 +335,7 @@ void DrawGraphMessage(const char* text, char placement) {
 
 void CrossOutGraph(Obj** graph) {
   CrossHatchZone(&gLimits.vbounds);
-  DrawGraphMessage(oGetString(GraphFlag(graph, kGraphAnimationRow) ? kCrossedAnimString : kCrossedString).c_str(), 'c');
+  DrawGraphMessage(oGetString(GraphFlag(graph, kGraphAnimationRow) ? kAnimationAtRestString : kCrossedString).c_str(), 'c');
   DrawGraphFrame(graph);
 }
 
@@ -379,7 +379,9 @@ void DrawGraphNFrame(Obj** graph) {
         const StillFrameScope still(graph);
         DrawGraphImage(graph);
       }
-      DrawGraphMessage(oGetString(kCrossedAnimString).c_str(), 'b');
+      DrawHeldFrameOverlays(graph);
+      // A click on the graph runs its animation; paper is not clicked.
+      if (!oDoingPrinting) DrawGraphMessage(oGetString(kAnimationAtRestString).c_str(), 'b');
     });
     NoteGraphDrawn(graph, error);
     if (error) {

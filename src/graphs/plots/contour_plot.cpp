@@ -14,6 +14,7 @@
 #include "graphs/plots/curve_plot.h"
 #include "graphs/graph/draw_value.h"
 #include "graphs/graph/graph_record.h"
+#include "graphs/plots/plot_kinds.h"
 #include "graphs/plots/plot_limits.h"
 #include "graphs/plots/plot_record.h"
 #include "graphs/plots/sheet_cache.h"
@@ -82,11 +83,12 @@ ContourExpression SplitExpression(Obj** expr) {
   return c;
 }
 
-// A sheet of at least two rows and columns: one too small (from a file) is made anew.
+// A sheet of at least two rows and columns: one missing or too small (from a file) is made anew at
+// the plot's resolution.
 Obj** UsableSheet(Obj** plot) {
   Obj** sch = SheetOf(plot);
   if (sch && SheetRows(sch) >= 2 && SheetCols(sch) >= 2) return sch;
-  const int32_t side = (1 << std::clamp(GetGraphResolution(plot), 1, kMaxResolution)) + 1;
+  const int32_t side = (1 << std::clamp(PlotResolution(plot), 1, kMaxResolution)) + 1;
   Obj** fresh = NewSheetCache(side, side);
   if (sch) _DisposeObjHandle(sch);
   Slot(plot, 0).obj = fresh;

@@ -20,12 +20,18 @@ namespace {
 
 void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 
-// A contour plot given a resolution of its own keeps it when the graph's resolution changes.
-bool FollowsGraphResolution(Obj** plot) {
-  if ((*plot)->type != 'O') return true;
+constexpr int kOwnResolutions = 11;  // a contour's resolution pop-up value v stands for 11 - v
+
+// The value of a contour plot's resolution pop-up when it gives the plot a resolution of its own
+// (2 to 10), else 0.
+int OwnResolutionValue(Obj** plot) {
+  if ((*plot)->type != 'O') return 0;
   const popm* p = PlotPopupOf(plot, kContourResolutionPopup);
-  return !p || p->value == 1;
+  return p && p->value >= 2 && p->value < kOwnResolutions ? p->value : 0;
 }
+
+// A contour plot given a resolution of its own keeps it when the graph's resolution changes.
+bool FollowsGraphResolution(Obj** plot) { return OwnResolutionValue(plot) == 0; }
 // Axes and grids sample their lines while they draw them.
 void PrepNothing(Obj**) {}
 
@@ -47,6 +53,11 @@ PlotKindOps* PlotOps(unsigned char type) {
   for (PlotKindOps& k : kPlotOps)
     if (k.type == type) return &k;
   return nullptr;
+}
+
+int PlotResolution(Obj** plot) {
+  const int own = OwnResolutionValue(plot);
+  return own ? kOwnResolutions - own : GetGraphResolution(plot);
 }
 
 void ResolvePlot(Obj** plot, int step) {

@@ -24,6 +24,9 @@ struct PlotKindOps {
 
 // The row of a kind, null for a statement that is no plot.
 PlotKindOps* PlotOps(unsigned char type);
+// The resolution exponent a plot samples at: a contour plot given one of its own (its resolution
+// pop-up's values 2 to 10 stand for 11 - value) keeps it, every other plot has its graph's.
+int PlotResolution(Obj** plot);
 // The graph's resolution changed by step; a contour plot with a resolution of its own is left.
 void ResolvePlot(Obj** plot, int step);
 void PrepPlot(Obj** plot);

@@ -6,6 +6,7 @@
 #include "foundation/objects/memory.h"
 #include "foundation/objects/tree.h"
 #include "graphs/plots/curve_plot.h"
+#include "graphs/plots/plot_kinds.h"
 #include "graphs/plots/sheet_cache.h"
 #include "graphs/plots/surface_colors.h"
 #include "numeric/evaluator/evaluator.h"
@@ -13,7 +14,7 @@
 Obj** SurfaceSheet(Obj** plot) {
   Obj** sch = Slot(plot, 0).obj;
   if (sch && SheetRows(sch) > 1 && SheetCols(sch) > 1) return sch;
-  const int r = std::clamp(GetGraphResolution(plot), 0, kMaxSheetExponent);
+  const int r = std::clamp(PlotResolution(plot), 0, kMaxSheetExponent);
   Obj** fresh = NewSheetCache((1 << r) + 1, (1 << r) + 1);
   if (sch) _DisposeObjHandle(sch);
   Slot(plot, 0).obj = fresh;

@@ -7,7 +7,7 @@
 
 constexpr int kMaxSheetExponent = 10;  // 1025 x 1025 cells
 
-// The sheet of a surface or contour, made anew at the graph's resolution when it is missing or
+// The sheet of a surface or contour, made anew at the plot's resolution (PlotResolution) when it is missing or
 // has a single row or column (nothing to step over), as a damaged file may leave it.
 Obj** SurfaceSheet(Obj** plot);
 
