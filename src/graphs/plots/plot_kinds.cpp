@@ -24,7 +24,7 @@ void PrepCurvePlot(Obj** plot) { PrepCurveOf(plot); }
 bool FollowsGraphResolution(Obj** plot) {
   if ((*plot)->type != 'O') return true;
   const popm* p = PlotPopupOf(plot, kContourResolutionPopup);
-  return !p || p->value == 1;
+  return !p || p->value == kContourGraphsResolution;
 }
 // Axes and grids sample their lines while they draw them.
 void PrepNothing(Obj**) {}
