@@ -11,6 +11,7 @@
 #include "engine/rules/user_rules.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/predefined_table.h"
+#include "graphics/ps_services.h"
 #include "graphs/animation/animation_save.h"
 #include "graphs/graph/graph_record.h"
 #include "graphs/plots/axis_plot.h"
@@ -20,6 +21,7 @@
 #include "graphs/plots/surface_colors.h"
 #include "graphs/plots/surface_plot.h"
 #include "graphs/plots/tag_plot.h"
+#include "notebook/file/prefs.h"
 #include "numeric/commands/ode.h"
 #include "shell/menus/menu_resources.h"
 #include "shell/menus/menus.h"
@@ -153,17 +155,16 @@ const Popup kPopups[] = {
       {"yhigh", 71}, {"gscale", 72}}},
     {221, {{"New Math", 0x6641}, {"New Text", 0x6642}, {"New Line or Row", 0x6603}}},
     {222, {{"New Math", 0x6641}, {"New Text", 0x6642}, {"New Line or Row", 0x6603}}},
-    // 0 embeds no font (they are listed as needed), 1 every font, 2 only PostScript outline fonts.
-    {223, {{"Never", 0}, {"-", S}, {"All Fonts", 1}, {"Outline Fonts Only", 2}}},
-    // 0: names from the system's PostScript-name service; 1: from the font files.
-    {224, {{"From the System", 0}, {"-", S}, {"From the Font Files", 1}}},
+    {223, {{"Never", kEmbedNoFonts}, {"-", S}, {"All Fonts", kEmbedAllFonts}, {"Outline Fonts Only", kEmbedOutlineFontsOnly}}},
+    {224, {{"From the System", kNamesFromSystem}, {"-", S}, {"From the Font Files", kNamesFromFontFiles}}},
     {225,
      {{"0", 0}, {"1", 1}, {"2", 2}, {"4", 4}, {"6", 6}, {"8", 8}, {"10", 10}, {"13", 13}, {"16", 16}}},
     {226,
      {{"10", 10}, {"13", 13}, {"16", 16}, {"20", 20}, {"23", 23}, {"26", 26}, {"29", 29}, {"33", 33}, {"36", 36},
       {"40", 40}, {"43", 43}}},
-    // Bit 0: graphs' computed points are saved with the notebook; bit 1: copies carry them too.
-    {227, {{"Without Computed Points", 0}, {"With Computed Points", 1}, {"With Points, in Copies Too", 3}}},
+    {227,
+     {{"Without Computed Points", 0}, {"With Computed Points", kSaveGraphCaches},
+      {"With Points, in Copies Too", kSaveGraphCaches | kCopyGraphCaches}}},
     // The context menus: what each item runs is checked against its label in the display's tests.
     {228,
      {{"Cut", 301}, {"Copy", 302}, {"-", S}, {"Edit", SUB}, {"-", S}, {"Insert", SUB}, {"Insert Calculus", SUB},

@@ -124,7 +124,7 @@ class CopyFlags {
     SavingConclusionSteps = records;
     WritingTypedText = !records;
     CopyDisplayedDigits = ThePrefs && ThePrefs->switch8;
-    SavingGraphCaches = ThePrefs && (ThePrefs->cacheSwitch & 2);
+    SavingGraphCaches = ThePrefs && (ThePrefs->cacheSwitch & kCopyGraphCaches);
     if (ThePrefs) gDisplayPrecision = ThePrefs->digits;
   }
   ~CopyFlags() {
