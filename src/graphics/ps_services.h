@@ -10,6 +10,10 @@ struct oFontFace {
   bool exact = false;  // the file is the requested bold/italic face itself
 };
 
+// The printing preferences' font embedding (pop-up 223) and font naming (pop-up 224) values.
+enum : int { kEmbedNoFonts = 0, kEmbedAllFonts = 1, kEmbedOutlineFontsOnly = 2 };
+enum : int { kNamesFromSystem = 0, kNamesFromFontFiles = 1 };
+
 struct oPSServices {
   // The preferences folder, ending in "/". Default: a folder under the temporary directory.
   // Filled by InstallApplication with prefsFolder (app/install.cpp).

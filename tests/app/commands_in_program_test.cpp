@@ -280,9 +280,15 @@ struct ActsAlone {
   std::vector<short> items;  // empty: the whole menu
 };
 const ActsAlone kActsAlone[] = {
-    {128, {}}, {129, {}}, {135, {}}, {137, {}}, {138, {}}, {139, {}}, {141, {}}, {142, {}}, {143, {}},
-    {155, {}}, {157, {}}, {158, {}}, {162, {}}, {163, {}}, {164, {}}, {165, {}}, {166, {}}, {167, {}},
+    {128, {}}, {129, {}}, {135, {}}, {137, {}}, {138, {}}, {139, {}}, {142, {}},
+    {155, {}}, {162, {}}, {163, {}}, {164, {}}, {165, {}}, {166, {}}, {167, {}},
     {168, {}}, {169, {}}, {170, {}}, {171, {}}, {172, {}}, {173, {}}, {-16490, {}},
+    {141, {1, 2, 3, 4, 5, 6, 8, 10}},  // every new statement, the cell index, a random number
+    {143, {1, 2, 3, 4}},               // Lock, Set, Change Password and Unlock, each greyed where it cannot act
+    // The new 2-D and 3-D graphs (empty slots to fill) and the implicit-plots switch; the items that
+    // add plots to a selected graph are not here.
+    {157, {1, 2, 4, 5, 6, 8, 9, 11, 12, 13, 15, 16, 29}},
+    {158, {1, 3, 4, 6, 7, 8, 10, 23}},
     {130, {1, 2, 7, 8, 13, 19}},   // Undo, Redo (greyed when there is none), HTML embedder, Paste, fonts, starters
     {131, {4}},                   // Select All
     {136, {1, 9, 10, 13, 14}},    // Clarify, Show Steps, Ruler Mode, Get Info, Notebook Info

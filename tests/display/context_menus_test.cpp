@@ -1,6 +1,9 @@
 // Right clicks select what lies under the mouse (unless it is inside the selection), open its
 // context menu, and the chosen item is carried out.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -8,9 +11,15 @@
 #include "display/commands/commands.h"
 #include "display/commands/context_menus.h"
 #include "display/statement_body_services.h"
+#include "foundation/comment_services.h"
+#include "foundation/interaction/clipboard.h"
+#include "notebook/comments/comments.h"
+#include "notebook/install.h"
+#include "shell/menus/menus.h"
 #include "foundation/objects/numbers.h"
 #include "notebook/tables/tables.h"
 #include "shell/fake_platform.h"
+#include "shell/file_dialog_services.h"
 #include "shell/loop/events.h"
 #include "shell/windows/pane.h"
 #include "typing_fixture.h"
@@ -259,6 +268,168 @@ TEST_F(ContextMenus, EachItemMapsToItsCommand) {
     EXPECT_EQ(a.name ? std::string(a.name) : "", c.action ? std::string(c.action) : "") << std::hex << c.code;
     EXPECT_EQ(a.a, c.arg) << std::hex << c.code;
   }
+}
+
+// What an item does, in words: "cmd 6113", "DoExpand", "SetComColor ff0000", "sub 229"; "" nothing.
+std::string Describe(const mMenuItem& it, long code) {
+  char text[64] = "";
+  if (it.submenu) std::snprintf(text, sizeof text, "sub %d", it.submenu);
+  const oMenuAction a = CtxAction(code);
+  if (a.kind == oMenuKind::kCommand) std::snprintf(text, sizeof text, "cmd %x", a.code);
+  if (a.kind == oMenuKind::kCall) std::snprintf(text, sizeof text, a.a ? "%s %lx" : "%s", a.name, a.a);
+  return text;
+}
+
+// The menu-bar item that does what a context item does, or 0.
+long BarItemDoing(const oMenuAction& a) {
+  if (a.kind == oMenuKind::kNone) return 0;
+  for (short menu = kFirstBarMenu; menu <= kLastBarMenu; ++menu)
+    for (short item = 1; item < 64; ++item) {
+      const oMenuAction b = MenuAction(menu, item);
+      if (b.kind == a.kind && b.code == a.code && b.a == a.a && (a.name == b.name || (a.name && b.name && std::string(a.name) == b.name)))
+        return (static_cast<long>(menu) << 8) | item;
+    }
+  return 0;
+}
+
+// Every item of the context menus as the program builds them when a menu opens: its label, what it
+// runs, and whether it is enabled (items that do nothing are greyed, so is a submenu where nothing
+// acts). The comment menu's background colours are the plot colour menu (210).
+TEST_F(ContextMenus, EveryItemNamesWhatItRunsAndItemsThatDoNothingAreGreyed) {
+  struct Row {
+    short menu, item;
+    const char* label;
+    const char* runs;
+    bool enabled;
+  };
+  const Row rows[] = {
+      {228, 1, "Cut", "cmd 6113", true}, {228, 2, "Copy", "cmd 6114", true}, {228, 3, "-", "", false},
+      {228, 4, "Edit", "sub 229", true}, {228, 5, "-", "", false}, {228, 6, "Insert", "sub 230", true},
+      {228, 7, "Insert Calculus", "sub 231", true}, {228, 8, "Insert Matrix", "sub 232", false},
+      {228, 9, "Compute", "sub 233", true},
+      {229, 1, "Cut", "cmd 6113", true}, {229, 2, "Copy", "cmd 6114", true},
+      {229, 3, "Copy as Picture", "cmd 6124", true}, {229, 4, "Copy as Text", "cmd 6125", true},
+      {229, 5, "Paste", "cmd 6115", true}, {229, 6, "Clear", "cmd 6116", true},
+      {230, 1, "Subscript", "cmd 4203", true}, {230, 2, "Power", "cmd 4202", true},
+      {230, 3, "Square Root", "cmd 4304", true}, {230, 4, "Root", "cmd 4303", true},
+      {230, 5, "Absolute Value", "cmd 4004", true}, {230, 6, "-", "", false}, {230, 7, "Piecewise", "cmd 4801", true},
+      {230, 8, "Evaluate At", "cmd 4608", true},
+      {231, 1, "Partial Derivative", "cmd 4809", true}, {231, 2, "Differential", "cmd 4813", true},
+      {231, 3, "-", "", false}, {231, 4, "Definite Integral", "cmd 4600", true}, {231, 5, "Integral", "cmd 4800", true},
+      {231, 6, "-", "", false}, {231, 7, "Limit", "cmd 480e", true}, {231, 8, "Limit from Above", "cmd 4811", true},
+      {231, 9, "Limit from Below", "cmd 4812", true}, {231, 10, "-", "", false},
+      {231, 11, "Dot Product", "cmd 4806", true}, {231, 12, "Cross Product", "cmd 4805", true},
+      {231, 13, "-", "", false}, {231, 14, "Sum", "cmd 480a", true}, {231, 15, "Product", "cmd 480b", true},
+      {232, 1, "Matrix", "", false}, {232, 2, "Vector", "", false}, {232, 3, "-", "", false},
+      {232, 4, "Add Row", "", false}, {232, 5, "Add Column", "", false}, {232, 6, "Delete", "", false},
+      {233, 1, "Calculate", "DoCalculate", true}, {233, 2, "UnCalculate", "DoUnCalculate", true},
+      {233, 3, "Simplify", "DoSimplify", true}, {233, 4, "Expand Once", "DoExpand", true}, {233, 5, "-", "", false},
+      {233, 6, "Factor", "DoFactor", true}, {233, 7, "Collect", "DoCollect", true}, {233, 8, "-", "", false},
+      {233, 9, "Isolate", "DoIsolate", true}, {233, 10, "Transform", "DoTransform", true},
+      {233, 11, "Move Over", "DoMoveOver", true},
+      {234, 1, "None", "", false}, {234, 2, "-", "", false}, {234, 3, "Real", "", false},
+      {234, 4, "Integer", "", false}, {234, 5, "Positive", "", false}, {234, 6, "Complex", "", false},
+      {234, 7, "Boolean", "", false}, {234, 8, "Matrix", "", false}, {234, 9, "-", "", false},
+      {234, 10, "Calculate", "DoCalculate", true}, {234, 11, "Simplify", "DoSimplify", true},
+      {234, 12, "Expand Once", "DoExpand", true}, {234, 13, "-", "", false}, {234, 14, "Collect", "", false},
+      {234, 15, "Factor", "", false}, {234, 16, "Isolate", "", false}, {234, 17, "Apply", "", false},
+      {234, 18, "Transform", "", false},
+      {235, 1, "None", "", false}, {235, 2, "-", "", false}, {235, 3, "Real", "", false},
+      {235, 4, "Integer", "", false}, {235, 5, "Positive", "", false}, {235, 6, "Complex", "", false},
+      {235, 7, "Boolean", "", false}, {235, 8, "Matrix", "", false}, {235, 9, "-", "", false},
+      {235, 10, "Calculate", "DoCalculate", true}, {235, 11, "Simplify", "DoSimplify", true},
+      {235, 12, "Expand Once", "DoExpand", true}, {235, 13, "-", "", false}, {235, 14, "Collect", "DoCollect", true},
+      {235, 15, "Factor", "DoFactor", true}, {235, 16, "Isolate", "DoIsolate", true},
+      {235, 17, "Apply", "DoApply", true}, {235, 18, "Transform", "DoTransform", true}, {235, 19, "-", "", false},
+      {235, 20, "Symmetric", "", false},
+      {236, 1, "Edit", "", false}, {236, 2, "-", "", false}, {236, 3, "Comment Style", "sub 238", true},
+      {236, 4, "Comment Font\xC9", "cmd 6400", true}, {236, 5, "Text Colour", "sub 239", true},
+      {236, 6, "Background Colour", "sub 210", true}, {236, 7, "-", "", false}, {236, 8, "Edit", "sub 237", true},
+      {237, 1, "Cut", "cmd 6113", true}, {237, 2, "Copy", "cmd 6114", true},
+      {237, 3, "Copy as Picture", "cmd 6124", true}, {237, 4, "Copy as Text", "cmd 6125", true},
+      {237, 5, "Paste", "cmd 6115", true}, {237, 6, "Clear", "cmd 6116", true},
+      {238, 1, "Plain", "SetComStyle 3", true}, {238, 2, "-", "", false}, {238, 3, "Bold", "SetComStyle 4", true},
+      {238, 4, "Italic", "SetComStyle 5", true}, {238, 5, "Underlined", "SetComStyle c", true},
+      {239, 1, "White", "SetComColor ffffff", true}, {239, 2, "Light Gray", "SetComColor b6b6b6", true},
+      {239, 3, "Dark Gray", "SetComColor 494949", true}, {239, 4, "Black", "SetComColor", true},
+      {239, 5, "-", "", false}, {239, 6, "Red", "SetComColor ff0000", true},
+      {239, 7, "Orange", "SetComColor ff6d00", true}, {239, 8, "Yellow", "SetComColor ffff00", true},
+      {239, 9, "Green", "SetComColor ff00", true}, {239, 10, "Cyan", "SetComColor ffff", true},
+      {239, 11, "Blue", "SetComColor ff", true}, {239, 12, "Purple", "SetComColor 9100ff", true},
+      {239, 13, "Magenta", "SetComColor ff00ff", true}, {239, 14, "-", "", false},
+      {239, 15, "Gold", "SetComColor ffb624", true}, {239, 16, "Brown", "SetComColor 6d2400", true},
+      {239, 17, "-", "", false}, {239, 18, "Other\xC9", "SetOtherComColor", true},
+      {240, 1, "Square Root", "cmd 4304", true}, {240, 2, "Root", "cmd 4303", true}, {240, 3, "-", "", false},
+      {240, 4, "Insert", "sub 230", true}, {240, 5, "Insert Calculus", "sub 231", true}, {240, 6, "-", "", false},
+      {240, 7, "Delete", "", false},
+      {241, 1, "Two-Sided", "", false}, {241, 2, "From Left", "", false}, {241, 3, "From Right", "", false},
+      {242, 1, "Indefinite", "", false}, {242, 2, "Definite", "", false}, {242, 3, "Multiple", "", false},
+      {242, 4, "Contour", "", false}, {242, 5, "Surface", "", false},
+      {210, 1, "White", "SetComBGColor ffffff", true}, {210, 2, "Light Gray", "SetComBGColor aaaaaa", true},
+      {210, 3, "Dark Gray", "SetComBGColor 555555", true}, {210, 4, "Black", "SetComBGColor", true},
+      {210, 5, "-", "", false}, {210, 6, "Red", "SetComBGColor ff0000", true},
+      {210, 7, "Orange", "SetComBGColor ff8000", true}, {210, 8, "Yellow", "SetComBGColor ffff00", true},
+      {210, 9, "Green", "SetComBGColor ff00", true}, {210, 10, "Cyan", "SetComBGColor ffff", true},
+      {210, 11, "Blue", "SetComBGColor ff", true}, {210, 12, "Purple", "SetComBGColor 9900ff", true},
+      {210, 13, "Magenta", "SetComBGColor ff00ff", true}, {210, 14, "-", "", false},
+      {210, 15, "Tan", "SetComBGColor ffaa55", true}, {210, 16, "Brown", "SetComBGColor 804000", true},
+      {210, 17, "Plum", "SetComBGColor 804080", true}, {210, 18, "-", "", false},
+      {210, 19, "Other\xC9", "SetOtherComBGColor", true},
+  };
+  // Paste has something to paste; the menu opens over a sum.
+  oTheClipboard().clear();
+  oSetClipboardText("x", 1, 0);
+  Obj** sum = SubObj(assume(NewBin('+', NewSym("a"), NewSym("b"))), 0);
+  layout();
+  ASSERT_EQ(rclick(SubObj(sum, 0)), std::vector<int>{kCtxMenu});
+  std::map<short, int> counted;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.menu) + "/" + std::to_string(r.item));
+    const mMenu* menu = mGetPopupHandle(r.menu);
+    ASSERT_NE(menu, nullptr);
+    const mMenuItem& it = menu->items.at(static_cast<size_t>(r.item - 1));
+    const long code = (static_cast<long>(r.menu) << 8) | r.item;
+    EXPECT_EQ(it.separator ? "-" : it.text, r.label);
+    EXPECT_EQ(Describe(it, code), r.runs);
+    EXPECT_EQ(it.enabled, r.enabled);
+    // An item that does what a menu-bar item does carries the bar item's label.
+    if (const long bar = BarItemDoing(CtxAction(code))) {
+      EXPECT_EQ(it.text, oGetMenuTitle(bar)) << std::hex << bar;
+    }
+    ++counted[r.menu];
+  }
+  for (const auto& [id, n] : counted) EXPECT_EQ(static_cast<size_t>(n), mGetPopupHandle(id)->items.size()) << id;
+}
+
+// The comment menu's Background Colour items colour the comment the menu opened over.
+TEST_F(ContextMenus, ABackgroundColourFromTheCommentMenuColoursTheComment) {
+  const oCommentServices saved = gCommentServices;
+  InstallCommentServices();
+  Obj** comment = NewComment("note", 300, 'c');
+  AppendProp(comment, main);
+  layout();
+  fake.popupChoice = {210, 6};
+  EXPECT_EQ(rclick(comment), std::vector<int>{kCtxCommentMenu});
+  EXPECT_EQ(CommentData(comment)->backColor, 0xFF0000);
+  fake.popupChoice = {210, 16};
+  layout();
+  rclick(comment);
+  EXPECT_EQ(CommentData(comment)->backColor, 0x804000);
+  // Other...: the picker starts on the comment's colour, and its choice colours the comment.
+  const oFileDialogServices keptDialogs = gFileDialogServices;
+  static uint16_t offered[3];
+  gFileDialogServices.colorWheel = [](const std::string&, uint16_t rgb[3]) {
+    std::copy(rgb, rgb + 3, offered);
+    rgb[0] = 0x1200, rgb[1] = 0x3400, rgb[2] = 0x5600;
+    return true;
+  };
+  fake.popupChoice = {210, 19};
+  layout();
+  rclick(comment);
+  gFileDialogServices = keptDialogs;
+  EXPECT_EQ(std::vector<uint16_t>(offered, offered + 3), (std::vector<uint16_t>{0x8080, 0x4040, 0}));
+  EXPECT_EQ(CommentData(comment)->backColor, 0x123456);
+  gCommentServices = saved;
 }
 
 TEST_F(ContextMenus, ForwardingRunsTheNamedAction) {

@@ -44,16 +44,19 @@ TEST(PrefArithmetic, FontSizesFollowTheTypedSize) {
   }
 }
 
-TEST(PrefArithmetic, AcceptedFontSizesAreClamped) {
+// Sizes out of range are refused by the message of the first field at fault, never changed.
+TEST(PrefArithmetic, FontSizesOutOfTheirRangeAreRefused) {
   struct Case {
-    long in[3], out[3];
+    long sizes[3];
+    short refusal;
   };
-  for (const Case& c : {Case{{0, 0, 0}, {6, 6, 6}}, Case{{3, 2, 1}, {6, 6, 6}}, Case{{500, 400, 300}, {127, 127, 127}},
-                        Case{{12, 20, 30}, {12, 12, 12}}, Case{{14, 12, 10}, {14, 12, 10}}}) {
-    long sizes[3] = {c.in[0], c.in[1], c.in[2]};
-    ClampFontSizes(sizes);
-    EXPECT_EQ(std::vector<long>(sizes, sizes + 3), std::vector<long>(c.out, c.out + 3)) << c.in[0];
-  }
+  const Case cases[] = {
+      {{0, 0, 0}, kErrMainFontSize},    {{5, 5, 5}, kErrMainFontSize},     {{128, 12, 10}, kErrMainFontSize},
+      {{12, 5, 5}, kErrSmallFontSize},  {{12, 13, 10}, kErrSmallFontSize}, {{12, 9, 5}, kErrTinyFontSize},
+      {{12, 8, 30}, kErrTinyFontSize},  {{14, 12, 10}, 0},                 {{6, 6, 6}, 0},
+      {{127, 127, 127}, 0},             {{24, 20, 14}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FontSizeRefusal(c.sizes), c.refusal) << c.sizes[0] << " " << c.sizes[1] << " " << c.sizes[2];
 }
 
 TEST(PrefArithmetic, RulerUnitsConvertWithARoundStep) {
@@ -231,11 +234,100 @@ TEST_F(PrefDialogs, TypingAMainSizeProposesTheOthersAndAcceptClampsThem) {
   EXPECT_EQ(nb->prefs.normalSize, 19);
   EXPECT_EQ(nb->prefs.smallSize, 14);
   EXPECT_TRUE(nb->changed);
-  host.answer(830, 1, {{7, "3"}, {9, ""}, {11, "900"}});
+  // Sizes out of range are refused with the range, and the dialog comes back; cancelled, nothing changes.
+  host.answer(830, 1, {{7, "3"}, {9, ""}, {11, "900"}}).answer(803, 1).answer(830, 2);
   DoNotebookFontPrefs();
-  EXPECT_EQ(nb->prefs.largeSize, 6);
-  EXPECT_EQ(nb->prefs.normalSize, 6);
-  EXPECT_EQ(nb->prefs.smallSize, 6);
+  EXPECT_EQ(host.shown, (std::vector<short>{830, 830, 803, 830}));
+  EXPECT_EQ(nb->prefs.largeSize, 24);
+  EXPECT_EQ(nb->prefs.normalSize, 19);
+  EXPECT_EQ(nb->prefs.smallSize, 14);
+}
+
+// Types into the fonts dialog's fields a key at a time, as a line edit does: a key replaces the
+// selected text, or goes in at the caret. Records what a field shows once its hook has run.
+class KeyTypingHost : public oDialogHost {
+ public:
+  struct Step {
+    short dialog, item;
+    char key = 0;  // 0: hit the item; '\b' erases before the caret; '>' puts the caret at the end
+  };
+  std::vector<Step> steps;
+  std::vector<short> shown;
+  std::vector<std::string> fieldShows;  // the typed field's text after each key
+
+  KeyTypingHost& type(short item, const std::string& keys) {
+    for (char k : keys) steps.push_back({830, item, k});
+    return *this;
+  }
+  KeyTypingHost& hit(short dialog, short item) {
+    steps.push_back({dialog, item, 0});
+    return *this;
+  }
+  void opened(oOpenDialog& d) override { shown.push_back(d.id()); }
+  short nextItemHit(oOpenDialog& d) override {
+    if (lastTyped_) fieldShows.push_back(d.item(lastTyped_)->text);
+    lastTyped_ = 0;
+    if (next_ >= steps.size()) return d.cancelItem > 0 ? d.cancelItem : 1;
+    const Step s = steps[next_++];
+    EXPECT_EQ(s.dialog, d.id());
+    if (!s.key) return s.item;
+    oDialogItemState* it = d.item(s.item);
+    d.focusItem = s.item;
+    if (s.key == '>') {
+      it->selStart = it->selEnd = static_cast<int>(it->text.size());
+      return nextItemHit(d);
+    }
+    int from = std::min(it->selStart, it->selEnd), to = std::max(it->selStart, it->selEnd);
+    if (s.key == '\b' && from == to && from > 0) --from;
+    it->text.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), s.key == '\b' ? "" : std::string(1, s.key));
+    it->selStart = it->selEnd = from + (s.key == '\b' ? 0 : 1);
+    lastTyped_ = s.item;
+    return s.item;
+  }
+
+ private:
+  size_t next_ = 0;
+  short lastTyped_ = 0;
+};
+
+// What is typed in a size field stays as typed: the hook never rewrites the field being typed in,
+// nor a field typed in before; a size out of its range is refused with its range on OK, and the
+// dialog comes back with the typed text.
+TEST_F(PrefDialogs, TypedFontSizesStayAsTypedOrAreRefusedWithTheirRange) {
+  struct Case {
+    int32_t main, small, tiny;
+    std::vector<std::pair<short, std::string>> typing;  // field and keys, in order
+    std::vector<std::string> shows;
+    bool refused;
+    int32_t saved[3];  // after OK, or after the refusal's second OK
+  };
+  const Case cases[] = {
+      // Small 8: 30 in Tiny stays 30 and is refused; the Tiny then typed, 7, is kept.
+      {12, 8, 6, {{11, "30"}}, {"3", "30"}, true, {12, 8, 7}},
+      // Small 20, the caret after Tiny's 6: 6, 61, 614 stay as typed and are refused.
+      {24, 20, 6, {{11, ">14"}}, {"61", "614"}, true, {24, 20, 7}},
+      // Erased, then 14: the empty field stays empty while typing.
+      {24, 20, 6, {{11, ">\b14"}}, {"", "1", "14"}, false, {24, 20, 14}},
+      // A Tiny typed first is not moved by a Size typed after it; Small follows the Size.
+      {12, 9, 7, {{11, ">\b8"}, {7, ">\b\b16"}}, {"", "8", "1", "", "1", "16"}, false, {16, 13, 8}},
+  };
+  for (const Case& c : cases) {
+    nb->prefs.largeSize = c.main, nb->prefs.normalSize = c.small, nb->prefs.smallSize = c.tiny;
+    KeyTypingHost typing;
+    for (const auto& [item, keys] : c.typing) typing.type(item, keys);
+    typing.hit(830, 1);
+    if (c.refused) typing.hit(803, 1).type(11, ">\b\b\b7").hit(830, 1);
+    const DialogHostScope own(&typing);
+    DoNotebookFontPrefs();
+    const std::vector<std::string> shows(typing.fieldShows.begin(),
+                                         typing.fieldShows.begin() + std::min(typing.fieldShows.size(), c.shows.size()));
+    EXPECT_EQ(shows, c.shows) << c.typing[0].second;
+    const std::vector<short> dialogs = c.refused ? std::vector<short>{830, 803, 830} : std::vector<short>{830};
+    EXPECT_EQ(typing.shown, dialogs) << c.typing[0].second;
+    EXPECT_EQ((std::vector<int32_t>{nb->prefs.largeSize, nb->prefs.normalSize, nb->prefs.smallSize}),
+              (std::vector<int32_t>(c.saved, c.saved + 3)))
+        << c.typing[0].second;
+  }
 }
 
 // The display's three levels (main text, exponent, exponent of an exponent) are the notebook's

@@ -9,10 +9,19 @@
 
 #include "editor/nodes/type_style.h"
 #include "engine/rules/user_rules.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/predefined_table.h"
+#include "graphics/ps_services.h"
 #include "graphs/animation/animation_save.h"
 #include "graphs/graph/graph_record.h"
+#include "graphs/plots/axis_plot.h"
+#include "graphs/plots/contour_plot.h"
 #include "graphs/plots/field_plot.h"
+#include "graphs/plots/scatter_plot.h"
+#include "graphs/plots/surface_colors.h"
+#include "graphs/plots/surface_plot.h"
+#include "graphs/plots/tag_plot.h"
+#include "notebook/file/prefs.h"
 #include "numeric/commands/ode.h"
 #include "shell/menus/menu_resources.h"
 #include "shell/menus/menus.h"
@@ -49,8 +58,7 @@ const Popup kPopups[] = {
      {{"Constant", kKindConstant}, {"Variable", kKindVariable}, {"Function", kKindFunction}, {"Kind 7", 7},
       {"-", S}, {"Operator", kKindOperator}, {"-", S}, {"Matrix", kKindMatrix}, {"Kind 9", 9}, {"Kind 6", 6},
       {"-", S}, {"Kind 8", 8}}},
-    // 1: the listed variables are independent of each other; 2: each of everything.
-    {180, {{"Independent of Each Other", 1}, {"Independent of Everything", 2}}},
+    {180, {{"Independent of Each Other", kIndependentOfEachOther}, {"Independent of Everything", kIndependentOfEverything}}},
     {181, {{"Simplify", kRuleSimplify}, {"Expand", kRuleExpand}, {"Transform", kRuleTransform}}},
     // Viewing distance 2, 4, 8, 16, 32, 64 and none (parallel).
     {182,
@@ -59,58 +67,58 @@ const Popup kPopups[] = {
     // 2-D margin sets from none to the widest; 3-D magnification from the largest down.
     {183,
      {{"None", 1}, {"Very Narrow", 2}, {"Narrow", 3}, {"Normal", 4}, {"Wide", 5}, {"Very Wide", 6}, {"Widest", 7}}},
-    {184, {{"Free", 1}, {"Equal Scales", 2}}},
+    {184, {{"Free", kAspectFree}, {"Equal Scales", kAspectEqualScales}}},
     // Pen modes subtract and blend, a plain fill, then shading by one, three tinted, three coloured lights.
     {185,
      {{"Subtractive", 1}, {"Translucent", 2}, {"Flat", 3}, {"Shaded", 4}, {"Tinted Lights", 5},
       {"Colored Lights", 6}}},
-    // The value less one is the outline flag.
-    {186, {{"No Mesh", 1}, {"Mesh", 2}}},
-    {187, {{"No Mesh", 1}, {"Mesh", 2}, {"-", S}, {"Lines Only", 3}, {"Dense", 4}, {"Sparse", 5}}},
-    {188, {{"One Color", 1}, {"Gradient", 2}, {"Color Map", 3}, {"-", S}, {"Complex", 5}, {"Direct", 6}}},
+    // The value less kNoMesh is the outline flag.
+    {186, {{"No Mesh", kNoMesh}, {"Mesh", kMesh}}},
+    {187, {{"No Mesh", kNoMesh}, {"Mesh", kMesh}, {"-", S}, {"Lines Only", 3}, {"Dense", 4}, {"Sparse", 5}}},
+    {188,
+     {{"One Color", kMapOneColor}, {"Gradient", kMapGradient}, {"Color Map", kMapColorMap}, {"-", S},
+      {"Complex", kMapComplex}, {"Direct", kMapDirect}}},
     // The colours each map passes through from 0 to 1.
     {189,
      {{"Black-Red-Yellow-White", 1}, {"Black-Blue-Red-White", 2}, {"Black-Blue-Green-Yellow-White", 3},
       {"Black-Green-Yellow-Red-White", 4}, {"Black-Crimson-Orange-White", 5}, {"Black-Brown-Gray-Violet-White", 6},
       {"Violet-Blue-Green-Yellow-Red", 7}}},
-    {190, {{"RGB", 1}, {"CMY", 2}, {"HLS", 3}, {"HSV", 4}, {"YIQ", 5}}},
-    // Item 2 puts an axis's labels on the other side of its line.
-    {191, {{"Normal Side", 1}, {"Other Side", 2}}},
+    {190, {{"RGB", kRGB}, {"CMY", kCMY}, {"HLS", kHLS}, {"HSV", kHSV}, {"YIQ", kYIQ}}},
+    {191, {{"Normal Side", kLabelsNormalSide}, {"Other Side", kLabelsOtherSide}}},
     {192,
-     {{"Normal Side", 1}, {"Other Side", 2}, {"-", S}, {"Top", 3}, {"Bottom", 4}, {"Front", 5}, {"Back", 6},
+     {{"Normal Side", kLabelsNormalSide}, {"Other Side", kLabelsOtherSide}, {"-", S}, {"Top", 3}, {"Bottom", 4}, {"Front", 5}, {"Back", 6},
       {"Left", 7}, {"Right", 8}}},
     // 10 v + h: the corner of the tag's text placed at its point.
     {193,
      {{"Top Left", 11}, {"Top Center", 12}, {"Top Right", 13}, {"-", S}, {"Middle Left", 21}, {"Center", 22},
       {"Middle Right", 23}, {"-", S}, {"Bottom Left", 31}, {"Bottom Center", 32}, {"Bottom Right", 33}}},
-    {194, {{"Shown", 1}, {"Hidden", 0}}},
-    {195, {{"Shown", 1}, {"Hidden", 0}, {"-", S}, {"Arrow", 2}}},
+    {194, {{"Shown", kStemShown}, {"Hidden", kStemHidden}}},
+    {195, {{"Shown", kStemShown}, {"Hidden", kStemHidden}, {"-", S}, {"Arrow", 2}}},
     // Ticks a frame (the rate is checked against the writers' below).
     {196,
      {{"30 per second", 2}, {"15 per second", 4}, {"10 per second", 6}, {"6 per second", 10}, {"4 per second", 15},
       {"2 per second", 30}, {"1 per second", 60}, {"1 every 2 seconds", 120}}},
-    // 0: the end value is a frame; 1: it is not.
-    {197, {{"End, Included", 0}, {"End, Excluded", 1}}},
+    {197, {{"End, Included", kFrameEndIncluded}, {"End, Excluded", kFrameEndExcluded}}},
     // Line style codes: 1 thin, 2 double width, 3 dotted, 4 dashed, 8 four times the width, 9 points.
     {198, {{"Thin", 1}, {"Medium", 2}, {"Dotted", 3}, {"Dashed", 4}, {"Thick", 8}, {"Points", 9}}},
     // 1: only the zero level; v: 2^(v-1) bands.
     {199,
-     {{"Zero Only", 1}, {"Very Coarse", 2}, {"Coarse", 3}, {"Normal", 4}, {"Fine", 5}, {"Very Fine", 6}}},
-    {200, {{"Shown", 1}, {"Hidden", 2}}},
-    // 1: the graph's own resolution; v: resolution 11 - v.
+     {{"Zero Only", kContourZeroOnly}, {"Very Coarse", 2}, {"Coarse", 3}, {"Normal", 4}, {"Fine", 5}, {"Very Fine", 6}}},
+    {200, {{"Shown", kContourLabelsShown}, {"Hidden", kContourLabelsHidden}}},
+    // v above 1: resolution 11 - v.
     {201,
-     {{"Graph's", 1}, {"9", 2}, {"8", 3}, {"7", 4}, {"6", 5}, {"5", 6}, {"4", 7}, {"3", 8}, {"2", 9}, {"1", 10}}},
+     {{"Graph's", kContourGraphsResolution}, {"9", 2}, {"8", 3}, {"7", 4}, {"6", 5}, {"5", 6}, {"4", 7}, {"3", 8}, {"2", 9}, {"1", 10}}},
     {202,
      {{"Start", 1}, {"End", 2}, {"Both", 3}, {"Middle", 4}, {"Start and Middle", 5}, {"All", 6}, {"None", 0}}},
     {203, {{"Plain", 1}, {"Round", 2}, {"Square", 3}, {"Arrow", 4}}},
     // Outline shapes 1 to 6; 17 and 21 filled.
     {204,
      {{"Circle", 1}, {"Plus", 2}, {"Cross", 3}, {"Triangle", 4}, {"Square", 5}, {"Diamond", 6}, {"-", S},
-      {"Filled Circle", 17}, {"Filled Square", 21}}},
+      {"Filled Circle", kFilledCircle}, {"Filled Square", kFilledSquare}}},
     // Bit 4 gives every arrow one length, bit 2 centres it on its point.
     {205,
      {{"From Point", 1}, {"Centered", 2}, {"-", S}, {"Equal Length", 5}, {"Equal Length, Centered", 6}}},
-    {206, {{"None", 0}, {"Arrow", 1}}},
+    {206, {{"None", kHeadNone}, {"Arrow", kHeadArrow}}},
     // The grid step halves per unit.
     {207, {{"Very Sparse", 1}, {"Sparse", 2}, {"Normal", 3}, {"Dense", 4}, {"Very Dense", 5}}},
     // 5: the arrow ends at its point plus the vector; 4 to 0 scaled, larger longer.
@@ -147,23 +155,22 @@ const Popup kPopups[] = {
       {"yhigh", 71}, {"gscale", 72}}},
     {221, {{"New Math", 0x6641}, {"New Text", 0x6642}, {"New Line or Row", 0x6603}}},
     {222, {{"New Math", 0x6641}, {"New Text", 0x6642}, {"New Line or Row", 0x6603}}},
-    // 0 embeds no font (they are listed as needed), 1 every font, 2 only PostScript outline fonts.
-    {223, {{"Never", 0}, {"-", S}, {"All Fonts", 1}, {"Outline Fonts Only", 2}}},
-    // 0: names from the system's PostScript-name service; 1: from the font files.
-    {224, {{"From the System", 0}, {"-", S}, {"From the Font Files", 1}}},
+    {223, {{"Never", kEmbedNoFonts}, {"-", S}, {"All Fonts", kEmbedAllFonts}, {"Outline Fonts Only", kEmbedOutlineFontsOnly}}},
+    {224, {{"From the System", kNamesFromSystem}, {"-", S}, {"From the Font Files", kNamesFromFontFiles}}},
     {225,
      {{"0", 0}, {"1", 1}, {"2", 2}, {"4", 4}, {"6", 6}, {"8", 8}, {"10", 10}, {"13", 13}, {"16", 16}}},
     {226,
      {{"10", 10}, {"13", 13}, {"16", 16}, {"20", 20}, {"23", 23}, {"26", 26}, {"29", 29}, {"33", 33}, {"36", 36},
       {"40", 40}, {"43", 43}}},
-    // Bit 0: graphs' computed points are saved with the notebook; bit 1: copies carry them too.
-    {227, {{"Without Computed Points", 0}, {"With Computed Points", 1}, {"With Points, in Copies Too", 3}}},
-    // The context menus: the code runs each item by its menu and item (context_menus.cpp).
+    {227,
+     {{"Without Computed Points", 0}, {"With Computed Points", kSaveGraphCaches},
+      {"With Points, in Copies Too", kSaveGraphCaches | kCopyGraphCaches}}},
+    // The context menus: what each item runs is checked against its label in the display's tests.
     {228,
      {{"Cut", 301}, {"Copy", 302}, {"-", S}, {"Edit", SUB}, {"-", S}, {"Insert", SUB}, {"Insert Calculus", SUB},
       {"Insert Matrix", SUB}, {"Compute", SUB}}},
     {229,
-     {{"Cut", 304}, {"Copy", 305}, {"Copy as Picture", 306}, {"Copy as Expression", 307}, {"Paste", 308},
+     {{"Cut", 304}, {"Copy", 305}, {"Copy as Picture", 306}, {"Copy as Text", 307}, {"Paste", 308},
       {"Clear", 309}}},
     {230,
      {{"Subscript", 310}, {"Power", 311}, {"Square Root", 312}, {"Root", 313}, {"Absolute Value", 314}, {"-", S},
@@ -174,27 +181,27 @@ const Popup kPopups[] = {
       {"Dot Product", 325}, {"Cross Product", 326}, {"-", S}, {"Sum", 327}, {"Product", 328}}},
     {232, {{"Matrix", 330}, {"Vector", 331}, {"-", S}, {"Add Row", 332}, {"Add Column", 333}, {"Delete", 334}}},
     {233,
-     {{"Calculate", 336}, {"Uncalculate", 337}, {"Simplify", 338}, {"Expand", 339}, {"-", S}, {"Factor", 340},
+     {{"Calculate", 336}, {"UnCalculate", 337}, {"Simplify", 338}, {"Expand Once", 339}, {"-", S}, {"Factor", 340},
       {"Collect", 341}, {"-", S}, {"Isolate", 342}, {"Transform", 343}, {"Move Over", 344}}},
     {234,
      {{"None", 0}, {"-", S}, {"Real", 1}, {"Integer", 2}, {"Positive", 3}, {"Complex", 4}, {"Boolean", 5},
-      {"Matrix", 6}, {"-", S}, {"Calculate", 11}, {"Simplify", 12}, {"Expand", 13}, {"-", S}, {"Collect", 14},
+      {"Matrix", 6}, {"-", S}, {"Calculate", 11}, {"Simplify", 12}, {"Expand Once", 13}, {"-", S}, {"Collect", 14},
       {"Factor", 15}, {"Isolate", 32}, {"Apply", 33}, {"Transform", 34}}},
     {235,
      {{"None", 0}, {"-", S}, {"Real", 1}, {"Integer", 2}, {"Positive", 3}, {"Complex", 4}, {"Boolean", 5},
-      {"Matrix", 6}, {"-", S}, {"Calculate", 11}, {"Simplify", 12}, {"Expand", 13}, {"-", S}, {"Collect", 14},
+      {"Matrix", 6}, {"-", S}, {"Calculate", 11}, {"Simplify", 12}, {"Expand Once", 13}, {"-", S}, {"Collect", 14},
       {"Factor", 15}, {"Isolate", 32}, {"Apply", 33}, {"Transform", 34}, {"-", S}, {"Symmetric", 35}}},
     {236,
-     {{"Edit", 100}, {"-", S}, {"Comment Style", SUB}, {"Font, Size and Style\xC9", 201}, {"Comment Color", SUB},
-      {"Color", SUB}, {"-", S}, {"Edit", SUB}}},
+     {{"Edit", 100}, {"-", S}, {"Comment Style", SUB}, {"Comment Font\xC9", 201}, {"Text Colour", SUB},
+      {"Background Colour", SUB}, {"-", S}, {"Edit", SUB}}},
     {237,
-     {{"Cut", 1}, {"Copy", 2}, {"Copy as Picture", 3}, {"Copy as Expression", 4}, {"Paste", 5}, {"Clear", 6}}},
+     {{"Cut", 1}, {"Copy", 2}, {"Copy as Picture", 3}, {"Copy as Text", 4}, {"Paste", 5}, {"Clear", 6}}},
     // Standard type styles 3 (plain), 4 (bold), 5 (italic) and 12 (underlined).
     {238, {{"Plain", 203}, {"-", S}, {"Bold", 204}, {"Italic", 205}, {"Underlined", 206}}},
     {239,
      {{"White", 102}, {"Light Gray", 103}, {"Dark Gray", 104}, {"Black", 105}, {"-", S}, {"Red", 106},
       {"Orange", 107}, {"Yellow", 108}, {"Green", 109}, {"Cyan", 110}, {"Blue", 111}, {"Purple", 112},
-      {"Magenta", 113}, {"-", S}, {"Tan", 114}, {"Brown", 115}, {"-", S}, {"Other\xC9", 116}}},
+      {"Magenta", 113}, {"-", S}, {"Gold", 114}, {"Brown", 115}, {"-", S}, {"Other\xC9", 116}}},
     {240,
      {{"Square Root", 606}, {"Root", 607}, {"-", S}, {"Insert", SUB}, {"Insert Calculus", SUB}, {"-", S},
       {"Delete", 605}}},
@@ -248,6 +255,19 @@ TEST(PopupLabels, BehaviorItemsNameTheirPredefinedIds) {
   }
   EXPECT_EQ(rows, kPredefRowCount);
   FreePredefTable();
+}
+
+// The numbers of subdivisions the numeric integration is given are the items' own numbers.
+TEST(PopupLabels, SubdivisionItemsNameTheirNumbers) {
+  for (int id : {225, 226}) {
+    const oMenuResource* menu = oFindMenuResource(id);
+    ASSERT_NE(menu, nullptr);
+    for (long item = 1; item <= menu->itemCount; ++item) {
+      int32_t value = 0;
+      ASSERT_TRUE(mMenuTableValue(id, item, &value));
+      EXPECT_EQ(menu->items[item - 1].text, std::to_string(value)) << id << "/" << item;
+    }
+  }
 }
 
 // The speed items name the rate the animation writers are given for their period.

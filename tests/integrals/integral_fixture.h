@@ -24,11 +24,9 @@ class IntegralTest : public enginetest::AlgebraTest {
     for (int id : kTablePredefs) GeneratePreDef(MainTheory, id);
     for (const char* name : {"h", "r"}) DeclareIn(MainTheory, name, kKindConstant);
     Compile(MainTheory);
-    gNotebookServices.ArbitraryConstantPrefs = [] {
-      static ArbitraryConstants prefs{"r", "n", "c", 0};
-      prefs.counter = 0;
-      return &prefs;
-    };
+    // The constants of one test are numbered as a notebook numbers them: r_0, r_1, ...
+    arbitraryConstants = ArbitraryConstants{"r", "n", "c", 0};
+    gNotebookServices.ArbitraryConstantPrefs = [] { return &arbitraryConstants; };
   }
   void TearDown() override {
     FreeIntegralTables();
@@ -37,6 +35,8 @@ class IntegralTest : public enginetest::AlgebraTest {
     gEngineForward.ExpandIntegrate = nullptr;
     AlgebraTest::TearDown();
   }
+
+  static inline ArbitraryConstants arbitraryConstants{};
 
   static Obj** d() { return P(kPredefD); }
   // The text of h (not consumed) with each wildcard shown as its letter.

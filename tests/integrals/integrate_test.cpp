@@ -68,8 +68,8 @@ TEST_F(Integrator, FundamentalTheoremAndTheLoneDifferential) {
   AutoCasingMode = 1;
   EXPECT_EQ(Raw(Prod({NewUn('p', X()), V("f"), d(), X()})), "f");
   EXPECT_EQ(Raw(Prod({d(), Xp(2)})), "x^2 + r_0");
-  EXPECT_EQ(Simp(Int(I(3))), "3*x + r_0");
-  EXPECT_EQ(Raw(I(0)), "0 + r_0");
+  EXPECT_EQ(Simp(Int(I(3))), "3*x + r_1");
+  EXPECT_EQ(Raw(I(0)), "0 + r_2");
 }
 
 TEST_F(Integrator, MissingVariableAndIllegalIntegrandsAlert) {

@@ -188,6 +188,21 @@ TEST_F(Techniques, EachAnswerTakesOneConstantAndDifferentiatesBack) {
   }
 }
 
+// Each answer takes the next constant, as in a notebook: two integrals by parts give r_0 and r_1,
+// so an answer with a second constant of its own cannot hide behind the first one's name.
+TEST_F(Techniques, SuccessiveAnswersTakeSuccessiveConstants) {
+  const ModeScope casing(AutoCasingMode, 1);
+  std::vector<int> numbers;
+  for (int i = 0; i < 2; ++i) {
+    Obj** a = Premise(Int(Prod({X(), Fn(kPredefExp, X())})));
+    ZeroTheSel();
+    Select(SubObj(Body(a), 0), kSelWhole);
+    ASSERT_EQ(Run(DoIntegrateByParts), 0);
+    CollectConstants(Rhs(Last()), &numbers);
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1}));
+}
+
 // An integral Simplify leaves gets a note naming the technique that goes on: by parts for a
 // polynomial times an exponential, trigonometric or logarithmic factor, by substitution for a
 // composite beside its inner derivative, and no note for other integrands.

@@ -84,6 +84,24 @@ TEST_F(CopyPaste, RealsAreCopiedWithTheDisplayedDigitsWhenTheSwitchIsOn) {
   EXPECT_FALSE(CopyDisplayedDigits);  // files are written in full again
 }
 
+// Statements clicked from the bottom up are copied, as text and as records, top down.
+TEST_F(CopyPaste, StatementsAreCopiedInNotebookOrderNotInClickOrder) {
+  Obj** a = add("a", 0);
+  add("b", 0);
+  Obj** c = add("c", 0);
+  Select(c, kSelWhole);
+  Select(a, kSelWhole);
+  oTheClipboard().clear();
+  CopySelAsExpr();
+  EXPECT_EQ(ClipboardText(0), "a\rc");
+  oTheClipboard().clear();
+  CopySel();
+  EXPECT_EQ(ClipboardText(0), "a\rc");
+  const std::string records = Lf(ClipboardText(2));
+  ASSERT_NE(records.find('a'), std::string::npos) << records;
+  EXPECT_LT(records.find('a'), records.find('c')) << records;
+}
+
 TEST_F(CopyPaste, TwoPartsCopyAsOneRowOfAMatrixWithoutTheExpressionFlavour) {
   Obj** s = NewAssum(NewBin('+', NewSym("x"), NewSym("y")));
   AppendProp(s, MainTheory);

@@ -138,6 +138,10 @@ constexpr oMenuAction Cmd(int code) { return {oMenuKind::kCommand, code, nullptr
 constexpr oMenuAction Call(const char* name, long a = 0) { return {oMenuKind::kCall, 0, name, a, 0}; }
 constexpr oMenuAction Colour(long r, long g, long b) { return Call("SetComColor", (r << 16) | (g << 8) | b); }
 
+// The comment menu's Color submenu is the plot colour menu: its values are the background colours.
+constexpr short kCommentBackgroundMenu = 210;
+constexpr int32_t kOtherColourValue = -1;
+
 // What each context-menu item does; items not listed do nothing.
 constexpr CtxRow kCtxRows[] = {
     // The top menu: its two own items (the other items open submenus).
@@ -197,6 +201,7 @@ void SelectForMenu(Obj** x) {
 void RunContextMenu(int menu, const oPoint* p) {
   if (!ActiveView) return;
   AdjustMenusToSelection();
+  for (long m = kFirstCtxMenu; m <= kLastCtxMenu; ++m) GreyInertContextItems(m);
   popm pop{};
   oInitPopup(&pop, menu, (menu << 8) | 1);
   pop.code = menu << 8;
@@ -239,9 +244,29 @@ bool RClickSel(Obj** root, oPoint* press, oPoint* now, Sel* result) {
 
 oMenuAction CtxAction(long code) {
   const short menu = static_cast<short>(code >> 8), item = static_cast<short>(code & 0xFF);
+  if (int32_t rgb = 0; menu == kCommentBackgroundMenu && mMenuTableValue(menu, item, &rgb)) {
+    if (rgb == kOtherColourValue) return Call("SetOtherComBGColor");
+    return rgb >= 0 ? Call("SetComBGColor", rgb) : oMenuAction{};
+  }
   for (const CtxRow& row : kCtxRows)
     if (row.menu == menu && row.item == item) return row.action;
   return {};
+}
+
+bool GreyInertContextItems(long menu, int depth) {
+  mMenu* m = mGetPopupHandle(menu);
+  if (!m || depth > 4) return false;
+  bool anyActs = false;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    mMenuItem& it = m->items[i];
+    if (it.separator) continue;
+    const long code = (menu << 8) | static_cast<long>(i + 1);
+    const bool acts = it.submenu ? GreyInertContextItems(it.submenu, depth + 1) : CtxAction(code).kind != oMenuKind::kNone;
+    // Items that act keep the state the selection gave them.
+    if (!acts) it.enabled = false;
+    anyActs = anyActs || acts;
+  }
+  return anyActs;
 }
 
 void ForwardCtxMessage(oPane*, long code) {

@@ -13,6 +13,7 @@ class oGraphPort;
 class oPane;
 
 constexpr int kCtxMenu = 228, kCtxCommentMenu = 236;
+constexpr int kFirstCtxMenu = 228, kLastCtxMenu = 242;
 
 // The per-type right-click handlers (tWhere holds the object's absolute zone while one runs).
 extern ObjMsgTable<void(Obj**, oPoint*, oPoint*, Sel*)> RClickMsg;
@@ -23,6 +24,9 @@ bool RClickIsIn(Obj** obj, oPoint* press, oPoint* now, Sel* result);
 
 // What a context-menu item (menu << 8 | item) does; kNone for items that do nothing.
 oMenuAction CtxAction(long code);
+// Greys every item of a context menu and its submenus that does nothing, and every item opening a
+// submenu where nothing acts; true when some item of the menu acts.
+bool GreyInertContextItems(long menu, int depth = 0);
 // Carries out a chosen context-menu item.
 void ForwardCtxMessage(oPane* view, long code);
 

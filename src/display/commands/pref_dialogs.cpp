@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "display/commands/commands.h"
 #include "display/statements/invalidation.h"
@@ -40,6 +41,8 @@ constexpr int kOtherColour = 9;  // status of the new-graph dialog when "other c
 // Points per unit, as 32-bit floats: inch, centimetre, point, pica.
 constexpr float kRulerFactors[4] = {72.0f, 28.3465f, 1.0f, 12.0f};
 int gCurFactor = 0;  // the ruler unit in force while the comments dialog runs
+// The size fields typed in since the fonts dialog opened: main, small, tiny.
+bool gTypedFontSize[3] = {};
 
 std::string Format(const char* format, double x) {
   char text[64];
@@ -83,11 +86,16 @@ void AfterLayoutChange() {
 }  // namespace
 
 void AdjustExprFontSizeProgression(short item, int, int) {
+  const int typedField = (item - 7) / 2;
+  if (typedField < 0 || typedField > 2) return;
+  gTypedFontSize[typedField] = true;
   long sizes[3] = {ReadLong(oGetDText(7)), ReadLong(oGetDText(9)), ReadLong(oGetDText(11))};
-  const long typed = sizes[(item - 7) / 2];
+  const long typed = sizes[typedField];
   if (typed >= 1 && typed <= 5) return;
   ProposeFontSizes(item, sizes);
-  for (int i = (item - 7) / 2; i < 3; ++i) oSetDText(7 + 2 * i, std::to_string(sizes[i]).c_str());
+  // The field being typed in keeps its text, and so does any field the user typed in before.
+  for (int i = typedField + 1; i < 3; ++i)
+    if (!gTypedFontSize[i]) oSetDText(7 + 2 * i, std::to_string(sizes[i]).c_str());
 }
 
 void RulerUnitChange(short, int unit, int) {
@@ -203,9 +211,16 @@ void RunNotebookFontPrefs() {
   SetText(a.text9, std::to_string(pref::smallFontSize(p)));
   SetText(a.text11, std::to_string(pref::tinyFontSize(p)));
   a.check12 = pref::fontOption(p);
-  if (!DoExprFontDialog(&a)) return;
-  long sizes[3] = {std::atol(a.text7), std::atol(a.text9), std::atol(a.text11)};
-  ClampFontSizes(sizes);
+  std::fill(std::begin(gTypedFontSize), std::end(gTypedFontSize), false);
+  long sizes[3] = {};
+  // A size out of its range is refused with the range, and the dialog comes back as it was left.
+  for (;;) {
+    if (!DoExprFontDialog(&a)) return;
+    sizes[0] = std::atol(a.text7), sizes[1] = std::atol(a.text9), sizes[2] = std::atol(a.text11);
+    const short refusal = FontSizeRefusal(sizes);
+    if (!refusal) break;
+    oErrorDialog(refusal);
+  }
   pref::mainFontSize(p) = static_cast<int32_t>(sizes[0]);
   pref::smallFontSize(p) = static_cast<int32_t>(sizes[1]);
   pref::tinyFontSize(p) = static_cast<int32_t>(sizes[2]);
@@ -355,10 +370,12 @@ void ProposeFontSizes(int item, long sizes[3]) {
   }
 }
 
-void ClampFontSizes(long sizes[3]) {
-  sizes[0] = std::clamp(sizes[0], 6L, 127L);
-  sizes[1] = std::clamp(sizes[1], 6L, sizes[0]);
-  sizes[2] = std::clamp(sizes[2], 6L, sizes[1]);
+short FontSizeRefusal(const long sizes[3]) {
+  constexpr long kSmallest = 6, kLargest = 127;
+  if (sizes[0] < kSmallest || sizes[0] > kLargest) return kErrMainFontSize;
+  if (sizes[1] < kSmallest || sizes[1] > sizes[0]) return kErrSmallFontSize;
+  if (sizes[2] < kSmallest || sizes[2] > sizes[1]) return kErrTinyFontSize;
+  return 0;
 }
 
 float RulerFactor(int unit) { return kRulerFactors[std::clamp(unit, 0, 3)]; }

@@ -8,10 +8,13 @@
 class oListBox;
 
 // The sizes the font dialog proposes when the main (item 7), small (9) or tiny (11) size was typed:
-// sizes[0..2] are main, small, tiny; values 1 to 5 are left alone (the user is still typing).
+// sizes[0..2] are main, small, tiny. The dialog's hook leaves values 1 to 5 alone (the user is
+// still typing) and shows only the proposals for fields the user has not typed in.
 void ProposeFontSizes(int item, long sizes[3]);
-// The font sizes as accepted: main 6 to 127, small 6 to main, tiny 6 to small.
-void ClampFontSizes(long sizes[3]);
+// The font sizes accepted: main 6 to 127, small 6 to main, tiny 6 to small.
+constexpr short kErrMainFontSize = 13330, kErrSmallFontSize = 13334, kErrTinyFontSize = 13346;
+// The message refusing the first size out of its range; 0 when all three are accepted.
+short FontSizeRefusal(const long sizes[3]);
 // The comment width typed in one ruler unit, in another (0 inches, 1 cm, 2 points, 3 picas):
 // clamped to 20..2000 points and rounded to a step of about a thousandth of the value.
 double ConvertRulerWidth(double width, int fromUnit, int toUnit);

@@ -415,7 +415,7 @@ int AlgebraicClass(Obj** h) {
 
 namespace {
 
-bool IndependentOfEverything(Obj** indep) { return indep && IndepFieldsOf(indep).kind.value == 2; }
+bool IndependentOfEverything(Obj** indep) { return indep && IndepFieldsOf(indep).kind.value == kIndependentOfEverything; }
 
 }  // namespace
 

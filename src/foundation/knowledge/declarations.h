@@ -32,6 +32,8 @@ struct IndepFields {
 constexpr int32_t kUncompiled = -9999;
 constexpr int kKindMenu = 178;
 constexpr int kIndependenceMenu = 180;
+// The independence pop-up's values: independent of each other, or of everything.
+constexpr int32_t kIndependentOfEachOther = 1, kIndependentOfEverything = 2;
 constexpr int kBehaviorMenu = 211;
 
 // The fields sit after the one child slot; inline, as the simplifier asks a reference's kind for

@@ -31,8 +31,8 @@ bool takePreferences() {
     FontNameMethod = 0;
     return false;
   }
-  EmbedFonts = embedding == 1 ? 0 : embedding == 2 ? 1 : 3;
-  FontNameMethod = method == 0 || method == 1 ? method : 0;
+  EmbedFonts = embedding == kEmbedAllFonts ? 0 : embedding == kEmbedOutlineFontsOnly ? 1 : 3;
+  FontNameMethod = method == kNamesFromSystem || method == kNamesFromFontFiles ? method : kNamesFromSystem;
   return true;
 }
 

@@ -103,7 +103,7 @@ Obj** ParameterDecl(Obj** graph) {
 
 bool FrameEnd(Obj** graph) {
   const popm* p = GraphMenuPopup(graph, kAnimationEndMenu);
-  return p && p->value == 0;
+  return p && p->value == kFrameEndIncluded;
 }
 
 void ResetListOfPxMaps(int32_t count) {

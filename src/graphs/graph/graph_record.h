@@ -37,6 +37,9 @@ enum : int {
   kCroppingMenu = 183,
   kPerspectiveMenu = 182,
 };
+// Values of the aspect-ratio and animation-end pop-ups.
+constexpr int32_t kAspectFree = 1, kAspectEqualScales = 2;
+constexpr int32_t kFrameEndIncluded = 0, kFrameEndExcluded = 1;
 
 constexpr int kGraph2DSlots = 76, kGraph3DSlots = 102;
 constexpr int kGraphFrameSlot = 2;

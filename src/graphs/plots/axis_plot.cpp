@@ -133,7 +133,7 @@ oColor AxisColor(Obj** axis) {
 
 bool LabelsReversed(Obj** axis) {
   const popm* p = PlotPopupOf(axis, 1);
-  return p && p->value == 2;
+  return p && p->value == kLabelsOtherSide;
 }
 
 // Value of cached point i on the line's parameter scale.

@@ -13,6 +13,8 @@
 enum : short { kErrBadAxisRange = 13176 };
 enum : int32_t { kAxisLinear = -2, kAxisDecades = -1, kAxisValueSpace = -3 };
 constexpr int32_t kAxisNameTick = -999;  // half an interval after the first tick
+// Values of an axis's sides pop-up (menu 191): the labels on the usual side of the line or the other.
+constexpr int32_t kLabelsNormalSide = 1, kLabelsOtherSide = 2;
 
 struct AxisRangeLoop {
   RangeLoop loop;

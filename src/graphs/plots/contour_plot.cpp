@@ -309,7 +309,9 @@ const oColor* ContourColour(Obj** plot) {
   return c ? c : &oBlack;
 }
 
-bool ContourLabelsShown(Obj** plot) { return Spacing(plot) != 1 && PopupValue(plot, kContourLabelsPopup, 1) == 1; }
+bool ContourLabelsShown(Obj** plot) {
+  return Spacing(plot) != kContourZeroOnly && PopupValue(plot, kContourLabelsPopup, kContourLabelsShown) == kContourLabelsShown;
+}
 
 uint16_t DrawContourPanel(Obj** plot, int32_t i, int32_t j) {
   Obj** sch = SheetOf(plot);

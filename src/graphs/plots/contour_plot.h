@@ -24,6 +24,10 @@ enum ContourPopup : int {
   kContourColourPopup = 4,  // menu 210
   kContourLabelsPopup = 5,  // menu 200: 1 labels, 2 none
 };
+// Values of the spacing (199), resolution (201) and labels (200) pop-ups that the code tells apart:
+// the zero level alone, the graph's own resolution, labels shown or hidden.
+constexpr int32_t kContourZeroOnly = 1, kContourGraphsResolution = 1;
+constexpr int32_t kContourLabelsShown = 1, kContourLabelsHidden = 2;
 
 // A new contour plot of expr over range1 (rows) and range2 (columns) placed by vector (all owned);
 // expr may be e, e = lo .. hi or e = anything. Its sheet has 2^r + 1 rows and columns; earlier is

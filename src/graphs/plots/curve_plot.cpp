@@ -214,7 +214,7 @@ void CheckRange(Obj** range) {
 
 // The independence declaration naming a knowable variable, null for none.
 Obj** IndependenceDecl(Obj** v) { return GetVarKnowledge(v)->independence; }
-bool OfEverything(Obj** indep) { return indep && IndepFieldsOf(indep).kind.value == 2; }
+bool OfEverything(Obj** indep) { return indep && IndepFieldsOf(indep).kind.value == kIndependentOfEverything; }
 
 // Whether an element of a linear curve's vector moves as an ordinary coordinate along var.
 bool OrdinaryCoordinate(Obj** e, Obj** var) {

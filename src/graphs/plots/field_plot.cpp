@@ -301,7 +301,7 @@ void DrawArrow(Obj** plot, int32_t i) {
     if (trueSize) DrawPort->lineTo(T.x, T.y);
     else DrawPort->line(v.x, v.y);
   }
-  if (PopupValue(plot, kHeadPopup) == 1) {
+  if (PopupValue(plot, kHeadPopup) == kHeadArrow) {
     oPoint hv{}, q{};
     if (trueSize) TrueSizeHead(B, T, &hv, &q);
     else {

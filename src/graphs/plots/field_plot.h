@@ -14,6 +14,8 @@
 // Pop-ups: 1 arms (menu 205), 2 head (206), 3 density (207), 4 size (208), 5 colour (210).
 enum : int { kFieldArmsMenu = 205, kFieldHeadMenu = 206, kFieldDensityMenu = 207, kFieldSizeMenu = 208 };
 constexpr int kTrueSize = 5;
+// Values of the head pop-up (menu 206).
+constexpr int32_t kHeadNone = 0, kHeadArrow = 1;
 
 // A new field plot of arrows vector at location over ranges (all owned), its cache sized from the
 // resolution exponent r, coloured as the graph's field plot number fieldCount. When the first

@@ -27,7 +27,7 @@ constexpr int kOwnResolutions = 11;  // a contour's resolution pop-up value v st
 int OwnResolutionValue(Obj** plot) {
   if ((*plot)->type != 'O') return 0;
   const popm* p = PlotPopupOf(plot, kContourResolutionPopup);
-  return p && p->value >= 2 && p->value < kOwnResolutions ? p->value : 0;
+  return p && p->value > kContourGraphsResolution && p->value < kOwnResolutions ? p->value : 0;
 }
 
 // A contour plot given a resolution of its own keeps it when the graph's resolution changes.

@@ -30,7 +30,7 @@ int TableIndex(Obj** graph, int menu) {
 
 bool EqualScales(Obj** graph) {
   const popm* p = GraphMenuPopup(graph, kAspectMenu);
-  return p && p->value == 2;
+  return p && p->value == kAspectEqualScales;
 }
 
 // At least one device unit, so that a frame too small for its margins divides by 1, not 0.

@@ -29,7 +29,6 @@ namespace {
 constexpr int kInitialMarkerItem = 4;
 constexpr int kInitialColorItem = 11;  // blue
 constexpr int32_t kFilled = 0x10;
-constexpr int32_t kFilledCircle = 17, kFilledSquare = 21;
 constexpr int32_t kMaxMarkerSize = 32767;
 
 // The plot being prepared: its point and size expressions.

@@ -12,6 +12,8 @@
 
 // Pop-up 1 holds the marker (menu 204), pop-up 2 the colour (menu 210).
 constexpr int kMarkerMenu = 204;
+// The filled markers of that menu (the outline shapes are 1 to 6).
+constexpr int32_t kFilledCircle = 17, kFilledSquare = 21;
 
 // A new scatter plot of locus over ranges with marker size (all owned), its cache sized from the
 // resolution exponent r.

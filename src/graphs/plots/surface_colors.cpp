@@ -23,7 +23,6 @@ constexpr uint8_t kCustomMap[kColorMapCount][5][3] = {
     {{64, 0, 128}, {0, 0, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 0}},
 };
 
-enum DirectMapping { kRGB = 1, kCMY, kHLS, kHSV, kYIQ };
 
 oColor Grey(int level) {
   const auto v = static_cast<uint8_t>(level);
@@ -58,7 +57,6 @@ bool DirectColor(int mapping, double c1, double c2, double c3, oColor* out) {
   }
 }
 
-enum Method { kOneColor = 1, kGradient = 2, kColorMap = 3, kComplex = 5, kDirect = 6 };
 
 // The colour of the cell by the method; false: no colour (the pane is left unfilled).
 bool ComputeColor(Obj** plot, Obj** expr, bool ranged, double lo, double hi, oColor* out) {
@@ -73,22 +71,22 @@ bool ComputeColor(Obj** plot, Obj** expr, bool ranged, double lo, double hi, oCo
     return ranged ? (v - lo) / (hi - lo) : v;
   };
   switch (mapping->value) {
-    case kOneColor:
+    case kMapOneColor:
       out->r = one.r, out->g = one.g, out->b = one.b;
       return true;
-    case kGradient: {
+    case kMapGradient: {
       const double v = scaled();
       if (std::isnan(v)) return false;
       MapGradient(v, &one, &two, out);
       return true;
     }
-    case kColorMap: {
+    case kMapColorMap: {
       const double v = scaled();
       if (std::isnan(v)) return false;
       MapColor(first->value, v, out);
       return true;
     }
-    case kComplex: {
+    case kMapComplex: {
       const cx z = CalcToComplex(expr);
       if (std::isnan(z.re) || std::isnan(z.im)) return false;
       oColor hue{0, 0, 0, 0xFF};
@@ -98,7 +96,7 @@ bool ComputeColor(Obj** plot, Obj** expr, bool ranged, double lo, double hi, oCo
       else MapGradient(m, &oBlack, &hue, out);
       return true;
     }
-    case kDirect: {
+    case kMapDirect: {
       double c[3] = {0, 0, 0};
       CalcTo3Vector(expr, &c[0], &c[1], &c[2]);
       if (ranged) {

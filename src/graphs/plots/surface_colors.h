@@ -12,6 +12,9 @@
 #include "graphs/plots/fixed_point.h"
 
 constexpr int kColorMapCount = 7;
+// The colouring methods (pop-up 188) and the direct mappings (pop-up 190), by their values.
+enum SurfaceMapping : int32_t { kMapOneColor = 1, kMapGradient = 2, kMapColorMap = 3, kMapComplex = 5, kMapDirect = 6 };
+enum DirectMapping : int32_t { kRGB = 1, kCMY, kHLS, kHSV, kYIQ };
 
 // 0 below 0, 255 above 1 or without a number, else trunc(x * 255.99).
 int clamp255(double x);

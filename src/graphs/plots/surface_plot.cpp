@@ -68,7 +68,7 @@ int PopupValue(Obj** plot, int k, int fallback) {
 // 2-D: the panes are drawn as their far corners are sampled; a pane's colour comes from its centre.
 void SampleAndDraw(Obj** plot, SurfaceSampling& s) {
   const int32_t rows = SheetRows(s.cache), cols = SheetCols(s.cache);
-  const int outline = PopupValue(plot, kSurfaceMeshPopup, 2) - 1;
+  const int outline = PopupValue(plot, kSurfaceMeshPopup, kMesh) - kNoMesh;
   const int style = PopupValue(plot, kSurfaceOpticalPopup, 5);
   RangeLoop rl1, rl2;
   const RangeLoopScope end1(rl1), end2(rl2);

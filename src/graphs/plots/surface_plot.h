@@ -20,6 +20,8 @@ enum : int {
   kSurfaceFirstColor = 4,    // menu 210; menu 189 (map 1 .. 7) under method 3, 190 (direct 1 .. 5) under 6
   kSurfaceSecondColor = 5,   // menu 210: the gradient's second colour
 };
+// Values of the mesh pop-up: the value less kNoMesh is the outline flag.
+constexpr int32_t kNoMesh = 1, kMesh = 2;
 
 // One row per optical style (pop-up 185 value 1 .. 6): the pen mode of a pane's fill, the
 // IlluminateColor mode in 3-D (0: unshaded), and the lights of a VRML export.

@@ -27,7 +27,7 @@ int PopupValue(Obj** tag, int k, int fallback) {
   const popm* p = PlotPopupOf(tag, k);
   return p ? p->value : fallback;
 }
-bool HasStem(Obj** tag) { return PopupValue(tag, 2, 0) == 1; }
+bool HasStem(Obj** tag) { return PopupValue(tag, 2, kStemHidden) == kStemShown; }
 
 // The alignment's digits, each clamped to 1 .. 3.
 void Alignment(Obj** tag, int* v, int* h) {

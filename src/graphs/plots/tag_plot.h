@@ -7,6 +7,8 @@
 #include "foundation/objects/obj.h"
 
 enum : short { kErrTagNoComment = 13315 };
+// Values of a tag's stem pop-up (menu 194).
+constexpr int32_t kStemHidden = 0, kStemShown = 1;
 
 // A new tag at location with a stem to stemEnd (both owned), its cache sized from r.
 Obj** NewTagPlot(Obj** location, Obj** stemEnd, int r);

@@ -88,9 +88,19 @@ void SetOtherComColor() {
   if (EditorHasSelection() && PickColor(rgb)) SetComColor(rgb[0], rgb[1], rgb[2]);
 }
 
-void SetComBGColor(uint8_t r, uint8_t g, uint8_t b) {
+namespace {
+
+// The comment a background colour goes to: the first selected statement's, else the one edited.
+Obj** BackgroundTarget() {
   Obj** target = SelCount(TheSelection) > 0 ? GetObjProp(TheSelection[0].object) : theComment;
   if (!IsComment(target)) oError(kErrNoCommentSelected);
+  return target;
+}
+
+}  // namespace
+
+void SetComBGColor(uint8_t r, uint8_t g, uint8_t b) {
+  Obj** target = BackgroundTarget();
   const oColor colour{r, g, b, 0xFF};
   CommentData(target)->backColor = oPackColor(&colour);
   if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(target);
@@ -98,10 +108,15 @@ void SetComBGColor(uint8_t r, uint8_t g, uint8_t b) {
   if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
 }
 
+// The picker starts on the comment's background (white when it has none), edited or not.
 void SetOtherComBGColor() {
-  if (!theComment && SelectedComments(TheSelection).empty()) oError(kErrNoCommentSelected);
-  uint8_t rgb[3];
-  if (theComment && EditorHasSelection() && PickColor(rgb)) SetComBGColor(rgb[0], rgb[1], rgb[2]);
+  Obj** target = BackgroundTarget();
+  oColor now{255, 255, 255, 0xFF};
+  if (CommentData(target)->backColor >= 0) oUnpackColor(&now, CommentData(target)->backColor);
+  uint16_t wide[3] = {static_cast<uint16_t>(now.r * 257), static_cast<uint16_t>(now.g * 257),
+                      static_cast<uint16_t>(now.b * 257)};
+  if (!oColorWheelDialog(oGetString(kCommentColorPrompt).c_str(), wide)) return;
+  SetComBGColor(static_cast<uint8_t>(wide[0] >> 8), static_cast<uint8_t>(wide[1] >> 8), static_cast<uint8_t>(wide[2] >> 8));
 }
 
 void SetWholeCommentText(int code) {

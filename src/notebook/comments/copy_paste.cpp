@@ -63,6 +63,22 @@ std::vector<Sel> Entries() {
 
 bool WholeStatement(const Sel& e) { return e.object && IsProp(e.object) && e.position == kSelWhole; }
 
+// The child indexes from the root down to obj: comparing two of them orders objects as the notebook
+// shows them.
+std::vector<int> PathOf(Obj** obj) {
+  std::vector<int> path;
+  for (Obj** p = obj; p && (*p)->parent; p = (*p)->parent) path.push_back((*p)->index);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// The entries in notebook order, however they were clicked; parts of one object keep their order.
+std::vector<Sel> InNotebookOrder(std::vector<Sel> entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Sel& a, const Sel& b) { return PathOf(a.object) < PathOf(b.object); });
+  return entries;
+}
+
 // The copy of a selected part; the empty placeholder when none can be made.
 Obj** PartCopy(const Sel& e) {
   Obj** part = ExtrSel(e.object, e.position, false);
@@ -108,7 +124,7 @@ class CopyFlags {
     SavingConclusionSteps = records;
     WritingTypedText = !records;
     CopyDisplayedDigits = ThePrefs && ThePrefs->switch8;
-    SavingGraphCaches = ThePrefs && (ThePrefs->cacheSwitch & 2);
+    SavingGraphCaches = ThePrefs && (ThePrefs->cacheSwitch & kCopyGraphCaches);
     if (ThePrefs) gDisplayPrecision = ThePrefs->digits;
   }
   ~CopyFlags() {
@@ -139,7 +155,7 @@ std::vector<Obj**> BlockOf(Obj** s) {
 std::string ScrapeUpProps(const std::vector<Sel>& entries) {
   Owned theory{NewMainTheory(nullptr)};
   std::map<Obj**, Obj**> pairs;
-  for (const Sel& e : entries) {
+  for (const Sel& e : InNotebookOrder(entries)) {
     if (!WholeStatement(e)) {
       AppendProp(NewAssumptionOf(PartCopy(e)), theory.h);
       continue;
@@ -312,7 +328,7 @@ std::string ReadableText() {
     text += ObjectAsText(copy.h);
   };
   std::set<Obj**> written;
-  for (const Sel& e : entries) {
+  for (const Sel& e : InNotebookOrder(entries)) {
     if (!WholeStatement(e)) {
       addLine(PartCopy(e));
       continue;

@@ -82,7 +82,7 @@ void WriteNotebook(Notebook* notebook, const WindowRecord* window, oOStream* out
   const bool enciphered = !notebook->passwordVerifier.empty();
   if (enciphered) notebook->key = NewCipherKey();
   WriterScope scope(out);
-  SavingGraphCaches = notebook->prefs.cacheSwitch & 1;
+  SavingGraphCaches = notebook->prefs.cacheSwitch & kSaveGraphCaches;
   out->putF("%cv%s %hd\n", '~', OwnVersionText().c_str(), static_cast<short>(MinimumVersion(notebook)));
   const WindowRecord w = window ? *window : WindowRecord{};
   out->putF("%cw%ld %ld %ld %ld ", '~', long(w.top), long(w.left), long(w.height), long(w.width));

@@ -8,6 +8,10 @@
 class oOStream;
 struct Sel;
 
+// Bits of the graph-saving switch (pop-up 227): graphs' computed points are saved with the notebook,
+// and copies carry them too.
+constexpr uint8_t kSaveGraphCaches = 1, kCopyGraphCaches = 2;
+
 struct Prefs {
   char fontName[256];
   int32_t largeSize, normalSize, smallSize;
@@ -44,7 +48,7 @@ struct Prefs {
   int32_t graphLimits[5];
   uint8_t switch7;
   uint8_t quietClick;     // the notebook computes automatically, so clicks on empty space stay quiet
-  uint8_t cacheSwitch;    // bit 0: graph caches are saved with the notebook
+  uint8_t cacheSwitch;    // kSaveGraphCaches, kCopyGraphCaches
   // 0..31 in the record: bit 0 the minus preference (keyOptions bit 0), bit 1 newGraphOption,
   // bits 2 and 3 graphCheck9 and graphCheck10; only bit 4 is kept here.
   uint8_t setting1;

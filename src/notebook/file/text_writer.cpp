@@ -202,7 +202,7 @@ void txRule(Obj** s) {
 }
 
 void txIndep(Obj** s) {
-  putstream->putF("%cI%c", '~', IndepFieldsOf(s).kind.value == 2 ? 'a' : 'e');
+  putstream->putF("%cI%c", '~', IndepFieldsOf(s).kind.value == kIndependentOfEverything ? 'a' : 'e');
   txAllSubs(s);
   WriteInfo(s);
 }
