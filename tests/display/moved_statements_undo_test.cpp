@@ -1,7 +1,7 @@
-// Commands that move or remove a statement others depend on (New Case, Clear, Cut, Isolate in place
-// into cases), each undone through the notebook's journal: every conclusion gets its premises
-// back, an edit of the premise replays it, the file keeps the links, and Redo does the command
-// again.
+// Commands that move, remove or replace a statement others depend on (New Case, Clear, Cut, Isolate
+// in place into cases, Paste over it), each undone through the notebook's journal: every conclusion
+// gets its premises back, an edit of the premise replays it, the file keeps the links, and Redo does
+// the command again.
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +66,8 @@ struct Row {
   // Isolate in place rewrites the premise without marking its conclusion; Redo puts the rewritten
   // premise back as a change, and the conclusion replays from it.
   bool redoReplays = false;
+  // Paste over the premise's equation rewrites the premise in place: its conclusion keeps it.
+  bool keepsLinks = false;
 };
 
 void Command(int code) { tUserCommand(code, 1); }
@@ -85,6 +87,12 @@ TEST_F(MovedStatementsUndo, UndoGivesBackEveryPremiseAndEditsReplay) {
          Command(0x7009);
          gManipHostServices.CommandAndOption = nullptr;
        }, true},
+      {"Paste over the premise", "x^2+2*x*x=9", "(3*x^2=12)", [](Obj** p, Obj**) {
+         oTheClipboard().clear();
+         oSetClipboardText("x^2+2*x*x=10", 12, 0);
+         Select(SubObj(p, 0), kSelWhole);
+         Command(0x6115);
+       }, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -111,7 +119,8 @@ TEST_F(MovedStatementsUndo, UndoGivesBackEveryPremiseAndEditsReplay) {
     ASSERT_EQ(oCatchError([&] { row.act(premise, conclusion); }), 0) << host.problems;
     replayAll();
     const std::string after = PremiseLinks(main), afterText = text();
-    EXPECT_NE(after, before);
+    EXPECT_EQ(after == before, row.keepsLinks) << after;
+    EXPECT_NE(afterText, beforeText);
     EXPECT_EQ(after.find('?'), std::string::npos) << after;
 
     command(kUndo);
