@@ -45,6 +45,8 @@ class ContextMenus : public TypingTest {
   mPlatform* previous_ = nullptr;
   oPane view_;
   oPane* savedView_ = nullptr;
+  // Restored after the notebook is gone, so that a test's comments are freed with their text.
+  oCommentServices savedComments_ = gCommentServices;
   void SetUp() override {
     TypingTest::SetUp();
     gRan.clear();
@@ -60,6 +62,7 @@ class ContextMenus : public TypingTest {
     mInstallPlatform(previous_);
     gFake = nullptr;
     TypingTest::TearDown();
+    gCommentServices = savedComments_;
   }
   // The menus the platform was asked to show.
   std::vector<int> opened() const {
@@ -403,7 +406,6 @@ TEST_F(ContextMenus, EveryItemNamesWhatItRunsAndItemsThatDoNothingAreGreyed) {
 
 // The comment menu's Background Colour items colour the comment the menu opened over.
 TEST_F(ContextMenus, ABackgroundColourFromTheCommentMenuColoursTheComment) {
-  const oCommentServices saved = gCommentServices;
   InstallCommentServices();
   Obj** comment = NewComment("note", 300, 'c');
   AppendProp(comment, main);
@@ -429,7 +431,6 @@ TEST_F(ContextMenus, ABackgroundColourFromTheCommentMenuColoursTheComment) {
   gFileDialogServices = keptDialogs;
   EXPECT_EQ(std::vector<uint16_t>(offered, offered + 3), (std::vector<uint16_t>{0x8080, 0x4040, 0}));
   EXPECT_EQ(CommentData(comment)->backColor, 0x123456);
-  gCommentServices = saved;
 }
 
 TEST_F(ContextMenus, ForwardingRunsTheNamedAction) {
