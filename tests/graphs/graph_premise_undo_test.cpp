@@ -1,6 +1,7 @@
-// A graph of y = x^2 whose defining statement is cleared or cut: Undo gives the graph back its link
-// to the restored statement (before and after painting), Redo cuts it again, an edit of the
-// restored statement replots the graph, and the notebook written and read again keeps the link.
+// A graph of y = x^2 whose defining statement is cleared or cut (alone, or with the graph in its
+// outline block): Undo gives the notebook back as it was, the graph linked to the restored
+// statement once drawn, Redo cuts the link again, an edit of the restored statement replots the
+// graph, and the notebook written, read again and drawn keeps the link.
 #include <memory>
 #include <string>
 #include <vector>
