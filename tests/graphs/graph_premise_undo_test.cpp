@@ -16,6 +16,7 @@
 #include "graphs/graph/graph_kinds.h"
 #include "graphs/new_graph/new_graph.h"
 #include "notebook/file/file_format.h"
+#include "notebook/install.h"
 #include "shell/menus/menus.h"
 #include "view_fixture.h"
 
@@ -26,6 +27,14 @@ constexpr int kUndo = 0x6111, kRedo = 0x6112, kCut = 0x6113, kClear = 0x6116;
 
 class GraphPremiseUndo : public ViewedGraphTest {
  protected:
+  void SetUp() override {
+    ViewedGraphTest::SetUp();
+    InstallCommentServices();  // the graph's heading comment is copied and freed with its text
+  }
+  void TearDown() override {
+    ResetUndo();  // the journal's copies go with the notebook
+    ViewedGraphTest::TearDown();
+  }
   // Paints the notebook and runs the idle task until every graph is rendered.
   void render() {
     paint();
