@@ -1,5 +1,5 @@
 // The links between a notebook's statements as text: each statement by its number in outline order,
-// its type and level, and each conclusion with the numbers of its premises.
+// its type and level, and each conclusion and graph with the numbers of its premises.
 #pragma once
 
 #include <map>
@@ -28,7 +28,7 @@ inline std::string PremiseLinks(Obj** main) {
   std::string out;
   for (size_t k = 0; k < all.size(); ++k) {
     out += std::to_string(k) + static_cast<char>((*all[k])->type) + std::to_string((*all[k])->level);
-    if ((*all[k])->type == 'C') {
+    if (HasContings(all[k])) {
       out += "(";
       for (int p = 0; p < ContingCount(all[k]); ++p) {
         const auto at = number.find(ContingAt(all[k], p));

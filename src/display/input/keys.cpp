@@ -474,8 +474,9 @@ void DelProp(Sel* e) {
     Obj** gone = SubObj(container, k);
     oTakeABreath();
     if (FromKeyboard) {
-      // The conclusions the deletion cuts loose are saved as they are, so Undo gives them back.
-      for (Obj** dependant : ConclusionsDependingOn(gone)) UndoSave((*dependant)->parent, (*dependant)->index);
+      // The conclusions and graphs the deletion cuts loose are saved as they are, so Undo gives
+      // them back.
+      for (Obj** dependant : StatementsDependingOn(gone)) UndoSave((*dependant)->parent, (*dependant)->index);
       UndoSavePropDel(gone);
     }
     PropFuneral(gone);

@@ -335,12 +335,12 @@ void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to) { RedirectIn(tree, f
 
 namespace {
 
-void CollectConclusionsOn(Obj** container, Obj** s, std::vector<Obj**>* out) {
+void CollectDependantsOn(Obj** container, Obj** s, std::vector<Obj**>* out) {
   for (int i = FirstProp(container); i < (*container)->count; ++i) {
     Obj** x = SubObj(container, i);
     if (!x) continue;
-    if ((*x)->type == 'C' && FindConting(x, s) >= 0) out->push_back(x);
-    if (IsTheory(x)) CollectConclusionsOn(x, s, out);
+    if (HasContings(x) && FindConting(x, s) >= 0) out->push_back(x);
+    if (IsTheory(x)) CollectDependantsOn(x, s, out);
   }
 }
 
@@ -352,11 +352,11 @@ void RequeueIfPending(Obj** s) {
   else if (IsPendingConclusion(s) && AutoQueueingOn()) QueueReManipulate(s);
 }
 
-std::vector<Obj**> ConclusionsDependingOn(Obj** s) {
+std::vector<Obj**> StatementsDependingOn(Obj** s) {
   Obj** root = s;
   while ((*root)->parent) root = (*root)->parent;
   std::vector<Obj**> found;
-  if (IsTheory(root)) CollectConclusionsOn(root, s, &found);
+  if (IsTheory(root)) CollectDependantsOn(root, s, &found);
   return found;
 }
 

@@ -24,8 +24,8 @@ void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to);
 // A pending conclusion put back into its notebook (s, or inside s) goes into the replay queue
 // again (with automatic replay on).
 void RequeueIfPending(Obj** s);
-// The conclusions of s's notebook whose premises name s, in outline order.
-std::vector<Obj**> ConclusionsDependingOn(Obj** s);
+// The conclusions and graphs of s's notebook whose premises name s, in outline order.
+std::vector<Obj**> StatementsDependingOn(Obj** s);
 // CheckInfluence on theory and on every statement in it, nested containers included (in that
 // order; what it marks is scanned for in turn before the scan goes on).
 void DQScan(Obj** theory, Obj** changed, bool strong);

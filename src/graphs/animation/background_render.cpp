@@ -13,6 +13,7 @@
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"
@@ -120,7 +121,10 @@ bool BackgroundGraphs(Notebook* nb) {
   }
   Obj** graph = pending.back();
   pending.pop_back();
-  if (StillInTree(nb->mainTheory, graph)) ImageOneGraph(graph);
+  if (!StillInTree(nb->mainTheory, graph)) return true;
+  // A deletion since the last compile can leave the graph's knowledge naming a freed definition.
+  if (nb->mainTheory == MainTheory) CheckReCompile();
+  ImageOneGraph(graph);
   return true;
 }
 

@@ -334,7 +334,9 @@ std::string ReadableText() {
       continue;
     }
     for (Obj** s : BlockOf(e.object)) {
-      if (!written.insert(s).second || (*s)->type == 'Q' || (*s)->count == 0 || !SubObj(s, 0)) continue;
+      // A graph or a theory keeps no expression in its first slot: it has no line of its own.
+      if (!written.insert(s).second || (*s)->type == 'Q' || FirstSubObj(s) != 0 || (*s)->count == 0 || !SubObj(s, 0))
+        continue;
       addLine(DupObj(SubObj(s, 0)));
     }
   }
