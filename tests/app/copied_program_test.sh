@@ -26,8 +26,7 @@ else
 fi
 pid=$!
 # Its first window shown, the splash over.
-wait_for 60 "the window \"Untitled\"" visible Untitled
-win=$(window_named Untitled)
+wait_for 60 "the window \"Untitled\"" window_found Untitled
 wait_for 30 "the end of the splash" gone Orvanta
 grep -qi "assertion" "$log" && fail "the copied program reported an assertion"
 # The window is drawn: its capture is not one flat colour.

@@ -35,8 +35,7 @@ session() {
   shift
   "$app" "$@" > "$out/focus_session.log" 2>&1 &
   pid=$!
-  wait_for 30 "the window \"$title\"" visible "$title"
-  win=$(window_named "$title")
+  wait_for 30 "the window \"$title\"" window_found "$title"
   wait_for 20 "the end of the splash" gone Orvanta
   wait_for 20 "the palette beside \"$title\"" palette_shown
   wait_for 20 "\"$title\" to be the active window (not the palette)" active_is "$title"

@@ -99,8 +99,7 @@ wait_for 20 "the Open dialog" visible "Open"
 xdotool key ctrl+a
 xdotool type --delay 30 "$notebook"
 xdotool key Return
-wait_for 30 "the window \"$(basename "$notebook")\"" visible "$(basename "$notebook")"
-win=$(window_named "$(basename "$notebook")")
+wait_for 30 "the window \"$(basename "$notebook")\"" window_found "$(basename "$notebook")"
 rest_at "$out/graph_reopen_beside.png"
 wait_for 60 "both graphs drawn as before saving beside another notebook" same_plots "$out/graph_reopen_beside.png"
 stop_program

@@ -49,6 +49,8 @@ window_named() {
   return 1
 }
 visible() { window_named "$1" >/dev/null; }
+# window_found TITLE: sets $win to the shown window of that title.
+window_found() { win=$(window_named "$1") && [ -n "$win" ]; }
 gone() { ! visible "$1"; }
 
 # The count of pixels of one capture that differ from another's.
@@ -96,8 +98,9 @@ start_program() {
   shift
   "$@" > "$log" 2>&1 &
   pid=$!
-  wait_for 30 "the window \"$title\"" visible "$title"
-  win=$(window_named "$title")
+  # The window's id is taken in the same look that finds it shown: a window unmapped for a moment
+  # between two looks would leave $win empty, and a capture of no window waits for a click.
+  wait_for 30 "the window \"$title\"" window_found "$title"
   wait_for 20 "the end of the splash" gone Orvanta
   xdotool windowactivate --sync "$win" 2>/dev/null
   wait_for 20 "\"$title\" to be the active window" active_is "$title"

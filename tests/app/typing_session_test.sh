@@ -50,8 +50,7 @@ matches_golden() {
 
 # The document window comes up under the splash; a click on the splash ends it (a key would
 # find no focus without a window manager), else it ends by itself after four seconds.
-wait_for 30 "the document window" visible Untitled
-win=$(window_named Untitled)
+wait_for 30 "the document window" window_found Untitled
 if splash=$(window_named Orvanta); then
   xdotool mousemove --window "$splash" 20 20 click 1
   wait_for 20 "the end of the splash" gone Orvanta
