@@ -11,11 +11,13 @@
 #include "engine/rules/user_rules.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/predefined_table.h"
+#include "graphics/ports/ports.h"
 #include "graphics/ps_services.h"
 #include "graphs/animation/animation_save.h"
 #include "graphs/graph/graph_record.h"
 #include "graphs/plots/axis_plot.h"
 #include "graphs/plots/contour_plot.h"
+#include "graphs/plots/curve_plot.h"
 #include "graphs/plots/field_plot.h"
 #include "graphs/plots/scatter_plot.h"
 #include "graphs/plots/surface_colors.h"
@@ -90,8 +92,11 @@ const Popup kPopups[] = {
       {"Left", 7}, {"Right", 8}}},
     // 10 v + h: the corner of the tag's text placed at its point.
     {193,
-     {{"Top Left", 11}, {"Top Center", 12}, {"Top Right", 13}, {"-", S}, {"Middle Left", 21}, {"Center", 22},
-      {"Middle Right", 23}, {"-", S}, {"Bottom Left", 31}, {"Bottom Center", 32}, {"Bottom Right", 33}}},
+     {{"Top Left", TagAlignment(kTagTop, kTagLeft)}, {"Top Center", TagAlignment(kTagTop, kTagCenter)},
+      {"Top Right", TagAlignment(kTagTop, kTagRight)}, {"-", S}, {"Middle Left", TagAlignment(kTagMiddle, kTagLeft)},
+      {"Center", TagAlignment(kTagMiddle, kTagCenter)}, {"Middle Right", TagAlignment(kTagMiddle, kTagRight)}, {"-", S},
+      {"Bottom Left", TagAlignment(kTagBottom, kTagLeft)}, {"Bottom Center", TagAlignment(kTagBottom, kTagCenter)},
+      {"Bottom Right", TagAlignment(kTagBottom, kTagRight)}}},
     {194, {{"Shown", kStemShown}, {"Hidden", kStemHidden}}},
     {195, {{"Shown", kStemShown}, {"Hidden", kStemHidden}, {"-", S}, {"Arrow", 2}}},
     // Ticks a frame (the rate is checked against the writers' below).
@@ -100,7 +105,9 @@ const Popup kPopups[] = {
       {"2 per second", 30}, {"1 per second", 60}, {"1 every 2 seconds", 120}}},
     {197, {{"End, Included", kFrameEndIncluded}, {"End, Excluded", kFrameEndExcluded}}},
     // Line style codes: 1 thin, 2 double width, 3 dotted, 4 dashed, 8 four times the width, 9 points.
-    {198, {{"Thin", 1}, {"Medium", 2}, {"Dotted", 3}, {"Dashed", 4}, {"Thick", 8}, {"Points", 9}}},
+    {198,
+     {{"Thin", kLineStyleThin}, {"Medium", kLineStyleMedium}, {"Dotted", kLineStyleDotted}, {"Dashed", kLineStyleDashed},
+      {"Thick", kLineStyleThick}, {"Points", kLineStylePoints}}},
     // 1: only the zero level; v: 2^(v-1) bands.
     {199,
      {{"Zero Only", kContourZeroOnly}, {"Very Coarse", 2}, {"Coarse", 3}, {"Normal", 4}, {"Fine", 5}, {"Very Fine", 6}}},
@@ -117,7 +124,8 @@ const Popup kPopups[] = {
       {"Filled Circle", kFilledCircle}, {"Filled Square", kFilledSquare}}},
     // Bit 4 gives every arrow one length, bit 2 centres it on its point.
     {205,
-     {{"From Point", 1}, {"Centered", 2}, {"-", S}, {"Equal Length", 5}, {"Equal Length, Centered", 6}}},
+     {{"From Point", kArmsFromPoint}, {"Centered", kArmsCentered}, {"-", S},
+      {"Equal Length", kArmsFromPoint | kArmsEqualLength}, {"Equal Length, Centered", kArmsEqualLength | kArmsCentered}}},
     {206, {{"None", kHeadNone}, {"Arrow", kHeadArrow}}},
     // The grid step halves per unit.
     {207, {{"Very Sparse", 1}, {"Sparse", 2}, {"Normal", 3}, {"Dense", 4}, {"Very Dense", 5}}},
@@ -281,6 +289,29 @@ TEST(PopupLabels, SpeedItemsNameTheRateOfTheirPeriod) {
     const std::string expected =
         rate >= 1 ? std::to_string(static_cast<int>(rate)) + " per second" : "1 every " + std::to_string(static_cast<int>(1 / rate)) + " seconds";
     EXPECT_EQ(menu->items[item - 1].text, expected) << period;
+  }
+}
+
+// Each optical style item gives the fill its label names: a subtracting or blending pen, a plain
+// unshaded fill, then shading with plain, tinted or coloured lights.
+TEST(PopupLabels, OpticalItemsDrawAsTheirLabelsSay) {
+  const std::map<std::string, bool (*)(const OpticalStyle&)> says = {
+      {"Subtractive", [](const OpticalStyle& o) { return o.penMode == kModeSubtract; }},
+      {"Translucent", [](const OpticalStyle& o) { return o.penMode == kModeBlend; }},
+      {"Flat", [](const OpticalStyle& o) { return o.penMode == kModeCopy && o.shading == 0; }},
+      {"Shaded", [](const OpticalStyle& o) { return o.penMode == kModeCopy && o.shading != 0 && !o.tinted && !o.coloured; }},
+      {"Tinted Lights", [](const OpticalStyle& o) { return o.shading != 0 && o.tinted && !o.coloured; }},
+      {"Colored Lights", [](const OpticalStyle& o) { return o.shading != 0 && o.coloured && !o.tinted; }},
+  };
+  const oMenuResource* menu = oFindMenuResource(185);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->itemCount, static_cast<int>(says.size()));
+  for (long item = 1; item <= menu->itemCount; ++item) {
+    int32_t value = 0;
+    ASSERT_TRUE(mMenuTableValue(185, item, &value));
+    const auto check = says.find(menu->items[item - 1].text);
+    ASSERT_NE(check, says.end()) << menu->items[item - 1].text;
+    EXPECT_TRUE(check->second(OpticalStyleOf(value))) << check->first;
   }
 }
 

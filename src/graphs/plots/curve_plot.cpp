@@ -369,7 +369,7 @@ void PlotCurvePlot(Obj** plot) {
   Obj** vector = SubObj(plot, 1);
   Obj** range = SubObj(plot, 2);
   const int style = CurveStyleOf(plot);
-  if (style == 9) return PlotCurvePoints(plot, CurveColourOf(plot));
+  if (style == kLineStylePoints) return PlotCurvePoints(plot, CurveColourOf(plot));
   if (!IsFamily(range)) return PlotCurve(PlotCache(plot), vector, range, &CurveColourOf(plot), style);
   // At resolution 0 a family still draws its first member.
   const int m = std::max(1, 6 * GetGraphResolution(plot));
@@ -400,18 +400,18 @@ void gStartCurve(const oColor* colour, int style) {
   int32_t width = dHalf;
   oLineStyle pattern = 0;
   switch (style) {
-    case 1: break;
-    case 2: width = 2 * dHalf; break;
-    case 3: pattern = 1; break;
-    case 4: pattern = 2; break;
+    case kLineStyleThin: break;
+    case kLineStyleMedium: width = 2 * dHalf; break;
+    case kLineStyleDotted: pattern = 1; break;
+    case kLineStyleDashed: pattern = 2; break;
     case 5:
       if (dHalf > 1) width = (dHalf + 1) / 2, pattern = 1;
       else pattern = 3;
       break;
     case 6: pattern = dHalf == dOne ? 1 : 0; break;
     case 7: width = dQuarter; break;
-    case 8: width = 4 * dHalf; break;
-    case 9: width = 2 * dHalf; break;
+    case kLineStyleThick: width = 4 * dHalf; break;
+    case kLineStylePoints: width = 2 * dHalf; break;
     default: oAssertionFailure("gStartCurve");
   }
   DrawPort->startDeluxeLine(width, colour, pattern, kModeOr);

@@ -27,7 +27,10 @@ void PrepCurve(Obj*** cch, Obj** vector, Obj** range, bool refine = true);
 void PrepCurveOf(Obj** plot);
 // PrepCurve, then the segments drawn in the colour and line style.
 void PlotCurve(Obj*** cch, Obj** vector, Obj** range, const oColor* colour, int style);
-// A curve plot: one curve, a family over a second range, or (style 9) points.
+// Line styles of the line-style pop-up (menu 198) that gStartCurve draws.
+constexpr int kLineStyleThin = 1, kLineStyleMedium = 2, kLineStyleDotted = 3, kLineStyleDashed = 4;
+constexpr int kLineStyleThick = 8, kLineStylePoints = 9;
+// A curve plot: one curve, a family over a second range, or (style kLineStylePoints) points.
 void PlotCurvePlot(Obj** plot);
 // A curve plot's line style (1 .. 9) and colour, from its pop-ups.
 int CurveStyleOf(Obj** plot);

@@ -27,7 +27,6 @@
 namespace {
 
 enum : int { kArmsPopup = 1, kHeadPopup = 2, kDensityPopup = 3, kSizePopup = 4, kFieldColorPopup = 5 };
-constexpr int32_t kNormalise = 4, kCentre = 2;
 constexpr int kMaxExps = 5;
 
 // The exponent histogram of the components: at most five distinct binary exponents, largest
@@ -286,14 +285,14 @@ void DrawArrow(Obj** plot, int32_t i) {
   if (p.r == 0 || p.g == 0 || (gLimits.threeD && p.b == 0)) return;
   ArrowVector d{p.r - 128, p.g - 128, gLimits.threeD ? p.b - 128 : 0};
   const int32_t arms = PopupValue(plot, kArmsPopup);
-  if (arms & kNormalise) Normalise(d);
+  if (arms & kArmsEqualLength) Normalise(d);
   const int32_t density = PopupValue(plot, kDensityPopup);
   const int shift = std::clamp(trueSize ? 3 : 5 + density - PopupValue(plot, kSizePopup), 0, 30);
   const int32_t width = trueSize ? dTwo : density > 3 ? dHalf : dOne;
   const oPoint v = PixelVector(d, shift, xydenom);
   const oColor* c = PlotColorOf(plot, kFieldColorPopup);
   DrawPort->startDeluxeLine(width, c ? c : &oBlack, 0, kModeOr);
-  if (arms & kCentre) {
+  if (arms & kArmsCentered) {
     DrawPort->moveTo(B.x - v.x, B.y - v.y);
     DrawPort->line(2 * v.x, 2 * v.y);
   } else {

@@ -14,6 +14,9 @@
 // Pop-ups: 1 arms (menu 205), 2 head (206), 3 density (207), 4 size (208), 5 colour (210).
 enum : int { kFieldArmsMenu = 205, kFieldHeadMenu = 206, kFieldDensityMenu = 207, kFieldSizeMenu = 208 };
 constexpr int kTrueSize = 5;
+// Arms pop-up (menu 205): 1 draws the arrow from its point; bit kArmsCentered centres it on its
+// point and bit kArmsEqualLength gives every arrow one length.
+constexpr int32_t kArmsFromPoint = 1, kArmsCentered = 2, kArmsEqualLength = 4;
 // Values of the head pop-up (menu 206).
 constexpr int32_t kHeadNone = 0, kHeadArrow = 1;
 

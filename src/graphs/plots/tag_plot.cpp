@@ -31,9 +31,9 @@ bool HasStem(Obj** tag) { return PopupValue(tag, 2, kStemHidden) == kStemShown; 
 
 // The alignment's digits, each clamped to 1 .. 3.
 void Alignment(Obj** tag, int* v, int* h) {
-  const int a = PopupValue(tag, 1, 22);
-  *v = std::clamp(a / 10, 1, 3);
-  *h = std::clamp(a % 10, 1, 3);
+  const int a = PopupValue(tag, 1, TagAlignment(kTagMiddle, kTagCenter));
+  *v = std::clamp(a / 10, kTagTop, kTagBottom);
+  *h = std::clamp(a % 10, kTagLeft, kTagRight);
 }
 
 Obj** Cache(Obj** tag) { return Slot(tag, 0).obj; }
@@ -147,7 +147,7 @@ void PlotTagElement(Obj** tag, int32_t k) {
   Obj** comment = TagComment(tag);
   oPoint at{};
   if (!cch || !P3DToPix(&CachePoints(cch)[0].point, &at)) return;
-  int v = 2, h = 2;
+  int v = kTagMiddle, h = kTagCenter;
   Alignment(tag, &v, &h);
   DrawTagText(comment, at, v, h);
 }

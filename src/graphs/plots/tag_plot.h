@@ -10,6 +10,11 @@ enum : short { kErrTagNoComment = 13315 };
 // Values of a tag's stem pop-up (menu 194).
 constexpr int32_t kStemHidden = 0, kStemShown = 1;
 
+// Alignment pop-up (menu 193): 10 v + h, where v is the text's row and h its column placed at
+// the tag's point.
+constexpr int kTagTop = 1, kTagMiddle = 2, kTagBottom = 3, kTagLeft = 1, kTagCenter = 2, kTagRight = 3;
+constexpr int32_t TagAlignment(int v, int h) { return 10 * v + h; }
+
 // A new tag at location with a stem to stemEnd (both owned), its cache sized from r.
 Obj** NewTagPlot(Obj** location, Obj** stemEnd, int r);
 // The cache sized to 1 point, or 2^r with a stem.
