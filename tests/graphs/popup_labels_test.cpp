@@ -11,6 +11,7 @@
 #include "engine/rules/user_rules.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/predefined_table.h"
+#include "graphics/ports/colors.h"
 #include "graphics/ports/ports.h"
 #include "graphics/ps_services.h"
 #include "graphs/animation/animation_save.h"
@@ -19,6 +20,7 @@
 #include "graphs/plots/contour_plot.h"
 #include "graphs/plots/curve_plot.h"
 #include "graphs/plots/field_plot.h"
+#include "graphs/plots/plot_record.h"
 #include "graphs/plots/scatter_plot.h"
 #include "graphs/plots/surface_colors.h"
 #include "graphs/plots/surface_plot.h"
@@ -313,6 +315,36 @@ TEST(PopupLabels, OpticalItemsDrawAsTheirLabelsSay) {
     ASSERT_NE(check, says.end()) << menu->items[item - 1].text;
     EXPECT_TRUE(check->second(OpticalStyleOf(value))) << check->first;
   }
+}
+
+// Each colour item, unpacked as a colour pop-up sets the colour beside it, is the colour its label
+// names; "Other…" asks for a colour instead.
+TEST(PopupLabels, ColorItemsUnpackToTheColorsTheyName) {
+  struct Rgb {
+    uint8_t r, g, b;
+  };
+  const std::map<std::string, Rgb> named = {
+      {"White", {255, 255, 255}}, {"Light Gray", {170, 170, 170}}, {"Dark Gray", {85, 85, 85}}, {"Black", {0, 0, 0}},
+      {"Red", {255, 0, 0}},       {"Orange", {255, 128, 0}},       {"Yellow", {255, 255, 0}},   {"Green", {0, 255, 0}},
+      {"Cyan", {0, 255, 255}},    {"Blue", {0, 0, 255}},           {"Purple", {153, 0, 255}},   {"Magenta", {255, 0, 255}},
+      {"Tan", {255, 170, 85}},    {"Brown", {128, 64, 0}},         {"Plum", {128, 64, 128}},
+  };
+  const oMenuResource* menu = oFindMenuResource(kColorMenu);
+  ASSERT_NE(menu, nullptr);
+  int colours = 0;
+  for (long item = 1; item <= menu->itemCount; ++item) {
+    const auto rgb = named.find(menu->items[item - 1].text);
+    if (menu->items[item - 1].separator || rgb == named.end()) continue;
+    ++colours;
+    int32_t value = 0;
+    ASSERT_TRUE(mMenuTableValue(kColorMenu, item, &value));
+    oColor c{};
+    oUnpackColor(&c, value);
+    EXPECT_EQ(c.set, 0xFF) << rgb->first;
+    EXPECT_EQ((std::vector<int>{c.r, c.g, c.b}), (std::vector<int>{rgb->second.r, rgb->second.g, rgb->second.b})) << rgb->first;
+  }
+  EXPECT_EQ(colours, static_cast<int>(named.size()));
+  EXPECT_STREQ(menu->items[menu->itemCount - 1].text, "Other\xC9");
 }
 
 }  // namespace
