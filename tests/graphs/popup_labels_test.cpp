@@ -20,6 +20,7 @@
 #include "graphs/plots/contour_plot.h"
 #include "graphs/plots/curve_plot.h"
 #include "graphs/plots/field_plot.h"
+#include "graphs/plots/plot_limits.h"
 #include "graphs/plots/plot_record.h"
 #include "graphs/plots/scatter_plot.h"
 #include "graphs/plots/surface_colors.h"
@@ -345,6 +346,30 @@ TEST(PopupLabels, ColorItemsUnpackToTheColorsTheyName) {
   }
   EXPECT_EQ(colours, static_cast<int>(named.size()));
   EXPECT_STREQ(menu->items[menu->itemCount - 1].text, "Other\xC9");
+}
+
+// The perspective items, from "Fish Eye" to "Very Slight", view from ever farther away (the value
+// v picks distance v - 1 of the table the 3-D limits read); "None (Parallel)" has no distance.
+TEST(PopupLabels, PerspectiveItemsViewFromFartherAsTheyWeaken) {
+  const char* const strongestFirst[] = {"Fish Eye", "Extreme", "Strong", "Moderate", "Slight", "Very Slight"};
+  const oMenuResource* menu = oFindMenuResource(kPerspectiveMenu);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->itemCount, 7);
+  int32_t nearer = 0;
+  for (long item = 1; item <= 7; ++item) {
+    int32_t value = 0;
+    ASSERT_TRUE(mMenuTableValue(kPerspectiveMenu, item, &value));
+    ASSERT_TRUE(value >= 1 && value <= 7) << item;
+    const int32_t distance = kPerspectiveDistance[value - 1];
+    if (item == 7) {
+      EXPECT_STREQ(menu->items[item - 1].text, "None (Parallel)");
+      EXPECT_EQ(distance, 0);
+      continue;
+    }
+    EXPECT_STREQ(menu->items[item - 1].text, strongestFirst[item - 1]);
+    EXPECT_GT(distance, nearer) << strongestFirst[item - 1];
+    nearer = distance;
+  }
 }
 
 }  // namespace
