@@ -372,4 +372,30 @@ TEST(PopupLabels, PerspectiveItemsViewFromFartherAsTheyWeaken) {
   }
 }
 
+// The cropping items, from "None" to "Widest", give a 2-D graph ever wider margins on every side
+// ("None" none at all) and a 3-D graph ever smaller magnification.
+TEST(PopupLabels, CroppingItemsWidenTheMarginsInLabelOrder) {
+  const char* const narrowestFirst[] = {"None", "Very Narrow", "Narrow", "Normal", "Wide", "Very Wide", "Widest"};
+  const oMenuResource* menu = oFindMenuResource(kCroppingMenu);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->itemCount, 7);
+  MarginSet narrower{-1, -1, -1, -1};
+  int32_t larger = kMagnification[0] + 1;
+  for (long item = 1; item <= 7; ++item) {
+    SCOPED_TRACE(narrowestFirst[item - 1]);
+    EXPECT_STREQ(menu->items[item - 1].text, narrowestFirst[item - 1]);
+    int32_t value = 0;
+    ASSERT_TRUE(mMenuTableValue(kCroppingMenu, item, &value));
+    ASSERT_TRUE(value >= 1 && value <= 7);
+    const MarginSet& m = mPad2D[value - 1];
+    if (item == 1) {
+      EXPECT_TRUE(m.top == 0 && m.left == 0 && m.bottom == 0 && m.right == 0);
+    }
+    EXPECT_TRUE(m.top > narrower.top && m.left > narrower.left && m.bottom > narrower.bottom && m.right > narrower.right);
+    EXPECT_LT(kMagnification[value - 1], larger);
+    narrower = m;
+    larger = kMagnification[value - 1];
+  }
+}
+
 }  // namespace
