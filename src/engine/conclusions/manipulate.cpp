@@ -17,6 +17,7 @@
 #include "engine/conclusions/steps.h"
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
+#include "foundation/objects/tree.h"
 #include "foundation/interaction/declare_dialogs.h"
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/knowledge/knowledge.h"
@@ -47,12 +48,6 @@ bool CommandAndOptionHeld() { return gManipHostServices.CommandAndOption && gMan
 Obj** ManipulatedPart(int i) {
   Obj** e = SubObj(sNewProps[i], 0);
   return noDupToRHS[i] ? e : SubObj(e, 1);
-}
-
-bool IsInside(Obj** inner, Obj** outer) {
-  for (Obj** p = inner; p; p = (*p)->parent)
-    if (p == outer) return true;
-  return false;
 }
 
 // Conclusion i is placed under its premise, or at the end of the outer theory t.

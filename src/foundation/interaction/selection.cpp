@@ -12,13 +12,6 @@ namespace {
 
 Sel gHeadlessSelection[kSelArraySize] = {};
 
-// True when inner is outer or lies inside it.
-bool IsInside(Obj** inner, Obj** outer) {
-  for (Obj** p = inner; p; p = (*p)->parent)
-    if (p == outer) return true;
-  return false;
-}
-
 void RemoveEntry(Sel* sel, int k) {
   const int n = SelCount(sel);
   std::copy(sel + k + 1, sel + n + 1, sel + k);

@@ -86,12 +86,6 @@ void RedirectPremisesInJournal(Obj** from, Obj** to) {
     if (modobj[k] && IsProp(modobj[k])) gUndoHooks.RedirectPremises(modobj[k], from, to);
 }
 
-bool Inside(Obj** h, Obj** tree) {
-  for (; h; h = (*h)->parent)
-    if (h == tree) return true;
-  return false;
-}
-
 // Every list of premises in the notebook and in the journal's statements that names from names to
 // instead.
 void RedirectPremises(Obj** from, Obj** to) {
@@ -308,7 +302,7 @@ void DoUndoOrRedo(bool redo) {
 
 void UndoNoticeDisposal(Obj** tree) {
   for (int k = 0; k < nmods; ++k) {
-    if (Inside(modparent[k], tree)) {
+    if (IsInside(modparent[k], tree)) {
       ResetUndo();
       return;
     }
@@ -316,7 +310,7 @@ void UndoNoticeDisposal(Obj** tree) {
   // An original freed (a deleted statement): what the journal keeps of its dependants names the copy
   // Undo puts back, and the journal keeps no handle to it.
   for (int k = 0; k < nmods; ++k) {
-    if (!modtwin[k] || !Inside(modtwin[k], tree)) continue;
+    if (!modtwin[k] || !IsInside(modtwin[k], tree)) continue;
     Obj** twin = modtwin[k];
     modtwin[k] = nullptr;
     if (modmode[k] == kUndoDeleted) RedirectPremisesInJournal(twin, modobj[k]);

@@ -243,6 +243,12 @@ bool IsCoefficient(Obj** h) {
 
 // ---- Climbing queries ----
 
+bool IsInside(Obj** inner, Obj** outer) {
+  for (Obj** p = inner; p; p = (*p)->parent)
+    if (p == outer) return true;
+  return false;
+}
+
 Obj** GetObjProp(Obj** h) {
   while (h && !IsProp(h)) h = (*h)->parent;
   return h;

@@ -32,14 +32,19 @@ constexpr int kFontDialogCommand = 25600;
 
 bool EditorHasSelection() { return eTheSelection && eTheSelection[0].expr; }
 
-// The picker seeded with the editor selection's colour; false when cancelled.
-bool PickColor(uint8_t rgb[3]) {
-  ExpandColorByte(static_cast<unsigned char>(GetSelColor(eTheSelection)), rgb);
+// The picker seeded with the colour rgb holds, which it replaces; false when cancelled.
+bool PickColorFrom(uint8_t rgb[3]) {
   uint16_t wide[3] = {static_cast<uint16_t>(rgb[0] * 257), static_cast<uint16_t>(rgb[1] * 257),
                       static_cast<uint16_t>(rgb[2] * 257)};
   if (!oColorWheelDialog(oGetString(kCommentColorPrompt).c_str(), wide)) return false;
   for (int i = 0; i < 3; ++i) rgb[i] = static_cast<uint8_t>(wide[i] >> 8);
   return true;
+}
+
+// The picker seeded with the editor selection's colour; false when cancelled.
+bool PickColor(uint8_t rgb[3]) {
+  ExpandColorByte(static_cast<unsigned char>(GetSelColor(eTheSelection)), rgb);
+  return PickColorFrom(rgb);
 }
 
 // The comments among the statements of the selection entries and their outline kids.
@@ -113,10 +118,8 @@ void SetOtherComBGColor() {
   Obj** target = BackgroundTarget();
   oColor now{255, 255, 255, 0xFF};
   if (CommentData(target)->backColor >= 0) oUnpackColor(&now, CommentData(target)->backColor);
-  uint16_t wide[3] = {static_cast<uint16_t>(now.r * 257), static_cast<uint16_t>(now.g * 257),
-                      static_cast<uint16_t>(now.b * 257)};
-  if (!oColorWheelDialog(oGetString(kCommentColorPrompt).c_str(), wide)) return;
-  SetComBGColor(static_cast<uint8_t>(wide[0] >> 8), static_cast<uint8_t>(wide[1] >> 8), static_cast<uint8_t>(wide[2] >> 8));
+  uint8_t rgb[3] = {now.r, now.g, now.b};
+  if (PickColorFrom(rgb)) SetComBGColor(rgb[0], rgb[1], rgb[2]);
 }
 
 void SetWholeCommentText(int code) {
