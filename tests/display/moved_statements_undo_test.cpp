@@ -144,5 +144,36 @@ TEST_F(MovedStatementsUndo, UndoGivesBackEveryPremiseAndEditsReplay) {
   }
 }
 
+// A copied statement pasted over a premise's equation leaves the premise an empty box: its
+// conclusion waits without keeping the idle passes busy, and replays once the box is filled in.
+TEST_F(MovedStatementsUndo, AConclusionWaitsQuietlyOnAPremiseEmptiedByPaste) {
+  keys("a=1{ret}x^2+2*x*x=9");
+  Obj** premise = lastStatement();
+  const int premiseIndex = (*premise)->index;
+  ZeroTheSel();
+  CheckReCompile();
+  layout();
+  Select(premise, kSelWhole);
+  tUserCommand(0x7001, 1);  // Simplify
+  replayAll();
+  ZeroTheSel();
+  Select(SubObj(main, premiseIndex - 1), kSelWhole);
+  tUserCommand(0x6114, 1);  // Copy
+  ZeroTheSel();
+  Select(SubObj(premise, 0), kSelWhole);
+  tUserCommand(0x6115, 1);  // Paste
+  ASSERT_NE(text().find("~A(?)"), std::string::npos) << text();
+  int passes = 0;
+  while (passes < 10 && bgmanips(nb)) ++passes;
+  EXPECT_LT(passes, 10) << "the idle passes never end";
+  ASSERT_NE(text().find("(3*x^2=9)"), std::string::npos) << text();
+
+  ZeroTheSel();
+  Select(SubObj(SubObj(main, premiseIndex), 0), kSelWhole);
+  keys("x^2+2*x*x=12");
+  replayAll();
+  EXPECT_NE(text().find("(3*x^2=12)"), std::string::npos) << text();
+}
+
 }  // namespace
 }  // namespace typingtest

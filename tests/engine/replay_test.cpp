@@ -299,19 +299,55 @@ TEST_F(ReplayTest, ACycleOfConclusionsEndsWithErrorOnEveryMember) {
   EXPECT_TRUE(ReplayQueueOf(ActiveNotebook).empty());
 }
 
-TEST_F(ReplayTest, AConclusionWaitsWhileItsLastPremiseHoldsAnEmptyBox) {
+// A conclusion whose premise still holds an empty box waits, queued and pending, and is no idle
+// work: the idle passes replay what stands behind it, redraw once, then report nothing to do (so
+// graphs and auto-save get their turn and the loop sleeps).
+TEST_F(ReplayTest, AConclusionWaitingOnAnEmptyBoxIsNoIdleWork) {
   Obj** a = Premise(nEqual(V("y"), NewUnk()));
   Obj** c = Derive(a);
+  Obj** b = Premise(nEqual(V("y"), Sum({V("x"), V("x")})));
+  Obj** d = Derive(b);
+  RecordSimplify(d, Rhs(d));
+  MarkPending(d);
   MarkPending(c);
+  ASSERT_EQ(ReplayQueueOf(ActiveNotebook).front(), c);
+  int redraws = 0;
+  static int* counter = nullptr;
+  counter = &redraws;
+  gManipHostServices.DeDrawNotebook = [] { ++*counter; };
+
   EXPECT_EQ(bgmanips(ActiveNotebook), 1);
-  EXPECT_EQ(bgmanips(ActiveNotebook), 1);
+  EXPECT_FALSE(IsPendingConclusion(d));
+  EXPECT_EQ(Show(SubObj(d, 0)), "y = 2*x");
+  EXPECT_EQ(redraws, 0);
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+  EXPECT_EQ(redraws, 1) << "one redraw once only waiting conclusions are left";
   EXPECT_TRUE(IsPendingConclusion(c));
   EXPECT_TRUE(IsQueued(c));
   EXPECT_EQ(Show(SubObj(c, 0)), "y = ?");
 
+  // Filling in the box replays it.
   EditRhs(a, Sum({V("x"), I(1)}));
   ExpectReplayedTo(c, "y = x + 1");
   EXPECT_EQ(bgmanips(ActiveNotebook), 0);
+  EXPECT_EQ(redraws, 2);
+}
+
+// A conclusion waits on an empty box in a premise further up its chain too.
+TEST_F(ReplayTest, AConclusionWaitsBehindAPremiseThatWaits) {
+  Obj** a = Premise(nEqual(V("y"), NewUnk()));
+  Obj** c1 = Derive(a);
+  Obj** c2 = Derive(c1);
+  MarkPending(c2);
+  MarkPending(c1);
+  EXPECT_EQ(IdleUntilQuiet(), 0);
+  for (Obj** c : {c1, c2}) {
+    EXPECT_TRUE(IsPendingConclusion(c));
+    EXPECT_TRUE(IsQueued(c));
+  }
+  EditRhs(a, I(3));
+  EXPECT_EQ(IdleUntilQuiet(), 2);
+  EXPECT_EQ(Show(SubObj(c2, 0)), "y = 3");
 }
 
 TEST_F(ReplayTest, AFailingThirdStepKeepsTheFirstTwoAndStoresItsError) {

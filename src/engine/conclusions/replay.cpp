@@ -183,6 +183,14 @@ void PrefetchQueued(const ReplayQueue& queue) {
   }
 }
 
+// The first queued conclusion that is not among skip; null when there is none.
+Obj** FirstQueuedOutside(const ReplayQueue& queue, const std::vector<Obj**>& skip) {
+  for (int k = 0;; ++k) {
+    Obj** conc = queue.peek(k);
+    if (!conc || std::find(skip.begin(), skip.end(), conc) == skip.end()) return conc;
+  }
+}
+
 }  // namespace
 
 void ReImplicit(Obj** conc, const int32_t* data, int n) { ReplayCopyStep(conc, data, n, kStepImplicit); }
@@ -326,7 +334,7 @@ int ReManipSomething(Obj** conc, ReplayQueue* queue) {
   const int n = ContingCount(cur);
   if ((StateOf(cur).flags & kConclusionManipulated) && n > 0) {
     Obj** last = ContingAt(cur, n - 1);
-    if (last && (*last)->type == 'A' && HasUnknown(SubObj(last, 0))) return 1;
+    if (last && (*last)->type == 'A' && HasUnknown(SubObj(last, 0))) return kReplayWaits;
   }
   const uint8_t simplify = AutoSimplifyMode;
   const uint8_t casing = AutoCasingMode;
@@ -345,13 +353,28 @@ int ReManipSomething(Obj** conc, ReplayQueue* queue) {
 
 int bgmanips(Notebook* notebook) {
   ReplayQueue& queue = ReplayQueueOf(notebook);
+  // Conclusions held back in this pass: the user is still filling in a premise. They stay queued
+  // but are no idle work, so the notebook's other idle tasks (graphs, auto-save) get their turn
+  // and the loop can sleep.
+  std::vector<Obj**> waiting;
   bool replayed = false;
-  while (!queue.empty() && !replayed) {
-    PrefetchQueued(queue);
-    replayed = ReManipSomething(queue.front(), &queue) != 0;
+  while (!replayed) {
+    Obj** next = FirstQueuedOutside(queue, waiting);
+    if (!next) break;
+    if (next == queue.front()) PrefetchQueued(queue);
+    const int r = ReManipSomething(next, &queue);
+    if (r == kReplayWaits) waiting.push_back(next);
+    else replayed = r != 0;
   }
-  if (!replayed) return 0;
-  if (!queue.empty()) return 1;
+  if (!replayed) {
+    // The last replays left only waiting conclusions: the redraw the emptied queue would have
+    // made is owed.
+    if (queue.redrawOwed) DeDrawNotebook();
+    queue.redrawOwed = false;
+    return 0;
+  }
+  queue.redrawOwed = !queue.empty();
+  if (queue.redrawOwed) return 1;
   DeDrawNotebook();
   return 1;
 }

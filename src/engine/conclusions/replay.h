@@ -39,9 +39,14 @@ Obj** GetStepContingent(Obj** conc, int k);
 // Replays every step of a pending conclusion; errors are stored on it, not shown. 0 when conc was
 // not pending, else 1.
 int ReManipulateInstant(Obj** conc);
-// Replays conc after its pending premises; 0 when conc was not pending (it leaves the queue).
+// What ReManipSomething returns when the conclusion it reached is not replayed yet: its last premise
+// still holds an empty box the user is filling in (it stays queued and pending).
+constexpr int kReplayWaits = 2;
+// Replays conc after its pending premises; 0 when conc was not pending (it leaves the queue), else 1
+// or kReplayWaits.
 int ReManipSomething(Obj** conc, ReplayQueue* queue);
-// The idle task of a notebook: at most one replay per call; 1 when it did something.
+// The idle task of a notebook: at most one replay per call; 1 when it did something. Conclusions
+// that wait on an empty box are passed over and are no work.
 int bgmanips(Notebook* notebook);
 // Queues every pending conclusion of the active notebook, and of a theory and its sub-theories.
 void DoReManipulateAll();

@@ -35,6 +35,9 @@ class ReplayQueue {
   // Puts conc first, queued or not.
   void moveToFront(Obj** conc);
   void remove(Obj** conc);
+  // Set when a replay left the queue holding conclusions: the notebook is redrawn once none is
+  // left to replay.
+  bool redrawOwed = false;
   // Room for n conclusions in all, so that queueing that many grows nothing.
   void reserve(size_t n) {
     nodes_.reserve(n);
