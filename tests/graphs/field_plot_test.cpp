@@ -8,6 +8,8 @@
 #include "graphs/records/graph_records.h"
 #include "graphs/graph/multi_range.h"
 #include "platform/image_compare.h"
+#include "shell/menus/menu_resources.h"
+#include "shell/menus/menus.h"
 #include "point_plot_fixture.h"
 
 namespace graphtest {
@@ -89,6 +91,29 @@ TEST_F(Fields, DensityHalvesTheGridStepPerUnit) {
       EXPECT_NEAR(ValueX(At(plot, c.count - 1)), 2, 1e-3);
     });
     EXPECT_TRUE(HasNoValue(x) && HasNoValue(y));
+    DisposeObj(TakeMe(g));
+  }
+}
+
+// The density items, from "Very Sparse" to "Very Dense", give ever more arrows over the same ranges.
+TEST_F(Fields, DensityItemsGiveMoreArrowsAsTheirLabelsDensify) {
+  const char* const sparsestFirst[] = {"Very Sparse", "Sparse", "Normal", "Dense", "Very Dense"};
+  const oMenuResource* menu = oFindMenuResource(kFieldDensityMenu);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->itemCount, 5);
+  int32_t fewer = 0;
+  for (long item = 1; item <= menu->itemCount; ++item) {
+    SCOPED_TRACE(sparsestFirst[item - 1]);
+    EXPECT_STREQ(menu->items[item - 1].text, sparsestFirst[item - 1]);
+    int32_t value = 0;
+    ASSERT_TRUE(mMenuTableValue(kFieldDensityMenu, item, &value));
+    Obj** g = Graph(-3, 3, -3, 3);
+    Obj** plot = Grid(g, Ref(y), nNegate(Ref(x)));
+    Set(plot, kDensity, value);
+    ASSERT_EQ(Prep(g, plot), 0);
+    const int32_t arrows = CacheCount(Cache(plot));
+    EXPECT_GT(arrows, fewer);
+    fewer = arrows;
     DisposeObj(TakeMe(g));
   }
 }

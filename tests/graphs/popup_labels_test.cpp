@@ -52,6 +52,8 @@ const Popup kPopups[] = {
      {{"Italic", kVariationItalic}, {"Italic Letters", kVariationLettersItalic},
       {"Italic Letters, Upright Names", kVariationNonFunctionLettersItalic}, {"Upright", kVariationUpright},
       {"-", S}, {"Inherited", kFlagUnspec}}},
+    // Menus 176, 179 (kinds 6 to 9), 202 and 203 are shown by no pop-up of the program and read by no
+    // code: their rows check the value table alone.
     // How many enclosing matrices the numbering skips.
     {176, {{"This Matrix", 0}, {"One Matrix Out", 1}, {"Two Matrices Out", 2}}},
     {177, {{"Runge-Kutta", kRungeKutta}, {"Euler", kEuler}}},
@@ -83,7 +85,7 @@ const Popup kPopups[] = {
     {188,
      {{"One Color", kMapOneColor}, {"Gradient", kMapGradient}, {"Color Map", kMapColorMap}, {"-", S},
       {"Complex", kMapComplex}, {"Direct", kMapDirect}}},
-    // The colours each map passes through from 0 to 1.
+    // Colour maps 1 to 7 (their colours are checked against MapColor below).
     {189,
      {{"Black-Red-Yellow-White", 1}, {"Black-Blue-Red-White", 2}, {"Black-Blue-Green-Yellow-White", 3},
       {"Black-Green-Yellow-Red-White", 4}, {"Black-Crimson-Orange-White", 5}, {"Black-Brown-Gray-Violet-White", 6},
@@ -130,7 +132,7 @@ const Popup kPopups[] = {
      {{"From Point", kArmsFromPoint}, {"Centered", kArmsCentered}, {"-", S},
       {"Equal Length", kArmsFromPoint | kArmsEqualLength}, {"Equal Length, Centered", kArmsEqualLength | kArmsCentered}}},
     {206, {{"None", kHeadNone}, {"Arrow", kHeadArrow}}},
-    // The grid step halves per unit.
+    // The grid step halves per unit (the field tests check each item's arrows).
     {207, {{"Very Sparse", 1}, {"Sparse", 2}, {"Normal", 3}, {"Dense", 4}, {"Very Dense", 5}}},
     // 5: the arrow ends at its point plus the vector; 4 to 0 scaled, larger longer.
     {208,
@@ -346,6 +348,53 @@ TEST(PopupLabels, ColorItemsUnpackToTheColorsTheyName) {
   }
   EXPECT_EQ(colours, static_cast<int>(named.size()));
   EXPECT_STREQ(menu->items[menu->itemCount - 1].text, "Other\xC9");
+}
+
+// Each colour map item names the colours its map passes through from 0 to 1: the map starts at the
+// first and ends at the last, and the others are met in order at the map's knots (v = 0, 1/4, ...
+// 1), each knot taken as the nearest of the named colours.
+TEST(PopupLabels, ColorMapItemsPassThroughTheColorsTheyName) {
+  const std::map<std::string, std::vector<int>> named = {
+      {"Black", {0, 0, 0}},      {"White", {255, 255, 255}},  {"Red", {255, 0, 0}},      {"Yellow", {255, 255, 0}},
+      {"Blue", {0, 0, 255}},     {"Green", {0, 255, 0}},      {"Crimson", {220, 20, 60}}, {"Orange", {255, 128, 0}},
+      {"Brown", {128, 64, 0}},   {"Gray", {128, 128, 128}},   {"Violet", {64, 0, 160}},
+  };
+  auto nearest = [&](const oColor& c) {
+    std::string best;
+    long bestDistance = -1;
+    for (const auto& [name, rgb] : named) {
+      const long dr = c.r - rgb[0], dg = c.g - rgb[1], db = c.b - rgb[2];
+      const long d = dr * dr + dg * dg + db * db;
+      if (bestDistance < 0 || d < bestDistance) best = name, bestDistance = d;
+    }
+    return best;
+  };
+  const oMenuResource* menu = oFindMenuResource(kColorMapMenu);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->itemCount, kColorMapCount);
+  for (long item = 1; item <= menu->itemCount; ++item) {
+    const std::string label = menu->items[item - 1].text;
+    SCOPED_TRACE(label);
+    std::vector<std::string> names;
+    for (size_t from = 0, dash; from <= label.size(); from = dash + 1) {
+      dash = std::min(label.find('-', from), label.size());
+      names.push_back(label.substr(from, dash - from));
+    }
+    int32_t value = 0;
+    ASSERT_TRUE(mMenuTableValue(kColorMapMenu, item, &value));
+    std::vector<std::string> knots;
+    for (int k = 0; k <= 4; ++k) {
+      oColor c{};
+      MapColor(value, k / 4.0, &c);
+      knots.push_back(nearest(c));
+    }
+    EXPECT_EQ(knots.front(), names.front());
+    EXPECT_EQ(knots.back(), names.back());
+    size_t met = 0;
+    for (const std::string& knot : knots)
+      if (met < names.size() && knot == names[met]) ++met;
+    EXPECT_EQ(met, names.size()) << "knots " << ::testing::PrintToString(knots);
+  }
 }
 
 // The perspective items, from "Fish Eye" to "Very Slight", view from ever farther away (the value

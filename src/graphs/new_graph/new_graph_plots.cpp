@@ -21,13 +21,14 @@
 #include "graphs/new_graph/new_graph_build.h"
 #include "graphs/plots/plot_record.h"
 #include "graphs/plots/scatter_plot.h"
+#include "graphs/plots/surface_colors.h"
 #include "graphs/plots/surface_plot.h"
 #include "notebook/tables/tables.h"
 
 namespace {
 
 constexpr int kRowCountId = 144, kComplexValueId = 33;
-constexpr int kSpacingMenu = 199, kOpticalMenu = 185, kMeshMenu = 186, kMappingMenu = 188, kColorMapMenu = 189;
+constexpr int kSpacingMenu = 199, kOpticalMenu = 185, kMeshMenu = 186, kMappingMenu = 188;
 constexpr long kImplicitNameString = 298;
 
 // Kinds by what their curves plot.

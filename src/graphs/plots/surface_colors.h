@@ -12,6 +12,8 @@
 #include "graphs/plots/fixed_point.h"
 
 constexpr int kColorMapCount = 7;
+// The pop-up of the seven colour maps: item n is map n.
+constexpr int kColorMapMenu = 189;
 // The colouring methods (pop-up 188) and the direct mappings (pop-up 190), by their values.
 enum SurfaceMapping : int32_t { kMapOneColor = 1, kMapGradient = 2, kMapColorMap = 3, kMapComplex = 5, kMapDirect = 6 };
 enum DirectMapping : int32_t { kRGB = 1, kCMY, kHLS, kHSV, kYIQ };
