@@ -24,7 +24,6 @@
 #include "platform/qt_shell.h"
 #include "shell/windows/dialog_filter.h"
 #include "shell/loop/events.h"
-#include "shell/loop/main_loop.h"
 #include "shell/menus/menus.h"
 
 namespace {
@@ -120,8 +119,6 @@ QWidget* mQtDialogHost::itemWidget(short item) const {
 }
 
 void mQtDialogHost::opened(oOpenDialog& d) {
-  // The splash stays above every window: a dialog under it could not be seen or answered.
-  mEndSplash();
   if (frame_) closed(*dialog_);
   dialog_ = &d;
   hits_.clear();

@@ -31,19 +31,9 @@ class MovedStatementsUndo : public TypingTest {
     gManipHostServices = keptHost_;
     TypingTest::TearDown();
   }
-  std::string text() {
-    auto out = oNewOMemoryStream(512);
-    WriteNotebook(nb, nullptr, out.get());
-    return out->finish();
-  }
+  std::string text() { return NotebookText(nb); }
   std::string premisesAfterReopening() {
-    const std::string written = text();
-    auto copy = std::make_unique<Notebook>();
-    WindowRecord window;
-    auto in = oNewIMemoryStream(written.data(), static_cast<long>(written.size()));
-    const short code = oCatchError([&] { ReadNotebook(copy.get(), in.get(), &window); });
-    SetActiveNotebook(nb);
-    return code ? "read error " + std::to_string(code) : PremiseLinks(copy->mainTheory);
+    return Reopened(nb, [](Notebook* copy) { return PremiseLinks(copy->mainTheory); });
   }
   void replayAll() {
     while (bgmanips(nb)) {

@@ -1,14 +1,22 @@
 // The links between a notebook's statements as text: each statement by its number in outline order,
-// its type and level, and each conclusion and graph with the numbers of its premises.
+// its type and level, and each conclusion and graph with the numbers of its premises; and the
+// notebook written and read back, to compare the links it keeps.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/conclusions/conclusions.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/objects/active_notebook.h"
+#include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
+#include "foundation/streams/streams.h"
+#include "notebook/file/file_format.h"
+#include "notebook/file/notebook.h"
 
 // Every statement of container and its sub-theories, in outline order.
 inline void CollectStatements(Obj** container, std::vector<Obj**>* out) {
@@ -39,4 +47,27 @@ inline std::string PremiseLinks(Obj** main) {
     out += " ";
   }
   return out;
+}
+
+// The notebook as its file holds it.
+inline std::string NotebookText(Notebook* nb) {
+  auto out = oNewOMemoryStream(512);
+  WriteNotebook(nb, nullptr, out.get());
+  return out->finish();
+}
+
+// nb written and read into a new notebook, which with is given (in the read's error frame); nb is
+// the active notebook again after. "read error N" when the read fails, else what with returns.
+inline std::string Reopened(Notebook* nb, const std::function<std::string(Notebook*)>& with) {
+  const std::string written = NotebookText(nb);
+  auto copy = std::make_unique<Notebook>();
+  WindowRecord window;
+  auto in = oNewIMemoryStream(written.data(), static_cast<long>(written.size()));
+  std::string result;
+  const short code = oCatchError([&] {
+    ReadNotebook(copy.get(), in.get(), &window);
+    result = with(copy.get());
+  });
+  SetActiveNotebook(nb);
+  return code ? "read error " + std::to_string(code) : result;
 }

@@ -59,27 +59,15 @@ class GraphPremiseUndo : public ViewedGraphTest {
     for (int i = 0; i < CacheCount(cache); ++i) out.emplace_back(CachePoints(cache)[i].point.x, CachePoints(cache)[i].point.y);
     return out;
   }
-  std::string text() {
-    auto out = oNewOMemoryStream(512);
-    WriteNotebook(nb, nullptr, out.get());
-    return out->finish();
-  }
+  std::string text() { return NotebookText(nb); }
   std::string linksAfterReopening() {
-    const std::string written = text();
-    auto copy = std::make_unique<Notebook>();
-    WindowRecord window;
-    auto in = oNewIMemoryStream(written.data(), static_cast<long>(written.size()));
-    std::string links;
-    const short code = oCatchError([&] {
-      ReadNotebook(copy.get(), in.get(), &window);
+    return Reopened(nb, [](Notebook* copy) {
       // A graph learns what it depends on when it is drawn.
-      SetActiveNotebook(copy.get());
+      SetActiveNotebook(copy);
       Compile(copy->mainTheory);
       ForEachGraph(copy->mainTheory, DrawGraphNFrame);
-      links = PremiseLinks(copy->mainTheory);
+      return PremiseLinks(copy->mainTheory);
     });
-    SetActiveNotebook(nb);
-    return code ? "read error " + std::to_string(code) : links;
   }
 };
 

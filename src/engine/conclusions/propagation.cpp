@@ -25,6 +25,7 @@
 #include "foundation/notebook_services.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/objects/tree.h"
 #include "foundation/interaction/undo.h"
 
 namespace {
@@ -309,29 +310,19 @@ void CheckInfluence(Obj** h, Obj** changed, bool strong) {
   if (Obj** marked = Influence(h, KindOf(h), changed, strong, false)) DQScan((*marked)->parent, marked, false);
 }
 
-namespace {
-
-void RedirectIn(Obj** container, Obj** from, Obj** to) {
-  const int n = ContingCount(container);
+void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to) {
+  const int n = ContingCount(tree);
   for (int k = 0; k < n; ++k)
-    if (ContingAt(container, k) == from) {
-      ContingBody(ContingsOf(container))->items[k] = to;
+    if (ContingAt(tree, k) == from) {
+      ContingBody(ContingsOf(tree))->items[k] = to;
       NoteContingencyChange();
     }
-  if (!IsTheory(container)) return;
-  for (int i = FirstProp(container); i < (*container)->count; ++i)
-    if (Obj** s = SubObj(container, i)) RedirectIn(s, from, to);
+  if (!IsTheory(tree)) return;
+  for (int i = FirstProp(tree); i < (*tree)->count; ++i)
+    if (Obj** s = SubObj(tree, i)) RedirectDependantsIn(s, from, to);
 }
 
-}  // namespace
-
-void RedirectDependants(Obj** from, Obj** to) {
-  Obj** root = to;
-  while ((*root)->parent) root = (*root)->parent;
-  RedirectIn(root, from, to);
-}
-
-void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to) { RedirectIn(tree, from, to); }
+void RedirectDependants(Obj** from, Obj** to) { RedirectDependantsIn(TreeRoot(to), from, to); }
 
 namespace {
 
@@ -353,8 +344,7 @@ void RequeueIfPending(Obj** s) {
 }
 
 std::vector<Obj**> StatementsDependingOn(Obj** s) {
-  Obj** root = s;
-  while ((*root)->parent) root = (*root)->parent;
+  Obj** root = TreeRoot(s);
   std::vector<Obj**> found;
   if (IsTheory(root)) CollectDependantsOn(root, s, &found);
   return found;
@@ -422,9 +412,7 @@ void ChangeObj(Obj** h) {
     if (std::string_view("AVNH").find(static_cast<char>((*s)->type)) != std::string_view::npos)
       DQScan((*s)->parent, s, false);
     if (gManipHostServices.RedrawWaitingGraphs) {
-      Obj** root = s;
-      while ((*root)->parent) root = (*root)->parent;
-      gManipHostServices.RedrawWaitingGraphs(root);
+      gManipHostServices.RedrawWaitingGraphs(TreeRoot(s));
     }
     if (Obj** graph = EnclosingGraph(s)) {
       const bool keyboard = gManipHostServices.EditFromKeyboard && gManipHostServices.EditFromKeyboard();

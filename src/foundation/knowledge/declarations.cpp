@@ -413,11 +413,7 @@ int AlgebraicClass(Obj** h) {
   return (*h)->type == 'v' ? DeclKind(GetVarDef(h)) : kKindVariable;
 }
 
-namespace {
-
 bool IndependentOfEverything(Obj** indep) { return indep && IndepFieldsOf(indep).kind.value == kIndependentOfEverything; }
-
-}  // namespace
 
 bool IsIndependent(Obj** a, Obj** b) {
   if (SameThing(a, b)) return false;

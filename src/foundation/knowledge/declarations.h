@@ -40,6 +40,8 @@ constexpr int kBehaviorMenu = 211;
 // nearly every variable it meets.
 inline VarDefFields& VarFields(Obj** decl) { return *reinterpret_cast<VarDefFields*>(&(*decl)->slots()[1]); }
 inline IndepFields& IndepFieldsOf(Obj** indep) { return *reinterpret_cast<IndepFields*>(&(*indep)->slots()[1]); }
+// Whether an independence declaration (null: none) makes its names independent of everything.
+bool IndependentOfEverything(Obj** indep);
 inline int DeclKind(Obj** decl) { return VarFields(decl).kind.value; }
 inline int DeclBehavior(Obj** decl) { return VarFields(decl).behavior.value; }
 // The name of a declaration with any parentheses around it taken off (not a copy).

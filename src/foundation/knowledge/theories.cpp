@@ -192,9 +192,7 @@ void InsertGraphProp(Obj** s, Obj** anchor) {
 }
 
 bool InsertDeclaration(Obj** decl, Obj** theory) {
-  Obj** root = theory;
-  while ((*root)->parent) root = (*root)->parent;
-  if ((*root)->type != 'M') oAssertionFailure("InsertDecl");
+  if ((*TreeRoot(theory))->type != 'M') oAssertionFailure("InsertDecl");
   int index = FirstProp(theory);
   int level = 0;
   bool visible = true;

@@ -117,6 +117,8 @@ bool IsCoefficient(Obj** h);
 // ---- Climbing queries ----
 // True when inner is outer or lies inside it.
 bool IsInside(Obj** inner, Obj** outer);
+// The root of h's tree: h itself or its farthest ancestor.
+Obj** TreeRoot(Obj** h);
 // The nearest of h and its ancestors that is a statement ('A' .. 'Z'); null when none.
 Obj** GetObjProp(Obj** h);
 // The theory that holds h's statement; outside any statement the current theory of knowledge

@@ -249,6 +249,11 @@ bool IsInside(Obj** inner, Obj** outer) {
   return false;
 }
 
+Obj** TreeRoot(Obj** h) {
+  while ((*h)->parent) h = (*h)->parent;
+  return h;
+}
+
 Obj** GetObjProp(Obj** h) {
   while (h && !IsProp(h)) h = (*h)->parent;
   return h;
@@ -262,7 +267,7 @@ Obj** GetObjTheory(Obj** h) {
 
 Notebook* GetObjNotebook(Obj** h) {
   if (!h) return nullptr;
-  while ((*h)->parent) h = (*h)->parent;
+  h = TreeRoot(h);
   if ((*h)->type != 'M') return nullptr;
   return static_cast<Notebook*>(Slot(h, kMainTheoryNotebookSlot).ptr);
 }

@@ -214,21 +214,20 @@ void CheckRange(Obj** range) {
 
 // The independence declaration naming a knowable variable, null for none.
 Obj** IndependenceDecl(Obj** v) { return GetVarKnowledge(v)->independence; }
-bool OfEverything(Obj** indep) { return indep && IndepFieldsOf(indep).kind.value == kIndependentOfEverything; }
 
 // Whether an element of a linear curve's vector moves as an ordinary coordinate along var.
 bool OrdinaryCoordinate(Obj** e, Obj** var) {
   if (!e || !IsKnowable(e) || PredefID(e)) return true;
   Obj** indep = IndependenceDecl(e);
   if (!indep) return true;
-  if (OfEverything(indep)) return false;
+  if (IndependentOfEverything(indep)) return false;
   return indep != IndependenceDecl(var) || IsSameThing(e, var);
 }
 
 // A linear curve runs along a parameter that other things may depend on (else 13302 naming it),
 // and a vector has at least one coordinate that is not declared independent of it (else 13303).
 void CheckLinearCurve(Obj** vector, Obj** var) {
-  if (OfEverything(IndependenceDecl(var))) ErrorNObj(kErrLinearDependentVar, var);
+  if (IndependentOfEverything(IndependenceDecl(var))) ErrorNObj(kErrLinearDependentVar, var);
   if ((*vector)->type != 'm') return;
   for (int i = 0; i < (*vector)->count; ++i)
     if (OrdinaryCoordinate(SubObj(vector, i), var)) return;

@@ -15,6 +15,7 @@
 #include "editor/nodes/word.h"
 #include "foundation/comment_services.h"
 #include "foundation/objects/errors.h"
+#include "foundation/objects/tree.h"
 #include "notebook/file/notebook.h"
 #include "notebook/file/prefs.h"
 #include "notebook/comments/text_resemblance.h"
@@ -158,9 +159,7 @@ void LeaveComment() {
 
 bool CommentEditedIn(Obj** main) {
   if (!theComment || !main) return false;
-  Obj** root = theComment;
-  while ((*root)->parent) root = (*root)->parent;
-  return root == main;
+  return TreeRoot(theComment) == main;
 }
 
 void ZeroComment() {

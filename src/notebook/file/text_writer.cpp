@@ -202,7 +202,7 @@ void txRule(Obj** s) {
 }
 
 void txIndep(Obj** s) {
-  putstream->putF("%cI%c", '~', IndepFieldsOf(s).kind.value == kIndependentOfEverything ? 'a' : 'e');
+  putstream->putF("%cI%c", '~', IndependentOfEverything(s) ? 'a' : 'e');
   txAllSubs(s);
   WriteInfo(s);
 }
