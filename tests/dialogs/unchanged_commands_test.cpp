@@ -68,4 +68,28 @@ TEST_F(UnchangedCommands, SayWhenNothingChanged) {
   }
 }
 
+// Isolate on a side that already stands alone makes a conclusion identical to its premise: it is
+// removed, and the note says that nothing changed; isolating x inside it keeps its conclusion.
+TEST_F(UnchangedCommands, IsolatingASideThatStandsAloneKeepsNoConclusion) {
+  keys("3*x^2=9");
+  Obj** premise = lastStatement();
+  Obj** side = SubObj(SubObj(premise, 0), 0);
+  const int statements = (*main)->count;
+  struct Case {
+    const char* what;
+    Obj** selected;
+    bool noted;
+    int added;
+  } const cases[] = {{"the left side, 3x^2", side, true, 0}, {"x inside it", SubObj(SubObj(side, 1), 0), false, 1}};
+  for (const Case& c : cases) {
+    ZeroTheSel();
+    Select(c.selected, kSelWhole);
+    host.alerts.clear();
+    EXPECT_EQ(oCatchError([] { tUserCommand(0x7009, 0); }), 0) << c.what;
+    EXPECT_EQ(host.alerts.size(), c.noted ? 1u : 0u) << c.what;
+    EXPECT_EQ((*main)->count, statements + c.added) << c.what;
+    EXPECT_EQ(lastStatement() == premise, c.added == 0) << c.what;
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/comment_services.h"
 #include "foundation/interaction/clipboard.h"
 #include "notebook/comments/comments.h"
+#include "notebook/file/statements.h"
 #include "notebook/install.h"
 #include "shell/menus/menus.h"
 #include "foundation/objects/numbers.h"
@@ -85,36 +86,53 @@ class ContextMenus : public TypingTest {
   }
 };
 
-TEST_F(ContextMenus, WhatOpensDependsOnTheObjectUnderTheMouse) {
+// Every object under the mouse opens the expression menu for itself: an operand of a sum or a
+// product, a name, a number that is a whole side.
+TEST_F(ContextMenus, WhatOpensIsTheObjectUnderTheMouse) {
   Obj** sum = SubObj(assume(NewBin('+', NewSym("a"), NewSym("b"))), 0);
-  Obj** quotient = SubObj(assume(NewBin('/', NewBin('+', NewSym("x"), NewInt(2)), NewSym("y"))), 0);
-  Obj** number = SubObj(assume(NewInt(42)), 0);
-  layout();
-  EXPECT_EQ(rclick(SubObj(sum, 0)), std::vector<int>{228});      // a sum opens at once, over an operand too
-  EXPECT_EQ(rclick(SubObj(quotient, 0)), std::vector<int>{228});  // a quotient's operand answers for itself
-  EXPECT_EQ(rclick(SubObj(quotient, 1)), std::vector<int>{});     // a name opens nothing
-  EXPECT_EQ(rclick(number), std::vector<int>{});
-}
-
-TEST_F(ContextMenus, WhatTheMenuOpensForIsSelectedUnlessInsideTheSelection) {
-  Obj** sum = SubObj(assume(NewBin('+', NewSym("a"), NewSym("b"))), 0);
-  Obj** quotient = SubObj(assume(NewBin('/', NewBin('+', NewSym("x"), NewInt(2)), NewSym("y"))), 0);
+  Obj** product = SubObj(assume(NewBin('*', NewInt(3), NewBin('^', NewSym("x"), NewInt(2)))), 0);
+  Obj** equation = SubObj(assume(NewBin('=', NewSym("y"), NewInt(9))), 0);
   layout();
   auto selected = [] { return SelCount(TheSelection) == 1 ? TheSelection[0].object : nullptr; };
-  rclick(SubObj(sum, 1));
-  EXPECT_EQ(selected(), sum);  // the sum the menu opens for, over its operand
-  EXPECT_EQ(TheSelection[0].position, kSelWhole);
-  rclick(SubObj(quotient, 0));
-  EXPECT_EQ(selected(), SubObj(quotient, 0));  // the old selection gives way
-  // Inside the selection: the selection stays as it is.
-  ZeroTheSel();
-  Select(quotient, kSelWhole);
-  rclick(SubObj(quotient, 0));
-  EXPECT_EQ(selected(), quotient);
-  // Where no menu opens, nothing is selected either.
-  ZeroTheSel();
-  rclick(SubObj(quotient, 1));
-  EXPECT_EQ(SelCount(TheSelection), 0);
+  struct Case {
+    Obj** under;
+    const char* what;
+  };
+  const Case cases[] = {{SubObj(sum, 1), "b of a + b"},
+                        {SubObj(SubObj(product, 1), 0), "x of 3x^2"},
+                        {SubObj(product, 0), "3 of 3x^2"},
+                        {SubObj(equation, 1), "9 of y = 9"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(rclick(c.under), std::vector<int>{kCtxMenu}) << c.what;
+    EXPECT_EQ(selected(), c.under) << c.what;
+    EXPECT_EQ(TheSelection[0].position, kSelWhole) << c.what;
+  }
+}
+
+// A selection the click lies inside stays as it is (x selected whole, or its letter, or the
+// product around it); a caret in x, or a selection elsewhere, gives way to x.
+TEST_F(ContextMenus, ASelectionTheClickIsInsideStays) {
+  Obj** product = SubObj(assume(NewBin('*', NewInt(3), NewBin('^', NewSym("x"), NewInt(2)))), 0);
+  Obj** y = SubObj(assume(NewBin('=', NewSym("y"), NewInt(9))), 0);
+  layout();
+  Obj** x = SubObj(SubObj(product, 1), 0);
+  struct Case {
+    Obj** object;
+    uint32_t position;
+    bool stays;
+  };
+  const Case cases[] = {{x, kSelWhole, true},   {x, SelRange(0, 1), true}, {product, kSelWhole, true},
+                        {product, SelRange(1, 2), true}, {product, SelRange(0, 1), false},
+                        {x, SelRange(1, 1), false}, {y, kSelWhole, false}};
+  for (const Case& c : cases) {
+    ZeroTheSel();
+    Select(c.object, c.position);
+    EXPECT_EQ(rclick(x), std::vector<int>{kCtxMenu});
+    ASSERT_EQ(SelCount(TheSelection), 1);
+    const Sel expected = c.stays ? Sel{c.object, c.position} : Sel{x, kSelWhole};
+    EXPECT_EQ(TheSelection[0].object, expected.object) << std::hex << c.position;
+    EXPECT_EQ(TheSelection[0].position, expected.position) << std::hex << c.position;
+  }
 }
 
 // A comment opens its own menu (the zones are set by hand: no comment layout is needed).
@@ -226,14 +244,45 @@ TEST_F(ContextMenus, ADoubleRightClickInANegationWidensToTheSum) {
   DisposeObj(negation);
 }
 
-TEST_F(ContextMenus, APressOnParenthesesOpensNothing) {
+// Over a statement that is no equation (a page break, a graph's icon) the manipulations of the
+// Compute submenu are greyed, since they would do nothing; over an expression they act.
+TEST_F(ContextMenus, ComputeIsGreyedOverAStatementThatIsNoEquation) {
+  Obj** brk = NewPageBreak();
+  AppendProp(brk, main);
+  Obj** sum = SubObj(assume(NewBin('+', NewSym("a"), NewSym("b"))), 0);
+  layout();
+  auto computeEnabled = [] {
+    std::vector<bool> on;
+    for (const mMenuItem& it : mGetPopupHandle(233)->items)
+      if (!it.separator) on.push_back(it.enabled);
+    return on;
+  };
+  const oZone z = zoneOf(brk);
+  oPoint icon{z.left + dIconSize / 2, (z.top + z.bottom) / 2};
+  fake.popups.clear();
+  EXPECT_TRUE(NotebookRClick(nb, screen.get(), &icon));
+  EXPECT_EQ(opened(), std::vector<int>{kCtxMenu});
+  EXPECT_EQ(computeEnabled(), std::vector<bool>(9, false));
+  EXPECT_EQ(rclick(SubObj(sum, 0)), std::vector<int>{kCtxMenu});
+  EXPECT_EQ(computeEnabled(), std::vector<bool>(9, true));
+}
+
+// A press on either parenthesis opens the menu for what they enclose, selected.
+TEST_F(ContextMenus, APressOnParenthesesOpensTheMenuForWhatTheyEnclose) {
   Obj** power = SubObj(assume(NewBin('^', NewBin('+', NewSym("a"), NewSym("b")), NewInt(2))), 0);
   layout();
-  const oZone z = zoneOf(SubObj(power, 0));
+  Obj** sum = SubObj(power, 0);
+  const oZone z = zoneOf(sum);
   const int32_t w = (z.bottom - z.top) / 16 + dFour;
-  oPoint p{z.left - w + 1, (z.top + z.bottom) / 2};
-  EXPECT_TRUE(NotebookRClick(nb, screen.get(), &p));
-  EXPECT_TRUE(opened().empty());
+  for (const int32_t x : {z.left - w + 1, z.right + w - 2}) {
+    ZeroTheSel();
+    fake.popups.clear();
+    oPoint p{x, (z.top + z.bottom) / 2};
+    EXPECT_TRUE(NotebookRClick(nb, screen.get(), &p));
+    EXPECT_EQ(opened(), std::vector<int>{kCtxMenu}) << x;
+    ASSERT_EQ(SelCount(TheSelection), 1);
+    EXPECT_EQ(TheSelection[0].object, sum);
+  }
 }
 
 TEST_F(ContextMenus, EachItemMapsToItsCommand) {

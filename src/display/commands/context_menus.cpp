@@ -65,7 +65,8 @@ void rcNegate(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
   if (Obj** sum = (*result->object)->parent; sum && (*sum)->type == '+') *result = {sum, kSelWhole};
 }
 
-void rcNary(Obj** obj, oPoint*, oPoint*, Sel*) { Open(kCtxMenu, obj); }
+// A number or a name opens the menu for itself.
+void rcLeaf(Obj** obj, oPoint*, oPoint*, Sel*) { Open(kCtxMenu, obj); }
 
 void rcMat(Obj** m, oPoint* press, oPoint* now, Sel* result) { TryChildren(m, 0, press, now, result); }
 
@@ -179,11 +180,27 @@ constexpr CtxRow kCtxRows[] = {
     {240, 1, Cmd(0x4304)}, {240, 2, Cmd(0x4303)},
 };
 
-// Whether x is a selected object or lies inside one.
+// Whether the entry covers x: x is the entry's object selected whole or over a range (a caret
+// covers nothing), or lies inside it, within the entry's operands when it names a range of them.
+bool Covers(const Sel& entry, Obj** x) {
+  Obj** below = nullptr;
+  for (Obj** p = x; p; below = p, p = (*p)->parent) {
+    if (p != entry.object) continue;
+    const uint32_t pos = entry.position;
+    if (IsSpecialPosition(pos)) return pos == kSelWhole || pos == kSelWholeParens;
+    if (!below) return GetSelStart(&entry, 0x7FFF) != GetSelEnd(&entry, 0x7FFF);
+    if (IsLeaf(p) || (*p)->type == 'm') return true;
+    const int n = (*p)->count;
+    for (int i = std::max(GetSelStart(&entry, n), 0); i < std::min(GetSelEnd(&entry, n), n); ++i)
+      if (SubObj(p, i) == below) return true;
+    return false;
+  }
+  return false;
+}
+
 bool InsideSelection(Obj** x) {
   for (int i = 0; TheSelection && TheSelection[i].object; ++i)
-    for (Obj** p = x; p; p = (*p)->parent)
-      if (p == TheSelection[i].object) return true;
+    if (Covers(TheSelection[i], x)) return true;
   return false;
 }
 
@@ -197,10 +214,27 @@ void SelectForMenu(Obj** x) {
   HiliteSel(true);
 }
 
-// The menu at the point: no item is current, so every item chosen counts.
-void RunContextMenu(int menu, const oPoint* p) {
+// The Compute menu's manipulations act on expressions and equations: over a graph, a page break
+// or a declaration they are greyed.
+constexpr long kCtxComputeMenu = 233;
+
+bool Manipulable(Obj** x) {
+  Obj** s = x ? GetObjProp(x) : nullptr;
+  return s && IsEquation(s);
+}
+
+void EnableComputeItems(bool on) {
+  if (mMenu* m = mGetPopupHandle(kCtxComputeMenu))
+    for (mMenuItem& it : m->items)
+      if (!it.separator) it.enabled = on;
+}
+
+// The menu at the point, for the object pointed at: no item is current, so every item chosen
+// counts.
+void RunContextMenu(int menu, const oPoint* p, Obj** pointed) {
   if (!ActiveView) return;
   AdjustMenusToSelection();
+  EnableComputeItems(Manipulable(pointed));
   for (long m = kFirstCtxMenu; m <= kLastCtxMenu; ++m) GreyInertContextItems(m);
   popm pop{};
   oInitPopup(&pop, menu, (menu << 8) | 1);
@@ -228,10 +262,14 @@ bool RClickIsIn(Obj** obj, oPoint* press, oPoint* now, Sel* result) {
     RClickMsg[(*obj)->type](obj, press, now, result);
     in = true;
   } else if (Obj** parent = (*obj)->parent; parent && NeedsParens(parent, obj)) {
-    // A press on the parentheses around obj is taken, and opens nothing.
+    // A press on the parentheses around obj opens the menu for what they enclose.
     const int32_t w = (z.bottom - z.top) / 16 + dFour;
     const oZone wide{z.left - w, z.top, z.right + w, z.bottom, 0, 0};
     in = Inside(press, wide) && Inside(now, wide);
+    if (in) {
+      *result = {nullptr, 0};
+      Open(kCtxMenu, obj);
+    }
   }
   tWhere = saved;
   return in;
@@ -300,16 +338,17 @@ bool NotebookRClick(Notebook* nb, oGraphPort* view, oPoint* p) {
   // The menu runs, and its command, with the display as the command expects to find it.
   if (menu > 0) {
     SelectForMenu(pointed);
-    RunContextMenu(menu, p);
+    RunContextMenu(menu, p, pointed);
   }
   return menu >= 0;
 }
 
 void InstallContextMenus() {
-  RClickMsg.Register("!#$%()/:;<=>?[\\]^_acdfjlpsx{|`", rcExpr);
+  // A sum or product answers for an operand under the mouse as any expression does.
+  RClickMsg.Register("!#$%()/:;<=>?[\\]^_acdfjlpsx{|`*+", rcExpr);
   RClickMsg.Register('-', rcNegate);
-  RClickMsg.Register("*+", rcNary);
-  RClickMsg.Register("'nirv", rcNothing);
+  RClickMsg.Register("nirv", rcLeaf);
+  RClickMsg.Register('\'', rcNothing);
   RClickMsg.Register('m', rcMat);
   RClickMsg.Register("AC", rcEquation);
   RClickMsg.Register('B', rcAllProps);

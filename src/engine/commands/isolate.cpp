@@ -560,6 +560,10 @@ void UnWrap(bool flipSides, bool isolate, bool explain) {
   const std::vector<FrontierEntry> cases = frontiers;
   for (const FrontierEntry& f : cases) RecordFrontier(f, kept, isolate, flipSides);
   frontiers.clear();
+  // A conclusion that came out as its premise (a side isolated that already stood alone) goes,
+  // and the command says that nothing changed.
+  ElimConclusions(TheSelection);
+  TallyManipulation(SelCount(saved));
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
 }
 

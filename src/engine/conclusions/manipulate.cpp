@@ -289,11 +289,15 @@ void SingleManipulate(ManipWorker worker, int32_t id) {
     oError(code);
   }
   pause.succeeded();
-  ++gManipulationTally.run;
-  if (KeptAChange(n)) ++gManipulationTally.changed;
+  TallyManipulation(n);
   if (sNProps > 1) DeDrawNotebook();
   HiliteSel(true);
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
+}
+
+void TallyManipulation(int entries) {
+  ++gManipulationTally.run;
+  if (KeptAChange(entries)) ++gManipulationTally.changed;
 }
 
 void MakeConclusions(Sel* sel, Obj** const* extra, int nExtra, bool keepWhole) {

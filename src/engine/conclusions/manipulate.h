@@ -44,6 +44,9 @@ struct ManipulationTally {
   int changed = 0;
 };
 extern ManipulationTally gManipulationTally;
+// Counts a manipulation of that many entries just made, as changed when it kept a conclusion or
+// worked in place.
+void TallyManipulation(int entries);
 // Makes the conclusions for sel's entries and points the entries into them; extra holds objects
 // whose statements become further contingencies of each new conclusion.
 void MakeConclusions(Sel* sel, Obj** const* extra, int nExtra, bool keepWhole);
