@@ -52,6 +52,43 @@ QPoint placeOf(const QSize& size) {
   return mPlaceClearOfPalette(QRect(centred - QPoint(0, title), size + QSize(0, title))) + QPoint(0, title);
 }
 
+// The height a static text's words take, wrapped to width, in the dialog's font.
+int wrappedHeight(const std::string& text, int width) {
+  QLabel probe(textOf(text));
+  probe.setWordWrap(true);
+  return probe.heightForWidth(width);
+}
+
+// Static texts longer than their items grow down to hold their words; every item below one that
+// grew moves down as much, and the dialog grows by what its texts grew (an alert's message of
+// any length shows whole, its number included). The items start from their layout's places, so
+// a text set again fits anew. Returns the growth.
+int fitStaticTexts(oOpenDialog& d) {
+  for (size_t i = 0; i < d.items.size() && static_cast<int>(i) < d.layout->itemCount; ++i)
+    d.items[i].rect = d.layout->items[i].rect;
+  std::vector<std::pair<int, int>> grown;  // old bottom, growth
+  for (oDialogItemState& it : d.items) {
+    if (baseKind(it.kind) != kDialogStaticText || it.text.empty()) continue;
+    const int extra = wrappedHeight(it.text, it.rect.right - it.rect.left) - (it.rect.bottom - it.rect.top);
+    if (extra > 0) grown.emplace_back(it.rect.bottom, extra);
+  }
+  const auto below = [&](int top) {
+    int shift = 0;
+    for (const auto& [bottom, extra] : grown)
+      if (top >= bottom) shift += extra;
+    return shift;
+  };
+  for (oDialogItemState& it : d.items) {
+    const int shift = below(it.rect.top);
+    const int own = baseKind(it.kind) == kDialogStaticText ? below(it.rect.bottom) - shift : 0;
+    it.rect.top += shift;
+    it.rect.bottom += shift + own;
+  }
+  int total = 0;
+  for (const auto& g : grown) total += g.second;
+  return total;
+}
+
 }  // namespace
 
 // ---- The frame ----
@@ -134,12 +171,7 @@ void mQtDialogHost::build(oOpenDialog& d) {
   window_->kind = 1;
   mTheDialogWindow = window_.get();
   mQtDialogFrame* f = frame_.get();
-  const oDialogRect& b = d.layout->bounds;
-  const QSize size(b.right - b.left, b.bottom - b.top);
-  f->setFixedSize(size);
-  f->pixels() = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  f->pixels().fill(QApplication::palette().color(QPalette::Window));
-  f->surface().attach(&f->pixels());
+  sizeFrame();
   f->setWindowTitle(textOf(d.title));
   // A dialog shown before comes back where the user left it.
   const bool remembered = d.position && (d.position->x || d.position->y);
@@ -211,6 +243,24 @@ void mQtDialogHost::build(oOpenDialog& d) {
   mDisableMenusForDialog(withField);
 }
 
+void mQtDialogHost::sizeFrame() {
+  mQtDialogFrame* f = frame_.get();
+  const oDialogRect& b = dialog_->layout->bounds;
+  const QSize size(b.right - b.left, b.bottom - b.top + fitStaticTexts(*dialog_));
+  if (size == f->size() && !f->pixels().isNull()) return;
+  f->setFixedSize(size);
+  f->pixels() = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  f->pixels().fill(QApplication::palette().color(QPalette::Window));
+  f->surface().attach(&f->pixels());
+}
+
+void mQtDialogHost::refit() {
+  if (!dialog_ || !frame_) return;
+  sizeFrame();
+  for (size_t i = 0; i < widgets_.size(); ++i)
+    if (widgets_[i]) widgets_[i]->setGeometry(rectOf(dialog_->items[i].rect));
+}
+
 void mQtDialogHost::itemChanged(oOpenDialog& d, short n) {
   QWidget* w = itemWidget(n);
   oDialogItemState* it = d.item(n);
@@ -225,7 +275,11 @@ void mQtDialogHost::itemChanged(oOpenDialog& d, short n) {
     b->setText(textOf(it->text));
     if (b->isCheckable()) b->setChecked(it->value != 0);
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
-    l->setText(textOf(it->text));
+    // A new text may need more lines: the dialog is laid out again to show it whole.
+    if (l->text() != textOf(it->text)) {
+      l->setText(textOf(it->text));
+      if (&d == dialog_) refit();
+    }
   }
 }
 
@@ -326,9 +380,13 @@ bool mQtDialogHost::filterKey(QObject* watched, QKeyEvent* e) {
 
 void mQtDialogHost::editField(mDialogKey action, short item) {
   if (action == mDialogKey::Hit) hit(item);
-  if (action != mDialogKey::Cut && action != mDialogKey::Copy && action != mDialogKey::Paste) return;
   auto* field = qobject_cast<QLineEdit*>(itemWidget(dialog_->focusItem));
   if (!field) return;
+  if (action == mDialogKey::SelectAll) {
+    oSelectDText(dialog_->focusItem, 0, 32767);
+    return;
+  }
+  if (action != mDialogKey::Cut && action != mDialogKey::Copy && action != mDialogKey::Paste) return;
   mHiliteMenu(mEditMenuID);
   {
     const QSignalBlocker quiet(field);  // the edit is reported below, once

@@ -82,9 +82,14 @@ class mQtDialogHost : public oDialogHost {
   void menuChoice(short menu, short item);
 
  private:
-  // Cut, Copy or Paste on the focused field (with the Edit title highlighted); a paste is a hit.
+  // Cut, Copy or Paste on the focused field (with the Edit title highlighted), a paste being a
+  // hit; or Select All of it.
   void editField(mDialogKey action, short item);
   void build(oOpenDialog& d);
+  // Sizes the frame and its pixels for the static texts' growth (as fitted now).
+  void sizeFrame();
+  // Fits the static texts again and moves the widgets to their items' places.
+  void refit();
   // Writes where the dialog stands into the driver's remembered position.
   void rememberPosition();
   void drawUserItems();

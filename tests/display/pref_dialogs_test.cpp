@@ -291,8 +291,8 @@ class KeyTypingHost : public oDialogHost {
 };
 
 // What is typed in a size field stays as typed: the hook never rewrites the field being typed in,
-// nor a field typed in before; a size out of its range is refused with its range on OK, and the
-// dialog comes back with the typed text.
+// nor a field typed in before, in this dialog or an earlier one; a size out of its range is
+// refused with its range on OK, and the dialog comes back with the typed text.
 TEST_F(PrefDialogs, TypedFontSizesStayAsTypedOrAreRefusedWithTheirRange) {
   struct Case {
     int32_t main, small, tiny;
@@ -308,8 +308,15 @@ TEST_F(PrefDialogs, TypedFontSizesStayAsTypedOrAreRefusedWithTheirRange) {
       {24, 20, 6, {{11, ">14"}}, {"61", "614"}, true, {24, 20, 7}},
       // Erased, then 14: the empty field stays empty while typing.
       {24, 20, 6, {{11, ">\b14"}}, {"", "1", "14"}, false, {24, 20, 14}},
-      // A Tiny typed first is not moved by a Size typed after it; Small follows the Size.
-      {12, 9, 7, {{11, ">\b8"}, {7, ">\b\b16"}}, {"", "8", "1", "", "1", "16"}, false, {16, 13, 8}},
+      // A Tiny typed first is not moved by a Size typed after it; nor is a Small saved before
+      // that the progression from the Size would not give (9 beside 12).
+      {12, 9, 7, {{11, ">\b8"}, {7, ">\b\b16"}}, {"", "8", "1", "", "1", "16"}, false, {16, 9, 8}},
+      // Sizes saved as the progression gives them follow a new Size.
+      {14, 12, 10, {{7, ">\b\b16"}}, {"1", "", "1", "16"}, false, {16, 13, 11}},
+      // A Tiny chosen in an earlier dialog stays; the Small follows the Size.
+      {14, 12, 7, {{7, ">\b\b16"}}, {"1", "", "1", "16"}, false, {16, 13, 7}},
+      // A Small chosen earlier stays, and the Tiny that followed it follows it still.
+      {14, 9, 8, {{7, ">\b\b20"}}, {"1", "", "2", "20"}, false, {20, 9, 8}},
   };
   for (const Case& c : cases) {
     nb->prefs.largeSize = c.main, nb->prefs.normalSize = c.small, nb->prefs.smallSize = c.tiny;

@@ -1,6 +1,7 @@
 // The dialog runner's item accessors and the scripted host, on the alert layouts.
 #include "foundation/interaction/dialog_runner.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "foundation/interaction/scripted_dialog_host.h"
@@ -68,6 +69,16 @@ TEST_F(DialogRunner, TextIsCutTo239WhenReadAndSelectedWhenCaretWasAtEnd) {
   oSelectDText(6, 1, 1);
   oSetDText(6, "abcdef");
   EXPECT_EQ(field->selEnd, 1);
+  // A field not typed in whose whole text was selected (a one-letter text of the layout) has its
+  // new text selected whole, not its first letter.
+  mTheDialog->focusItem = 0;
+  oSetDText(6, "9");
+  oSelectDText(6, 0, 1);
+  for (const char* text : {"12", "130"}) {
+    oSetDText(6, text);
+    EXPECT_EQ(field->selStart, 0) << text;
+    EXPECT_EQ(field->selEnd, static_cast<int>(std::strlen(text))) << text;
+  }
 }
 
 TEST_F(DialogRunner, CheckToggles) {

@@ -1,6 +1,7 @@
 // The Qt dialog host driven by keys and clicks off-screen: each hit comes back by item number.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,7 +12,11 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
+#include "foundation/interaction/dialog_layouts.h"
 #include "foundation/interaction/dialog_runner.h"
+#include "foundation/interaction/resource_strings.h"
+#include "foundation/objects/error_advice.h"
+#include "foundation/objects/errors.h"
 #include "foundation/shell_services.h"
 #include "graphics/fonts/fonts.h"
 #include "graphics/fonts/text_encodings.h"
@@ -434,3 +439,66 @@ TEST_F(QtDialog, TheDialogOpensWhereTheUserLeftItAndRemembersMoves) {
   dialog.position = nullptr;
   host.opened(dialog);
 }
+
+namespace {
+
+TEST_F(QtDialog, CtrlASelectsTheWholeField) {
+  field()->setText("1234");
+  oSetDText(4, "1234");
+  field()->setCursorPosition(1);
+  QTest::keyClick(field(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(field()->selectedText(), "1234");
+  QTest::keyClick(field(), Qt::Key_7);
+  EXPECT_EQ(next(), 4);
+  EXPECT_EQ(oGetDText(4), "7");
+}
+
+// Every message of the string lists, after a long name of what failed and with advice after its
+// number, shows whole in the error alert: the text fits its item, which ends above the OK button,
+// and the button lies inside the window.
+TEST_F(QtDialog, EveryMessageFitsItsAlertWithItsNumberShown) {
+  host.closed(dialog);
+  const oDialogLayout* alert = oFindDialogLayout(803);
+  ASSERT_NE(alert, nullptr);
+  const std::string failed = "Could not open \xD2" + std::string(40, 'N') + ".vdr\xD3: ";
+  int checked = 0;
+  for (int l = 0; l < kStringListCount; ++l) {
+    const oStringList& list = kStringLists[l];
+    if (list.id < 9996 || list.id >= 11000) continue;
+    for (int i = 0; i < list.count; ++i) {
+      if (!list.items[i] || !*list.items[i]) continue;
+      const short code = static_cast<short>((list.id - 10000) * 32 + i);
+      oAdviseNextMessage(code, 643);
+      const std::string text = failed + oErrorDialogText(code);
+      oDropError();
+      oOpenDialog d;
+      d.layout = alert;
+      d.title = alert->title;
+      for (int k = 0; k < alert->itemCount; ++k) {
+        oDialogItemState it;
+        it.kind = alert->items[k].kind;
+        it.text = alert->items[k].text;
+        it.rect = alert->items[k].rect;
+        d.items.push_back(it);
+      }
+      d.okItem = 1;
+      mTheDialog = &d;
+      host.opened(d);
+      oSetDText(2, text.c_str());  // as the alert sets its message, after it opened
+      QWidget* message = host.itemWidget(2);
+      QWidget* ok = host.itemWidget(1);
+      ASSERT_NE(message, nullptr);
+      EXPECT_LE(message->heightForWidth(message->width()), message->height()) << code;
+      EXPECT_LE(message->geometry().bottom(), ok->geometry().top()) << code;
+      EXPECT_LE(ok->geometry().bottom(), host.frame()->height()) << code;
+      EXPECT_NE(text.find("(" + std::to_string(code) + ")"), std::string::npos) << code;
+      host.closed(d);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300);
+  mTheDialog = &dialog;
+  host.opened(dialog);
+}
+
+}  // namespace

@@ -116,6 +116,8 @@ TEST_F(Dialogs, ButtonInitialsWithoutAFieldOrWithCtrl) {
       {'C', kCommandKey, 5, mDialogKey::Copy, 0},
       {'v', kCommandKey, 5, mDialogKey::Paste, 5},
       {'v', kCommandKey, 0, mDialogKey::Swallow, 0},  // no field: nothing to paste into
+      {'a', kCommandKey, 5, mDialogKey::SelectAll, 0},  // the field's whole text
+      {'A', kCommandKey, 5, mDialogKey::SelectAll, 0},
   };
   for (const Case& c : cases) {
     dialog.focusItem = c.focus;

@@ -41,7 +41,8 @@ constexpr int kOtherColour = 9;  // status of the new-graph dialog when "other c
 // Points per unit, as 32-bit floats: inch, centimetre, point, pica.
 constexpr float kRulerFactors[4] = {72.0f, 28.3465f, 1.0f, 12.0f};
 int gCurFactor = 0;  // the ruler unit in force while the comments dialog runs
-// The size fields typed in since the fonts dialog opened: main, small, tiny.
+// The size fields the user chose: typed in since the fonts dialog opened, or saved with a size
+// the progression from the sizes above would not give. Main, small, tiny.
 bool gTypedFontSize[3] = {};
 
 std::string Format(const char* format, double x) {
@@ -92,10 +93,25 @@ void AdjustExprFontSizeProgression(short item, int, int) {
   long sizes[3] = {ReadLong(oGetDText(7)), ReadLong(oGetDText(9)), ReadLong(oGetDText(11))};
   const long typed = sizes[typedField];
   if (typed >= 1 && typed <= 5) return;
+  const long shown = sizes[1];
   ProposeFontSizes(item, sizes);
-  // The field being typed in keeps its text, and so does any field the user typed in before.
+  // A Small the user chose stays, and a Tiny that follows sizes follows it instead of the Size.
+  if (typedField == 0 && gTypedFontSize[1]) {
+    sizes[1] = shown;
+    ProposeFontSizes(9, sizes);
+  }
+  // The field being typed in keeps its text, and so does any field the user chose.
   for (int i = typedField + 1; i < 3; ++i)
     if (!gTypedFontSize[i]) oSetDText(7 + 2 * i, std::to_string(sizes[i]).c_str());
+}
+
+void NoteChosenFontSizes(long main, long small, long tiny) {
+  long fromMain[3] = {main, small, tiny}, fromSmall[3] = {main, small, tiny};
+  ProposeFontSizes(7, fromMain);
+  ProposeFontSizes(9, fromSmall);
+  gTypedFontSize[0] = false;
+  gTypedFontSize[1] = small != fromMain[1];
+  gTypedFontSize[2] = tiny != fromMain[2] && tiny != fromSmall[2];
 }
 
 void RulerUnitChange(short, int unit, int) {
@@ -211,7 +227,7 @@ void RunNotebookFontPrefs() {
   SetText(a.text9, std::to_string(pref::smallFontSize(p)));
   SetText(a.text11, std::to_string(pref::tinyFontSize(p)));
   a.check12 = pref::fontOption(p);
-  std::fill(std::begin(gTypedFontSize), std::end(gTypedFontSize), false);
+  NoteChosenFontSizes(pref::mainFontSize(p), pref::smallFontSize(p), pref::tinyFontSize(p));
   long sizes[3] = {};
   // A size out of its range is refused with the range, and the dialog comes back as it was left.
   for (;;) {

@@ -11,6 +11,9 @@ class oListBox;
 // sizes[0..2] are main, small, tiny. The dialog's hook leaves values 1 to 5 alone (the user is
 // still typing) and shows only the proposals for fields the user has not typed in.
 void ProposeFontSizes(int item, long sizes[3]);
+// Notes, as the fonts dialog opens, which saved sizes the user chose: a Small or Tiny the
+// progression from the sizes above would not give stays when a larger size is typed.
+void NoteChosenFontSizes(long main, long small, long tiny);
 // The font sizes accepted: main 6 to 127, small 6 to main, tiny 6 to small.
 constexpr short kErrMainFontSize = 13330, kErrSmallFontSize = 13334, kErrTinyFontSize = 13346;
 // The message refusing the first size out of its range; 0 when all three are accepted.

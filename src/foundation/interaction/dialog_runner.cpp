@@ -173,10 +173,14 @@ void oSelectDText(long item, int start, int end) {
 void oSetDText(long item, const char* text) {
   if (!text) return;
   oDialogItemState& it = textItemOf(item, "oSetDText");
-  bool caretAtEnd = item == mTheDialog->focusItem && it.selEnd == static_cast<int>(it.text.size());
+  // A field whose whole text was selected (as every field starts), or the field typed in with its
+  // caret at the end, has its new text selected whole: Tab and typing replace it, not a part of
+  // it as long as the old text was.
+  const int size = static_cast<int>(it.text.size());
+  const bool whole = (it.selStart == 0 && it.selEnd == size) || (item == mTheDialog->focusItem && it.selEnd == size);
   if (it.masked) oWipe(it.text);
   it.text.assign(text, std::min(std::char_traits<char>::length(text), kMaxDialogText));
-  if (caretAtEnd) {
+  if (whole) {
     it.selStart = 0;
     it.selEnd = static_cast<int>(it.text.size());
   } else {

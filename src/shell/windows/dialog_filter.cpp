@@ -108,6 +108,7 @@ mDialogKey mFilterProc(oOpenDialog& d, const mEvent& e, short* item) {
   if (command && field) {
     if (ch == 'x' || ch == 'X') return mDialogKey::Cut;
     if (ch == 'c' || ch == 'C') return mDialogKey::Copy;
+    if (ch == 'a' || ch == 'A') return mDialogKey::SelectAll;
     if (ch == 'v' || ch == 'V') {
       *item = d.focusItem;
       return mDialogKey::Paste;

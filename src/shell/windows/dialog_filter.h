@@ -1,5 +1,5 @@
 // What the open modal dialog does with a key (Return, Enter, Escape, Ctrl+., Ctrl+Q, button
-// initials, the keystroke-capture field, Cut/Copy/Paste in fields), and the program's other
+// initials, the keystroke-capture field, Cut/Copy/Paste and Select All in fields), and the program's other
 // windows while it runs. The dialog host (Qt in the application) acts on the answers.
 #pragma once
 
@@ -23,6 +23,7 @@ enum class mDialogKey {
   Cut,      // cut the focused field's selection to the clipboard; no hit
   Copy,     // copy it; no hit
   Paste,    // paste the clipboard's text into the focused field, once; *item := the field
+  SelectAll,  // select the focused field's whole text; no hit
 };
 
 // Decides what a key-down or auto-key of the open dialog d does; may set the keystroke field's
