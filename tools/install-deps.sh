@@ -8,7 +8,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   fonts-dejavu-core fonts-liberation2 locales
   libboost-math-dev
-  imagemagick ffmpeg ghostscript xdotool x11-utils
+  imagemagick ffmpeg ghostscript xdotool x11-utils xclip
   # openssl makes the download test's certificate.
   openssl
   # The sanitizer build's compiler: clang, its sanitizer and libFuzzer runtimes (only recommended

@@ -36,6 +36,17 @@ QImage foreignImage(const QMimeData* m) {
 
 bool hasForeignImage(const QMimeData* m) { return m->hasImage() || m->hasFormat("image/png"); }
 
+// The text to paste: the clipboard's, or, when the clipboard holds nothing at all, the text selected
+// in another program (the X primary selection: a terminal's selection, plain `xclip`), which many
+// Linux programs offer only so.
+const QMimeData* textSource() {
+  const QMimeData* m = clipboard()->mimeData();
+  if (m && !m->formats().isEmpty()) return m;
+  if (!clipboard()->supportsSelection()) return m;
+  const QMimeData* selected = clipboard()->mimeData(QClipboard::Selection);
+  return selected && selected->hasText() ? selected : m;
+}
+
 }  // namespace
 
 QString mMimeTypeOf(uint32_t flavour) {
@@ -68,9 +79,9 @@ std::string mQStringToMacText(const QString& text) {
 }
 
 bool mQtClipboard::has(uint32_t flavour) {
+  if (flavour == kTextFlavour) return textSource() && textSource()->hasText();
   const QMimeData* m = clipboard()->mimeData();
   if (!m) return false;
-  if (flavour == kTextFlavour) return m->hasText();
   if (flavour == kPictFlavour) return m->hasFormat("image/x-pict") || hasForeignImage(m);
   if (flavour == kPNGFlavour) return hasForeignImage(m);
   const QString type = mMimeTypeOf(flavour);
@@ -78,9 +89,9 @@ bool mQtClipboard::has(uint32_t flavour) {
 }
 
 std::string mQtClipboard::data(uint32_t flavour) {
+  if (flavour == kTextFlavour) return textSource() ? mQStringToMacText(textSource()->text()) : std::string();
   const QMimeData* m = clipboard()->mimeData();
   if (!m) return {};
-  if (flavour == kTextFlavour) return mQStringToMacText(m->text());
   // Pictures of other programs come in as direct-bits pictures of their pixels.
   if (flavour == kPictFlavour && !m->hasFormat("image/x-pict")) return mPictFromImage(foreignImage(m));
   if (flavour == kPNGFlavour && !m->hasFormat("image/png")) return mPNGFromImage(foreignImage(m));

@@ -2,6 +2,7 @@
 // the zoom fits the screen and toggles back, the wheel scrolls, closing the last document quits;
 // and the program started on each display environment, as a child process.
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
@@ -14,9 +15,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "platform/cells_view.h"
+#include "platform/qt_clipboard.h"
 #include "platform/display_probe.h"
 #include "platform/qt_shell.h"
 #include "shell/loop/events.h"
@@ -172,19 +175,30 @@ void start(Started* s, const std::vector<const char*>& changes) {
   s->started = s->process.waitForStarted(10000);
 }
 
+// A display number no X server has: neither its socket nor its lock file is there. Servers that
+// pick their own number take the lowest free one, so a high number stays free.
+std::string UnusedDisplayNumber() {
+  for (int n = 597;; ++n) {
+    const std::string number = std::to_string(n);
+    if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0 && access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0)
+      return number;
+  }
+}
+
 }  // namespace
 
 TEST(Desktop, AnUnreachableDisplayGivesTheProgramsOwnMessage) {
+  const std::string none = "DISPLAY=:" + UnusedDisplayNumber(), remote = "DISPLAY=localhost:" + UnusedDisplayNumber();
   struct Case {
     const char* name;
     std::vector<const char*> env;
   } cases[] = {
       {"no display at all", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET", "XDG_SESSION_TYPE"}},
-      {"no X server there", {"DISPLAY=:97", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
-      {"X asked for, none there", {"DISPLAY=:97", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"}},
+      {"no X server there", {none.c_str(), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+      {"X asked for, none there", {none.c_str(), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"}},
       {"no compositor there", {"DISPLAY", "WAYLAND_DISPLAY=orvanta-none", "XDG_RUNTIME_DIR=/tmp", "QT_QPA_PLATFORM"}},
       {"Wayland asked for, none there", {"WAYLAND_DISPLAY=orvanta-none", "XDG_RUNTIME_DIR=/tmp", "QT_QPA_PLATFORM=wayland"}},
-      {"a host that does not answer", {"DISPLAY=localhost:97", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
+      {"a host that does not answer", {remote.c_str(), "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}},
   };
   for (const Case& c : cases) {
     Started s;
@@ -292,6 +306,32 @@ TEST(Desktop, TheDisplayProbeKeepsTheServerFromResettingBeforeQtConnects) {
   setenv("DISPLAY", ownDisplay.c_str(), 1);
   server.kill();
   server.waitForFinished(10000);
+}
+
+// Text another program offers only as UTF8_STRING (as `xclip` does) is pasted as text: from the
+// clipboard, and from the primary selection (a terminal's selection, plain `xclip`) when the
+// clipboard holds nothing. Letters beyond ASCII come in as the program's own (é is 0x8E).
+TEST(Desktop, TextOfferedOnlyAsUtf8StringIsPasted) {
+  mQtClipboard clipboard;
+  struct Case {
+    const char* name;
+    QStringList xclip;
+    QClipboard::Mode owned;
+  } const cases[] = {{"the primary selection", {"-quiet"}, QClipboard::Selection},
+                     {"the clipboard", {"-quiet", "-selection", "clipboard"}, QClipboard::Clipboard}};
+  for (const Case& c : cases) {
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    QProcess xclip;
+    xclip.start("xclip", c.xclip);
+    ASSERT_TRUE(xclip.waitForStarted(10000)) << "xclip is missing (tools/install-deps.sh installs it)";
+    xclip.write("x^2+1 \xC3\xA9");
+    xclip.closeWriteChannel();
+    EXPECT_TRUE(runUntil([&] { return clipboard.data(kTextFlavour) == "x^2+1 \x8E"; }, kSlowMs)) << c.name;
+    EXPECT_TRUE(clipboard.has(kTextFlavour)) << c.name;
+    // Taking the selection back ends xclip.
+    QGuiApplication::clipboard()->setText("done", c.owned);
+    EXPECT_TRUE(xclip.waitForFinished(kSlowMs)) << c.name;
+  }
 }
 
 namespace {
