@@ -184,12 +184,7 @@ unsigned short mModifiersFromQt(Qt::KeyboardModifiers m) {
   return bits;
 }
 
-unsigned char mUnicodeToMacRoman(char16_t u) {
-  if (u < 128) return static_cast<unsigned char>(u);
-  for (int c = 128; c < 256; ++c)
-    if (oMacRomanToUnicode(static_cast<unsigned char>(c)) == u) return static_cast<unsigned char>(c);
-  return 0;
-}
+unsigned char mUnicodeToMacRoman(char16_t u) { return oUnicodeToMacRoman(u); }
 
 QString mMacRomanToQString(const char* s) {
   QString out;

@@ -249,6 +249,13 @@ TEST_F(NotebookWindows, AnUntitledSaveGoesThroughSaveAs) {
   gFileDialogServices.saveDialog = nullptr;
   EXPECT_EQ(view->file, target);
   EXPECT_FALSE(view->notebook->changed);
+  // The Window menu names the window after its file, as its title does.
+  std::vector<std::string> items;
+  for (const mMenuItem& item : mGetPopupHandle(137)->items)
+    if (item.adHoc) items.push_back(item.text);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back(), "chosen.vdr");
+  EXPECT_EQ(std::count(items.begin(), items.end(), "chosen.vdr"), 1);
 }
 
 TEST_F(NotebookWindows, SaveAsProposesTheNotebooksNameWithItsExtension) {
@@ -390,6 +397,70 @@ TEST_F(NotebookWindows, ANotebookOpenedBesideOthersIsCompiledWhenItIsActive) {
     } while (std::next_permutation(order.begin(), order.end()));
     for (FileView* v : others) closeWindow(v);
   }
+}
+
+// A file name beyond ASCII (UTF-8 on disk) shows as its letters in the program's encoding, Mac
+// Roman: in the window's title, the Windows menu, the close question and the message of a failure.
+TEST_F(NotebookWindows, AFileNameBeyondAsciiShowsItsLetters) {
+  const std::string utf8 = "\xC3\xBC\xC3\xA9.vdr", shown = "\x9F\x8E.vdr";  // üé.vdr
+  FileView* view = onFile(utf8);
+  std::string title;
+  static_cast<oWindow*>(view->parent)->getTitle(&title);
+  EXPECT_EQ(title, shown);
+  bool listed = false;
+  for (const mMenuItem& item : mGetPopupHandle(137)->items) listed = listed || (item.adHoc && item.text == shown);
+  EXPECT_TRUE(listed);
+  QuestionHost asking;
+  {
+    DialogHostScope scope{&asking};
+    addStatement(view, "a");
+    asking.answer(802, 2);
+    EXPECT_EQ(closeWindow(view), 0);
+  }
+  EXPECT_EQ(asking.questions, std::vector<std::string>{"Save the changes to \xD2" + shown + "\xD3 before closing?"});
+  view->notebook->changed = 0;
+  std::ofstream(folder + "/" + utf8) << "~v320 200\n~w1 1 1 1 0 0 0 0 ~A(p";
+  EXPECT_EQ(oCatchError([&] { OpenNotebookFile(folder + "/" + utf8); }), kErrBadInput);
+  EXPECT_EQ(oFailedActionText(), "Could not open \xD2" + shown + "\xD3");
+  // Bytes that are no UTF-8 are shown as they are.
+  EXPECT_EQ(ShownName("/a/\x9F.vdr"), "\x9F.vdr");
+  EXPECT_EQ(ShownName("/a/\xE4\xBD\xA0.vdr"), "?.vdr");  // a letter Mac Roman lacks
+}
+
+// Records the text of each error alert and closes it.
+struct MessageHost : oDialogHost {
+  std::vector<std::string> messages;
+  short nextItemHit(oOpenDialog& d) override {
+    if (d.id() == 803) messages.push_back(d.item(2)->text);
+    return 1;
+  }
+};
+
+// The message of a damaged notebook read strictly tells how to open what can be read; after a
+// lenient read, it says what the untitled copy holds. A file that is not there gets no advice, nor
+// does the same message raised elsewhere (a bad paste).
+TEST_F(NotebookWindows, TheMessageOfADamagedNotebookAdvisesALenientRead) {
+  std::ofstream(folder + "/part.vdr") << "~v320 200\n~w1 1 1 1 0 0 0 0 ~A(p)~p0\n0 ~Z9";
+  const std::string advice = "hold Alt while you choose it in the Open dialog.";
+  const std::string holds = "The untitled copy holds what could be read";
+  struct Case {
+    const char* file;
+    bool lenient;
+    const std::string* says;
+  } const cases[] = {{"part.vdr", false, &advice}, {"missing.vdr", false, nullptr}, {"part.vdr", true, &holds}};
+  for (const Case& c : cases) {
+    MessageHost messages;
+    DialogHostScope scope{&messages};
+    mOptionModifier = c.lenient ? 1 : 0;
+    const short code = oCatchError([&] { OpenNotebookFile(folder + "/" + c.file); });
+    mOptionModifier = 0;
+    if (code) oErrorDialog(code);  // as the Open command shows it
+    ASSERT_EQ(messages.messages.size(), 1u) << c.file;
+    const std::string& said = messages.messages[0];
+    EXPECT_EQ(said.find(advice) != std::string::npos, c.says == &advice) << said;
+    EXPECT_EQ(said.find(holds) != std::string::npos, c.says == &holds) << said;
+  }
+  EXPECT_EQ(oErrorDialogText(kErrBadInput).find("Alt"), std::string::npos);
 }
 
 TEST_F(NotebookWindows, WithOptionHeldADamagedFileOpensWithWhatWasRead) {

@@ -48,7 +48,7 @@ void InitGNIDialog() {
   Notebook* nb = gInfoNotebook;
   if (!nb) return;
   auto* view = nb->viewCount > 0 ? dynamic_cast<FileView*>(nb->views[0]) : nullptr;
-  oSetDText(3, view && !view->untitled ? DisplayName(view->file).c_str() : "-");
+  oSetDText(3, view && !view->untitled ? ShownName(view->file).c_str() : "-");
   const std::string author = nb->authorName[0] ? FillFormat("^1 <^2>", {nb->authorName, nb->authorAddress}) : "";
   oSetDText(5, author.c_str());
   if (!nb->passwordVerifier.empty()) oSetDText(7, oGetString(nb->locked ? kStringLocked : kStringPassword).c_str());

@@ -13,6 +13,7 @@
 #include "notebook/file/notebook.h"
 #include "shell/files/file_names.h"
 #include "shell/files/file_types.h"
+#include "shell/loop/save_changes.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ bool EndsInVdp(const std::string& name) {
 std::string CutAtLastDot(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-// True when the file may be written: it does not exist, or the user agrees to replace it.
-bool MayReplace(const oFilename& f) {
-  if (!f.exists()) return true;
-  ReplaceFileAnswers a{};
-  const std::string text = "\"" + f.name + "\" already exists in this folder. Replace it?";
-  std::snprintf(a.text3, sizeof a.text3, "%s", text.c_str());
-  return DoReplaceFileDialog(&a) == 1;
 }
 
 }  // namespace
@@ -81,7 +73,7 @@ void SaveAsHTMLFrom(Notebook* nb, const WindowRecord* window, const std::string&
   // The save dialog asked about the name chosen; every other file written is asked about here.
   for (const std::string& name : {base + ".vdp", base + ".html", std::string("htaccess")}) {
     if (name == chosen.name) continue;
-    if (!MayReplace(oFilename(chosen.folder, name))) return;
+    if (!oMayReplaceFile(oFilename(chosen.folder, name))) return;
   }
   SaveAsHTMLFiles(nb, window, chosen.folder.string(), base, a.text2, a.text5);
 }

@@ -1,5 +1,6 @@
 // Error frames, auxiliary error displays, message look-up and the fatal assertion.
 #include "foundation/objects/errors.h"
+#include "foundation/objects/error_advice.h"
 #include "foundation/objects/rescue.h"
 
 #include <cstdint>
@@ -29,6 +30,11 @@ bool gRescuing = false;
 // Copies of error objects disposed before their dialog drew them (KeepErrorObjBeforeDisposal).
 std::vector<Obj**> gKeptErrorObjs;
 std::string gFailedAction;
+// The general string shown after the number of the next message of gAdvisedCode; 0 none.
+long gAdvice = 0;
+short gAdvisedCode = 0;
+
+std::string Advice(short code) { return gAdvice && code == gAdvisedCode ? " " + oGetString(gAdvice) : ""; }
 // The error the auxiliary display belongs to: 0 while it waits for the next error.
 short gAuxCode = 0;
 // Set while an alert of the display's own error is up.
@@ -126,6 +132,7 @@ void oErrorCaught(short code) { bindAux(code); }
 void oDropError() {
   forgetAux();
   gFailedAction.clear();
+  gAdvice = 0;
   std::vector<Obj**> kept;
   kept.swap(gKeptErrorObjs);
   for (Obj** copy : kept) {
@@ -138,6 +145,7 @@ oFailedAction::oFailedAction(long what, const std::string& name)
     : what_(what), name_(name), unwinding_(std::uncaught_exceptions()) {
   // A new action starts: an action left by an error nobody showed is forgotten.
   gFailedAction.clear();
+  gAdvice = 0;
 }
 
 oFailedAction::~oFailedAction() {
@@ -149,6 +157,11 @@ oFailedAction::~oFailedAction() {
 }
 
 const std::string& oFailedActionText() { return gFailedAction; }
+
+void oAdviseNextMessage(short code, long advice) {
+  gAdvisedCode = code;
+  gAdvice = advice;
+}
 
 void mErrorCountCheckup(short) {}
 
@@ -275,13 +288,14 @@ std::string oErrorDialogText(short code) {
   // The numbered fallback already names the number.
   if (own && *own) text += " (" + std::to_string(code) + ")";
   if (!gFailedAction.empty()) text = gFailedAction + ": " + text;
-  return text;
+  return text + Advice(code);
 }
 
 int oErrorDialog(short code) {
   oBeep(10);
   std::string message = oErrorDialogText(code);
   gFailedAction.clear();
+  gAdvice = 0;
   if (gShellHooks.inhibitDialogRepaint) gShellHooks.inhibitDialogRepaint(true);
   int answer = 0;
   short failed = oCatchError([&] {
@@ -298,6 +312,8 @@ int oInfoDialog(short code) {
   const char* own = listItem(10000, code);
   std::string message = oErrorString(code);
   if (own && *own) message += " (" + std::to_string(code) + ")";
+  message += Advice(code);
+  gAdvice = 0;
   const AlertAuxScope aux(code);
   return mRunAlert(804, message.c_str());
 }

@@ -56,3 +56,45 @@ char16_t oSymbolToUnicode(unsigned char c) {
     if (p.code == c) return p.unicode;
   return c;
 }
+
+unsigned char oUnicodeToMacRoman(char32_t u) {
+  if (u < 128) return static_cast<unsigned char>(u);
+  for (int c = 128; c < 256; ++c)
+    if (kMacRomanHigh[c - 128] == u) return static_cast<unsigned char>(c);
+  return 0;
+}
+
+namespace {
+
+// The character of the UTF-8 sequence at text[*at], *at moved past it; false (nothing moved) when
+// the bytes there are no well-formed sequence.
+bool NextUtf8(const std::string& text, size_t* at, char32_t* out) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(*at);
+  const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || *at + static_cast<size_t>(extra) >= text.size()) return false;
+  char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char c = byte(*at + static_cast<size_t>(k));
+    if ((c & 0xC0) != 0x80) return false;
+    u = (u << 6) | (c & 0x3F);
+  }
+  constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  if (u < kLeast[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+  *at += static_cast<size_t>(extra) + 1;
+  *out = u;
+  return true;
+}
+
+}  // namespace
+
+std::string oUtf8ToMacRoman(const std::string& utf8) {
+  std::string out;
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t u = 0;
+    if (!NextUtf8(utf8, &at, &u)) return utf8;
+    const unsigned char c = oUnicodeToMacRoman(u);
+    out += static_cast<char>(c ? c : '?');
+  }
+  return out;
+}

@@ -23,6 +23,7 @@
 #include "shell/files/file_names.h"
 #include "shell/files/file_types.h"
 #include "shell/files/web_help.h"
+#include "shell/loop/save_changes.h"
 #include "shell/loop/yield.h"
 
 namespace {
@@ -66,11 +67,7 @@ bool Unreserved(unsigned char c) {
 // Whether the page may be written: its file does not exist, is not the animation itself, or the
 // user agrees to replace it.
 bool MayWritePage(const oFilename& page, const oFilename& animation) {
-  if (page.equals(animation)) return false;
-  if (!page.exists()) return true;
-  ReplaceFileAnswers a{};
-  std::snprintf(a.text3, sizeof a.text3, "\"%s\" already exists in this folder. Replace it?", page.name.c_str());
-  return DoReplaceFileDialog(&a) == 1;
+  return !page.equals(animation) && oMayReplaceFile(page);
 }
 
 void WritePage() {

@@ -9,9 +9,11 @@
 
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/display_services.h"
+#include "foundation/objects/error_advice.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
 #include "foundation/knowledge/theories.h"
+#include "graphics/fonts/text_encodings.h"
 #include "graphics/ports/zone_ops.h"
 #include "foundation/objects/tree.h"
 #include "notebook/comments/comments.h"
@@ -36,6 +38,17 @@ constexpr long kSaveAsPrompt = 596;
 // General strings naming what failed in an error dialog, with the file's name.
 constexpr long kCouldNotOpen = 640;
 constexpr long kCouldNotSave = 641;
+// General strings after the message of a damaged notebook: how to read it leniently, and, after a
+// lenient read, what the untitled copy holds.
+constexpr long kAdviseLenientOpen = 643;
+constexpr long kLenientCopyHolds = 644;
+
+// Whether a lenient read (Alt held in the Open dialog) could open more of the file than the strict
+// read that failed with code: the file is damaged, or statements were read before the failure.
+bool LenientReadHelps(short code, const Notebook* notebook) {
+  if (code == kErrBadInput || code == kErrTooDeep || code == kErrTooManyOperands) return true;
+  return notebook->mainTheory && (*notebook->mainTheory)->count > FirstProp(notebook->mainTheory);
+}
 
 constexpr int32_t kHalfScale = 8;
 
@@ -99,6 +112,8 @@ std::string DisplayName(const std::string& file) {
   const size_t slash = file.find_last_of('/');
   return slash == std::string::npos ? file : file.substr(slash + 1);
 }
+
+std::string ShownName(const std::string& file) { return oUtf8ToMacRoman(DisplayName(file)); }
 
 std::string SaveAsProposal(const std::string& file) {
   const std::string name = DisplayName(file);
@@ -176,7 +191,7 @@ long FileView::confirmClose() {
     // program's working folder.
     file = RecoveryName(untitled ? oRescueFolder() + "/" + file : file);
     untitled = 0;
-    setTitle(DisplayName(file));
+    setTitle(ShownName(file));
   }
   if (notebook->changed && notebook->locked) {
     // The changes cannot be saved; closing loses them, so never without asking.
@@ -292,7 +307,7 @@ WindowRecord FileView::windowRecord() {
 }
 
 bool FileView::saveUnderName(const std::string& path) {
-  const oFailedAction saving(kCouldNotSave, DisplayName(path));
+  const oFailedAction saving(kCouldNotSave, ShownName(path));
   if (notebook->locked) oError(kErrNotebookLocked);
   // The window record keeps the panorama's height: the layout the views left for idle time ends first.
   while (gNotebookDisplayServices.BackgroundLayout && gNotebookDisplayServices.BackgroundLayout(notebook)) {
@@ -313,7 +328,12 @@ bool FileView::saveUnderName(const std::string& path) {
   untitled = 0;
   notebook->changed = 0;
   notebook->actionCount = 0;
-  setTitle(DisplayName(file));
+  // The title and the window's item of the Window menu name the file it is saved in now.
+  const std::string shown = ShownName(file);
+  setTitle(shown);
+  RemoveWindowItem(this);
+  AddWindowItem(this, shown);
+  CheckWindowItem(this, this == ActiveFileView);
   return true;
 }
 
@@ -332,7 +352,7 @@ FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool u
   if (own) notebook = new Notebook;
   FileView* view = nullptr;
   try {
-    view = new FileView(notebook, DisplayName(file), &z);
+    view = new FileView(notebook, ShownName(file), &z);
   } catch (...) {
     if (own) delete notebook;
     throw;
@@ -352,7 +372,7 @@ FileView* NewNotebookWindow(const std::string* given, const oZone* frame, bool u
 }
 
 FileView* OpenNotebookFile(const std::string& path, bool untitled) {
-  const oFailedAction opening(kCouldNotOpen, DisplayName(path));
+  const oFailedAction opening(kCouldNotOpen, ShownName(path));
   Notebook* notebook = new Notebook;
   WindowRecord w;
   // Holding Option reads leniently and keeps what was read before a failure.
@@ -367,12 +387,15 @@ FileView* OpenNotebookFile(const std::string& path, bool untitled) {
   });
   LenientReading = false;
   if (code && (!lenient || !notebook->mainTheory || (*notebook->mainTheory)->count <= FirstProp(notebook->mainTheory))) {
+    const bool advise = !lenient && code != kErrUserAbort && LenientReadHelps(code, notebook);
     delete notebook;
+    if (advise) oAdviseNextMessage(code, kAdviseLenientOpen);
     oError(code);
   }
   if (code) {
     // What could be read opens only as an untitled copy, after saying so: a save never puts
     // less in place of the original.
+    oAdviseNextMessage(code, kLenientCopyHolds);
     ShowNotebookMessage(code, nullptr);
     untitled = true;
   }

@@ -73,6 +73,9 @@ std::string NewUntitledName();
 std::string RecoveryName(const std::string& file);
 // The display name of a file (its last path element).
 std::string DisplayName(const std::string& file);
+// The name of a file as titles, the Windows menu and messages show it: its UTF-8 read as the
+// system spells it, in the program's text encoding.
+std::string ShownName(const std::string& file);
 // The name Save As proposes for a notebook's file: the file itself, with the notebook extension
 // added when its name has none ("Untitled 3" proposes "Untitled 3.vdr").
 std::string SaveAsProposal(const std::string& file);

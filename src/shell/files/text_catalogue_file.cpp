@@ -5,6 +5,7 @@
 #include "editor/encoding/text_catalogue.h"
 #include "foundation/objects/errors.h"
 #include "foundation/streams/streams.h"
+#include "graphics/fonts/text_encodings.h"
 #include "shell/files/file_names.h"
 
 namespace {
@@ -18,7 +19,7 @@ void oLoadTextCatalogue() {
   oFilename file;
   oGetVandTextCat(&file);
   if (!file.exists()) return;
-  const oFailedAction reading(kCouldNotRead, file.name);
+  const oFailedAction reading(kCouldNotRead, oUtf8ToMacRoman(file.name));
   auto in = oNewIFileStream(file.path());
   loadCATFile(in.get());
 }

@@ -1,8 +1,12 @@
 // The save-changes question, run by the generated driver of dialog 802.
 #include "shell/loop/save_changes.h"
 
+#include <cstdio>
+
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/interaction/dialog_runner.h"
+#include "graphics/fonts/text_encodings.h"
+#include "shell/files/file_names.h"
 #include "shell/loop/launch_requests.h"
 
 namespace {
@@ -16,7 +20,8 @@ std::string gName;
 
 int oSaveChangesDialog(const std::string& name) {
   if (mPhoneySaveAnswer >= 0) return mPhoneySaveAnswer;
-  gName = name;
+  // File names are UTF-8, the question's text Mac Roman.
+  gName = oUtf8ToMacRoman(name);
   mSaveChangesAnswers answers{};
   return static_cast<int>(DomSaveChangesDialog(&answers));
 }
@@ -25,4 +30,12 @@ void mSaveChangesInit() {
   std::string text = oGetDText(kQuestionItem);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, gName);
   oSetDText(kQuestionItem, text.c_str());
+}
+
+bool oMayReplaceFile(const oFilename& f) {
+  if (!f.exists()) return true;
+  ReplaceFileAnswers a{};
+  const std::string text = "\"" + oUtf8ToMacRoman(f.name) + "\" already exists in this folder. Replace it?";
+  std::snprintf(a.text3, sizeof a.text3, "%s", text.c_str());
+  return DoReplaceFileDialog(&a) == 1;
 }
