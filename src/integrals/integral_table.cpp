@@ -5,7 +5,6 @@
 #include <cctype>
 #include <vector>
 
-#include "engine/commands/command_serial.h"
 #include "engine/rules/algebraic_class.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/commands/transform.h"
@@ -33,9 +32,6 @@ bool oIntegralTablesLoaded = false;
 bool ireject = false;
 
 namespace {
-
-// The command during which the user refused the tables.
-uint32_t rejectedIn = 0;
 
 // The letters of the notation's functions and constants, in the order they are replaced, with
 // the predefined id each stands for.
@@ -267,14 +263,11 @@ bool WorkingCopyValid() {
 
 bool IntegralTablesReady() {
   if (!iload) {
-    // A refusal holds until the command that asked ends: one Simplify tries the table on every
-    // part and pass and must not ask at each; the user's next command asks again.
-    if (ireject && rejectedIn == CurrentCommand()) return false;
-    ireject = false;
+    // A refusal holds until the program starts again: the question is not put at each integral.
+    if (ireject) return false;
     LoadIntTablesAnswers answers{};
     if (DoLoadIntTablesDialog(&answers) != 1) {
       ireject = true;
-      rejectedIn = CurrentCommand();
       return false;
     }
     LoadIntegralTables();

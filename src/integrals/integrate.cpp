@@ -1,8 +1,10 @@
 // The integrator's frame: integral nodes, Integrate, the unevaluated integral and its helpers.
 #include "integrals/integrate.h"
 
+#include "engine/commands/integral_hints.h"
 #include "engine/rules/algebraic_class.h"
 #include "engine/rules/forward_calls.h"
+#include "engine/conclusions/mode_scope.h"
 #include "engine/conclusions/modes.h"
 #include "engine/rules/owned_obj.h"
 #include "engine/simplify/simplify.h"
@@ -53,6 +55,38 @@ Obj** WithCoefficientOut(Obj** integral) {
   return nDiv(r, c.release());
 }
 
+// Whether h holds an integral to work out: any but the ∫ 0 a table answer ends in, which stands
+// for its constant of integration.
+bool HoldsIntegralToWork(Obj** h) {
+  if (Type(h) == 'j') return !((*h)->count == 1 && SubObj(h, 0) && IsZero(SubObj(h, 0)));
+  if (IsLeaf(h)) return false;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (SubObj(h, i) && HoldsIntegralToWork(SubObj(h, i))) return true;
+  return false;
+}
+
+// A table answer (consumed) that leaves integrals of its own (a reduction formula: ∫ x^2 e^x is
+// x^2 e^x - 2 ∫ x e^x) has them worked out now, the integrals their answers leave too, with their
+// constants of integration held; it ends in one constant when any was asked for, not one for
+// each step of the reduction. An integral that stays unevaluated ends the passes.
+Obj** WithInnerIntegralsWorked(Obj** answer) {
+  if (!answer || !HoldsIntegralToWork(answer)) return answer;
+  constexpr int kPasses = 8;
+  const int heldBefore = ConstantsAskedWhileHeld;
+  Obj** worked = answer;
+  {
+    ModeScope hold(HoldArbitraryConstants, 1);
+    for (int pass = 0; pass < kPasses && FirstIntegralIn(worked); ++pass) {
+      worked = SimpOne(worked);
+      // An integral still left to work after a second pass stays unevaluated.
+      if (pass > 0 && HoldsIntegralToWork(worked)) break;
+    }
+  }
+  const bool wanted = ConstantsAskedWhileHeld > heldBefore;
+  ConstantsAskedWhileHeld = heldBefore;
+  return wanted ? WithArbitraryConstant(worked) : worked;
+}
+
 }  // namespace
 
 Obj** sIntegralNode(Obj** j) {
@@ -89,8 +123,8 @@ Obj** Integrate(Obj** var, Obj** f) {
   if (Type(result) != 'j' || result == lastUntried) return result;
   OwnedObj unevaluated{result};
   if (IntegralTablesReady()) {
-    if (Obj** answer = MatchIntegralTable(result)) return answer;
-    if (Obj** answer = MatchIntegralTableAsWritten(result)) return answer;
+    if (Obj** answer = MatchIntegralTable(result)) return WithInnerIntegralsWorked(answer);
+    if (Obj** answer = MatchIntegralTableAsWritten(result)) return WithInnerIntegralsWorked(answer);
     if (Obj** answer = WithCoefficientOut(result)) return answer;
   }
   lastUntried = result;

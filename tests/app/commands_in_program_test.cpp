@@ -18,6 +18,7 @@
 #include "display/commands/menu_commands.h"
 #include "display/input/keys.h"
 #include "display/window/notebook_view.h"
+#include "engine/conclusions/replay.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
@@ -39,8 +40,10 @@ class AnsweringHost : public oDialogHost {
   // For each alert, whether it drew an object or text under its message.
   std::vector<bool> drewObject;
   std::vector<short> cancel;
+  std::vector<short> shown;  // every dialog answered, by id
 
   short nextItemHit(oOpenDialog& d) override {
+    shown.push_back(d.id());
     if (d.id() == 803 || d.id() == 804) {
       for (const oDialogItemState& it : d.items)
         if (!it.text.empty()) alerts += it.text + "|";
@@ -102,6 +105,49 @@ TEST(TypedIntegrals, EveryRouteIntegratesXSquared) {
     const std::string text = NotebookText();
     EXPECT_NE(text.find(r.result), std::string::npos) << r.route << "\n" << text << gHost->alerts;
   }
+}
+
+// The first node of h (depth first) that pred picks, or null.
+Obj** FindNode(Obj** h, bool (*pred)(Obj**)) {
+  if (pred(h)) return h;
+  if (IsLeaf(h)) return nullptr;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (Obj** found = SubObj(h, i) ? FindNode(SubObj(h, i), pred) : nullptr) return found;
+  return nullptr;
+}
+
+// The table's reduction formula for x^n e^x ends in one constant of integration; editing the
+// premise (x^2 becomes x^3) replays the conclusion with the tables as they are: nothing is asked.
+TEST(TypedIntegrals, AReductionEndsInOneConstantAndAnEditAsksNothing) {
+  NewNotebook();
+  Type("Integral(x^2*e^x,x)");
+  Obj** premise = SubObj(MainTheory, (*MainTheory)->count - 1);
+  SelectOnly(LastExpression());
+  RunCommandAction("DoSimplify");
+  const auto answer = [] {
+    const std::string text = NotebookText();
+    const size_t last = text.rfind("~A(");
+    return last == std::string::npos ? text : text.substr(last);
+  };
+  const auto constants = [](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("c_"); at != std::string::npos; at = text.find("c_", at + 1)) ++n;
+    return n;
+  };
+  std::string text = answer();
+  EXPECT_EQ(text.find("Integral"), std::string::npos) << NotebookText() << gHost->alerts;
+  EXPECT_EQ(constants(text), 1u) << text;
+  gHost->shown.clear();
+  Obj** two = FindNode(SubObj(premise, 0), [](Obj** h) { return (*h)->type == 'i' && ObjInt(h) == 2; });
+  ASSERT_NE(two, nullptr);
+  SelectOnly(two);
+  Type("3");
+  while (bgmanips(ActiveNotebook)) {
+  }
+  text = NotebookText();
+  EXPECT_NE(text.find("x^3"), std::string::npos) << text;
+  EXPECT_EQ(constants(answer()), 1u) << answer();
+  EXPECT_EQ(gHost->shown, std::vector<short>{}) << gHost->alerts;
 }
 
 // Integrands Simplify folds to a whole power of a polynomial ((x^2 + 1)^(3/2)·sqrt(x^2 + 1) is

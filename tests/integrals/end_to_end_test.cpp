@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "end_to_end.h"
+#include "engine/conclusions/mode_scope.h"
+#include "engine/conclusions/modes.h"
 #include "foundation/shell_services.h"
 #include "generated_integrands.h"
 
@@ -232,6 +234,28 @@ TEST_F(EndToEnd, ParametricPowersOfQuadraticsEndInBoundedWork) {
   Worked w = Solve(Int(f));
   OwnedObj answer{w.answer};
   EXPECT_TRUE(w.error.empty()) << w.error;
+}
+
+// A table answer that leaves integrals of its own (x^n e^x by reduction) has them worked out with
+// the one constant of the integral asked for, and it differentiates back.
+TEST_F(EndToEnd, AReductionFormulaEndsInOneConstant) {
+  Load();
+  ModeScope casing(AutoCasingMode, 1);
+  for (const int n : {2, 3}) {
+    Obj** f = Prod({Xp(n), Pow(P(kPredefE), X())});
+    Worked w = Solve(Int(DupObj(f)));
+    OwnedObj answer{w.answer};
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    const std::string shown = Show(answer.h);
+    size_t constants = 0;
+    for (size_t at = shown.find("r_"); at != std::string::npos; at = shown.find("r_", at + 1)) ++constants;
+    EXPECT_EQ(constants, 1u) << shown;
+    EXPECT_FALSE(HasIntegral(answer.h)) << shown;
+    Tally tally;
+    Check(f, &tally);
+    for (const std::string& wrong : tally.wrong) ADD_FAILURE() << wrong;
+    EXPECT_EQ(tally.solved, 1) << shown;
+  }
 }
 
 }  // namespace

@@ -90,25 +90,25 @@ TEST_F(Integrator, TypesWithoutAHandlerStayUnevaluated) {
   EXPECT_EQ(Raw(Prod({nList(X(), I(1)), d(), X()})), "j([x,1]*d*x)");
 }
 
-// A refusal holds for the rest of the command that asked; the user's next command asks again.
-TEST_F(Integrator, ARefusedTableIsAskedForAgainByTheNextCommand) {
+// A refusal holds until the program starts again (the tables freed stand for that): the user's
+// next commands integrate without the table and ask nothing.
+TEST_F(Integrator, ARefusedTableIsNotAskedForAgainUntilARestart) {
   const auto gauss = [] { return Prod({Pow(P(kPredefE), Xp(2)), d(), X()}); };
+  const auto quotient = [] { return Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))); };
   StartCommand();
   host.answer(827, 2);
   EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
   EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
-  EXPECT_EQ(Raw(Prod({Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))), d(), X()})), "j(((x^2)/((x^3 + 2)^2))*d*x)");
+  StartCommand();
+  EXPECT_EQ(Raw(Prod({quotient(), d(), X()})), "j(((x^2)/((x^3 + 2)^2))*d*x)");
   EXPECT_EQ(host.shown, std::vector<short>{827});
   EXPECT_FALSE(iload);
-  StartCommand();
-  host.answer(827, 2);
-  EXPECT_EQ(Raw(gauss()), "j((e^(x^2))*d*x)");
-  EXPECT_EQ(host.shown, (std::vector<short>{827, 827}));
+  FreeIntegralTables();
   StartCommand();
   host.answer(827, 1);
-  EXPECT_EQ(Simp(Int(Div(Xp(2), Pow(Sum({Xp(3), I(2)}), I(2))))), "-(1/(3*(x^3 + 2)))");
+  EXPECT_EQ(Simp(Int(quotient())), "-(1/(3*(x^3 + 2)))");
   EXPECT_TRUE(iload);
-  EXPECT_EQ(host.shown, (std::vector<short>{827, 827, 827}));
+  EXPECT_EQ(host.shown, (std::vector<short>{827, 827}));
 }
 
 // Consent loads the table once: a rule answers, and nothing is asked again.
