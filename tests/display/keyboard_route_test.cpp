@@ -10,6 +10,7 @@
 #include "foundation/notebook_services.h"
 #include "foundation/objects/obj.h"
 #include "foundation/interaction/selection.h"
+#include "foundation/knowledge/theories.h"
 #include "platform/qt_keys.h"
 #include "shell/menus/key_codes.h"
 #include "shell/menus/menus.h"
@@ -31,6 +32,12 @@ class KeyboardRoute : public TypingTest {
     const int n = mTypedKeyEventsFromQt(&e, typed);
     for (int i = 0; i < n; ++i)
       if (const int code = mGetOverKeyCode(typed[i])) tUserCommand(TranslateChar(code), 1);
+  }
+  // A key that types no text (an arrow, Delete), as Qt sends it.
+  void pressKey(int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    const QKeyEvent e(QEvent::KeyPress, key, m);
+    mEvent typed[2];
+    if (mTypedKeyEventsFromQt(&e, typed)) tUserCommand(TranslateChar(mGetOverKeyCode(typed[0])), 1);
   }
   void typeKeys(const QString& script) {
     for (qsizetype i = 0; i < script.size(); ++i) {
@@ -143,6 +150,39 @@ TEST(UnicodeKeys, EveryCharacterTypesSomething) {
 
 // Every undoable command is named in a user's words, as its menu item reads: never an identifier
 // such as "NewMath" or "Int/Parts". The Edit menu shows the name after a new statement.
+// The Delete key, and the keypad's Delete, delete the character after the caret.
+TEST_F(KeyboardRoute, TheDeleteKeyDeletesForward) {
+  for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+    keys("{ret}");
+    typeKeys("123");
+    pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Left);
+    pressKey(Qt::Key_Delete, m);
+    EXPECT_EQ(tree(), "13") << static_cast<int>(m);
+  }
+}
+
+// Select All with nothing selected selects every statement of the notebook, each whole; with a
+// selection, the relation around it.
+TEST_F(KeyboardRoute, SelectAllWithNothingSelectedSelectsEveryStatement) {
+  keys("{ret}x=1{ret}y=2");
+  ZeroTheSel();
+  tUserCommand(0x6306, 1);
+  const int statements = (*main)->count - FirstProp(main);
+  ASSERT_GE(statements, 2);
+  ASSERT_EQ(SelCount(TheSelection), statements);
+  for (int i = 0; i < statements; ++i) {
+    EXPECT_EQ(TheSelection[i].object, SubObj(main, FirstProp(main) + i));
+    EXPECT_EQ(TheSelection[i].position, kSelWhole);
+  }
+  ZeroTheSel();
+  Obj** relation = SubObj(lastStatement(), 0);
+  Select(SubObj(relation, 1), kSelWhole);
+  tUserCommand(0x6306, 1);
+  ASSERT_EQ(SelCount(TheSelection), 1);
+  EXPECT_EQ(TheSelection[0].object, relation);
+}
+
 TEST_F(KeyboardRoute, UndoStepsAreNamedInWords) {
   const struct {
     int code;

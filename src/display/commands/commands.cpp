@@ -211,6 +211,14 @@ int RewriteLast(int code) {
   return code;
 }
 
+// Select All with nothing selected: every statement of the notebook, each whole.
+void SelectEveryStatement() {
+  Obj** main = ActiveNotebook ? MainTheory : nullptr;
+  if (!main) return;
+  for (int i = FirstProp(main); i < (*main)->count; ++i)
+    if (SubObj(main, i)) Select(SubObj(main, i), kSelWhole);
+}
+
 bool NothingToStartWith(int code) {
   switch (code) {
     case 0x6113: case 0x6602: case 0x6116: case 0x6114: case 0x6124: case 0x6125: case 0x6631: case 0x6632:
@@ -304,6 +312,7 @@ void NotebookChar(int code) {
   }
   ChangeThisTime = true;
   if (code == 0) return;
+  if (code == 0x6306 && !TheSelection[0].object) return SelectEveryStatement();
   // Cut, Copy in its flavours and Clear act on the selection: with none they say so.
   if (NothingToStartWith(code) && code != 0x6602 && code != 0x6631 && code != 0x6632 && !TheSelection[0].object)
     oError(kErrEmptySelection);

@@ -433,7 +433,7 @@ void InitKeystrokeTable(const int32_t bindings[4]) {
   KeystrokeCommands[0x15B] = 0x6305;  // Shift-Escape
   KeystrokeCommands[0x200 | 'Z'] = 0x6112;  // Ctrl+Shift+Z redoes, as on Linux desktops
   for (int i = 0; i < 4; ++i) KeystrokeCommands[0x11C + i] = 0x6310 + i;  // arrows
-  KeystrokeCommands[0x17F] = 0x6116;  // forward delete clears
+  KeystrokeCommands[0x11A] = 0x6116;  // forward delete (the Delete key) clears
   KeystrokeCommands[0x100] = 0x6116;  // Clear
   const int32_t* b = bindings ? bindings : kDefaultKeyBindings;
   KeystrokeCommands[0x10D] = b[0];
