@@ -40,6 +40,18 @@ wait_for() {
   done
 }
 
+# comes_within SECONDS COMMAND...: runs COMMAND until it succeeds (true) or the time, stretched for
+# a loaded machine as wait_for's is, has passed (false); fails only when the program ended.
+comes_within() {
+  deadline=$(($(date +%s) + $1 * slower))
+  shift
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended (exit status $?) while waiting"
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
 # A shown window of that title (the splash and the menus have only the newer title property,
 # which `xdotool search` does not look at).
 window_named() {

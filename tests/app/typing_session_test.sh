@@ -41,6 +41,19 @@ step() {
   last="$out/step_$1.png"
   mv "$out/step_b.png" "$last"
 }
+# clicked_step NAME COUNT WHAT CLICK...: as step, after the xdotool arguments CLICK; a click that a
+# loaded machine lost (nothing changed within a try) is made again, up to three times.
+clicked_step() {
+  name=$1 count=$2 what=$3
+  shift 3
+  for try in 1 2 3; do
+    xdotool "$@"
+    comes_within 5 changed "$last" "$count" && break
+    [ "$try" -lt 3 ] || wait_for 20 "$what" changed "$last" "$count"
+  done
+  last="$out/step_$name.png"
+  mv "$out/step_b.png" "$last"
+}
 matches_golden() {
   capture "$area" || return 1
   differing_now=$(differing "$area" "$golden")
@@ -64,15 +77,13 @@ capture "$last"
 
 xdotool type --delay 60 'x^2 + 2*x*x = 9'
 step typed 100 "the typed statement"
-xdotool mousemove 135 143 click --repeat 2 --delay 120 1
-step selected 300 "the left side selected"
+clicked_step selected 300 "the left side selected" mousemove 135 143 click --repeat 2 --delay 120 1
 xdotool mousemove 335 93 click 1
 wait_for 20 "the Manipulate menu" visible Orvanta
 xdotool mousemove 350 137 click 1
 wait_for 20 "the Manipulate menu to close" gone Orvanta
 step simplified 300 "the simplified conclusion"
-xdotool mousemove 193 143 click 1
-step caret 100 "the caret after the 9"
+clicked_step caret 100 "the caret after the 9" mousemove 193 143 click 1
 xdotool type --delay 80 '1'
 step edited 30 "the 1 after the 9"
 xdotool mousemove 600 450 click 1
