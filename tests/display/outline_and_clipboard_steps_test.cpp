@@ -275,7 +275,8 @@ TEST_F(Steps, EachCommandChangesWhatItShouldAndUndoGivesBackTheSavedNotebook) {
     SCOPED_TRACE(row.name);
     clear();
     ASSERT_NO_FATAL_FAILURE(row.setUp());
-    ResetUndo();
+    // The journal of the last command stands: a command that does not start its own would leave
+    // Undo taking back that one.
     host.alerts = 0;
     const std::string before = text();
     row.act();
