@@ -54,6 +54,8 @@ constexpr CodeName kNames[] = {
     {0x6644, "New Rule"},
     {0x6645, "New Declaration"},
     {0x7505, "New Case"},
+    {0x6631, "Move Left"},
+    {0x6632, "Move Right"},
     {0x750D, "Define"},
     {0x750E, "Lock"},
     {0x7400, "New Curve"},

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/commands/commands.h"
+#include "display/commands/undo_steps.h"
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "display/window/notebook_view.h"
@@ -135,8 +136,10 @@ bool ManipulateClick(Notebook* nb, oGraphPort* view, oPoint* p) {
     StopApplying();
     oErrorDialog(code);
   }
-  // The drop changed the notebook or the selection: show the selection where it is now.
+  // The drop changed the notebook or the selection: show the selection where it is now, and the
+  // step Undo now takes back (a drop journals itself).
   if (!ActiveNotebook) return true;
+  ShowUndoInMenu();
   HiliteSel(true);
   if (TheSelection[0].object) ResizeToBirddog(TheSelection[0].object, TheSelection[0].position, nullptr);
   return true;

@@ -1,7 +1,9 @@
 // The undo journal: recording, resetting, and Undo / Redo by exchanging each entry with the present.
 #include "foundation/interaction/undo.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/objects/active_notebook.h"
 #include "foundation/knowledge/declarations.h"
@@ -29,6 +31,16 @@ namespace {
 // the original elsewhere; Undo points what depends on the original at the copy it puts back, and
 // Redo points it back at the original.
 Obj** modtwin[kUndoEntries];
+
+// The statements of a container as an outline entry keeps them (its modindex numbers the entry's
+// rows here, so that entries can be moved about).
+struct OutlineRow {
+  Obj** statement;
+  uint8_t level;
+  uint16_t bits;
+};
+constexpr uint16_t kOutlineBits = kObjCollapsed | kObjCollapseLocked;
+std::vector<std::vector<OutlineRow>> gOutlines;
 
 bool gOverflow = false;
 int gSuspended = 0;          // slot saves are not recorded while above 0
@@ -114,6 +126,40 @@ void Leave(int k, Obj** s) {
   if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
 }
 
+std::vector<OutlineRow> OutlineOf(Obj** container) {
+  std::vector<OutlineRow> rows;
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    rows.push_back({s, (*s)->level, static_cast<uint16_t>((*s)->flags & kOutlineBits)});
+  }
+  return rows;
+}
+
+bool SameStatements(std::vector<OutlineRow> a, std::vector<OutlineRow> b) {
+  const auto order = [](const OutlineRow& x, const OutlineRow& y) { return x.statement < y.statement; };
+  std::sort(a.begin(), a.end(), order);
+  std::sort(b.begin(), b.end(), order);
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const OutlineRow& x, const OutlineRow& y) { return x.statement == y.statement; });
+}
+
+// Puts the container's statements in the recorded order with their recorded levels and bits, and
+// keeps the present ones for the way back. The same statements stay: nothing is copied or freed.
+void ExchangeOutline(Obj** container, std::vector<OutlineRow>* saved) {
+  std::vector<OutlineRow> present = OutlineOf(container);
+  if (!SameStatements(present, *saved)) oAssertionFailure("ExchangeOutline");
+  const int first = FirstProp(container);
+  for (size_t j = 0; j < present.size(); ++j) TakeObj(container, first + static_cast<int>(j));
+  for (size_t j = 0; j < saved->size(); ++j) {
+    const OutlineRow& row = (*saved)[j];
+    SetObj(container, first + static_cast<int>(j), row.statement);
+    (*row.statement)->level = row.level;
+    (*row.statement)->flags = static_cast<uint16_t>(((*row.statement)->flags & ~kOutlineBits) | row.bits);
+  }
+  *saved = std::move(present);
+  if (gUndoHooks.DeSizeObj) gUndoHooks.DeSizeObj(container);
+}
+
 void UndoEntry(int k) {
   Obj** parent = modparent[k];
   const int i = modindex[k];
@@ -149,6 +195,7 @@ void UndoEntry(int k) {
       modmode[k] = kUndoDeleted;
       break;
     }
+    case kUndoOutline: ExchangeOutline(parent, &gOutlines.at(static_cast<size_t>(i))); break;
     default: oAssertionFailure("DoUndo");
   }
 }
@@ -164,6 +211,7 @@ void ResetUndo() {
     modtwin[k] = nullptr;
     DisposeObjSilently(saved);
   }
+  gOutlines.clear();
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
@@ -232,6 +280,16 @@ void UndoSavePropDel(Obj** s) {
     Record(DecodedCopy(s), (*s)->parent, (*s)->index, kUndoDeleted, kUndoEntries, s);
   });
   if (code) ResetUndo();
+}
+
+void UndoSaveOutline(Obj** container) {
+  if (gSuspended || !container) return;
+  ClaimForActiveNotebook();
+  // A move right after the last one of the same container: the entry already holds the order
+  // the command started from.
+  if (nmods > 0 && modmode[nmods - 1] == kUndoOutline && modparent[nmods - 1] == container) return;
+  gOutlines.push_back(OutlineOf(container));
+  Record(nullptr, container, static_cast<int>(gOutlines.size() - 1), kUndoOutline, kUndoEntries);
 }
 
 void ElevateUndo(Obj** node) {

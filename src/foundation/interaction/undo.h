@@ -21,6 +21,7 @@ enum : uint8_t {
   kUndoSlot = 2,       // the former content of a slot
   kUndoDeleted = 3,    // a statement that was deleted (a decoded copy)
   kUndoInserted = 4,   // a statement that was inserted (nothing saved)
+  kUndoOutline = 5,    // the order, levels and collapse bits of a container's statements
 };
 
 extern Obj** modobj[kUndoEntries];
@@ -46,6 +47,11 @@ void UndoSavePropIns(Obj** s);
 void UndoForgetInsertion(Obj** s);
 // Records statement s before it is deleted.
 void UndoSavePropDel(Obj** s);
+// Records the order, outline levels and collapse bits of container's statements before a command
+// moves them within it (Move Right or Left, an outline drag): Undo puts the same statements back
+// in that order, so every link to them holds. A second save of the same container right after
+// the first adds nothing.
+void UndoSaveOutline(Obj** container);
 // Widens the first slot entry whose parent is node to node itself.
 void ElevateUndo(Obj** node);
 // Turns every variable reference inside x back into a symbol.

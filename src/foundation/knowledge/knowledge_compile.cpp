@@ -241,6 +241,11 @@ void SelectAndShow(Obj** h) {
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
 }
 
+// One check of a theory shows at most one name declared twice: a notebook holding many shows the
+// first, rather than a dialog for each.
+int gCheckDepth = 0;
+bool gDeclaredTwiceShown = false;
+
 void CheckDeclaration(Obj** container, Obj** decl) {
   Obj** name = SubObj(decl, 0);
   if (!name || (*name)->type == '?') return;
@@ -251,7 +256,8 @@ void CheckDeclaration(Obj** container, Obj** decl) {
   Obj** found = VarLookup(container, name);
   Obj** parent = ParentContainerOf(container);
   Obj** other = found != decl ? found : parent ? VarLookup(parent, name) : nullptr;
-  if (!other) return;
+  if (!other || gDeclaredTwiceShown) return;
+  gDeclaredTwiceShown = true;
   // The other declaration is shown first, then this one, so both have been scrolled into view.
   SelectAndShow(decl);
   SelectAndShow(other && (*other)->parent ? other : decl);
@@ -367,6 +373,11 @@ void ForceReCompile() {
 
 void ckTheory(Obj** container) {
   if (!CheckTheoryValidity) return;
+  if (gCheckDepth == 0) gDeclaredTwiceShown = false;
+  ++gCheckDepth;
+  struct Leave {
+    ~Leave() { --gCheckDepth; }
+  } leave;
   // The declarations and nested containers in slot order, found through the statement index
   // rather than by reading every statement (copied: a check may raise a dialog).
   std::vector<Obj**> checked = StatementsOfType(container, 'V');

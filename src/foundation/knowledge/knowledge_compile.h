@@ -34,6 +34,7 @@ void CheckReMiniCompile();
 void ForceReCompile();
 // Asks for a full and a mini compile before the next command.
 void RequestReCompile();
-// The declaration check: 13201 as a dialog for a name declared twice along a chain of theories,
-// 13202 raised for a declaration whose name is not a name.
+// The declaration check: 13201 as a dialog for a name declared twice along a chain of theories
+// (one dialog for the first such name of a check), 13202 raised for a declaration whose name is
+// not a name.
 void ckTheory(Obj** container);

@@ -148,11 +148,14 @@ Obj** StartOfRowProp(Obj** h) {
 
 void AppendProp(Obj** s, Obj** theory) { PlaceStatement(s, theory, (*theory)->count, 0); }
 
-void GetPropInfo(Obj** anchor, Obj*** container, int* index, int* level) {
+namespace {
+
+// As GetPropInfo; an empty container anchor takes the statement inside unless after is set.
+void PropInfo(Obj** anchor, bool after, Obj*** container, int* index, int* level) {
   Obj** s = nullptr;
   if (anchor) {
     s = GetObjProp(anchor);
-    if (s && IsTheory(s) && (*s)->count == FirstProp(s)) {
+    if (s && !after && IsTheory(s) && (*s)->count == FirstProp(s)) {
       *container = s;
       *index = FirstProp(s);
       *level = 0;
@@ -175,13 +178,21 @@ void GetPropInfo(Obj** anchor, Obj*** container, int* index, int* level) {
   *level = LevelOf(s) == kInlineLevel ? LevelOf(StartOfRowProp(s)) : LevelOf(s);
 }
 
-void InsertProp(Obj** s, Obj** anchor) {
+void Insert(Obj** s, Obj** anchor, bool after) {
   Obj** container = nullptr;
   int index = 0, level = 0;
-  GetPropInfo(anchor, &container, &index, &level);
+  PropInfo(anchor, after, &container, &index, &level);
   if (!container) oError(kErrBadInput);
   PlaceStatement(s, container, index, level);
 }
+
+}  // namespace
+
+void GetPropInfo(Obj** anchor, Obj*** container, int* index, int* level) { PropInfo(anchor, false, container, index, level); }
+
+void InsertProp(Obj** s, Obj** anchor) { Insert(s, anchor, false); }
+
+void InsertPropAfter(Obj** s, Obj** anchor) { Insert(s, anchor, true); }
 
 void InsertGraphProp(Obj** s, Obj** anchor) {
   Obj** container = nullptr;

@@ -40,6 +40,8 @@ void AppendProp(Obj** s, Obj** theory);
 void GetPropInfo(Obj** anchor, Obj*** container, int* index, int* level);
 // Places s after anchor; 13136 when there is no container.
 void InsertProp(Obj** s, Obj** anchor);
+// As InsertProp, but a container without statements takes s after it rather than inside.
+void InsertPropAfter(Obj** s, Obj** anchor);
 // As InsertProp, one level deeper.
 void InsertGraphProp(Obj** s, Obj** anchor);
 // Places a declaration at the top of theory (under a leading comment, at level 1); returns

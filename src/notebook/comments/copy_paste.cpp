@@ -3,6 +3,8 @@
 #include "notebook/comments/copy_paste.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +21,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/objects/memory.h"
 #include "foundation/objects/numbers.h"
@@ -295,6 +298,53 @@ void EndMatrixPaste(MatrixPaste* p) {
   Select(m, kSelWhole);
 }
 
+// The declarations of container and of the containers inside it.
+void CollectDeclarations(Obj** container, std::set<Obj**>* out) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if ((*s)->type == 'V') out->insert(s);
+    else if (IsTheory(s)) CollectDeclarations(s, out);
+  }
+}
+
+// Two declarations of one name, of one kind and standing for the same.
+bool SameDeclaration(Obj** a, Obj** b) {
+  Obj** x = VarDefName(a);
+  Obj** y = VarDefName(b);
+  return x && y && (*x)->type == '\'' && (*y)->type == '\'' && std::strcmp(ObjText(x), ObjText(y)) == 0 &&
+         DeclKind(a) == DeclKind(b) && DeclBehavior(a) == DeclBehavior(b);
+}
+
+// Whether a declaration other than the fresh ones, in decl's container or one around it, declares
+// the same.
+bool AlreadyDeclared(Obj** decl, const std::set<Obj**>& fresh) {
+  for (Obj** c = (*decl)->parent; c; c = (*c)->parent) {
+    if (!IsTheory(c)) continue;
+    for (int i = FirstProp(c); i < (*c)->count; ++i) {
+      Obj** s = SubObj(c, i);
+      if ((*s)->type == 'V' && !fresh.contains(s) && SameDeclaration(s, decl)) return true;
+    }
+  }
+  return false;
+}
+
+// A pasted declaration that its theory already holds adds nothing: it is taken out again, before
+// the declaration check would see the name declared twice.
+void DropRedeclarations(const std::set<Obj**>& before) {
+  if (!MainTheory) return;
+  std::set<Obj**> after, fresh;
+  CollectDeclarations(MainTheory, &after);
+  for (Obj** d : after)
+    if (!before.contains(d)) fresh.insert(d);
+  std::vector<Obj**> dropped;
+  for (Obj** d : fresh)
+    if (AlreadyDeclared(d, fresh)) dropped.push_back(d);
+  for (Obj** d : dropped) {
+    Obj** parent = (*d)->parent;
+    DeleteObj(parent, (*d)->index, (*d)->index + 1);
+  }
+}
+
 }  // namespace
 
 std::string ClipboardText(int kind) {
@@ -328,17 +378,21 @@ std::string ReadableText() {
     text += ObjectAsText(copy.h);
   };
   std::set<Obj**> written;
+  // A case gives the lines of its statements; a graph keeps no expression in its first slot and
+  // has no line of its own.
+  const std::function<void(Obj**)> addStatement = [&](Obj** s) {
+    if (!written.insert(s).second || (*s)->type == 'Q') return;
+    if ((*s)->type == 'T') {
+      for (int i = FirstProp(s); i < (*s)->count; ++i) addStatement(SubObj(s, i));
+      return;
+    }
+    if (FirstSubObj(s) != 0 || (*s)->count == 0 || !SubObj(s, 0)) return;
+    addLine(DupObj(SubObj(s, 0)));
+  };
   for (const Sel& e : InNotebookOrder(entries)) {
-    if (!WholeStatement(e)) {
-      addLine(PartCopy(e));
-      continue;
-    }
-    for (Obj** s : BlockOf(e.object)) {
-      // A graph or a theory keeps no expression in its first slot: it has no line of its own.
-      if (!written.insert(s).second || (*s)->type == 'Q' || FirstSubObj(s) != 0 || (*s)->count == 0 || !SubObj(s, 0))
-        continue;
-      addLine(DupObj(SubObj(s, 0)));
-    }
+    if (!WholeStatement(e)) addLine(PartCopy(e));
+    else
+      for (Obj** s : BlockOf(e.object)) addStatement(s);
   }
   return text;
 }
@@ -371,12 +425,12 @@ void CopySelAsExpr() {
   if (entries.empty()) return;
   if (std::any_of(entries.begin(), entries.end(), WholeStatement)) {
     // Whole statements have no expression encoding: Copy as Text gives their readable text (a
-    // beep when they are all comments), and Copy, which adds the encoding of a single part beside
-    // its own text, adds nothing.
+    // message when they hold none: comments and empty cases), and Copy, which adds the encoding of
+    // a single part beside its own text, adds nothing.
     if (DontClearClipHack) return;
     RequireCopyable(entries, false);
     const std::string readable = ReadableText();
-    if (readable.empty()) return oBeep();
+    if (readable.empty()) oError(kErrNoTextToCopy);
     oSetClipboardText(readable.data(), static_cast<long>(readable.size()), 0);
     return;
   }
@@ -424,10 +478,13 @@ void PasteSel(void (*beforeInsert)()) {
       return;
     }
     if (intoMatrix) BeginMatrixPaste(&matrix);
+    std::set<Obj**> declarations;
+    if (MainTheory) CollectDeclarations(MainTheory, &declarations);
     short code = oCatchError([&] {
       if (beforeInsert) beforeInsert();
       ReadPastedText(intoMatrix ? AsMatrixText(text) : text);
     });
+    if (!code) code = oCatchError([&] { DropRedeclarations(declarations); });
     if (intoMatrix && !code) code = oCatchError([&] { EndMatrixPaste(&matrix); });
     if (intoMatrix && matrix.first) {
       // After an error the first element is put back as it was.

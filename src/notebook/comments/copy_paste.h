@@ -6,14 +6,17 @@
 
 // Copying an expression or a picture of more than one selected part.
 constexpr short kErrOnePartOnly = 13318;
+// Copy as Text of whole statements that hold no mathematics (comments, empty cases).
+constexpr short kErrNoTextToCopy = 13317;
 
 // The clipboard's plain text (kind 0), expression encoding (kind 1) or notebook records (kind 2);
 // empty when absent.
 std::string ClipboardText(int kind);
 // What Paste reads: the notebook's records when they are there, else the plain text.
 std::string PastedText();
-// The selection as other programs read it: the expressions of the selected statements and of
-// their outline blocks (comments left out), or the selected parts, as typed text, one a line.
+// The selection as other programs read it: the expressions of the selected statements, of their
+// outline blocks and of the statements in the cases among them (comments left out), or the
+// selected parts, as typed text, one a line.
 std::string ReadableText();
 // The text Copy puts on the clipboard: the selected statements with their outline blocks (levels
 // from each block's first, premises left behind dropped), or the selected parts as typed text (a
@@ -23,7 +26,8 @@ std::string CopyText();
 // flavour when there is one part (13349 when locked).
 void CopySel();
 // Copy as Text: the selected part as the expression encoding and its readable text (13318 for
-// several parts); whole statements as their readable text, as Copy gives it. As a picture (13318
+// several parts); whole statements as their readable text, as Copy gives it, cases with the text
+// of their statements (13317 when there is none). As a picture (13318
 // for several parts).
 void CopySelAsExpr();
 void CopySelAsPict();

@@ -43,6 +43,10 @@ int rWhichSel = 0;
 namespace {
 
 constexpr uint32_t kInsideTheory = 12345;
+// The position of an entry on a container the read has ended (its end or info record): the next
+// record's statement goes after it, also when the container holds no statement. Only a container
+// selected before the read, or one just opened, takes the next statement inside.
+constexpr uint32_t kAfterContainer = 12346;
 constexpr int kMaxPathLength = 1000;
 constexpr int kEscapeByte = 0xFF;
 
@@ -94,14 +98,19 @@ bool IsContainer(Obj** h) { return IsTheory(h) || IsGraph(h); }
 
 // ---- Placing what a record makes ----
 
-// A main theory selected whole takes the new statement at its end.
+// A main theory selected whole takes the new statement at its end; a container the read has ended
+// takes it after itself, also when it holds no statement.
 void InsertAtEntry(Obj** s, Sel* entry) {
   Obj** anchor = entry->object;
   if (!anchor) oError(kErrBadInput);
   const int count = (*anchor)->count;
   if ((*anchor)->type == 'M' && count > FirstProp(anchor)) anchor = SubObj(anchor, count - 1);
-  InsertProp(s, anchor);
+  if (entry->position == kAfterContainer) InsertPropAfter(s, anchor);
+  else InsertProp(s, anchor);
 }
+
+// The entry once a record has ended statement s.
+Sel Ended(Obj** s) { return {s, IsContainer(s) ? kAfterContainer : kSelWhole}; }
 
 }  // namespace
 
@@ -181,7 +190,7 @@ void rdTheoryEnd(Sel* entry) {
   const bool inside = IsContainer(s) && (entry->position == kInsideTheory || entry->object != s);
   Obj** holder = inside ? s : (*s)->parent;
   while (holder && !IsContainer(holder)) holder = (*holder)->parent;
-  if (holder && (*holder)->parent) *entry = {holder, kSelWhole};
+  if (holder && (*holder)->parent) *entry = Ended(holder);
 }
 
 // Outline level: never more than one deeper than the statement before; the first statement of
@@ -213,7 +222,7 @@ void rdPropInfo(Sel* entry) {
     level = ClampOutlineLevel(level);
   }
   (*s)->level = static_cast<uint8_t>(level);
-  *entry = {s, kSelWhole};
+  *entry = Ended(s);
 }
 
 void rdDefinition(Sel* entry) {

@@ -10,6 +10,7 @@
 #include "foundation/shell_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
+#include "foundation/interaction/undo.h"
 #include "notebook/file/enciphered.h"
 #include "notebook/outline/file_view.h"
 #include "notebook/file/notebook.h"
@@ -50,6 +51,18 @@ int PreviousRowStart(Obj** theory, int i) {
 void Reselect(Obj** s) {
   ZeroTheSel();
   Select(s, kSelWhole);
+}
+
+// True when statement i of theory lies in the declarations block: the block of the theory's
+// leading comment, when a declaration stands in it (where declarations are placed).
+bool InDeclarationsBlock(Obj** theory, int i) {
+  const int first = FirstProp(theory);
+  if (first >= (*theory)->count || (*SubObj(theory, first))->type != 'Q') return false;
+  const int end = PropAndKids(theory, first);
+  if (i < first || i >= end) return false;
+  for (int j = first + 1; j < end; ++j)
+    if ((*SubObj(theory, j))->type == 'V') return true;
+  return false;
 }
 
 }  // namespace
@@ -255,12 +268,20 @@ void IndentRightRecurse(Sel* entry) {
   const int p = PreviousRowStart(theory, i);
   if (p < 0) return;
   const int pLevel = Level(theory, p);
+  int k = i - 1;
+  if (level < pLevel)
+    while (k >= FirstProp(theory) && Level(theory, k) != level + 1) --k;
+  if (k < FirstProp(theory)) return;
+  // The statement would join the row or block of p (or of k): a statement other than a
+  // declaration never goes into the declarations block.
+  if ((*s)->type != 'V' && InDeclarationsBlock(theory, level < pLevel ? k : p)) {
+    oBeep();
+    return;
+  }
+  UndoSaveOutline(theory);
   if (level >= pLevel + 1) {
     MovePropWithKids(theory, i, p, false, false, true);
   } else if (level < pLevel) {
-    int k = i - 1;
-    while (k >= FirstProp(theory) && Level(theory, k) != level + 1) --k;
-    if (k < FirstProp(theory)) return;
     MovePropWithKids(theory, i, k, true, false, false);
     ExposeThis(s);
   } else {
@@ -287,12 +308,14 @@ void IndentLeft(Sel* entry) {
   const int i = (*s)->index;
   if (i == FirstProp(theory)) return;
   const int level = (*s)->level;
+  if (level == 0) {
+    oBeep();
+    return;
+  }
+  UndoSaveOutline(theory);
   if (level == kInlineLevel) {
     const int start = (*StartOfRowProp(s))->index;
     (*s)->level = static_cast<uint8_t>(ClampOutlineLevel(Level(theory, start) + 1));
-  } else if (level == 0) {
-    oBeep();
-    return;
   } else {
     int k = i - 1;
     while (k >= FirstProp(theory) && (Level(theory, k) == kInlineLevel || Level(theory, k) >= level)) --k;

@@ -8,9 +8,12 @@
 #include "foundation/display_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
+#include "foundation/interaction/undo.h"
 #include "notebook/outline/outline.h"
 
 namespace {
+
+constexpr const char* kMoveStepName = "Move";
 
 // Drop zones in the order they are tried.
 enum DropKind { kAsChild, kOnRow, kAfterBlock };
@@ -110,8 +113,12 @@ void ShowDrop(const Drop& drop) {
   if (gDragServices.NewRegion) SetManHiliteRegion(gDragServices.NewRegion(&drop.zone));
 }
 
-// Moves the dragged statements to the drop, from the last to the first, and selects them.
+// Moves the dragged statements to the drop, from the last to the first, and selects them. The
+// move is one step of the journal of its own, named as the Edit menu shows it.
 void MoveTo(Obj** theory, const std::vector<Obj**>& dragged, const Drop& drop) {
+  ResetUndo();
+  UndoSaveOutline(theory);
+  SetUndoName(kMoveStepName);
   for (auto it = dragged.rbegin(); it != dragged.rend(); ++it) {
     const int from = (**it)->index, to = (*drop.target)->index;
     if (to >= from && to < PropAndKids(theory, from)) continue;  // never into its own block
