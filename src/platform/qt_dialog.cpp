@@ -175,7 +175,7 @@ void mQtDialogHost::build(oOpenDialog& d) {
   f->setWindowTitle(textOf(d.title));
   // A dialog shown before comes back where the user left it.
   const bool remembered = d.position && (d.position->x || d.position->y);
-  f->move(remembered ? QPoint(d.position->x, d.position->y) : placeOf(size));
+  f->move(remembered ? QPoint(d.position->x, d.position->y) : placeOf(f->size()));
   mPutInFront(f);
   f->installEventFilter(f);
   widgets_.assign(d.items.size(), nullptr);

@@ -69,7 +69,7 @@ TEST_F(UnchangedCommands, SayWhenNothingChanged) {
 }
 
 // Isolate on a side that already stands alone makes a conclusion identical to its premise: it is
-// removed, and the note says that nothing changed; isolating x inside it keeps its conclusion.
+// removed, and the note says that nothing changed; isolating x inside it keeps its conclusions.
 TEST_F(UnchangedCommands, IsolatingASideThatStandsAloneKeepsNoConclusion) {
   keys("3*x^2=9");
   Obj** premise = lastStatement();
@@ -80,7 +80,8 @@ TEST_F(UnchangedCommands, IsolatingASideThatStandsAloneKeepsNoConclusion) {
     Obj** selected;
     bool noted;
     int added;
-  } const cases[] = {{"the left side, 3x^2", side, true, 0}, {"x inside it", SubObj(SubObj(side, 1), 0), false, 1}};
+  } const cases[] = {{"the left side, 3x^2", side, true, 0},
+                     {"x inside it (a case for each root)", SubObj(SubObj(side, 1), 0), false, 2}};
   for (const Case& c : cases) {
     ZeroTheSel();
     Select(c.selected, kSelWhole);

@@ -347,8 +347,7 @@ void InstallContextMenus() {
   // A sum or product answers for an operand under the mouse as any expression does.
   RClickMsg.Register("!#$%()/:;<=>?[\\]^_acdfjlpsx{|`*+", rcExpr);
   RClickMsg.Register('-', rcNegate);
-  RClickMsg.Register("nirv", rcLeaf);
-  RClickMsg.Register('\'', rcNothing);
+  RClickMsg.Register("'nirv", rcLeaf);
   RClickMsg.Register('m', rcMat);
   RClickMsg.Register("AC", rcEquation);
   RClickMsg.Register('B', rcAllProps);
