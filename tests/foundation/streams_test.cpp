@@ -465,6 +465,39 @@ TEST_F(FileStreams, AKilledSaveLeavesATemporaryTheNextSaveRemoves) {
   EXPECT_EQ(names(), kept) << "only the killed writer's temporary is gone";
 }
 
+// The process ending in the middle of a save, without unwinding: after an internal check (the
+// program ends at once) or on a crash. The temporary goes; the target keeps its old contents.
+TEST_F(FileStreams, ASaveCutShortByTheProcessEndingLeavesNoTemporary) {
+  const std::string target = path("doc.vdr");
+  const struct {
+    const char* how;
+    void (*end)();
+    int status;  // inChild's: the exit code, or 1000 + the signal
+  } ends[] = {
+      {"internal check", [] { oAssertionFailure("test"); }, 70},
+      {"fault", [] { *static_cast<volatile int*>(nullptr) = 1; }, 1000 + SIGSEGV},
+      {"abort", [] { std::abort(); }, 1000 + SIGABRT},
+      {"bus error sent", [] { std::raise(SIGBUS); }, 1000 + SIGBUS},
+  };
+  for (const auto& e : ends) {
+    put(target, "old");
+    EXPECT_EQ(inChild([&] {
+                oCatchError([&] {
+                  auto kept = oNewOFileStream(path("other.vdr"));
+                  kept->putString("saved");
+                  kept->close();
+                  oNewOFileStream(target).release()->putString("half");
+                  e.end();
+                });
+                return 0;
+              }),
+              e.status)
+        << e.how;
+    EXPECT_EQ(names(), (std::vector<std::string>{"doc.vdr", "other.vdr"})) << e.how;
+    EXPECT_EQ(contents(target), "old") << e.how;
+  }
+}
+
 TEST_F(FileStreams, ReadOnlyTargetsAndFileSizeLimitsAreErrors) {
   const std::string target = path("doc.vdr");
   put(target, "precious");
