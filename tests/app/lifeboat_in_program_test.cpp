@@ -108,7 +108,9 @@ TEST(LifeboatDeathTest, AFaultHalfWayThroughACommandRescuesTheNotebookAsItWasBef
     }
     EXPECT_EQ(found, 1);
     EXPECT_NE(rescued.find(row.present), std::string::npos) << rescued;
-    if (row.absent) EXPECT_EQ(rescued.find(row.absent), std::string::npos) << rescued;
+    if (row.absent) {
+      EXPECT_EQ(rescued.find(row.absent), std::string::npos) << rescued;
+    }
     EXPECT_NE(rescued.find("~e"), std::string::npos) << rescued;
   }
 }
@@ -117,6 +119,8 @@ TEST(LifeboatDeathTest, AFaultHalfWayThroughACommandRescuesTheNotebookAsItWasBef
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // The program runs threads of Qt's: each death test starts the program afresh.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   ::testing::AddGlobalTestEnvironment(new ProgramInProcess("orvanta_lifeboat_home", gHost));
   return RUN_ALL_TESTS();
 }

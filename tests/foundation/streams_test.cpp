@@ -472,27 +472,30 @@ TEST_F(FileStreams, ASaveCutShortByTheProcessEndingLeavesNoTemporary) {
   const struct {
     const char* how;
     void (*end)();
-    int status;  // inChild's: the exit code, or 1000 + the signal
+    int status;  // inChild's: the exit code; 0: any abnormal end (a sanitizer reports a fault itself)
   } ends[] = {
       {"internal check", [] { oAssertionFailure("test"); }, 70},
-      {"fault", [] { *static_cast<volatile int*>(nullptr) = 1; }, 1000 + SIGSEGV},
-      {"abort", [] { std::abort(); }, 1000 + SIGABRT},
-      {"bus error sent", [] { std::raise(SIGBUS); }, 1000 + SIGBUS},
+      {"fault", [] { *static_cast<volatile int*>(nullptr) = 1; }, 0},
+      {"abort", [] { std::abort(); }, 0},
+      {"bus error sent", [] { std::raise(SIGBUS); }, 0},
   };
   for (const auto& e : ends) {
     put(target, "old");
-    EXPECT_EQ(inChild([&] {
-                oCatchError([&] {
-                  auto kept = oNewOFileStream(path("other.vdr"));
-                  kept->putString("saved");
-                  kept->close();
-                  oNewOFileStream(target).release()->putString("half");
-                  e.end();
-                });
-                return 0;
-              }),
-              e.status)
-        << e.how;
+    const int status = inChild([&] {
+      oCatchError([&] {
+        auto kept = oNewOFileStream(path("other.vdr"));
+        kept->putString("saved");
+        kept->close();
+        oNewOFileStream(target).release()->putString("half");
+        e.end();
+      });
+      return 0;
+    });
+    if (e.status) {
+      EXPECT_EQ(status, e.status) << e.how;
+    } else {
+      EXPECT_NE(status, 0) << e.how;
+    }
     EXPECT_EQ(names(), (std::vector<std::string>{"doc.vdr", "other.vdr"})) << e.how;
     EXPECT_EQ(contents(target), "old") << e.how;
   }

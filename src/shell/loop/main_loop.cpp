@@ -73,13 +73,13 @@ std::vector<std::string> gRescued;
 constexpr long kRescuedMessage = 643;
 constexpr short kInfoAlert = 804;
 
-void showRescued() {
-  if (gRescued.empty()) return;
+bool showRescued() {
+  if (gRescued.empty()) return true;
   std::string text = oGetString(kRescuedMessage);
   for (const std::string& line : gRescued) text += "\n" + line;
   gRescued.clear();
-  oCatchError([&] { mRunAlert(kInfoAlert, text.c_str()); });
-  oDropError();
+  mRunAlert(kInfoAlert, text.c_str());
+  return true;
 }
 
 uint32_t restingWaitTicks() {
@@ -102,8 +102,8 @@ bool isChildOfDesktop(const oPane* pane) {
 // Asks w to close; false when it refused. A window already gone counts as closed.
 bool closeWindow(oPane* w) { return !isChildOfDesktop(w) || w->close() != 0; }
 
-// Runs one step of a lifeboat quit for window w: a failure is reported and the quit goes on with
-// the next window. False when it failed.
+// Runs one step of a lifeboat quit (a window asked or closed, the message): a failure is reported
+// and the quit goes on with the next step. False when it failed or the window refused.
 bool inLifeboat(const std::function<bool()>& step) {
   bool done = false;
   const short code = oCatchError([&] {
@@ -293,7 +293,7 @@ void oDoQuit(unsigned char lifeboat) {
     std::vector<oPane*> written;
     for (oPane* w : windows)
       if (inLifeboat([w] { return w->confirmClose() != 0; })) written.push_back(w);
-    showRescued();
+    inLifeboat(showRescued);
     bool failed = written.size() < windows.size();
     for (oPane* w : written)
       if (!inLifeboat([w] { return closeWindow(w); })) failed = true;
