@@ -1,4 +1,5 @@
-// Writing and reading a notebook of 10,000 statements, per statement; GiNaC's parser reading the
+// Writing and reading a notebook of 10,000 statements, per statement (also by the lifeboat's
+// rescue writer); GiNaC's parser reading the
 // same expressions as a yardstick when it is installed; the replay after an edit of the premise
 // of a chain of dependent conclusions, and one edit and recompile in a notebook of undeclared
 // names, each at two or three lengths, whose times must grow as the length does. The replay is
@@ -31,6 +32,7 @@
 #include "foundation/knowledge/theories.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
+#include "notebook/file/rescue_writer.h"
 #include "notebook/file/text_writer.h"
 #include "fresh_process.h"
 #include "ratio_reporter.h"
@@ -97,7 +99,20 @@ void BM_ReadNotebook(benchmark::State& state) {
   state.counters["per statement"] =
       benchmark::Counter(kStatements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+// The rescue writer, which the main loop runs on a changed notebook as each pass begins: each
+// statement written on its own so that one failing cannot stop the rest.
+void BM_WriteRescueText(benchmark::State& state) {
+  Notebook* nb = BuildNotebook();
+  for (auto _ : state) {
+    RescueChanges changes;
+    benchmark::DoNotOptimize(WriteRescueText(nb, nullptr, &changes).size());
+  }
+  state.counters["per statement"] =
+      benchmark::Counter(kStatements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  delete nb;
+}
 BENCHMARK(BM_WriteNotebook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRescueText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadNotebook)->Unit(benchmark::kMillisecond);
 
 #ifdef ORVANTA_HAVE_GINAC

@@ -10,6 +10,7 @@
 #include "foundation/interaction/selection.h"
 #include "notebook/comments/comments.h"
 #include "notebook/outline/file_view.h"
+#include "notebook/outline/lifeboat.h"
 #include "notebook/file/notebook.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/outline/outline.h"
@@ -26,6 +27,7 @@
 #include "numeric/numeric_command_services.h"
 #include "numeric/numeric_services.h"
 #include "shell/loop/events.h"
+#include "shell/neighbour_services.h"
 
 oTypingServices gTypingServices;
 oNotebookDisplayServices gNotebookDisplayServices;
@@ -45,6 +47,7 @@ void TypeNotebookChar(int ch) {
 
 void InstallNotebookServices() {
   gNotebookServices.ChangeNotebook = ChangeNotebook;
+  gNeighbours.KeepRescueTexts = KeepRescueTexts;
   // Definitions menu, item 3: an unmarked equation x = value is made x's definition when asked.
   gNotebookServices.AutoDefinitions = [] { return ThePrefs && ThePrefs->switch7 != 0; };
   gNotebookServices.ScrollToCurrentSel = ScrollToCurrentSel;

@@ -58,9 +58,12 @@ std::string mFileFilter(const std::string& proposed) {
   const QString suffix = QFileInfo(FromUtf8(proposed)).suffix().toLower();
   const QString all = QStringLiteral("All files (*)");
   if (suffix.isEmpty()) return all.toStdString();
+  // Notebooks include the lifeboat's rescues ("Untitled rec", "a.vdr rec"); a pattern cannot hold
+  // the blank before "rec".
+  const QString rescues = suffix == QLatin1String("vdr") ? QStringLiteral(" *rec") : QString();
   for (const Kind& k : kKinds)
     if (suffix == QLatin1String(k.extension))
-      return QStringLiteral("%1 (*.%2);;%3").arg(QLatin1String(k.name), suffix, all).toStdString();
+      return QStringLiteral("%1 (*.%2%3);;%4").arg(QLatin1String(k.name), suffix, rescues, all).toStdString();
   return QStringLiteral("%1 files (*.%2);;%3").arg(suffix.toUpper(), suffix, all).toStdString();
 }
 

@@ -35,6 +35,10 @@ struct oShellNeighbours {
   void (*InitComments)() = nullptr;
   // Filled by InstallApplication with ResetUndo (foundation/interaction/undo.cpp).
   void (*ResetUndo)() = nullptr;
+  // Notebooks: keeps each changed notebook's text as a pass of the main loop begins, for the
+  // lifeboat after an internal fault (null: the lifeboat writes the notebooks as they stand).
+  // Filled by InstallNotebookServices with KeepRescueTexts (notebook/outline/lifeboat.cpp).
+  void (*KeepRescueTexts)() = nullptr;
   // Tool palette: its metrics, the working copy of the built-in design with default icons on
   // every button (and on the pop-up palettes' buttons), its zone; redrawing it.
   // Filled by InstallShell (shell/install.cpp).

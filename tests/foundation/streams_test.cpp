@@ -465,6 +465,42 @@ TEST_F(FileStreams, AKilledSaveLeavesATemporaryTheNextSaveRemoves) {
   EXPECT_EQ(names(), kept) << "only the killed writer's temporary is gone";
 }
 
+// The process ending in the middle of a save, without unwinding: after an internal check (the
+// program ends at once) or on a crash. The temporary goes; the target keeps its old contents.
+TEST_F(FileStreams, ASaveCutShortByTheProcessEndingLeavesNoTemporary) {
+  const std::string target = path("doc.vdr");
+  const struct {
+    const char* how;
+    void (*end)();
+    int status;  // inChild's: the exit code; 0: any abnormal end (a sanitizer reports a fault itself)
+  } ends[] = {
+      {"internal check", [] { oAssertionFailure("test"); }, 70},
+      {"fault", [] { *static_cast<volatile int*>(nullptr) = 1; }, 0},
+      {"abort", [] { std::abort(); }, 0},
+      {"bus error sent", [] { std::raise(SIGBUS); }, 0},
+  };
+  for (const auto& e : ends) {
+    put(target, "old");
+    const int status = inChild([&] {
+      oCatchError([&] {
+        auto kept = oNewOFileStream(path("other.vdr"));
+        kept->putString("saved");
+        kept->close();
+        oNewOFileStream(target).release()->putString("half");
+        e.end();
+      });
+      return 0;
+    });
+    if (e.status) {
+      EXPECT_EQ(status, e.status) << e.how;
+    } else {
+      EXPECT_NE(status, 0) << e.how;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"doc.vdr", "other.vdr"})) << e.how;
+    EXPECT_EQ(contents(target), "old") << e.how;
+  }
+}
+
 TEST_F(FileStreams, ReadOnlyTargetsAndFileSizeLimitsAreErrors) {
   const std::string target = path("doc.vdr");
   put(target, "precious");

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <functional>
 #include <sstream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/streams/streams.h"
 #include "foundation/interaction/undo.h"
 #include "notebook/comments/comments.h"
 #include "notebook/file/file_format.h"
@@ -157,47 +161,106 @@ TEST_F(NotebookWindows, ALockedNotebookWithChangesWarnsBeforeItsChangesAreLost) 
   EXPECT_EQ(closeWindow(view), 1);
 }
 
-TEST_F(NotebookWindows, ALifeboatCloseSavesUnderTheRecoveryName) {
-  FileView* view = onFile("A notebook with a rather long name.vdr");
-  addStatement(view, "a");
-  Lifeboats = 1;
-  host.answer(802, 1);
-  EXPECT_EQ(closeWindow(view), 1);
-  Lifeboats = 0;
-  const std::string saved = ReadAll(folder + "/A notebook with a rather lo rec");
-  EXPECT_EQ(saved.substr(0, 2), "~v");
-  EXPECT_NE(saved.find("~A(a)"), std::string::npos);
+// Answers the close question with Cancel and every alert with OK, keeping the alerts' texts.
+struct CancellingHost : oDialogHost {
+  short nextItemHit(oOpenDialog& dialog) override {
+    shown.push_back(dialog.id());
+    if (dialog.id() == 802) return 2;
+    if (const oDialogItemState* message = dialog.item(2)) messages.push_back(message->text);
+    return 1;
+  }
+  std::vector<short> shown;
+  std::vector<std::string> messages;
+};
+
+// The lifeboat quit after an internal fault asks nothing: a question's Cancel would end the quit
+// and lose the notebooks after it. Each notebook with unsaved work is written under its recovery
+// name, one without changes is left alone, and one message says where they went.
+TEST_F(NotebookWindows, ALifeboatQuitWritesEveryChangedNotebookWithoutAskingAndSaysWhere) {
+  CancellingHost cancelling;
+  DialogHostScope scope{&cancelling};
+  addStatement(onFile("A notebook with a rather long name.vdr"), "a");
+  onFile("unchanged.vdr");
+  addStatement(onFile("second.vdr"), "b");
+  mInTrouble = true;
+  const short code = oCatchError([] { oDoQuit(1); });
+  mInTrouble = false;
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(FileViewList, nullptr) << "every window closed";
+  const std::string first = folder + "/A notebook with a rather lo rec", second = folder + "/second.vdr rec";
+  EXPECT_NE(ReadAll(first).find("~A(a)"), std::string::npos);
+  EXPECT_NE(ReadAll(second).find("~A(b)"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/unchanged.vdr rec"));
+  EXPECT_EQ(cancelling.shown, std::vector<short>{804});
+  ASSERT_EQ(cancelling.messages.size(), 1u);
+  for (const std::string& path : {first, second})
+    EXPECT_NE(cancelling.messages[0].find("\xD2" + path + "\xD3"), std::string::npos) << cancelling.messages[0];
+  EXPECT_NE(cancelling.messages[0].find("File > Open"), std::string::npos);
 }
 
-// An untitled notebook is rescued where the user can write and will look, whatever the program's
-// working folder: the folder last used for notebooks, else the home folder; the question names
-// the whole path.
-TEST_F(NotebookWindows, ALifeboatRescuesAnUntitledNotebookIntoTheUsersFolder) {
+// An untitled notebook, or one whose file could not be kept open or whose folder takes no new
+// files, is rescued where the user can write and will look, whatever the program's working folder:
+// the folder last used for notebooks, else the home folder.
+TEST_F(NotebookWindows, ALifeboatRescuesIntoTheUsersFolderWhatCannotGoBesideItsFile) {
   const std::string home = folder + "/home", last = folder + "/last", start = folder + "/start";
-  for (const std::string& f : {home, last, start}) std::filesystem::create_directory(f);
-  const EnvironmentScope homeScope("HOME", home), configScope("XDG_CONFIG_HOME", home + "/.config");
-  const std::filesystem::path keptFolder = std::filesystem::current_path();
-  std::filesystem::current_path(start);
-  QuestionHost asking;
-  DialogHostScope scope{&asking};
-  Lifeboats = 1;
+  const std::string readOnly = folder + "/read-only", shut = folder + "/shut";
+  for (const std::string& f : {home, last, start, readOnly, shut}) std::filesystem::create_directory(f);
+  for (const std::string& file : {readOnly + "/kept.vdr", shut + "/inside.vdr"}) {
+    Notebook* empty = new Notebook;
+    std::unique_ptr<oOFileStream> out = oNewOFileStream(file);
+    WriteNotebook(empty, nullptr, out.get());
+    out->close();
+    delete empty;
+  }
+  chmod((readOnly + "/kept.vdr").c_str(), 0444);
+  chmod((shut + "/inside.vdr").c_str(), 0666);
+  chmod(shut.c_str(), 0555);
+  for (const std::string& f : {folder, home, last, start}) chmod(f.c_str(), 0777);
   struct Case {
+    const char* what;
+    std::function<FileView*()> open;
     std::string remembered, expectedFolder;
   };
-  for (const Case& c : {Case{"", home}, Case{last, last}}) {
-    if (!c.remembered.empty()) oRememberLastUsedFolder(c.remembered);
-    FileView* view = untitled();
-    addStatement(view, "a");
-    const std::string rescue = c.expectedFolder + "/" + DisplayName(view->file) + " rec";
-    asking.answer(802, 1);
-    EXPECT_EQ(closeWindow(view), 1);
-    EXPECT_NE(ReadAll(rescue).find("~A(a)"), std::string::npos) << rescue;
-    EXPECT_EQ(asking.questions.back(), "Save the changes to \xD2" + rescue + "\xD3 before closing?");
+  const Case cases[] = {
+      {"untitled", [&] { return untitled(); }, "", home},
+      {"untitled, a folder used", [&] { return untitled(); }, last, last},
+      {"a file that could not be kept open", [&] { return OpenNotebookFile(readOnly + "/kept.vdr"); }, last, last},
+      {"a file in a folder that takes no new files", [&] { return OpenNotebookFile(shut + "/inside.vdr"); }, last,
+       last},
+  };
+  // As a user for whom the modes count (root may write anywhere). The child's status: the number
+  // of the first case whose rescue is missing, 0 when none is.
+  const pid_t child = fork();
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    if (chdir(start.c_str()) != 0) _exit(98);
+    ScriptedDialogHost any;
+    DialogHostScope scope{&any};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      if (!c.remembered.empty()) oRememberLastUsedFolder(c.remembered);
+      FileView* view = nullptr;
+      oCatchError([&] { view = c.open(); });
+      if (!view) _exit(static_cast<int>(50 + i));
+      const std::string expected = c.expectedFolder + "/" + DisplayName(view->file) + " rec";
+      AppendProp(NewAssum(NewSym("a")), view->notebook->mainTheory);
+      view->notebook->changed = 1;
+      Lifeboats = 1;
+      oCatchError([&] { closeWindow(view); });
+      Lifeboats = 0;
+      if (ReadAll(expected).find("~A(a)") == std::string::npos) _exit(static_cast<int>(i + 1));
+    }
+    _exit(0);
   }
-  Lifeboats = 0;
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int failed = WEXITSTATUS(status);
+  EXPECT_EQ(failed, 0) << (failed >= 1 && failed <= 4 ? cases[failed - 1].what : "the child failed");
   EXPECT_TRUE(std::filesystem::is_empty(start)) << "nothing goes into the working folder";
-  EXPECT_EQ(asking.problems, "");
-  std::filesystem::current_path(keptFolder);
+  chmod(shut.c_str(), 0755);
 }
 
 // The lifeboat quit after an internal fault writes every notebook it can: one that cannot be
@@ -207,12 +270,12 @@ TEST_F(NotebookWindows, ALifeboatQuitAfterAFaultWritesEveryNotebookItCan) {
   const char* names[] = {"first.vdr", "second.vdr", "third.vdr"};
   for (const char* name : names) addStatement(onFile(name), name[0] == 's' ? "s" : name[0] == 'f' ? "f" : "t");
   std::filesystem::create_directory(folder + "/second.vdr rec");
-  host.answer(802, 1).answer(802, 1).answer(803, 1).answer(802, 1);
+  host.answer(803, 1).answer(804, 1);
   mInTrouble = true;
   const short code = oCatchError([] { oDoQuit(1); });
   mInTrouble = false;
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(host.shown, (std::vector<short>{802, 802, 803, 802}));
+  EXPECT_EQ(host.shown, (std::vector<short>{803, 804}));
   EXPECT_NE(ReadAll(folder + "/first.vdr rec").find("~A(f)"), std::string::npos);
   EXPECT_NE(ReadAll(folder + "/third.vdr rec").find("~e"), std::string::npos);
   EXPECT_NE(ReadAll(folder + "/third.vdr rec").find("~A(t)"), std::string::npos);
@@ -220,6 +283,71 @@ TEST_F(NotebookWindows, ALifeboatQuitAfterAFaultWritesEveryNotebookItCan) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary was left: " << entry.path();
   ASSERT_NE(FileViewList, nullptr) << "the notebook not written stays open";
   FileViewList->notebook->changed = 0;
+}
+
+// The lifeboat never gives up on a notebook for one statement: a statement that cannot be written
+// (nested too deep for the writer) is written as an empty assumption in its place, a
+// conclusion whose premise is gone or was not written as an assumption, and the message names
+// them by their places; the file opens with every other statement and link.
+TEST_F(NotebookWindows, ALifeboatWritesWhatItCanOfABrokenNotebookAndSaysWhatChanged) {
+  FileView* view = onFile("broken.vdr");
+  Obj** main = view->notebook->mainTheory;
+  auto unwritable = [] {
+    Obj** deep = NewSym("d");
+    for (int i = 0; i < 300000; ++i) deep = NewUn('-', deep);
+    return NewAssum(deep);
+  };
+  Obj** a = NewAssum(NewSym("a"));
+  AppendProp(a, main);
+  Obj** bad = unwritable();
+  AppendProp(bad, main);
+  Obj** stray = NewAssum(NewSym("s"));
+  const struct {
+    Obj** premise;
+  } conclusions[] = {{bad}, {stray}};
+  for (const auto& c : conclusions) {
+    Obj** conclusion = NewAssum(NewSym("w"));
+    AppendProp(conclusion, main);
+    TxConclusion(conclusion, nullptr);
+    AppendConting(conclusion, c.premise);
+  }
+  Obj** theory = NewTheory();
+  AppendProp(theory, main);
+  AppendProp(NewAssum(NewSym("b")), theory);
+  AppendProp(unwritable(), theory);
+  Obj** kept = NewAssum(NewSym("k"));
+  AppendProp(kept, main);
+  TxConclusion(kept, nullptr);
+  AppendConting(kept, a);
+  view->notebook->changed = 1;
+  CancellingHost answering;
+  DialogHostScope scope{&answering};
+  mInTrouble = true;
+  const short code = oCatchError([] { oDoQuit(1); });
+  mInTrouble = false;
+  DisposeObj(stray);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(answering.shown, std::vector<short>{804}) << "no error, one message";
+  ASSERT_EQ(answering.messages.size(), 1u);
+  const std::string& message = answering.messages[0];
+  EXPECT_NE(message.find("premises were lost: 3, 4)"), std::string::npos) << message;
+  EXPECT_NE(message.find("left empty: 2, 5.2)"), std::string::npos) << message;
+
+  const std::string text = ReadAll(folder + "/broken.vdr rec");
+  Notebook* reopened = new Notebook;
+  WindowRecord window;
+  auto in = oNewIMemoryStream(text.data(), static_cast<long>(text.size()));
+  ASSERT_EQ(oCatchError([&] { ReadNotebook(reopened, in.get(), &window); }), 0) << text;
+  Obj** read = reopened->mainTheory;
+  std::string kinds;
+  for (int i = FirstProp(read); i < (*read)->count; ++i) kinds += static_cast<char>((*SubObj(read, i))->type);
+  EXPECT_EQ(kinds, "AAAATC") << text;
+  Obj** readTheory = SubObj(read, FirstProp(read) + 4);
+  EXPECT_EQ((*readTheory)->count - FirstProp(readTheory), 2);
+  Obj** readKept = SubObj(read, FirstProp(read) + 5);
+  ASSERT_EQ(ContingCount(readKept), 1);
+  EXPECT_EQ(ContingAt(readKept, 0), SubObj(read, FirstProp(read)));
+  delete reopened;
 }
 
 TEST_F(NotebookWindows, SavingFromABackWindowSavesThatWindowsNotebook) {

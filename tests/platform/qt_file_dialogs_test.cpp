@@ -1,6 +1,7 @@
 // The Qt file dialogs and desktop services behind the file services record, off-screen.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -96,7 +97,7 @@ TEST(QtFileDialogs, OpenAndSaveListNotebooksFirstAndStartWhereTheLastNotebookWas
   const QString folder = QDir::tempPath() + "/orvanta-last-folder", other = QDir::tempPath() + "/orvanta-other-folder";
   QDir().mkpath(folder);
   QDir().mkpath(other);
-  const QStringList notebooks{"Orvanta notebooks (*.vdr)", "All files (*)"};
+  const QStringList notebooks{"Orvanta notebooks (*.vdr *rec)", "All files (*)"};
   const struct {
     const char* step;
     std::function<void()> before;
@@ -139,10 +140,34 @@ TEST(QtFileDialogs, OpenAndSaveListNotebooksFirstAndStartWhereTheLastNotebookWas
   QDir(other).removeRecursively();
 }
 
+// The Open dialog's notebooks include the lifeboat's rescues, with or without an extension before
+// " rec", and nothing else.
+TEST(QtFileDialogs, TheOpenDialogListsTheRescuedNotebooks) {
+  PrivateConfig config;
+  mEnsureTestApp();
+  mInstallFileDialogs();
+  oInstallFileServices();
+  const QString folder = QDir::tempPath() + "/orvanta-rescues";
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  for (const char* name : {"a.vdr", "Untitled rec", "b.vdr rec", "notes.txt", "c.vdp", "record"})
+    QFile(folder + "/" + name).open(QIODevice::WriteOnly);
+  Shown open;
+  oFilename f;
+  InspectFileDialog(&open);
+  EXPECT_EQ(oOpenFileDialog("Open a notebook:", &f, ""), 0);
+  ASSERT_FALSE(open.filters.isEmpty());
+  const QString first = open.filters.first();
+  const QString patterns = first.mid(first.indexOf('(') + 1).chopped(1);
+  EXPECT_EQ(QDir(folder).entryList(patterns.split(' '), QDir::Files, QDir::Name),
+            (QStringList{"Untitled rec", "a.vdr", "b.vdr rec"}));
+  QDir(folder).removeRecursively();
+}
+
 // The save dialog lists the files of the kind it proposes.
 TEST(QtFileDialogs, TheSaveFilterFollowsTheProposedKind) {
   const std::pair<const char*, const char*> cases[] = {
-      {"untitled.vdr", "Orvanta notebooks (*.vdr);;All files (*)"},
+      {"untitled.vdr", "Orvanta notebooks (*.vdr *rec);;All files (*)"},
       {"/a/Web Copy.VDP", "Orvanta web copies (*.vdp);;All files (*)"},
       {"Graph.eps", "EPS pictures (*.eps);;All files (*)"},
       {"Animation.gif", "GIF animations (*.gif);;All files (*)"},

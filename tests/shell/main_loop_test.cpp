@@ -79,12 +79,21 @@ TEST_F(MainLoop, ARefusalCancelsTheQuitAndClearsTheLifeboatFlag) {
   LoggingWindow* b = open("b");
   open("c");
   b->agree = 0;
-  oDoQuit(1);
+  oDoQuit(0);
   EXPECT_EQ(gLog, (std::vector<std::string>{"close a", "close b"}));
   EXPECT_EQ(KeepRunning, 1);
-  EXPECT_EQ(Lifeboats, 0);
   EXPECT_EQ(oDesktop->firstChild, b);  // a closed, b and c still open
   EXPECT_NE(b->next, nullptr);
+  // In a lifeboat quit a refusal (a question's Cancel) passes over that window only: every window
+  // is asked (its notebook written) before any closes, the others close, and the quit is cancelled.
+  open("d");
+  gLog.clear();
+  oDoQuit(1);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"close b", "close c", "close d", "close c", "close d"}));
+  EXPECT_EQ(KeepRunning, 1);
+  EXPECT_EQ(Lifeboats, 0);
+  EXPECT_EQ(oDesktop->firstChild, b);
+  EXPECT_EQ(b->next, nullptr);
 }
 
 TEST_F(MainLoop, AFailingCloseEndsAnOrdinaryQuit) {
@@ -99,8 +108,8 @@ TEST_F(MainLoop, AFailingCloseEndsAnOrdinaryQuit) {
   EXPECT_EQ(oDesktop->firstChild, b);
 }
 
-// A lifeboat quit reports a failing close and still closes (saves) the windows after it; the quit
-// is then cancelled, leaving the window whose notebook was not saved.
+// A lifeboat quit reports a failing close and still asks (saves) the windows after it, then closes
+// them; the quit is then cancelled, leaving the window whose notebook was not saved.
 TEST_F(MainLoop, ALifeboatQuitReportsAFailingCloseAndClosesTheNextWindows) {
   ScriptedDialogHost host;
   DialogHostScope scope{&host};
@@ -110,7 +119,7 @@ TEST_F(MainLoop, ALifeboatQuitReportsAFailingCloseAndClosesTheNextWindows) {
   b->failClose = true;
   host.answer(803, 1);
   EXPECT_EQ(oCatchError([] { oDoQuit(1); }), 0);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"close a", "close b", "close c"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"close a", "close b", "close c", "close a", "close c"}));
   EXPECT_EQ(host.shown, std::vector<short>{803});
   EXPECT_EQ(host.problems, "");
   EXPECT_EQ(KeepRunning, 1);

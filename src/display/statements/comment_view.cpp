@@ -192,7 +192,10 @@ bool CommentChanged(eExpr* node) {
     if (!header || !header->owner) return false;
     SelectComment(static_cast<Obj**>(header->owner));
   }
-  if (ActiveNotebook) ActiveNotebook->changed = 1;
+  if (ActiveNotebook) {
+    ActiveNotebook->changed = 1;
+    ++ActiveNotebook->changeCount;
+  }
   eChanges = 1;
   eInvalAbove(node);
   DisplayDeSizeObj(theComment);

@@ -341,6 +341,7 @@ void DoNewPageBreak() {
   if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(brk);
   if (gNotebookServices.ScrollToCurrentSel) gNotebookServices.ScrollToCurrentSel();
   ActiveNotebook->changed = 1;
+  ++ActiveNotebook->changeCount;
   for (int i = 0; i < ActiveNotebook->viewCount; ++i) ActiveNotebook->views[i]->invalidate(nullptr);
 }
 

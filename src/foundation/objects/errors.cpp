@@ -15,6 +15,7 @@
 #include "foundation/interaction/resource_strings.h"
 #include "foundation/shell_services.h"
 #include "foundation/objects/kept_error_object.h"
+#include "foundation/streams/streams.h"
 #include "foundation/objects/tree.h"
 
 short ErrorCount = 0;
@@ -45,6 +46,7 @@ std::string gAssertStr2 = ". The program will save your notebooks and quit.";
 constexpr const char* kAssertionTitle = "    !  !  !    ";
 
 [[noreturn]] void endProcess() {
+  oRemoveUnfinishedTemporaries();
   std::fflush(stderr);
   std::_Exit(70);
 }
@@ -330,7 +332,7 @@ void mInitErrors() {
 void mExitError() {}
 
 void oAssertionFailure(const char* label) {
-  if (mInTrouble && gRescuing && ErrorCount > 0) {
+  if (gRescuing && ErrorCount > 0) {
     std::fprintf(stderr, "Orvanta assertion while saving: %s\n", label ? label : "");
     oError(kErrFaultWhileRescuing);
   }

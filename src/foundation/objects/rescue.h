@@ -1,13 +1,14 @@
-// The lifeboat quit after a fatal assertion, writing the open notebooks one by one.
+// Writing notebooks for the lifeboat: the quit after a fatal assertion, and the texts kept for it.
 #pragma once
 
-// A second internal fault while a lifeboat quit writes one notebook: that notebook is not saved.
+// An internal fault while a notebook is written for the lifeboat: that notebook (or statement)
+// is not written.
 constexpr short kErrFaultWhileRescuing = 13470;
 
-// While one is alive, the lifeboat quit that follows a fatal assertion writes one notebook: errors
+// While one is alive, a notebook (or one statement of it) is written for the lifeboat: errors
 // travel to their frames again (the quit reports them and goes on with the next notebook, and an
-// unfinished file is taken away), and a second internal fault raises 13470 instead of ending the
-// program at once.
+// unfinished file is taken away), and an internal fault raises 13470 instead of ending the program:
+// the writer only reads the notebook, so nothing is left half-changed.
 class oRescueScope {
  public:
   oRescueScope();

@@ -2,6 +2,7 @@
 // LF line ends, and input that reads CR, LF and CR LF alike.
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -115,6 +116,56 @@ void requireWritable(const std::string& target) {
     raiseSystemError(errno, target);
 }
 
+// The temporaries of the file streams alive now, in fixed buffers so that a fatal signal's handler
+// may remove them: a save cut short by the end of the process leaves nothing beside its target.
+constexpr int kLiveTemporaries = 16;
+char gLiveTemporaries[kLiveTemporaries][PATH_MAX];
+struct sigaction gPreviousActions[NSIG];
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+void removeLiveTemporaries() {
+  for (char* path : gLiveTemporaries)
+    if (path[0]) {
+      unlink(path);
+      path[0] = '\0';
+    }
+}
+
+// Removes the temporaries, then lets the signal do what it did before: a fault comes back as the
+// faulting instruction runs again, a signal sent is sent again.
+void onFatalSignal(int signal, siginfo_t* info, void*) {
+  removeLiveTemporaries();
+  sigaction(signal, &gPreviousActions[signal], nullptr);
+  if (info->si_code <= 0 || signal == SIGABRT) raise(signal);
+}
+
+void watchFatalSignals() {
+  static const bool watching = [] {
+    struct sigaction action {};
+    action.sa_sigaction = onFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kFatalSignals) sigaction(signal, &action, &gPreviousActions[signal]);
+    return true;
+  }();
+  (void)watching;
+}
+
+void registerTemporary(const std::string& path) {
+  watchFatalSignals();
+  if (path.size() >= PATH_MAX) return;
+  for (char* slot : gLiveTemporaries)
+    if (!slot[0]) {
+      std::memcpy(slot, path.c_str(), path.size() + 1);
+      return;
+    }
+}
+
+void forgetTemporary(const std::string& path) {
+  for (char* slot : gLiveTemporaries)
+    if (slot[0] && path == slot) slot[0] = '\0';
+}
+
 // Makes a rename in the folder durable.
 int syncFolder(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -138,6 +189,7 @@ oOFileStream::oOFileStream(const std::string& target) : target_(resolveLinks(tar
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) raiseSystemError(errno, target);
   temporary_ = pattern;
+  registerTemporary(temporary_);
   flock(fd, LOCK_EX | LOCK_NB);  // held until the stream closes the file: the writer is alive
   file_ = fdopen(fd, "wb");
   if (!file_) {
@@ -153,7 +205,10 @@ oOFileStream::~oOFileStream() { abandon(); }
 void oOFileStream::abandon() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    forgetTemporary(temporary_);
+  }
   temporary_.clear();
 }
 
@@ -214,6 +269,7 @@ void oOFileStream::close() {
   file_ = nullptr;
   if (std::fclose(file) != 0) fail(errno);
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  forgetTemporary(temporary_);
   temporary_.clear();
   if (const int error = syncFolder(folderOf(target_))) raiseSystemError(error, target_);
 }
@@ -285,6 +341,8 @@ std::string oIFileStream::getAllBinaryData() {
   while ((n = std::fread(piece, 1, sizeof piece, file_)) > 0) data.append(piece, n);
   return data;
 }
+
+void oRemoveUnfinishedTemporaries() { removeLiveTemporaries(); }
 
 std::unique_ptr<oOFileStream> oNewOFileStream(const std::string& target) {
   return std::make_unique<oOFileStream>(target);

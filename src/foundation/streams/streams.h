@@ -102,6 +102,10 @@ class oOFileStream : public oOStream {
   std::string temporary_;
 };
 
+// Removes the temporaries of the file streams still open: the process ends without unwinding
+// (after a fatal assertion), so their destructors will not run. A fatal signal does the same.
+void oRemoveUnfinishedTemporaries();
+
 // ---- Input ----
 
 class oIStream {

@@ -127,6 +127,7 @@ void ChangeNotebook() {
   if (ActiveNotebook) {
     ActiveNotebook->changed = 1;
     ++ActiveNotebook->actionCount;
+    ++ActiveNotebook->changeCount;
     ActiveNotebook->idleCount = 0;
   }
   ChangeThisTime = true;

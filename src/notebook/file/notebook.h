@@ -10,6 +10,7 @@
 #include "foundation/objects/memory.h"
 #include "foundation/interaction/selection.h"
 #include "notebook/file/prefs.h"
+#include "notebook/file/rescue_writer.h"
 
 class oPane;
 class oGraphPort;
@@ -18,6 +19,17 @@ struct oPoint;
 struct oZone;
 
 constexpr int kMaxViews = 4;
+
+// What the lifeboat writes for a notebook: its file's text as the main loop's last pass began
+// (KeepRescueTexts). kept is false until a pass began with the notebook open.
+struct KeptRescue {
+  bool kept = false;
+  bool unsaved = false;      // the notebook had unsaved changes then (else its file holds it)
+  uint32_t changeCount = 0;  // the notebook's changeCount then
+  std::string text;          // the file's bytes, when unsaved
+  RescueChanges changes;     // what the rescue writer changed in them
+  bool written = false;      // written by the lifeboat quit now running
+};
 constexpr short kErrTooManyViews = 13340;
 constexpr short kErrNotebookLocked = 13349;
 
@@ -58,6 +70,9 @@ class Notebook : public oObject {
   std::string passwordVerifier;
   int32_t idleCount = 0;
   int32_t actionCount = 0;
+  // Counts every change (ChangeNotebook); never reset.
+  uint32_t changeCount = 0;
+  KeptRescue rescue;
   // Graphs waiting for the idle task to render them, the newest last.
   std::vector<Obj**> pendingGraphs;
   Obj** graphToRotate = nullptr;

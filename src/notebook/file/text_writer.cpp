@@ -21,6 +21,7 @@
 #include "foundation/objects/tree.h"
 #include "notebook/comments/comment_records.h"
 #include "notebook/file/file_format.h"
+#include "notebook/file/rescue_writer.h"
 #include "notebook/file/statements.h"
 #include "notebook/tables/table_records.h"
 #include "notebook/typing_services.h"
@@ -179,6 +180,8 @@ void txAssumption(Obj** s) {
   Put("~A");
   txAllSubs(s);
   WriteInfo(s);
+  // A rescue writes a conclusion whose premise is gone as an assumption.
+  if ((*s)->type == 'C' && RescueDropsPremises(s)) return;
   if (StateOf(s).flags & kConclusionDefinition) Put("~d");
   if ((*s)->type == 'C' && SavingConclusionSteps) {
     Put("~s");
@@ -356,17 +359,6 @@ const bool kTextWritersRegistered = [] {
   return true;
 }();
 
-// The indices of a statement's path, from the statement up; false when it is not inside nested
-// theories under a main theory.
-bool PathOf(Obj** s, std::vector<int>* path) {
-  for (Obj** h = s; (*h)->type != 'M'; h = (*h)->parent) {
-    Obj** parent = (*h)->parent;
-    if (!parent || ((*parent)->type != 'T' && (*parent)->type != 'M')) return false;
-    path->push_back((*h)->index - FirstProp(parent));
-  }
-  return true;
-}
-
 void PutPath(const std::vector<int>& path) {
   for (int i : path) putstream->putF("%d ", i);
   Put("-1 ");
@@ -376,6 +368,7 @@ void ShowPathMessage(Obj** s) { ShowNotebookMessage(kErrPathNotFormed, s); }
 
 // The ~c record of one conclusion: only the premises whose paths can be formed are counted.
 void txConc(Obj** conc) {
+  if (RescueWritesNoRecord(conc)) return;
   std::vector<int> own;
   if (!PathOf(conc, &own)) return ShowPathMessage(conc);
   std::vector<std::vector<int>> premises;
@@ -396,8 +389,30 @@ void txConc(Obj** conc) {
 
 }  // namespace
 
+// The indices of a statement's path, from the statement up; false when it is not inside nested
+// theories under a main theory.
+bool PathOf(Obj** s, std::vector<int>* path) {
+  for (Obj** h = s; (*h)->type != 'M'; h = (*h)->parent) {
+    Obj** parent = (*h)->parent;
+    if (!parent || ((*parent)->type != 'T' && (*parent)->type != 'M')) return false;
+    path->push_back((*h)->index - FirstProp(parent));
+  }
+  return true;
+}
+
+namespace {
+
+// A statement of a theory (not a header operand, not a statement of a graph).
+bool IsTheoryStatement(Obj** h) {
+  Obj** parent = (*h)->parent;
+  return parent && ((*parent)->type == 'T' || (*parent)->type == 'M') && (*h)->index >= FirstProp(parent);
+}
+
+}  // namespace
+
 void PutObj(Obj** obj, bool paren) {
   if (!obj) return Put('?');
+  if (IsTheoryStatement(obj) && WriteRescuedStatement(obj)) return;
   StopWhenTooDeep(obj);
   if (putstream->count > ShouldNewLineHere) {
     Put("~\n ");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/objects/obj.h"
 
@@ -39,6 +40,9 @@ void txAllSubs(Obj** obj);
 void txAllProps(Obj** container);
 // The contingency records of every conclusion in the container, depth first through theories.
 void txAllConc(Obj** container);
+// The indices of a statement's path, from the statement up; false when it is not inside nested
+// theories under a main theory.
+bool PathOf(Obj** s, std::vector<int>* path);
 // The path of a statement ("i ... -1 "); false (nothing written) when it cannot be formed.
 bool SaveSpot(Obj** statement);
 void txOpFunction(Obj** obj, const char* name);

@@ -19,6 +19,7 @@
 #include "notebook/comments/comments.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
+#include "notebook/outline/lifeboat.h"
 #include "notebook/outline/notebook_commands.h"
 #include "notebook/notebook_display_services.h"
 #include "notebook/outline/outline_view.h"
@@ -185,20 +186,19 @@ void FileView::cursor(oPoint* p, int* kind, long* help, oZone* z) {
 }
 
 long FileView::confirmClose() {
-  if (notebook->viewCount > 1) return 1;
   if (Lifeboats) {
-    // A notebook that never had a file goes where the user can write and will look, not into the
-    // program's working folder.
-    file = RecoveryName(untitled ? oRescueFolder() + "/" + file : file);
-    untitled = 0;
-    setTitle(ShownName(file));
+    // No question: the program ends after this quit, and a Cancel would leave the notebooks after
+    // this one unsaved. The quit asks each window before it closes any.
+    if (!notebook->rescue.written) RescueNotebook(this);
+    notebook->rescue.written = true;
+    return 1;
   }
+  if (notebook->viewCount > 1) return 1;
   if (notebook->changed && notebook->locked) {
     // The changes cannot be saved; closing loses them, so never without asking.
     if (RunQuestion(1015) != 1) return 0;
   } else if (notebook->changed) {
-    // A rescue names the whole path: the user must find the file after the program is gone.
-    switch (oSaveChangesDialog(Lifeboats ? file : DisplayName(file))) {
+    switch (oSaveChangesDialog(DisplayName(file))) {
       case 0: return 0;
       case 1:
         if (!save()) return 0;

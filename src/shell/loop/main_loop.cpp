@@ -2,7 +2,9 @@
 #include "shell/loop/main_loop.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "foundation/interaction/alert_dialogs.h"
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/interaction/dialog_layouts.h"
 #include "foundation/objects/errors.h"
@@ -66,6 +68,20 @@ constexpr uint32_t kRestWaitTicks = 60;
 // Whether the last pass found neither an event nor idle work.
 bool gResting = false;
 
+// The lines of the lifeboat quit's message, one per rescued notebook.
+std::vector<std::string> gRescued;
+constexpr long kRescuedMessage = 645;
+constexpr short kInfoAlert = 804;
+
+bool showRescued() {
+  if (gRescued.empty()) return true;
+  std::string text = oGetString(kRescuedMessage);
+  for (const std::string& line : gRescued) text += "\n" + line;
+  gRescued.clear();
+  mRunAlert(kInfoAlert, text.c_str());
+  return true;
+}
+
 uint32_t restingWaitTicks() {
   if (!oActiveWindow || !mCaretBlinks) return kRestWaitTicks;
   const long left = mNextBlinkTime - oGetTicks();
@@ -86,20 +102,18 @@ bool isChildOfDesktop(const oPane* pane) {
 // Asks w to close; false when it refused. A window already gone counts as closed.
 bool closeWindow(oPane* w) { return !isChildOfDesktop(w) || w->close() != 0; }
 
-// A lifeboat quit gives every notebook its chance to be saved: a failure while one window closes
-// is reported, the window stays open, and the quit goes on with the next (and is then cancelled).
-// False only when the user refused.
-bool closeInLifeboat(oPane* w, bool* failed) {
-  bool closed = false;
+// Runs one step of a lifeboat quit (a window asked or closed, the message): a failure is reported
+// and the quit goes on with the next step. False when it failed or the window refused.
+bool inLifeboat(const std::function<bool()>& step) {
+  bool done = false;
   const short code = oCatchError([&] {
     const oRescueScope rescuing;
-    closed = closeWindow(w);
+    done = step();
   });
-  if (code == 0) return closed;
-  *failed = true;
+  if (code == 0) return done;
   oErrorDialog(code);
   oDropError();
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -185,6 +199,8 @@ void mReportLoopError(short code) {
 
 void ProgramEvent() {
   mErrorCountCheckup(1);
+  // What each notebook holds as the pass begins is what a fault in the pass leaves to rescue.
+  call(gNeighbours.KeepRescueTexts);
   // A quit asked for goes first: no caret blink or other idle work is done for windows about to close.
   if (mInitiateQuit) {
     // Cleared first, so that a failing quit is not started again at every pass.
@@ -269,16 +285,31 @@ void oDoQuit(unsigned char lifeboat) {
   std::vector<oPane*> windows;
   for (oPane* p = oDesktop ? oDesktop->firstChild : nullptr; p; p = p->next)
     if (p != ThePaletteWin) windows.push_back(p);
-  bool failed = false;
-  for (oPane* w : windows)
-    if (!(lifeboat ? closeInLifeboat(w, &failed) : closeWindow(w))) return;
-  if (failed) return;
+  if (lifeboat) {
+    // Every notebook is written before any window closes (closing frees a notebook, which the
+    // fault may have left broken), and no window stops the others: one that fails is reported and
+    // stays open, and the quit is then cancelled.
+    gRescued.clear();
+    std::vector<oPane*> written;
+    for (oPane* w : windows)
+      if (inLifeboat([w] { return w->confirmClose() != 0; })) written.push_back(w);
+    inLifeboat(showRescued);
+    bool failed = written.size() < windows.size();
+    for (oPane* w : written)
+      if (!inLifeboat([w] { return closeWindow(w); })) failed = true;
+    if (failed) return;
+  } else {
+    for (oPane* w : windows)
+      if (!closeWindow(w)) return;
+  }
   if (ThePaletteWin && !closeWindow(ThePaletteWin)) return;
   quit.done = true;
   oQuit();
 }
 
 void oQuit() { KeepRunning = 0; }
+
+void mNoteRescue(const std::string& line) { gRescued.push_back(line); }
 
 void mWindowGone(const oWindow* gone) {
   if (!KeepRunning || gQuitting || gStarting || !oDesktop) return;

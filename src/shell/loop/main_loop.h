@@ -42,6 +42,9 @@ void oStart();
 void oEnd();
 // Asks every window to close (palette last) and ends the loop; a refusal cancels.
 void oDoQuit(unsigned char lifeboat);
+// A notebook rescued by the lifeboat quit now running: its line (the file) in the message the
+// quit shows once every window is closed.
+void mNoteRescue(const std::string& line);
 // Called as a window goes away: when the last document window (or the last window of all) goes
 // outside a quit and after start-up, the program quits through oDoQuit at the next pass (the
 // palette alone keeps no process alive).
