@@ -176,7 +176,7 @@ long FileView::confirmClose() {
     // program's working folder.
     file = RecoveryName(untitled ? oRescueFolder() + "/" + file : file);
     untitled = 0;
-    setTitle(DisplayName(file));
+    showFileName();
   }
   if (notebook->changed && notebook->locked) {
     // The changes cannot be saved; closing loses them, so never without asking.
@@ -313,8 +313,17 @@ bool FileView::saveUnderName(const std::string& path) {
   untitled = 0;
   notebook->changed = 0;
   notebook->actionCount = 0;
-  setTitle(DisplayName(file));
+  showFileName();
   return true;
+}
+
+void FileView::showFileName() {
+  const std::string title = DisplayName(file);
+  setTitle(title);
+  if (std::find(gWindowItems.begin(), gWindowItems.end(), this) == gWindowItems.end()) return;
+  RemoveWindowItem(this);
+  AddWindowItem(this, title);
+  CheckWindowItem(this, ActiveFileView == this);
 }
 
 bool FileView::save() {

@@ -116,7 +116,6 @@ bool DoSaveAsNotebook() {
   if (!oSaveFileDialog(oGetString(kSaveAsPrompt).c_str(), &file)) return false;
   bool saved = false;
   showError(oCatchError([&] { saved = view->saveUnderName(file.path()); }));
-  if (saved) ReLabelWindowsMenu(DisplayName(view->file));
   return saved;
 }
 
