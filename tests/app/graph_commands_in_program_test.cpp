@@ -339,7 +339,6 @@ TEST(GraphCommandQuestions, CancelledInGraphVariablesTakesBackTheNamesItDeclared
 }
 
 // ---- Names of a graph's own ----
-
 // The new-graph item of the Graph menus that makes the kind.
 GraphItem ItemOf(long kind) {
   for (const GraphItem& g : NewGraphItems())
