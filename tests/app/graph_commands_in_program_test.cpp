@@ -20,6 +20,7 @@
 #include "foundation/notebook_services.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/node_kinds.h"
+#include "graphs/mouse/graph_zoom.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
 
@@ -219,6 +220,30 @@ TEST(UndoAfterANewGraph, TakesAwayWhatTheCommandMadeAndNothingElse) {
     EXPECT_EQ(TheSelection[0].object, SubObj(SubObj(main, secondAt), 0)) << where;
     EXPECT_EQ(TheSelection[1].object, nullptr) << where;
   }
+}
+
+// A range typed in a graph's details, the caret then taken away by a click in empty space: Edit's
+// Undo names the typing and puts the range back.
+TEST(UndoAfterANewGraph, ARangeTypedInTheDetailsIsOneStep) {
+  gHost->way = WayOut{"declare", true, true};
+  NewNotebookWith("y=x^2");
+  genMenu(157, 1);
+  Obj** graph = nullptr;
+  for (int i = FirstProp(MainTheory); i < (*MainTheory)->count; ++i)
+    if (IsGraph(SubObj(MainTheory, i))) graph = SubObj(MainTheory, i);
+  ASSERT_NE(graph, nullptr);
+  const std::string before = StatementsText();
+  HiliteSelection(false);
+  ZeroTheSel();
+  Select(GraphRangeEnd(graph, 0, 1), kSelWhole);
+  Type("5");
+  oPoint empty{20, ActiveFileView->zone.bottom - 5};
+  ActiveFileView->click(&empty);
+  EXPECT_NE(StatementsText(), before);
+  EXPECT_TRUE(CanUndo(false));
+  EXPECT_EQ(UndoName(), "Typing");
+  genMenu(130, 1);
+  EXPECT_EQ(StatementsText(), before);
 }
 
 // ---- Questions only in commands ----
