@@ -3,6 +3,8 @@
 // and Undo after a new graph takes away that graph alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,11 +13,14 @@
 #include "app/typed_keys.h"
 #include "display/commands/menu_commands.h"
 #include "display/window/notebook_view.h"
+#include "foundation/interaction/dialog_drivers.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/interaction/undo.h"
 #include "foundation/list_box_services.h"
 #include "foundation/notebook_services.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/objects/node_kinds.h"
+#include "graphs/mouse/graph_zoom.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
 
@@ -31,6 +36,7 @@ struct WayOut {
   bool declare;    // a Declare dialog declares its name; else it is left by its cancel item
   bool chooseOK;   // the Graph Variables dialog is left by OK; else by its cancel item
   bool oneName = false;  // before OK, the first two rows choose the same name: a choice refused
+  std::string decline = "";  // the one name whose Declare dialog is cancelled
 };
 
 // The list boxes of the open dialog by item, so that a way out can choose names in them.
@@ -58,6 +64,7 @@ class WayOutHost : public oDialogHost {
   WayOut way{"", true, true};
   std::vector<short> shown;
   std::string alerts;
+  std::vector<std::string> asked;  // the names of the Declare dialogs, in order
 
   short nextItemHit(oOpenDialog& d) override {
     shown.push_back(d.id());
@@ -68,7 +75,11 @@ class WayOutHost : public oDialogHost {
     }
     const short ok = d.okItem > 0 ? d.okItem : 1;
     const short cancel = d.cancelItem > 0 ? d.cancelItem : ok;
-    if (IsDeclare(d.id())) return way.declare ? ok : cancel;
+    if (IsDeclare(d.id())) {
+      const std::string name = DialogWidgetObj ? ObjText(DialogWidgetObj) : "";
+      asked.push_back(name);
+      return way.declare && name != way.decline ? ok : cancel;
+    }
     if (IsGraphVariables(d.id()) && way.oneName) ChooseOneNameTwice();
     if (IsGraphVariables(d.id())) return way.chooseOK ? ok : cancel;
     return ok;
@@ -143,7 +154,7 @@ TEST(GraphVariableDialogs, EveryWayOutOfEveryKindStopsBeforeAnythingIsInserted) 
       const std::string where = std::string(way.name) + ", menu " + std::to_string(g.menu) + " item " + std::to_string(g.item);
       // Kinds whose variables are clear from y = x^2 ask nothing: there is no way out to take.
       bool asked = false;
-      for (short id : gHost->shown) asked = asked || IsGraphVariables(id) || (!way.oneName && IsDeclare(id));
+      for (short id : gHost->shown) asked = asked || IsGraphVariables(id) || (!way.declare && IsDeclare(id));
       if (!asked) continue;
       ++taken[way.name];
       EXPECT_EQ(GraphsIn(MainTheory), 0) << where;
@@ -192,6 +203,7 @@ TEST(UndoAfterANewGraph, TakesAwayWhatTheCommandMadeAndNothingElse) {
     Press(Qt::Key_Escape, Qt::NoModifier, "\x1b");
     Obj** second = SubObj(main, (*main)->count - 1);
     ASSERT_FALSE(IsGraph(second));
+    const int secondAt = (*second)->index;
     HiliteSelection(false);
     ZeroTheSel();
     Select(SubObj(second, 0), kSelWhole);
@@ -204,7 +216,197 @@ TEST(UndoAfterANewGraph, TakesAwayWhatTheCommandMadeAndNothingElse) {
     genMenu(130, 1);  // Edit > Undo
     EXPECT_EQ(StatementsText(), before) << where << "\n" << gHost->alerts;
     EXPECT_EQ(GraphsIn(MainTheory), 1) << where;
+    // The equation is selected again, as before the command, ready for the next graph command.
+    EXPECT_EQ(TheSelection[0].object, SubObj(SubObj(main, secondAt), 0)) << where;
+    EXPECT_EQ(TheSelection[1].object, nullptr) << where;
   }
+}
+
+// A range typed in a graph's details, the caret then taken away by a click in empty space: Edit's
+// Undo names the typing and puts the range back.
+TEST(UndoAfterANewGraph, ARangeTypedInTheDetailsIsOneStep) {
+  gHost->way = WayOut{"declare", true, true};
+  NewNotebookWith("y=x^2");
+  genMenu(157, 1);
+  Obj** graph = nullptr;
+  for (int i = FirstProp(MainTheory); i < (*MainTheory)->count; ++i)
+    if (IsGraph(SubObj(MainTheory, i))) graph = SubObj(MainTheory, i);
+  ASSERT_NE(graph, nullptr);
+  const std::string before = StatementsText();
+  HiliteSelection(false);
+  ZeroTheSel();
+  Select(GraphRangeEnd(graph, 0, 1), kSelWhole);
+  Type("5");
+  oPoint empty{20, ActiveFileView->zone.bottom - 5};
+  ActiveFileView->click(&empty);
+  EXPECT_NE(StatementsText(), before);
+  EXPECT_TRUE(CanUndo(false));
+  EXPECT_EQ(UndoName(), "Typing");
+  genMenu(130, 1);
+  EXPECT_EQ(StatementsText(), before);
+}
+
+// ---- Questions only in commands ----
+
+// Paints the active notebook's views and runs its idle work until none is left (50 passes at
+// most); true when a graph was waiting to be drawn after the painting.
+bool PaintAndIdle() {
+  for (FileView* v = FileViewList; v; v = v->next)
+    if (v->notebook == ActiveNotebook) v->drawZone(&v->zone);
+  const bool pending = !ActiveNotebook->pendingGraphs.empty();
+  for (int pass = 0; pass < 50 && ActiveNotebook->background(); ++pass) {
+  }
+  return pending;
+}
+
+// A graph waiting for a value (y = sin(x + t) graphed, t declared without one), then a statement
+// typed below it a key at a time, the notebook painted and its idle work done after each key: no
+// question opens (the idle drawing compiles without asking) and every key reaches the statement.
+// Saved and opened again, the notebook asks nothing either while its graph is drawn.
+TEST(QuestionsOnlyInCommands, NoneOpensWhileTypingBesideAWaitingGraphNorOnReopening) {
+  gHost->way = WayOut{"declare", true, true};
+  NewNotebookWith("y=sin(x+t)");
+  genMenu(157, 1);
+  ASSERT_EQ(GraphsIn(MainTheory), 1);
+  PaintAndIdle();
+  HiliteSelection(false);
+  ZeroTheSel();
+  gHost->asked.clear();
+  int drawnWhileTyping = 0;
+  for (const char* key : {"w", "q", "=", "3"}) {
+    Type(key);
+    drawnWhileTyping += PaintAndIdle();
+  }
+  EXPECT_GT(drawnWhileTyping, 0) << "the waiting graph is drawn again as statements are typed";
+  EXPECT_EQ(gHost->asked, std::vector<std::string>{});
+  Obj** typed = SubObj(MainTheory, (*MainTheory)->count - 1);
+  ASSERT_TRUE(IsEquation(typed));
+  ASSERT_EQ((*SubObj(SubObj(typed, 0), 0))->type, '\'');
+  EXPECT_STREQ(ObjText(SubObj(SubObj(typed, 0), 0)), "wq");
+
+  const std::string file = (std::filesystem::temp_directory_path() / "orvanta_waiting_graph.vdr").string();
+  ASSERT_TRUE(ActiveFileView->saveUnderName(file));
+  FileView* reopened = OpenNotebookFile(file, true);
+  ASSERT_NE(reopened, nullptr);
+  reopened->activate();
+  ASSERT_EQ(ActiveNotebook, reopened->notebook);
+  EXPECT_TRUE(PaintAndIdle());
+  EXPECT_EQ(gHost->asked, std::vector<std::string>{});
+}
+
+// q = m*r selected, New 2-D Graph > Linear, whether a compile was due when it ran or a Simplify of
+// another statement had compiled meanwhile: the command asks about each name of the selection
+// (refused while typing); with all declared it makes its graph, with one declined it stops with
+// nothing inserted and nothing declared. It never shows 13179.
+TEST(GraphCommandQuestions, EveryUndeclaredNameOfTheSelectionIsAskedAboutEachTime) {
+  const struct {
+    const char* name;
+    bool simplifyFirst;
+    const char* decline;
+    std::vector<std::string> asked;
+    int graphs;
+  } cases[] = {
+      {"compile due", false, "", {"q", "m", "r"}, 1},
+      {"after a Simplify", true, "", {"q", "m", "r"}, 1},
+      {"compile due, m declined", false, "m", {"q", "m"}, 0},
+      {"after a Simplify, m declined", true, "m", {"q", "m"}, 0},
+  };
+  for (const auto& c : cases) {
+    gHost->way = WayOut{"typing", false, true};
+    Obj** statement = NewNotebookWith("q=m*r");
+    if (c.simplifyFirst) {
+      HiliteSelection(false);
+      ZeroTheSel();
+      Type("1+2");
+      Press(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+      Obj** sum = SubObj(MainTheory, (*MainTheory)->count - 1);
+      ZeroTheSel();
+      Select(SubObj(sum, 0), kSelWhole);
+      tUserCommand(0x7001, 1);  // Simplify
+    }
+    HiliteSelection(false);
+    ZeroTheSel();
+    Select(SubObj(statement, 0), kSelWhole);
+    HiliteSelection(true);
+    const std::string before = StatementsText();
+    gHost->way = WayOut{"declare", true, true};
+    gHost->way.decline = c.decline;
+    gHost->asked.clear();
+    gHost->alerts.clear();
+    genMenu(157, 1);
+    EXPECT_EQ(gHost->asked, c.asked) << c.name;
+    EXPECT_EQ(GraphsIn(MainTheory), c.graphs) << c.name;
+    if (c.graphs == 0) {
+      EXPECT_EQ(StatementsText(), before) << c.name;
+    }
+    EXPECT_EQ(gHost->alerts.find("13179"), std::string::npos) << c.name << "\n" << gHost->alerts;
+  }
+}
+
+// A new graph cancelled in Graph Variables takes back the names its questions declared: the
+// notebook is as typed, and the user's own step of Undo is left as it was.
+TEST(GraphCommandQuestions, CancelledInGraphVariablesTakesBackTheNamesItDeclared) {
+  gHost->way = WayOut{"typing", false, true};
+  NewNotebookWith("q=m*r");
+  const std::string typed = StatementsText();
+  const std::string step = UndoName();
+  const bool couldUndo = CanUndo(false);
+  gHost->way = WayOut{"Cancel", true, false};
+  gHost->asked.clear();
+  gHost->shown.clear();
+  genMenu(157, 1);
+  EXPECT_EQ(gHost->asked.size(), 3u);
+  EXPECT_TRUE(std::any_of(gHost->shown.begin(), gHost->shown.end(), IsGraphVariables));
+  EXPECT_EQ(GraphsIn(MainTheory), 0);
+  EXPECT_EQ(StatementsText(), typed);
+  EXPECT_EQ(UndoName(), step);
+  EXPECT_EQ(CanUndo(false), couldUndo);
+}
+
+// ---- Names of a graph's own ----
+// The new-graph item of the Graph menus that makes the kind.
+GraphItem ItemOf(long kind) {
+  for (const GraphItem& g : NewGraphItems())
+    if (g.minor == kind) return g;
+  ADD_FAILURE() << "no item makes kind " << kind;
+  return {};
+}
+
+// Spherical and polar graphs declare a name of their own for their radius: with several of them
+// (and an illuminated surface) in one notebook, made one after another and opened again from the
+// file, no alert says a name is declared twice, and every graph is made.
+TEST(GraphsOwnNames, SeveralPolarAndSphericalGraphsNeverDeclareANameTwice) {
+  constexpr long kPolar = 0x485, kIlluminated = 0x0D9, kSpherical = 0x45A;
+  gHost->way = WayOut{"declare", true, true};
+  Obj** saddle = NewNotebookWith("z=x^2-y^2");
+  gHost->alerts.clear();
+  const auto graph = [](Obj** statement, long kind) {
+    HiliteSelection(false);
+    ZeroTheSel();
+    Select(SubObj(statement, 0), kSelWhole);
+    HiliteSelection(true);
+    const GraphItem item = ItemOf(kind);
+    genMenu(item.menu, item.item);
+  };
+  graph(saddle, kSpherical);
+  HiliteSelection(false);
+  ZeroTheSel();
+  Type("y=x^2");
+  Press(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  Obj** parabola = SubObj(MainTheory, (*MainTheory)->count - 1);
+  graph(parabola, kPolar);
+  graph(saddle, kIlluminated);
+  graph(saddle, kSpherical);
+  graph(parabola, kPolar);
+  EXPECT_EQ(GraphsIn(MainTheory), 5);
+  PaintAndIdle();
+  const std::string file = (std::filesystem::temp_directory_path() / "orvanta_own_names.vdr").string();
+  ASSERT_TRUE(ActiveFileView->saveUnderName(file));
+  FileView* reopened = OpenNotebookFile(file, true);
+  ASSERT_NE(reopened, nullptr);
+  reopened->activate();
+  PaintAndIdle();
+  EXPECT_EQ(gHost->alerts.find("13201"), std::string::npos) << gHost->alerts;
 }
 
 }  // namespace

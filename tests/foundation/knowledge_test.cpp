@@ -6,6 +6,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/display_services.h"
 #include "foundation/evaluator_services.h"
+#include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
@@ -220,7 +221,18 @@ TEST_F(Knowledge, AutomaticDefinitionsFindAnUnmarkedEquation) {
   DisposeObj(box);
 }
 
+// Answers from its script and notes the object each alert shows.
+struct ObjectNotingHost : ScriptedDialogHost {
+  Obj** shownWithAlert = nullptr;
+  short nextItemHit(oOpenDialog& d) override {
+    shownWithAlert = ErrorObj;
+    return ScriptedDialogHost::nextItemHit(d);
+  }
+};
+
 TEST_F(Knowledge, MakeDefinitionShowsEveryReasonAndLeavesTheStatementUnmarked) {
+  ObjectNotingHost host;
+  const DialogHostScope noting{&host};
   DeclareIn(MainTheory, "f", kKindFunction);
   DeclareIn(MainTheory, "y");
   DeclareIn(MainTheory, "x");
@@ -249,6 +261,10 @@ TEST_F(Knowledge, MakeDefinitionShowsEveryReasonAndLeavesTheStatementUnmarked) {
     host.answer(803, 1);
     EXPECT_EQ(MakeDefinition(c.statement, true, true, true), c.reason) << c.reason;
     EXPECT_FALSE(HasDefinitionBit(c.statement)) << c.reason;
+    // The alert shows the offending object: a name without a declaration is shown itself.
+    if (c.reason == kErrNotKnowable) {
+      EXPECT_EQ(host.shownWithAlert, SubObj(SubObj(c.statement, 0), 0));
+    }
   }
   // A call of a variable stays one only until the next encoding pass.
   Obj** y = SubObj(MainTheory, FirstProp(MainTheory) + 2);

@@ -5,6 +5,7 @@
 #include "display/math/display_state.h"
 #include "display/statements/invalidation.h"
 #include "display/commands/pref_fields.h"
+#include "foundation/interaction/undo.h"
 #include "graph_mouse_fixture.h"
 #include "graphics/ports/zone_ops.h"
 #include "graphs/mouse/graph_buttons.h"
@@ -205,6 +206,7 @@ TEST_F(GraphMouse, LiveAndGhostScrollsShiftTheRangesByTheMotion) {
     EXPECT_NEAR(End(g, 0, 1) - shift, 10, 1e-9);
     EXPECT_DOUBLE_EQ(End(g, 1, 0), 0);
     EXPECT_EQ(pane.window.scrolls > scrolls, !live) << "only the ghost moves pixels";
+    EXPECT_EQ(UndoName(), "Scroll") << "the Edit menu names the step";
   }
 }
 
@@ -269,6 +271,7 @@ TEST_F(GraphMouse, ZoomBoxRedrawsTheZoomedGraph) {
             {(gb.left + gb.right) / 2, (gb.top + gb.bottom) / 2}});
   EXPECT_DOUBLE_EQ(End(g, 0, 1), std::round(End(g, 0, 1) * 10) / 10);
   EXPECT_LT(End(g, 0, 1), 6);
+  EXPECT_EQ(UndoName(), "Zoom");
   render();
   SaveShot(g, "zoom-after");
 }

@@ -8,6 +8,7 @@
 #include "foundation/graph_services.h"
 #include "graph_mouse_fixture.h"
 #include "graphs/plots/axis_plot.h"
+#include "foundation/interaction/undo.h"
 #include "graphs/mouse/graph_rotate.h"
 
 namespace graphtest {
@@ -69,6 +70,7 @@ TEST_F(Rotation, AnUprightSideViewDragTurnsByDxOverW) {
     EXPECT_NEAR(v.m[1][2], 1, 1e-6) << live;
     EXPECT_NEAR(v.m[0][2], 0, 1e-6) << live;
     EXPECT_EQ(gRotatingGraph, live ? g : nullptr);
+    EXPECT_EQ(UndoName(), "Rotation") << "the Edit menu names the step";
     StopSpinning();
   }
 }

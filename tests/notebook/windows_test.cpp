@@ -386,6 +386,33 @@ TEST_F(NotebookWindows, AnUntitledSaveGoesThroughSaveAs) {
   EXPECT_EQ(std::count(items.begin(), items.end(), "chosen.vdr"), 1);
 }
 
+// Save of an untitled notebook, and the lifeboat's rescue name, retitle its Windows-menu item as
+// they retitle its window.
+TEST_F(NotebookWindows, TheWindowsMenuNamesANotebookAsItsTitleBarDoes) {
+  const auto item = [](FileView* view) {
+    std::string title;
+    view->getTitle(&title);
+    for (const mMenuItem& i : mGetPopupHandle(137)->items)
+      if (i.adHoc && i.text == title) return i.text;
+    return "no item named " + title;
+  };
+  FileView* view = untitled();
+  addStatement(view, "u");
+  static std::string target;
+  target = folder + "/named.vdr";
+  gFileDialogServices.saveDialog = [](const std::string&, const std::string&, std::string* path) {
+    *path = target;
+    return true;
+  };
+  EXPECT_TRUE(view->save());
+  gFileDialogServices.saveDialog = nullptr;
+  EXPECT_EQ(item(view), "named.vdr");
+  Lifeboats = 1;
+  EXPECT_EQ(view->confirmClose(), 1);
+  Lifeboats = 0;
+  EXPECT_EQ(item(view), "named.vdr rec");
+}
+
 TEST_F(NotebookWindows, SaveAsProposesTheNotebooksNameWithItsExtension) {
   static std::string proposed;
   gFileDialogServices.saveDialog = [](const std::string&, const std::string& name, std::string*) {

@@ -139,19 +139,40 @@ TEST_F(Files, ReferencesCompareByFolderAndName) {
   EXPECT_EQ(oFilename::fromPath("c.vdr").folder, fs::path());
 }
 
-// Names without a folder go to the desktop the window system names, else to ~/Desktop.
-TEST_F(Files, DefaultNamesGoToTheDesktopFolder) {
+// A name without a folder is proposed in the folder last used, else on the desktop the window
+// system names (else ~/Desktop) when it is a folder, else at home: never in a folder that is not
+// there, where saving would fail.
+TEST_F(Files, DefaultNamesGoWhereTheUserCanSaveThem) {
   const oFileDialogServices saved = gFileDialogServices;
+  const fs::path home = root / "home", last = root / "last";
   static std::string desktop;
   desktop = (root / "Schreibtisch").string();
-  gFileDialogServices.desktopFolder = [] { return desktop; };
-  oFilename f;
-  oConstructFilename(&f, nullptr, "Graph", ".eps");
-  EXPECT_EQ(f.path(), desktop + "/Graph.eps");
-  gFileDialogServices.desktopFolder = [] { return std::string(); };
-  oConstructFilename(&f, nullptr, "Graph.eps", nullptr);
-  EXPECT_EQ(f.folder.filename(), "Desktop");
+  const std::string keptHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  struct Case {
+    bool lastKept, desktopNamed, desktopThere, homeDesktopThere;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {true, true, true, true, last},
+      {false, true, true, true, desktop},
+      {false, true, false, true, home},
+      {false, false, false, true, home / "Desktop"},
+      {false, false, false, false, home},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root);
+    fs::create_directories(home);
+    if (c.lastKept) fs::create_directories(last), oRememberLastUsedFolder(last.string());
+    if (c.desktopThere) fs::create_directories(desktop);
+    if (c.homeDesktopThere) fs::create_directories(home / "Desktop");
+    gFileDialogServices.desktopFolder = c.desktopNamed ? +[] { return desktop; } : +[] { return std::string(); };
+    oFilename f;
+    oConstructFilename(&f, nullptr, "Graph", ".pict");
+    EXPECT_EQ(f.path(), (c.expected / "Graph.pict").string());
+  }
   gFileDialogServices = saved;
+  setenv("HOME", keptHome.c_str(), 1);
 }
 
 TEST_F(Files, TheLastUsedFolderOutlastsTheRunUnlessItIsGone) {

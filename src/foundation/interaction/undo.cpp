@@ -12,6 +12,7 @@
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/notebook_services.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/interaction/selection.h"
 #include "foundation/objects/tree.h"
 #include "foundation/undo_journal_services.h"
 
@@ -47,6 +48,24 @@ int gSuspended = 0;          // slot saves are not recorded while above 0
 Obj** gInserted = nullptr;   // the statement the first entry records as inserted
 uint32_t gGeneration = 0;    // counts the resets
 std::string gUndoName;
+// The selection the step began with, when its command kept it.
+KeptSelection gSelectionBefore;
+
+std::vector<int> WayDown(Obj** h, Obj** root) {
+  std::vector<int> way;
+  for (; h && h != root; h = (*h)->parent) way.insert(way.begin(), (*h)->index);
+  if (h != root) way.clear();
+  return way;
+}
+
+Obj** FollowWay(Obj** root, const std::vector<int>& way) {
+  Obj** h = root;
+  for (int i : way) {
+    if (!h || IsLeaf(h) || i < 0 || i >= (*h)->count) return nullptr;
+    h = SubObj(h, i);
+  }
+  return h == root ? nullptr : h;
+}
 
 void DecodeRefs(Obj** h) {
   if ((*h)->type == 'v') DecodeVar(h);
@@ -217,6 +236,7 @@ void ResetUndo() {
   gOverflow = false;
   gInserted = nullptr;
   gUndoName.clear();
+  gSelectionBefore.entries.clear();
   ++gGeneration;
   if (gUndoHooks.eResetUndo) gUndoHooks.eResetUndo();
 }
@@ -292,6 +312,17 @@ void UndoSaveOutline(Obj** container) {
   Record(nullptr, container, static_cast<int>(gOutlines.size() - 1), kUndoOutline, kUndoEntries);
 }
 
+KeptSelection KeepSelection() {
+  KeptSelection kept;
+  if (!MainTheory) return kept;
+  for (int k = 0; k < SelCount(TheSelection); ++k)
+    if (std::vector<int> way = WayDown(TheSelection[k].object, MainTheory); !way.empty())
+      kept.entries.push_back({std::move(way), TheSelection[k].position});
+  return kept;
+}
+
+void UndoKeepSelection(KeptSelection kept) { gSelectionBefore = std::move(kept); }
+
 void ElevateUndo(Obj** node) {
   for (int k = 0; k < nmods; ++k) {
     if (modmode[k] != kUndoSlot || modparent[k] != node) continue;
@@ -334,6 +365,8 @@ void UndoJournal(bool redo) {
   if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(nullptr);
   if (undoundo == 0) {
     for (int k = nmods - 1; k >= 0; --k) UndoEntry(k);
+    for (const KeptSelection::Entry& s : gSelectionBefore.entries)
+      if (Obj** h = MainTheory ? FollowWay(MainTheory, s.way) : nullptr) Select(h, s.position);
   } else {
     for (int k = 0; k < nmods; ++k) UndoEntry(k);
   }

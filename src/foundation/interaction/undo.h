@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/objects/obj.h"
 
@@ -52,6 +53,21 @@ void UndoSavePropDel(Obj** s);
 // in that order, so every link to them holds. A second save of the same container right after
 // the first adds nothing.
 void UndoSaveOutline(Obj** container);
+// A selection kept as each entry's way down from the main theory (the child index at each level)
+// and its position: Undo may put copies in place of the selected statements, and the same ways
+// lead to them.
+struct KeptSelection {
+  struct Entry {
+    std::vector<int> way;
+    uint32_t position;
+  };
+  std::vector<Entry> entries;
+};
+// The present selection of the active notebook.
+KeptSelection KeepSelection();
+// The step's Undo selects kept again, as it was before the command (ways that lead nowhere are
+// left out); a reset forgets it.
+void UndoKeepSelection(KeptSelection kept);
 // Widens the first slot entry whose parent is node to node itself.
 void ElevateUndo(Obj** node);
 // Turns every variable reference inside x back into a symbol.

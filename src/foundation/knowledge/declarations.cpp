@@ -282,23 +282,19 @@ Obj** DeclarePredef(const char* name, int id, Obj** theory) {
   return decl;
 }
 
-char EEncodeVar(Obj** h, bool ask, bool resize) {
-  const char r = EncodeVar(h);
-  if (r == 'v' || !QueryForNewNames) return r;
-  if (!ask) {
-    RequestReCompile();
-    return r;
-  }
-  if (!IsSymbol(h)) oAssertionFailure("QueryDecl");
-  if (!MayAskAbout(h, MainTheoryOf(h))) return r;
+namespace {
+
+// NoNameQuestions scopes alive, and whether a name went unasked under them.
+int gNoQuestions = 0;
+bool gQuestionsOwed = false;
+
+// The Declare question about h; the declaration made, or null when declined.
+Obj** AskAndDeclare(Obj** h, Obj** main, bool journal, bool resize) {
   LookupShortname(ObjText(h), &displayid1, &displayid2, &displayid3);
   // The lookup marks a missing candidate with -1; the dialogs' set-up expects 0.
   for (int* id : {&displayid1, &displayid2, &displayid3})
     if (*id < 0) *id = 0;
   const int candidates = (displayid1 != 0) + (displayid2 != 0) + (displayid3 != 0);
-
-  Obj** main = MainTheoryOf(h);
-  if (!main) return r;
   Obj** previousWidget = DialogWidgetObj;
   DialogWidgetObj = h;
   DeclareAnswer answer{};
@@ -308,16 +304,56 @@ char EEncodeVar(Obj** h, bool ask, bool resize) {
   if (answer.status == 3) {
     QueryForNewNames = false;
     DeclinedNames()[main].insert(ObjText(h));
-    return r;
+    return nullptr;
   }
   Obj** decl = NewVarDef(DupObj(h), answer.kind);
   const int bound = BoundCandidate(answer.status);
   if (bound) SetBehavior(decl, bound);
   const bool visible = InsertDeclaration(decl, main);
   if (visible && resize && gNotebookServices.ResizeToBirddog) gNotebookServices.ResizeToBirddog(decl);
-  if (gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(decl);
+  if (journal && gUndoServices.UndoSavePropIns) gUndoServices.UndoSavePropIns(decl);
   if (gDisplayServices.LayoutNamesInPalette) gDisplayServices.LayoutNamesInPalette();
   RequestReCompile();
+  return decl;
+}
+
+}  // namespace
+
+NoNameQuestions::NoNameQuestions() {
+  if (gNoQuestions++ == 0) gQuestionsOwed = false;
+}
+
+NoNameQuestions::~NoNameQuestions() {
+  if (--gNoQuestions > 0 || !gQuestionsOwed) return;
+  gQuestionsOwed = false;
+  ReCompile = true;
+}
+
+Obj** AskToDeclare(Obj** h, bool journal) {
+  if (!IsSymbol(h)) oAssertionFailure("QueryDecl");
+  Obj** main = MainTheoryOf(h);
+  if (!main) return nullptr;
+  if (auto declined = DeclinedNames().find(main); declined != DeclinedNames().end()) declined->second.erase(ObjText(h));
+  Obj** decl = AskAndDeclare(h, main, journal, true);
+  if (decl) EncodeVar(h);
+  return decl;
+}
+
+char EEncodeVar(Obj** h, bool ask, bool resize) {
+  const char r = EncodeVar(h);
+  if (r == 'v' || !QueryForNewNames) return r;
+  if (gNoQuestions > 0) {
+    if (MayAskAbout(h, MainTheoryOf(h))) gQuestionsOwed = true;
+    return r;
+  }
+  if (!ask) {
+    RequestReCompile();
+    return r;
+  }
+  if (!IsSymbol(h)) oAssertionFailure("QueryDecl");
+  if (!MayAskAbout(h, MainTheoryOf(h))) return r;
+  Obj** main = MainTheoryOf(h);
+  if (!main || !AskAndDeclare(h, main, true, resize)) return r;
   return EncodeVar(h);
 }
 

@@ -110,6 +110,20 @@ class AskNamesOnlyIn {
   std::vector<Obj**> statements_;
   const std::vector<Obj**>* previous_;
 };
+// While one is alive no question to declare a name is put (work done at idle, a notebook being
+// read): such a name stays a plain name, and when the outermost scope ends a full compile is due
+// again, so that the next command that works on the name asks about it.
+class NoNameQuestions {
+ public:
+  NoNameQuestions();
+  ~NoNameQuestions();
+  NoNameQuestions(const NoNameQuestions&) = delete;
+  NoNameQuestions& operator=(const NoNameQuestions&) = delete;
+};
+// Asks the user to declare the name of the symbol h at the top of its notebook's main theory,
+// whatever was answered about it before: the declaration made (journalled for Undo when journal
+// is set), or null when the user declined (the refusal is remembered).
+Obj** AskToDeclare(Obj** h, bool journal);
 // Forgets the names refused in the notebook of that main theory (called as it is disposed of).
 void ForgetDeclinedNames(Obj** main);
 // A fresh arbitrary constant prefix_k ('r' real, 'i' integer, other general).

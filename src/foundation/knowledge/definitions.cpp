@@ -294,7 +294,11 @@ short MakeDefinition(Obj** s, bool on, bool check, bool /*flag*/) {
     reason = kErrNotAFact;
   }
   if (reason && on) {
-    oCatchError([&] { ErrorNObjDialog(reason, s); });
+    // A name without a declaration is named itself, not the statement that holds it.
+    Obj** shown = s;
+    Obj** e = IsEquation(s) && (*s)->count > 0 ? SubObj(s, 0) : nullptr;
+    if (reason == kErrNotKnowable && e && IsRelational(e) && (*e)->count > 0 && SubObj(e, 0)) shown = SubObj(e, 0);
+    oCatchError([&] { ErrorNObjDialog(reason, shown); });
     ResetErrorNObj();
     SetDefinitionBit(s, false);
   }

@@ -13,6 +13,7 @@
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/numbers.h"
@@ -112,6 +113,8 @@ void ImageOneGraph(Obj** graph) {
 }
 
 bool BackgroundGraphs(Notebook* nb) {
+  // Drawing at idle compiles without questions: a name not declared shows as the graph's error.
+  const NoNameQuestions quiet;
   std::vector<Obj**>& pending = nb->pendingGraphs;
   if (pending.empty()) {
     if (KeepAnimating(nb)) return true;

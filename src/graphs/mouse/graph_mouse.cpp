@@ -181,10 +181,15 @@ void orienthandle(unsigned char* arg, oPane*) {
   ChangeNotebook();
 }
 
+// A drag in the plot area is one step of Undo, named by what the drag does: a 2-D graph scrolls
+// or zooms into the box, a 3-D graph turns or is cropped by the knife.
 void PlotAreaPress(Obj** graph, const oPoint& p, oPane* pane) {
   const bool armed = GraphFlag(graph, kGraphKnifeArmed);
   const bool stays = GraphFlag(graph, kGraphKnifeStays);
-  if (!armed || !stays) SingleUndoSave(graph);
+  if (!armed || !stays) {
+    SingleUndoSave(graph);
+    SetUndoName(gLimits.threeD ? (armed ? "Crop" : "Rotation") : (armed ? "Zoom" : "Scroll"));
+  }
   if (gLimits.threeD) {
     if (armed) KnifeDrag(p, graph, pane);
     else RotateDrag(p, graph, pane);

@@ -183,25 +183,6 @@ void EnterVectorForm(int kind) {
   }
 }
 
-// The first name of h that is not declared (its Declare question cancelled, now or before), or
-// null.
-Obj** UndeclaredName(Obj** h) {
-  if (!h || (*h)->type == '\'') return h;
-  if (IsLeaf(h)) return nullptr;
-  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
-    if (Obj** name = UndeclaredName(SubObj(h, i))) return name;
-  return nullptr;
-}
-
-// Whether a selected equation holds a name the user just refused to declare: the choice is then
-// cancelled, as the Declare question was (the graph could only guess its axes).
-bool HoldsRefusedName(const std::vector<Obj**>& statements) {
-  if (!gnVars.declareRefused) return false;
-  for (Obj** s : statements)
-    if (((*s)->type == 'A' || (*s)->type == 'C') && UndeclaredName(SubObj(s, 0))) return true;
-  return false;
-}
-
 // The variables of a selected equation: the left side's variable dependent, up to two variables
 // of the right side (of the whole equation for implicit graphs) independent.
 void ReadEquation(Obj** statement, int kind) {
@@ -459,7 +440,6 @@ Obj** RoleVar(const VarRoleList& list, size_t k) {
 bool PickOutVars(int kind, const std::vector<Obj**>& statements) {
   gnResetVars();
   gnVars.kind = kind;
-  if (HoldsRefusedName(statements)) return false;
   for (Obj** s : statements) {
     if ((*s)->type == 'A' || (*s)->type == 'C') ReadEquation(s, kind);
     if ((*s)->type == 'N') ReadTable(s, kind);

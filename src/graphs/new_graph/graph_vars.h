@@ -34,7 +34,6 @@ struct GraphVarState {
   Obj** equationStatement = nullptr;
   Obj** table = nullptr;  // the selected table statement (not owned)
   bool blankSlots = false;  // placeholders instead of chosen variables
-  bool declareRefused = false;  // a Declare question of the command was answered Cancel
   bool vectorForm = false;
   bool depChangeAllowed = true;
   int kind = 0;
@@ -51,8 +50,7 @@ void gnResetVars();
 Obj** RoleVar(const VarRoleList& list, size_t k);
 // Fills the role lists for a kind from the selected statements; false when the user cancelled,
 // chose one variable for two rows (13345), or a required variable is missing (the message was
-// shown), or, with declareRefused, a selected equation holds a name left undeclared. Over
-// kMaxGraphVars variables: 13366.
+// shown). Over kMaxGraphVars variables: 13366.
 bool PickOutVars(int kind, const std::vector<Obj**>& statements);
 // The hooks of the variable dialogs 852 to 855: the variables' list, a row's label, and the check
 // boxes kept consistent after a click.

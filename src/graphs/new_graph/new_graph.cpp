@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "display/statements/invalidation.h"
@@ -34,6 +35,7 @@
 #include "graphs/graph/graph_kinds.h"
 #include "graphs/mouse/graph_lookup.h"
 #include "graphs/graph/graph_record.h"
+#include "graphs/new_graph/graph_names.h"
 #include "graphs/new_graph/graph_vars.h"
 #include "graphs/new_graph/new_graph_build.h"
 #include "graphs/records/graph_records.h"
@@ -380,12 +382,19 @@ void NewGraphCommand(int major, int minor) {
   struct Highlight {
     ~Highlight() { HiliteSelection(true); }
   } showAgain;
-  // A Declare question of this compile answered Cancel turns the flag off: the user refused to
-  // declare a name, and the variable choice refuses the equations that still hold it.
-  QueryForNewNames = true;
-  CheckReCompile();
-  gnVars.declareRefused = !QueryForNewNames;
-  const std::vector<Obj**> selected = SelectedStatements();
+  // The compile puts no question: the command asks about the names of its selection itself,
+  // each time it runs, and stops with nothing made when one is declined.
+  SelectionNames names;
+  std::vector<Obj**> selected;
+  KeptSelection selectedBefore;
+  {
+    const NoNameQuestions quiet;
+    CheckReCompile();
+    selected = SelectedStatements();
+    selectedBefore = KeepSelection();
+    if (!names.Ask(selected)) return;
+    CheckReCompile();
+  }
   AddState st;
   gnResetVars();
   gnVars.typicalVector = gnVars.typicalRange = gnVars.typicalRange2 = nullptr;
@@ -406,6 +415,8 @@ void NewGraphCommand(int major, int minor) {
   // The command goes ahead: its changes make the one step of Undo. A choice cancelled or refused
   // above leaves the user's previous step in place.
   ResetUndo();
+  UndoKeepSelection(std::move(selectedBefore));
+  names.Keep();
   gnVars.table = SelectedTable(selected);
   if (major != kMajorAddImplicit && kind != kImplicit) MakeDefinitions(selected);
   const TheoryScope keep;

@@ -155,28 +155,23 @@ void SpecialGrids(Obj** graph, int kind) {
     VerticalGrids(graph, x, y, (kind & 0x100) != 0);
     return;
   }
-  Obj** r = Range(SpaceCopy(0), NewInt(0), C(kWinRadius));
-  Obj** theta = Range(SpaceCopy(1), NewInt(0), TwoPi());
+  // The radius constant is named only in the graphs that declare it (polar, cylindrical,
+  // spherical): naming it elsewhere would declare it at the top of the notebook.
+  const auto r = [] { return Range(SpaceCopy(0), NewInt(0), C(kWinRadius)); };
+  const auto theta = [] { return Range(SpaceCopy(1), NewInt(0), TwoPi()); };
   if (PolarKind(kind)) {
-    CrossedGrids(graph, Polar(SpaceCopy(0), SpaceCopy(1)), r, theta, NewInt(0));
+    CrossedGrids(graph, Polar(SpaceCopy(0), SpaceCopy(1)), r(), theta(), NewInt(0));
   } else if (Rect3DKind(kind)) {
-    DisposeObj(r);
-    DisposeObj(theta);
     CrossedGrids(graph, nList(SpaceCopy(0), SpaceCopy(1), C(kWinBottom)), gnRectRange(graph, RoleVar(gnVars.spaces, 0)),
                  gnRectRange(graph, RoleVar(gnVars.spaces, 1)), NewInt(0));
   } else if (kind == kSpherical) {
-    DisposeObj(r);
-    DisposeObj(theta);
     CrossedGrids(graph, Sph(C(kWinRadius), SpaceCopy(1), SpaceCopy(2)), Range(SpaceCopy(2), NewInt(0), TwoPi()),
                  Range(SpaceCopy(1), NewInt(0), Pi()), nDiv(Pi(), NewInt(12)));
   } else if (kind == kCylindrical) {
-    Grid(graph, Cyl(C(kWinRadius), SpaceCopy(1), SpaceCopy(2)), DupObj(theta), Range(SpaceCopy(2), C(kWinBottom), C(kWinTop)),
+    Grid(graph, Cyl(C(kWinRadius), SpaceCopy(1), SpaceCopy(2)), theta(), Range(SpaceCopy(2), C(kWinBottom), C(kWinTop)),
          NewInt(0));
-    Grid(graph, Cyl(SpaceCopy(0), SpaceCopy(1), C(kWinBottom)), DupObj(r), DupObj(theta), nDiv(Pi(), NewInt(6)));
-    Grid(graph, Cyl(SpaceCopy(0), SpaceCopy(1), C(kWinBottom)), theta, r, NewInt(0));
-  } else {
-    DisposeObj(r);
-    DisposeObj(theta);
+    Grid(graph, Cyl(SpaceCopy(0), SpaceCopy(1), C(kWinBottom)), r(), theta(), nDiv(Pi(), NewInt(6)));
+    Grid(graph, Cyl(SpaceCopy(0), SpaceCopy(1), C(kWinBottom)), theta(), r(), NewInt(0));
   }
 }
 

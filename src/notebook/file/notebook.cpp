@@ -11,6 +11,7 @@
 #include "engine/conclusions/replay_queue.h"
 #include "foundation/graph_services.h"
 #include "foundation/interaction/dialog_runner.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/shell_services.h"
@@ -212,6 +213,8 @@ void Notebook::emptyClick() {
 }
 
 long Notebook::background() {
+  // Work done at idle never asks the user anything: questions belong to commands.
+  const NoNameQuestions quiet;
   if (bgmanips()) return 1;
   if (bggraphs()) return 1;
   if (bglayout()) return 1;

@@ -328,13 +328,17 @@ bool FileView::saveUnderName(const std::string& path) {
   untitled = 0;
   notebook->changed = 0;
   notebook->actionCount = 0;
-  // The title and the window's item of the Window menu name the file it is saved in now.
-  const std::string shown = ShownName(file);
-  setTitle(shown);
-  RemoveWindowItem(this);
-  AddWindowItem(this, shown);
-  CheckWindowItem(this, this == ActiveFileView);
+  showFileName();
   return true;
+}
+
+void FileView::showFileName() {
+  const std::string title = ShownName(file);
+  setTitle(title);
+  if (std::find(gWindowItems.begin(), gWindowItems.end(), this) == gWindowItems.end()) return;
+  RemoveWindowItem(this);
+  AddWindowItem(this, title);
+  CheckWindowItem(this, ActiveFileView == this);
 }
 
 bool FileView::save() {

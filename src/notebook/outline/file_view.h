@@ -60,6 +60,10 @@ class FileView : public oScrollPane {
   uint8_t builtFromDefaults = 0;
   // The page width the page markers on screen were drawn with (0: none shown).
   int32_t markerWidth = 0;
+
+ private:
+  // The title bar and the window's item of the Windows menu name the file.
+  void showFileName();
 };
 
 // A window on a new notebook (or on the given one): untitled with a generated name, else on file.

@@ -112,8 +112,22 @@ bool oFilename::equals(const oFilename& other) const {
 
 bool oFilenamesEqual(const oFilename& a, const oFilename& b) { return a.equals(b); }
 
+namespace {
+
+// Where a file the user names is proposed: the folder last used, else the desktop when there is
+// one, else home; never a folder that does not exist.
+fs::path ProposedFolder() {
+  const std::string last = oLastUsedFolder();
+  if (!last.empty()) return last;
+  std::error_code ec;
+  const fs::path desktop = oDesktopFolder();
+  return desktop.is_absolute() && fs::is_directory(desktop, ec) ? desktop : home();
+}
+
+}  // namespace
+
 void oConstructFilename(oFilename* f, const fs::path* folder, const char* first, const char* second) {
-  f->folder = folder ? *folder : oDesktopFolder();
+  f->folder = folder ? *folder : ProposedFolder();
   f->name = std::string(first ? first : "") + (second ? second : "");
 }
 

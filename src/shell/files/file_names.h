@@ -27,7 +27,8 @@ struct oFilename {
 };
 
 bool oFilenamesEqual(const oFilename& a, const oFilename& b);
-// A file in folder (the user's desktop when folder is null) named first followed by second.
+// A file in folder named first followed by second; without a folder, in the folder last used, else
+// the user's desktop when it exists, else the home folder.
 void oConstructFilename(oFilename* f, const std::filesystem::path* folder, const char* first, const char* second);
 // f's folder becomes its subfolder name; unchanged when there is no such subfolder.
 void oGetSubDirectoryFilename(oFilename* f, const std::string& name);
