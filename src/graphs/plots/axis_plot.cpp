@@ -276,7 +276,7 @@ void LabelPoint(double value, double span, Obj** axis, int digits) {
   DrawPort->endLine();
   if (LabelsReversed(axis)) dx = -dx, dy = -dy;
   if (span != 0 && std::fabs(value) < 0.00001 * span) value = 0;
-  DrawValue(value, x + 2 * u * dx, y + 2 * u * dy, -dx / 3, -dy / 3, digits);
+  DrawValue(value, x + 2 * u * dx, y + 2 * u * dy, -dx / 3, -dy / 3, digits, span == 0);
 }
 
 void LabelAxis(Obj** label, Obj** axis) {
