@@ -38,9 +38,10 @@ std::string GroupMantissa(const std::string& m) {
   return sign + Grouped(m.substr(start, point - start), true) + oDecimalChar + Grouped(m.substr(point + 1), false);
 }
 
-// Moves zone inside the frame (by its inner edge) where it would cross it; a zone wider than the
-// frame keeps its left edge inside.
-void KeepInside(oZone* zone, oZone frame) {
+}  // namespace
+
+void KeepLabelInside(oZone* zone) {
+  oZone frame = gLimits.vbounds;
   oInsetZone(&frame, dOne, dOne);
   if (frame.right <= frame.left || frame.bottom <= frame.top) return;
   const int32_t dx = zone->right > frame.right ? frame.right - zone->right : 0;
@@ -48,8 +49,6 @@ void KeepInside(oZone* zone, oZone frame) {
   oOffsetZone(zone, dx, dy);
   oOffsetZone(zone, zone->left < frame.left ? frame.left - zone->left : 0, zone->top < frame.top ? frame.top - zone->top : 0);
 }
-
-}  // namespace
 
 std::string ValueText(double v, int digits, std::string* exponent) {
   exponent->clear();
@@ -96,7 +95,7 @@ void DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool 
   const int32_t width = mantissaWidth + (exponent.empty() ? 0 : DrawPort->stringWidth(exponent.c_str(), dTinyFont));
   oZone zone{0, 0, width + 2 * dOne, 3 * dTinySize / 4 + 2 * dOne + raise, 0, 0};
   LocateALabel(&zone, x, y, hx, hy);
-  KeepInside(&zone, gLimits.vbounds);
+  KeepLabelInside(&zone);
   DrawPort->eraseZone(&zone);
   const int32_t left = zone.left + dOne, base = zone.bottom - dOne;
   DrawPort->drawString(text.c_str(), dTinyFont, left, base);

@@ -18,6 +18,9 @@ std::string LogValueText(double v, int digits, std::string* exponent);
 // label that would cross the graph's frame is moved inside it. With logarithmic, v is written as
 // LogValueText writes it.
 void DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic = false);
+// Moves a label's zone inside the graph's frame (gLimits.vbounds) where it would cross it; a zone
+// wider than the frame keeps its left edge inside.
+void KeepLabelInside(oZone* zone);
 // Moves zone so that (x, y) lies at its left, centre or right (hx = -1, 0, 1) and its top, middle
 // or bottom (hy = -1, 0, 1).
 void LocateALabel(oZone* zone, int32_t x, int32_t y, int hx, int hy);

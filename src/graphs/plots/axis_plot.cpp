@@ -289,6 +289,7 @@ void LabelAxis(Obj** label, Obj** axis) {
   SizeTree(copy.h, kMainLevel);
   oZone zone = (*copy.h)->zone;
   LocateALabel(&zone, x + 2 * dx, y + 2 * dy, -dx / 3, -dy / 3);
+  KeepLabelInside(&zone);
   OffsetObj(copy.h, zone.left - (*copy.h)->zone.left, zone.top - (*copy.h)->zone.top);
   DrawPort->eraseZone(&zone);
   DrawTree(copy.h);
