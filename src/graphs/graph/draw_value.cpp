@@ -87,7 +87,7 @@ void LocateALabel(oZone* zone, int32_t x, int32_t y, int hx, int hy) {
   zone->bottom = zone->top + h;
 }
 
-void DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic) {
+oZone DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic) {
   std::string exponent;
   const std::string text = logarithmic ? LogValueText(v, digits, &exponent) : ValueText(v, digits, &exponent);
   const int32_t raise = exponent.empty() ? 0 : 3 * dOne;
@@ -100,4 +100,5 @@ void DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool 
   const int32_t left = zone.left + dOne, base = zone.bottom - dOne;
   DrawPort->drawString(text.c_str(), dTinyFont, left, base);
   if (!exponent.empty()) DrawPort->drawString(exponent.c_str(), dTinyFont, left + mantissaWidth, base - raise);
+  return zone;
 }

@@ -17,7 +17,8 @@ std::string LogValueText(double v, int digits, std::string* exponent);
 // Writes v in the tiny graph font at (x, y); hx and hy (-1, 0 or 1) choose the zone's anchor. A
 // label that would cross the graph's frame is moved inside it. With logarithmic, v is written as
 // LogValueText writes it.
-void DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic = false);
+// Answers the zone the label took.
+oZone DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic = false);
 // Moves a label's zone inside the graph's frame (gLimits.vbounds) where it would cross it; a zone
 // wider than the frame keeps its left edge inside.
 void KeepLabelInside(oZone* zone);
