@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@
 #include "graphs/mouse/graph_zoom.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
+#include "display/math/display_state.h"
+#include "display/math/size_draw.h"
+#include "display/window/pixel_cache.h"
+#include "graphs/animation/background_render.h"
+#include "graphs/graph/graph_record.h"
+#include "graphs/plots/plot_limits.h"
+#include "platform/pixel_map.h"
 
 namespace {
 
@@ -407,6 +415,73 @@ TEST(GraphsOwnNames, SeveralPolarAndSphericalGraphsNeverDeclareANameTwice) {
   reopened->activate();
   PaintAndIdle();
   EXPECT_EQ(gHost->alerts.find("13201"), std::string::npos) << gHost->alerts;
+// ---- Copy as Picture ----
+
+Obj** LastGraph() {
+  Obj** main = MainTheory;
+  for (int i = (*main)->count - 1; i >= FirstProp(main); --i)
+    if (IsGraph(SubObj(main, i))) return SubObj(main, i);
+  return nullptr;
+}
+
+// The graph's image as idle time renders it for the notebook's windows.
+QImage Rendered(Obj** graph) {
+  DePxCache(graph);
+  ImageOneGraph(graph);
+  oPixMap* map = GetPxMap(graph);
+  return map ? mSetupBitmap(map).copy() : QImage();
+}
+
+// With graphs drawn by hand, a new graph of y = x^2 selected and copied as a picture before it
+// was ever drawn: once graphs are drawn again it looks as a graph drawn the usual way does, tick
+// labels and axis names included, and so does another notebook's graph.
+TEST(CopyAsPicture, OfAGraphNotYetDrawnLeavesEveryGraphAsItWas) {
+  gHost->way = WayOut{"declare and choose", true, true};
+  NewNotebookWith("y=x^2");
+  genMenu(157, 1);  // New 2-D Graph > Linear
+  Obj** drawn = LastGraph();
+  ASSERT_NE(drawn, nullptr);
+  const QImage before = Rendered(drawn);
+  ASSERT_FALSE(before.isNull());
+
+  NewNotebookWith("y=x^2");
+  genMenu(162, 2);  // Draw Graphs Automatically off
+  genMenu(157, 1);
+  Obj** hatched = LastGraph();
+  ASSERT_NE(hatched, nullptr);
+  HiliteSelection(false);
+  ZeroTheSel();
+  Select(hatched, kSelWhole);
+  HiliteSelection(true);
+  genMenu(130, 5);  // Edit > Copy as Picture
+  genMenu(162, 2);  // Draw Graphs Automatically on again
+  const QImage after = Rendered(hatched);
+  ASSERT_EQ(after.size(), before.size());
+  // The margins, where the tick labels and axis names stand, are as they were (the curve inside
+  // may have been sampled more finely for the picture).
+  const QRect plot(40, 10, before.width() - 60, before.height() - 35);
+  int differing = 0;
+  for (int y = 0; y < before.height(); ++y)
+    for (int x = 0; x < before.width(); ++x)
+      differing += !plot.contains(x, y) && before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_EQ(differing, 0) << "the graph copied before it was drawn lost its labels";
+}
+
+
+
+// A new polar graph draws its rings as circles: one scale on both axes.
+TEST(NewPolarGraph, HasEqualScales) {
+  gHost->way = WayOut{"declare and choose", true, true};
+  NewNotebookWith("y=x^2");
+  genMenu(157, 8);  // New 2-D Graph > Polar
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(GraphMenuPopup(g, kAspectMenu), nullptr);
+  EXPECT_EQ(GraphMenuPopup(g, kAspectMenu)->value, kAspectEqualScales);
+  Rendered(g);
+  SettWhere(g);
+  SetLimits(g);
+  EXPECT_DOUBLE_EQ(std::fabs(gLimits.hperpixel), std::fabs(gLimits.vperpixel));
 }
 
 }  // namespace

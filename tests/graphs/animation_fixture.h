@@ -35,7 +35,6 @@ class AnimationTest : public ViewedGraphTest {
     gAnimatingGraph = nullptr;
     InvalidateAnimatedGraph(MostRecentAnimatingGraph);
     MostRecentAnimatingGraph = nullptr;
-    RecentlyClickedGraph = nullptr;
     gAnimationFrameBudget = size_t{512} << 20;
     mUserAnxious = 0;
     mInstallPlatform(previous);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "display/window/notebook_view.h"
+#include "foundation/objects/errors.h"
+#include "graphics/ports/zone_ops.h"
 #include "display/math/size_draw.h"
 #include "display/commands/commands.h"
 #include "display/commands/menu_state.h"
@@ -13,6 +15,7 @@
 #include "view_fixture.h"
 #include "graphs/animation/background_render.h"
 #include "graphs/example_services.h"
+#include "graphs/graph/draw_value.h"
 #include "graphs/graph/graph_drawing.h"
 #include "numeric/evaluator/compiled_calc.h"
 #include "platform/image_compare.h"
@@ -277,6 +280,88 @@ TEST_F(Rendering, AGraphAtALargeTextSizeFillsItsFrame) {
   int edge = 0;
   for (int x = v.left; x < v.right; ++x) edge += world->image.pixelColor(x, v.bottom - 1) == QColor(0, 0, 0);
   EXPECT_GT(edge, (v.right - v.left) * 3 / 4);
+}
+
+// Curves that run beyond the ranges (a steep parabola, a line over a wider range than the graph's,
+// a pole) leave no ink in the margins round the plot area: every plot stays inside it.
+TEST_F(Rendering, PlotsStayInsideThePlotArea) {
+  Obj** g = Graph(-2, 2, -1, 1);
+  Curve(g, Ref(x), nSquare(nSquare(Ref(x))), Range(x, -2, 2));
+  Curve(g, Ref(x), nTimes(NewInt(3), Ref(x)), Range(x, -5, 5));
+  Curve(g, nRecip(Ref(x)), Ref(x), Range(x, -1, 1));
+  paint();
+  idle();
+  paint();
+  SettWhere(g);
+  SetLimits(g);
+  const oZone v = gLimits.vbounds, p = gLimits.gbounds;
+  const int32_t pen = std::max<int32_t>(dHalf, 1);
+  // The margins above, below and left of the plot area, inside the frame, clear of its icon and
+  // grow box.
+  const oZone margins[] = {{p.left, v.top + dOne + 1, p.right, p.top - pen, 0, 0},
+                           {p.left, p.bottom + pen + 1, p.right - dIconSize, v.bottom - dOne - 1, 0, 0},
+                           {v.left + dOne + 1, v.top + dIconSize + dFour, p.left - pen, v.bottom - dOne - 1, 0, 0}};
+  for (const oZone& m : margins) {
+    ASSERT_FALSE(oZoneEmpty(m));
+    int ink = 0;
+    for (int32_t y = m.top; y < m.bottom; ++y)
+      for (int32_t x = m.left; x < m.right; ++x) ink += world->image.pixelColor(x, y) != Qt::white;
+    EXPECT_EQ(ink, 0) << "a plot runs into the margin " << m.left << "," << m.top << " .. " << m.right << "," << m.bottom;
+  }
+}
+
+// A message wider than a narrow frame is broken into lines that each fit inside it.
+TEST_F(Rendering, AMessageWiderThanTheFrameIsBrokenIntoLines) {
+  Obj** g = Graph(-2, 2, -1, 1);
+  SetGraphFrame(g, {0, 0, 120, 120, 0, 0});
+  paint();
+  SettWhere(g);
+  SetBounds(g);
+  const oZone v = gLimits.vbounds;
+  world->image.fill(Qt::white);
+  DrawGraphMessage(oGetString(291).c_str(), 'c');
+  int left = v.right, right = v.left, top = v.bottom, bottom = v.top;
+  for (int32_t y = 0; y < world->image.height(); ++y)
+    for (int32_t x = 0; x < world->image.width(); ++x)
+      if (world->image.pixelColor(x, y).lightness() < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_LT(left, right) << "the message is drawn";
+  EXPECT_GT(left, v.left) << "cut at the left";
+  EXPECT_LT(right, v.right) << "cut at the right";
+  EXPECT_GT(bottom - top, 2 * dHalfSize[1]) << "on more than one line";
+}
+
+// A tick label anchored where it would cross the frame (a wide label beside an axis near the
+// frame's edge) is drawn whole inside the frame.
+TEST_F(Rendering, ALabelThatWouldCrossTheFrameIsDrawnInsideIt) {
+  Obj** g = Graph(-2, 2, -1, 1);
+  paint();
+  SettWhere(g);
+  SetLimits(g);
+  const oZone v = gLimits.vbounds;
+  const auto inkOf = [&](int32_t x, int hx) {
+    world->image.fill(Qt::white);
+    DrawValue(8e5, x, (v.top + v.bottom) / 2, hx, 0, 2);
+    int ink = 0, outside = 0;
+    for (int32_t yy = 0; yy < world->image.height(); ++yy)
+      for (int32_t xx = 0; xx < world->image.width(); ++xx) {
+        const bool dark = world->image.pixelColor(xx, yy).lightness() < 160;
+        ink += dark;
+        outside += dark && (xx <= v.left || xx >= v.right);
+      }
+    return std::pair<int, int>{ink, outside};
+  };
+  const auto whole = inkOf((v.left + v.right) / 2, 0);
+  ASSERT_GT(whole.first, 0);
+  for (const auto& [x, hx] : {std::pair<int32_t, int>{v.left + 4, 1}, {v.right - 4, -1}}) {
+    const auto atEdge = inkOf(x, hx);
+    EXPECT_EQ(atEdge.first, whole.first) << "cut at " << x;
+    EXPECT_EQ(atEdge.second, 0) << "across the frame at " << x;
+  }
 }
 
 // Curves, a pole and a family drawn and compared with their golden image (ORVANTA_UPDATE_GOLDEN=1

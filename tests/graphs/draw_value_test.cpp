@@ -44,6 +44,22 @@ TEST(DrawValue, TextsOfNumbers) {
   oDecimalChar = saved;
 }
 
+// Tick values of a logarithmic axis: powers of ten that would need an exponent or many zeros are
+// 10 with the exponent alone; other exponents lose their plus sign and leading zeros.
+TEST(DrawValue, TextsOfLogarithmicTicks) {
+  const TextCase cases[] = {
+      {1e5, 2, '.', "10", "5"},      {1e-4, 2, '.', "10", "-4"},  {1e4, 6, '.', "10", "4"},
+      {1e20, 3, '.', "10", "20"},    {100, 3, '.', "100", ""},     {0.01, 3, '.', "0.01", ""},
+      {1, 3, '.', "1", ""},          {2e5, 2, '.', "2x10", "5"},  {0.000012, 2, '.', "1.2x10", "-5"},
+      {5e-9, 1, '.', "5x10", "-9"},
+  };
+  for (const TextCase& c : cases) {
+    std::string exponent = "junk";
+    EXPECT_EQ(LogValueText(c.v, c.digits, &exponent), c.text) << c.v;
+    EXPECT_EQ(exponent, c.exponent) << c.v;
+  }
+}
+
 TEST(DrawValue, LabelZoneAnchors) {
   struct Case {
     int hx, hy;

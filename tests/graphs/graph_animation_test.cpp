@@ -1,5 +1,5 @@
 // Graph animation: frame counts and their errors, timing from the clock, frames kept and resumed,
-// the swallowed start, stopping, a frame failing in idle time, the frame budget, FixAniParms.
+// stopping and resuming by clicks, a frame failing in idle time, the frame budget, FixAniParms.
 #include <functional>
 #include <string>
 
@@ -16,7 +16,10 @@
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/tree.h"
 #include "graphs/animation/animation_params.h"
+#include "graphics/ports/zone_ops.h"
+#include "graphs/mouse/graph_buttons.h"
 #include "graphs/mouse/graph_mouse.h"
+#include "display/commands/pref_fields.h"
 #include "foundation/streams/streams.h"
 #include "notebook/file/file_format.h"
 #include "notebook/file/notebook.h"
@@ -112,7 +115,9 @@ TEST_F(Animation, IdlePassesRepeatWaitOrCatchUp) {
   EXPECT_EQ(gAnimatingGraph, g);
 }
 
-TEST_F(Animation, RestartResumesWithoutComputingAndTheClickedStartIsSwallowedOnce) {
+// A click on the running animation stops it (the click is used up); the next start, the next
+// click on the graph, runs it again from the frame where it stopped, every frame held.
+TEST_F(Animation, OneClickStopsAndTheNextResumesWithoutComputing) {
   Obj** g = Animated(0, 1, NewReal(0.25), false, 2);
   ASSERT_EQ(Start(g), 0);
   for (int k = 0; k < 3; ++k) Idle(2);
@@ -125,27 +130,17 @@ TEST_F(Animation, RestartResumesWithoutComputingAndTheClickedStartIsSwallowedOnc
   oPoint inside{(gLimits.vbounds.left + gLimits.vbounds.right) / 2, (gLimits.vbounds.top + gLimits.vbounds.bottom) / 2};
   EXPECT_TRUE(ClickStopMovingGraphs(&inside));
   EXPECT_EQ(gAnimatingGraph, nullptr);
-  EXPECT_EQ(RecentlyClickedGraph, g);
   EXPECT_DOUBLE_EQ(Parameter(g), at * 0.25);  // the parameter keeps the frame last shown
   const long runs = gCompiledCalcRuns;
   ASSERT_EQ(Start(g), 0);
-  EXPECT_EQ(gAnimatingGraph, nullptr) << "the first start after the click is swallowed";
-  ASSERT_EQ(Start(g), 0);
-  EXPECT_EQ(gAnimatingGraph, g);
+  EXPECT_EQ(gAnimatingGraph, g) << "the first start after the stopping click runs";
   EXPECT_EQ(AnimationFrameIndex(), at);
   for (int k = 0; k < 6; ++k) Idle(2);
   EXPECT_EQ(gCompiledCalcRuns, runs) << "every frame was held";
-  // A click outside the graph stops it without using the click; an invalidation in between
-  // clears the swallowed start.
+  // A click outside the graph stops it without using the click.
   oPoint outside{1, 599};
   EXPECT_FALSE(ClickStopMovingGraphs(&outside));
   EXPECT_EQ(gAnimatingGraph, nullptr);
-  EXPECT_TRUE(ClickStopMovingGraphs(&outside) == false);
-  ASSERT_EQ(Start(g), 0);
-  ClickStopMovingGraphs(&inside);
-  InvalidateAnimatedGraph(g);
-  ASSERT_EQ(Start(g), 0);
-  EXPECT_EQ(gAnimatingGraph, g);
 }
 
 TEST_F(Animation, PaintingShowsTheCurrentFrameWithoutQueueing) {
@@ -223,6 +218,57 @@ TEST_F(Animation, TheInvitationToClickIsOnScreenOnly) {
   paint();
   oDoingPrinting = false;
   EXPECT_EQ(darkInMessageBox(), 0) << "on paper";
+}
+
+// A paused animation with its parameter's value over the frame: on screen the value stands
+// whole beside the frame's buttons; on paper there are no buttons or grow box, and the value is
+// printed whole at the frame's edge.
+TEST_F(Animation, ThePausedValueShowsWholeAndPaperCarriesNoButtons) {
+  nb->prefs.graphSwitches[0] = nb->prefs.graphSwitches[1] = 0;
+  nb->prefs.graphSwitches[2] = 1;
+  Obj** g = Animated(0, 1, NewReal(0.25));  // y = u x keeps to the bottom of the frame
+  ASSERT_EQ(Start(g), 0);
+  for (int k = 0; k < 3; ++k) Idle(10);
+  StopMovingGraphs();
+  const auto drawn = [&](int iconMode, bool printing) {
+    pref::iconMode(nb->prefs) = iconMode;
+    DePxCache(g);
+    paint();
+    while (BackgroundGraphs(nb)) {
+    }
+    oDoingPrinting = printing;
+    paint();
+    oDoingPrinting = false;
+    return world->image.copy();
+  };
+  const QImage screen = drawn(3, false);
+  const QImage printed = drawn(3, true);
+  const QImage bare = drawn(0, true);
+  SettWhere(g);
+  SetBounds(g);
+  const oZone v = gLimits.vbounds;
+  const oZone column = SetGBRect();
+  ASSERT_FALSE(oZoneEmpty(column));
+  const auto dark = [](const QImage& image, const oZone& z) {
+    int n = 0;
+    for (int32_t y = z.top; y < z.bottom; ++y)
+      for (int32_t x = z.left; x < z.right; ++x) n += image.pixelColor(x, y).lightness() < 128;
+    return n;
+  };
+  const auto same = [](const QImage& a, const QImage& b, const oZone& z) {
+    for (int32_t y = z.top; y < z.bottom; ++y)
+      for (int32_t x = z.left; x < z.right; ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+  };
+  const int32_t top = v.top + 2 * dOne, bottom = v.top + dTinySize + dOne;
+  const int valueInk = dark(bare, {(v.left + v.right) / 2, top, v.right - 2 * dOne, bottom, 0, 0});
+  EXPECT_GT(valueInk, 0) << "the value is printed";
+  EXPECT_EQ(dark(screen, {(v.left + v.right) / 2, top, column.left, bottom, 0, 0}), valueInk)
+      << "on screen the value is partly under the buttons";
+  const oZone grow{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0};
+  EXPECT_TRUE(same(printed, bare, column)) << "buttons on paper";
+  EXPECT_TRUE(same(printed, bare, grow)) << "grow box on paper";
 }
 
 TEST_F(Animation, TheStopCommandHidesTheRowAndDeletesTheDefinition) {

@@ -5,6 +5,9 @@
 #include "foundation/knowledge/knowledge.h"
 #include "graph_fixture.h"
 #include "foundation/interaction/selection.h"
+#include "foundation/objects/errors.h"
+#include "graphics/ports/zone_ops.h"
+#include "graphs/mouse/graph_buttons.h"
 #include "graphs/mouse/graph_lookup.h"
 #include "shell/menus/menus.h"
 
@@ -147,10 +150,18 @@ TEST_F(Records, CursorFeedbackOverAGraph) {
     long help;
   };
   const oZone v{1, 1, 22 * 16, 10 * 16, 0, 0};
+  SetBounds(g);
+  // The middle of each button of the frame: each has a help of its own.
+  const auto button = [](int k) {
+    const oZone r = SetAGBRect(k);
+    return oPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
   for (const Case& c : {Case{{200, 80}, 0, true, kCursorCross, 432}, Case{{200, 80}, kGraphKnifeArmed, true, kCursorKnife, 440},
                         Case{{200, 80}, kGraphKnifeArmed | kGraphKnifeStays, true, kCursorKnifeStays, 440},
                         Case{{v.right - 2, v.bottom - 2}, 0, true, 0, 438}, Case{{v.left + 2, v.top + 2}, 0, true, 0, 411},
-                        Case{{v.right + 20, 50}, 0, false, 0, 0}}) {
+                        Case{{v.right + 20, 50}, 0, false, 0, 0}, Case{button(kZoomBoxButton), 0, true, 0, 434},
+                        Case{button(kZoomOutButton), 0, true, 0, 435}, Case{button(kResolutionButton), 0, true, 0, 436},
+                        Case{button(kDetailsButton), 0, true, 0, 437}}) {
     SetGraphFlag(g, kGraphKnifeArmed | kGraphKnifeStays, false);
     SetGraphFlag(g, c.flags, true);
     int cursor = 0;
@@ -162,6 +173,13 @@ TEST_F(Records, CursorFeedbackOverAGraph) {
     EXPECT_EQ(help, c.help) << c.p.x << "," << c.p.y;
     EXPECT_TRUE(zone.left <= c.p.x && c.p.x < zone.right && zone.top <= c.p.y && c.p.y < zone.bottom) << c.p.x;
   }
+  // What each button's help says, from the top of the column down.
+  const struct {
+    long help;
+    const char* says;
+  } texts[] = {{434, "Zoom box"}, {435, "Zoom out"}, {436, "Resolution"}, {437, "Details"}, {438, "Drag to resize"}};
+  for (const auto& t : texts) EXPECT_EQ(oGetString(t.help).rfind(t.says, 0), 0u) << t.help << ": " << oGetString(t.help);
+  for (long help : {439L, 440L}) EXPECT_FALSE(oGetString(help).empty()) << help;
 }
 
 TEST_F(Records, TheNearestGraphFollowsTheSelection) {

@@ -322,6 +322,17 @@ void DrawWildCard(const char* text, const oZone* zone, int level) {
   DrawPort->drawDeluxeString(text, font, x, y, &oWhite, 1);
 }
 
+namespace {
+
+void ForgetLayout(Obj** h) {
+  (*h)->flags &= static_cast<uint16_t>(~kObjSizeValid);
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+    if (Obj** c = SubObj(h, i)) ForgetLayout(c);
+}
+
+}  // namespace
+
 void MeasureDeclName(Obj** name, int level, int* height, int* width, int* axis) {
   oDisplayStateGuard guard;
   if (!SizePort) return;
@@ -331,6 +342,8 @@ void MeasureDeclName(Obj** name, int level, int* height, int* width, int* axis) 
     Obj** h;
     ~Disposer() { DisposeObjSilently(h); }
   } disposer{copy};
+  // Measured on this port: a size the name kept from another port's layout does not count.
+  ForgetLayout(copy);
   SizeTree(copy, level);
   *height = ZoneHeight(copy);
   *width = ZoneWidth(copy);

@@ -174,7 +174,6 @@ void oCloseAnimationFile(bool cancel) {
 void DoSaveAnimation(int kind) {
   Obj** graph = GraphToSave();
   if (!graph) oError(kErrNothingToAnimate);
-  RecentlyClickedGraph = nullptr;
   StartAnimating(graph);
   const long count = AnimationFrameCount();
   const oZone zone = AnimationFrameZone();

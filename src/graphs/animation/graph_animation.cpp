@@ -33,6 +33,7 @@
 #include "graphs/graph/graph_drawing.h"
 #include "graphs/mouse/graph_lookup.h"
 #include "graphs/graph/graph_record.h"
+#include "graphs/mouse/graph_buttons.h"
 #include "graphs/mouse/graph_spin.h"
 #include "graphs/plots/plot_limits.h"
 #include "notebook/outline/file_view.h"
@@ -44,7 +45,6 @@
 size_t gAnimationFrameBudget = size_t{512} << 20;
 Obj** gAnimatingGraph = nullptr;
 Obj** MostRecentAnimatingGraph = nullptr;
-Obj** RecentlyClickedGraph = nullptr;
 
 namespace {
 
@@ -194,6 +194,14 @@ void DrawProgressBox(const long (&texts)[2]) {
   DrawPort->drawString(b.c_str(), font, box.left, first + dSmallSize);
 }
 
+// The right edge for the parameter's value: left of the frame's buttons where the screen shows them.
+int32_t OverlayRight() {
+  const oZone& v = gLimits.vbounds;
+  if (oDoingPrinting || (!dShowIcons && !gShowIcons)) return v.right;
+  const oZone column = SetGBRect();
+  return oZoneEmpty(column) ? v.right : column.left;
+}
+
 // The overlays the notebook's graph preferences ask for: the parameter's value, the frame number
 // and a black frame.
 void DrawOverlays(Obj** graph) {
@@ -205,7 +213,7 @@ void DrawOverlays(Obj** graph) {
   char text[64];
   if (nb->prefs.graphSwitches[2]) {
     std::snprintf(text, sizeof text, "%#1.*g", A.ndigits, A.start + A.index * A.step);
-    DrawPort->drawString(text, font, v.right - dHalfSize[2] - DrawPort->stringWidth(text, font), baseline);
+    DrawPort->drawString(text, font, OverlayRight() - dHalfSize[2] - DrawPort->stringWidth(text, font), baseline);
   }
   if (nb->prefs.graphSwitches[1]) {
     std::snprintf(text, sizeof text, "%d", A.index + 1);
@@ -417,11 +425,6 @@ oPixMap* ShowAnimationFrame(int32_t i) {
 // ---- Starting ----
 
 void StartAnimatingRisky(Obj** graph) {
-  if (RecentlyClickedGraph == graph) {
-    RecentlyClickedGraph = nullptr;
-    return;
-  }
-  RecentlyClickedGraph = nullptr;
   DePxCache(graph);
   const bool sameGraph = graph == MostRecentAnimatingGraph;
   gAnimatingGraph = graph;
@@ -517,7 +520,6 @@ void StopAnimation(Obj** graph) {
       DropFrames();
       MostRecentAnimatingGraph = nullptr;
     }
-    RecentlyClickedGraph = nullptr;
     FinishAnimating();
   }
   if (GraphFlag(graph, kGraphAnimationRow)) {
@@ -534,7 +536,6 @@ void StopAnimation(Obj** graph) {
   }
   if (graph == MostRecentAnimatingGraph) DropFrames();
   MostRecentAnimatingGraph = nullptr;
-  RecentlyClickedGraph = nullptr;
 }
 
 namespace {
@@ -575,8 +576,9 @@ bool ClickStopMovingGraphs(oPoint* p) {
     SetBounds(graph);
     inside = inside || oPtInZone(&gLimits.vbounds, p);
   });
+  // The click that stops the animation is used up; the next click on the graph runs it again
+  // from the frame where it stopped.
   StopMovingGraphs();
-  if (inside) RecentlyClickedGraph = graph;
   return inside;
 }
 
@@ -585,7 +587,6 @@ void InvalidateAnimatedGraph(Obj** graph) {
     DropFrames();
     if (graph != gAnimatingGraph) MostRecentAnimatingGraph = nullptr;
   }
-  RecentlyClickedGraph = nullptr;
 }
 
 // ---- Still images and the parameter's definition ----

@@ -30,7 +30,6 @@ extern size_t gAnimationFrameBudget;
 
 extern Obj** gAnimatingGraph;           // the graph being animated, or null
 extern Obj** MostRecentAnimatingGraph;  // the graph whose frame images are held
-extern Obj** RecentlyClickedGraph;      // its next start request is ignored once
 
 // The start and stop commands (keyboard commands 0x7461 and 0x7462).
 void DoStartAnimation();

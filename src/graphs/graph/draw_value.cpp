@@ -7,6 +7,8 @@
 
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
+#include "graphics/ports/zone_ops.h"
+#include "graphs/plots/plot_limits.h"
 #include "shell/loop/main_loop.h"
 
 namespace {
@@ -38,6 +40,16 @@ std::string GroupMantissa(const std::string& m) {
 
 }  // namespace
 
+void KeepLabelInside(oZone* zone) {
+  oZone frame = gLimits.vbounds;
+  oInsetZone(&frame, dOne, dOne);
+  if (frame.right <= frame.left || frame.bottom <= frame.top) return;
+  const int32_t dx = zone->right > frame.right ? frame.right - zone->right : 0;
+  const int32_t dy = zone->bottom > frame.bottom ? frame.bottom - zone->bottom : 0;
+  oOffsetZone(zone, dx, dy);
+  oOffsetZone(zone, zone->left < frame.left ? frame.left - zone->left : 0, zone->top < frame.top ? frame.top - zone->top : 0);
+}
+
 std::string ValueText(double v, int digits, std::string* exponent) {
   exponent->clear();
   if (std::isinf(v)) return std::string(1, kInfinityChar);
@@ -52,6 +64,21 @@ std::string ValueText(double v, int digits, std::string* exponent) {
   return GroupMantissa(printed.substr(0, e)) + "x10";
 }
 
+std::string LogValueText(double v, int digits, std::string* exponent) {
+  const std::string text = ValueText(v, digits, exponent);
+  if (!(v > 0) || !std::isfinite(v)) return text;
+  const double n = std::round(std::log10(v));
+  if (std::fabs(v / std::pow(10.0, n) - 1) < 1e-9 && (!exponent->empty() || std::fabs(n) >= 4)) {
+    *exponent = std::to_string(static_cast<int>(n));
+    return "10";
+  }
+  if (exponent->empty()) return text;
+  const bool negative = (*exponent)[0] == '-';
+  const size_t first = exponent->find_first_not_of("+-0");
+  *exponent = (negative ? "-" : "") + (first == std::string::npos ? std::string("0") : exponent->substr(first));
+  return text;
+}
+
 void LocateALabel(oZone* zone, int32_t x, int32_t y, int hx, int hy) {
   const int32_t w = zone->right - zone->left, h = zone->bottom - zone->top;
   zone->left = x - (hx + 1) * w / 2;
@@ -60,16 +87,18 @@ void LocateALabel(oZone* zone, int32_t x, int32_t y, int hx, int hy) {
   zone->bottom = zone->top + h;
 }
 
-void DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits) {
+oZone DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic) {
   std::string exponent;
-  const std::string text = ValueText(v, digits, &exponent);
+  const std::string text = logarithmic ? LogValueText(v, digits, &exponent) : ValueText(v, digits, &exponent);
   const int32_t raise = exponent.empty() ? 0 : 3 * dOne;
   const int32_t mantissaWidth = DrawPort->stringWidth(text.c_str(), dTinyFont);
   const int32_t width = mantissaWidth + (exponent.empty() ? 0 : DrawPort->stringWidth(exponent.c_str(), dTinyFont));
   oZone zone{0, 0, width + 2 * dOne, 3 * dTinySize / 4 + 2 * dOne + raise, 0, 0};
   LocateALabel(&zone, x, y, hx, hy);
+  KeepLabelInside(&zone);
   DrawPort->eraseZone(&zone);
   const int32_t left = zone.left + dOne, base = zone.bottom - dOne;
   DrawPort->drawString(text.c_str(), dTinyFont, left, base);
   if (!exponent.empty()) DrawPort->drawString(exponent.c_str(), dTinyFont, left + mantissaWidth, base - raise);
+  return zone;
 }

@@ -5,7 +5,10 @@
 #include "graphs/mouse/graph_buttons.h"
 
 #include <algorithm>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
@@ -41,8 +44,13 @@ namespace {
 
 constexpr long kPendingString = 289, kErrorString = 290, kCrossedString = 291, kAnimationAtRestString = 292;
 
-// The three passes of a 2-D image: which statement types each draws.
-constexpr const char* kPasses[] = {"R", "XY", "DFLOS"};
+// The three passes of a 2-D image: which statement types each draws, and whether they stay
+// inside the plot area (grids and plots do; axes, their labels and tags use the margins).
+struct Pass {
+  const char* types;
+  bool inPlotArea;
+};
+constexpr Pass kPasses[] = {{"R", true}, {"XY", false}, {"DFLOS", true}};
 
 // The graph's statement icons, 8, 16 and 32 pixels.
 constexpr int32_t k2DGraphIcons[3] = {13792, 13776, 13760};
@@ -68,6 +76,22 @@ void DrawCornerIcon(oZone z, const int32_t ids[3], bool above) {
   };
   edge(0, std::max<int32_t>(dTwo, 1), oWhite);
   edge(dTwo, pen, oBlack);
+}
+
+// The grow box: a square in the bottom-right corner with a white edge and a black one outside.
+// The resource images of the grow box are not among the program's images: it is drawn.
+void DrawGrowBox(const oZone& v) {
+  const int32_t pen = std::max<int32_t>(dHalf, 1);
+  oZone grow{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0};
+  DrawPort->eraseZone(&grow);
+  DrawPort->frameZone(&grow, pen, &oBlack, 0, kModeCopy);
+  const int32_t step = std::max<int32_t>(dIconSize / 4, 2);
+  DrawPort->startDeluxeLine(pen, &oBlack, 0, kModeCopy);
+  for (int32_t k = 1; k <= 2; ++k) {
+    DrawPort->moveTo(grow.right - k * step, grow.bottom - pen);
+    DrawPort->lineTo(grow.right - pen, grow.bottom - k * step);
+  }
+  DrawPort->endLine();
 }
 
 void DrawPass(Obj** theory, const char* types) {
@@ -108,6 +132,22 @@ class StillFrameScope {
   StillFrameScope(const StillFrameScope&) = delete;
   StillFrameScope& operator=(const StillFrameScope&) = delete;
 };
+
+// A message as one line, or, when wider than width, its words gathered into lines that fit (a
+// word wider than width stands alone); the blanks around it are dropped then.
+std::vector<std::string> MessageLines(const std::string& text, int32_t width,
+                                      const std::function<int32_t(const std::string&)>& measure) {
+  if (measure(text) <= width) return {text};
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    if (!lines.empty() && measure(lines.back() + " " + word) <= width) lines.back() += " " + word;
+    else lines.push_back(word);
+  }
+  if (lines.empty()) lines.push_back(text);
+  return lines;
+}
 
 oZone Grown(oZone z, int32_t by) {
   oInsetZone(&z, -by, -by);
@@ -290,19 +330,11 @@ void DrawGraphFrame(Obj** graph) {
   const int32_t pen = std::max<int32_t>(dHalf, 1);
   DrawPort->frameZone(&v, pen, &oBlack, 0, kModeCopy);
   if (!dShowIcons && !gShowIcons) return;
-  // The grow box: a square in the bottom-right corner with a white edge and a black one outside.
-  // The resource images of the grow box are not among the program's images: it is drawn.
-  oZone grow{v.right - dIconSize, v.bottom - dIconSize, v.right, v.bottom, 0, 0};
-  DrawPort->eraseZone(&grow);
-  DrawPort->frameZone(&grow, pen, &oBlack, 0, kModeCopy);
-  const int32_t step = std::max<int32_t>(dIconSize / 4, 2);
-  DrawPort->startDeluxeLine(pen, &oBlack, 0, kModeCopy);
-  for (int32_t k = 1; k <= 2; ++k) {
-    DrawPort->moveTo(grow.right - k * step, grow.bottom - pen);
-    DrawPort->lineTo(grow.right - pen, grow.bottom - k * step);
+  // The buttons and the grow box are for the mouse: paper and pictures go without them.
+  if (!oDoingPrinting) {
+    DrawGrowBox(v);
+    DrawGBs(graph);
   }
-  DrawPort->endLine();
-  DrawGBs(graph);
   DrawCornerIcon(oZone{v.left, v.top, 0, 0, 0, 0}, Is3DGraph(graph) ? k3DGraphIcons : k2DGraphIcons, false);
   if (Is3DGraph(graph)) {
     const int o = Orientation(GraphRotation(graph, 6), GraphRotation(graph, 7), GraphRotation(graph, 8));
@@ -312,9 +344,15 @@ void DrawGraphFrame(Obj** graph) {
 
 void DrawGraphMessage(const char* text, char placement) {
   const int font = dItalic[1];
-  const int32_t width = SizePort ? SizePort->stringWidth(text, font) : DrawPort->stringWidth(text, font);
-  const int32_t height = dHalfSize[1] * 2;
+  auto measure = [font](const std::string& t) {
+    return SizePort ? SizePort->stringWidth(t.c_str(), font) : DrawPort->stringWidth(t.c_str(), font);
+  };
+  const int32_t lineHeight = dHalfSize[1] * 2;
   const oZone& v = gLimits.vbounds;
+  const std::vector<std::string> lines = MessageLines(text, v.right - v.left - 2 * dEight, measure);
+  int32_t width = 0;
+  for (const std::string& line : lines) width = std::max(width, measure(line));
+  const int32_t height = lineHeight * static_cast<int32_t>(lines.size());
   oZone box{};
   if (placement == 'b') {
     const oZone& g = gLimits.gbounds;
@@ -330,7 +368,12 @@ void DrawGraphMessage(const char* text, char placement) {
   box = Grown(box, dOne);
   const ClipScope clip(v);
   DrawPort->eraseZone(&box);
-  DrawPort->drawString(text, font, box.left + dOne, box.top + dOne + height * 3 / 4);
+  int32_t base = box.top + dOne + lineHeight * 3 / 4;
+  for (const std::string& line : lines) {
+    const int32_t left = placement == 'c' ? (v.left + v.right - measure(line)) / 2 : box.left + dOne;
+    DrawPort->drawString(line.c_str(), font, left, base);
+    base += lineHeight;
+  }
 }
 
 void CrossOutGraph(Obj** graph) {
@@ -407,7 +450,17 @@ void DrawGraphImage(Obj** graph) {
     SortNDrawGraph(graph);
   } else {
     DrawPort->eraseZone(&gLimits.vbounds);
-    for (const char* pass : kPasses) DrawPass(graph, pass);
+    for (const Pass& pass : kPasses) {
+      if (!pass.inPlotArea) {
+        DrawPass(graph, pass.types);
+        continue;
+      }
+      // Half a pen of room, so that a line along an edge of the area is drawn whole.
+      oZone area = Grown(gLimits.gbounds, std::max<int32_t>(dHalf, 1));
+      oSectZone(&area, &DrawPort->clipZone, &area);
+      const ClipScope inside(area);
+      DrawPass(graph, pass.types);
+    }
   }
   // A click or key waiting in the queue (looked at, not handled) may have cut the drawing short.
   if (!oUserAnxious()) SetGraphFlag(graph, kGraphDrawnComplete, true);

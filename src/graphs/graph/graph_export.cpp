@@ -9,6 +9,7 @@
 #include "display/math/display_prefs.h"
 #include "display/math/display_state.h"
 #include "foundation/objects/errors.h"
+#include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/shell_services.h"
@@ -194,6 +195,38 @@ void ExportPicture(Obj** graph) {
   oMakeUFOFile(file, GraphPict(graph));
 }
 
+bool IsStatementContainer(Obj** s) {
+  const unsigned char t = (*s)->type;
+  return t == 'M' || t == 'T' || t == 'G' || t == 'Z';
+}
+
+void ForgetNameSizes(Obj** container) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!s) continue;
+    if ((*s)->type == 'V') VarFields(s).sizesValid = 0;
+    else if (IsStatementContainer(s)) ForgetNameSizes(s);
+  }
+}
+
+// A declaration keeps its name's sizes as the port that measured them last saw them, whatever
+// that port's scale. A drawing at the scale of a picture or a file has them measured afresh on the
+// way in, and on the way out leaves them to be measured afresh for the screen: otherwise every
+// name of the notebook, on every graph's axes too, would keep the picture's sizes.
+class NameSizesScope {
+ public:
+  explicit NameSizesScope(Obj** graph) : root_(graph) {
+    while ((*root_)->parent) root_ = (*root_)->parent;
+    ForgetNameSizes(root_);
+  }
+  ~NameSizesScope() { ForgetNameSizes(root_); }
+  NameSizesScope(const NameSizesScope&) = delete;
+  NameSizesScope& operator=(const NameSizesScope&) = delete;
+
+ private:
+  Obj** root_;
+};
+
 }  // namespace
 
 ExportSettingsScope::ExportSettingsScope(bool illustration)
@@ -218,6 +251,7 @@ short DoTheGraphics(Obj** graph) {
       gInhibitBarGraph = inhibit;
     }
   } flags;
+  const NameSizesScope names(graph);
   return oCatchError([&] {
     gInhibitBarGraph = true;
     const TheoryScope keep;

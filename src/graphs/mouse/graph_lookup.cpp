@@ -6,9 +6,14 @@
 #include "foundation/interaction/selection.h"
 #include "foundation/knowledge/theories.h"
 #include "graphs/graph/graph_record.h"
+#include "graphs/mouse/graph_buttons.h"
 #include "graphs/plots/plot_limits.h"
 
 namespace {
+
+// The help numbers of the frame's buttons, from the top: zoom box (or knife), zoom out,
+// resolution, details.
+constexpr long kButtonHelp[4] = {434, 435, 436, 437};
 
 bool IsContainer(Obj** h) {
   const unsigned char t = (*h)->type;
@@ -84,6 +89,12 @@ bool CursorGraph(Obj** graph, oPoint p, int* cursor, long* help, oZone* zone, Ob
   }
   const int32_t k = dIconSize;
   *zone = v;
+  for (int b = kZoomBoxButton; b <= kDetailsButton; ++b)
+    if (TestAGB(b, p)) {
+      *zone = SetAGBRect(b);
+      *help = kButtonHelp[b];
+      return true;
+    }
   if (p.x > v.right - k && p.y >= v.bottom - k) {
     *zone = {v.right - k, v.bottom - k, v.right, v.bottom, 0, 0};
     *help = 438;

@@ -235,6 +235,9 @@ Obj** BuildGraph(int kind, const std::vector<Obj**>& selected) {
     f.right = f.bottom = 13 * 16;
     SetGraphFrame(graph, f);
   }
+  // Rings of a polar graph are circles: one scale on both axes.
+  if (kind == kPolar || kind == kScatPolar)
+    oInitPopupStoredValue(GraphMenuPopup(graph, kAspectMenu), kAspectMenu, kAspectEqualScales);
   InsertGraphProp(graph, Anchor(selected));
   UndoSavePropIns(graph);
   return graph;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "display/math/display_state.h"
 #include "display/window/pixel_cache.h"
@@ -22,6 +23,7 @@
 #include "graphs/plots/curve_plot.h"
 #include "graphs/depth/depth_sort.h"
 #include "graphs/graph/draw_value.h"
+#include "graphics/ports/zone_ops.h"
 #include "graphs/plots/fixed_point.h"
 #include "graphs/plots/plot_record.h"
 #include "numeric/evaluator/evaluator.h"
@@ -149,6 +151,12 @@ Obj** LineRange(Obj** range, bool logarithmic) {
   return nEqual(DupObj(SubObj(SubObj(range, 0), 1)), nRange(NewReal(std::pow(10.0, lo)), NewReal(std::pow(10.0, hi))));
 }
 
+bool Overlaps(const oZone& z, const std::vector<oZone>& others) {
+  for (const oZone& o : others)
+    if (!oZoneEmpty(o) && z.left < o.right && o.left < z.right && z.top < o.bottom && o.top < z.bottom) return true;
+  return false;
+}
+
 int TickDigits(const AxisRangeLoop& a) {
   return NDigits(a.loop.step, a.loop.start, a.loop.end) + 2;
 }
@@ -160,12 +168,13 @@ void LabelTicks(Obj** axis, Obj** range) {
   SetAxisRange(range, &a, 0);
   const int digits = TickDigits(a);
   const double span = Logarithmic(a) ? 0 : std::fabs(a.loop.end - a.loop.start);
+  std::vector<oZone> numbers;
   for (int32_t k = 0; k >= 0 && k <= a.loop.last; ++k) {
     PutAxisRange(&a, k);
-    LabelPoint(CalcToReal(SubObj(axis, 3)), span, axis, digits);
+    numbers.push_back(LabelPoint(CalcToReal(SubObj(axis, 3)), span, axis, digits));
   }
   PutAxisRange(&a, kAxisNameTick);
-  LabelAxis(SubObj(axis, 3), axis);
+  LabelAxis(SubObj(axis, 3), axis, &numbers);
 }
 
 }  // namespace
@@ -264,9 +273,9 @@ bool LocateLabel(int32_t* x, int32_t* y, int32_t* dx, int32_t* dy) {
   return true;
 }
 
-void LabelPoint(double value, double span, Obj** axis, int digits) {
+oZone LabelPoint(double value, double span, Obj** axis, int digits) {
   int32_t x = 0, y = 0, dx = 0, dy = 0;
-  if (!LocateLabel(&x, &y, &dx, &dy)) return;
+  if (!LocateLabel(&x, &y, &dx, &dy)) return oZone{};
   const oColor colour = AxisColor(axis);
   DrawPort->setColors(&colour, &oWhite);
   const int32_t u = DrawPort->unit;
@@ -276,10 +285,10 @@ void LabelPoint(double value, double span, Obj** axis, int digits) {
   DrawPort->endLine();
   if (LabelsReversed(axis)) dx = -dx, dy = -dy;
   if (span != 0 && std::fabs(value) < 0.00001 * span) value = 0;
-  DrawValue(value, x + 2 * u * dx, y + 2 * u * dy, -dx / 3, -dy / 3, digits);
+  return DrawValue(value, x + 2 * u * dx, y + 2 * u * dy, -dx / 3, -dy / 3, digits, span == 0);
 }
 
-void LabelAxis(Obj** label, Obj** axis) {
+void LabelAxis(Obj** label, Obj** axis, const std::vector<oZone>* taken) {
   int32_t x = 0, y = 0, dx = 0, dy = 0;
   if (!label || !LocateLabel(&x, &y, &dx, &dy)) return;
   const oColor colour = AxisColor(axis);
@@ -289,6 +298,10 @@ void LabelAxis(Obj** label, Obj** axis) {
   SizeTree(copy.h, kMainLevel);
   oZone zone = (*copy.h)->zone;
   LocateALabel(&zone, x + 2 * dx, y + 2 * dy, -dx / 3, -dy / 3);
+  // Ticks close together (a short axis) leave no room between their numbers: the name moves
+  // outward until it is off them.
+  for (int step = 0; taken && step < 16 && Overlaps(zone, *taken); ++step) oOffsetZone(&zone, dx, dy);
+  KeepLabelInside(&zone);
   OffsetObj(copy.h, zone.left - (*copy.h)->zone.left, zone.top - (*copy.h)->zone.top);
   DrawPort->eraseZone(&zone);
   DrawTree(copy.h);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/objects/obj.h"
 #include "numeric/commands/range_loop.h"
@@ -44,9 +45,11 @@ void BargeAxisIn(Obj** cch, const AxisRangeLoop* loop, double start, double end)
 // 4); false when the line has no visible segment there.
 bool LocateLabel(int32_t* x, int32_t* y, int32_t* dx, int32_t* dy);
 // One tick mark and its number.
-void LabelPoint(double value, double span, Obj** axis, int digits);
+// Answers the zone of the number (empty when the tick has no place on the line).
+oZone LabelPoint(double value, double span, Obj** axis, int digits);
 // The axis name beside the line, half an interval after the first tick.
-void LabelAxis(Obj** label, Obj** axis);
+// With taken, the zones of the axis's numbers: the name moves outward off them.
+void LabelAxis(Obj** label, Obj** axis, const std::vector<oZone>* taken = nullptr);
 
 // The depth-sort entries (depth_sort.h): segments k, ticks 0x10000 | t and the name 0x20000.
 int64_t CountAxisElements(Obj** axis);
