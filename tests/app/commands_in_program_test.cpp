@@ -124,10 +124,12 @@ TEST(TypedIntegrals, AReductionEndsInOneConstantAndAnEditAsksNothing) {
   Obj** premise = SubObj(MainTheory, (*MainTheory)->count - 1);
   SelectOnly(LastExpression());
   RunCommandAction("DoSimplify");
+  // The right side of the last statement, the conclusion: premise = answer.
   const auto answer = [] {
     const std::string text = NotebookText();
     const size_t last = text.rfind("~A(");
-    return last == std::string::npos ? text : text.substr(last);
+    const size_t is = last == std::string::npos ? last : text.find(")=", last);
+    return is == std::string::npos ? text : text.substr(is + 2);
   };
   const auto constants = [](const std::string& text) {
     size_t n = 0;

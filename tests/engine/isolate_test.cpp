@@ -303,10 +303,11 @@ TEST_F(Isolate, SineGivesBothBranchesWithAPeriod) {
   gNotebookServices.ArbitraryConstantPrefs = nullptr;
 }
 
-TEST_F(Isolate, NothingToPeelLeavesTheLayer) {
+TEST_F(Isolate, NothingToPeelKeepsNoConclusion) {
   Obj** p = Premise(Rel('=', NewUn('!', X()), I(6)));
   Isolating(SubObj(Lhs(p), 0));
-  EXPECT_EQ(Results(), Strings{"!(x) = 6"});
+  // The conclusion would repeat its premise: none is kept (the command notes that nothing changed).
+  EXPECT_EQ(Results(), Strings{});
 }
 
 // As the user's command, a selection Isolate or Move Over cannot act on is refused with its

@@ -21,7 +21,7 @@ constexpr uint32_t kTree = kOpDup | kOpDisp | kOpEncode | kOpEquivalent;  // cop
 constexpr uint32_t kShown = kOpText | kOpSize | kOpDraw | kOpClick | kOpCursor | kOpKey;  // written and on screen
 constexpr uint32_t kStatementOps = kTree | kShown | kOpRightClick;
 constexpr uint32_t kMath = kTree | kShown | kOpSimplify | kOpOrder;
-constexpr uint32_t kLeafOps = kMath | kOpCalc | kOpDerivative;  // leaves have no context menu of their own
+constexpr uint32_t kLeafOps = kMath | kOpCalc | kOpDerivative | kOpRightClick;  // a leaf opens its own context menu
 constexpr uint32_t kOperator = kMath | kOpCalc | kOpRightClick;
 // Operators of the algebra: worked out by the derivative, the integrator and expansion.
 constexpr uint32_t kCalculus = kOpDerivative | kOpIntegral;
@@ -56,8 +56,8 @@ constexpr NodeKind kKinds[] = {
     {kNodeGraph3D, "3-D graph", kContainer, kVary, kStatementOps},  // its plots after 96 raw slots
     // Leaves: the payload is text, a number or a declaration.
     {kNodeSymbol, "name", kLeaf, 0, kLeafOps},
-    {kNodeUnknown, "empty placeholder", kLeaf, 0, kLeafOps | kOpRightClick | kOpIntegral},
-    {kNodeWildcard, "wildcard", kLeaf, 0, kLeafOps | kOpRightClick},
+    {kNodeUnknown, "empty placeholder", kLeaf, 0, kLeafOps | kOpIntegral},
+    {kNodeWildcard, "wildcard", kLeaf, 0, kLeafOps},
     {kNodeInteger, "integer", kLeaf, 0, kLeafOps | kOpIntegral},
     {kNodeNumberText, "number text", kLeaf, 0, kLeafOps | kOpIntegral | kOpExpand},
     {kNodeReal, "real number", kLeaf, 0, kLeafOps | kOpIntegral},
