@@ -415,6 +415,8 @@ TEST(GraphsOwnNames, SeveralPolarAndSphericalGraphsNeverDeclareANameTwice) {
   reopened->activate();
   PaintAndIdle();
   EXPECT_EQ(gHost->alerts.find("13201"), std::string::npos) << gHost->alerts;
+}
+
 // ---- Copy as Picture ----
 
 Obj** LastGraph() {
