@@ -148,6 +148,7 @@ class NewCaseUndo : public Theories {
     gUndoServices.ResetUndo = ResetUndo;
     gUndoServices.UndoSavePropIns = UndoSavePropIns;
     gUndoServices.UndoSavePropDel = UndoSavePropDel;
+    gUndoServices.UndoSaveMove = UndoSaveMove;
     ResetUndo();
   }
   void TearDown() override {
