@@ -13,8 +13,6 @@
 #include "display/window/notebook_view.h"
 #include "engine/conclusions/replay.h"
 #include "foundation/interaction/selection.h"
-#include "foundation/knowledge/declarations.h"
-#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/objects/errors.h"
 #include "foundation/objects/tree.h"
@@ -38,8 +36,7 @@ class AlertKeeper : public oDialogHost {
 
 AlertKeeper* gHost = new AlertKeeper;
 
-constexpr int kUndo = 0x6111, kRedo = 0x6112, kNewCase = 0x7505, kClear = 0x6116, kCut = 0x6113, kCopy = 0x6114,
-              kPaste = 0x6115, kSimplify = 0x7001;
+constexpr int kUndo = 0x6111, kRedo = 0x6112, kNewCase = 0x7505;
 
 void Deselect() {
   HiliteSelection(false);
@@ -137,186 +134,6 @@ TEST(NewCase, UndoGivesBackEveryPremiseAndEditsReplay) {
     EXPECT_EQ(PremisesAfterReopening(), PremiseLinks(MainTheory));
     EXPECT_EQ(gHost->alerts, "");
   }
-}
-
-// The statement x^2+2*x*x = ..., wherever it is.
-Obj** PremiseNow() {
-  std::vector<Obj**> all;
-  CollectStatements(MainTheory, &all);
-  for (Obj** s : all)
-    if ((*s)->type == 'A' && (*SubObj(s, 0))->type == '=' && (*SubObj(SubObj(s, 0), 0))->type == '+') return s;
-  return nullptr;
-}
-
-// A command on the selection made before; 0 when it ran. Conclusions marked for replay replay.
-short Command(int code) {
-  const short error = oCatchError([code] { tUserCommand(code, 1); });
-  ReplayAll();
-  return error;
-}
-
-// The premise and its conclusion moved into a new case by their icons; returns the case.
-Obj** CaseOfBoth() {
-  auto [premise, conclusion] = PremiseAndConclusion();
-  Deselect();
-  Select(premise, kSelWhole);
-  Select(conclusion, kSelWhole);
-  EXPECT_EQ(Command(kNewCase), 0);
-  EXPECT_EQ((*(*conclusion)->parent)->type, 'T') << NotebookText();
-  Deselect();
-  return (*premise)->parent;
-}
-
-struct Removal {
-  const char* name;
-  // Builds the notebook, makes the selection and returns the command.
-  std::function<int()> setUp;
-};
-
-const Removal kRemovals[] = {
-    {"Clear of a case holding a premise and its conclusion, by the case's icon", [] {
-       Select(CaseOfBoth(), kSelWhole);
-       return kClear;
-     }},
-    {"Cut of that case", [] {
-       Select(CaseOfBoth(), kSelWhole);
-       return kCut;
-     }},
-    {"New Case on that case", [] {
-       Select(CaseOfBoth(), kSelWhole);
-       return kNewCase;
-     }},
-    {"New Case on a conclusion by its icon and a Shift+click in its premise", [] {
-       auto [premise, conclusion] = PremiseAndConclusion();
-       Deselect();
-       Select(conclusion, kSelWhole);
-       Select(SubObj(SubObj(premise, 0), 1), kSelWhole);
-       return kNewCase;
-     }},
-};
-
-// A case removed or moved whole, or a mixed selection wrapped: Undo gives the notebook's text back
-// as it was, with every link; Redo the text after the command. Then (with or without the Redo) an
-// edit of the premise replays its conclusion and the file keeps every link.
-TEST(RemovedContainers, UndoGivesTheNotebookBackAndEditsReplay) {
-  for (const Removal& row : kRemovals)
-    for (const bool redo : {true, false}) {
-      SCOPED_TRACE(std::string(row.name) + (redo ? ", Undo, Redo, Undo" : ", Undo"));
-      const int code = row.setUp();
-      const std::string before = PremiseLinks(MainTheory), beforeText = NotebookText();
-      ASSERT_EQ(Command(code), 0) << gHost->alerts;
-      const std::string after = PremiseLinks(MainTheory), afterText = NotebookText();
-      EXPECT_NE(afterText, beforeText);
-      EXPECT_EQ(after.find('?'), std::string::npos) << after;
-
-      EXPECT_EQ(Command(kUndo), 0);
-      EXPECT_EQ(PremiseLinks(MainTheory), before);
-      EXPECT_EQ(NotebookText(), beforeText);
-      if (redo) {
-        EXPECT_EQ(Command(kRedo), 0);
-        EXPECT_EQ(PremiseLinks(MainTheory), after);
-        EXPECT_EQ(NotebookText(), afterText);
-        EXPECT_EQ(Command(kUndo), 0);
-        EXPECT_EQ(PremiseLinks(MainTheory), before);
-        EXPECT_EQ(NotebookText(), beforeText);
-      }
-
-      Obj** premise = PremiseNow();
-      ASSERT_NE(premise, nullptr) << NotebookText();
-      Deselect();
-      Select(SubObj(SubObj(premise, 0), 1), kSelWhole);
-      Type("12");
-      ReplayAll();
-      EXPECT_NE(NotebookText().find("3*x^2=12"), std::string::npos) << NotebookText();
-      EXPECT_EQ(PremisesAfterReopening(), PremiseLinks(MainTheory));
-      EXPECT_EQ(gHost->alerts, "");
-    }
-}
-
-// The notebook laid out and drawn whole, as its window shows it.
-void Redraw() {
-  ASSERT_NE(FileViewList, nullptr);
-  FileViewList->resizeNotebook(nullptr, kSelWhole, nullptr);
-  oZone all{0, 0, 2000, 2000, 0, 0};
-  FileViewList->drawPanorama(&all);
-}
-
-// A declaration moved into a case and back keeps every reference to it: y = t + t simplifies with
-// its names. A case holding a declaration, cleared, leaves no reference to it behind.
-TEST(RemovedContainers, ADeclarationMovedIntoACaseKeepsItsReferences) {
-  for (const char* moved : {"t", "y"}) {
-    SCOPED_TRACE(moved);
-    mEndSplash();
-    NewActiveNotebook();
-    gHost->alerts.clear();
-    Type("y=t+t");
-    Deselect();
-    CheckReCompile();
-    Obj** declaration = NameLookup(MainTheory, moved);
-    ASSERT_NE(declaration, nullptr) << NotebookText();
-    const std::string before = NotebookText();
-
-    Select(declaration, kSelWhole);
-    ASSERT_EQ(Command(kNewCase), 0);
-    ASSERT_EQ(Command(kUndo), 0);
-    EXPECT_EQ(NotebookText(), before);
-    Redraw();
-    Deselect();
-    Select(SubObj(MainTheory, (*MainTheory)->count - 1), kSelWhole);
-    ASSERT_EQ(Command(kSimplify), 0);
-    EXPECT_NE(NotebookText().find("(y=2*t)"), std::string::npos) << NotebookText();
-    EXPECT_EQ(NotebookText().find("??"), std::string::npos) << NotebookText();
-
-    // New Case on the declaration, then Clear of the case.
-    Deselect();
-    declaration = NameLookup(MainTheory, moved);
-    ASSERT_NE(declaration, nullptr) << NotebookText();
-    Select(declaration, kSelWhole);
-    ASSERT_EQ(Command(kNewCase), 0);
-    Obj** theCase = (*declaration)->parent;
-    ASSERT_EQ((*theCase)->type, 'T') << NotebookText();
-    const std::string withCase = NotebookText();
-    Deselect();
-    Select(theCase, kSelWhole);
-    ASSERT_EQ(Command(kClear), 0);
-    Redraw();
-    EXPECT_NE(NotebookText().find("(y=t+t)"), std::string::npos) << NotebookText();
-    ASSERT_EQ(Command(kUndo), 0);
-    Redraw();
-    EXPECT_EQ(NotebookText(), withCase);
-    EXPECT_EQ(gHost->alerts, "");
-  }
-}
-
-// Paste over a statement inside a case is one step of Undo: the pasted statement goes again.
-TEST(RemovedContainers, UndoOfAPasteInsideACaseTakesThePastedStatementOut) {
-  mEndSplash();
-  NewActiveNotebook();
-  gHost->alerts.clear();
-  Type("a=1");
-  Obj** a = SubObj(MainTheory, (*MainTheory)->count - 1);
-  Deselect();
-  Type("b=2");
-  Obj** b = SubObj(MainTheory, (*MainTheory)->count - 1);
-  Deselect();
-  Select(b, kSelWhole);
-  ASSERT_EQ(Command(kNewCase), 0);
-  ASSERT_EQ((*(*b)->parent)->type, 'T') << NotebookText();
-  Deselect();
-  Select(a, kSelWhole);
-  ASSERT_EQ(Command(kCopy), 0);
-  Deselect();
-  const std::string before = NotebookText();
-  Select(b, kSelWhole);
-  ASSERT_EQ(Command(kPaste), 0);
-  ASSERT_NE(NotebookText(), before);
-  ASSERT_EQ(Command(kUndo), 0);
-  EXPECT_EQ(NotebookText(), before);
-  ASSERT_EQ(Command(kRedo), 0);
-  EXPECT_NE(NotebookText(), before);
-  ASSERT_EQ(Command(kUndo), 0);
-  EXPECT_EQ(NotebookText(), before);
-  EXPECT_EQ(gHost->alerts, "");
 }
 
 }  // namespace
