@@ -247,5 +247,40 @@ TEST_F(RemovedContainersUndo, UndoOfAPasteInsideACaseTakesThePastedStatementOut)
   EXPECT_EQ(host.problems, "");
 }
 
+// Conclusions inside nested cases, a second one undone and redone from the Edit menu, then Cut of a
+// later statement: every premise stays a statement of the notebook and the file keeps the links.
+TEST_F(RemovedContainersUndo, NestedCasesKeepTheirPremisesThroughUndoRedoAndCut) {
+  emptyNotebook();
+  Obj** premise = typed("x*(x+x)=9");
+  Obj** later = typed("b=2");
+  deselect();
+  Select(premise, kSelWhole);
+  ASSERT_EQ(command(kNewCase), 0) << host.problems;
+  deselect();
+  Select(premise, kSelWhole);
+  ASSERT_EQ(command(kSimplify), 0) << host.problems;
+  Obj** simplified = SubObj((*premise)->parent, (*premise)->index + 1);
+  ASSERT_EQ((*simplified)->type, 'C') << text();
+  deselect();
+  Select(simplified, kSelWhole);
+  ASSERT_EQ(command(kNewCase), 0) << host.problems;
+  ASSERT_EQ((*(*(*simplified)->parent)->parent)->type, 'T') << text();
+  deselect();
+  Select(premise, kSelWhole);
+  ASSERT_EQ(command(0x7005), 0) << host.problems;  // Expand
+  for (const int code : {kUndo, kRedo, kRedo}) {
+    ASSERT_EQ(command(code), 0);
+    EXPECT_EQ(links().find('?'), std::string::npos) << links();
+  }
+  deselect();
+  Select(later, kSelWhole);
+  ASSERT_EQ(command(kCut), 0) << host.problems;
+  EXPECT_EQ(links().find('?'), std::string::npos) << links();
+  EXPECT_EQ(linksAfterReopening(), links());
+  ASSERT_EQ(command(kUndo), 0);
+  EXPECT_EQ(linksAfterReopening(), links());
+  EXPECT_EQ(host.problems, "");
+}
+
 }  // namespace
 }  // namespace typingtest
