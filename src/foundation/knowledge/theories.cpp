@@ -215,8 +215,10 @@ void PullOver(Obj** s, Obj** theory) {
   std::vector<Obj**> moved;
   int at = i;
   for (int k = i; k < end; ++k) {
-    // A container never goes inside itself: the theory (or one holding it) stays where it is.
+    // A container never goes inside itself: the theory (or one holding it) stays where it is, the
+    // theory itself in the place of the statement it takes in.
     if (IsInside(theory, SubObj(p, at))) {
+      if (SubObj(p, at) == theory && base != kInlineLevel) (*theory)->level = static_cast<uint8_t>(base);
       ++at;
       continue;
     }
