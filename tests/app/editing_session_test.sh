@@ -49,13 +49,17 @@ xdotool mousemove --window "$win" 36 $row click --repeat 2 --delay 120 1
 wait_for 20 "12 selected" changed_to "$out/editing_session_comment.png" 30 "$out/editing_session_selected.png"
 darker_than "$(mean "$out/editing_session_selected.png" 10 6 30 $((row - 6)))" 0.5 || fail "12 is not highlighted"
 darker_than "$(mean "$out/editing_session_selected.png" 14 6 50 $((row - 6)))" 0.5 && fail "more than 12 is highlighted"
-# The menu opens at the pointer, down and to the right of it: the part above and left of it shows.
-sum_highlighted() {
-  capture "$out/editing_session_menu.png" && darker_than "$(mean "$out/editing_session_menu.png" 14 6 50 $((row - 6)))" 0.5
+# The right click selects the operand under the mouse, 34, and its menu acts on it. The menu opens
+# at the pointer, down and to the right of it: the part above and left of it shows.
+operand_highlighted() {
+  capture "$out/editing_session_menu.png" &&
+    darker_than "$(mean "$out/editing_session_menu.png" 4 5 56 $((row - 5)))" 0.5 &&
+    ! darker_than "$(mean "$out/editing_session_menu.png" 14 6 28 $((row - 6)))" 0.5
 }
 xdotool mousemove --window "$win" 61 $row mousedown 3
 wait_for 20 "the right-click menu" visible Orvanta
-wait_for 20 "the sum the open menu acts on to be highlighted (see $out/editing_session_menu.png)" sum_highlighted
+wait_for 20 "34, which the open menu acts on, alone to be highlighted (see $out/editing_session_menu.png)" \
+  operand_highlighted
 import -window root "$out/editing_session_menu_full.png"
 xdotool key Escape
 xdotool mouseup 3

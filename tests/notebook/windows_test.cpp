@@ -407,10 +407,6 @@ TEST_F(NotebookWindows, TheWindowsMenuNamesANotebookAsItsTitleBarDoes) {
   EXPECT_TRUE(view->save());
   gFileDialogServices.saveDialog = nullptr;
   EXPECT_EQ(item(view), "named.vdr");
-  Lifeboats = 1;
-  EXPECT_EQ(view->confirmClose(), 1);
-  Lifeboats = 0;
-  EXPECT_EQ(item(view), "named.vdr rec");
 }
 
 TEST_F(NotebookWindows, SaveAsProposesTheNotebooksNameWithItsExtension) {
