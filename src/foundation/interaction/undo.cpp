@@ -256,6 +256,8 @@ void decodeobj(Obj** x) {
     if (SubObj(x, i)) decodeobj(SubObj(x, i));
 }
 
+Obj** JournalTwin(int k) { return k >= 0 && k < nmods ? modtwin[k] : nullptr; }
+
 bool UndoOverflowed() { return gOverflow; }
 
 namespace {

@@ -50,6 +50,8 @@ void UndoSavePropDel(Obj** s);
 void ElevateUndo(Obj** node);
 // Turns every variable reference inside x back into a symbol.
 void decodeobj(Obj** x);
+// The statement entry k was copied from, while it lives; null otherwise.
+Obj** JournalTwin(int k);
 // True when saves were dropped because the journal was full.
 bool UndoOverflowed();
 // The Undo command of the palette: undoes, or redoes what the last Undo undid. A journal that
