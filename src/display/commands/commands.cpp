@@ -355,6 +355,7 @@ void tUserCommand(int code, int source) {
     }
   } checkAfter;
 #endif
+  const UndoCommandScope oneStep;
   const int original = code;
   const uint32_t generation = UndoGeneration();
   gTypedOn = false;

@@ -6,7 +6,7 @@
 // replays. A failing run is shrunk to its shortest failing list of steps, which the test prints.
 //
 // The fixed seeds run in the suite. A longer run of any seeds and length:
-//   ORVANTA_RANDOM_SEED=7,8,9 ORVANTA_RANDOM_STEPS=10000 build/tests/graphs/test_graphs --gtest_filter='RandomCommands.*'
+//   ORVANTA_RANDOM_SEED=7,8,9 ORVANTA_RANDOM_STEPS=10000 build/tests/graphs/test_random_commands
 // A failure names the steps of its shortest failing list; ORVANTA_RANDOM_ONLY=3,17,40 with the same
 // seed and length runs only those, and ORVANTA_RANDOM_LOG=1 prints the notebook after each step.
 #include <sys/wait.h>
@@ -64,7 +64,9 @@ struct StillView : oPane {
 // Answers every dialog with its default item and counts the alerts.
 struct DefaultAnswers : oDialogHost {
   int alerts = 0;
+  std::vector<short> shown;
   short nextItemHit(oOpenDialog& d) override {
+    shown.push_back(d.id());
     if (d.id() == 803 || d.id() == 804) ++alerts;
     if (std::getenv("ORVANTA_RANDOM_LOG")) {
       std::fprintf(stderr, "dialog %d:", d.id());
@@ -186,7 +188,6 @@ class RandomCommands : public TypingTest {
     keys(script);
   }
   void command(int code) {
-    CheckReCompile();
     layout();
     tUserCommand(code, 1);
   }
@@ -224,7 +225,16 @@ class RandomCommands : public TypingTest {
   }
 
   std::string run(const std::vector<Step>& steps, size_t* failedAt);
-  std::string log;  // a line for each step run: what it did
+  // The child's report to the test, written as it goes so that a crash leaves it: \x03 starts a step
+  // ("17: Cut"), \x04 says what it did, \x02 ends with the failing step's place and problem.
+  int report = -1;
+  void emit(const std::string& text) {
+    for (size_t done = 0; report >= 0 && done < text.size();) {
+      const ssize_t n = write(report, text.data() + done, text.size() - done);
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
+  }
 };
 
 // ---- The table of commands ----
@@ -420,11 +430,15 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
     const bool canUndo = CanUndo(false), canRedo = CanUndo(true);
     std::string problem;
     did.clear();
+    emit("\x03" + std::to_string(steps[i].number) + ": " + c.name);
     const short code = oCatchError([&] { problem = c.act(*this, steps[i]); });
-    log += "  " + std::to_string(steps[i].number) + ": " + c.name + (did.empty() ? "" : ": " + did) + "\n";
+    emit("\x04" + did);
     if (std::getenv("ORVANTA_RANDOM_LOG"))
       std::fprintf(stderr, "%zu %s: %s gen %u mods %d undo %d redo %d name %s\n%s\n", i, c.name, did.c_str(), UndoGeneration(), nmods,
                    CanUndo(false), CanUndo(true), UndoName().c_str(), NotebookText(nb).c_str());
+    if (std::getenv("ORVANTA_RANDOM_LOG"))
+      for (int k = 0; k < nmods; ++k)
+        std::fprintf(stderr, "  entry %d: mode %d index %d of %c (count %d)\n", k, modmode[k], modindex[k], (*modparent[k])->type, (*modparent[k])->count);
     if (code) problem = "error " + std::to_string(code) + " escaped the command";
     settle();
     const std::string after = NotebookText(nb);
@@ -450,7 +464,8 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
   return "";
 }
 
-// Runs the steps in a child process (a crash is a failure too); the child's finding, or empty.
+// Runs the steps in a child process (a crash is a failure too); the child's problem, or empty, with
+// the step it failed at and what the steps did.
 std::string RunInChild(RandomCommands& t, const std::vector<Step>& steps, bool quiet, size_t* failedAt,
                        std::string* log = nullptr) {
   if (std::getenv("ORVANTA_RANDOM_IN_PROCESS")) return t.run(steps, failedAt);  // for a debugger
@@ -463,15 +478,10 @@ std::string RunInChild(RandomCommands& t, const std::vector<Step>& steps, bool q
     if (quiet) {
       if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), 2);
     }
+    t.report = pipeEnds[1];
     size_t at = 0;
     const std::string problem = t.run(steps, &at);
-    if (std::getenv("ORVANTA_RANDOM_LOG")) std::fprintf(stderr, "%s%s\n", t.log.c_str(), NotebookText(t.nb).c_str());
-    const std::string message = problem.empty() ? "" : std::to_string(at) + " " + problem + '\x01' + t.log;
-    for (size_t done = 0; done < message.size();) {
-      const ssize_t n = write(pipeEnds[1], message.data() + done, message.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
+    if (!problem.empty()) t.emit("\x02" + std::to_string(at) + " " + problem);
     _exit(problem.empty() ? 0 : 1);
   }
   close(pipeEnds[1]);
@@ -481,15 +491,29 @@ std::string RunInChild(RandomCommands& t, const std::vector<Step>& steps, bool q
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  *failedAt = steps.size();
-  if (!message.empty()) {
-    *failedAt = std::stoul(message);
-    const size_t split = message.find('\x01');
-    if (log) *log = message.substr(split + 1);
-    return message.substr(message.find(' ') + 1, split - message.find(' ') - 1);
+  std::string lines, problem;
+  size_t started = 0;
+  for (size_t k = 0; k < message.size();) {
+    const char mark = message[k];
+    size_t end = message.find_first_of("\x02\x03\x04", k + 1);
+    if (mark == '\x02') end = std::string::npos;
+    const std::string text = message.substr(k + 1, end == std::string::npos ? std::string::npos : end - k - 1);
+    if (mark == '\x03') {
+      lines += (started++ ? "\n  " : "  ") + text;
+    } else if (mark == '\x04' && !text.empty()) {
+      lines += ": " + text;
+    } else if (mark == '\x02') {
+      *failedAt = std::stoul(text);
+      problem = text.substr(text.find(' ') + 1);
+    }
+    k = end == std::string::npos ? message.size() : end;
   }
+  if (log) *log = lines + "\n";
+  if (!problem.empty()) return problem;
+  *failedAt = started > 0 ? started - 1 : 0;
   if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return "ended with status " + std::to_string(WEXITSTATUS(status));
+  *failedAt = steps.size();
   return "";
 }
 
@@ -544,6 +568,44 @@ TEST_F(RandomCommands, EveryStepLeavesTheNotebookSound) {
     problem = RunInChild(*this, shortest, true, &at, &log);
     ADD_FAILURE() << "seed " << seed << ": " << problem << "\nshortest failing steps (ORVANTA_RANDOM_ONLY="
                   << Describe(shortest) << "):\n" << log;
+  }
+}
+
+// Names a command asks to declare (those of the statements it works on) are declared as part of the
+// command, whether it then succeeds or refuses the selection: its Undo takes the declarations out
+// with the rest and asks nothing, and Redo puts them back.
+TEST_F(RandomCommands, NamesDeclaredAtACommandGoWithItsUndo) {
+  const struct {
+    const char* name;
+    bool icon;  // the statement by its icon, else a caret inside its right side
+  } rows[] = {{"Simplify of the statement", true}, {"Simplify refused for a caret", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    clickEmpty();
+    ResetUndo();
+    type("q=2*w+3*w");
+    clickEmpty();
+    Obj** s = lastStatement();
+    const std::string before = NotebookText(nb);
+    if (row.icon) clickIcon(s, false);
+    else clickInside(s, 2, false);
+    host.shown.clear();
+    command(0x7001);  // Simplify
+    settle();
+    ASSERT_EQ(std::count(host.shown.begin(), host.shown.end(), 814), 2) << "asked to declare q and w";
+    const std::string after = NotebookText(nb);
+    ASSERT_NE(after.find("(w)"), std::string::npos) << after;
+    host.shown.clear();
+    command(kUndo);
+    settle();
+    EXPECT_EQ(NotebookText(nb), before);
+    EXPECT_TRUE(host.shown.empty()) << "Undo asks nothing";
+    EXPECT_TRUE(NotebookIntegrity(main).empty());
+    command(kRedo);
+    settle();
+    EXPECT_EQ(NotebookText(nb), after);
+    EXPECT_TRUE(NotebookIntegrity(main).empty());
+    command(kUndo);
   }
 }
 
