@@ -36,7 +36,10 @@
 #include "foundation/notebook_services.h"
 #include "graphs/animation/background_render.h"
 #include "graphs/graph/graph_drawing.h"
+#include "editor/install.h"
 #include "graphs/install.h"
+#include "integrals/install.h"
+#include "shell/install.h"
 #include "notebook/install.h"
 #include "shell/loop/events.h"
 #include "shell/windows/pane.h"
@@ -96,8 +99,14 @@ class RandomCommands : public TypingTest {
 
   void SetUp() override {
     TypingTest::SetUp();
+    // Every layer's services below the application's, as the program's start fills them: the
+    // editor's snapshot goes with the journal, Undo's selection, outline drags, integrals.
+    InstallIntegrator();
+    InstallEditorServices();
+    InstallShell();
+    InstallNotebookServices();
+    InstallDisplay();
     InstallGraphs();
-    InstallNotebookServices();  // as the program's start does: Undo's selection, outline drags
     nb->views[0] = &view;
     nb->viewCount = 1;
     SetDrawPort(screen.get());
