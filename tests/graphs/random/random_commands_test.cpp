@@ -618,5 +618,56 @@ TEST_F(RandomCommands, NamesDeclaredAtACommandGoWithItsUndo) {
   }
 }
 
+// The check names each kind of damage it looks for, and nothing once the damage is mended.
+TEST_F(RandomCommands, TheIntegrityCheckFindsEachKindOfDamage) {
+  auto findings = [this] {
+    std::string all;
+    for (const std::string& f : NotebookIntegrity(main)) all += f + "\n";
+    return all;
+  };
+  ASSERT_EQ(findings(), "");
+  const int first = (*main)->count;
+  auto append = [this](Obj** s) {
+    AppendProp(s, main);
+    return s;
+  };
+  auto hasFinding = [&](const char* words) { return findings().find(words) != std::string::npos; };
+
+  // A conclusion of a statement outside the notebook, then of a statement freed.
+  Obj** outside = NewAssumptionOf(NewSym("q"));
+  Obj** conclusion = append(NewAssumptionOf(NewSym("r")));
+  TxConclusion(conclusion, outside);
+  EXPECT_TRUE(hasFinding("is not a statement of this notebook")) << findings();
+  DisposeObj(outside);
+  EXPECT_TRUE(hasFinding("is a freed statement")) << findings();
+  DeContingentConclusion(conclusion);
+  EXPECT_EQ(findings(), "");
+
+  // A reference to a declaration inside a case that does not hold the reference.
+  Obj** inner = append(NewTheory());
+  Obj** decl = Declare("q", kKindVariable, inner);
+  append(NewAssumptionOf(MakeVarRef(decl)));
+  EXPECT_TRUE(hasFinding("which it cannot see")) << findings();
+  DeleteObj(main, (*main)->count - 1, (*main)->count);
+  EXPECT_EQ(findings(), "");
+
+  // A case whose first statement continues a row.
+  (*decl)->level = kInlineLevel;
+  EXPECT_TRUE(hasFinding("inline, yet first")) << findings();
+  (*decl)->level = 0;
+
+  // One expression held by two statements.
+  Obj** a = append(NewAssumptionOf(NewSym("s")));
+  Obj** b = append(NewAssumptionOf(NewSym("t")));
+  Obj** kept = SubObj(b, 0);
+  SubObj(b, 0) = SubObj(a, 0);
+  EXPECT_TRUE(hasFinding("held twice")) << findings();
+  EXPECT_TRUE(hasFinding("parent or index names another slot")) << findings();
+  SubObj(b, 0) = kept;
+  EXPECT_EQ(findings(), "");
+  DeleteObj(main, first, (*main)->count);
+  EXPECT_EQ(findings(), "");
+}
+
 }  // namespace
 }  // namespace typingtest
