@@ -277,19 +277,21 @@ std::string Command_(R& r, int code) {
   return "";
 }
 
-// Copy and Copy as Text of a selection leave something on the clipboard, or say why not.
+// Copy of a selection leaves something on the clipboard (Copy as Text its text), or says why not.
 std::string CopyLeavesSomething(R& r, int code) {
   if (SelCount(TheSelection) == 0) return Command_(r, code);
   oTheClipboard().clear();
   oSetClipboardText("unchanged", 9, 0);
   const int alerts = r.host.alerts;
   r.command(code);
-  if (r.host.alerts == alerts && oTheClipboard().data(kTextFlavour) == "unchanged")
+  const bool text = oTheClipboard().data(kTextFlavour) != "unchanged";
+  const bool any = text || oTheClipboard().has(kNotebookFlavour) || oTheClipboard().has(kExprFlavour);
+  if (r.host.alerts == alerts && !(code == 0x6125 ? text : any))
     return "the copy left the clipboard as it was and said nothing";
   return "";
 }
 
-// A premise's right side becomes a new number: each conclusion that depends on it replays.
+// A digit typed into a premise's right side: each conclusion that depends on it replays.
 std::string EditPremise(R& r, const Step& s) {
   std::vector<std::pair<Obj**, Obj**>> links;  // premise, conclusion
   for (Obj** c : r.statements())
@@ -304,7 +306,7 @@ std::string EditPremise(R& r, const Step& s) {
   r.did += "edit the right side of " + r.label(premise) + ", premise of " + r.label(conclusion) + ": ";
   r.layout();
   r.click(R::Centre(r.zoneOf(SubObj(SubObj(premise, 0), 1))), false);
-  r.type(std::to_string(10 + s.b % 90));
+  r.type(std::to_string(2 + s.b % 8));  // one key: one step of Undo
   r.clickEmpty();
   r.settle();
   // The conclusion may have gone with an edit that turned its premise into something else.
