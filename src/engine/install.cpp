@@ -42,6 +42,7 @@ void InstallEngineServices() {
   gUndoServices.ResetUndo = ResetUndo;
   gUndoServices.UndoSavePropIns = UndoSavePropIns;
   gUndoServices.UndoSavePropDel = UndoSavePropDel;
+  gUndoServices.UndoSaveMove = UndoSaveMove;
   gUndoServices.ElevateUndo = ElevateUndo;
   gUndoHooks.ChangeObj = ChangeObj;
   gUndoHooks.PropFuneral = PropFuneral;
@@ -49,7 +50,6 @@ void InstallEngineServices() {
     ForgetApplyStatement(before);
     RedirectDependants(before, after);
   };
-  gUndoHooks.RedirectPremises = RedirectDependantsIn;
   gUndoHooks.StatementRestored = RequeueIfPending;
   gUndoHooks.DeSizeObj = DeSizeObj;
   gUndoHooks.ScrollToObj = ScrollToObj;

@@ -8,17 +8,14 @@ struct oUndoHooks {
   // An edit of h happened (change propagation).
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*ChangeObj)(Obj** h) = nullptr;
-  // Statement s is about to be removed: its dependants are cut loose.
+  // Statement s is about to be removed: what outside it depends on it or on a statement inside it
+  // is cut loose.
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*PropFuneral)(Obj** s) = nullptr;
   // Statement before was exchanged for after in its slot: what depended on before depends on
   // after (before goes into the journal and is freed with it).
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*StatementReplaced)(Obj** before, Obj** after) = nullptr;
-  // In tree (a statement, its sub-theories included), every list of premises that names from names
-  // to instead: the dependants of a moved statement follow it.
-  // Filled by InstallEngineServices with RedirectDependantsIn (engine/conclusions/propagation.cpp).
-  void (*RedirectPremises)(Obj** tree, Obj** from, Obj** to) = nullptr;
   // Statement s was put back by Undo or Redo: a pending conclusion (s, or inside s) is queued for
   // replay again.
   // Filled by InstallEngineServices with RequeueIfPending (engine/conclusions/propagation.cpp).

@@ -15,6 +15,9 @@ struct oUndoServices {
   void (*UndoSavePropIns)(Obj** statement) = nullptr;
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*UndoSavePropDel)(Obj** statement) = nullptr;
+  // Records where a statement stands before it is moved.
+  // Filled by InstallEngineServices (engine/install.cpp).
+  void (*UndoSaveMove)(Obj** statement) = nullptr;
   // Widens a saved child of node to node itself before node is restructured.
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*ElevateUndo)(Obj** node) = nullptr;

@@ -81,8 +81,7 @@ class StatementIndex : public ActiveNotebookOn<AlgebraTest> {
         Obj** s = SubObj(c, AnySlot(c));
         if (!Ours(s)) break;
         ResetUndo();
-        UndoSavePropDel(s);
-        DeleteObj(c, (*s)->index, (*s)->index + 1);
+        UndoSavePropDel(s);  // taken out: the journal keeps it
         break;
       }
       case 3: {  // a statement replaced in its slot

@@ -148,6 +148,7 @@ class NewCaseUndo : public Theories {
     gUndoServices.ResetUndo = ResetUndo;
     gUndoServices.UndoSavePropIns = UndoSavePropIns;
     gUndoServices.UndoSavePropDel = UndoSavePropDel;
+    gUndoServices.UndoSaveMove = UndoSaveMove;
     ResetUndo();
   }
   void TearDown() override {
@@ -215,6 +216,15 @@ TEST_F(NewCaseUndo, UndoPutsTheNotebookBackAndRedoWrapsItAgain) {
          Conclude(sub, "c_i");
        },
        "0T[0Af 0T[0Au 0Ai 1Ak 0Cc_i ] ] "},
+      {"a conclusion under its premise, then the premise: the case is not put inside itself",
+       [](std::vector<Obj**>* sel) {
+         Obj** p = Assume(MainTheory, NewSym("p"));
+         Obj** c = Conclude(MainTheory, "c_p");
+         (*c)->level = 1;
+         sel->push_back(c);
+         sel->push_back(p);
+       },
+       "0T[0Ap 0Cc_p ] "},
   };
   for (const auto& c : cases) {
     while ((*MainTheory)->count > FirstProp(MainTheory)) {

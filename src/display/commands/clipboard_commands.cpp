@@ -108,12 +108,19 @@ void PasteMathIntoComment(const std::string& text) {
   oCheck(code);
 }
 
-// The statements of the main theory.
+// The statements of container and of the containers inside it, in outline order.
+void CollectStatements(Obj** container, std::vector<Obj**>* out) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    out->push_back(s);
+    if (IsTheory(s)) CollectStatements(s, out);
+  }
+}
+
+// The statements of the main theory, those inside its cases included.
 std::vector<Obj**> Statements() {
   std::vector<Obj**> out;
-  Obj** main = MainTheory;
-  if (!main) return out;
-  for (int i = FirstProp(main); i < (*main)->count; ++i) out.push_back(SubObj(main, i));
+  if (MainTheory) CollectStatements(MainTheory, &out);
   return out;
 }
 
@@ -126,8 +133,11 @@ void JournaledPaste() {
   const std::vector<Obj**> listed = Statements();
   const std::unordered_set<Obj**> before(listed.begin(), listed.end());
   const short code = oCatchError([] { PasteSel(PrepareInsertion); });
-  for (Obj** s : Statements())
-    if (!before.contains(s)) UndoSavePropIns(s);
+  // A new statement inside a new container goes with it.
+  for (Obj** s : Statements()) {
+    const bool placed = (*s)->parent == MainTheory || before.contains((*s)->parent);
+    if (placed && !before.contains(s)) UndoSavePropIns(s);
+  }
   oCheck(code);
 }
 

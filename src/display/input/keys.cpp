@@ -473,17 +473,17 @@ void DelProp(Sel* e) {
   for (int k = end - 1; k >= first; --k) {
     Obj** gone = SubObj(container, k);
     oTakeABreath();
-    if (FromKeyboard) {
-      // The conclusions and graphs the deletion cuts loose are saved as they are, so Undo gives
-      // them back.
-      for (Obj** dependant : StatementsDependingOn(gone)) UndoSave((*dependant)->parent, (*dependant)->index);
-      UndoSavePropDel(gone);
-    }
+    // The conclusions and graphs the deletion cuts loose (outside it, on it or on a statement
+    // inside it) are saved as they are, so Undo gives them back.
+    if (FromKeyboard)
+      for (Obj** dependant : DependantsOutside(gone)) UndoSave((*dependant)->parent, (*dependant)->index);
     PropFuneral(gone);
     LiteDeSize(gone);
     Unselect(gone);
     declaration |= TypeOfObj(gone) == 'V';
-    DeleteObj(container, k, k + 1);
+    // The journal keeps the statement itself, links inside it and into it unchanged, for Undo.
+    if (FromKeyboard) UndoSavePropDel(gone);
+    else DeleteObj(container, k, k + 1);
     oTakeABreath();
   }
   if (ActiveNotebook) DeDrawNotebook(ActiveNotebook);

@@ -303,10 +303,12 @@ void DeleteAtStartOfComment(eExpr* row) {
   eResetUndo();
   ResetUndo();
   UndoSave(container, (*previous)->index);
+  // The text moves out of a copy: the journal keeps the comment itself, whole, for Undo.
+  Obj** joined = DupObj(s);
   UndoSavePropDel(s);
   int caret = 0;
-  eExpr* at = JoinCommentText(previous, s, &caret);
-  DeleteObj(container, (*s)->index, (*s)->index + 1);
+  eExpr* at = JoinCommentText(previous, joined, &caret);
+  DisposeObj(joined);
   ChangeNotebook();
   StartEditing(previous);
   eSelect(at, caret, caret);

@@ -494,14 +494,14 @@ void SplitCases(int i, int position, int count) {
     UnWrapOne((*copyNode)->parent, k, position, i, count);
   }
   Obj** t0 = NewTheory();
-  UndoSavePropDel(s);  // with its own level, which Undo gives back
-  TakeMe(s);
-  (*s)->level = 0;
   (*t0)->level = level;
-  SetObj(p, j, t0);
+  InsertObj(p, j, t0);
   UndoSavePropIns(t0);
+  UndoSaveMove(s);  // from just below the new case, with its own level, which Undo gives back
+  TakeObj(p, j + 1);
+  DeleteObj(p, j + 1, j + 2);
+  (*s)->level = 0;
   InsertObj(t0, FirstProp(t0), s);
-  UndoSavePropIns(s);
   CompileAndEnter(t0);
   AddSideCondition(node, other, position, rel, 0);
   UnWrapOne(relation, 0, position, i, count);

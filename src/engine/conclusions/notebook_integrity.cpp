@@ -167,18 +167,20 @@ void CheckJournal(Walk& w, Obj** main) {
   if (nmods == 0 || modnotebook != GetObjNotebook(main)) return;
   for (int k = 0; k < nmods; ++k) {
     const std::string entry = "journal entry " + std::to_string(k);
-    if (Obj** kept = modobj[k]) {
-      if (!Live(kept)) w.note(entry + " keeps a freed handle");
-      else if ((*kept)->parent) w.note(entry + " keeps an object that is still attached to " + w.where((*kept)->parent));
-      else w.tree(kept, k + 1, entry);
-    }
-    if (Obj** twin = JournalTwin(k); twin && !Live(twin)) w.note(entry + " names a freed original");
+    Obj** kept = modobj[k];
+    if (!kept || modmode[k] == kUndoMoved) continue;  // a moved statement is the notebook's: checked below
+    if (!Live(kept)) w.note(entry + " keeps a freed handle");
+    else if ((*kept)->parent) w.note(entry + " keeps an object that is still attached to " + w.where((*kept)->parent));
+    else w.tree(kept, k + 1, entry);
   }
   for (int k = 0; k < nmods; ++k) {
     Obj** parent = modparent[k];
     const std::string entry = "journal entry " + std::to_string(k);
     if (!Live(parent)) w.note(entry + " names a freed parent");
     else if (!w.reached.count(parent)) w.note(entry + " names a parent outside the notebook and the journal");
+    if (modmode[k] != kUndoMoved) continue;
+    if (!Live(modobj[k])) w.note(entry + " names a freed moved statement");
+    else if (!w.number.count(modobj[k])) w.note(entry + " names a moved statement that is not in the notebook");
   }
 }
 

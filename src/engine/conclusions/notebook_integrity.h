@@ -18,7 +18,8 @@
 //   reference;
 // - no container starts with an inline statement, and outline levels stay in range;
 // - the undo journal's parents lie in the notebook or in a tree the journal keeps, its kept trees
-//   are live and detached, and what they link to is live;
+//   are live and detached, and what they link to is live; a statement it records as moved is live
+//   and in the notebook;
 // - every queued replay is a conclusion of this notebook, and the selection lies in it.
 // Statements are named by their number in outline order, as "statement 3 (C)".
 std::vector<std::string> NotebookIntegrity(Obj** main);

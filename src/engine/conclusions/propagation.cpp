@@ -426,14 +426,66 @@ void ChangeObj(Obj** h) {
     gManipHostServices.MarkTableNumberLinked(parent);
 }
 
+namespace {
+
+// s and every statement inside it.
+void StatementsOf(Obj** s, std::vector<Obj**>* out) {
+  out->push_back(s);
+  if (IsTheory(s))
+    for (int i = FirstProp(s); i < (*s)->count; ++i)
+      if (Obj** x = SubObj(s, i)) StatementsOf(x, out);
+}
+
+bool ListsInside(Obj** x, Obj** s) {
+  if (!HasContings(x)) return false;
+  for (int p = 0; p < ContingCount(x); ++p)
+    if (IsInside(ContingAt(x, p), s)) return true;
+  return false;
+}
+
+void CollectDependantsOutside(Obj** container, Obj** s, std::vector<Obj**>* out) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** x = SubObj(container, i);
+    if (!x || x == s) continue;
+    if (ListsInside(x, s)) out->push_back(x);
+    if (IsTheory(x)) CollectDependantsOutside(x, s, out);
+  }
+}
+
+}  // namespace
+
+std::vector<Obj**> DependantsOutside(Obj** s) {
+  if (!IsTheory(s)) return StatementsDependingOn(s);
+  std::vector<Obj**> found;
+  Obj** root = TreeRoot(s);
+  if (root != s && IsTheory(root)) CollectDependantsOutside(root, s, &found);
+  return found;
+}
+
 void PropFuneral(Obj** s) {
   RequestRecompileAndChange();
   Obj** theory = (*s)->parent;
-  DQScan(theory, s, true);
-  if ((*s)->type == 'V' && theory) DecodeRefsTo(theory, s);
-  if (Obj** graph = EnclosingGraph(s)) DeQualifyGraph(graph);
-  DeQueueReManipulate(s);
-  ForgetApplyStatement(s);
+  if (!IsTheory(s)) {
+    DQScan(theory, s, true);
+  } else {
+    for (Obj** d : DependantsOutside(s)) {
+      for (int p = 0; p < ContingCount(d); ++p)
+        if (Obj** premise = ContingAt(d, p); IsInside(premise, s)) {
+          CheckInfluence(d, premise, true);
+          break;
+        }
+    }
+  }
+  std::vector<Obj**> leaving;
+  StatementsOf(s, &leaving);
+  Obj** root = TreeRoot(s);
+  for (Obj** x : leaving) {
+    // A reference may stand outside the declaration's scope (the declaration was moved into a case).
+    if ((*x)->type == 'V' && root != x) DecodeRefsTo(root, x);
+    if (Obj** graph = EnclosingGraph(x)) DeQualifyGraph(graph);
+    DeQueueReManipulate(x);
+    ForgetApplyStatement(x);
+  }
 }
 
 void DoDeContingent() {

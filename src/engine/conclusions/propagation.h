@@ -15,8 +15,13 @@ extern long gPropagationVisits;
 
 // h was edited.
 void ChangeObj(Obj** h);
-// Statement s is about to be deleted.
+// Statement s is about to leave the notebook (deleted, or kept by the undo journal): what outside s
+// depends on s or on a statement inside it is cut loose, references to a declaration among them
+// become names again, and nothing among them stays queued for replay. Links inside s stay.
 void PropFuneral(Obj** s);
+// The conclusions and graphs outside s whose premises name s or a statement inside it, in outline
+// order.
+std::vector<Obj**> DependantsOutside(Obj** s);
 // Every contingency list in the notebook of to that names from names to instead.
 void RedirectDependants(Obj** from, Obj** to);
 // The same within tree only (a statement, its sub-theories included).

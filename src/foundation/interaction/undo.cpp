@@ -19,18 +19,13 @@ Obj** modobj[kUndoEntries];
 Obj** modparent[kUndoEntries];
 int32_t modindex[kUndoEntries];
 uint8_t modmode[kUndoEntries];
+uint8_t modlevel[kUndoEntries];
 int32_t nmods = 0;
 uint8_t undoundo = 0;
 Notebook* modnotebook = nullptr;
 oUndoHooks gUndoHooks;
 
 namespace {
-
-// Per entry of a deleted statement: the statement it was copied from, while that lives. A command
-// that moves statements (New Case, unwrapping into cases) journals the move as a deletion and keeps
-// the original elsewhere; Undo points what depends on the original at the copy it puts back, and
-// Redo points it back at the original.
-Obj** modtwin[kUndoEntries];
 
 bool gOverflow = false;
 int gSuspended = 0;          // slot saves are not recorded while above 0
@@ -52,10 +47,11 @@ Obj** DecodedCopy(Obj** x) {
   return copy;
 }
 
-// Appends an entry when there is room (room = entries kept below `limit`); else notes the overflow.
-void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, Obj** twin = nullptr) {
+// Appends an entry when there is room (room = entries kept below `limit`); else notes the overflow
+// and frees what the entry would have kept.
+void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, uint8_t level = 0) {
   if (nmods >= limit) {
-    DisposeObjSilently(saved);
+    if (kind != kUndoMoved) DisposeObjSilently(saved);
     gOverflow = true;
     return;
   }
@@ -63,9 +59,13 @@ void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, Obj**
   modparent[nmods] = parent;
   modindex[nmods] = index;
   modmode[nmods] = kind;
-  modtwin[nmods] = twin;
+  modlevel[nmods] = level;
   ++nmods;
 }
+
+// True for the entries whose object the journal owns (a saved slot or a deleted statement); a moved
+// statement belongs to the notebook.
+bool Owns(int k) { return modmode[k] != kUndoMoved; }
 
 // Entries of the journal belong to one notebook: a save for another one starts afresh.
 void ClaimForActiveNotebook() {
@@ -84,39 +84,12 @@ void ReportChange(Obj** h) {
   if (gUndoHooks.ScrollToObj) gUndoHooks.ScrollToObj(h);
 }
 
-// The same within the statements the journal holds.
-void RedirectPremisesInJournal(Obj** from, Obj** to) {
-  if (!from || !to || !gUndoHooks.RedirectPremises) return;
-  for (int k = 0; k < nmods; ++k)
-    if (modobj[k] && IsProp(modobj[k])) gUndoHooks.RedirectPremises(modobj[k], from, to);
-}
-
-// Every list of premises in the notebook and in the journal's statements that names from names to
-// instead.
-void RedirectPremises(Obj** from, Obj** to) {
-  if (!from || !to || from == to || !gUndoHooks.RedirectPremises) return;
-  if (MainTheory) gUndoHooks.RedirectPremises(MainTheory, from, to);
-  RedirectPremisesInJournal(from, to);
-}
-
-// The statement that stands for s once entry k takes s out: the original s was copied from (Redo
-// of a move), else the copy another entry puts back where s was moved from (Undo of a move), else
-// none. What depends on s follows it instead of being cut loose.
-Obj** StandIn(int k, Obj** s) {
-  if (k >= 0 && modtwin[k]) return modtwin[k];
-  for (int j = 0; j < nmods; ++j)
-    if (modmode[j] == kUndoDeleted && modtwin[j] == s) return modobj[j];
-  return nullptr;
-}
-
-// Statement s leaves the notebook through entry k (-1: inside the statement that does): what depends
-// on it, or on a statement inside it, follows its stand-in; what is left is cut loose, and nothing
-// inside it stays queued for replay.
-void Leave(int k, Obj** s) {
-  if (IsTheory(s))
-    for (int i = FirstProp(s); i < (*s)->count; ++i) Leave(-1, SubObj(s, i));
-  RedirectPremises(s, StandIn(k, s));
-  if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
+// Statement i of parent, taken out and its slot closed.
+Obj** TakeOut(Obj** parent, int i) {
+  if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(parent);
+  Obj** s = TakeObj(parent, i);
+  DeleteObj(parent, i, i + 1);
+  return s;
 }
 
 void UndoEntry(int k) {
@@ -138,20 +111,34 @@ void UndoEntry(int k) {
       InsertObj(parent, i, s);
       modobj[k] = nullptr;
       modmode[k] = kUndoInserted;
-      RedirectPremises(modtwin[k], s);
       ReportChange(s);
       if (gUndoHooks.StatementRestored) gUndoHooks.StatementRestored(s);
       break;
     }
     case kUndoInserted: {
       Obj** s = SubObj(parent, i);
-      decodeobj(s);
-      Leave(k, s);
+      // What outside depends on s or on a statement inside it is cut loose; the links inside stay.
+      if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
       if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(s);
-      Obj** taken = TakeObj(parent, i);
-      DeleteObj(parent, i, i + 1);
+      Obj** taken = TakeOut(parent, i);
+      decodeobj(taken);
       modobj[k] = taken;
       modmode[k] = kUndoDeleted;
+      break;
+    }
+    case kUndoMoved: {
+      // The same statement goes back where it stood; the entry then holds where it was.
+      Obj** s = modobj[k];
+      Obj** from = (*s)->parent;
+      const int at = (*s)->index;
+      const uint8_t level = (*s)->level;
+      TakeOut(from, at);
+      InsertObj(parent, i, s);
+      (*s)->level = modlevel[k];
+      modparent[k] = from;
+      modindex[k] = at;
+      modlevel[k] = level;
+      ReportChange(s);
       break;
     }
     default: oAssertionFailure("DoUndo");
@@ -183,9 +170,8 @@ void ResetUndo() {
   const int n = nmods;
   nmods = 0;  // first, so that disposing of the saved copies finds no entries to check
   for (int k = 0; k < n; ++k) {
-    Obj** saved = modobj[k];
+    Obj** saved = Owns(k) ? modobj[k] : nullptr;
     modobj[k] = nullptr;
-    modtwin[k] = nullptr;
     DisposeObjSilently(saved);
   }
   undoundo = 0;
@@ -233,15 +219,15 @@ void UndoForgetInsertion(Obj** s) {
   int kept = 0;
   for (int k = 0; k < nmods; ++k) {
     const bool insertion = modmode[k] == kUndoInserted && modparent[k] == (*s)->parent && modindex[k] == (*s)->index;
-    if (insertion || inside(modparent[k])) {
-      DisposeObjSilently(modobj[k]);
+    if (insertion || inside(modparent[k]) || (!Owns(k) && inside(modobj[k]))) {
+      if (Owns(k)) DisposeObjSilently(modobj[k]);
       continue;
     }
     modobj[kept] = modobj[k];
     modparent[kept] = modparent[k];
     modindex[kept] = modindex[k];
     modmode[kept] = modmode[k];
-    modtwin[kept] = modtwin[k];
+    modlevel[kept] = modlevel[k];
     ++kept;
   }
   for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
@@ -250,15 +236,20 @@ void UndoForgetInsertion(Obj** s) {
 }
 
 void UndoSavePropDel(Obj** s) {
-  const short code = oCatchError([&] {
-    ClaimForActiveNotebook();
-    if (nmods >= kUndoEntries) {
-      gOverflow = true;
-      return;
-    }
-    Record(DecodedCopy(s), (*s)->parent, (*s)->index, kUndoDeleted, kUndoEntries, s);
-  });
-  if (code) ResetUndo();
+  Obj** parent = (*s)->parent;
+  if (!parent) return;
+  const int i = (*s)->index;
+  ClaimForActiveNotebook();
+  Obj** taken = TakeOut(parent, i);
+  // The journal never points at a declaration: the compile that ends Undo binds the names again.
+  decodeobj(taken);
+  Record(taken, parent, i, kUndoDeleted, kUndoEntries);
+}
+
+void UndoSaveMove(Obj** s) {
+  if (!(*s)->parent) return;
+  ClaimForActiveNotebook();
+  Record(s, (*s)->parent, (*s)->index, kUndoMoved, kUndoEntries, (*s)->level);
 }
 
 void ElevateUndo(Obj** node) {
@@ -282,8 +273,6 @@ void decodeobj(Obj** x) {
   for (int i = FirstSubObj(x); i < (*x)->count; ++i)
     if (SubObj(x, i)) decodeobj(SubObj(x, i));
 }
-
-Obj** JournalTwin(int k) { return k >= 0 && k < nmods ? modtwin[k] : nullptr; }
 
 bool UndoOverflowed() { return gOverflow; }
 
@@ -337,18 +326,10 @@ void DoUndoOrRedo(bool redo) {
 void UndoNoticeDisposal(Obj** tree) {
   std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
   for (int k = 0; k < nmods; ++k) {
-    if (IsInside(modparent[k], tree)) {
+    if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();
       return;
     }
-  }
-  // An original freed (a deleted statement): what the journal keeps of its dependants names the copy
-  // Undo puts back, and the journal keeps no handle to it.
-  for (int k = 0; k < nmods; ++k) {
-    if (!modtwin[k] || !IsInside(modtwin[k], tree)) continue;
-    Obj** twin = modtwin[k];
-    modtwin[k] = nullptr;
-    if (modmode[k] == kUndoDeleted) RedirectPremisesInJournal(twin, modobj[k]);
   }
 }
 

@@ -1,5 +1,9 @@
-// The one-level undo journal: slot contents, deleted and inserted statements of the last command,
-// exchanged with the present state by Undo, so that a second Undo redoes.
+// The one-level undo journal: slot contents, deleted, inserted and moved statements of the last
+// command, exchanged with the present state by Undo, so that a second Undo redoes.
+//
+// A statement the command deletes or moves is kept itself, not copied: the journal holds the
+// deleted statement detached, with its handles unchanged, and Undo puts the same statement back, so
+// no link into it or inside it needs mending. Kept statements are freed when the journal is reset.
 //
 // The journal belongs to one notebook. It is reset when a command starts, when a save would mix
 // two notebooks, and when a tree that holds a recorded parent is disposed of (closing a notebook
@@ -19,14 +23,16 @@ constexpr short kErrUndoFull = 13327;
 // Entry kinds.
 enum : uint8_t {
   kUndoSlot = 2,       // the former content of a slot
-  kUndoDeleted = 3,    // a statement that was deleted (a decoded copy)
+  kUndoDeleted = 3,    // a statement that was deleted (the statement itself, detached)
   kUndoInserted = 4,   // a statement that was inserted (nothing saved)
+  kUndoMoved = 5,      // a statement that was moved (modobj); where it stood before: parent, index, level
 };
 
 extern Obj** modobj[kUndoEntries];
 extern Obj** modparent[kUndoEntries];
 extern int32_t modindex[kUndoEntries];
 extern uint8_t modmode[kUndoEntries];
+extern uint8_t modlevel[kUndoEntries];
 extern int32_t nmods;
 // 0: the next Undo walks backwards (undoes); 1: forwards (redoes).
 extern uint8_t undoundo;
@@ -44,14 +50,16 @@ void UndoSavePropIns(Obj** s);
 // Forgets the recorded insertion of statement s, and every entry inside it, before s is taken out
 // again by the command that inserted it; Undo then never touches the place s stood.
 void UndoForgetInsertion(Obj** s);
-// Records statement s before it is deleted.
+// Takes statement s out of its container into the journal, which keeps it as it is until the next
+// reset (Undo puts the same statement back). When the journal cannot record it, s is freed.
 void UndoSavePropDel(Obj** s);
+// Records where statement s stands (container, index, outline level) just before the caller moves
+// it elsewhere in the notebook; Undo moves it back, Redo to where it was moved.
+void UndoSaveMove(Obj** s);
 // Widens the first slot entry whose parent is node to node itself.
 void ElevateUndo(Obj** node);
 // Turns every variable reference inside x back into a symbol.
 void decodeobj(Obj** x);
-// The statement entry k was copied from, while it lives; null otherwise.
-Obj** JournalTwin(int k);
 // True when saves were dropped because the journal was full.
 bool UndoOverflowed();
 // The Undo command of the palette: undoes, or redoes what the last Undo undid. A journal that

@@ -57,9 +57,9 @@ struct UndoodlistScope {
   ~UndoodlistScope() { undoodlist.clear(); }
 };
 
-void RecordDeletionOnce(Obj** m) {
+void RecordMoveOnce(Obj** m) {
   if (std::find(undoodlist.begin(), undoodlist.end(), m) != undoodlist.end()) return;
-  if (gUndoServices.UndoSavePropDel) gUndoServices.UndoSavePropDel(m);
+  if (gUndoServices.UndoSaveMove) gUndoServices.UndoSaveMove(m);
   undoodlist.push_back(m);
 }
 
@@ -213,11 +213,19 @@ void PullOver(Obj** s, Obj** theory) {
   const int base = LevelOf(s);
   const int end = PropAndKids(p, i);
   std::vector<Obj**> moved;
+  int at = i;
   for (int k = i; k < end; ++k) {
-    // Recorded while still in place: the journal keeps its container and index for Undo.
-    RecordDeletionOnce(SubObj(p, i));
-    Obj** m = TakeObj(p, i);
-    DeleteObj(p, i, i + 1);
+    // A container never goes inside itself: the theory (or one holding it) stays where it is, the
+    // theory itself in the place of the statement it takes in.
+    if (IsInside(theory, SubObj(p, at))) {
+      if (SubObj(p, at) == theory && base != kInlineLevel) (*theory)->level = static_cast<uint8_t>(base);
+      ++at;
+      continue;
+    }
+    // Recorded while still in place: the journal keeps its container, index and level for Undo.
+    RecordMoveOnce(SubObj(p, at));
+    Obj** m = TakeObj(p, at);
+    DeleteObj(p, at, at + 1);
     int level = LevelOf(m);
     if (level != kInlineLevel && base != kInlineLevel) level -= base;
     InsertObj(theory, (*theory)->count, m);
