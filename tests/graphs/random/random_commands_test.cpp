@@ -301,7 +301,7 @@ std::string EditPremise(R& r, const Step& s) {
           links.emplace_back(p, c);
   if (links.empty()) return "";
   auto [premise, conclusion] = links[s.a % links.size()];
-  const std::string before = Dump(SubObj(conclusion, 0));
+  const std::string before = Dump(SubObj(conclusion, 0)), premiseBefore = Dump(SubObj(premise, 0));
   r.clickEmpty();
   r.did += "edit the right side of " + r.label(premise) + ", premise of " + r.label(conclusion) + ": ";
   r.layout();
@@ -313,6 +313,7 @@ std::string EditPremise(R& r, const Step& s) {
   bool still = false;
   for (Obj** c : r.statements()) still = still || c == conclusion;
   if (!still || (*conclusion)->type != 'C' || FindConting(conclusion, premise) < 0) return "";
+  if (Dump(SubObj(premise, 0)) == premiseBefore) return "";  // the digit typed over the same digit
   if (StateOf(conclusion).flags & kConclusionPending) return "a conclusion of the edited premise is still waiting";
   if (StateOf(conclusion).errorNumber == 0 && Dump(SubObj(conclusion, 0)) == before)
     return "a conclusion of the edited premise did not replay";
