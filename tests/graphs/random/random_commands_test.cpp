@@ -560,13 +560,13 @@ std::vector<uint32_t> Seeds() {
     for (std::string s; std::getline(list, s, ',');)
       if (!s.empty()) seeds.push_back(static_cast<uint32_t>(std::stoul(s)));
   }
-  if (seeds.empty()) seeds = {3, 8, 12};
+  if (seeds.empty()) seeds = {7, 11, 14, 20};
   return seeds;
 }
 
 int StepCount() {
   const char* env = std::getenv("ORVANTA_RANDOM_STEPS");
-  return env && *env ? std::atoi(env) : 60;
+  return env && *env ? std::atoi(env) : 150;
 }
 
 TEST_F(RandomCommands, EveryStepLeavesTheNotebookSound) {
