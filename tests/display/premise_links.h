@@ -27,10 +27,13 @@ inline void CollectStatements(Obj** container, std::vector<Obj**>* out) {
   }
 }
 
-// "?" stands for a premise that is not a statement of the notebook.
-inline std::string PremiseLinks(Obj** main) {
+// "?" stands for a premise that is not a statement of the notebook. Without declarations (reading a
+// file declares the names its statements use that the notebook left undeclared), the others are
+// numbered and a premise that is a declaration is "V".
+inline std::string PremiseLinks(Obj** main, bool declarations = true) {
   std::vector<Obj**> all;
   CollectStatements(main, &all);
+  if (!declarations) std::erase_if(all, [](Obj** s) { return (*s)->type == 'V'; });
   std::map<Obj**, size_t> number;
   for (size_t k = 0; k < all.size(); ++k) number[all[k]] = k;
   std::string out;
@@ -39,8 +42,12 @@ inline std::string PremiseLinks(Obj** main) {
     if (HasContings(all[k])) {
       out += "(";
       for (int p = 0; p < ContingCount(all[k]); ++p) {
-        const auto at = number.find(ContingAt(all[k], p));
-        out += (p ? "," : "") + (at == number.end() ? std::string("?") : std::to_string(at->second));
+        Obj** premise = ContingAt(all[k], p);
+        const auto at = number.find(premise);
+        const bool declaration = !declarations && premise && !IsDisposedHandle(premise) && (*premise)->type == 'V';
+        out += (p ? "," : "") + (declaration ? std::string("V")
+                                 : at == number.end() ? std::string("?")
+                                                      : std::to_string(at->second));
       }
       out += ")";
     }

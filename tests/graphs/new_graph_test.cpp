@@ -120,8 +120,8 @@ TEST_F(NewGraphs, DecliningToDeclareTheNamesInsertsNothingAndKeepsTheUndoStep) {
   EXPECT_EQ(LastGraph(), first) << "no graph inserted";
   EXPECT_FALSE(HasDefinitionBit(typed));
   ASSERT_TRUE(CanUndo(false));
-  host.answer(814, 2);  // the compile after Undo asks about w
   DoUndo();
+  EXPECT_EQ(host.shown, (std::vector<short>{814})) << "Undo asks about no name";
   EXPECT_EQ(LastGraph(), nullptr) << "the first graph's step was kept";
 }
 

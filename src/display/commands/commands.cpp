@@ -4,6 +4,7 @@
 #include "display/commands/pref_fields.h"
 #include "engine/conclusions/manipulate.h"
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "engine/commands/integration_techniques.h"
 #include "engine/commands/isolate.h"
 #include "engine/commands/multi_step.h"
+#include "engine/conclusions/notebook_integrity.h"
 #include "engine/conclusions/propagation.h"
 #include "engine/conclusions/replay.h"
 #include "engine/commands/simplify_commands.h"
@@ -354,6 +356,15 @@ void NotebookChar(int code) {
 
 void tUserCommand(int code, int source) {
   (void)source;
+#ifndef NDEBUG
+  // A debug build run with ORVANTA_CHECK_NOTEBOOK set checks the notebook whole after every command.
+  struct CheckAfter {
+    ~CheckAfter() {
+      if (ActiveNotebook && std::getenv("ORVANTA_CHECK_NOTEBOOK")) PrintNotebookIntegrity(ActiveNotebook->mainTheory);
+    }
+  } checkAfter;
+#endif
+  const UndoCommandScope oneStep;
   const int original = code;
   const uint32_t generation = UndoGeneration();
   gTypedOn = false;

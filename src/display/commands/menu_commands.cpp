@@ -180,6 +180,7 @@ oMenuAction MenuAction(short menu, short item) {
 long genMenu(short menu, short item) {
   const oMenuAction action = MenuAction(menu, item);
   const bool call = action.kind == oMenuKind::kCall || action.kind == oMenuKind::kToggle;
+  const UndoCommandScope oneStep;
   const uint32_t generation = UndoGeneration();
   const short code = oCatchError([&] {
     // Greyed with nothing selected; chosen all the same (a key, a menu not yet brought up to date),

@@ -61,6 +61,9 @@ Obj** FollowWay(Obj** root, const std::vector<int>& way) {
   }
   return h == root ? nullptr : h;
 }
+int gCommandDepth = 0;       // UndoCommandScopes alive
+std::vector<Obj**> gCarried; // insertions recorded since the outermost scope began, until its first reset
+bool gCollecting = false;    // no reset since the outermost scope began
 
 void DecodeRefs(Obj** h) {
   if ((*h)->type == 'v') DecodeVar(h);
@@ -206,6 +209,25 @@ void UndoEntry(int k) {
   }
 }
 
+// A new journal of a running command starts with the insertions the command recorded before it, of
+// statements still in the active notebook.
+void CarryInsertions() {
+  if (gCommandDepth == 0 || !ActiveNotebook) return;
+  // What the command inserts into its own journal is its own to take out or forget.
+  gCollecting = false;
+  std::vector<Obj**> kept;
+  for (Obj** s : gCarried)
+    if ((*s)->parent && GetObjNotebook(s) == ActiveNotebook && std::find(kept.begin(), kept.end(), s) == kept.end())
+      kept.push_back(s);
+  // Recorded as they stand now, lowest place first: Undo takes the highest out first, so that each
+  // place is still right when its turn comes, and Redo puts them back lowest first.
+  std::sort(kept.begin(), kept.end(), [](Obj** a, Obj** b) { return (*a)->index < (*b)->index; });
+  for (Obj** s : kept) {
+    modnotebook = ActiveNotebook;
+    Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
+  }
+}
+
 }  // namespace
 
 void ResetUndo() {
@@ -225,6 +247,7 @@ void ResetUndo() {
   gSelectionBefore.entries.clear();
   ++gGeneration;
   if (gUndoHooks.eResetUndo) gUndoHooks.eResetUndo();
+  CarryInsertions();
 }
 
 void UndoSave(Obj** parent, int i) {
@@ -246,12 +269,14 @@ void SingleUndoSave(Obj** x) {
 }
 
 void UndoSavePropIns(Obj** s) {
+  if (gCommandDepth > 0 && gCollecting) gCarried.push_back(s);
   ClaimForActiveNotebook();
   if (nmods == 0) gInserted = s;
   Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
 }
 
 void UndoForgetInsertion(Obj** s) {
+  std::erase(gCarried, s);
   auto inside = [s](Obj** p) {
     for (; p; p = (*p)->parent)
       if (p == s) return true;
@@ -361,7 +386,12 @@ void UndoJournal(bool redo) {
   } else {
     for (int k = 0; k < nmods; ++k) UndoEntry(k);
   }
-  if (MainTheory) Compile(MainTheory);
+  if (MainTheory) {
+    // Undo and Redo give a notebook back as it was: a name whose declaration they took out stays a
+    // plain name, unasked, until a command works on its statement again.
+    const AskNamesOnlyIn askNothing({});
+    Compile(MainTheory);
+  }
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
   undoundo = static_cast<uint8_t>(1 - undoundo);
 }
@@ -383,6 +413,7 @@ void DoUndoOrRedo(bool redo) {
 }
 
 void UndoNoticeDisposal(Obj** tree) {
+  std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();
@@ -404,6 +435,17 @@ UndoSuspension::UndoSuspension(bool on) : on_(on) {
 }
 UndoSuspension::~UndoSuspension() {
   if (on_) --gSuspended;
+}
+
+UndoCommandScope::UndoCommandScope() {
+  if (gCommandDepth++ > 0) return;
+  gCarried.clear();
+  gCollecting = true;
+}
+UndoCommandScope::~UndoCommandScope() {
+  if (--gCommandDepth > 0) return;
+  gCarried.clear();
+  gCollecting = false;
 }
 
 Obj** JournalInsertedStatement() {

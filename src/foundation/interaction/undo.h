@@ -111,6 +111,17 @@ class UndoSuspension {
  private:
   bool on_;
 };
+// While one is alive (a user's command, from its key or menu item to its end), the statements
+// recorded as inserted before the command starts a journal of its own (the declarations its question
+// about new names made) are recorded again at the start of that journal: the command's Undo takes
+// them out with the rest. Scopes nest; the outermost one ends the carrying.
+class UndoCommandScope {
+ public:
+  UndoCommandScope();
+  ~UndoCommandScope();
+  UndoCommandScope(const UndoCommandScope&) = delete;
+  UndoCommandScope& operator=(const UndoCommandScope&) = delete;
+};
 // The statement a typing run goes on in: the one the journal's first entry inserted (still in
 // its place, not undone) when every later entry saves a slot inside it; those entries are dropped,
 // since taking the statement out undoes them. Null when the journal holds anything else.

@@ -1,0 +1,676 @@
+// Seeded random runs of the program's own commands on one notebook: typing, clicks and Shift+clicks
+// in statements and on their icons, Escape, the manipulations, New Case, the clipboard, outline
+// moves and drags, comments, a graph, Undo and Redo, edits of premises, saving and reopening. After
+// every step the notebook is checked whole; Undo must give back the text saved before the command,
+// Redo the text after it, a reopened notebook the same links, an edited premise its conclusions'
+// replays. A failing run is shrunk to its shortest failing list of steps, which the test prints.
+//
+// The fixed seeds run in the suite. A longer run of any seeds and length:
+//   ORVANTA_RANDOM_SEED=7,8,9 ORVANTA_RANDOM_STEPS=10000 build/tests/graphs/test_random_commands
+// A failure names the steps of its shortest failing list; ORVANTA_RANDOM_ONLY=3,17,40 with the same
+// seed and length runs only those, and ORVANTA_RANDOM_LOG=1 prints the notebook after each step.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/commands/commands.h"
+#include "display/premise_links.h"
+#include "display/statements/comment_view.h"
+#include "display/typing_fixture.h"
+#include "engine/conclusions/drag_manipulate.h"
+#include "engine/conclusions/notebook_integrity.h"
+#include "engine/drag_services.h"
+#include "foundation/interaction/clipboard.h"
+#include "foundation/interaction/dialog_runner.h"
+#include "foundation/interaction/scripted_dialog_host.h"
+#include "foundation/interaction/undo.h"
+#include "foundation/notebook_services.h"
+#include "graphs/animation/background_render.h"
+#include "graphs/graph/graph_drawing.h"
+#include "editor/install.h"
+#include "graphs/install.h"
+#include "integrals/install.h"
+#include "shell/install.h"
+#include "notebook/install.h"
+#include "shell/loop/events.h"
+#include "shell/windows/pane.h"
+
+namespace typingtest {
+namespace {
+
+constexpr int kUndo = 0x6111, kRedo = 0x6112;
+
+// A view without a window: a press is released where it was made, a drag at its one move.
+struct StillView : oPane {
+  std::vector<oPoint> moves;
+  StillView() {
+    const oZone z{0, 0, 900, 900, 0, 0};
+    initWidget(&z);
+  }
+  void track(const oTrackProc& drag, const oTrackProc& release, const oTrackProc&, unsigned char) override {
+    for (oPoint p : moves) drag(&p);
+    oPoint up = moves.empty() ? oPoint{} : moves.back();
+    release(&up);
+  }
+  void invalidate(const oZone*) override {}
+};
+
+// Answers every dialog with its default item and counts the alerts.
+struct DefaultAnswers : oDialogHost {
+  int alerts = 0;
+  std::vector<short> shown;
+  short nextItemHit(oOpenDialog& d) override {
+    shown.push_back(d.id());
+    if (d.id() == 803 || d.id() == 804) ++alerts;
+    if (std::getenv("ORVANTA_RANDOM_LOG")) {
+      std::fprintf(stderr, "dialog %d:", d.id());
+      for (const oDialogItemState& it : d.items) std::fprintf(stderr, " [%s]", it.text.c_str());
+      std::fprintf(stderr, " -> %d\n", d.okItem);
+    }
+    return d.okItem > 0 ? d.okItem : 1;
+  }
+};
+
+struct Step {
+  int command;  // a row of the table
+  uint32_t a, b;  // what it picks: a statement, a part, a name
+  int number;  // its place in the seed's list
+};
+
+class RandomCommands : public TypingTest {
+ public:
+  using ActiveNotebookTest::main;
+  using ActiveNotebookTest::nb;
+  using TypingTest::layout;
+  using TypingTest::zoneOf;
+  StillView view;
+  DefaultAnswers host;
+  DialogHostScope hostScope{&host};
+  const oNotebookServices keptNotebookServices_ = gNotebookServices;
+
+  void SetUp() override {
+    TypingTest::SetUp();
+    // Every layer's services below the application's, as the program's start fills them: the
+    // editor's snapshot goes with the journal, Undo's selection, outline drags, integrals.
+    InstallIntegrator();
+    InstallEditorServices();
+    InstallShell();
+    InstallNotebookServices();
+    InstallDisplay();
+    InstallGraphs();
+    nb->views[0] = &view;
+    nb->viewCount = 1;
+    SetDrawPort(screen.get());
+  }
+  void TearDown() override {
+    mShiftModifier = mCommandModifier = 0;
+    ResetUndo();
+    for (DragHandler& h : gDragHandlers) h = nullptr;
+    gDragServices.DoOutline = nullptr;
+    nb->views[0] = nullptr;
+    nb->viewCount = 0;
+    gNotebookServices = keptNotebookServices_;
+    TypingTest::TearDown();
+  }
+
+  // ---- What a step works on ----
+  std::vector<Obj**> statements() {
+    std::vector<Obj**> all;
+    CollectStatements(main, &all);
+    return all;
+  }
+  // Mostly a statement other than a declaration: the declarations of the notebook's start outnumber
+  // the rest.
+  Obj** pick(uint32_t a) {
+    std::vector<Obj**> all = statements();
+    if (a % 4 != 0) std::erase_if(all, [](Obj** s) { return (*s)->type == 'V'; });
+    return all.empty() ? nullptr : all[(a >> 2) % all.size()];
+  }
+  // The objects of s's expression that a click can land on, outermost first.
+  static void Parts(Obj** h, std::vector<Obj**>* out) {
+    out->push_back(h);
+    if (IsLeaf(h) || IsTheory(h)) return;
+    for (int i = FirstSubObj(h); i < (*h)->count; ++i)
+      if (SubObj(h, i)) Parts(SubObj(h, i), out);
+  }
+  // The expression of an assumption, conclusion, declaration or rule; null for other statements.
+  static Obj** Expression(Obj** s) {
+    const bool holds = IsProp(s) && !IsTheory(s) && FirstSubObj(s) == 0 && (*s)->count > 0;
+    return holds && std::string_view("ACVHI").find(static_cast<char>((*s)->type)) != std::string_view::npos ? SubObj(s, 0)
+                                                                                                            : nullptr;
+  }
+  static oPoint Centre(const oZone& z) { return {(z.left + z.right) / 2, (z.top + z.bottom) / 2}; }
+
+  // s as the step log names it: its number in outline order, its type and its expression.
+  std::string label(Obj** s) {
+    const std::vector<Obj**> all = statements();
+    const size_t n = std::find(all.begin(), all.end(), s) - all.begin();
+    std::string text = Expression(s) ? Dump(Expression(s)) : "";
+    if (text.size() > 40) text = text.substr(0, 40) + "...";
+    return "statement " + std::to_string(n) + " (" + static_cast<char>((*s)->type) + (text.empty() ? "" : " ") + text + ")";
+  }
+  std::string did;  // what the step did, for the log
+
+  // ---- The user's hands ----
+  void click(oPoint p, bool shift, bool command = false, std::vector<oPoint> moves = {}) {
+    layout();
+    view.moves = moves.empty() ? std::vector<oPoint>{p} : moves;
+    mShiftModifier = shift;
+    mCommandModifier = command;
+    nb->click(&p);
+    mShiftModifier = mCommandModifier = 0;
+  }
+  // On s's icon: the statement whole.
+  void clickIcon(Obj** s, bool shift) {
+    did += std::string(shift ? "shift+" : "") + "click on the icon of " + label(s) + "; ";
+    layout();
+    const oZone z = zoneOf(s);
+    click({z.left + dIconSize / 2, z.top + dIconSize / 2}, shift);
+  }
+  // Inside part b of s's expression.
+  void clickInside(Obj** s, uint32_t b, bool shift) {
+    if (!Expression(s)) return clickIcon(s, shift);
+    std::vector<Obj**> parts;
+    Parts(Expression(s), &parts);
+    Obj** part = parts[b % parts.size()];
+    did += std::string(shift ? "shift+" : "") + "click on " + Dump(part) + " in " + label(s) + "; ";
+    layout();
+    click(Centre(zoneOf(part)), shift);
+  }
+  // In empty space below the notebook: nothing selected.
+  void clickEmpty() {
+    layout();
+    click({5, zoneOf(main).bottom + 40}, false);
+  }
+  void type(const std::string& script) {
+    did += "type " + script + "; ";
+    layout();
+    keys(script);
+  }
+  void command(int code) {
+    layout();
+    tUserCommand(code, 1);
+  }
+  // A Ctrl-drag of s (selected by its icon) onto the middle, bottom edge or right of target.
+  void ctrlDrag(Obj** s, Obj** target, uint32_t where) {
+    clickIcon(s, false);
+    const char* kinds[] = {"as a child of", "after the block of", "onto the row of"};
+    did += std::string("drag it ") + kinds[where % 3] + " " + label(target) + "; ";
+    layout();
+    const oZone from = zoneOf(s), to = zoneOf(target);
+    const oPoint drops[] = {{to.left + dIconSize + 4, to.bottom}, {to.left + dIconSize / 2, to.bottom - 1},
+                            {to.right + 10, (to.top + to.bottom) / 2}};
+    const oPoint press{from.left + dIconSize / 2, from.top + dIconSize / 2};
+    click(press, false, true, {drops[where % 3]});
+  }
+  void settle() {
+    for (int pass = 0; pass < 200 && bgmanips(nb); ++pass) {
+    }
+    bool graphs = false;
+    for (Obj** s : statements()) graphs = graphs || IsGraph(s);
+    if (!graphs) return;
+    layout();
+    const oZone all{0, 0, 900, 900, 0, 0};
+    DrawNotebookTheory(main, screen.get(), &all);
+    for (int pass = 0; pass < 50 && BackgroundGraphs(nb); ++pass) {
+    }
+  }
+  std::string reopenedLinks() {
+    return Reopened(nb, [](Notebook* copy) {
+      SetActiveNotebook(copy);
+      Compile(copy->mainTheory);
+      ForEachGraph(copy->mainTheory, DrawGraphNFrame);
+      return PremiseLinks(copy->mainTheory, false);
+    });
+  }
+
+  std::string run(const std::vector<Step>& steps, size_t* failedAt);
+  // The child's report to the test, written as it goes so that a crash leaves it: \x03 starts a step
+  // ("17: Cut"), \x04 says what it did, \x02 ends with the failing step's place and problem.
+  int report = -1;
+  void emit(const std::string& text) {
+    for (size_t done = 0; report >= 0 && done < text.size();) {
+      const ssize_t n = write(report, text.data() + done, text.size() - done);
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
+  }
+};
+
+// ---- The table of commands ----
+
+using R = RandomCommands;
+struct Command {
+  const char* name;
+  int weight;
+  // Does the step; returns what it found wrong beyond the checks made after every step.
+  std::function<std::string(R&, const Step&)> act;
+};
+
+constexpr const char* kNames[] = {"h", "m", "n", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "a", "b"};
+std::string Name(uint32_t k) { return kNames[k % std::size(kNames)]; }
+
+// Typed statements: a fresh name, an existing one, a number.
+std::string Statement(const Step& s) {
+  const std::string n = Name(s.a), m = Name(s.b >> 8);
+  const std::string k = std::to_string(2 + s.b % 9);
+  switch (s.b % 5) {
+    case 0: return n + "=2*" + m + "+3*" + m;
+    case 1: return n + "^2+2*" + n + "*" + n + "=" + k;
+    case 2: return n + "=(" + m + "+1)^2";
+    case 3: return n + "=" + m + "+" + k;
+    default: return m + "*" + k + "+" + m;
+  }
+}
+
+std::string Command_(R& r, int code) {
+  r.command(code);
+  return "";
+}
+
+// Copy of a selection leaves something on the clipboard (Copy as Text its text), or says why not.
+std::string CopyLeavesSomething(R& r, int code) {
+  if (SelCount(TheSelection) == 0) return Command_(r, code);
+  oTheClipboard().clear();
+  oSetClipboardText("unchanged", 9, 0);
+  const int alerts = r.host.alerts;
+  r.command(code);
+  const bool text = oTheClipboard().data(kTextFlavour) != "unchanged";
+  const bool any = text || oTheClipboard().has(kNotebookFlavour) || oTheClipboard().has(kExprFlavour);
+  if (r.host.alerts == alerts && !(code == 0x6125 ? text : any))
+    return "the copy left the clipboard as it was and said nothing";
+  return "";
+}
+
+// A digit typed into a premise's right side: each conclusion that depends on it replays.
+std::string EditPremise(R& r, const Step& s) {
+  std::vector<std::pair<Obj**, Obj**>> links;  // premise, conclusion
+  for (Obj** c : r.statements())
+    if ((*c)->type == 'C')
+      for (int k = 0; k < ContingCount(c); ++k)
+        if (Obj** p = ContingAt(c, k); p && (*p)->type == 'A' && SubObj(p, 0) && (*SubObj(p, 0))->type == '=')
+          links.emplace_back(p, c);
+  if (links.empty()) return "";
+  auto [premise, conclusion] = links[s.a % links.size()];
+  const std::string before = Dump(SubObj(conclusion, 0)), premiseBefore = Dump(SubObj(premise, 0));
+  r.clickEmpty();
+  r.did += "edit the right side of " + r.label(premise) + ", premise of " + r.label(conclusion) + ": ";
+  r.layout();
+  r.click(R::Centre(r.zoneOf(SubObj(SubObj(premise, 0), 1))), false);
+  r.type(std::to_string(2 + s.b % 8));  // one key: one step of Undo
+  r.clickEmpty();
+  r.settle();
+  // The conclusion may have gone with an edit that turned its premise into something else.
+  bool still = false;
+  for (Obj** c : r.statements()) still = still || c == conclusion;
+  if (!still || (*conclusion)->type != 'C' || FindConting(conclusion, premise) < 0) return "";
+  if (Dump(SubObj(premise, 0)) == premiseBefore) return "";  // the digit typed over the same digit
+  if (StateOf(conclusion).flags & kConclusionPending) return "a conclusion of the edited premise is still waiting";
+  if (StateOf(conclusion).errorNumber == 0 && Dump(SubObj(conclusion, 0)) == before)
+    return "a conclusion of the edited premise did not replay";
+  return "";
+}
+
+std::string SaveAndReopen(R& r, const Step&) {
+  const std::string links = PremiseLinks(r.main, false), reopened = r.reopenedLinks();
+  if (reopened != links) return "reopened, the links are " + reopened + " instead of " + links;
+  return "";
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> table = {
+      {"type", 12, [](R& r, const Step& s) {
+         r.clickEmpty();
+         r.type(Statement(s));
+         r.clickEmpty();
+         return std::string();
+       }},
+      {"declare", 2, [](R& r, const Step& s) {
+         r.clickEmpty();
+         r.command(0x6645);
+         r.type(Name(s.a));
+         r.clickEmpty();
+         return std::string();
+       }},
+      {"click inside", 8, [](R& r, const Step& s) {
+         if (Obj** p = r.pick(s.a)) r.clickInside(p, s.b, false);
+         return std::string();
+       }},
+      {"click on an icon", 8, [](R& r, const Step& s) {
+         if (Obj** p = r.pick(s.a)) r.clickIcon(p, false);
+         return std::string();
+       }},
+      {"shift+click inside", 4, [](R& r, const Step& s) {
+         if (Obj** p = r.pick(s.a)) r.clickInside(p, s.b, true);
+         return std::string();
+       }},
+      {"shift+click on an icon", 4, [](R& r, const Step& s) {
+         if (Obj** p = r.pick(s.a)) r.clickIcon(p, true);
+         return std::string();
+       }},
+      {"escape", 2, [](R& r, const Step&) {
+         r.type("{esc}");
+         return std::string();
+       }},
+      {"click in empty space", 2, [](R& r, const Step&) {
+         r.clickEmpty();
+         return std::string();
+       }},
+      {"Simplify", 5, [](R& r, const Step&) { return Command_(r, 0x7001); }},
+      {"Expand", 3, [](R& r, const Step&) { return Command_(r, 0x7002); }},
+      {"New Case", 4, [](R& r, const Step&) { return Command_(r, 0x7505); }},
+      {"Clear", 3, [](R& r, const Step&) { return Command_(r, 0x6116); }},
+      {"Cut", 2, [](R& r, const Step&) { return Command_(r, 0x6113); }},
+      {"Copy", 3, [](R& r, const Step&) { return CopyLeavesSomething(r, 0x6114); }},
+      {"Copy as Text", 1, [](R& r, const Step&) { return CopyLeavesSomething(r, 0x6125); }},
+      {"Paste", 4, [](R& r, const Step&) { return Command_(r, 0x6115); }},
+      {"Move Left", 1, [](R& r, const Step&) { return Command_(r, 0x6631); }},
+      {"Move Right", 2, [](R& r, const Step&) { return Command_(r, 0x6632); }},
+      {"Ctrl-drag", 2, [](R& r, const Step& s) {
+         Obj** a = r.pick(s.a);
+         Obj** b = r.pick(s.b);
+         if (a && b && a != b) r.ctrlDrag(a, b, s.b >> 16);
+         return std::string();
+       }},
+      {"New Comment", 1, [](R& r, const Step&) {
+         r.command(0x6642);
+         r.type("note");
+         r.clickEmpty();
+         return std::string();
+       }},
+      {"New Curve", 1, [](R& r, const Step&) { return Command_(r, 0x7400); }},
+      {"Undo", 6, [](R& r, const Step&) { return Command_(r, kUndo); }},
+      {"Redo", 3, [](R& r, const Step&) { return Command_(r, kRedo); }},
+      {"edit a premise", 3, EditPremise},
+      {"save and reopen", 2, SaveAndReopen},
+  };
+  return table;
+}
+
+// ---- The generator ----
+
+std::vector<Step> Generate(uint32_t seed, int count) {
+  std::mt19937 random(seed);
+  auto next = [&random] { return static_cast<uint32_t>(random()); };
+  std::vector<int> weighted;
+  for (size_t c = 0; c < Commands().size(); ++c)
+    for (int w = 0; w < Commands()[c].weight; ++w) weighted.push_back(static_cast<int>(c));
+  std::vector<Step> steps;
+  for (int i = 0; i < count; ++i) steps.push_back({weighted[next() % weighted.size()], next(), next(), i});
+  return steps;
+}
+
+// The steps' places in the seed's list, as ORVANTA_RANDOM_ONLY takes them.
+std::string Describe(const std::vector<Step>& steps) {
+  std::string out;
+  for (const Step& s : steps) out += (out.empty() ? "" : ",") + std::to_string(s.number);
+  return out;
+}
+
+// The steps of the seed's list that ORVANTA_RANDOM_ONLY names (all of them without it).
+std::vector<Step> Only(std::vector<Step> steps) {
+  const char* env = std::getenv("ORVANTA_RANDOM_ONLY");
+  if (!env || !*env) return steps;
+  std::vector<Step> chosen;
+  std::stringstream list(env);
+  for (std::string s; std::getline(list, s, ',');)
+    if (!s.empty() && std::stoul(s) < steps.size()) chosen.push_back(steps[std::stoul(s)]);
+  return chosen;
+}
+
+// ---- The checker ----
+
+// Runs the steps on the fixture's notebook; the first problem, or empty. Undo must give the text
+// saved before the command that started the journal, Redo the text after its last step.
+std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt) {
+  std::string journalBefore, journalAfter;
+  uint32_t generation = UndoGeneration();
+  bool undone = false;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    *failedAt = i;
+    const Command& c = Commands()[steps[i].command];
+    const std::string before = NotebookText(nb);
+    const bool canUndo = CanUndo(false), canRedo = CanUndo(true);
+    std::string problem;
+    did.clear();
+    emit("\x03" + std::to_string(steps[i].number) + ": " + c.name);
+    const short code = oCatchError([&] { problem = c.act(*this, steps[i]); });
+    emit("\x04" + did);
+    if (std::getenv("ORVANTA_RANDOM_LOG"))
+      std::fprintf(stderr, "%zu %s: %s gen %u mods %d undo %d redo %d name %s\n%s\n", i, c.name, did.c_str(), UndoGeneration(), nmods,
+                   CanUndo(false), CanUndo(true), UndoName().c_str(), NotebookText(nb).c_str());
+    if (std::getenv("ORVANTA_RANDOM_LOG"))
+      for (int k = 0; k < nmods; ++k)
+        std::fprintf(stderr, "  entry %d: mode %d index %d of %c (count %d)\n", k, modmode[k], modindex[k], (*modparent[k])->type, (*modparent[k])->count);
+    if (code) problem = "error " + std::to_string(code) + " escaped the command";
+    settle();
+    const std::string after = NotebookText(nb);
+    for (const std::string& f : NotebookIntegrity(main)) problem += (problem.empty() ? "" : "; ") + f;
+    const bool isUndo = c.name == std::string("Undo"), isRedo = c.name == std::string("Redo");
+    if (isUndo && canUndo && after != journalBefore)
+      problem += "; Undo gave\n" + after + "\ninstead of\n" + journalBefore;
+    if (isRedo && canRedo && undone && after != journalAfter)
+      problem += "; Redo gave\n" + after + "\ninstead of\n" + journalAfter;
+    if (!problem.empty()) return c.name + std::string(": ") + problem;
+    if (isUndo || isRedo) {
+      if (isUndo && canUndo) undone = true;
+      if (isRedo && canRedo) undone = false;
+      continue;
+    }
+    if (UndoGeneration() != generation) {
+      generation = UndoGeneration();
+      journalBefore = before;
+      undone = false;
+    }
+    if (after != before) journalAfter = after;
+  }
+  return "";
+}
+
+// Runs the steps in a child process (a crash is a failure too); the child's problem, or empty, with
+// the step it failed at and what the steps did.
+std::string RunInChild(RandomCommands& t, const std::vector<Step>& steps, bool quiet, size_t* failedAt,
+                       std::string* log = nullptr) {
+  if (std::getenv("ORVANTA_RANDOM_IN_PROCESS")) return t.run(steps, failedAt);  // for a debugger
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "no pipe";
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    if (quiet) {
+      if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), 2);
+    }
+    t.report = pipeEnds[1];
+    size_t at = 0;
+    const std::string problem = t.run(steps, &at);
+    if (!problem.empty()) t.emit("\x02" + std::to_string(at) + " " + problem);
+    _exit(problem.empty() ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string message;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::string lines, problem;
+  size_t started = 0;
+  for (size_t k = 0; k < message.size();) {
+    const char mark = message[k];
+    size_t end = message.find_first_of("\x02\x03\x04", k + 1);
+    if (mark == '\x02') end = std::string::npos;
+    const std::string text = message.substr(k + 1, end == std::string::npos ? std::string::npos : end - k - 1);
+    if (mark == '\x03') {
+      lines += (started++ ? "\n  " : "  ") + text;
+    } else if (mark == '\x04' && !text.empty()) {
+      lines += ": " + text;
+    } else if (mark == '\x02') {
+      *failedAt = std::stoul(text);
+      problem = text.substr(text.find(' ') + 1);
+    }
+    k = end == std::string::npos ? message.size() : end;
+  }
+  if (log) *log = lines + "\n";
+  if (!problem.empty()) return problem;
+  *failedAt = started > 0 ? started - 1 : 0;
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return "ended with status " + std::to_string(WEXITSTATUS(status));
+  *failedAt = steps.size();
+  return "";
+}
+
+// The shortest list found that still fails: ever smaller chunks removed while it does.
+std::vector<Step> Shrink(RandomCommands& t, std::vector<Step> steps, size_t failedAt, std::string* problem) {
+  steps.resize(std::min(steps.size(), failedAt + 1));
+  int runs = 0;
+  for (size_t chunk = steps.size() / 2; chunk >= 1 && runs < 400; chunk /= 2) {
+    for (size_t from = 0; from + chunk <= steps.size() && runs < 400;) {
+      std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<long>(from));
+      fewer.insert(fewer.end(), steps.begin() + static_cast<long>(from + chunk), steps.end());
+      size_t at = 0;
+      ++runs;
+      const std::string found = RunInChild(t, fewer, true, &at);
+      if (found.empty()) {
+        from += chunk;
+        continue;
+      }
+      fewer.resize(std::min(fewer.size(), at + 1));
+      steps = std::move(fewer);
+      *problem = found;
+    }
+    if (chunk == 1) break;
+  }
+  return steps;
+}
+
+std::vector<uint32_t> Seeds() {
+  std::vector<uint32_t> seeds;
+  if (const char* env = std::getenv("ORVANTA_RANDOM_SEED")) {
+    std::stringstream list(env);
+    for (std::string s; std::getline(list, s, ',');)
+      if (!s.empty()) seeds.push_back(static_cast<uint32_t>(std::stoul(s)));
+  }
+  if (seeds.empty()) seeds = {7, 11, 14, 20};
+  return seeds;
+}
+
+int StepCount() {
+  const char* env = std::getenv("ORVANTA_RANDOM_STEPS");
+  return env && *env ? std::atoi(env) : 150;
+}
+
+TEST_F(RandomCommands, EveryStepLeavesTheNotebookSound) {
+  for (uint32_t seed : Seeds()) {
+    const std::vector<Step> steps = Only(Generate(seed, StepCount()));
+    size_t at = 0;
+    std::string problem = RunInChild(*this, steps, false, &at);
+    if (problem.empty()) continue;
+    const std::vector<Step> shortest = Shrink(*this, steps, at, &problem);
+    std::string log;
+    problem = RunInChild(*this, shortest, true, &at, &log);
+    ADD_FAILURE() << "seed " << seed << ": " << problem << "\nshortest failing steps (ORVANTA_RANDOM_ONLY="
+                  << Describe(shortest) << "):\n" << log;
+  }
+}
+
+// Names a command asks to declare (those of the statements it works on) are declared as part of the
+// command, whether it then succeeds or refuses the selection: its Undo takes the declarations out
+// with the rest and asks nothing, and Redo puts them back.
+TEST_F(RandomCommands, NamesDeclaredAtACommandGoWithItsUndo) {
+  const struct {
+    const char* name;
+    bool icon;  // the statement by its icon, else a caret inside its right side
+  } rows[] = {{"Simplify of the statement", true}, {"Simplify refused for a caret", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    clickEmpty();
+    ResetUndo();
+    type("q=2*w+3*w");
+    clickEmpty();
+    Obj** s = lastStatement();
+    const std::string before = NotebookText(nb);
+    if (row.icon) clickIcon(s, false);
+    else clickInside(s, 2, false);
+    host.shown.clear();
+    command(0x7001);  // Simplify
+    settle();
+    ASSERT_EQ(std::count(host.shown.begin(), host.shown.end(), 814), 2) << "asked to declare q and w";
+    const std::string after = NotebookText(nb);
+    ASSERT_NE(after.find("(w)"), std::string::npos) << after;
+    host.shown.clear();
+    command(kUndo);
+    settle();
+    EXPECT_EQ(NotebookText(nb), before);
+    EXPECT_TRUE(host.shown.empty()) << "Undo asks nothing";
+    EXPECT_TRUE(NotebookIntegrity(main).empty());
+    command(kRedo);
+    settle();
+    EXPECT_EQ(NotebookText(nb), after);
+    EXPECT_TRUE(NotebookIntegrity(main).empty());
+    command(kUndo);
+  }
+}
+
+// The check names each kind of damage it looks for, and nothing once the damage is mended.
+TEST_F(RandomCommands, TheIntegrityCheckFindsEachKindOfDamage) {
+  auto findings = [this] {
+    std::string all;
+    for (const std::string& f : NotebookIntegrity(main)) all += f + "\n";
+    return all;
+  };
+  ASSERT_EQ(findings(), "");
+  const int first = (*main)->count;
+  auto append = [this](Obj** s) {
+    AppendProp(s, main);
+    return s;
+  };
+  auto hasFinding = [&](const char* words) { return findings().find(words) != std::string::npos; };
+
+  // A conclusion of a statement outside the notebook, then of a statement freed.
+  Obj** outside = NewAssumptionOf(NewSym("q"));
+  Obj** conclusion = append(NewAssumptionOf(NewSym("r")));
+  TxConclusion(conclusion, outside);
+  EXPECT_TRUE(hasFinding("is not a statement of this notebook")) << findings();
+  DisposeObj(outside);
+  EXPECT_TRUE(hasFinding("is a freed statement")) << findings();
+  DeContingentConclusion(conclusion);
+  EXPECT_EQ(findings(), "");
+
+  // A reference to a declaration inside a case that does not hold the reference.
+  Obj** inner = append(NewTheory());
+  Obj** decl = Declare("q", kKindVariable, inner);
+  append(NewAssumptionOf(MakeVarRef(decl)));
+  EXPECT_TRUE(hasFinding("which it cannot see")) << findings();
+  DeleteObj(main, (*main)->count - 1, (*main)->count);
+  EXPECT_EQ(findings(), "");
+
+  // A case whose first statement continues a row.
+  (*decl)->level = kInlineLevel;
+  EXPECT_TRUE(hasFinding("inline, yet first")) << findings();
+  (*decl)->level = 0;
+
+  // One expression held by two statements.
+  Obj** a = append(NewAssumptionOf(NewSym("s")));
+  Obj** b = append(NewAssumptionOf(NewSym("t")));
+  Obj** kept = SubObj(b, 0);
+  SubObj(b, 0) = SubObj(a, 0);
+  EXPECT_TRUE(hasFinding("held twice")) << findings();
+  EXPECT_TRUE(hasFinding("parent or index names another slot")) << findings();
+  SubObj(b, 0) = kept;
+  EXPECT_EQ(findings(), "");
+  DeleteObj(main, first, (*main)->count);
+  EXPECT_EQ(findings(), "");
+}
+
+}  // namespace
+}  // namespace typingtest
