@@ -279,6 +279,37 @@ void MakeDefinitions(const std::vector<Obj**>& selected) {
   }
 }
 
+// The equations and tables of container and its cases that are not marked as definitions.
+void CollectUnmarked(Obj** container, std::vector<Obj**>* out) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!s) continue;
+    if (IsTheory(s)) CollectUnmarked(s, out);
+    else if ((IsEquation(s) || (*s)->type == 'N') && !HasDefinitionBit(s)) out->push_back(s);
+  }
+}
+
+// The statements a variable's look-up marked as definitions while the command ran (the new graph's
+// ranges and pictures look up what it draws) are recorded as they were, so that Undo takes the
+// marks away with the graph.
+struct JournalFoundDefinitions {
+  std::vector<Obj**> unmarked;
+  JournalFoundDefinitions() { CollectUnmarked(MainTheory, &unmarked); }
+  // An equation's mark flipped as it stands, without the rescan that taking a mark away starts.
+  static void Flip(Obj** s) {
+    if (IsEquation(s)) StateOf(s).flags ^= kConclusionDefinition;
+    else SetDefinitionBit(s, !HasDefinitionBit(s));
+  }
+  ~JournalFoundDefinitions() {
+    for (Obj** s : unmarked) {
+      if (IsDisposedHandle(s) || !(*s)->parent || !HasDefinitionBit(s)) continue;
+      Flip(s);
+      UndoSave((*s)->parent, (*s)->index);
+      Flip(s);
+    }
+  }
+};
+
 // The last statement of the graph when it is of that type, else null.
 Obj** NewLast(Obj** graph, unsigned char type) {
   Obj** last = (*graph)->count > FirstProp(graph) ? SubObj(graph, (*graph)->count - 1) : nullptr;
@@ -419,6 +450,7 @@ void NewGraphCommand(int major, int minor) {
   // above leaves the user's previous step in place.
   ResetUndo();
   UndoKeepSelection(std::move(selectedBefore));
+  const JournalFoundDefinitions foundDefinitions;
   names.Keep();
   gnVars.table = SelectedTable(selected);
   if (major != kMajorAddImplicit && kind != kImplicit) MakeDefinitions(selected);

@@ -621,6 +621,29 @@ TEST_F(RandomCommands, NamesDeclaredAtACommandGoWithItsUndo) {
   }
 }
 
+// New Curve with nothing selected draws y of x; looking y up marks y = 2*m + 3*m as its definition.
+// Undo takes the mark away with the graph, Redo gives both back.
+TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
+  clickEmpty();
+  type("y=2*m+3*m");
+  clickEmpty();
+  settle();
+  const std::string before = NotebookText(nb);
+  ASSERT_EQ(before.find("~d"), std::string::npos) << before;
+  command(0x7400);  // New Curve
+  settle();
+  const std::string after = NotebookText(nb);
+  ASSERT_NE(after.find("~d"), std::string::npos) << after;
+  command(kUndo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), before);
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
+  command(kRedo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), after);
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
+}
+
 // The check names each kind of damage it looks for, and nothing once the damage is mended.
 TEST_F(RandomCommands, TheIntegrityCheckFindsEachKindOfDamage) {
   auto findings = [this] {
