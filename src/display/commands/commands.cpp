@@ -346,8 +346,12 @@ void NotebookChar(int code) {
     KeyComment(code);
     return;
   }
-  if (Obj** waiting = WaitingEmptyStatement()) Select(waiting, kSelWhole);
-  else RunCommandAction("InsAssume");
+  if (Obj** waiting = WaitingEmptyStatement()) {
+    if (FromKeyboard && !FromFile) UndoSaveFilledStatement((*waiting)->parent);
+    Select(waiting, kSelWhole);
+  } else {
+    RunCommandAction("InsAssume");
+  }
   Sel fresh[kSelArraySize];
   SaveSel(fresh);
   thechar = code;

@@ -275,6 +275,12 @@ void UndoSavePropIns(Obj** s) {
   Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
 }
 
+void UndoSaveFilledStatement(Obj** s) {
+  if (gSuspended) return;
+  if (nmods == 0) gInserted = s;
+  UndoSave(s, 0);
+}
+
 void UndoForgetInsertion(Obj** s) {
   std::erase(gCarried, s);
   auto inside = [s](Obj** p) {
@@ -450,9 +456,12 @@ UndoCommandScope::~UndoCommandScope() {
 
 Obj** JournalInsertedStatement() {
   if (!gInserted || undoundo || gOverflow || nmods == 0 || modnotebook != ActiveNotebook) return nullptr;
-  if (modmode[0] != kUndoInserted || modindex[0] >= (*modparent[0])->count ||
-      SubObj(modparent[0], modindex[0]) != gInserted)
-    return nullptr;
+  const bool inserted = modmode[0] == kUndoInserted && modindex[0] < (*modparent[0])->count &&
+                        SubObj(modparent[0], modindex[0]) == gInserted;
+  Obj** holder = (*gInserted)->parent;
+  const bool filled = modmode[0] == kUndoSlot && modparent[0] == gInserted && modindex[0] == 0 && holder &&
+                      (*gInserted)->index < (*holder)->count && SubObj(holder, (*gInserted)->index) == gInserted;
+  if (!inserted && !filled) return nullptr;
   auto inside = [](Obj** h) {
     for (; h; h = (*h)->parent)
       if (h == gInserted) return true;

@@ -122,10 +122,14 @@ class UndoCommandScope {
   UndoCommandScope(const UndoCommandScope&) = delete;
   UndoCommandScope& operator=(const UndoCommandScope&) = delete;
 };
-// The statement a typing run goes on in: the one the journal's first entry inserted (still in
-// its place, not undone) when every later entry saves a slot inside it; those entries are dropped,
-// since taking the statement out undoes them. Null when the journal holds anything else.
+// The statement a typing run goes on in: the one the journal's first entry inserted, or whose
+// expression it saved when typing began to fill it (still in its place, not undone), when every
+// later entry saves a slot inside it; those entries are dropped, since taking the statement out or
+// putting its expression back undoes them. Null when the journal holds anything else.
 Obj** JournalInsertedStatement();
+// Saves s's expression as the journal's first entry when typing starts to fill s (an empty
+// statement): the run of keys that follows goes on in it as one step, which Undo takes back whole.
+void UndoSaveFilledStatement(Obj** s);
 // Called by disposal for every detached tree about to be freed: a journal with a parent inside it
 // is reset.
 void UndoNoticeDisposal(Obj** tree);

@@ -644,6 +644,34 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
   EXPECT_TRUE(NotebookIntegrity(main).empty());
 }
 
+// Typing with nothing selected fills the empty statement waiting at the notebook's end (here one
+// pasted there); the run of keys is one step, whose Undo gives the empty statement back and whose
+// Redo the typed one.
+TEST_F(RandomCommands, TypingThatFillsAWaitingEmptyStatementIsOneUndoStep) {
+  clickEmpty();
+  command(0x7505);  // New Case: a case holding an empty statement
+  command(0x6114);  // Copy: the caret New Case left in its empty statement
+  command(kUndo);
+  command(0x6115);  // Paste
+  settle();
+  const std::string before = NotebookText(nb);
+  ASSERT_NE(before.find("~A(?)"), std::string::npos) << before;
+  clickEmpty();
+  type("v=u+10");
+  clickEmpty();
+  settle();
+  const std::string after = NotebookText(nb);
+  ASSERT_NE(after.find("~A(v=u+10)"), std::string::npos) << after;
+  command(kUndo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), before);
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
+  command(kRedo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), after);
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
+}
+
 // The check names each kind of damage it looks for, and nothing once the damage is mended.
 TEST_F(RandomCommands, TheIntegrityCheckFindsEachKindOfDamage) {
   auto findings = [this] {
