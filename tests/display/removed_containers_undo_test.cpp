@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/conclusions/notebook_integrity.h"
 #include "foundation/interaction/scripted_dialog_host.h"
 #include "foundation/interaction/undo.h"
 #include "foundation/knowledge/predefined_table.h"
@@ -37,6 +38,12 @@ class RemovedContainersUndo : public TypingTest {
   }
 
   std::string text() { return NotebookText(nb); }
+  // What the notebook's integrity check finds, one finding a line.
+  std::string damage() {
+    std::string all;
+    for (const std::string& f : NotebookIntegrity(main)) all += f + "\n";
+    return all;
+  }
   std::string links() { return PremiseLinks(main); }
   std::string linksAfterReopening() {
     return Reopened(nb, [](Notebook* copy) { return PremiseLinks(copy->mainTheory); });
@@ -191,8 +198,11 @@ TEST_F(RemovedContainersUndo, ADeclarationMovedIntoACaseKeepsItsReferences) {
 
     Select(declaration, kSelWhole);
     ASSERT_EQ(command(kNewCase), 0) << host.problems;
+    // y = t + t, outside the new case, no longer names the declaration inside it.
+    EXPECT_EQ(damage(), "") << text();
     ASSERT_EQ(command(kUndo), 0);
     EXPECT_EQ(text(), before);
+    EXPECT_EQ(damage(), "");
     draw();
     deselect();
     Select(equation, kSelWhole);

@@ -136,7 +136,8 @@ void JournaledPaste() {
   // A new statement inside a new container goes with it.
   for (Obj** s : Statements()) {
     const bool placed = (*s)->parent == MainTheory || before.contains((*s)->parent);
-    if (placed && !before.contains(s)) UndoSavePropIns(s);
+    // Declarations the paste asked for were recorded as they were made.
+    if (placed && !before.contains(s) && !UndoRecordsInsertion(s)) UndoSavePropIns(s);
   }
   oCheck(code);
 }

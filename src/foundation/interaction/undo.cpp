@@ -64,6 +64,7 @@ Obj** FollowWay(Obj** root, const std::vector<int>& way) {
 int gCommandDepth = 0;       // UndoCommandScopes alive
 std::vector<Obj**> gCarried; // insertions recorded since the outermost scope began, until its first reset
 bool gCollecting = false;    // no reset since the outermost scope began
+std::vector<Obj**> gRecordedInsertions;  // the statements the present journal records as inserted
 
 void DecodeRefs(Obj** h) {
   if ((*h)->type == 'v') DecodeVar(h);
@@ -224,6 +225,7 @@ void CarryInsertions() {
   std::sort(kept.begin(), kept.end(), [](Obj** a, Obj** b) { return (*a)->index < (*b)->index; });
   for (Obj** s : kept) {
     modnotebook = ActiveNotebook;
+    gRecordedInsertions.push_back(s);
     Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
   }
 }
@@ -239,6 +241,7 @@ void ResetUndo() {
     DisposeObjSilently(saved);
   }
   gOutlines.clear();
+  gRecordedInsertions.clear();
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
@@ -272,6 +275,7 @@ void UndoSavePropIns(Obj** s) {
   if (gCommandDepth > 0 && gCollecting) gCarried.push_back(s);
   ClaimForActiveNotebook();
   if (nmods == 0) gInserted = s;
+  gRecordedInsertions.push_back(s);
   Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
 }
 
@@ -281,8 +285,13 @@ void UndoSaveFilledStatement(Obj** s) {
   UndoSave(s, 0);
 }
 
+bool UndoRecordsInsertion(Obj** s) {
+  return std::find(gRecordedInsertions.begin(), gRecordedInsertions.end(), s) != gRecordedInsertions.end();
+}
+
 void UndoForgetInsertion(Obj** s) {
   std::erase(gCarried, s);
+  std::erase(gRecordedInsertions, s);
   auto inside = [s](Obj** p) {
     for (; p; p = (*p)->parent)
       if (p == s) return true;

@@ -52,6 +52,8 @@ void UndoSavePropIns(Obj** s);
 // Forgets the recorded insertion of statement s, and every entry inside it, before s is taken out
 // again by the command that inserted it; Undo then never touches the place s stood.
 void UndoForgetInsertion(Obj** s);
+// True when the present journal already records s as inserted.
+bool UndoRecordsInsertion(Obj** s);
 // Takes statement s out of its container into the journal, which keeps it as it is until the next
 // reset (Undo puts the same statement back). When the journal cannot record it, s is freed.
 void UndoSavePropDel(Obj** s);

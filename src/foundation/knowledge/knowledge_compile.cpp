@@ -95,6 +95,16 @@ void enAll(Obj** h) {
 
 void enSym(Obj** h) { EEncodeVar(h, StrongCompile, !GroupDeSize); }
 
+// A reference that can no longer see its declaration (a command moved the declaration into a case,
+// or took it out of the notebook) becomes its name again and is bound anew from where it stands.
+void enRef(Obj** h) {
+  Obj** decl = ObjDecl(h);
+  if (!decl || (*decl)->type != 'V' || ((*decl)->parent && IsInside(h, (*decl)->parent))) return;
+  if ((*TreeRoot(h))->type != 'M') return;
+  DecodeVar(h);
+  if ((*h)->type == '\'') enSym(h);
+}
+
 void enNum(Obj** h) {
   if (!StrongCompile) return;
   EncodeNum(h);
@@ -191,8 +201,9 @@ const bool kEncodeHandlersRegistered = [] {
   EncodeMsg.Register('N', enTable);
   EncodeMsg.Register(';', enFcall);
   EncodeMsg.Register('*', enMult);
+  EncodeMsg.Register('v', enRef);
   EncodeMsg.Register("ABCDFGHILMOPQRSTXYZ", enAll);
-  EncodeMsg.Register("?irmv`", enAll);
+  EncodeMsg.Register("?irm`", enAll);
   EncodeMsg.Register("!$%)+,-/:<=>[\\]^acdfjlpsx{|", enAll);
   return true;
 }();

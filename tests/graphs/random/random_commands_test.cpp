@@ -416,15 +416,20 @@ std::string Describe(const std::vector<Step>& steps) {
   return out;
 }
 
+// The steps of the seed's list at the places a list such as "3,17,40" names.
+std::vector<Step> Chosen(const std::vector<Step>& steps, const std::string& places) {
+  std::vector<Step> chosen;
+  std::stringstream list(places);
+  for (std::string s; std::getline(list, s, ',');)
+    if (!s.empty() && std::stoul(s) < steps.size()) chosen.push_back(steps[std::stoul(s)]);
+  return chosen;
+}
+
 // The steps of the seed's list that ORVANTA_RANDOM_ONLY names (all of them without it).
 std::vector<Step> Only(std::vector<Step> steps) {
   const char* env = std::getenv("ORVANTA_RANDOM_ONLY");
   if (!env || !*env) return steps;
-  std::vector<Step> chosen;
-  std::stringstream list(env);
-  for (std::string s; std::getline(list, s, ',');)
-    if (!s.empty() && std::stoul(s) < steps.size()) chosen.push_back(steps[std::stoul(s)]);
-  return chosen;
+  return Chosen(steps, env);
 }
 
 // ---- The checker ----
@@ -580,6 +585,28 @@ TEST_F(RandomCommands, EveryStepLeavesTheNotebookSound) {
     problem = RunInChild(*this, shortest, true, &at, &log);
     ADD_FAILURE() << "seed " << seed << ": " << problem << "\nshortest failing steps (ORVANTA_RANDOM_ONLY="
                   << Describe(shortest) << "):\n" << log;
+  }
+}
+
+// Shortest step lists that longer runs once failed on, each run as it was found.
+TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
+  const struct {
+    const char* what;
+    uint32_t seed;
+    int count;
+    const char* places;
+  } rows[] = {
+      {"a name declared twice, x = b + 7 typed, New Case on a declaration: its references outside the case",
+       14, 150, "119,120,127"},
+      {"New Case over a declaration, then more commands", 16, 300, "34,37,44"},
+      {"Cut of a declaration's name, Paste into an expression that asks for two declarations, Undo", 2,
+       150, "28,29,50,51,52,54"},
+      {"Paste over a declaration's name, then Undo", 1, 150, "16,22,24,25,27,28,29"},
+  };
+  for (const auto& row : rows) {
+    size_t at = 0;
+    const std::string problem = RunInChild(*this, Chosen(Generate(row.seed, row.count), row.places), true, &at);
+    EXPECT_EQ(problem, "") << row.what << " (seed " << row.seed << ", step " << at << ")";
   }
 }
 
