@@ -565,7 +565,7 @@ std::vector<uint32_t> Seeds() {
     for (std::string s; std::getline(list, s, ',');)
       if (!s.empty()) seeds.push_back(static_cast<uint32_t>(std::stoul(s)));
   }
-  if (seeds.empty()) seeds = {7, 11, 13, 22};
+  if (seeds.empty()) seeds = {7, 11, 14, 16, 22};
   return seeds;
 }
 
