@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "foundation/knowledge/theories.h"
 #include "foundation/objects/constructors.h"
 #include "fuzz/notebook_round_trip.h"
 #include "notebook_fixture.h"
@@ -15,20 +16,11 @@ namespace {
 
 using OutlineShapes = NotebookTest;
 
-// Every statement of container and its cases, in outline order.
-void Collect(Obj** container, std::vector<Obj**>* out) {
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    out->push_back(SubObj(container, i));
-    if (IsTheory(SubObj(container, i))) Collect(SubObj(container, i), out);
-  }
-}
-
 // The tree, then each conclusion's premises by their numbers in outline order ("?": none of them).
 std::string Shape(Obj** main) {
   std::string out;
   roundtrip::Dump(main, &out);
-  std::vector<Obj**> all;
-  Collect(main, &all);
+  const std::vector<Obj**> all = StatementsWithin(main);
   std::map<Obj**, size_t> number;
   for (size_t k = 0; k < all.size(); ++k) number[all[k]] = k;
   for (size_t k = 0; k < all.size(); ++k) {

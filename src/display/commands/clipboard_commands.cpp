@@ -108,20 +108,9 @@ void PasteMathIntoComment(const std::string& text) {
   oCheck(code);
 }
 
-// The statements of container and of the containers inside it, in outline order.
-void CollectStatements(Obj** container, std::vector<Obj**>* out) {
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    Obj** s = SubObj(container, i);
-    out->push_back(s);
-    if (IsTheory(s)) CollectStatements(s, out);
-  }
-}
-
 // The statements of the main theory, those inside its cases included.
 std::vector<Obj**> Statements() {
-  std::vector<Obj**> out;
-  if (MainTheory) CollectStatements(MainTheory, &out);
-  return out;
+  return MainTheory ? StatementsWithin(MainTheory) : std::vector<Obj**>{};
 }
 
 // Paste as one step of the journal, as typing is: the statements pasted into are saved before,

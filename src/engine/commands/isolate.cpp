@@ -184,8 +184,7 @@ void MoveOne(Obj** t, int side, std::vector<FrontierEntry>* out) {
     }
     const unsigned char op = Type(p);
     Obj** left = TakeObj(r, 0);
-    Obj** moved = TakeObj(left, ti);
-    DeleteObj(left, ti, ti + 1);
+    Obj** moved = RemoveObj(left, ti);
     Obj** rest = SmoothObj(left);
     SetObj(r, 0, matrixFirst ? NewBin(op, moved, rest) : NewBin(op, rest, moved));
     UnWrapLeft(rest);
@@ -457,8 +456,7 @@ bool CanRearrange(Obj*** targetRef) {
       DisposeObj(g);
     } else {
       const int pi = (*p)->index;
-      Obj** inner = TakeObj(g, pi);
-      DeleteObj(g, pi, pi + 1);
+      Obj** inner = RemoveObj(g, pi);
       for (int k = 0; k < (*inner)->count; ++k) InsertObj(g, pi + k, TakeObj(inner, k));
       DisposeObj(inner);
       result = g;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -428,14 +429,6 @@ void ChangeObj(Obj** h) {
 
 namespace {
 
-// s and every statement inside it.
-void StatementsOf(Obj** s, std::vector<Obj**>* out) {
-  out->push_back(s);
-  if (IsTheory(s))
-    for (int i = FirstProp(s); i < (*s)->count; ++i)
-      if (Obj** x = SubObj(s, i)) StatementsOf(x, out);
-}
-
 bool ListsInside(Obj** x, Obj** s) {
   if (!HasContings(x)) return false;
   for (int p = 0; p < ContingCount(x); ++p)
@@ -476,8 +469,8 @@ void PropFuneral(Obj** s) {
         }
     }
   }
-  std::vector<Obj**> leaving;
-  StatementsOf(s, &leaving);
+  std::vector<Obj**> leaving{s};
+  if (IsTheory(s)) std::ranges::copy(StatementsWithin(s), std::back_inserter(leaving));
   Obj** root = TreeRoot(s);
   for (Obj** x : leaving) {
     // A reference may stand outside the declaration's scope (the declaration was moved into a case).

@@ -26,16 +26,14 @@ int SoleRange(Obj** sum) {
 Obj** AbsorbIntoRange(Obj** sum) {
   const int r = SoleRange(sum);
   if (r < 0) return sum;
-  Obj** range = TakeObj(sum, r);
-  DeleteObj(sum, r, r + 1);
+  Obj** range = RemoveObj(sum, r);
   const int m = std::max(GetClass(SubObj(range, 0)), GetClass(SubObj(range, 1)));
   for (int i = 0; i < (*sum)->count;) {
     if (GetClass(SubObj(sum, i)) > m) {
       ++i;
       continue;
     }
-    Obj** t = TakeObj(sum, i);
-    DeleteObj(sum, i, i + 1);
+    Obj** t = RemoveObj(sum, i);
     SetObj(range, 0, nPlus(TakeObj(range, 0), DupObj(t)));
     SetObj(range, 1, nPlus(TakeObj(range, 1), t));
   }

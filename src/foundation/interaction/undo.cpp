@@ -46,21 +46,6 @@ std::string gUndoName;
 // The selection the step began with, when its command kept it.
 KeptSelection gSelectionBefore;
 
-std::vector<int> WayDown(Obj** h, Obj** root) {
-  std::vector<int> way;
-  for (; h && h != root; h = (*h)->parent) way.insert(way.begin(), (*h)->index);
-  if (h != root) way.clear();
-  return way;
-}
-
-Obj** FollowWay(Obj** root, const std::vector<int>& way) {
-  Obj** h = root;
-  for (int i : way) {
-    if (!h || IsLeaf(h) || i < 0 || i >= (*h)->count) return nullptr;
-    h = SubObj(h, i);
-  }
-  return h == root ? nullptr : h;
-}
 int gCommandDepth = 0;       // UndoCommandScopes alive
 std::vector<Obj**> gCarried; // insertions recorded since the outermost scope began, until its first reset
 bool gCollecting = false;    // no reset since the outermost scope began
@@ -117,8 +102,7 @@ void ReportChange(Obj** h) {
 // Statement i of parent, taken out and its slot closed.
 Obj** TakeOut(Obj** parent, int i) {
   if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(parent);
-  Obj** s = TakeObj(parent, i);
-  DeleteObj(parent, i, i + 1);
+  Obj** s = RemoveObj(parent, i);
   return s;
 }
 
@@ -292,11 +276,7 @@ bool UndoRecordsInsertion(Obj** s) {
 void UndoForgetInsertion(Obj** s) {
   std::erase(gCarried, s);
   std::erase(gRecordedInsertions, s);
-  auto inside = [s](Obj** p) {
-    for (; p; p = (*p)->parent)
-      if (p == s) return true;
-    return false;
-  };
+  const auto inside = [s](Obj** p) { return IsInside(p, s); };
   int kept = 0;
   for (int k = 0; k < nmods; ++k) {
     const bool insertion = modmode[k] == kUndoInserted && modparent[k] == (*s)->parent && modindex[k] == (*s)->index;
@@ -471,11 +451,7 @@ Obj** JournalInsertedStatement() {
   const bool filled = modmode[0] == kUndoSlot && modparent[0] == gInserted && modindex[0] == 0 && holder &&
                       (*gInserted)->index < (*holder)->count && SubObj(holder, (*gInserted)->index) == gInserted;
   if (!inserted && !filled) return nullptr;
-  auto inside = [](Obj** h) {
-    for (; h; h = (*h)->parent)
-      if (h == gInserted) return true;
-    return false;
-  };
+  const auto inside = [](Obj** h) { return IsInside(h, gInserted); };
   for (int k = 1; k < nmods; ++k)
     if (modmode[k] != kUndoSlot || !inside(modparent[k])) return nullptr;
   // Taking the statement out undoes every change inside it: those entries are not needed.

@@ -185,11 +185,7 @@ bool IsD(Obj** h) { return PredefID(h) == kPredefD; }
 bool IsInf(Obj** h) { return PredefID(h) == kPredefInfinity; }
 
 void InitItemToLongName(int id, long item) {
-  // The item's text is used as a pattern, never as a printf format.
-  std::string text = oGetDText(item);
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, IDToLongName(id));
-  oSetDText(item, text.c_str());
+  oSetDText(item, oWithValue(oGetDText(item), IDToLongName(id)).c_str());
 }
 
 void InitConfirmPredefNameDialog() { InitItemToLongName(gNamingId, 4); }

@@ -117,6 +117,25 @@ Obj** NewMainTheory(Notebook* notebook) {
 
 // ---- Outline helpers ----
 
+namespace {
+
+void CollectWithin(Obj** container, std::vector<Obj**>* out) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!s) continue;
+    out->push_back(s);
+    if (IsTheory(s)) CollectWithin(s, out);
+  }
+}
+
+}  // namespace
+
+std::vector<Obj**> StatementsWithin(Obj** container) {
+  std::vector<Obj**> out;
+  CollectWithin(container, &out);
+  return out;
+}
+
 int PropAndKids(Obj** container, int i) {
   const int n = (*container)->count;
   const int level = LevelOf(SubObj(container, i));
@@ -235,8 +254,7 @@ void PullOver(Obj** s, Obj** theory) {
     }
     // Recorded while still in place: the journal keeps its container, index and level for Undo.
     RecordMoveOnce(SubObj(p, at));
-    Obj** m = TakeObj(p, at);
-    DeleteObj(p, at, at + 1);
+    Obj** m = RemoveObj(p, at);
     int level = LevelOf(m);
     if (level != kInlineLevel && base != kInlineLevel) level -= base;
     InsertObj(theory, (*theory)->count, m);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/objects/obj.h"
 
@@ -31,6 +32,9 @@ int PropAndKids(Obj** container, int i);
 int PropAndInlaws(Obj** container, int i);
 // The first statement of the row holding h; fatal "StartOfRowProp: All inline." when none.
 Obj** StartOfRowProp(Obj** h);
+// The statements of container and of the containers inside it, in outline order (empty slots left
+// out).
+std::vector<Obj**> StatementsWithin(Obj** container);
 
 // ---- Placing statements ----
 // s at level 0 at the end of theory.

@@ -152,10 +152,7 @@ oFailedAction::oFailedAction(long what, const std::string& name)
 
 oFailedAction::~oFailedAction() {
   if (std::uncaught_exceptions() <= unwinding_ || !gFailedAction.empty()) return;
-  std::string format = oGetString(what_);
-  const size_t at = format.find("%s");
-  if (at != std::string::npos) format.replace(at, 2, name_);
-  gFailedAction = format;
+  gFailedAction = oWithValue(oGetString(what_), name_);
 }
 
 const std::string& oFailedActionText() { return gFailedAction; }
@@ -239,6 +236,11 @@ std::string oGetString(long n, bool* found) {
   const char* text = listItem(256, n);
   if (found) *found = text != nullptr;
   return text ? text : "";
+}
+
+std::string oWithValue(std::string pattern, const std::string& value) {
+  if (const size_t at = pattern.find("%s"); at != std::string::npos) pattern.replace(at, 2, value);
+  return pattern;
 }
 
 namespace {

@@ -137,6 +137,8 @@ const std::string& oFailedActionText();
 // ---- Messages ----
 // General string n (list 256 + n/32, item n%32); empty when missing. `found` tells which.
 std::string oGetString(long n, bool* found = nullptr);
+// pattern with its first "%s" replaced by value (the pattern is never used as a printf format).
+std::string oWithValue(std::string pattern, const std::string& value);
 // Message of an error code (list 10000 + floor(code/32)); falls back to the 13092 format.
 std::string oErrorString(short code);
 // The error dialog's text: what failed, the message and its number ("Could not open “a.vdr”:

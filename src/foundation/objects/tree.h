@@ -5,6 +5,8 @@
 // slot gets that parent and index. A parent owns its children; only detached objects are freed.
 #pragma once
 
+#include <vector>
+
 #include "foundation/objects/obj.h"
 
 class Notebook;
@@ -26,6 +28,9 @@ inline Obj** TakeObj0(Obj** h) { return TakeObj(h, 0); }
 inline Obj** TakeObj1(Obj** h) { return TakeObj(h, 1); }
 inline Obj** TakeObj2(Obj** h) { return TakeObj(h, 2); }
 inline Obj** TakeObj3(Obj** h) { return TakeObj(h, 3); }
+// The child in slot i, detached, and its slot closed (the later children move down one). The caller
+// owns the result.
+Obj** RemoveObj(Obj** h, int i);
 // h, detached from its parent (whose slot becomes empty).
 Obj** TakeMe(Obj** h);
 // Puts ch at slot i (0 <= i <= count), shifting the slots from i up by one. The body grows with
@@ -119,6 +124,11 @@ bool IsCoefficient(Obj** h);
 bool IsInside(Obj** inner, Obj** outer);
 // The root of h's tree: h itself or its farthest ancestor.
 Obj** TreeRoot(Obj** h);
+// The child indexes from root down to h (root null: h's tree root); empty when h is root or not
+// inside it. Two ways compare as the notebook orders what they lead to.
+std::vector<int> WayDown(Obj** h, Obj** root = nullptr);
+// Where the way leads from root; null when it leads nowhere (or is empty).
+Obj** FollowWay(Obj** root, const std::vector<int>& way);
 // The nearest of h and its ancestors that is a statement ('A' .. 'Z'); null when none.
 Obj** GetObjProp(Obj** h);
 // The theory that holds h's statement; outside any statement the current theory of knowledge

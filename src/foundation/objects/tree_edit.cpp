@@ -142,6 +142,12 @@ Obj** TakeObj(Obj** h, int i) {
   return ch;
 }
 
+Obj** RemoveObj(Obj** h, int i) {
+  Obj** ch = TakeObj(h, i);
+  DeleteObj(h, i, i + 1);
+  return ch;
+}
+
 Obj** TakeMe(Obj** h) {
   if ((*h)->parent) TakeFromParent(h);
   return h;
@@ -247,6 +253,25 @@ bool IsInside(Obj** inner, Obj** outer) {
   for (Obj** p = inner; p; p = (*p)->parent)
     if (p == outer) return true;
   return false;
+}
+
+std::vector<int> WayDown(Obj** h, Obj** root) {
+  if (!h) return {};
+  if (!root) root = TreeRoot(h);
+  std::vector<int> way;
+  for (; h && h != root; h = (*h)->parent) way.push_back((*h)->index);
+  if (h != root) way.clear();
+  std::reverse(way.begin(), way.end());
+  return way;
+}
+
+Obj** FollowWay(Obj** root, const std::vector<int>& way) {
+  Obj** h = root;
+  for (int i : way) {
+    if (!h || IsLeaf(h) || i < 0 || i >= (*h)->count) return nullptr;
+    h = SubObj(h, i);
+  }
+  return h == root ? nullptr : h;
 }
 
 Obj** TreeRoot(Obj** h) {

@@ -30,8 +30,7 @@ void Remove(Obj** decl) {
   if (!parent) return;
   PropFuneral(decl);
   const int i = (*decl)->index;
-  Obj** taken = TakeObj(parent, i);
-  DeleteObj(parent, i, i + 1);
+  Obj** taken = RemoveObj(parent, i);
   LiteDeSize(parent);
   DisposeObj(taken);
 }

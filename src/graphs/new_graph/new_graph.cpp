@@ -279,22 +279,16 @@ void MakeDefinitions(const std::vector<Obj**>& selected) {
   }
 }
 
-// The equations and tables of container and its cases that are not marked as definitions.
-void CollectUnmarked(Obj** container, std::vector<Obj**>* out) {
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    Obj** s = SubObj(container, i);
-    if (!s) continue;
-    if (IsTheory(s)) CollectUnmarked(s, out);
-    else if ((IsEquation(s) || (*s)->type == 'N') && !HasDefinitionBit(s)) out->push_back(s);
-  }
-}
-
 // The statements a variable's look-up marked as definitions while the command ran (the new graph's
 // ranges and pictures look up what it draws) are recorded as they were, so that Undo takes the
 // marks away with the graph.
 struct JournalFoundDefinitions {
   std::vector<Obj**> unmarked;
-  JournalFoundDefinitions() { CollectUnmarked(MainTheory, &unmarked); }
+  JournalFoundDefinitions() {
+    // The equations and tables of the notebook and its cases not marked as definitions.
+    for (Obj** s : StatementsWithin(MainTheory))
+      if ((IsEquation(s) || (*s)->type == 'N') && !HasDefinitionBit(s)) unmarked.push_back(s);
+  }
   // An equation's mark flipped as it stands, without the rescan that taking a mark away starts.
   static void Flip(Obj** s) {
     if (IsEquation(s)) StateOf(s).flags ^= kConclusionDefinition;

@@ -66,19 +66,10 @@ std::vector<Sel> Entries() {
 
 bool WholeStatement(const Sel& e) { return e.object && IsProp(e.object) && e.position == kSelWhole; }
 
-// The child indexes from the root down to obj: comparing two of them orders objects as the notebook
-// shows them.
-std::vector<int> PathOf(Obj** obj) {
-  std::vector<int> path;
-  for (Obj** p = obj; p && (*p)->parent; p = (*p)->parent) path.push_back((*p)->index);
-  std::reverse(path.begin(), path.end());
-  return path;
-}
-
 // The entries in notebook order, however they were clicked; parts of one object keep their order.
 std::vector<Sel> InNotebookOrder(std::vector<Sel> entries) {
   std::stable_sort(entries.begin(), entries.end(),
-                   [](const Sel& a, const Sel& b) { return PathOf(a.object) < PathOf(b.object); });
+                   [](const Sel& a, const Sel& b) { return WayDown(a.object) < WayDown(b.object); });
   return entries;
 }
 
@@ -299,12 +290,11 @@ void EndMatrixPaste(MatrixPaste* p) {
 }
 
 // The declarations of container and of the containers inside it.
-void CollectDeclarations(Obj** container, std::set<Obj**>* out) {
-  for (int i = FirstProp(container); i < (*container)->count; ++i) {
-    Obj** s = SubObj(container, i);
-    if ((*s)->type == 'V') out->insert(s);
-    else if (IsTheory(s)) CollectDeclarations(s, out);
-  }
+std::set<Obj**> DeclarationsWithin(Obj** container) {
+  std::set<Obj**> out;
+  for (Obj** s : StatementsWithin(container))
+    if ((*s)->type == 'V') out.insert(s);
+  return out;
 }
 
 // Two declarations of one name, of one kind and standing for the same.
@@ -332,8 +322,8 @@ bool AlreadyDeclared(Obj** decl, const std::set<Obj**>& fresh) {
 // the declaration check would see the name declared twice.
 void DropRedeclarations(const std::set<Obj**>& before) {
   if (!MainTheory) return;
-  std::set<Obj**> after, fresh;
-  CollectDeclarations(MainTheory, &after);
+  const std::set<Obj**> after = DeclarationsWithin(MainTheory);
+  std::set<Obj**> fresh;
   for (Obj** d : after)
     if (!before.contains(d)) fresh.insert(d);
   std::vector<Obj**> dropped;
@@ -478,8 +468,7 @@ void PasteSel(void (*beforeInsert)()) {
       return;
     }
     if (intoMatrix) BeginMatrixPaste(&matrix);
-    std::set<Obj**> declarations;
-    if (MainTheory) CollectDeclarations(MainTheory, &declarations);
+    const std::set<Obj**> declarations = MainTheory ? DeclarationsWithin(MainTheory) : std::set<Obj**>{};
     short code = oCatchError([&] {
       if (beforeInsert) beforeInsert();
       ReadPastedText(intoMatrix ? AsMatrixText(text) : text);

@@ -32,18 +32,11 @@ std::string Joined(const std::vector<std::string>& places) {
   return text;
 }
 
-std::string Formatted(long string, const std::string& value) {
-  std::string format = oGetString(string);
-  const size_t at = format.find("%s");
-  if (at != std::string::npos) format.replace(at, 2, value);
-  return format;
-}
-
 // One line of the quit's message: the file, and what the rescue writer changed.
 std::string Described(const std::string& path, const RescueChanges& changes) {
   std::string line = "\xD2" + path + "\xD3";
-  if (!changes.asAssumptions.empty()) line += " " + Formatted(kRescueAssumptions, Joined(changes.asAssumptions));
-  if (!changes.leftEmpty.empty()) line += " " + Formatted(kRescueEmpty, Joined(changes.leftEmpty));
+  if (!changes.asAssumptions.empty()) line += " " + oWithValue(oGetString(kRescueAssumptions), Joined(changes.asAssumptions));
+  if (!changes.leftEmpty.empty()) line += " " + oWithValue(oGetString(kRescueEmpty), Joined(changes.leftEmpty));
   return line;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/interaction/dialog_drivers.h"
 #include "foundation/interaction/dialog_runner.h"
+#include "foundation/objects/errors.h"
 #include "graphics/fonts/text_encodings.h"
 #include "shell/files/file_names.h"
 #include "shell/loop/launch_requests.h"
@@ -27,9 +28,7 @@ int oSaveChangesDialog(const std::string& name) {
 }
 
 void mSaveChangesInit() {
-  std::string text = oGetDText(kQuestionItem);
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, gName);
-  oSetDText(kQuestionItem, text.c_str());
+  oSetDText(kQuestionItem, oWithValue(oGetDText(kQuestionItem), gName).c_str());
 }
 
 bool oMayReplaceFile(const oFilename& f) {
