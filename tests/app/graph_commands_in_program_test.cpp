@@ -30,6 +30,9 @@
 #include "graphs/animation/background_render.h"
 #include "graphs/graph/graph_record.h"
 #include "graphs/plots/plot_limits.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/ports/zone_ops.h"
+#include "graphs/graph/graph_drawing.h"
 #include "platform/pixel_map.h"
 
 namespace {
@@ -484,6 +487,82 @@ TEST(NewPolarGraph, HasEqualScales) {
   SettWhere(g);
   SetLimits(g);
   EXPECT_DOUBLE_EQ(std::fabs(gLimits.hperpixel), std::fabs(gLimits.vperpixel));
+}
+
+// ---- Labels ----
+
+// A canvas that notes where each string drawn on it stands (plain strings are drawn as deluxe
+// ones).
+struct TextBox {
+  std::string text;
+  oZone box;
+};
+class RecordingWorld : public mGWorld {
+ public:
+  std::vector<TextBox> texts;
+  explicit RecordingWorld(const oZone& z) : mGWorld(z) {
+    kind = kPixMap32;
+    width = z.right - z.left;
+    height = z.bottom - z.top;
+    zone = clipZone = z;
+    scale = oScreenSixteenPoints;
+    unit = std::max(1, oUnitForScale(scale));
+  }
+  void drawDeluxeString(const char* s, int font, int32_t x, int32_t y, const oColor* c, unsigned char mode) override {
+    if (std::string(s).find_first_not_of(' ') != std::string::npos) {
+      oZone z{};
+      stringZone(s, font, &z);
+      texts.push_back({s, {x + z.left, y - z.baseline, x + z.right, y - z.baseline + z.bottom, 0, 0}});
+    }
+    mGWorld::drawDeluxeString(s, font, x, y, c, mode);
+  }
+};
+
+// The strings the graph draws as idle time draws it, each with its box.
+std::vector<TextBox> DrawnTexts(Obj** graph) {
+  Rendered(graph);
+  Notebook* nb = GetObjNotebook(graph);
+  const oDisplayStateGuard keep;
+  const GraphPrefsScope prefs(nb);
+  SetSizePort(ViewOf(nb, 0));
+  SetDrawPort(ViewOf(nb, 0));
+  SettWhere(graph);
+  SetBounds(graph);
+  VisDrawArea = gLimits.vbounds;
+  RecordingWorld world(gLimits.vbounds);
+  world.image.fill(Qt::white);
+  SetDrawPort(&world);
+  DrawGraphNFrame(graph);
+  SetDrawPort(ViewOf(nb, 0));
+  return world.texts;
+}
+
+bool Meet(const oZone& a, const oZone& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool IsName(const std::string& s) { return s == "x" || s == "y" || s == "z"; }
+
+void ExpectApart(const std::vector<TextBox>& texts) {
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(Meet(texts[i].box, texts[j].box)) << "\"" << texts[i].text << "\" over \"" << texts[j].text << "\"";
+}
+
+// y = x^2, New 2-D Graph > Polar, the graph made small: the radius numbers, the angle numbers and
+// both names are drawn where none covers another.
+TEST(GraphLabels, ASmallPolarGraphWritesNoLabelOverAnother) {
+  gHost->way = WayOut{"declare and choose", true, true};
+  NewNotebookWith("y=x^2");
+  genMenu(157, 8);  // New 2-D Graph > Polar
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  SetGraphFrame(g, {0, 0, 110, 110, 0, 0});
+  const std::vector<TextBox> texts = DrawnTexts(g);
+  int names = 0;
+  for (const TextBox& t : texts) names += IsName(t.text);
+  EXPECT_EQ(names, 2);
+  EXPECT_GE(texts.size(), 5u);
+  ExpectApart(texts);
 }
 
 }  // namespace

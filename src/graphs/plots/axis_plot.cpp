@@ -23,6 +23,7 @@
 #include "graphs/plots/curve_plot.h"
 #include "graphs/depth/depth_sort.h"
 #include "graphs/graph/draw_value.h"
+#include "graphs/graph/label_room.h"
 #include "graphics/ports/zone_ops.h"
 #include "graphs/plots/fixed_point.h"
 #include "graphs/plots/plot_record.h"
@@ -285,7 +286,13 @@ oZone LabelPoint(double value, double span, Obj** axis, int digits) {
   DrawPort->endLine();
   if (LabelsReversed(axis)) dx = -dx, dy = -dy;
   if (span != 0 && std::fabs(value) < 0.00001 * span) value = 0;
-  return DrawValue(value, x + 2 * u * dx, y + 2 * u * dy, -dx / 3, -dy / 3, digits, span == 0);
+  const int32_t lx = x + 2 * u * dx, ly = y + 2 * u * dy;
+  // A number that would fall on a label already drawn in the graph (another axis's number or
+  // name where two axes meet) is left out.
+  if (LabelRoomTaken(ValueZone(value, lx, ly, -dx / 3, -dy / 3, digits, span == 0))) return oZone{};
+  const oZone zone = DrawValue(value, lx, ly, -dx / 3, -dy / 3, digits, span == 0);
+  TakeLabelRoom(zone);
+  return zone;
 }
 
 void LabelAxis(Obj** label, Obj** axis, const std::vector<oZone>* taken) {
@@ -298,10 +305,12 @@ void LabelAxis(Obj** label, Obj** axis, const std::vector<oZone>* taken) {
   SizeTree(copy.h, kMainLevel);
   oZone zone = (*copy.h)->zone;
   LocateALabel(&zone, x + 2 * dx, y + 2 * dy, -dx / 3, -dy / 3);
-  // Ticks close together (a short axis) leave no room between their numbers: the name moves
-  // outward until it is off them.
-  for (int step = 0; taken && step < 16 && Overlaps(zone, *taken); ++step) oOffsetZone(&zone, dx, dy);
+  // Ticks close together (a short axis) leave no room between their numbers, and another axis's
+  // labels may stand where two axes meet: the name moves outward until it is off them.
+  const auto covers = [&](const oZone& z) { return (taken && Overlaps(z, *taken)) || LabelRoomTaken(z); };
+  for (int step = 0; step < 16 && covers(zone); ++step) oOffsetZone(&zone, dx, dy);
   KeepLabelInside(&zone);
+  TakeLabelRoom(zone);
   OffsetObj(copy.h, zone.left - (*copy.h)->zone.left, zone.top - (*copy.h)->zone.top);
   DrawPort->eraseZone(&zone);
   DrawTree(copy.h);
