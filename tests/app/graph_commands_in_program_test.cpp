@@ -518,9 +518,10 @@ class RecordingWorld : public mGWorld {
   }
 };
 
-// The strings the graph draws as idle time draws it, each with its box.
-std::vector<TextBox> DrawnTexts(Obj** graph) {
-  Rendered(graph);
+// The strings draw (by default the drawing of the graph's image, as idle time draws it) writes
+// in the graph's frame, each with its box.
+std::vector<TextBox> DrawnTexts(Obj** graph, void (*draw)(Obj**) = DrawGraphNFrame) {
+  if (draw == DrawGraphNFrame) Rendered(graph);
   Notebook* nb = GetObjNotebook(graph);
   const oDisplayStateGuard keep;
   const GraphPrefsScope prefs(nb);
@@ -532,7 +533,7 @@ std::vector<TextBox> DrawnTexts(Obj** graph) {
   RecordingWorld world(gLimits.vbounds);
   world.image.fill(Qt::white);
   SetDrawPort(&world);
-  DrawGraphNFrame(graph);
+  draw(graph);
   SetDrawPort(ViewOf(nb, 0));
   return world.texts;
 }
@@ -563,6 +564,33 @@ TEST(GraphLabels, ASmallPolarGraphWritesNoLabelOverAnother) {
   EXPECT_EQ(names, 2);
   EXPECT_GE(texts.size(), 5u);
   ExpectApart(texts);
+}
+
+// z = x^2 - y^2 on a 3-D graph made while graphs are not drawn automatically: the frame's message
+// ("Not drawn: ...") is broken into lines inside the frame, at its size as made and narrowed, and
+// so is the message of the graph waiting to be drawn once graphs are drawn again.
+TEST(GraphMessages, TheMessageOfA3DGraphNotDrawnStaysInsideItsFrame) {
+  gHost->way = WayOut{"declare and choose", true, true};
+  NewNotebookWith("z=x^2-y^2");
+  genMenu(162, 2);  // Draw Graphs Automatically off
+  genMenu(158, 1);  // New 3-D Graph > Illuminated Surface
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  const auto expectInside = [g](const char* what) {
+    DePxCache(g);
+    const std::vector<TextBox> texts = DrawnTexts(g, DrawGraph);
+    EXPECT_FALSE(texts.empty()) << what << ": the message is written";
+    const oZone v = gLimits.vbounds;
+    for (const TextBox& t : texts) {
+      EXPECT_GT(t.box.left, v.left) << what << ": \"" << t.text << "\" cut at the left";
+      EXPECT_LT(t.box.right, v.right) << what << ": \"" << t.text << "\" cut at the right";
+    }
+  };
+  expectInside("as made");
+  SetGraphFrame(g, {0, 0, 130, 160, 0, 0});
+  expectInside("narrowed");
+  genMenu(162, 2);  // Draw Graphs Automatically on again
+  expectInside("waiting to be drawn");
 }
 
 }  // namespace
