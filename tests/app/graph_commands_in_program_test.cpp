@@ -30,6 +30,7 @@
 #include "graphs/animation/background_render.h"
 #include "graphs/graph/graph_record.h"
 #include "graphs/plots/plot_limits.h"
+#include "graphs/plots/fixed_point.h"
 #include "graphics/ports/pixel_map.h"
 #include "graphics/ports/zone_ops.h"
 #include "graphs/graph/graph_drawing.h"
@@ -547,6 +548,30 @@ void ExpectApart(const std::vector<TextBox>& texts) {
   for (size_t i = 0; i < texts.size(); ++i)
     for (size_t j = i + 1; j < texts.size(); ++j)
       EXPECT_FALSE(Meet(texts[i].box, texts[j].box)) << "\"" << texts[i].text << "\" over \"" << texts[j].text << "\"";
+}
+
+// z = x^2 - y^2, New 3-D Graph > Spherical: its three axis names are drawn away from the middle
+// of the sphere (where the surface is), and no number or name covers another.
+TEST(GraphLabels, ASphericalGraphWritesItsAxisNamesApartAndAwayFromTheMiddle) {
+  gHost->way = WayOut{"declare and choose", true, true};
+  NewNotebookWith("z=x^2-y^2");
+  genMenu(158, 3);  // New 3-D Graph > Spherical
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  const std::vector<TextBox> texts = DrawnTexts(g);
+  double h = 0, v = 0;
+  ThreeDToPix(0, 0, 0, &h, &v);
+  const oZone& plot = gLimits.gbounds;
+  const double room = std::min(plot.right - plot.left, plot.bottom - plot.top) / 2.0;
+  int names = 0;
+  for (const TextBox& t : texts) {
+    if (!IsName(t.text)) continue;
+    ++names;
+    const double cx = (t.box.left + t.box.right) / 2.0 - h, cy = (t.box.top + t.box.bottom) / 2.0 - v;
+    EXPECT_GT(std::hypot(cx, cy), room / 3) << t.text << " in the middle";
+  }
+  EXPECT_EQ(names, 3);
+  ExpectApart(texts);
 }
 
 // y = x^2, New 2-D Graph > Polar, the graph made small: the radius numbers, the angle numbers and
