@@ -30,6 +30,10 @@
 #include "graphs/animation/background_render.h"
 #include "graphs/graph/graph_record.h"
 #include "graphs/plots/plot_limits.h"
+#include "graphs/plots/fixed_point.h"
+#include "graphics/ports/pixel_map.h"
+#include "graphics/ports/zone_ops.h"
+#include "graphs/graph/graph_drawing.h"
 #include "platform/pixel_map.h"
 
 namespace {
@@ -484,6 +488,134 @@ TEST(NewPolarGraph, HasEqualScales) {
   SettWhere(g);
   SetLimits(g);
   EXPECT_DOUBLE_EQ(std::fabs(gLimits.hperpixel), std::fabs(gLimits.vperpixel));
+}
+
+// ---- Labels ----
+
+// A canvas that notes where each string drawn on it stands (plain strings are drawn as deluxe
+// ones).
+struct TextBox {
+  std::string text;
+  oZone box;
+};
+class RecordingWorld : public mGWorld {
+ public:
+  std::vector<TextBox> texts;
+  explicit RecordingWorld(const oZone& z) : mGWorld(z) {
+    kind = kPixMap32;
+    width = z.right - z.left;
+    height = z.bottom - z.top;
+    zone = clipZone = z;
+    scale = oScreenSixteenPoints;
+    unit = std::max(1, oUnitForScale(scale));
+  }
+  void drawDeluxeString(const char* s, int font, int32_t x, int32_t y, const oColor* c, unsigned char mode) override {
+    if (std::string(s).find_first_not_of(' ') != std::string::npos) {
+      oZone z{};
+      stringZone(s, font, &z);
+      texts.push_back({s, {x + z.left, y - z.baseline, x + z.right, y - z.baseline + z.bottom, 0, 0}});
+    }
+    mGWorld::drawDeluxeString(s, font, x, y, c, mode);
+  }
+};
+
+// The strings draw (by default the drawing of the graph's image, as idle time draws it) writes
+// in the graph's frame, each with its box.
+std::vector<TextBox> DrawnTexts(Obj** graph, void (*draw)(Obj**) = DrawGraphNFrame) {
+  if (draw == DrawGraphNFrame) Rendered(graph);
+  Notebook* nb = GetObjNotebook(graph);
+  const oDisplayStateGuard keep;
+  const GraphPrefsScope prefs(nb);
+  SetSizePort(ViewOf(nb, 0));
+  SetDrawPort(ViewOf(nb, 0));
+  SettWhere(graph);
+  SetBounds(graph);
+  VisDrawArea = gLimits.vbounds;
+  RecordingWorld world(gLimits.vbounds);
+  world.image.fill(Qt::white);
+  SetDrawPort(&world);
+  draw(graph);
+  SetDrawPort(ViewOf(nb, 0));
+  return world.texts;
+}
+
+bool Meet(const oZone& a, const oZone& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool IsName(const std::string& s) { return s == "x" || s == "y" || s == "z"; }
+
+void ExpectApart(const std::vector<TextBox>& texts) {
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(Meet(texts[i].box, texts[j].box)) << "\"" << texts[i].text << "\" over \"" << texts[j].text << "\"";
+}
+
+// z = x^2 - y^2, New 3-D Graph > Spherical: its three axis names are drawn away from the middle
+// of the sphere (where the surface is), and no number or name covers another.
+TEST(GraphLabels, ASphericalGraphWritesItsAxisNamesApartAndAwayFromTheMiddle) {
+  gHost->way = WayOut{"declare and choose", true, true};
+  NewNotebookWith("z=x^2-y^2");
+  genMenu(158, 3);  // New 3-D Graph > Spherical
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  const std::vector<TextBox> texts = DrawnTexts(g);
+  double h = 0, v = 0;
+  ThreeDToPix(0, 0, 0, &h, &v);
+  const oZone& plot = gLimits.gbounds;
+  const double room = std::min(plot.right - plot.left, plot.bottom - plot.top) / 2.0;
+  int names = 0;
+  for (const TextBox& t : texts) {
+    if (!IsName(t.text)) continue;
+    ++names;
+    const double cx = (t.box.left + t.box.right) / 2.0 - h, cy = (t.box.top + t.box.bottom) / 2.0 - v;
+    EXPECT_GT(std::hypot(cx, cy), room / 3) << t.text << " in the middle";
+  }
+  EXPECT_EQ(names, 3);
+  ExpectApart(texts);
+}
+
+// y = x^2, New 2-D Graph > Polar, the graph made small: the radius numbers, the angle numbers and
+// both names are drawn where none covers another.
+TEST(GraphLabels, ASmallPolarGraphWritesNoLabelOverAnother) {
+  gHost->way = WayOut{"declare and choose", true, true};
+  NewNotebookWith("y=x^2");
+  genMenu(157, 8);  // New 2-D Graph > Polar
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  SetGraphFrame(g, {0, 0, 110, 110, 0, 0});
+  const std::vector<TextBox> texts = DrawnTexts(g);
+  int names = 0;
+  for (const TextBox& t : texts) names += IsName(t.text);
+  EXPECT_EQ(names, 2);
+  EXPECT_GE(texts.size(), 5u);
+  ExpectApart(texts);
+}
+
+// z = x^2 - y^2 on a 3-D graph made while graphs are not drawn automatically: the frame's message
+// ("Not drawn: ...") is broken into lines inside the frame, at its size as made and narrowed, and
+// so is the message of the graph waiting to be drawn once graphs are drawn again.
+TEST(GraphMessages, TheMessageOfA3DGraphNotDrawnStaysInsideItsFrame) {
+  gHost->way = WayOut{"declare and choose", true, true};
+  NewNotebookWith("z=x^2-y^2");
+  genMenu(162, 2);  // Draw Graphs Automatically off
+  genMenu(158, 1);  // New 3-D Graph > Illuminated Surface
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  const auto expectInside = [g](const char* what) {
+    DePxCache(g);
+    const std::vector<TextBox> texts = DrawnTexts(g, DrawGraph);
+    EXPECT_FALSE(texts.empty()) << what << ": the message is written";
+    const oZone v = gLimits.vbounds;
+    for (const TextBox& t : texts) {
+      EXPECT_GT(t.box.left, v.left) << what << ": \"" << t.text << "\" cut at the left";
+      EXPECT_LT(t.box.right, v.right) << what << ": \"" << t.text << "\" cut at the right";
+    }
+  };
+  expectInside("as made");
+  SetGraphFrame(g, {0, 0, 130, 160, 0, 0});
+  expectInside("narrowed");
+  genMenu(162, 2);  // Draw Graphs Automatically on again
+  expectInside("waiting to be drawn");
 }
 
 }  // namespace

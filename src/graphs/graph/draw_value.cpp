@@ -87,18 +87,37 @@ void LocateALabel(oZone* zone, int32_t x, int32_t y, int hx, int hy) {
   zone->bottom = zone->top + h;
 }
 
+namespace {
+
+struct ValueLabel {
+  std::string text, exponent;
+  int32_t mantissaWidth = 0, raise = 0;
+  oZone zone{};
+};
+
+ValueLabel LaidOutValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic) {
+  ValueLabel l;
+  l.text = logarithmic ? LogValueText(v, digits, &l.exponent) : ValueText(v, digits, &l.exponent);
+  l.raise = l.exponent.empty() ? 0 : 3 * dOne;
+  l.mantissaWidth = DrawPort->stringWidth(l.text.c_str(), dTinyFont);
+  const int32_t width = l.mantissaWidth + (l.exponent.empty() ? 0 : DrawPort->stringWidth(l.exponent.c_str(), dTinyFont));
+  l.zone = oZone{0, 0, width + 2 * dOne, 3 * dTinySize / 4 + 2 * dOne + l.raise, 0, 0};
+  LocateALabel(&l.zone, x, y, hx, hy);
+  KeepLabelInside(&l.zone);
+  return l;
+}
+
+}  // namespace
+
+oZone ValueZone(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic) {
+  return LaidOutValue(v, x, y, hx, hy, digits, logarithmic).zone;
+}
+
 oZone DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic) {
-  std::string exponent;
-  const std::string text = logarithmic ? LogValueText(v, digits, &exponent) : ValueText(v, digits, &exponent);
-  const int32_t raise = exponent.empty() ? 0 : 3 * dOne;
-  const int32_t mantissaWidth = DrawPort->stringWidth(text.c_str(), dTinyFont);
-  const int32_t width = mantissaWidth + (exponent.empty() ? 0 : DrawPort->stringWidth(exponent.c_str(), dTinyFont));
-  oZone zone{0, 0, width + 2 * dOne, 3 * dTinySize / 4 + 2 * dOne + raise, 0, 0};
-  LocateALabel(&zone, x, y, hx, hy);
-  KeepLabelInside(&zone);
-  DrawPort->eraseZone(&zone);
-  const int32_t left = zone.left + dOne, base = zone.bottom - dOne;
-  DrawPort->drawString(text.c_str(), dTinyFont, left, base);
-  if (!exponent.empty()) DrawPort->drawString(exponent.c_str(), dTinyFont, left + mantissaWidth, base - raise);
-  return zone;
+  const ValueLabel l = LaidOutValue(v, x, y, hx, hy, digits, logarithmic);
+  DrawPort->eraseZone(&l.zone);
+  const int32_t left = l.zone.left + dOne, base = l.zone.bottom - dOne;
+  DrawPort->drawString(l.text.c_str(), dTinyFont, left, base);
+  if (!l.exponent.empty()) DrawPort->drawString(l.exponent.c_str(), dTinyFont, left + l.mantissaWidth, base - l.raise);
+  return l.zone;
 }

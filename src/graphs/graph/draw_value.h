@@ -19,6 +19,8 @@ std::string LogValueText(double v, int digits, std::string* exponent);
 // LogValueText writes it.
 // Answers the zone the label took.
 oZone DrawValue(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic = false);
+// The zone DrawValue would take, drawing nothing.
+oZone ValueZone(double v, int32_t x, int32_t y, int hx, int hy, int digits, bool logarithmic = false);
 // Moves a label's zone inside the graph's frame (gLimits.vbounds) where it would cross it; a zone
 // wider than the frame keeps its left edge inside.
 void KeepLabelInside(oZone* zone);

@@ -1,6 +1,7 @@
 // Graph statements on screen: layout, painting from the cache, the frame, messages, errors and
 // the rendering of the plots in their fixed order.
 #include "graphs/graph/graph_drawing.h"
+#include "graphs/graph/label_room.h"
 #include "graphs/graph/waiting_graphs.h"
 #include "graphs/mouse/graph_buttons.h"
 
@@ -442,6 +443,7 @@ void DrawGraphNFrame(Obj** graph) {
 void DrawGraphImage(Obj** graph) {
   if (!Slot(graph, 0).ptr) return;
   const TheoryScope keep;
+  const LabelRoomScope labels;
   SetTheory(graph);
   struct Colours {
     ~Colours() { DrawPort->setColors(&oBlack, &oWhite); }

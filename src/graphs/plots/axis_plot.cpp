@@ -23,8 +23,10 @@
 #include "graphs/plots/curve_plot.h"
 #include "graphs/depth/depth_sort.h"
 #include "graphs/graph/draw_value.h"
+#include "graphs/graph/label_room.h"
 #include "graphics/ports/zone_ops.h"
 #include "graphs/plots/fixed_point.h"
+#include "graphs/plots/plot_limits.h"
 #include "graphs/plots/plot_record.h"
 #include "numeric/evaluator/evaluator.h"
 
@@ -177,6 +179,44 @@ void LabelTicks(Obj** axis, Obj** range) {
   LabelAxis(SubObj(axis, 3), axis, &numbers);
 }
 
+// The square of the distance from (h, v) to the current tick's place on the line, or -1 where
+// the line has no place for it.
+int64_t DistanceFrom(double h, double v) {
+  int32_t x = 0, y = 0, dx = 0, dy = 0;
+  if (!LocateLabel(&x, &y, &dx, &dy)) return -1;
+  const double a = x - h, b = y - v;
+  return static_cast<int64_t>(a * a + b * b);
+}
+
+// Puts the name of a 3-D axis half an interval past the first tick, or, where that is near the
+// origin (the radius of a spherical graph runs out from it, through the surface), at the place of
+// the axis farthest from the origin: one of its ends or half an interval past one of its ticks.
+// Answers the origin's place in the picture, false when it has none.
+bool PutNameAwayFromTheOrigin(Obj** cache, AxisRangeLoop* a, double lo, double hi, oPoint* origin) {
+  PutAxisRange(a, kAxisNameTick);
+  BargeAxisIn(cache, a, lo, hi);
+  double h = 0, v = 0;
+  ThreeDToPix(0, 0, 0, &h, &v);
+  if (!std::isfinite(h) || !std::isfinite(v) || std::fabs(h) > 1e6 || std::fabs(v) > 1e6) return false;
+  *origin = oPoint{static_cast<int32_t>(std::lround(h)), static_cast<int32_t>(std::lround(v))};
+  const oZone& g = gLimits.gbounds;
+  const int64_t near = std::min(g.right - g.left, g.bottom - g.top) / 6;
+  int64_t best = DistanceFrom(h, v);
+  if (best < 0 || best >= near * near || Logarithmic(*a)) return true;
+  double place = a->loop.current;
+  std::vector<double> candidates{lo, hi};
+  for (int32_t k = 0; k >= 0 && k < a->loop.last; ++k) candidates.push_back(a->loop.start + (k + 0.5) * a->loop.step);
+  for (const double c : candidates) {
+    a->loop.put(c);
+    BargeAxisIn(cache, a, lo, hi);
+    const int64_t d = DistanceFrom(h, v);
+    if (d > best) best = d, place = c;
+  }
+  a->loop.put(place);
+  BargeAxisIn(cache, a, lo, hi);
+  return true;
+}
+
 }  // namespace
 
 Obj** NewAxis(Obj** vector, Obj** range, Obj** label, int r) {
@@ -285,23 +325,32 @@ oZone LabelPoint(double value, double span, Obj** axis, int digits) {
   DrawPort->endLine();
   if (LabelsReversed(axis)) dx = -dx, dy = -dy;
   if (span != 0 && std::fabs(value) < 0.00001 * span) value = 0;
-  return DrawValue(value, x + 2 * u * dx, y + 2 * u * dy, -dx / 3, -dy / 3, digits, span == 0);
+  const int32_t lx = x + 2 * u * dx, ly = y + 2 * u * dy;
+  // A number that would fall on a label already drawn in the graph (another axis's number or
+  // name where two axes meet) is left out.
+  if (LabelRoomTaken(ValueZone(value, lx, ly, -dx / 3, -dy / 3, digits, span == 0))) return oZone{};
+  const oZone zone = DrawValue(value, lx, ly, -dx / 3, -dy / 3, digits, span == 0);
+  TakeLabelRoom(zone);
+  return zone;
 }
 
-void LabelAxis(Obj** label, Obj** axis, const std::vector<oZone>* taken) {
+void LabelAxis(Obj** label, Obj** axis, const std::vector<oZone>* taken, const oPoint* awayFrom) {
   int32_t x = 0, y = 0, dx = 0, dy = 0;
   if (!label || !LocateLabel(&x, &y, &dx, &dy)) return;
   const oColor colour = AxisColor(axis);
   DrawPort->setColors(&colour, &oWhite);
+  if (awayFrom && int64_t{x - awayFrom->x} * dx + int64_t{y - awayFrom->y} * dy < 0) dx = -dx, dy = -dy;
   if (LabelsReversed(axis)) dx = -dx, dy = -dy;
   OwnedObj copy(DupObj(label));
   SizeTree(copy.h, kMainLevel);
   oZone zone = (*copy.h)->zone;
   LocateALabel(&zone, x + 2 * dx, y + 2 * dy, -dx / 3, -dy / 3);
-  // Ticks close together (a short axis) leave no room between their numbers: the name moves
-  // outward until it is off them.
-  for (int step = 0; taken && step < 16 && Overlaps(zone, *taken); ++step) oOffsetZone(&zone, dx, dy);
+  // Ticks close together (a short axis) leave no room between their numbers, and another axis's
+  // labels may stand where two axes meet: the name moves outward until it is off them.
+  const auto covers = [&](const oZone& z) { return (taken && Overlaps(z, *taken)) || LabelRoomTaken(z); };
+  for (int step = 0; step < 16 && covers(zone); ++step) oOffsetZone(&zone, dx, dy);
   KeepLabelInside(&zone);
+  TakeLabelRoom(zone);
   OffsetObj(copy.h, zone.left - (*copy.h)->zone.left, zone.top - (*copy.h)->zone.top);
   DrawPort->eraseZone(&zone);
   DrawTree(copy.h);
@@ -370,9 +419,10 @@ void DrawAxisElement(Obj** axis, int32_t code) {
   const AxisLoopScope scope(a);
   SetAxisRange(range, &a, 0);
   if (code == kNameCode) {
-    PutAxisRange(&a, kAxisNameTick);
-    BargeAxisIn(Slot(axis, 0).obj, &a, start, end);
-    return LabelAxis(SubObj(axis, 3), axis);
+    // The usual side of a 3-D axis's name is the one away from the origin, out of the surface's way.
+    oPoint origin{};
+    const bool placed = PutNameAwayFromTheOrigin(Slot(axis, 0).obj, &a, start, end, &origin);
+    return LabelAxis(SubObj(axis, 3), axis, nullptr, placed ? &origin : nullptr);
   }
   PutAxisRange(&a, code & 0xFFFF);
   BargeAxisIn(Slot(axis, 0).obj, &a, start, end);

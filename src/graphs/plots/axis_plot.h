@@ -44,12 +44,15 @@ void BargeAxisIn(Obj** cch, const AxisRangeLoop* loop, double start, double end)
 // Pixel position of the current tick on the drawn line and the outward perpendicular (max-norm
 // 4); false when the line has no visible segment there.
 bool LocateLabel(int32_t* x, int32_t* y, int32_t* dx, int32_t* dy);
-// One tick mark and its number.
-// Answers the zone of the number (empty when the tick has no place on the line).
+// One tick mark and its number; a number that would fall on a label already drawn in the graph
+// (label_room.h) is left out.
+// Answers the zone of the number (empty when the tick has no place on the line or was left out).
 oZone LabelPoint(double value, double span, Obj** axis, int digits);
 // The axis name beside the line, half an interval after the first tick.
-// With taken, the zones of the axis's numbers: the name moves outward off them.
-void LabelAxis(Obj** label, Obj** axis, const std::vector<oZone>* taken = nullptr);
+// With taken, the zones of the axis's numbers: the name moves outward off them, and off the
+// labels already drawn in the graph. With awayFrom, the usual side of the line is the one away
+// from that point (the sides pop-up may still choose the other).
+void LabelAxis(Obj** label, Obj** axis, const std::vector<oZone>* taken = nullptr, const oPoint* awayFrom = nullptr);
 
 // The depth-sort entries (depth_sort.h): segments k, ticks 0x10000 | t and the name 0x20000.
 int64_t CountAxisElements(Obj** axis);
