@@ -26,7 +26,7 @@
 namespace typingtest {
 namespace {
 
-constexpr int kUndo = 0x6111, kRedo = 0x6112, kCopy = 0x6114, kPaste = 0x6115, kClear = 0x6116;
+constexpr int kUndo = 0x6111, kRedo = 0x6112, kCut = 0x6113, kCopy = 0x6114, kPaste = 0x6115, kClear = 0x6116;
 constexpr int kCopyAsText = 0x6125, kSimplify = 0x7001, kNewCase = 0x7505;
 constexpr short kOutlineMenu = 140, kMoveLeftItem = 6, kMoveRightItem = 7;
 constexpr short kErrorAlert = 803;
@@ -235,6 +235,18 @@ TEST_F(Steps, EachCommandChangesWhatItShouldAndUndoGivesBackTheSavedNotebook) {
        [&] {
          EXPECT_EQ(lastStatement(), subject);
          EXPECT_EQ((*at(1))->type, 'C');
+       }},
+      {"Cut of a conclusion's expression, selected as Simplify leaves it: the cut goes into a copy made an assumption",
+       [&] {
+         premiseWithConclusion();
+         ASSERT_EQ(SelCount(TheSelection), 1);
+         ASSERT_EQ(GetObjProp(TheSelection[0].object), lastStatement());
+         ASSERT_EQ((*lastStatement())->type, 'C');
+       },
+       [&] { command(kCut); }, "Undo Cut",
+       [&] {
+         EXPECT_EQ((*lastStatement())->type, 'A');
+         EXPECT_EQ((*at(1))->type, 'C') << "the conclusion keeps its result";
        }},
       {"The declarations copied by their heading's icon and pasted back",
        [&] {
