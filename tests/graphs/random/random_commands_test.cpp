@@ -307,6 +307,9 @@ std::string EditPremise(R& r, const Step& s) {
   r.layout();
   r.click(R::Centre(r.zoneOf(SubObj(SubObj(premise, 0), 1))), false);
   r.type(std::to_string(2 + s.b % 8));  // one key: one step of Undo
+  // Marked to replay by the key; the replay may give the same result (a definition the
+  // manipulation looked up but did not use).
+  const bool marked = (StateOf(conclusion).flags & kConclusionPending) != 0;
   r.clickEmpty();
   r.settle();
   // The conclusion may have gone with an edit that turned its premise into something else.
@@ -315,7 +318,7 @@ std::string EditPremise(R& r, const Step& s) {
   if (!still || (*conclusion)->type != 'C' || FindConting(conclusion, premise) < 0) return "";
   if (Dump(SubObj(premise, 0)) == premiseBefore) return "";  // the digit typed over the same digit
   if (StateOf(conclusion).flags & kConclusionPending) return "a conclusion of the edited premise is still waiting";
-  if (StateOf(conclusion).errorNumber == 0 && Dump(SubObj(conclusion, 0)) == before)
+  if (!marked && StateOf(conclusion).errorNumber == 0 && Dump(SubObj(conclusion, 0)) == before)
     return "a conclusion of the edited premise did not replay";
   return "";
 }
@@ -456,6 +459,9 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
     if (std::getenv("ORVANTA_RANDOM_LOG"))
       for (int k = 0; k < nmods; ++k)
         std::fprintf(stderr, "  entry %d: mode %d index %d of %c (count %d)\n", k, modmode[k], modindex[k], (*modparent[k])->type, (*modparent[k])->count);
+    if (std::getenv("ORVANTA_RANDOM_LOG"))
+      for (int k = 0; k < SelCount(TheSelection); ++k)
+        std::fprintf(stderr, "  selected: %s at %x\n", Dump(TheSelection[k].object).c_str(), TheSelection[k].position);
     if (code) problem = "error " + std::to_string(code) + " escaped the command";
     settle();
     const std::string after = NotebookText(nb);
@@ -602,6 +608,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Cut of a declaration's name, Paste into an expression that asks for two declarations, Undo", 2,
        150, "28,29,50,51,52,54"},
       {"Paste over a declaration's name, then Undo", 1, 150, "16,22,24,25,27,28,29"},
+      {"Cut of a conclusion's expression as Expand leaves it selected, then Undo", 30, 150,
+       "101,118,119,120,121,123,124"},
+      {"New Case on a declaration that a conclusion in another case lists among its premises", 18, 150,
+       "73,75,76,77,86,88,90,91,92,98,100,101,102,103,104,106,107"},
+      {"An edit of a definition that a conclusion looked up but did not use: it replays to the same result",
+       7, 10000, "397,494,495,496,538"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
