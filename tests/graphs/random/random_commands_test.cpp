@@ -614,6 +614,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "73,75,76,77,86,88,90,91,92,98,100,101,102,103,104,106,107"},
       {"An edit of a definition that a conclusion looked up but did not use: it replays to the same result",
        7, 10000, "397,494,495,496,538"},
+      {"Paste with a caret in one statement and a case holding conclusions selected by its icon", 18, 150,
+       "2,3,14,15,16,17,20,64,66,67,68,71,73,75,76,77,78,79,80,81,82,83,84,86,88,90,91,92,98,100,101,102,103,"
+       "106,107,108,109"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
