@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/objects/active_notebook.h"
@@ -61,6 +62,27 @@ Obj** FollowWay(Obj** root, const std::vector<int>& way) {
   }
   return h == root ? nullptr : h;
 }
+// The active notebook's arbitrary-constant counter (the subscript of the next constant a command
+// makes), as the step began: Undo and Redo exchange it with the present one, so that the saved
+// notebook is the one before, and after, the step.
+struct KeptCounter {
+  Notebook* notebook = nullptr;
+  int32_t value = 0;
+};
+KeptCounter gCounterAtCommand;  // when the outermost command scope began
+KeptCounter gCounterBefore;     // when the present journal began
+
+KeptCounter PresentCounter() {
+  ArbitraryConstants* c = gNotebookServices.ArbitraryConstantPrefs ? gNotebookServices.ArbitraryConstantPrefs() : nullptr;
+  return c && ActiveNotebook ? KeptCounter{ActiveNotebook, c->counter} : KeptCounter{};
+}
+
+void ExchangeCounter() {
+  ArbitraryConstants* c = gNotebookServices.ArbitraryConstantPrefs ? gNotebookServices.ArbitraryConstantPrefs() : nullptr;
+  if (!c || !gCounterBefore.notebook || gCounterBefore.notebook != ActiveNotebook) return;
+  std::swap(c->counter, gCounterBefore.value);
+}
+
 int gCommandDepth = 0;       // UndoCommandScopes alive
 std::vector<Obj**> gCarried; // insertions recorded since the outermost scope began, until its first reset
 bool gCollecting = false;    // no reset since the outermost scope began
@@ -248,6 +270,8 @@ void ResetUndo() {
   gInserted = nullptr;
   gUndoName.clear();
   gSelectionBefore.entries.clear();
+  // A command's first journal starts from the counter the command found.
+  gCounterBefore = gCommandDepth > 0 && gCollecting ? gCounterAtCommand : PresentCounter();
   ++gGeneration;
   if (gUndoHooks.eResetUndo) gUndoHooks.eResetUndo();
   CarryInsertions();
@@ -394,6 +418,7 @@ void UndoJournal(bool redo) {
   if (nmods == 0) return;
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
   if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(nullptr);
+  ExchangeCounter();
   if (undoundo == 0) {
     for (int k = nmods - 1; k >= 0; --k) UndoEntry(k);
     for (const KeptSelection::Entry& s : gSelectionBefore.entries)
@@ -456,6 +481,7 @@ UndoCommandScope::UndoCommandScope() {
   if (gCommandDepth++ > 0) return;
   gCarried.clear();
   gCollecting = true;
+  gCounterAtCommand = PresentCounter();
 }
 UndoCommandScope::~UndoCommandScope() {
   if (--gCommandDepth > 0) return;

@@ -614,6 +614,10 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "73,75,76,77,86,88,90,91,92,98,100,101,102,103,104,106,107"},
       {"An edit of a definition that a conclusion looked up but did not use: it replays to the same result",
        7, 10000, "397,494,495,496,538"},
+      {"New Curve of an equation by its icon, then Undo: the counter of constants goes back", 11, 10000,
+       "531,547,583,584,586,592,593,659,660,662"},
+      {"New Case on a named statement that asks for its declaration, then Undo", 22, 10000,
+       "201,203,204,209,214,222,223,225,236,262,264,268,277,278,281,283,284"},
       {"Paste with a caret in one statement and a case holding conclusions selected by its icon", 18, 150,
        "2,3,14,15,16,17,20,64,66,67,68,71,73,75,76,77,78,79,80,81,82,83,84,86,88,90,91,92,98,100,101,102,103,"
        "106,107,108,109"},
@@ -680,6 +684,28 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
   settle();
   EXPECT_EQ(NotebookText(nb), before);
   EXPECT_TRUE(NotebookIntegrity(main).empty());
+  command(kRedo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), after);
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
+}
+
+// New Curve of an equation selected by its icon names constants of its own, which advances the
+// notebook's counter of constants: Undo gives the counter back with the rest, Redo advances it again.
+TEST_F(RandomCommands, UndoOfNewCurveGivesBackTheCounterOfConstants) {
+  clickEmpty();
+  type("z^2+2*z*z=3");
+  clickEmpty();
+  settle();
+  clickIcon(lastStatement(), false);
+  const std::string before = NotebookText(nb);
+  command(0x7400);  // New Curve
+  settle();
+  const std::string after = NotebookText(nb);
+  ASSERT_NE(after, before);
+  command(kUndo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), before);
   command(kRedo);
   settle();
   EXPECT_EQ(NotebookText(nb), after);
