@@ -317,6 +317,8 @@ std::string EditPremise(R& r, const Step& s) {
   for (Obj** c : r.statements()) still = still || c == conclusion;
   if (!still || (*conclusion)->type != 'C' || FindConting(conclusion, premise) < 0) return "";
   if (Dump(SubObj(premise, 0)) == premiseBefore) return "";  // the digit typed over the same digit
+  // A conclusion waits quietly on a premise that holds an empty box (a part a paste emptied).
+  if (Dump(SubObj(premise, 0)).find('?') != std::string::npos) return "";
   if (StateOf(conclusion).flags & kConclusionPending) return "a conclusion of the edited premise is still waiting";
   if (!marked && StateOf(conclusion).errorNumber == 0 && Dump(SubObj(conclusion, 0)) == before)
     return "a conclusion of the edited premise did not replay";
@@ -618,6 +620,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "531,547,583,584,586,592,593,659,660,662"},
       {"New Case on a named statement that asks for its declaration, then Undo", 22, 10000,
        "201,203,204,209,214,222,223,225,236,262,264,268,277,278,281,283,284"},
+      {"Paste of a cut statement over a part of a premise, which it empties, then an edit of the premise", 16, 10000,
+       "226,227,229,230,233,234,235,236,240,245,248,262,265,266,267,269,274,282,286"},
       {"Paste with a caret in one statement and a case holding conclusions selected by its icon", 18, 150,
        "2,3,14,15,16,17,20,64,66,67,68,71,73,75,76,77,78,79,80,81,82,83,84,86,88,90,91,92,98,100,101,102,103,"
        "106,107,108,109"},
