@@ -264,6 +264,33 @@ TEST_F(RemovedContainersUndo, AConclusionsCaseFollowsItsPremiseIntoANewCase) {
   EXPECT_EQ(host.problems, "");
 }
 
+// A statement pasted over a declaration's name empties the name, and with it every reference to
+// the declaration; Undo gives the name back to each of them, Redo empties it again.
+TEST_F(RemovedContainersUndo, UndoOfAPasteOverADeclarationsNameGivesItsReferencesTheNameBack) {
+  emptyNotebook();
+  typed("y=t+t");
+  Obj** copied = typed("b=2");
+  deselect();
+  Select(copied, kSelWhole);
+  ASSERT_EQ(command(kCopy), 0);
+  deselect();
+  const std::string before = text();
+  Obj** declaration = NameLookup(main, "t");
+  ASSERT_NE(declaration, nullptr);
+  Select(SubObj(declaration, 0), kSelWhole);
+  ASSERT_EQ(command(kPaste), 0) << host.problems;
+  const std::string after = text();
+  ASSERT_NE(after.find("(y=?+?)"), std::string::npos) << after;
+  ASSERT_EQ(command(kUndo), 0);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(damage(), "");
+  ASSERT_EQ(command(kRedo), 0);
+  EXPECT_EQ(text(), after);
+  ASSERT_EQ(command(kUndo), 0);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(damage(), "");
+}
+
 // Paste over a statement inside a case is one step of Undo: the pasted statement goes again.
 TEST_F(RemovedContainersUndo, UndoOfAPasteInsideACaseTakesThePastedStatementOut) {
   emptyNotebook();

@@ -2,6 +2,7 @@
 #include "foundation/interaction/undo.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,43 @@ void ExchangeCounter() {
   ArbitraryConstants* c = gNotebookServices.ArbitraryConstantPrefs ? gNotebookServices.ArbitraryConstantPrefs() : nullptr;
   if (!c || !gCounterBefore.notebook || gCounterBefore.notebook != ActiveNotebook) return;
   std::swap(c->counter, gCounterBefore.value);
+}
+
+// The references bound to a declaration whose slot a step saved, as they stood when it was saved
+// (keyed by the slot). Undo and Redo hand them over to the declaration they put in its place, so
+// that a name the step changed comes back in every reference; a reference the step itself bound
+// to it is let go, a plain name again, which the compile that ends Undo binds anew.
+std::map<std::pair<Obj**, int>, std::vector<Obj**>> gBoundBefore;
+
+void CollectReferencesTo(Obj** h, Obj** decl, std::vector<Obj**>* out) {
+  if (!h) return;
+  if ((*h)->type == 'v') {
+    if (ObjDecl(h) == decl) out->push_back(h);
+    return;
+  }
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) CollectReferencesTo(SubObj(h, i), decl, out);
+}
+
+bool IsDeclaration(Obj** h) { return h && (*h)->type == 'V' && IsProp(h); }
+
+void KeepBoundReferences(Obj** parent, int i) {
+  Obj** decl = SubObj(parent, i);
+  if (!IsDeclaration(decl) || gBoundBefore.contains({parent, i})) return;
+  std::vector<Obj**> refs;
+  CollectReferencesTo(TreeRoot(parent), decl, &refs);
+  gBoundBefore[{parent, i}] = std::move(refs);
+}
+
+void HandOverReferences(Obj** parent, int i, Obj** from, Obj** to) {
+  const auto kept = gBoundBefore.find({parent, i});
+  if (kept == gBoundBefore.end() || !IsDeclaration(from) || !IsDeclaration(to)) return;
+  std::vector<Obj**> refs;
+  CollectReferencesTo(TreeRoot(parent), from, &refs);
+  for (Obj** r : refs) {
+    if (std::find(kept->second.begin(), kept->second.end(), r) != kept->second.end()) ObjDecl(r) = to;
+    else DecodeVar(r);
+  }
 }
 
 int gCommandDepth = 0;       // UndoCommandScopes alive
@@ -185,6 +223,7 @@ void UndoEntry(int k) {
     case kUndoSlot: {
       Obj** present = TakeObj(parent, i);
       SetObj(parent, i, modobj[k]);
+      HandOverReferences(parent, i, present, modobj[k]);
       if (present && modobj[k] && IsProp(present) && gUndoHooks.StatementReplaced)
         gUndoHooks.StatementReplaced(present, modobj[k]);
       if (modobj[k]) ReportChange(modobj[k]);
@@ -264,6 +303,7 @@ void ResetUndo() {
   }
   gOutlines.clear();
   gRecordedInsertions.clear();
+  gBoundBefore.clear();
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
@@ -285,6 +325,7 @@ void UndoSave(Obj** parent, int i) {
       gOverflow = true;
       return;
     }
+    KeepBoundReferences(parent, i);
     Record(DecodedCopy(SubObj(parent, i)), parent, i, kUndoSlot, kUndoEntries);
   });
   if (code) ResetUndo();

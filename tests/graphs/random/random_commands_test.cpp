@@ -622,6 +622,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "201,203,204,209,214,222,223,225,236,262,264,268,277,278,281,283,284"},
       {"Paste of a cut statement over a part of a premise, which it empties, then an edit of the premise", 16, 10000,
        "226,227,229,230,233,234,235,236,240,245,248,262,265,266,267,269,274,282,286"},
+      {"Paste of a case over a declaration's name, then Undo: its references get the name back", 16, 10000,
+       "302,306,308,316,327,330,337,339,340,341,342,345,347,348,349,351,352,353"},
       {"Paste with a caret in one statement and a case holding conclusions selected by its icon", 18, 150,
        "2,3,14,15,16,17,20,64,66,67,68,71,73,75,76,77,78,79,80,81,82,83,84,86,88,90,91,92,98,100,101,102,103,"
        "106,107,108,109"},
