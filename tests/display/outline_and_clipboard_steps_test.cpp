@@ -8,6 +8,7 @@
 
 #include "display/commands/menu_commands.h"
 #include "display/commands/menu_state.h"
+#include "engine/conclusions/notebook_integrity.h"
 #include "engine/drag_services.h"
 #include "foundation/interaction/clipboard.h"
 #include "foundation/interaction/scripted_dialog_host.h"
@@ -26,7 +27,7 @@
 namespace typingtest {
 namespace {
 
-constexpr int kUndo = 0x6111, kRedo = 0x6112, kCopy = 0x6114, kPaste = 0x6115, kClear = 0x6116;
+constexpr int kUndo = 0x6111, kRedo = 0x6112, kCut = 0x6113, kCopy = 0x6114, kPaste = 0x6115, kClear = 0x6116;
 constexpr int kCopyAsText = 0x6125, kSimplify = 0x7001, kNewCase = 0x7505;
 constexpr short kOutlineMenu = 140, kMoveLeftItem = 6, kMoveRightItem = 7;
 constexpr short kErrorAlert = 803;
@@ -236,6 +237,37 @@ TEST_F(Steps, EachCommandChangesWhatItShouldAndUndoGivesBackTheSavedNotebook) {
          EXPECT_EQ(lastStatement(), subject);
          EXPECT_EQ((*at(1))->type, 'C');
        }},
+      {"Cut of a conclusion's expression, selected as Simplify leaves it: the cut goes into a copy made an assumption",
+       [&] {
+         premiseWithConclusion();
+         ASSERT_EQ(SelCount(TheSelection), 1);
+         ASSERT_EQ(GetObjProp(TheSelection[0].object), lastStatement());
+         ASSERT_EQ((*lastStatement())->type, 'C');
+       },
+       [&] { command(kCut); }, "Undo Cut",
+       [&] {
+         EXPECT_EQ((*lastStatement())->type, 'A');
+         EXPECT_EQ((*at(1))->type, 'C') << "the conclusion keeps its result";
+       }},
+      {"Paste with a caret in a statement and, by Shift+click, a case holding a premise and its conclusion",
+       [&] {
+         clickIcon(type("a=1"));
+         command(kCopy);
+         Obj** premise = premiseWithConclusion();
+         clickIcon(premise);
+         clickIcon(lastStatement(), true);
+         command(kNewCase);
+         subject = at(1);
+         ASSERT_EQ((*subject)->type, 'T') << text();
+         clickIn(SubObj(SubObj(type("b=3"), 0), 1));
+         clickIcon(subject, true);
+         ASSERT_EQ(SelCount(TheSelection), 2);
+       },
+       [&] { command(kPaste); }, "Undo Paste",
+       [&] {
+         EXPECT_EQ(at(1), subject) << "the case stays, the paste goes after it";
+         EXPECT_EQ((*SubObj(subject, FirstProp(subject) + 1))->type, 'C');
+       }},
       {"The declarations copied by their heading's icon and pasted back",
        [&] {
          defaultNotebookWith("");
@@ -281,6 +313,12 @@ TEST_F(Steps, EachCommandChangesWhatItShouldAndUndoGivesBackTheSavedNotebook) {
     const std::string before = text();
     row.act();
     row.check();
+    const auto sound = [this] {
+      std::string all;
+      for (const std::string& f : NotebookIntegrity(main)) all += f + "\n";
+      return all;
+    };
+    EXPECT_EQ(sound(), "");
     const std::string after = text();
     EXPECT_LE(host.alerts, 1) << "a command gives at most one alert";
     if (!row.undoItem) {
@@ -296,6 +334,7 @@ TEST_F(Steps, EachCommandChangesWhatItShouldAndUndoGivesBackTheSavedNotebook) {
     EXPECT_EQ(text(), after);
     command(kUndo);
     EXPECT_EQ(text(), before);
+    EXPECT_EQ(sound(), "");
     EXPECT_LE(host.alerts, 1);
   }
 }

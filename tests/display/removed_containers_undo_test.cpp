@@ -231,6 +231,66 @@ TEST_F(RemovedContainersUndo, ADeclarationMovedIntoACaseKeepsItsReferences) {
   }
 }
 
+// New Case on a premise whose conclusion stands in a case of its own: the conclusion's case follows
+// its premise into the new case, so the premise stays in the conclusion's scope; Undo puts both
+// back, and an edit of the premise replays the conclusion.
+TEST_F(RemovedContainersUndo, AConclusionsCaseFollowsItsPremiseIntoANewCase) {
+  auto [premise, conclusion] = premiseAndConclusion();
+  Select(conclusion, kSelWhole);
+  ASSERT_EQ(command(kNewCase), 0) << host.problems;
+  Obj** conclusionCase = (*conclusion)->parent;
+  ASSERT_EQ((*conclusionCase)->type, 'T') << text();
+  ASSERT_EQ((*premise)->parent, main);
+  // Move Left: the case is no longer an outline kid of the premise, which would take it along.
+  deselect();
+  Select(conclusionCase, kSelWhole);
+  ASSERT_EQ(command(0x6631), 0) << host.problems;
+  ASSERT_EQ((*conclusionCase)->level, 0) << text();
+  deselect();
+  const std::string before = text();
+  Select(premise, kSelWhole);
+  ASSERT_EQ(command(kNewCase), 0) << host.problems;
+  EXPECT_EQ(damage(), "") << text();
+  EXPECT_EQ((*conclusionCase)->parent, (*premise)->parent) << text();
+  EXPECT_EQ(linksAfterReopening(), links());
+  ASSERT_EQ(command(kUndo), 0);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(damage(), "");
+  deselect();
+  Select(SubObj(SubObj(premise, 0), 1), kSelWhole);
+  keys("12");
+  replayAll();
+  EXPECT_NE(text().find("(3*x^2=12)"), std::string::npos) << text();
+  EXPECT_EQ(host.problems, "");
+}
+
+// A statement pasted over a declaration's name empties the name, and with it every reference to
+// the declaration; Undo gives the name back to each of them, Redo empties it again.
+TEST_F(RemovedContainersUndo, UndoOfAPasteOverADeclarationsNameGivesItsReferencesTheNameBack) {
+  emptyNotebook();
+  typed("y=t+t");
+  Obj** copied = typed("b=2");
+  deselect();
+  Select(copied, kSelWhole);
+  ASSERT_EQ(command(kCopy), 0);
+  deselect();
+  const std::string before = text();
+  Obj** declaration = NameLookup(main, "t");
+  ASSERT_NE(declaration, nullptr);
+  Select(SubObj(declaration, 0), kSelWhole);
+  ASSERT_EQ(command(kPaste), 0) << host.problems;
+  const std::string after = text();
+  ASSERT_NE(after.find("(y=?+?)"), std::string::npos) << after;
+  ASSERT_EQ(command(kUndo), 0);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(damage(), "");
+  ASSERT_EQ(command(kRedo), 0);
+  EXPECT_EQ(text(), after);
+  ASSERT_EQ(command(kUndo), 0);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(damage(), "");
+}
+
 // Paste over a statement inside a case is one step of Undo: the pasted statement goes again.
 TEST_F(RemovedContainersUndo, UndoOfAPasteInsideACaseTakesThePastedStatementOut) {
   emptyNotebook();

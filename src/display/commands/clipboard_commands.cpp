@@ -56,7 +56,11 @@ void PrepareInsertion() {
     if (s && (*s)->type == 'C') PreserveConclusion(TheSelection[i].object);
   }
   const Sel& first = TheSelection[0];
-  if (!first.object || IsProp(first.object)) return;
+  // A statement selected whole takes the paste after it; the key typed for the parts would replace
+  // it, unjournalled.
+  for (int i = 0; i < SelCount(TheSelection); ++i)
+    if (IsProp(TheSelection[i].object)) return;
+  if (!first.object) return;
   const bool placeholder = TypeOfObj(first.object) == '?';
   FromKeyboard = FromFile = false;
   NotebookChar('(');
@@ -117,8 +121,13 @@ std::vector<Obj**> Statements() {
 // and the statements the paste adds are recorded as inserted after it, so Undo takes it back.
 void JournaledPaste() {
   ResetUndo();
-  for (Obj** s : SelectedStatements())
-    if (Obj** parent = (*s)->parent) UndoSave(parent, (*s)->index);
+  // The statements a part of which is selected are pasted into; a statement selected whole keeps
+  // as it is (a copy of a case would hold links to its originals).
+  std::unordered_set<Obj**> saved;
+  for (int i = 0; i < SelCount(TheSelection); ++i) {
+    Obj** s = IsProp(TheSelection[i].object) ? nullptr : GetObjProp(TheSelection[i].object);
+    if (s && (*s)->parent && saved.insert(s).second) UndoSave((*s)->parent, (*s)->index);
+  }
   const std::vector<Obj**> listed = Statements();
   const std::unordered_set<Obj**> before(listed.begin(), listed.end());
   const short code = oCatchError([] { PasteSel(PrepareInsertion); });

@@ -73,6 +73,8 @@ void PreserveConclusion(Obj** obj) {
   if (!conc || TypeOfObj(conc) != 'C') return;
   Obj** copy = DupObj(conc);
   InsertProp(copy, conc);
+  // The copy is part of the edit: its Undo takes the copy out, and with it every change inside.
+  if (!FromFile) UndoSavePropIns(copy);
   Obj** edited = TakeObj0(conc);
   SetObj0(conc, TakeObj0(copy));
   SetObj0(copy, edited);

@@ -179,8 +179,10 @@ void CheckJournal(Walk& w, Obj** main) {
     if (!Live(parent)) w.note(entry + " names a freed parent");
     else if (!w.reached.count(parent)) w.note(entry + " names a parent outside the notebook and the journal");
     if (modmode[k] != kUndoMoved) continue;
+    // Undone, a moved statement may stand inside what an earlier entry took out again (a declaration
+    // a command made and then moved): it is the journal's until Redo puts it back.
     if (!Live(modobj[k])) w.note(entry + " names a freed moved statement");
-    else if (!w.number.count(modobj[k])) w.note(entry + " names a moved statement that is not in the notebook");
+    else if (!w.reached.count(modobj[k])) w.note(entry + " names a moved statement that is neither in the notebook nor kept");
   }
 }
 

@@ -2,7 +2,9 @@
 #include "foundation/interaction/undo.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/objects/active_notebook.h"
@@ -45,6 +47,64 @@ uint32_t gGeneration = 0;    // counts the resets
 std::string gUndoName;
 // The selection the step began with, when its command kept it.
 KeptSelection gSelectionBefore;
+
+// The active notebook's arbitrary-constant counter (the subscript of the next constant a command
+// makes), as the step began: Undo and Redo exchange it with the present one, so that the saved
+// notebook is the one before, and after, the step.
+struct KeptCounter {
+  Notebook* notebook = nullptr;
+  int32_t value = 0;
+};
+KeptCounter gCounterAtCommand;  // when the outermost command scope began
+KeptCounter gCounterBefore;     // when the present journal began
+
+KeptCounter PresentCounter() {
+  ArbitraryConstants* c = gNotebookServices.ArbitraryConstantPrefs ? gNotebookServices.ArbitraryConstantPrefs() : nullptr;
+  return c && ActiveNotebook ? KeptCounter{ActiveNotebook, c->counter} : KeptCounter{};
+}
+
+void ExchangeCounter() {
+  ArbitraryConstants* c = gNotebookServices.ArbitraryConstantPrefs ? gNotebookServices.ArbitraryConstantPrefs() : nullptr;
+  if (!c || !gCounterBefore.notebook || gCounterBefore.notebook != ActiveNotebook) return;
+  std::swap(c->counter, gCounterBefore.value);
+}
+
+// The references bound to a declaration whose slot a step saved, as they stood when it was saved
+// (keyed by the slot). Undo and Redo hand them over to the declaration they put in its place, so
+// that a name the step changed comes back in every reference; a reference the step itself bound
+// to it is let go, a plain name again, which the compile that ends Undo binds anew.
+std::map<std::pair<Obj**, int>, std::vector<Obj**>> gBoundBefore;
+
+void CollectReferencesTo(Obj** h, Obj** decl, std::vector<Obj**>* out) {
+  if (!h) return;
+  if ((*h)->type == 'v') {
+    if (ObjDecl(h) == decl) out->push_back(h);
+    return;
+  }
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) CollectReferencesTo(SubObj(h, i), decl, out);
+}
+
+bool IsDeclaration(Obj** h) { return h && (*h)->type == 'V' && IsProp(h); }
+
+void KeepBoundReferences(Obj** parent, int i) {
+  Obj** decl = SubObj(parent, i);
+  if (!IsDeclaration(decl) || gBoundBefore.contains({parent, i})) return;
+  std::vector<Obj**> refs;
+  CollectReferencesTo(TreeRoot(parent), decl, &refs);
+  gBoundBefore[{parent, i}] = std::move(refs);
+}
+
+void HandOverReferences(Obj** parent, int i, Obj** from, Obj** to) {
+  const auto kept = gBoundBefore.find({parent, i});
+  if (kept == gBoundBefore.end() || !IsDeclaration(from) || !IsDeclaration(to)) return;
+  std::vector<Obj**> refs;
+  CollectReferencesTo(TreeRoot(parent), from, &refs);
+  for (Obj** r : refs) {
+    if (std::find(kept->second.begin(), kept->second.end(), r) != kept->second.end()) ObjDecl(r) = to;
+    else DecodeVar(r);
+  }
+}
 
 int gCommandDepth = 0;       // UndoCommandScopes alive
 std::vector<Obj**> gCarried; // insertions recorded since the outermost scope began, until its first reset
@@ -147,6 +207,7 @@ void UndoEntry(int k) {
     case kUndoSlot: {
       Obj** present = TakeObj(parent, i);
       SetObj(parent, i, modobj[k]);
+      HandOverReferences(parent, i, present, modobj[k]);
       if (present && modobj[k] && IsProp(present) && gUndoHooks.StatementReplaced)
         gUndoHooks.StatementReplaced(present, modobj[k]);
       if (modobj[k]) ReportChange(modobj[k]);
@@ -226,12 +287,15 @@ void ResetUndo() {
   }
   gOutlines.clear();
   gRecordedInsertions.clear();
+  gBoundBefore.clear();
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
   gInserted = nullptr;
   gUndoName.clear();
   gSelectionBefore.entries.clear();
+  // A command's first journal starts from the counter the command found.
+  gCounterBefore = gCommandDepth > 0 && gCollecting ? gCounterAtCommand : PresentCounter();
   ++gGeneration;
   if (gUndoHooks.eResetUndo) gUndoHooks.eResetUndo();
   CarryInsertions();
@@ -245,6 +309,7 @@ void UndoSave(Obj** parent, int i) {
       gOverflow = true;
       return;
     }
+    KeepBoundReferences(parent, i);
     Record(DecodedCopy(SubObj(parent, i)), parent, i, kUndoSlot, kUndoEntries);
   });
   if (code) ResetUndo();
@@ -374,6 +439,7 @@ void UndoJournal(bool redo) {
   if (nmods == 0) return;
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
   if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(nullptr);
+  ExchangeCounter();
   if (undoundo == 0) {
     for (int k = nmods - 1; k >= 0; --k) UndoEntry(k);
     for (const KeptSelection::Entry& s : gSelectionBefore.entries)
@@ -436,6 +502,7 @@ UndoCommandScope::UndoCommandScope() {
   if (gCommandDepth++ > 0) return;
   gCarried.clear();
   gCollecting = true;
+  gCounterAtCommand = PresentCounter();
 }
 UndoCommandScope::~UndoCommandScope() {
   if (--gCommandDepth > 0) return;

@@ -236,6 +236,42 @@ bool InsertDeclaration(Obj** decl, Obj** theory) {
   return visible;
 }
 
+namespace {
+
+bool ListsPremise(Obj** x, Obj** m) { return gEngineServices.DependsOn && gEngineServices.DependsOn(x, m); }
+
+// True when a statement inside container c lists m among its premises.
+bool HoldsDependant(Obj** c, Obj** m) {
+  for (int k = FirstProp(c); k < (*c)->count; ++k) {
+    Obj** x = SubObj(c, k);
+    if (x && (ListsPremise(x, m) || (IsTheory(x) && HoldsDependant(x, m)))) return true;
+  }
+  return false;
+}
+
+// What in container p depends on m, just moved from p into theory, follows it there, so that every
+// premise stays in the scope of what lists it: a statement of p that lists m, and a container of p
+// holding one (the conclusion keeps its own case about it). A container on the way down to theory
+// cannot go inside it: its statements are looked at in turn. Other containers learn what they
+// depended on.
+void PullDependants(Obj** p, Obj** m, Obj** theory) {
+  for (int k = FirstProp(p); k < (*p)->count; ++k) {
+    Obj** t = SubObj(p, k);
+    if (t == theory) continue;
+    const bool container = IsTheory(t), onTheWay = IsInside(theory, t);
+    if (!onTheWay && (ListsPremise(t, m) || (container && HoldsDependant(t, m)))) {
+      PullOver(t, theory);
+      k = FirstProp(p) - 1;  // the statements moved up; look again from the start
+      continue;
+    }
+    if (!container) continue;
+    if (onTheWay) PullDependants(t, m, theory);
+    if (gEngineServices.DQScan) gEngineServices.DQScan(t, m, 0);
+  }
+}
+
+}  // namespace
+
 void PullOver(Obj** s, Obj** theory) {
   Obj** p = (*s)->parent;
   if (p == theory || !p) return;
@@ -265,18 +301,7 @@ void PullOver(Obj** s, Obj** theory) {
   LiteDeSize(p);
   LiteDeSize(theory);
   ChangeNotebook();
-  // Conclusions follow their premises; other containers learn what they depended on.
-  for (Obj** m : moved) {
-    for (int k = FirstProp(p); k < (*p)->count; ++k) {
-      Obj** t = SubObj(p, k);
-      if ((*t)->type == 'C' && gEngineServices.DependsOn && gEngineServices.DependsOn(t, m)) {
-        PullOver(t, theory);
-        k = FirstProp(p) - 1;  // the statements moved up; look again from the start
-      } else if (IsTheory(t) && t != theory && gEngineServices.DQScan) {
-        gEngineServices.DQScan(t, m, 0);
-      }
-    }
-  }
+  for (Obj** m : moved) PullDependants(p, m, theory);
 }
 
 namespace {

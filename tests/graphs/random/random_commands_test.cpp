@@ -307,6 +307,9 @@ std::string EditPremise(R& r, const Step& s) {
   r.layout();
   r.click(R::Centre(r.zoneOf(SubObj(SubObj(premise, 0), 1))), false);
   r.type(std::to_string(2 + s.b % 8));  // one key: one step of Undo
+  // Marked to replay by the key; the replay may give the same result (a definition the
+  // manipulation looked up but did not use).
+  const bool marked = (StateOf(conclusion).flags & kConclusionPending) != 0;
   r.clickEmpty();
   r.settle();
   // The conclusion may have gone with an edit that turned its premise into something else.
@@ -314,8 +317,10 @@ std::string EditPremise(R& r, const Step& s) {
   for (Obj** c : r.statements()) still = still || c == conclusion;
   if (!still || (*conclusion)->type != 'C' || FindConting(conclusion, premise) < 0) return "";
   if (Dump(SubObj(premise, 0)) == premiseBefore) return "";  // the digit typed over the same digit
+  // A conclusion waits quietly on a premise that holds an empty box (a part a paste emptied).
+  if (Dump(SubObj(premise, 0)).find('?') != std::string::npos) return "";
   if (StateOf(conclusion).flags & kConclusionPending) return "a conclusion of the edited premise is still waiting";
-  if (StateOf(conclusion).errorNumber == 0 && Dump(SubObj(conclusion, 0)) == before)
+  if (!marked && StateOf(conclusion).errorNumber == 0 && Dump(SubObj(conclusion, 0)) == before)
     return "a conclusion of the edited premise did not replay";
   return "";
 }
@@ -456,6 +461,9 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
     if (std::getenv("ORVANTA_RANDOM_LOG"))
       for (int k = 0; k < nmods; ++k)
         std::fprintf(stderr, "  entry %d: mode %d index %d of %c (count %d)\n", k, modmode[k], modindex[k], (*modparent[k])->type, (*modparent[k])->count);
+    if (std::getenv("ORVANTA_RANDOM_LOG"))
+      for (int k = 0; k < SelCount(TheSelection); ++k)
+        std::fprintf(stderr, "  selected: %s at %x\n", Dump(TheSelection[k].object).c_str(), TheSelection[k].position);
     if (code) problem = "error " + std::to_string(code) + " escaped the command";
     settle();
     const std::string after = NotebookText(nb);
@@ -602,6 +610,23 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Cut of a declaration's name, Paste into an expression that asks for two declarations, Undo", 2,
        150, "28,29,50,51,52,54"},
       {"Paste over a declaration's name, then Undo", 1, 150, "16,22,24,25,27,28,29"},
+      {"Cut of a conclusion's expression as Expand leaves it selected, then Undo", 30, 150,
+       "101,118,119,120,121,123,124"},
+      {"New Case on a declaration that a conclusion in another case lists among its premises", 18, 150,
+       "73,75,76,77,86,88,90,91,92,98,100,101,102,103,104,106,107"},
+      {"An edit of a definition that a conclusion looked up but did not use: it replays to the same result",
+       7, 10000, "397,494,495,496,538"},
+      {"New Curve of an equation by its icon, then Undo: the counter of constants goes back", 11, 10000,
+       "531,547,583,584,586,592,593,659,660,662"},
+      {"New Case on a named statement that asks for its declaration, then Undo", 22, 10000,
+       "201,203,204,209,214,222,223,225,236,262,264,268,277,278,281,283,284"},
+      {"Paste of a cut statement over a part of a premise, which it empties, then an edit of the premise", 16, 10000,
+       "226,227,229,230,233,234,235,236,240,245,248,262,265,266,267,269,274,282,286"},
+      {"Paste of a case over a declaration's name, then Undo: its references get the name back", 16, 10000,
+       "302,306,308,316,327,330,337,339,340,341,342,345,347,348,349,351,352,353"},
+      {"Paste with a caret in one statement and a case holding conclusions selected by its icon", 18, 150,
+       "2,3,14,15,16,17,20,64,66,67,68,71,73,75,76,77,78,79,80,81,82,83,84,86,88,90,91,92,98,100,101,102,103,"
+       "106,107,108,109"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -665,6 +690,28 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
   settle();
   EXPECT_EQ(NotebookText(nb), before);
   EXPECT_TRUE(NotebookIntegrity(main).empty());
+  command(kRedo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), after);
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
+}
+
+// New Curve of an equation selected by its icon names constants of its own, which advances the
+// notebook's counter of constants: Undo gives the counter back with the rest, Redo advances it again.
+TEST_F(RandomCommands, UndoOfNewCurveGivesBackTheCounterOfConstants) {
+  clickEmpty();
+  type("z^2+2*z*z=3");
+  clickEmpty();
+  settle();
+  clickIcon(lastStatement(), false);
+  const std::string before = NotebookText(nb);
+  command(0x7400);  // New Curve
+  settle();
+  const std::string after = NotebookText(nb);
+  ASSERT_NE(after, before);
+  command(kUndo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), before);
   command(kRedo);
   settle();
   EXPECT_EQ(NotebookText(nb), after);
