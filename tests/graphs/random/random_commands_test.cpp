@@ -627,6 +627,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Paste with a caret in one statement and a case holding conclusions selected by its icon", 18, 150,
        "2,3,14,15,16,17,20,64,66,67,68,71,73,75,76,77,78,79,80,81,82,83,84,86,88,90,91,92,98,100,101,102,103,"
        "106,107,108,109"},
+      {"New Curve that asks for two declarations, then Undo: each declaration goes from its own place", 22,
+       10000, "201,203,204,222,223,225,236,262,264,272,277,278,285,286,289,291"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
