@@ -118,7 +118,8 @@ void RemoveMarkedConclusions(Sel* sel) {
   bool any = false;
   for (int i = 0; i < sNProps; ++i) any = any || (sEliminate[i] && sNewProps[i]);
   if (!any) return;
-  ResetUndo();  // its record of the insertions is void
+  // The journal's record of the insertions is void: the conclusions kept are recorded again below.
+  ResetUndo();
   for (int k = 0; k < SelCount(sel); ++k) PointBack(&sel[k]);
   for (int i = 0; i < sNProps; ++i) {
     if (!sEliminate[i] || !sNewProps[i]) continue;
@@ -131,6 +132,10 @@ void RemoveMarkedConclusions(Sel* sel) {
     // The rows below move up; a conclusion that was last leaves its container shorter.
     DeSizeObj(index < (*parent)->count ? SubObj(parent, index) : parent);
   }
+  std::vector<Obj**> kept;
+  for (int i = 0; i < sNProps; ++i)
+    if (sNewProps[i]) kept.push_back(sNewProps[i]);
+  UndoSaveInsertions(std::move(kept));
 }
 
 // Keeps the conclusion and the current theory of one entry, and clears both afterwards.

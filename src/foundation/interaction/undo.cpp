@@ -328,6 +328,12 @@ void UndoSavePropIns(Obj** s) {
   Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
 }
 
+void UndoSaveInsertions(std::vector<Obj**> statements) {
+  std::erase_if(statements, [](Obj** s) { return !(*s)->parent; });
+  std::ranges::sort(statements, [](Obj** a, Obj** b) { return (*a)->index < (*b)->index; });
+  for (Obj** s : statements) UndoSavePropIns(s);
+}
+
 void UndoSaveFilledStatement(Obj** s) {
   if (gSuspended) return;
   if (nmods == 0) gInserted = s;

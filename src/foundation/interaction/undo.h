@@ -49,6 +49,10 @@ void UndoSave(Obj** parent, int i);
 void SingleUndoSave(Obj** x);
 // Records that statement s has just been inserted.
 void UndoSavePropIns(Obj** s);
+// Records statements inserted earlier in the command, as they stand now, lowest place first: Undo
+// takes the highest out first, so that each recorded place is still right when its turn comes.
+// Statements no longer in a container are left out.
+void UndoSaveInsertions(std::vector<Obj**> statements);
 // Forgets the recorded insertion of statement s, and every entry inside it, before s is taken out
 // again by the command that inserted it; Undo then never touches the place s stood.
 void UndoForgetInsertion(Obj** s);

@@ -2,7 +2,6 @@
 // their declarations when the command stops.
 #include "graphs/new_graph/graph_names.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "display/statements/invalidation.h"
@@ -63,13 +62,7 @@ bool SelectionNames::Ask(const std::vector<Obj**>& statements) {
 
 void SelectionNames::Keep() {
   kept_ = true;
-  // Recorded as they stand now, lowest place first: Undo takes the highest out first, so that each
-  // recorded place is still right when its turn comes.
-  std::vector<Obj**> standing;
-  for (Obj** decl : made_)
-    if ((*decl)->parent) standing.push_back(decl);
-  std::ranges::sort(standing, [](Obj** a, Obj** b) { return (*a)->index < (*b)->index; });
-  for (Obj** decl : standing) UndoSavePropIns(decl);
+  UndoSaveInsertions(made_);
 }
 
 SelectionNames::~SelectionNames() {

@@ -629,6 +629,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "106,107,108,109"},
       {"New Curve that asks for two declarations, then Undo: each declaration goes from its own place", 22,
        10000, "201,203,204,222,223,225,236,262,264,272,277,278,285,286,289,291"},
+      {"Simplify of two statements, one left unchanged and one that asks for a declaration, then Undo", 22,
+       10000, "201,203,204,214,222,236,264,272,277,301,303,304,323,330,332,334,336,337,339,341"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
