@@ -50,6 +50,28 @@ class ErrorNamesNode {
   int pending_;
 };
 
+// Records a definition's statement and its variable's declaration as used by the conclusion being
+// built (a graph) when the scope closes, also when evaluating the definition failed: an edit of
+// either is what can give the value, so the link must not depend on whether a name the definition
+// uses has a value (the same notebook read back from its file declares such a name).
+class UsedDefinitionScope {
+ public:
+  UsedDefinitionScope(Obj** statement, Obj** declaration) : statement_(statement), declaration_(declaration) {}
+  ~UsedDefinitionScope() {
+    if (oCatchError([&] {
+          RecordUsedStatement(statement_);
+          RecordUsedStatement(declaration_);
+        }))
+      ResetErrorNObj();
+  }
+  UsedDefinitionScope(const UsedDefinitionScope&) = delete;
+  UsedDefinitionScope& operator=(const UsedDefinitionScope&) = delete;
+
+ private:
+  Obj** statement_;
+  Obj** declaration_;
+};
+
 // Binds the parameters of one user-function call and puts the caller's bindings of those letters
 // back when the scope closes (in reverse order, so a letter bound twice gets its first value back).
 class ArgumentBindings {

@@ -602,6 +602,7 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Cut of a declaration's name, Paste into an expression that asks for two declarations, Undo", 2,
        150, "28,29,50,51,52,54"},
       {"Paste over a declaration's name, then Undo", 1, 150, "16,22,24,25,27,28,29"},
+      {"New Curve, y = p + 7 typed with p undeclared, save and reopen", 20, 150, "59,73,75"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -669,6 +670,24 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
   settle();
   EXPECT_EQ(NotebookText(nb), after);
   EXPECT_TRUE(NotebookIntegrity(main).empty());
+}
+
+// New Curve draws y of x; y = p + 7, typed after it, is the definition it draws, though p has no
+// value. The graph is linked to it (an edit of it redraws the graph), and so is the same notebook
+// read back from its file, where p is declared and evaluating y fails.
+TEST_F(RandomCommands, AGraphKeepsItsLinkToADefinitionWithoutAValueWhenReopened) {
+  clickEmpty();
+  command(0x7400);  // New Curve
+  clickEmpty();
+  type("y=p+7");
+  clickEmpty();
+  Obj** definition = lastStatement();
+  settle();
+  Obj** graph = nullptr;
+  for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
+  ASSERT_TRUE(graph);
+  EXPECT_TRUE(DependsOn(graph, definition)) << PremiseLinks(main, false);
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
 }
 
 // Typing with nothing selected fills the empty statement waiting at the notebook's end (here one
