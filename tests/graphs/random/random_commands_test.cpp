@@ -224,9 +224,12 @@ class RandomCommands : public TypingTest {
     for (int pass = 0; pass < 50 && BackgroundGraphs(nb); ++pass) {
     }
   }
+  // The notebook read back as the program opens a file: the idle work that compiles and draws it
+  // asks nothing about the names its statements leave undeclared.
   std::string reopenedLinks() {
     return Reopened(nb, [](Notebook* copy) {
       SetActiveNotebook(copy);
+      const NoNameQuestions quiet;
       Compile(copy->mainTheory);
       ForEachGraph(copy->mainTheory, DrawGraphNFrame);
       return PremiseLinks(copy->mainTheory, false);
@@ -672,16 +675,20 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
   EXPECT_TRUE(NotebookIntegrity(main).empty());
 }
 
-// New Curve draws y of x; y = p + 7, typed after it, is the definition it draws, though p has no
-// value. The graph is linked to it (an edit of it redraws the graph), and so is the same notebook
-// read back from its file, where p is declared and evaluating y fails.
-TEST_F(RandomCommands, AGraphKeepsItsLinkToADefinitionWithoutAValueWhenReopened) {
+// New Curve draws y of x; y = p + 7, typed after it, is the definition it draws. p is then declared
+// (Notebook > Declare) and has no value, so evaluating y fails: the graph still follows y = p + 7
+// (an edit of it is what can give y a value), in the notebook as built and read back from its file.
+TEST_F(RandomCommands, AGraphFollowsItsDefinitionWhenANameInItHasNoValue) {
   clickEmpty();
   command(0x7400);  // New Curve
   clickEmpty();
   type("y=p+7");
   clickEmpty();
   Obj** definition = lastStatement();
+  settle();
+  command(0x6645);  // Declare
+  type("p");
+  clickEmpty();
   settle();
   Obj** graph = nullptr;
   for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
