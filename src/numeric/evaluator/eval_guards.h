@@ -51,9 +51,9 @@ class ErrorNamesNode {
 };
 
 // Records a definition's statement and its variable's declaration as used by the conclusion being
-// built (a graph) when the scope closes, also when evaluating the definition failed: an edit of
-// either is what can give the value, so the link must not depend on whether a name the definition
-// uses has a value (the same notebook read back from its file declares such a name).
+// built (a graph) when the scope closes, also when evaluating the definition failed (a name in it
+// declared without a value): an edit of either is what can give the value, and the link must be the
+// same whether it was made before the name had no value or only after the notebook was read back.
 class UsedDefinitionScope {
  public:
   UsedDefinitionScope(Obj** statement, Obj** declaration) : statement_(statement), declaration_(declaration) {}

@@ -218,8 +218,9 @@ class RandomCommands : public TypingTest {
     bool graphs = false;
     for (Obj** s : statements()) graphs = graphs || IsGraph(s);
     if (!graphs) return;
+    // The window shows the whole notebook: every graph is drawn, as the reopened notebook's are.
     layout();
-    const oZone all{0, 0, 900, 900, 0, 0};
+    const oZone all{0, 0, 900, std::max<int32_t>(900, zoneOf(main).bottom + 40), 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
     for (int pass = 0; pass < 50 && BackgroundGraphs(nb); ++pass) {
     }
