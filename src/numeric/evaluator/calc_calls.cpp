@@ -125,12 +125,11 @@ void EvUserFunction(Obj** call, Obj** f, Obj** argument) {
   Obj** lhs = SubObj(equation, 0);
   if (!lhs || (*lhs)->type != ';') ErrorNObj(kErrNoFunctionDefinition, equation);
   unsigned char* const level = cStackLevel;
-  {
-    const UsedDefinitionScope used(GetObjProp(definition), BaseDeclaration(f));
+  CalcDefinition(GetObjProp(definition), BaseDeclaration(f), [&] {
     ArgumentBindings bindings;
     BindArguments(bindings, call, equation, SubObj(lhs, 1), argument);
     CalcObj(definition);
-  }
+  });
   // Only the result stays: it moves up over the argument entries.
   const long length = ValLength(cStackLevel);
   std::memmove(level - length, cStackLevel, static_cast<size_t>(length));

@@ -256,8 +256,8 @@ bool eElement(Obj** v) {
   }
   GoDeeper(definition);
   Obj** base = BaseVariable(v);
-  const UsedDefinitionScope used(GetObjProp(definition), base && (*base)->type == 'v' ? GetVarDef(base) : nullptr);
-  CalcObj(definition);
+  CalcDefinition(GetObjProp(definition), base && (*base)->type == 'v' ? GetVarDef(base) : nullptr,
+                 [definition] { CalcObj(definition); });
   return true;
 }
 

@@ -607,6 +607,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        150, "28,29,50,51,52,54"},
       {"Paste over a declaration's name, then Undo", 1, 150, "16,22,24,25,27,28,29"},
       {"New Curve, y = p + 7 typed with p undeclared, save and reopen", 20, 150, "59,73,75"},
+      {"a graph drawing y through b and u, u = (u+1)^2 (which uses itself) typed before u = 2*v + 3*v, "
+       "save and reopen", 11, 10000, "126,143,158,183,234,239,241"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
