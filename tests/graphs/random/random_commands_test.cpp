@@ -607,6 +607,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        150, "28,29,50,51,52,54"},
       {"Paste over a declaration's name, then Undo", 1, 150, "16,22,24,25,27,28,29"},
       {"New Curve, y = p + 7 typed with p undeclared, save and reopen", 20, 150, "59,73,75"},
+      {"New Curve, y = p + 7, x declared twice, New Case, Clear: the graph's x a plain name again", 20, 150,
+       "59,73,82,112,116,117"},
       {"a graph drawing y through b and u, u = (u+1)^2 (which uses itself) typed before u = 2*v + 3*v, "
        "save and reopen", 11, 10000, "126,143,158,183,234,239,241"},
   };
@@ -697,6 +699,26 @@ TEST_F(RandomCommands, AGraphFollowsItsDefinitionWhenANameInItHasNoValue) {
   for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
   ASSERT_TRUE(graph);
   EXPECT_TRUE(DependsOn(graph, definition)) << PremiseLinks(main, false);
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+}
+
+// Clear of the declaration of x, which New Curve's picture ranges over, makes the graph's x a plain
+// name again: the graph is drawn again from what it now says, so its premises are those the same
+// notebook read back from its file gives it.
+TEST_F(RandomCommands, ClearOfADeclarationAGraphUsesDrawsTheGraphAgain) {
+  clickEmpty();
+  type("y=2*m+3*m");
+  clickEmpty();
+  command(0x7400);  // New Curve
+  settle();
+  Obj** x = nullptr;
+  for (Obj** s : statements())
+    if ((*s)->type == 'V' && Expression(s) && Dump(Expression(s)) == "x") x = s;
+  ASSERT_TRUE(x);
+  clickIcon(x, false);
+  command(0x6116);  // Clear
+  settle();
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
   EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
 }
 
