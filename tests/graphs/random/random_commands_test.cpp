@@ -609,6 +609,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Curve, y = p + 7 typed with p undeclared, save and reopen", 20, 150, "59,73,75"},
       {"New Curve, y = p + 7, x declared twice, New Case, Clear: the graph's x a plain name again", 20, 150,
        "59,73,82,112,116,117"},
+      {"New Curve, y = p + 7, x declared twice, New Case twice: the graph's x out of sight", 20, 150,
+       "59,73,82,105,112,117"},
       {"a graph drawing y through b and u, u = (u+1)^2 (which uses itself) typed before u = 2*v + 3*v, "
        "save and reopen", 11, 10000, "126,143,158,183,234,239,241"},
   };
@@ -702,25 +704,28 @@ TEST_F(RandomCommands, AGraphFollowsItsDefinitionWhenANameInItHasNoValue) {
   EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
 }
 
-// Clear of the declaration of x, which New Curve's picture ranges over, makes the graph's x a plain
-// name again: the graph is drawn again from what it now says, so its premises are those the same
-// notebook read back from its file gives it.
-TEST_F(RandomCommands, ClearOfADeclarationAGraphUsesDrawsTheGraphAgain) {
-  clickEmpty();
-  type("y=2*m+3*m");
-  clickEmpty();
-  command(0x7400);  // New Curve
-  settle();
+// Clear of the declaration of x, which New Curve's picture ranges over, or New Case over it (the
+// graph can no longer see it), makes the graph's x a plain name again: the graph is drawn again
+// from what it now says, so its premises are those the same notebook read back from its file gives.
+void HideTheDeclarationOfX(R& r, int code) {
+  r.clickEmpty();
+  r.type("y=2*m+3*m");
+  r.clickEmpty();
+  r.command(0x7400);  // New Curve
+  r.settle();
   Obj** x = nullptr;
-  for (Obj** s : statements())
-    if ((*s)->type == 'V' && Expression(s) && Dump(Expression(s)) == "x") x = s;
+  for (Obj** s : r.statements())
+    if ((*s)->type == 'V' && R::Expression(s) && Dump(R::Expression(s)) == "x") x = s;
   ASSERT_TRUE(x);
-  clickIcon(x, false);
-  command(0x6116);  // Clear
-  settle();
-  EXPECT_TRUE(NotebookIntegrity(main).empty());
-  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+  r.clickIcon(x, false);
+  r.command(code);
+  r.settle();
+  EXPECT_TRUE(NotebookIntegrity(r.main).empty());
+  EXPECT_EQ(r.reopenedLinks(), PremiseLinks(r.main, false));
 }
+
+TEST_F(RandomCommands, ClearOfADeclarationAGraphUsesDrawsTheGraphAgain) { HideTheDeclarationOfX(*this, 0x6116); }
+TEST_F(RandomCommands, NewCaseOverADeclarationAGraphUsesDrawsTheGraphAgain) { HideTheDeclarationOfX(*this, 0x7505); }
 
 // Typing with nothing selected fills the empty statement waiting at the notebook's end (here one
 // pasted there); the run of keys is one step, whose Undo gives the empty statement back and whose
