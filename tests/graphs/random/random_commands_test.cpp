@@ -226,12 +226,13 @@ class RandomCommands : public TypingTest {
     }
   }
   // The notebook read back as the program opens a file: the idle work that compiles and draws it
-  // asks nothing about the names its statements leave undeclared.
+  // asks nothing about the names its statements leave undeclared, and a fault the compile finds (a
+  // declaration whose name is a number, as the notebook had it) is an alert that leaves it open.
   std::string reopenedLinks() {
     return Reopened(nb, [](Notebook* copy) {
       SetActiveNotebook(copy);
       const NoNameQuestions quiet;
-      Compile(copy->mainTheory);
+      if (oCatchError([&] { Compile(copy->mainTheory); })) oDropError();
       ForEachGraph(copy->mainTheory, DrawGraphNFrame);
       return PremiseLinks(copy->mainTheory, false);
     });
@@ -611,6 +612,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "59,73,82,112,116,117"},
       {"New Curve, y = p + 7, x declared twice, New Case twice: the graph's x out of sight", 20, 150,
        "59,73,82,105,112,117"},
+      {"Cut of a 2, Paste over the name of a declaration: a declaration named 2, save and reopen", 11, 10000,
+       "12,211,212,213,214,216"},
       {"a graph drawing y through b and u, u = (u+1)^2 (which uses itself) typed before u = 2*v + 3*v, "
        "save and reopen", 11, 10000, "126,143,158,183,234,239,241"},
   };
