@@ -43,6 +43,10 @@ struct oGraphServices {
   // (null: they are).
   // Filled by InstallGraphs (graphs/install.cpp) with SameGraphSettings (graphs/graph/same_settings.cpp).
   bool (*SameGraphSettings)(Obj** a, Obj** b) = nullptr;
+  // A graph of a notebook whose content changed in place (a reference in it bound anew): drawn
+  // again, its premises those its new drawing records.
+  // Filled by InstallGraphs (graphs/install.cpp) with DeQualifyGraph (graphs/animation/background_render.cpp).
+  void (*DeQualifyGraph)(Obj** graph) = nullptr;
 };
 
 extern oGraphServices gGraphServices;

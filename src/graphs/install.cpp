@@ -15,6 +15,7 @@
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
+#include "foundation/objects/tree.h"
 #include "graphs/animation/animation_params.h"
 #include "graphs/animation/animation_save.h"
 #include "graphs/animation/background_render.h"
@@ -147,6 +148,9 @@ void InstallGraphs() {
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
   gGraphServices.SameGraphSettings = SameGraphSettings;
+  gGraphServices.DeQualifyGraph = [](Obj** g) {
+    if (GetObjNotebook(g)) DeQualifyGraph(g, false);
+  };
   gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);

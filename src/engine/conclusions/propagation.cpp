@@ -49,11 +49,14 @@ void DeQualifyGraph(Obj** graph) {
   if (gManipHostServices.DeQualifyGraph) gManipHostServices.DeQualifyGraph(graph, 0);
 }
 
-// Every reference to decl inside h becomes a symbol again.
+// Every reference to decl inside h becomes a symbol again. A graph holding one is drawn again: what
+// it draws now names that symbol, and its picture and premises must be those its drawing gives.
 void DecodeRefsTo(Obj** h, Obj** decl) {
   if (!h) return;
   if ((*h)->type == 'v') {
-    if (ObjDecl(h) == decl) DecodeVar(h);
+    if (ObjDecl(h) != decl) return;
+    DecodeVar(h);
+    if (Obj** graph = EnclosingGraph(h)) DeQualifyGraph(graph);
     return;
   }
   if (IsLeaf(h)) return;

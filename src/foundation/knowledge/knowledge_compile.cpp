@@ -9,6 +9,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
+#include "foundation/graph_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/statement_index.h"
@@ -96,13 +97,19 @@ void enAll(Obj** h) {
 void enSym(Obj** h) { EEncodeVar(h, StrongCompile, !GroupDeSize); }
 
 // A reference that can no longer see its declaration (a command moved the declaration into a case,
-// or took it out of the notebook) becomes its name again and is bound anew from where it stands.
+// or took it out of the notebook) becomes its name again and is bound anew from where it stands. A
+// graph holding it is drawn again from what it now says.
 void enRef(Obj** h) {
   Obj** decl = ObjDecl(h);
   if (!decl || (*decl)->type != 'V' || ((*decl)->parent && IsInside(h, (*decl)->parent))) return;
   if ((*TreeRoot(h))->type != 'M') return;
   DecodeVar(h);
   if ((*h)->type == '\'') enSym(h);
+  for (Obj** p = h; p; p = (*p)->parent)
+    if (IsGraph(p)) {
+      if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(p);
+      break;
+    }
 }
 
 void enNum(Obj** h) {

@@ -30,10 +30,6 @@ namespace {
 // Longest chain of definitions followed to reach the matrix an index applies to.
 constexpr int kMaxDefinitionChain = 1000;
 
-void AppendConting(Obj** statement) {
-  if (statement && gEngineServices.AppendConting) gEngineServices.AppendConting(statement);
-}
-
 // The declaration of the variable at the bottom of a reference or an index expression, or null.
 Obj** BaseDeclaration(Obj** v) {
   while (v && (*v)->type == '_') v = SubObj(v, 0);
@@ -121,7 +117,7 @@ void EvUserFunction(Obj** call, Obj** f, Obj** argument) {
   if ((*definition)->type == 'N') {
     if (!gNumericServices.CalcTabulation) ErrorNObj(kErrNoValue, definition);
     gNumericServices.CalcTabulation(argument, definition);
-    return AppendConting(definition);
+    return RecordUsedStatement(definition);
   }
   GoDeeper(call);
   Obj** equation = (*definition)->parent;
@@ -129,18 +125,16 @@ void EvUserFunction(Obj** call, Obj** f, Obj** argument) {
   Obj** lhs = SubObj(equation, 0);
   if (!lhs || (*lhs)->type != ';') ErrorNObj(kErrNoFunctionDefinition, equation);
   unsigned char* const level = cStackLevel;
-  {
+  CalcDefinition(GetObjProp(definition), BaseDeclaration(f), [&] {
     ArgumentBindings bindings;
     BindArguments(bindings, call, equation, SubObj(lhs, 1), argument);
     CalcObj(definition);
-  }
+  });
   // Only the result stays: it moves up over the argument entries.
   const long length = ValLength(cStackLevel);
   std::memmove(level - length, cStackLevel, static_cast<size_t>(length));
   cStackLevel = level - length;
   oTakeABreath();
-  AppendConting(GetObjProp(definition));
-  AppendConting(BaseDeclaration(f));
 }
 
 // The first operand at or after i that acts on the rest of the product, or -1.
@@ -217,8 +211,8 @@ void caIndex(Obj** h) {
   }
   CalcObj(index);
   IndexInterp(&i, &j, &single);
-  AppendConting(GetObjProp(m));
-  AppendConting(BaseDeclaration(base));
+  RecordUsedStatement(GetObjProp(m));
+  RecordUsedStatement(BaseDeclaration(base));
   int rows, cols;
   GetDimensions(m, &rows, &cols);
   const bool vector = rows == 1 || cols == 1;

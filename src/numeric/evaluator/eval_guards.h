@@ -50,6 +50,30 @@ class ErrorNamesNode {
   int pending_;
 };
 
+// Runs calc, the evaluation of a definition, then records the definition's statement and its
+// variable's declaration as used by the conclusion being built (a graph). They are recorded also
+// when calc fails for a name in the definition declared without a value: an edit of either is what
+// can give the value, and the link must be the same whether it was made before the name lost its
+// value or only after the notebook was read back. A definition that nests too deeply (one that uses
+// itself, which the look-up then refuses) is not recorded.
+template <class Calc>
+void CalcDefinition(Obj** statement, Obj** declaration, Calc&& calc) {
+  auto record = [&] {
+    if (oCatchError([&] {
+          RecordUsedStatement(statement);
+          RecordUsedStatement(declaration);
+        }))
+      ResetErrorNObj();
+  };
+  try {
+    calc();
+  } catch (const oErrorSignal& e) {
+    if (e.code != kErrTooDeep) record();
+    throw;
+  }
+  record();
+}
+
 // Binds the parameters of one user-function call and puts the caller's bindings of those letters
 // back when the scope closes (in reverse order, so a letter bound twice gets its first value back).
 class ArgumentBindings {

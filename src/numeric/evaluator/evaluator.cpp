@@ -91,10 +91,6 @@ Obj** BaseVariable(Obj** v) {
   return v;
 }
 
-void AppendConting(Obj** statement) {
-  if (statement && gEngineServices.AppendConting) gEngineServices.AppendConting(statement);
-}
-
 // The innermost graph above the current theory, or null.
 Obj** CurrentGraph() {
   for (Obj** g = TheTheory; g; g = (*g)->parent)
@@ -228,6 +224,10 @@ double CalcAtOneToReal(Obj** var, double x, Obj** expr) {
 
 // ---- Variables and constants ----
 
+void RecordUsedStatement(Obj** statement) {
+  if (statement && gEngineServices.AppendConting) gEngineServices.AppendConting(statement);
+}
+
 bool eElement(Obj** v) {
   if (const int id = PredefID(v)) {
     EvIntConstant(id);
@@ -251,14 +251,13 @@ bool eElement(Obj** v) {
     GoDeeper(definition);
     if (!gNumericServices.CalcTabulation) ErrorNObj(kErrNoValue, definition);
     gNumericServices.CalcTabulation(nullptr, definition);
-    AppendConting(definition);
+    RecordUsedStatement(definition);
     return true;
   }
   GoDeeper(definition);
-  CalcObj(definition);
-  AppendConting(GetObjProp(definition));
   Obj** base = BaseVariable(v);
-  if (base && (*base)->type == 'v') AppendConting(GetVarDef(base));
+  CalcDefinition(GetObjProp(definition), base && (*base)->type == 'v' ? GetVarDef(base) : nullptr,
+                 [definition] { CalcObj(definition); });
   return true;
 }
 

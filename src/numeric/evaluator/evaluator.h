@@ -74,6 +74,8 @@ double CalcAtOneToReal(Obj** var, double x, Obj** expr);
 // ---- Pieces of the walk ----
 // Pushes the value of a variable expression; false when it has none to push.
 bool eElement(Obj** v);
+// Records statement (null: nothing) as a premise of the conclusion being built.
+void RecordUsedStatement(Obj** statement);
 // Pushes a predefined constant: 1 pi, 2 e, 3 infinity, 4 i, 5 one degree, 64 .. 72 graph window
 // ends; 13181 for any other id.
 void EvIntConstant(int id);

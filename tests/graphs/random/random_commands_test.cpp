@@ -218,16 +218,21 @@ class RandomCommands : public TypingTest {
     bool graphs = false;
     for (Obj** s : statements()) graphs = graphs || IsGraph(s);
     if (!graphs) return;
+    // The window shows the whole notebook: every graph is drawn, as the reopened notebook's are.
     layout();
-    const oZone all{0, 0, 900, 900, 0, 0};
+    const oZone all{0, 0, 900, std::max<int32_t>(900, zoneOf(main).bottom + 40), 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
     for (int pass = 0; pass < 50 && BackgroundGraphs(nb); ++pass) {
     }
   }
+  // The notebook read back as the program opens a file: the idle work that compiles and draws it
+  // asks nothing about the names its statements leave undeclared, and a fault the compile finds (a
+  // declaration whose name is a number, as the notebook had it) is an alert that leaves it open.
   std::string reopenedLinks() {
     return Reopened(nb, [](Notebook* copy) {
       SetActiveNotebook(copy);
-      Compile(copy->mainTheory);
+      const NoNameQuestions quiet;
+      if (oCatchError([&] { Compile(copy->mainTheory); })) oDropError();
       ForEachGraph(copy->mainTheory, DrawGraphNFrame);
       return PremiseLinks(copy->mainTheory, false);
     });
@@ -631,6 +636,15 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        10000, "201,203,204,222,223,225,236,262,264,272,277,278,285,286,289,291"},
       {"Simplify of two statements, one left unchanged and one that asks for a declaration, then Undo", 22,
        10000, "201,203,204,214,222,236,264,272,277,301,303,304,323,330,332,334,336,337,339,341"},
+      {"New Curve, y = p + 7 typed with p undeclared, save and reopen", 20, 150, "59,73,75"},
+      {"New Curve, y = p + 7, x declared twice, New Case, Clear: the graph's x a plain name again", 20, 150,
+       "59,73,82,112,116,117"},
+      {"New Curve, y = p + 7, x declared twice, New Case twice: the graph's x out of sight", 20, 150,
+       "59,73,82,105,112,117"},
+      {"Cut of a 2, Paste over the name of a declaration: a declaration named 2, save and reopen", 11, 10000,
+       "12,211,212,213,214,216"},
+      {"a graph drawing y through b and u, u = (u+1)^2 (which uses itself) typed before u = 2*v + 3*v, "
+       "save and reopen", 11, 10000, "126,143,158,183,234,239,241"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -721,6 +735,51 @@ TEST_F(RandomCommands, UndoOfNewCurveGivesBackTheCounterOfConstants) {
   EXPECT_EQ(NotebookText(nb), after);
   EXPECT_TRUE(NotebookIntegrity(main).empty());
 }
+
+// New Curve draws y of x; y = p + 7, typed after it, is the definition it draws. p is then declared
+// (Notebook > Declare) and has no value, so evaluating y fails: the graph still follows y = p + 7
+// (an edit of it is what can give y a value), in the notebook as built and read back from its file.
+TEST_F(RandomCommands, AGraphFollowsItsDefinitionWhenANameInItHasNoValue) {
+  clickEmpty();
+  command(0x7400);  // New Curve
+  clickEmpty();
+  type("y=p+7");
+  clickEmpty();
+  Obj** definition = lastStatement();
+  settle();
+  command(0x6645);  // Declare
+  type("p");
+  clickEmpty();
+  settle();
+  Obj** graph = nullptr;
+  for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
+  ASSERT_TRUE(graph);
+  EXPECT_TRUE(DependsOn(graph, definition)) << PremiseLinks(main, false);
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+}
+
+// Clear of the declaration of x, which New Curve's picture ranges over, or New Case over it (the
+// graph can no longer see it), makes the graph's x a plain name again: the graph is drawn again
+// from what it now says, so its premises are those the same notebook read back from its file gives.
+void HideTheDeclarationOfX(R& r, int code) {
+  r.clickEmpty();
+  r.type("y=2*m+3*m");
+  r.clickEmpty();
+  r.command(0x7400);  // New Curve
+  r.settle();
+  Obj** x = nullptr;
+  for (Obj** s : r.statements())
+    if ((*s)->type == 'V' && R::Expression(s) && Dump(R::Expression(s)) == "x") x = s;
+  ASSERT_TRUE(x);
+  r.clickIcon(x, false);
+  r.command(code);
+  r.settle();
+  EXPECT_TRUE(NotebookIntegrity(r.main).empty());
+  EXPECT_EQ(r.reopenedLinks(), PremiseLinks(r.main, false));
+}
+
+TEST_F(RandomCommands, ClearOfADeclarationAGraphUsesDrawsTheGraphAgain) { HideTheDeclarationOfX(*this, 0x6116); }
+TEST_F(RandomCommands, NewCaseOverADeclarationAGraphUsesDrawsTheGraphAgain) { HideTheDeclarationOfX(*this, 0x7505); }
 
 // Typing with nothing selected fills the empty statement waiting at the notebook's end (here one
 // pasted there); the run of keys is one step, whose Undo gives the empty statement back and whose
