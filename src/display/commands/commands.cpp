@@ -60,6 +60,7 @@ bool FromKeyboard = false, FromFile = false, WasMultiSelection = false, Fortrani
 namespace {
 
 constexpr short kInfoNothingChanged = 13435;
+constexpr int kNewCommentCode = 0x6642;
 
 struct CodeRow {
   int code;
@@ -234,7 +235,7 @@ bool NothingToStartWith(int code) {
 // ignored rather than leaving an empty assumption behind.
 bool StartsStatement(int code) { return (code > 0 && code <= 0xFF) || (code >= 0x4000 && code < 0x5700); }
 
-bool ReturnMakesText() { return ThePrefs && ThePrefs->keyBindings[0] == 0x6642; }
+bool ReturnMakesText() { return ThePrefs && ThePrefs->keyBindings[0] == kNewCommentCode; }
 
 // Set by NotebookChar when its command went on typing in the statement the journal inserted.
 bool gTypedOn = false;
@@ -337,6 +338,8 @@ void NotebookChar(int code) {
     thechar = code;
     KeyEntry(&saved[i]);
     oTakeABreath();
+    // New Comment makes one comment, after the first selected statement, whatever else is selected.
+    if (code == kNewCommentCode) break;
   }
   if (saved[0].object) return;
   if (DoControlChar(code, nullptr, 0)) return;
