@@ -331,7 +331,12 @@ void DropRedeclarations(const std::set<Obj**>& before) {
     if (AlreadyDeclared(d, fresh)) dropped.push_back(d);
   for (Obj** d : dropped) {
     Obj** parent = (*d)->parent;
-    DeleteObj(parent, (*d)->index, (*d)->index + 1);
+    const int i = (*d)->index;
+    // A statement on the dropped declaration's row starts the row in its place.
+    if (Obj** next = i + 1 < (*parent)->count ? SubObj(parent, i + 1) : nullptr;
+        next && (*next)->level == kInlineLevel && (*d)->level != kInlineLevel)
+      (*next)->level = (*d)->level;
+    DeleteObj(parent, i, i + 1);
   }
 }
 

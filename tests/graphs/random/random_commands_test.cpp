@@ -639,6 +639,10 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Comment with a caret in one statement and another selected by its icon, then Undo: one comment", 34,
        150, "77,78,89,90,92"},
       {"New Comment over two selected statements, then Undo", 52, 150, "63,65,120,124,125"},
+      {"Paste into an empty case of a declaration already declared with a comment on its row", 7, 10000,
+       "1034,1036,1039,1041,1044,1045,1046,1051,1052,1056,1057,1089,1095,1096,1098,1099,1104,1105,1147,1148,"
+       "1149,1153,1154,1176,1178,1188,1235,1238,1239,1251,1253,1254,1255,1272,1276,1277,1283,1284,1289,1292,"
+       "1293,1411,1413,1416,1418,1423,1424,1426,1428,1429,1430,1431"},
       {"New Curve, y = p + 7 typed with p undeclared, save and reopen", 20, 150, "59,73,75"},
       {"New Curve, y = p + 7, x declared twice, New Case, Clear: the graph's x a plain name again", 20, 150,
        "59,73,82,112,116,117"},
