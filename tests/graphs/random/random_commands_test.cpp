@@ -212,6 +212,15 @@ class RandomCommands : public TypingTest {
     const oPoint press{from.left + dIconSize / 2, from.top + dIconSize / 2};
     click(press, false, true, {drops[where % 3]});
   }
+  // Undo, then Redo, each with the replays that follow it, give the notebook texts before and after.
+  void ExpectUndoAndRedoGive(const std::string& before, const std::string& after) {
+    for (const auto& [code, text] : {std::pair{kUndo, &before}, std::pair{kRedo, &after}}) {
+      command(code);
+      settle();
+      EXPECT_EQ(NotebookText(nb), *text);
+      EXPECT_TRUE(NotebookIntegrity(main).empty());
+    }
+  }
   void settle() {
     for (int pass = 0; pass < 200 && bgmanips(nb); ++pass) {
     }
@@ -627,6 +636,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Paste with a caret in one statement and a case holding conclusions selected by its icon", 18, 150,
        "2,3,14,15,16,17,20,64,66,67,68,71,73,75,76,77,78,79,80,81,82,83,84,86,88,90,91,92,98,100,101,102,103,"
        "106,107,108,109"},
+      {"An edit of a premise whose conclusion's replay marks a later equation as its variable's definition, "
+       "then Undo",
+       16, 10000, "226,227,230,233,234,235,236,267,316,321,322"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -686,14 +698,35 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
   settle();
   const std::string after = NotebookText(nb);
   ASSERT_NE(after.find("~d"), std::string::npos) << after;
-  command(kUndo);
+  ExpectUndoAndRedoGive(before, after);
+}
+
+// Expand of n^2 + 2*n*n = 3 before n = y + 9 is typed; an edit of the premise replays the conclusion,
+// whose look-up of n marks n = y + 9 as its definition. Undo gives the notebook back unmarked (the
+// replay that follows it marks nothing), Redo gives the mark back.
+TEST_F(RandomCommands, UndoOfAPremiseEditTakesAwayTheDefinitionItsReplayFound) {
+  clickEmpty();
+  type("n^2+2*n*n=3");
+  clickEmpty();
   settle();
-  EXPECT_EQ(NotebookText(nb), before);
-  EXPECT_TRUE(NotebookIntegrity(main).empty());
-  command(kRedo);
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7002);  // Expand
   settle();
-  EXPECT_EQ(NotebookText(nb), after);
-  EXPECT_TRUE(NotebookIntegrity(main).empty());
+  clickEmpty();
+  type("n=y+9");
+  clickEmpty();
+  settle();
+  const std::string before = NotebookText(nb);
+  ASSERT_EQ(before.find("~d"), std::string::npos) << before;
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(premise, 0), 1))), false);
+  type("8");
+  clickEmpty();
+  settle();
+  const std::string after = NotebookText(nb);
+  ASSERT_NE(after.find("~d"), std::string::npos) << after;
+  ExpectUndoAndRedoGive(before, after);
 }
 
 // New Curve of an equation selected by its icon names constants of its own, which advances the
