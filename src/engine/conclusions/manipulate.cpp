@@ -114,6 +114,16 @@ void PointBack(Sel* entry) {
   }
 }
 
+// The conclusions the command keeps, recorded again as inserted after the reset that voided their
+// first records, lowest place first: Undo takes the highest out first, so each place still holds.
+void RecordKeptConclusions() {
+  std::vector<Obj**> kept;
+  for (int i = 0; i < sNProps; ++i)
+    if (sNewProps[i] && (*sNewProps[i])->parent) kept.push_back(sNewProps[i]);
+  std::sort(kept.begin(), kept.end(), [](Obj** a, Obj** b) { return (*a)->index < (*b)->index; });
+  for (Obj** conc : kept) UndoSavePropIns(conc);
+}
+
 void RemoveMarkedConclusions(Sel* sel) {
   bool any = false;
   for (int i = 0; i < sNProps; ++i) any = any || (sEliminate[i] && sNewProps[i]);
@@ -131,6 +141,7 @@ void RemoveMarkedConclusions(Sel* sel) {
     // The rows below move up; a conclusion that was last leaves its container shorter.
     DeSizeObj(index < (*parent)->count ? SubObj(parent, index) : parent);
   }
+  RecordKeptConclusions();
 }
 
 // Keeps the conclusion and the current theory of one entry, and clears both afterwards.

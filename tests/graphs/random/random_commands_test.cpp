@@ -639,6 +639,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"An edit of a premise whose conclusion's replay marks a later equation as its variable's definition, "
        "then Undo",
        16, 10000, "226,227,230,233,234,235,236,267,316,321,322"},
+      {"Simplify of a statement by its icon and of a name shift-clicked in another, which declares the name, "
+       "then Undo",
+       22, 10000, "201,203,204,214,222,236,264,272,277,301,303,304,323,330,332,334,336,337,339,341"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -726,6 +729,31 @@ TEST_F(RandomCommands, UndoOfAPremiseEditTakesAwayTheDefinitionItsReplayFound) {
   settle();
   const std::string after = NotebookText(nb);
   ASSERT_NE(after.find("~d"), std::string::npos) << after;
+  ExpectUndoAndRedoGive(before, after);
+}
+
+// Simplify of z*7 + z, selected by its icon, and of u, shift-clicked in u^2 + 2*u*u = 7: the
+// conclusion about u changes nothing and goes, that about z*7 + z stays, and the question about u
+// declares it. Undo takes out both the conclusion and the declaration, Redo puts both back.
+TEST_F(RandomCommands, UndoOfASimplifyThatDroppedOneOfItsConclusionsTakesOutTheOther) {
+  clickEmpty();
+  type("z*7+z");
+  clickEmpty();
+  settle();
+  Obj** sum = lastStatement();
+  clickEmpty();
+  type("u^2+2*u*u=7");
+  clickEmpty();
+  settle();
+  Obj** equation = lastStatement();
+  clickIcon(sum, false);
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(SubObj(equation, 0), 0), 0))), true);  // u of u^2
+  const std::string before = NotebookText(nb);
+  command(0x7001);  // Simplify
+  settle();
+  const std::string after = NotebookText(nb);
+  ASSERT_NE(after.find("8*z"), std::string::npos) << after;
   ExpectUndoAndRedoGive(before, after);
 }
 
