@@ -433,6 +433,15 @@ bool UndoOverflowed() { return gOverflow; }
 
 namespace {
 
+// After an Undo: the statements whose marks it took away with the slots UndoSaveFollowing recorded.
+void KeepUnmarked() {
+  for (int k = 0; k < nmods; ++k) {
+    const std::pair<Obj**, int> slot{modparent[k], modindex[k]};
+    if (modmode[k] == kUndoSlot && std::find(gFollowing.begin(), gFollowing.end(), slot) != gFollowing.end())
+      gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
+  }
+}
+
 // The journal's Undo or Redo, after the comment being edited had no step of its own.
 void UndoJournal(bool redo) {
   if (!ActiveNotebook || modnotebook != ActiveNotebook) return;
@@ -468,10 +477,7 @@ void UndoJournal(bool redo) {
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
   undoundo = static_cast<uint8_t>(1 - undoundo);
   gUnmarked.clear();
-  if (undoundo)
-    for (int k = 0; k < nmods; ++k)
-      if (modmode[k] == kUndoSlot && std::find(gFollowing.begin(), gFollowing.end(), std::pair{modparent[k], modindex[k]}) != gFollowing.end())
-        gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
+  if (undoundo) KeepUnmarked();
 }
 
 // Way 0 Undo, 1 Redo, 2 whichever the comment being edited stands for.
@@ -492,6 +498,7 @@ void DoUndoOrRedo(bool redo) {
 
 void UndoNoticeDisposal(Obj** tree) {
   std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
+  std::erase_if(gUnmarked, [tree](Obj** s) { return IsInside(s, tree); });
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();
@@ -559,7 +566,8 @@ Obj** JournalInsertedStatement() {
 }
 
 bool UndoTookMarkOf(Obj** s) {
-  return ActiveNotebook && modnotebook == ActiveNotebook && std::find(gUnmarked.begin(), gUnmarked.end(), s) != gUnmarked.end();
+  if (!ActiveNotebook || modnotebook != ActiveNotebook) return false;
+  return std::find(gUnmarked.begin(), gUnmarked.end(), s) != gUnmarked.end();
 }
 
 void UndoSaveFollowing(Obj** parent, int i) {
