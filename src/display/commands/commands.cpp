@@ -337,6 +337,8 @@ void NotebookChar(int code) {
     thechar = code;
     KeyEntry(&saved[i]);
     oTakeABreath();
+    // A command of the whole notebook ran at the first place: the others would run it again.
+    if (IsNotebookCommandKey(code)) break;
   }
   if (saved[0].object) return;
   if (DoControlChar(code, nullptr, 0)) return;

@@ -642,6 +642,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Simplify of a statement by its icon and of a name shift-clicked in another, which declares the name, "
        "then Undo",
        22, 10000, "201,203,204,214,222,236,264,272,277,301,303,304,323,330,332,334,336,337,339,341"},
+      {"New Comment with a caret in a declaration and a statement selected by its icon: one comment, which Undo "
+       "takes out",
+       34, 150, "77,78,89,90,92"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
