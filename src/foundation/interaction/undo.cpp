@@ -144,6 +144,12 @@ void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, uint8
   ++nmods;
 }
 
+// True for an entry UndoSaveFollowing recorded.
+bool IsFollowing(int k) {
+  const std::pair<Obj**, int> slot{modparent[k], modindex[k]};
+  return modmode[k] == kUndoSlot && std::find(gFollowing.begin(), gFollowing.end(), slot) != gFollowing.end();
+}
+
 // True for the entries whose object the journal owns (a saved slot or a deleted statement); a moved
 // statement belongs to the notebook.
 bool Owns(int k) { return modmode[k] != kUndoMoved; }
@@ -435,11 +441,8 @@ namespace {
 
 // After an Undo: the statements whose marks it took away with the slots UndoSaveFollowing recorded.
 void KeepUnmarked() {
-  for (int k = 0; k < nmods; ++k) {
-    const std::pair<Obj**, int> slot{modparent[k], modindex[k]};
-    if (modmode[k] == kUndoSlot && std::find(gFollowing.begin(), gFollowing.end(), slot) != gFollowing.end())
-      gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
-  }
+  for (int k = 0; k < nmods; ++k)
+    if (IsFollowing(k)) gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
 }
 
 // The journal's Undo or Redo, after the comment being edited had no step of its own.
@@ -537,7 +540,7 @@ UndoCommandScope::~UndoCommandScope() {
 namespace {
 
 // True when the journal is a typing run: its first entry inserted gInserted, or saved its expression
-// when typing began to fill it, and every later entry saves a slot inside it.
+// when typing began to fill it, and every later entry saves a slot inside it or a mark that followed.
 bool TypingRun() {
   if (!gInserted || undoundo || gOverflow || nmods == 0 || modnotebook != ActiveNotebook) return false;
   const bool inserted = modmode[0] == kUndoInserted && modindex[0] < (*modparent[0])->count &&
@@ -547,7 +550,7 @@ bool TypingRun() {
                       (*gInserted)->index < (*holder)->count && SubObj(holder, (*gInserted)->index) == gInserted;
   if (!inserted && !filled) return false;
   for (int k = 1; k < nmods; ++k)
-    if (modmode[k] != kUndoSlot || !IsInside(modparent[k], gInserted)) return false;
+    if (!IsFollowing(k) && (modmode[k] != kUndoSlot || !IsInside(modparent[k], gInserted))) return false;
   return true;
 }
 
@@ -555,8 +558,20 @@ bool TypingRun() {
 
 Obj** JournalInsertedStatement() {
   if (!TypingRun()) return nullptr;
-  // Taking the statement out undoes every change inside it: those entries are not needed.
-  for (int k = nmods - 1; k >= 1; --k) {
+  // Taking the statement out undoes every change inside it: those entries are not needed. The
+  // marks that followed are kept.
+  int kept = 1;
+  for (int k = 1; k < nmods; ++k) {
+    if (IsFollowing(k)) {
+      std::swap(modobj[kept], modobj[k]);
+      modparent[kept] = modparent[k];
+      modindex[kept] = modindex[k];
+      modmode[kept] = modmode[k];
+      modlevel[kept] = modlevel[k];
+      ++kept;
+    }
+  }
+  for (int k = nmods - 1; k >= kept; --k) {
     Obj** saved = modobj[k];
     modobj[k] = nullptr;
     nmods = k;
@@ -572,7 +587,9 @@ bool UndoTookMarkOf(Obj** s) {
 
 void UndoSaveFollowing(Obj** parent, int i) {
   if (!parent || gExchanging || undoundo || nmods == 0 || !ActiveNotebook || modnotebook != ActiveNotebook) return;
-  if (GetObjNotebook(parent) != ActiveNotebook || TypingRun()) return;
+  if (GetObjNotebook(parent) != ActiveNotebook) return;
+  // A statement the step inserted is taken out whole by its Undo.
+  if (gInserted && IsInside(SubObj(parent, i), gInserted)) return;
   const int32_t n = nmods;
   UndoSave(parent, i);
   if (nmods > n) gFollowing.emplace_back(parent, i);

@@ -645,6 +645,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Comment with a caret in a declaration and a statement selected by its icon: one comment, which Undo "
        "takes out",
        34, 150, "77,78,89,90,92"},
+      {"An equation typed under a graph that draws its variable: the graph's look-up marks it and the definition "
+       "it names, then Undo",
+       7, 10000, "27,262,263,304,441,455,457"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
