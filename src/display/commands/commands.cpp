@@ -338,8 +338,8 @@ void NotebookChar(int code) {
     thechar = code;
     KeyEntry(&saved[i]);
     oTakeABreath();
-    // New Comment makes one comment, after the first selected statement, whatever else is selected.
-    if (code == kNewCommentCode) break;
+    // A command of the whole notebook ran at the first place: the others would run it again.
+    if (IsNotebookCommandKey(code)) break;
   }
   if (saved[0].object) return;
   if (DoControlChar(code, nullptr, 0)) return;

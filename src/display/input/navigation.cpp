@@ -360,6 +360,25 @@ bool ArrowTarget(int code, const Sel* entry, Sel* target) {
   return GeometricSearch(code, obj, target);
 }
 
+namespace {
+
+struct NotebookCommandKey {
+  int code;
+  const char* action;
+};
+constexpr NotebookCommandKey kNotebookCommandKeys[] = {
+    {0x6642, "DoNewComment"}, {0x6643, "DoNewIndepDecl"}, {0x6644, "DoNewRule"},
+    {0x6645, "DoNewVarDef"},  {0x7520, "DoNewTable"},
+};
+
+}  // namespace
+
+bool IsNotebookCommandKey(int code) {
+  for (const NotebookCommandKey& k : kNotebookCommandKeys)
+    if (k.code == code) return true;
+  return false;
+}
+
 bool DoControlChar(int code, Obj** obj, uint32_t pos) {
   switch (code) {
     case 0x0A:
@@ -370,13 +389,13 @@ bool DoControlChar(int code, Obj** obj, uint32_t pos) {
       InsAssume(obj, true);
       return true;
     case 0x6641: InsAssume(obj, true); return true;
-    case 0x6642: RunCommandAction("DoNewComment"); return true;
-    case 0x6643: RunCommandAction("DoNewIndepDecl"); return true;
-    case 0x6644: RunCommandAction("DoNewRule"); return true;
-    case 0x6645: RunCommandAction("DoNewVarDef"); return true;
-    case 0x7520: RunCommandAction("DoNewTable"); return true;
     default: break;
   }
+  for (const NotebookCommandKey& k : kNotebookCommandKeys)
+    if (k.code == code) {
+      RunCommandAction(k.action);
+      return true;
+    }
   if (!obj) return false;
   Sel entry{obj, pos};
   switch (code) {

@@ -91,6 +91,9 @@ bool SecondCharacter(Sel* entry, int ch);
 void DoCloseParen(Sel* entry);
 void DoColon(Obj** obj);
 bool DoControlChar(int code, Obj** obj, uint32_t pos);
+// True for a key that runs a command of the whole notebook (New Comment, New Table, ...): it acts
+// once, whatever the number of selected places.
+bool IsNotebookCommandKey(int code);
 Obj** nextunk(Obj** obj, int from);
 bool SelectLeftEdge(Obj** obj, Obj*** target, uint32_t* pos);
 bool SelectRightEdge(Obj** obj, Obj*** target, uint32_t* pos);

@@ -42,6 +42,11 @@ std::vector<std::vector<OutlineRow>> gOutlines;
 
 bool gOverflow = false;
 int gSuspended = 0;          // slot saves are not recorded while above 0
+bool gExchanging = false;    // an Undo or Redo is exchanging the entries with the present
+// The slots UndoSaveFollowing recorded, and the statements whose marks the last Undo took away
+// with them, while that Undo stands.
+std::vector<std::pair<Obj**, int>> gFollowing;
+std::vector<Obj**> gUnmarked;
 Obj** gInserted = nullptr;   // the statement the first entry records as inserted
 uint32_t gGeneration = 0;    // counts the resets
 std::string gUndoName;
@@ -130,12 +135,19 @@ void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, uint8
     gOverflow = true;
     return;
   }
+  gUnmarked.clear();
   modobj[nmods] = saved;
   modparent[nmods] = parent;
   modindex[nmods] = index;
   modmode[nmods] = kind;
   modlevel[nmods] = level;
   ++nmods;
+}
+
+// True for an entry UndoSaveFollowing recorded.
+bool IsFollowing(int k) {
+  const std::pair<Obj**, int> slot{modparent[k], modindex[k]};
+  return modmode[k] == kUndoSlot && std::find(gFollowing.begin(), gFollowing.end(), slot) != gFollowing.end();
 }
 
 // True for the entries whose object the journal owns (a saved slot or a deleted statement); a moved
@@ -291,6 +303,8 @@ void ResetUndo() {
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
+  gFollowing.clear();
+  gUnmarked.clear();
   gInserted = nullptr;
   gUndoName.clear();
   gSelectionBefore.entries.clear();
@@ -431,6 +445,12 @@ bool UndoOverflowed() { return gOverflow; }
 
 namespace {
 
+// After an Undo: the statements whose marks it took away with the slots UndoSaveFollowing recorded.
+void KeepUnmarked() {
+  for (int k = 0; k < nmods; ++k)
+    if (IsFollowing(k)) gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
+}
+
 // The journal's Undo or Redo, after the comment being edited had no step of its own.
 void UndoJournal(bool redo) {
   if (!ActiveNotebook || modnotebook != ActiveNotebook) return;
@@ -446,6 +466,10 @@ void UndoJournal(bool redo) {
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(false);
   if (gNotebookServices.SelectOnly) gNotebookServices.SelectOnly(nullptr);
   ExchangeCounter();
+  struct Exchanging {
+    Exchanging() { gExchanging = true; }
+    ~Exchanging() { gExchanging = false; }
+  } const exchanging;
   if (undoundo == 0) {
     for (int k = nmods - 1; k >= 0; --k) UndoEntry(k);
     for (const KeptSelection::Entry& s : gSelectionBefore.entries)
@@ -461,6 +485,8 @@ void UndoJournal(bool redo) {
   }
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
   undoundo = static_cast<uint8_t>(1 - undoundo);
+  gUnmarked.clear();
+  if (undoundo) KeepUnmarked();
 }
 
 // Way 0 Undo, 1 Redo, 2 whichever the comment being edited stands for.
@@ -481,6 +507,7 @@ void DoUndoOrRedo(bool redo) {
 
 void UndoNoticeDisposal(Obj** tree) {
   std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
+  std::erase_if(gUnmarked, [tree](Obj** s) { return IsInside(s, tree); });
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();
@@ -516,23 +543,60 @@ UndoCommandScope::~UndoCommandScope() {
   gCollecting = false;
 }
 
-Obj** JournalInsertedStatement() {
-  if (!gInserted || undoundo || gOverflow || nmods == 0 || modnotebook != ActiveNotebook) return nullptr;
+namespace {
+
+// True when the journal is a typing run: its first entry inserted gInserted, or saved its expression
+// when typing began to fill it, and every later entry saves a slot inside it or a mark that followed.
+bool TypingRun() {
+  if (!gInserted || undoundo || gOverflow || nmods == 0 || modnotebook != ActiveNotebook) return false;
   const bool inserted = modmode[0] == kUndoInserted && modindex[0] < (*modparent[0])->count &&
                         SubObj(modparent[0], modindex[0]) == gInserted;
   Obj** holder = (*gInserted)->parent;
   const bool filled = modmode[0] == kUndoSlot && modparent[0] == gInserted && modindex[0] == 0 && holder &&
                       (*gInserted)->index < (*holder)->count && SubObj(holder, (*gInserted)->index) == gInserted;
-  if (!inserted && !filled) return nullptr;
-  const auto inside = [](Obj** h) { return IsInside(h, gInserted); };
+  if (!inserted && !filled) return false;
   for (int k = 1; k < nmods; ++k)
-    if (modmode[k] != kUndoSlot || !inside(modparent[k])) return nullptr;
-  // Taking the statement out undoes every change inside it: those entries are not needed.
-  for (int k = nmods - 1; k >= 1; --k) {
+    if (!IsFollowing(k) && (modmode[k] != kUndoSlot || !IsInside(modparent[k], gInserted))) return false;
+  return true;
+}
+
+}  // namespace
+
+Obj** JournalInsertedStatement() {
+  if (!TypingRun()) return nullptr;
+  // Taking the statement out undoes every change inside it: those entries are not needed. The
+  // marks that followed are kept.
+  int kept = 1;
+  for (int k = 1; k < nmods; ++k) {
+    if (IsFollowing(k)) {
+      std::swap(modobj[kept], modobj[k]);
+      modparent[kept] = modparent[k];
+      modindex[kept] = modindex[k];
+      modmode[kept] = modmode[k];
+      modlevel[kept] = modlevel[k];
+      ++kept;
+    }
+  }
+  for (int k = nmods - 1; k >= kept; --k) {
     Obj** saved = modobj[k];
     modobj[k] = nullptr;
     nmods = k;
     DisposeObjSilently(saved);
   }
   return gInserted;
+}
+
+bool UndoTookMarkOf(Obj** s) {
+  if (!ActiveNotebook || modnotebook != ActiveNotebook) return false;
+  return std::find(gUnmarked.begin(), gUnmarked.end(), s) != gUnmarked.end();
+}
+
+void UndoSaveFollowing(Obj** parent, int i) {
+  if (!parent || gExchanging || undoundo || nmods == 0 || !ActiveNotebook || modnotebook != ActiveNotebook) return;
+  if (GetObjNotebook(parent) != ActiveNotebook) return;
+  // A statement the step inserted is taken out whole by its Undo.
+  if (gInserted && IsInside(SubObj(parent, i), gInserted)) return;
+  const int32_t n = nmods;
+  UndoSave(parent, i);
+  if (nmods > n) gFollowing.emplace_back(parent, i);
 }

@@ -136,6 +136,15 @@ Obj** JournalInsertedStatement();
 // Saves s's expression as the journal's first entry when typing starts to fill s (an empty
 // statement): the run of keys that follows goes on in it as one step, which Undo takes back whole.
 void UndoSaveFilledStatement(Obj** s);
+// UndoSave into a journal a step has begun, when it stands undoable for the active notebook and no
+// Undo or Redo is running: a change that follows from the step later (a replay at idle time marking
+// the definition its variable's look-up found) goes with the step. A typing run in the statement it
+// inserted is left as it is, and otherwise nothing is recorded.
+void UndoSaveFollowing(Obj** parent, int i);
+// True for a statement whose definition mark the last Undo took away (recorded by
+// UndoSaveFollowing), while that Undo stands and no step has recorded anything since: the replays
+// that follow the Undo leave it unmarked, so that the notebook stays as it was before the step.
+bool UndoTookMarkOf(Obj** s);
 // Called by disposal for every detached tree about to be freed: a journal with a parent inside it
 // is reset.
 void UndoNoticeDisposal(Obj** tree);

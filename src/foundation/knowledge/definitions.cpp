@@ -5,6 +5,7 @@
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/interaction/undo.h"
 #include "foundation/display_services.h"
 #include "foundation/engine_services.h"
 #include "foundation/objects/errors.h"
@@ -328,8 +329,11 @@ bool NotRecursive(Obj** var, char rel) {
   return !gEvaluatorServices.NotRecursive || gEvaluatorServices.NotRecursive(var, rel);
 }
 
-// Marks s as a definition without a current theory (the caller's is put back afterwards).
+// Marks s as a definition without a current theory (the caller's is put back afterwards). The
+// statement is recorded as it was in the journal of the step the look-up follows from (a command, or
+// a premise edit whose conclusions replay at idle time), so that Undo takes the mark away with it.
 void MarkFound(Obj** s) {
+  if ((*s)->parent && !HasDefinitionBit(s)) UndoSaveFollowing((*s)->parent, (*s)->index);
   TheoryScope keep;
   ResetTheory();
   MakeDefinition(s, true, false, true);
@@ -352,7 +356,7 @@ bool FoundIn(Obj** container, Obj** var, const char* rels) {
   const bool tables = std::strchr(rels, 'n') != nullptr;
   for (int i = FirstProp(container); i < (*container)->count; ++i) {
     Obj** s = SubObj(container, i);
-    if (!s || HasDefinitionBit(s)) continue;
+    if (!s || HasDefinitionBit(s) || UndoTookMarkOf(s)) continue;
     if (IsEquation(s) && (*s)->count > 0 && SubObj(s, 0)) {
       for (const char* r = rels; *r; ++r)
         if (*r != 'n' && RecordsFact(s, var, *r)) {

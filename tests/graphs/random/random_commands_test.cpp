@@ -212,6 +212,15 @@ class RandomCommands : public TypingTest {
     const oPoint press{from.left + dIconSize / 2, from.top + dIconSize / 2};
     click(press, false, true, {drops[where % 3]});
   }
+  // Undo, then Redo, each with the replays that follow it, give the notebook texts before and after.
+  void ExpectUndoAndRedoGive(const std::string& before, const std::string& after) {
+    for (const auto& [code, text] : {std::pair{kUndo, &before}, std::pair{kRedo, &after}}) {
+      command(code);
+      settle();
+      EXPECT_EQ(NotebookText(nb), *text);
+      EXPECT_TRUE(NotebookIntegrity(main).empty());
+    }
+  }
   void settle() {
     for (int pass = 0; pass < 200 && bgmanips(nb); ++pass) {
     }
@@ -652,6 +661,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "12,211,212,213,214,216"},
       {"a graph drawing y through b and u, u = (u+1)^2 (which uses itself) typed before u = 2*v + 3*v, "
        "save and reopen", 11, 10000, "126,143,158,183,234,239,241"},
+      {"An edit of a premise whose conclusion's replay marks a later equation as its variable's definition, "
+       "then Undo",
+       16, 10000, "226,227,230,233,234,235,236,267,316,321,322"},
+      {"An equation typed under a graph that draws its variable: the graph's look-up marks it and the definition "
+       "it names, then Undo",
+       7, 10000, "27,262,263,304,441,455,457"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -711,14 +726,60 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
   settle();
   const std::string after = NotebookText(nb);
   ASSERT_NE(after.find("~d"), std::string::npos) << after;
-  command(kUndo);
+  ExpectUndoAndRedoGive(before, after);
+}
+
+// Expand of n^2 + 2*n*n = 3 before n = y + 9 is typed; an edit of the premise replays the conclusion,
+// whose look-up of n marks n = y + 9 as its definition. Undo gives the notebook back unmarked (the
+// replay that follows it marks nothing), Redo gives the mark back.
+TEST_F(RandomCommands, UndoOfAPremiseEditTakesAwayTheDefinitionItsReplayFound) {
+  clickEmpty();
+  type("n^2+2*n*n=3");
+  clickEmpty();
   settle();
-  EXPECT_EQ(NotebookText(nb), before);
-  EXPECT_TRUE(NotebookIntegrity(main).empty());
-  command(kRedo);
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7002);  // Expand
   settle();
-  EXPECT_EQ(NotebookText(nb), after);
-  EXPECT_TRUE(NotebookIntegrity(main).empty());
+  clickEmpty();
+  type("n=y+9");
+  clickEmpty();
+  settle();
+  const std::string before = NotebookText(nb);
+  ASSERT_EQ(before.find("~d"), std::string::npos) << before;
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(premise, 0), 1))), false);
+  type("8");
+  clickEmpty();
+  settle();
+  const std::string after = NotebookText(nb);
+  ASSERT_NE(after.find("~d"), std::string::npos) << after;
+  ExpectUndoAndRedoGive(before, after);
+}
+
+// Simplify of z*7 + z, selected by its icon, and of u, shift-clicked in u^2 + 2*u*u = 7: the
+// conclusion about u changes nothing and goes, that about z*7 + z stays, and the question about u
+// declares it. Undo takes out both the conclusion and the declaration, Redo puts both back.
+TEST_F(RandomCommands, UndoOfASimplifyThatDroppedOneOfItsConclusionsTakesOutTheOther) {
+  clickEmpty();
+  type("z*7+z");
+  clickEmpty();
+  settle();
+  Obj** sum = lastStatement();
+  clickEmpty();
+  type("u^2+2*u*u=7");
+  clickEmpty();
+  settle();
+  Obj** equation = lastStatement();
+  clickIcon(sum, false);
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(SubObj(equation, 0), 0), 0))), true);  // u of u^2
+  const std::string before = NotebookText(nb);
+  command(0x7001);  // Simplify
+  settle();
+  const std::string after = NotebookText(nb);
+  ASSERT_NE(after.find("8*z"), std::string::npos) << after;
+  ExpectUndoAndRedoGive(before, after);
 }
 
 // New Curve of an equation selected by its icon names constants of its own, which advances the
