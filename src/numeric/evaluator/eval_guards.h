@@ -51,11 +51,12 @@ class ErrorNamesNode {
 };
 
 // Runs calc, the evaluation of a definition, then records the definition's statement and its
-// variable's declaration as used by the conclusion being built (a graph). They are recorded also
+// variable's declaration as used by the conclusion being built. For a graph they are recorded also
 // when calc fails for a name in the definition declared without a value: an edit of either is what
 // can give the value, and the link must be the same whether it was made before the name lost its
 // value or only after the notebook was read back. A definition that nests too deeply (one that uses
-// itself, which the look-up then refuses) is not recorded.
+// itself, which the look-up then refuses) is not recorded; nor is one whose evaluation failed for a
+// conclusion of a manipulation, which did not use it.
 template <class Calc>
 void CalcDefinition(Obj** statement, Obj** declaration, Calc&& calc) {
   auto record = [&] {
@@ -68,7 +69,7 @@ void CalcDefinition(Obj** statement, Obj** declaration, Calc&& calc) {
   try {
     calc();
   } catch (const oErrorSignal& e) {
-    if (e.code != kErrTooDeep) record();
+    if (e.code != kErrTooDeep && EvaluatingForGraph()) record();
     throw;
   }
   record();

@@ -224,6 +224,8 @@ double CalcAtOneToReal(Obj** var, double x, Obj** expr) {
 
 // ---- Variables and constants ----
 
+bool EvaluatingForGraph() { return CurrentGraph() != nullptr; }
+
 void RecordUsedStatement(Obj** statement) {
   if (statement && gEngineServices.AppendConting) gEngineServices.AppendConting(statement);
 }

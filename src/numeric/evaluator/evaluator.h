@@ -76,6 +76,8 @@ double CalcAtOneToReal(Obj** var, double x, Obj** expr);
 bool eElement(Obj** v);
 // Records statement (null: nothing) as a premise of the conclusion being built.
 void RecordUsedStatement(Obj** statement);
+// Whether the evaluation is for a graph (the current theory is a graph's or inside one).
+bool EvaluatingForGraph();
 // Pushes a predefined constant: 1 pi, 2 e, 3 infinity, 4 i, 5 one degree, 64 .. 72 graph window
 // ends; 13181 for any other id.
 void EvIntConstant(int id);
