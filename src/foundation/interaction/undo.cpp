@@ -63,13 +63,18 @@ struct KeptCounter {
 KeptCounter gCounterAtCommand;  // when the outermost command scope began
 KeptCounter gCounterBefore;     // when the present journal began
 
+// The active notebook's constants settings, or null.
+ArbitraryConstants* Constants() {
+  return gNotebookServices.ArbitraryConstantPrefs ? gNotebookServices.ArbitraryConstantPrefs() : nullptr;
+}
+
 KeptCounter PresentCounter() {
-  ArbitraryConstants* c = gNotebookServices.ArbitraryConstantPrefs ? gNotebookServices.ArbitraryConstantPrefs() : nullptr;
+  ArbitraryConstants* c = Constants();
   return c && ActiveNotebook ? KeptCounter{ActiveNotebook, c->counter} : KeptCounter{};
 }
 
 void ExchangeCounter() {
-  ArbitraryConstants* c = gNotebookServices.ArbitraryConstantPrefs ? gNotebookServices.ArbitraryConstantPrefs() : nullptr;
+  ArbitraryConstants* c = Constants();
   if (!c || !gCounterBefore.notebook || gCounterBefore.notebook != ActiveNotebook) return;
   std::swap(c->counter, gCounterBefore.value);
 }
