@@ -273,6 +273,8 @@ bool HasDefinitionBit(Obj** s) {
 
 void SetDefinitionBit(Obj** s, bool on) {
   const bool was = HasDefinitionBit(s);
+  // A mark that a compile or look-up changes after a step goes with that step's Undo.
+  if (was != on && (*s)->parent && (IsEquation(s) || (*s)->type == 'N')) UndoSaveFollowing((*s)->parent, (*s)->index);
   if (IsEquation(s)) {
     uint16_t& flags = StateOf(s).flags;
     flags = static_cast<uint16_t>(on ? flags | kConclusionDefinition : flags & ~kConclusionDefinition);
@@ -329,11 +331,9 @@ bool NotRecursive(Obj** var, char rel) {
   return !gEvaluatorServices.NotRecursive || gEvaluatorServices.NotRecursive(var, rel);
 }
 
-// Marks s as a definition without a current theory (the caller's is put back afterwards). The
-// statement is recorded as it was in the journal of the step the look-up follows from (a command, or
-// a premise edit whose conclusions replay at idle time), so that Undo takes the mark away with it.
+// Marks s as a definition without a current theory (the caller's is put back afterwards); the
+// mark goes with the journal of the step the look-up follows from (SetDefinitionBit).
 void MarkFound(Obj** s) {
-  if ((*s)->parent && !HasDefinitionBit(s)) UndoSaveFollowing((*s)->parent, (*s)->index);
   TheoryScope keep;
   ResetTheory();
   MakeDefinition(s, true, false, true);

@@ -481,6 +481,7 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
     if (code) problem = "error " + std::to_string(code) + " escaped the command";
     settle();
     const std::string after = NotebookText(nb);
+    if (std::getenv("ORVANTA_RANDOM_LOG")) std::fprintf(stderr, "  links after idle work: %s\n", PremiseLinks(main, false).c_str());
     for (const std::string& f : NotebookIntegrity(main)) problem += (problem.empty() ? "" : "; ") + f;
     const bool isUndo = c.name == std::string("Undo"), isRedo = c.name == std::string("Redo");
     if (isUndo && canUndo && after != journalBefore)
@@ -667,6 +668,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"An equation typed under a graph that draws its variable: the graph's look-up marks it and the definition "
        "it names, then Undo",
        7, 10000, "27,262,263,304,441,455,457"},
+      {"Clear of a declaration whose definition the graph drew, then Undo: the compile had taken the mark away",
+       11, 10000, "404,407,411,412,413,414,421,423,425,426"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
