@@ -486,6 +486,7 @@ void UndoJournal(bool redo) {
     // Undo and Redo give a notebook back as it was: a name whose declaration they took out stays a
     // plain name, unasked, until a command works on its statement again.
     const AskNamesOnlyIn askNothing({});
+    const KeepParenthesesScope keep;
     Compile(MainTheory);
   }
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);

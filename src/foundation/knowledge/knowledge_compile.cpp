@@ -8,6 +8,7 @@
 #include "foundation/objects/active_notebook.h"
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/interaction/undo.h"
 #include "foundation/display_services.h"
 #include "foundation/graph_services.h"
 #include "foundation/objects/errors.h"
@@ -28,6 +29,7 @@ bool ReMiniCompile = true;
 bool StrongCompile = false;
 bool CheckTheoryValidity = true;
 bool GroupDeSize = false;
+bool KeepParentheses = false;
 
 constinit ObjMsgTable<void(Obj**)> EncodeMsg("UnEncode");
 
@@ -54,7 +56,25 @@ void DropLayout(Obj** h) {
   if (!GroupDeSize && gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(h);
 }
 
-void ElevateUndo(Obj** h) {
+// The statement the encoding pass is in, and whether its image before the pass was journalled.
+struct EncodingStatement {
+  Obj** statement = nullptr;
+  bool journalled = false;
+};
+EncodingStatement gEncoding;
+
+// The statement being encoded is about to be rewritten (parentheses dropped, a product become a
+// call or back): the statement as it was goes with the journal of the step the compile follows, so
+// that Undo gives it back as the user left it.
+void JournalRewrite() {
+  if (!gEncoding.statement || gEncoding.journalled) return;
+  gEncoding.journalled = true;
+  if (Obj** parent = (*gEncoding.statement)->parent) UndoSaveFollowing(parent, (*gEncoding.statement)->index);
+}
+
+// The same before node h changes shape; journal entries that name h as their parent move up to h's.
+void BeforeRewrite(Obj** h) {
+  JournalRewrite();
   if (gUndoServices.ElevateUndo) gUndoServices.ElevateUndo(h);
 }
 
@@ -85,7 +105,11 @@ void EncodeStatements(Obj** h) {
     Obj** s = SubObj(h, i);
     if (!s) continue;
     if (noted && MayGiveKnowledge(s)) noted->push_back(s);
-    if (!AwaitsReplay(s)) EncodeObj(s);
+    if (AwaitsReplay(s)) continue;
+    const EncodingStatement outer = gEncoding;
+    gEncoding = {s, false};
+    EncodeObj(s);
+    gEncoding = outer;
   }
 }
 
@@ -125,15 +149,18 @@ void enParen(Obj** h) {
   if (!content) return;
   EncodeObj(content);
   content = SubObj(h, 0);
-  if (!(*h)->parent) return;  // a detached parenthesis has no place to give its content
+  if (!(*h)->parent || KeepParentheses) return;  // a detached parenthesis has no place for its content
+  JournalRewrite();
   SetMe(h, content);
   DropLayout(content);
 }
 
 void enVarDef(Obj** h) {
   for (Obj** name = SubObj(h, 0); name && (*name)->type == '(' && (*name)->count > 0 && SubObj(name, 0);
-       name = SubObj(h, 0))
+       name = SubObj(h, 0)) {
+    JournalRewrite();
     SetObj0(h, TakeObj0(name));
+  }
 }
 
 int ClassOf(Obj** h) { return AlgebraicClass(h); }
@@ -145,14 +172,14 @@ void enFcall(Obj** h) {
   Obj** argument = SubObj(h, 1);
   if (!function || !argument) return;
   if (ClassOf(function) == kFunctionClass && ClassOf(argument) < kFunctionClass) return;
-  ElevateUndo(h);
+  BeforeRewrite(h);
   (*h)->type = '*';
   DropLayout(h);
   Obj** parent = (*h)->parent;
   if (!parent || (*parent)->type != '*') return;
   // f·x inside a product: the two factors take the product node's place among its operands.
   const int at = (*h)->index;
-  ElevateUndo(parent);
+  BeforeRewrite(parent);
   Obj** second = TakeObj1(h);
   Obj** first = TakeObj0(h);
   DeleteObj(parent, at, at + 1);
@@ -168,7 +195,7 @@ void enMult(Obj** h) {
     Obj** a = SubObj(h, i);
     Obj** b = SubObj(h, i + 1);
     if (!a || !b || ClassOf(a) != kFunctionClass || ClassOf(b) >= kFunctionClass) continue;
-    ElevateUndo(h);
+    BeforeRewrite(h);
     changed = true;
     if ((*h)->count == 2) {
       (*h)->type = ';';
@@ -187,6 +214,7 @@ void enTable(Obj** h) {
   Obj** header = (*h)->count > 0 ? SubObj(h, 0) : nullptr;
   if (header) {
     if ((*header)->type == '*' && (*header)->count == 2) {
+      JournalRewrite();
       (*header)->type = ';';
       (*header)->flags &= static_cast<uint16_t>(~kObjSizeValid);
     }

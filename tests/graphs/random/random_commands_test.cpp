@@ -670,6 +670,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        7, 10000, "27,262,263,304,441,455,457"},
       {"Clear of a declaration whose definition the graph drew, then Undo: the compile had taken the mark away",
        11, 10000, "404,407,411,412,413,414,421,423,425,426"},
+      {"Cut inside parentheses, a statement typed below, then Undo: the parentheses left stay as they were",
+       3, 10000, "409,410,411,414,449"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
