@@ -339,7 +339,17 @@ std::string EditPremise(R& r, const Step& s) {
   return "";
 }
 
+// A declaration whose name was cleared still binds its references, which show an empty box; the
+// file can only write them as empty boxes, so links made through it are not given back by a
+// reopened notebook (a limit the README states). Links are compared only without one.
+bool HoldsNamelessDeclaration(R& r) {
+  for (Obj** s : r.statements())
+    if ((*s)->type == 'V' && (*s)->count > 0 && SubObj(s, 0) && (*SubObj(s, 0))->type == '?') return true;
+  return false;
+}
+
 std::string SaveAndReopen(R& r, const Step&) {
+  if (HoldsNamelessDeclaration(r)) return "";
   const std::string links = PremiseLinks(r.main, false), reopened = r.reopenedLinks();
   if (reopened != links) return "reopened, the links are " + reopened + " instead of " + links;
   return "";
