@@ -78,9 +78,8 @@ void PreserveConclusion(Obj** obj) {
   Obj** edited = TakeObj0(conc);
   SetObj0(conc, TakeObj0(copy));
   SetObj0(copy, edited);
-  DeFrockConclusion(copy);
+  DeContingentConclusion(copy);
   StateOf(copy).flags &= static_cast<uint16_t>(~kConclusionDefinition);
-  (*copy)->type = 'A';
   LiteDeSize(SubObj(conc, 0));
   ChangeNotebook();
 }

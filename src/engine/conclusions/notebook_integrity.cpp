@@ -103,6 +103,9 @@ Obj** ContainerOf(Obj** s) { return (*s)->parent; }
 
 void CheckPremises(Walk& w) {
   for (Obj** s : w.statements) {
+    // An assumption's copies share its slots: a list there would be freed by one and used by another.
+    if ((*s)->type == 'A' && Slot(s, kConclusionContingSlot).obj)
+      w.note(w.name(s) + " is an assumption that keeps a list of premises");
     if (!HasContings(s)) continue;
     Obj** list = ContingsOf(s);
     if (!list) continue;

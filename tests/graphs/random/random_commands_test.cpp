@@ -682,6 +682,14 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        11, 10000, "404,407,411,412,413,414,421,423,425,426"},
       {"Cut inside parentheses, a statement typed below, then Undo: the parentheses left stay as they were",
        3, 10000, "409,410,411,414,449"},
+      {"Paste into a conclusion, which keeps an assumption copy of it: the copy held the conclusion's list of "
+       "premises",
+       33, 10000, "1087,1088,1090,1091,1113,1115,1124,1126,1128"},
+      {"Simplify of an assumption made by an edit inside a conclusion, twice: its shared list of premises was "
+       "freed twice (internal check)",
+       33, 10000,
+       "1087,1088,1090,1091,1113,1115,1123,1124,1126,1128,1129,1130,1131,1134,1135,1138,1141,1144,1170,1179,1180,"
+       "1181,1182,1188,1191,1192,1193,1194,1195,1206,1214,1218,1228,1235"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
