@@ -130,12 +130,17 @@ void JournaledPaste() {
   }
   const std::vector<Obj**> listed = Statements();
   const std::unordered_set<Obj**> before(listed.begin(), listed.end());
-  const short code = oCatchError([] { PasteSel(PrepareInsertion); });
-  // A new statement inside a new container goes with it.
-  for (Obj** s : Statements()) {
-    const bool placed = (*s)->parent == MainTheory || before.contains((*s)->parent);
-    // Declarations the paste asked for were recorded as they were made.
-    if (placed && !before.contains(s) && !UndoRecordsInsertion(s)) UndoSavePropIns(s);
+  short code = 0;
+  {
+    // What the paste's compile rewrites is recorded after the insertions, as it happened after them.
+    const UndoFollowingDeferred deferred;
+    code = oCatchError([] { PasteSel(PrepareInsertion); });
+    // A new statement inside a new container goes with it.
+    for (Obj** s : Statements()) {
+      const bool placed = (*s)->parent == MainTheory || before.contains((*s)->parent);
+      // Declarations the paste asked for were recorded as they were made.
+      if (placed && !before.contains(s) && !UndoRecordsInsertion(s)) UndoSavePropIns(s);
+    }
   }
   oCheck(code);
 }

@@ -2,6 +2,7 @@
 #include "foundation/interaction/undo.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -120,6 +121,22 @@ int gCommandDepth = 0;       // UndoCommandScopes alive
 std::vector<Obj**> gCarried; // insertions recorded since the outermost scope began, until its first reset
 bool gCollecting = false;    // no reset since the outermost scope began
 std::vector<Obj**> gRecordedInsertions;  // the statements the present journal records as inserted
+
+// Saves UndoSaveFollowing took while an UndoFollowingDeferred stands: the statement and its image.
+struct DeferredSave {
+  Obj** statement;
+  Obj** image;
+};
+int gDeferDepth = 0;
+std::vector<DeferredSave> gDeferred;
+
+void DropDeferredIf(const std::function<bool(Obj**)>& gone) {
+  std::erase_if(gDeferred, [&](const DeferredSave& d) {
+    if (!gone(d.statement)) return false;
+    DisposeObjSilently(d.image);
+    return true;
+  });
+}
 
 void DecodeRefs(Obj** h) {
   if ((*h)->type == 'v') DecodeVar(h);
@@ -313,6 +330,7 @@ void ResetUndo() {
   gInserted = nullptr;
   gUndoName.clear();
   gSelectionBefore.entries.clear();
+  DropDeferredIf([](Obj**) { return true; });
   // A command's first journal starts from the counter the command found.
   gCounterBefore = gCommandDepth > 0 && gCollecting ? gCounterAtCommand : PresentCounter();
   ++gGeneration;
@@ -513,6 +531,7 @@ void DoUndoOrRedo(bool redo) {
 
 void UndoNoticeDisposal(Obj** tree) {
   std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
+  DropDeferredIf([tree](Obj** s) { return IsInside(s, tree); });
   std::erase_if(gUnmarked, [tree](Obj** s) { return IsInside(s, tree); });
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
@@ -602,7 +621,33 @@ void UndoSaveFollowing(Obj** parent, int i) {
   if (GetObjNotebook(parent) != ActiveNotebook) return;
   // A statement the step inserted is taken out whole by its Undo.
   if (gInserted && IsInside(SubObj(parent, i), gInserted)) return;
+  if (gDeferDepth > 0) {
+    Obj** statement = SubObj(parent, i);
+    const bool taken = std::any_of(gDeferred.begin(), gDeferred.end(), [statement](const DeferredSave& d) { return d.statement == statement; });
+    if (!taken) gDeferred.push_back({statement, DecodedCopy(statement)});
+    return;
+  }
   const int32_t n = nmods;
   UndoSave(parent, i);
   if (nmods > n) gFollowing.emplace_back(parent, i);
+}
+
+UndoFollowingDeferred::UndoFollowingDeferred() { ++gDeferDepth; }
+
+UndoFollowingDeferred::~UndoFollowingDeferred() {
+  if (--gDeferDepth > 0) return;
+  std::vector<DeferredSave> saves = std::move(gDeferred);
+  gDeferred.clear();
+  for (const DeferredSave& d : saves) {
+    Obj** parent = (*d.statement)->parent;
+    // A statement taken out, or inside one the step inserted, goes back whole with its own entry.
+    const bool inserted = std::any_of(gRecordedInsertions.begin(), gRecordedInsertions.end(),
+                                      [&](Obj** s) { return IsInside(d.statement, s); });
+    if (!parent || inserted || nmods == 0 || modnotebook != ActiveNotebook) {
+      DisposeObjSilently(d.image);
+      continue;
+    }
+    Record(d.image, parent, (*d.statement)->index, kUndoSlot, kUndoEntries);
+    gFollowing.emplace_back(parent, (*d.statement)->index);
+  }
 }

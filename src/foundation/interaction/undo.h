@@ -141,6 +141,16 @@ void UndoSaveFilledStatement(Obj** s);
 // the definition its variable's look-up found) goes with the step. A typing run in the statement it
 // inserted is left as it is, and otherwise nothing is recorded.
 void UndoSaveFollowing(Obj** parent, int i);
+// While one stands, UndoSaveFollowing keeps the statement's image and records it when the outermost
+// one ends, at the place the statement has then: a command that records its insertions after the
+// fact (Paste) keeps its journal in the order Undo replays it.
+class UndoFollowingDeferred {
+ public:
+  UndoFollowingDeferred();
+  ~UndoFollowingDeferred();
+  UndoFollowingDeferred(const UndoFollowingDeferred&) = delete;
+  UndoFollowingDeferred& operator=(const UndoFollowingDeferred&) = delete;
+};
 // True for a statement whose definition mark the last Undo took away (recorded by
 // UndoSaveFollowing), while that Undo stands and no step has recorded anything since: the replays
 // that follow the Undo leave it unmarked, so that the notebook stays as it was before the step.

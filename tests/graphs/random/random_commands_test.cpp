@@ -690,6 +690,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        33, 10000,
        "1087,1088,1090,1091,1113,1115,1123,1124,1126,1128,1129,1130,1131,1134,1135,1138,1141,1144,1170,1179,1180,"
        "1181,1182,1188,1191,1192,1193,1194,1195,1206,1214,1218,1228,1235"},
+      {"Paste over a name whose compile tidies a statement below the pasted one, then Undo (internal check "
+       "TakeObj: the tidied statement was journalled before the insertion above it)",
+       33, 10000, "815,820,836,837,846,849,853,856,861,882,891,892,893,895,898"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
