@@ -489,9 +489,13 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
       for (int k = 0; k < SelCount(TheSelection); ++k)
         std::fprintf(stderr, "  selected: %s at %x\n", Dump(TheSelection[k].object).c_str(), TheSelection[k].position);
     if (code) problem = "error " + std::to_string(code) + " escaped the command";
+    const std::string unsettled = std::getenv("ORVANTA_RANDOM_LOG") ? NotebookText(nb) : "";
     settle();
     const std::string after = NotebookText(nb);
-    if (std::getenv("ORVANTA_RANDOM_LOG")) std::fprintf(stderr, "  links after idle work: %s\n", PremiseLinks(main, false).c_str());
+    if (std::getenv("ORVANTA_RANDOM_LOG")) {
+      std::fprintf(stderr, "  links after idle work: %s\n", PremiseLinks(main, false).c_str());
+      if (after != unsettled) std::fprintf(stderr, "  text after idle work:\n%s\n", after.c_str());
+    }
     for (const std::string& f : NotebookIntegrity(main)) problem += (problem.empty() ? "" : "; ") + f;
     const bool isUndo = c.name == std::string("Undo"), isRedo = c.name == std::string("Redo");
     if (isUndo && canUndo && after != journalBefore)
