@@ -10,6 +10,7 @@
 
 #include "foundation/objects/active_notebook.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/display_services.h"
 #include "foundation/graph_services.h"
 #include "foundation/knowledge/knowledge_compile.h"
@@ -168,13 +169,14 @@ void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, uint8
 
 // True for an entry UndoSaveFollowing recorded.
 bool IsFollowing(int k) {
+  if (modmode[k] == kUndoMark) return true;
   const std::pair<Obj**, int> slot{modparent[k], modindex[k]};
   return modmode[k] == kUndoSlot && std::find(gFollowing.begin(), gFollowing.end(), slot) != gFollowing.end();
 }
 
 // True for the entries whose object the journal owns (a saved slot or a deleted statement); a moved
 // statement belongs to the notebook.
-bool Owns(int k) { return modmode[k] != kUndoMoved; }
+bool Owns(int k) { return modmode[k] != kUndoMoved && modmode[k] != kUndoMark; }
 
 // Entries of the journal belong to one notebook: a save for another one starts afresh.
 void ClaimForActiveNotebook() {
@@ -270,6 +272,12 @@ void UndoEntry(int k) {
       break;
     }
     case kUndoOutline: ExchangeOutline(parent, &gOutlines.at(static_cast<size_t>(i))); break;
+    case kUndoMark: {
+      const bool now = HasDefinitionBit(parent);
+      SetDefinitionBit(parent, modlevel[k] != 0);
+      modlevel[k] = now ? 1 : 0;
+      break;
+    }
     case kUndoMoved: {
       // The same statement goes back where it stood; the entry then holds where it was.
       Obj** s = modobj[k];
@@ -471,7 +479,8 @@ namespace {
 // After an Undo: the statements whose marks it took away with the slots UndoSaveFollowing recorded.
 void KeepUnmarked() {
   for (int k = 0; k < nmods; ++k)
-    if (IsFollowing(k)) gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
+    if (modmode[k] == kUndoMark) gUnmarked.push_back(modparent[k]);
+    else if (IsFollowing(k)) gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
 }
 
 // The journal's Undo or Redo, after the comment being edited had no step of its own.
@@ -614,6 +623,23 @@ Obj** JournalInsertedStatement() {
 bool UndoTookMarkOf(Obj** s) {
   if (!ActiveNotebook || modnotebook != ActiveNotebook) return false;
   return std::find(gUnmarked.begin(), gUnmarked.end(), s) != gUnmarked.end();
+}
+
+namespace {
+
+// A change that follows a step goes into its journal: one begun, standing undoable for the active
+// notebook, no Undo or Redo running, and the change outside what the step inserted.
+bool TakesFollowing(Obj** h) {
+  if (!h || gExchanging || undoundo || nmods == 0 || !ActiveNotebook || modnotebook != ActiveNotebook) return false;
+  if (GetObjNotebook(h) != ActiveNotebook) return false;
+  return !(gInserted && IsInside(h, gInserted));
+}
+
+}  // namespace
+
+void UndoSaveMarkFollowing(Obj** s) {
+  if (gSuspended || !TakesFollowing(s)) return;
+  Record(nullptr, s, 0, kUndoMark, kUndoEntries, HasDefinitionBit(s) ? 1 : 0);
 }
 
 void UndoSaveFollowing(Obj** parent, int i) {

@@ -28,6 +28,7 @@ enum : uint8_t {
   kUndoInserted = 4,   // a statement that was inserted (nothing saved)
   kUndoOutline = 5,    // the order, levels and collapse bits of a container's statements
   kUndoMoved = 6,      // a statement that was moved (modobj); where it stood before: parent, index, level
+  kUndoMark = 7,       // a statement's definition mark (the statement is modparent, the mark modlevel)
 };
 
 extern Obj** modobj[kUndoEntries];
@@ -141,6 +142,9 @@ void UndoSaveFilledStatement(Obj** s);
 // the definition its variable's look-up found) goes with the step. A typing run in the statement it
 // inserted is left as it is, and otherwise nothing is recorded.
 void UndoSaveFollowing(Obj** parent, int i);
+// The same for the definition mark of statement s, about to change: the statement itself stays, so
+// premises, references and the replay queue that name it hold.
+void UndoSaveMarkFollowing(Obj** s);
 // While one stands, UndoSaveFollowing keeps the statement's image and records it when the outermost
 // one ends, at the place the statement has then: a command that records its insertions after the
 // fact (Paste) keeps its journal in the order Undo replays it.

@@ -274,7 +274,7 @@ bool HasDefinitionBit(Obj** s) {
 void SetDefinitionBit(Obj** s, bool on) {
   const bool was = HasDefinitionBit(s);
   // A mark that a compile or look-up changes after a step goes with that step's Undo.
-  if (was != on && (*s)->parent && (IsEquation(s) || (*s)->type == 'N')) UndoSaveFollowing((*s)->parent, (*s)->index);
+  if (was != on && (IsEquation(s) || (*s)->type == 'N')) UndoSaveMarkFollowing(s);
   if (IsEquation(s)) {
     uint16_t& flags = StateOf(s).flags;
     flags = static_cast<uint16_t>(on ? flags | kConclusionDefinition : flags & ~kConclusionDefinition);

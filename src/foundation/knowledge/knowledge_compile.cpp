@@ -69,7 +69,8 @@ EncodingStatement gEncoding;
 void JournalRewrite() {
   if (!gEncoding.statement || gEncoding.journalled) return;
   gEncoding.journalled = true;
-  if (Obj** parent = (*gEncoding.statement)->parent) UndoSaveFollowing(parent, (*gEncoding.statement)->index);
+  // The expression, not the statement: premises, references and the replay queue name the statement.
+  if ((*gEncoding.statement)->count > 0) UndoSaveFollowing(gEncoding.statement, 0);
 }
 
 // The same before node h changes shape; journal entries that name h as their parent move up to h's.

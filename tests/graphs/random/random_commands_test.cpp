@@ -221,8 +221,18 @@ class RandomCommands : public TypingTest {
       EXPECT_TRUE(NotebookIntegrity(main).empty());
     }
   }
+  // One pass of idle work as the main loop runs it: an error it raises is an alert, and the loop
+  // goes on.
+  static bool IdlePass(const std::function<bool()>& work) {
+    bool more = false;
+    if (oCatchError([&] { more = work(); })) {
+      oDropError();
+      return true;
+    }
+    return more;
+  }
   void settle() {
-    for (int pass = 0; pass < 200 && bgmanips(nb); ++pass) {
+    for (int pass = 0; pass < 200 && IdlePass([this] { return bgmanips(nb) != 0; }); ++pass) {
     }
     bool graphs = false;
     for (Obj** s : statements()) graphs = graphs || IsGraph(s);
@@ -231,7 +241,7 @@ class RandomCommands : public TypingTest {
     layout();
     const oZone all{0, 0, 900, std::max<int32_t>(900, zoneOf(main).bottom + 40), 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
-    for (int pass = 0; pass < 50 && BackgroundGraphs(nb); ++pass) {
+    for (int pass = 0; pass < 50 && IdlePass([this] { return BackgroundGraphs(nb); }); ++pass) {
     }
   }
   // The notebook read back as the program opens a file: the idle work that compiles and draws it
@@ -697,6 +707,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Paste over a name whose compile tidies a statement below the pasted one, then Undo (internal check "
        "TakeObj: the tidied statement was journalled before the insertion above it)",
        33, 10000, "815,820,836,837,846,849,853,856,861,882,891,892,893,895,898"},
+      {"A graph's look-up marks a premise whose conclusion waits for its replay, then Undo: the journal swapped "
+       "the statements themselves and the queue kept the one taken out (internal check QueueReCompute)",
+       33, 10000, "648,649,650,678,689,711,712,713,723,746"},
+      {"Paste of an expression over a declaration's name: the compile at idle raises 13202, an alert",
+       35, 10000, "58,64,69,71,76,77,80,81,84,88,90,94,102,105,107,118,119,120"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
