@@ -57,6 +57,9 @@ void DecodeRefsTo(Obj** h, Obj** decl) {
     if (ObjDecl(h) != decl) return;
     DecodeVar(h);
     if (Obj** graph = EnclosingGraph(h)) DeQualifyGraph(graph);
+    // The statement now says something else (a variable became a plain name): what was concluded
+    // from it replays, as it did when the name was bound.
+    if (Obj** s = GetObjProp(h); s && s != h && (*s)->parent) DQScan((*s)->parent, s, false);
     return;
   }
   if (IsLeaf(h)) return;

@@ -10,6 +10,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/interaction/undo.h"
 #include "foundation/display_services.h"
+#include "foundation/engine_services.h"
 #include "foundation/graph_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
@@ -60,6 +61,7 @@ void DropLayout(Obj** h) {
 struct EncodingStatement {
   Obj** statement = nullptr;
   bool journalled = false;
+  bool rescanned = false;  // its dependants were told it changed
 };
 EncodingStatement gEncoding;
 
@@ -108,7 +110,7 @@ void EncodeStatements(Obj** h) {
     if (noted && MayGiveKnowledge(s)) noted->push_back(s);
     if (AwaitsReplay(s)) continue;
     const EncodingStatement outer = gEncoding;
-    gEncoding = {s, false};
+    gEncoding = {s, false, false};
     EncodeObj(s);
     gEncoding = outer;
   }
@@ -119,7 +121,16 @@ void enAll(Obj** h) {
   else EncodeChildren(h);
 }
 
-void enSym(Obj** h) { EEncodeVar(h, StrongCompile, !GroupDeSize); }
+void enSym(Obj** h) {
+  const char bound = EEncodeVar(h, StrongCompile, !GroupDeSize);
+  // A plain name a declaration now binds changes what its statement says: what was concluded from
+  // the statement replays, as it does when the declaration goes again. A notebook being read in
+  // binds every name at once and replays nothing.
+  Obj** s = gEncoding.statement;
+  if (bound != 'v' || GroupDeSize || !s || !(*s)->parent || gEncoding.rescanned || !gEngineServices.DQScan) return;
+  gEncoding.rescanned = true;
+  gEngineServices.DQScan((*s)->parent, s, 0);
+}
 
 // A reference that can no longer see its declaration (a command moved the declaration into a case,
 // or took it out of the notebook) becomes its name again and is bound anew from where it stands. A

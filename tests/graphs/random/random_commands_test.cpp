@@ -712,6 +712,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        33, 10000, "648,649,650,678,689,711,712,713,723,746"},
       {"Paste of an expression over a declaration's name: the compile at idle raises 13202, an alert",
        35, 10000, "58,64,69,71,76,77,80,81,84,88,90,94,102,105,107,118,119,120"},
+      {"Expand of (m+1)^2 with m undeclared, then m declared, a premise edit and Undo: declaring m did not "
+       "replay the conclusion, so the edit's Undo gave it back in the new form",
+       36, 10000, "210,213,214,220,230,232,266,268,269,270,271,272,273,277,278,279,283,286,287,289,290,291,292,632,633"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
