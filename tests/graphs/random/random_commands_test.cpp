@@ -670,6 +670,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        7, 10000, "27,262,263,304,441,455,457"},
       {"Clear of a declaration whose definition the graph drew, then Undo: the compile had taken the mark away",
        11, 10000, "404,407,411,412,413,414,421,423,425,426"},
+      {"A graph in a case that declares r again, r = s + 2 typed three times outside it, then Undo of typing: the "
+       "graph's look-up of its own r marked the outer equations one after another",
+       7, 10000,
+       "1187,1188,1199,1201,1202,1204,1206,1211,1214,1219,1222,1230,1254,1255,1256,1289,1292,1293,1472,1473,1474,"
+       "1484,1485,1488,1492,1503,1506,1507,1508,1509,1512,1513,1514,1515,1516,1517,1520,1590,1603"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
