@@ -675,6 +675,10 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        7, 10000,
        "1187,1188,1199,1201,1202,1204,1206,1211,1214,1219,1222,1230,1254,1255,1256,1289,1292,1293,1472,1473,1474,"
        "1484,1485,1488,1492,1503,1506,1507,1508,1509,1512,1513,1514,1515,1516,1517,1520,1590,1603"},
+      {"New Curve with an empty case selected by its icon, save and reopen: the graph is the case's first "
+       "statement, at level 0",
+       7, 10000, "995,999,1034,1036,1079,1087,1089,1098,1099,1104,1149,1153,1154,1204,1206,1211,1254,1255,1256,1284,"
+       "1295,1296,1310"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
