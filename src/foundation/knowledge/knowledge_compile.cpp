@@ -9,6 +9,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
+#include "foundation/engine_services.h"
 #include "foundation/graph_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
@@ -94,7 +95,43 @@ void enAll(Obj** h) {
   else EncodeChildren(h);
 }
 
-void enSym(Obj** h) { EEncodeVar(h, StrongCompile, !GroupDeSize); }
+// Statements outside graphs in which the compile bound a plain name to a declaration (one the user
+// has just declared): a graph drawn from one of them is drawn again from what it now says.
+std::vector<Obj**> gBoundAnew;
+
+Obj** EnclosingGraphOf(Obj** h) {
+  for (Obj** p = h; p; p = (*p)->parent)
+    if (IsGraph(p)) return p;
+  return nullptr;
+}
+
+void enSym(Obj** h) {
+  EEncodeVar(h, StrongCompile, !GroupDeSize);
+  if ((*h)->type != 'v' || EnclosingGraphOf(h)) return;
+  if (Obj** s = GetObjProp(h); s && (gBoundAnew.empty() || gBoundAnew.back() != s)) gBoundAnew.push_back(s);
+}
+
+void DeQualifyGraphsDrawnFrom(Obj** container, const std::vector<Obj**>& changed) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!s) continue;
+    if (IsGraph(s)) {
+      const auto drawnFrom = [s](Obj** m) { return gEngineServices.DependsOn(s, m); };
+      if (std::any_of(changed.begin(), changed.end(), drawnFrom)) gGraphServices.DeQualifyGraph(s);
+    } else if (IsTheory(s)) {
+      DeQualifyGraphsDrawnFrom(s, changed);
+    }
+  }
+}
+
+// The graphs of theory's notebook drawn from a statement whose names the compile bound anew.
+void RedrawGraphsOfBoundNames(Obj** theory) {
+  std::vector<Obj**> changed;
+  changed.swap(gBoundAnew);
+  if (changed.empty() || !gEngineServices.DependsOn || !gGraphServices.DeQualifyGraph) return;
+  Obj** root = TreeRoot(theory);
+  if ((*root)->type == 'M') DeQualifyGraphsDrawnFrom(root, changed);
+}
 
 // A reference that can no longer see its declaration (a command moved the declaration into a case,
 // or took it out of the notebook) becomes its name again and is bound anew from where it stands. A
@@ -337,11 +374,13 @@ void MiniCompile(Obj** theory, bool strong) {
       NotedStatements* outer;
     } noting(&noted);
     const uint64_t before = StatementListGeneration();
+    gBoundAnew.clear();
     EncodeObj(theory);
     noted.generation = StatementListGeneration() == before ? before : UINT64_MAX;
     FixSelection(WidenCallRange);
     AcquireAllKnowledge(theory);
   }
+  RedrawGraphsOfBoundNames(theory);
 }
 
 void VirginCompile(Obj** theory) {

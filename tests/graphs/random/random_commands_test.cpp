@@ -679,6 +679,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "statement, at level 0",
        7, 10000, "995,999,1034,1036,1079,1087,1089,1098,1099,1104,1149,1153,1154,1204,1206,1211,1254,1255,1256,1284,"
        "1295,1296,1310"},
+      {"New Curve, a = (x+1)^2, y = 2*s + 3*s and s = a + 10 typed, s declared, save and reopen: the graph's "
+       "premises in the order a fresh drawing gives",
+       7, 10000, "1514,1651,1770,1806,1980,1989"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -835,6 +838,25 @@ TEST_F(RandomCommands, AGraphFollowsItsDefinitionWhenANameInItHasNoValue) {
   for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
   ASSERT_TRUE(graph);
   EXPECT_TRUE(DependsOn(graph, definition)) << PremiseLinks(main, false);
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+}
+
+// New Curve draws y of x from y = 2*s + 3*s, whose s is a plain name; s = a + 10 and a = (x + 1)^2
+// are typed around it. Declaring s binds the s of y's definition: the graph is drawn again from what
+// it now says, so its premises, in their order, are those the notebook read back from its file gives.
+TEST_F(RandomCommands, DeclaringANameOfAGraphsDefinitionDrawsTheGraphAgain) {
+  clickEmpty();
+  command(0x7400);  // New Curve
+  for (const char* statement : {"a=(x+1)^2", "y=2*s+3*s", "s=a+10"}) {
+    clickEmpty();
+    type(statement);
+    clickEmpty();
+    settle();
+  }
+  command(0x6645);  // Declare
+  type("s");
+  clickEmpty();
+  settle();
   EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
 }
 
