@@ -96,7 +96,8 @@ void enAll(Obj** h) {
 }
 
 // Statements outside graphs in which the compile bound a plain name to a declaration (one the user
-// has just declared): a graph drawn from one of them is drawn again from what it now says.
+// has just declared): a graph drawn from one of them, or holding the name itself, is drawn again
+// from what it now says.
 std::vector<Obj**> gBoundAnew;
 
 Obj** EnclosingGraphOf(Obj** h) {
@@ -107,7 +108,11 @@ Obj** EnclosingGraphOf(Obj** h) {
 
 void enSym(Obj** h) {
   EEncodeVar(h, StrongCompile, !GroupDeSize);
-  if ((*h)->type != 'v' || EnclosingGraphOf(h)) return;
+  if ((*h)->type != 'v' || (*TreeRoot(h))->type != 'M') return;
+  if (Obj** graph = EnclosingGraphOf(h)) {
+    if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
+    return;
+  }
   if (Obj** s = GetObjProp(h); s && (gBoundAnew.empty() || gBoundAnew.back() != s)) gBoundAnew.push_back(s);
 }
 
@@ -142,11 +147,7 @@ void enRef(Obj** h) {
   if ((*TreeRoot(h))->type != 'M') return;
   DecodeVar(h);
   if ((*h)->type == '\'') enSym(h);
-  for (Obj** p = h; p; p = (*p)->parent)
-    if (IsGraph(p)) {
-      if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(p);
-      break;
-    }
+  if (Obj** graph = EnclosingGraphOf(h); graph && gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
 }
 
 void enNum(Obj** h) {

@@ -682,6 +682,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Curve, a = (x+1)^2, y = 2*s + 3*s and s = a + 10 typed, s declared, save and reopen: the graph's "
        "premises in the order a fresh drawing gives",
        7, 10000, "1514,1651,1770,1806,1980,1989"},
+      {"New Curve of h = b + 3, Cut of h's declaration, Simplify of the graph declares h again, New Case, Undo: "
+       "the graph drew h = b + 3 again when h was declared, not only after the Undo",
+       7, 10000, "2887,2888,2889,2892,2893,2896,2899,2905,2914,2917,2918,2919,2921,2926,2932,2936,2937,2939"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -857,6 +860,35 @@ TEST_F(RandomCommands, DeclaringANameOfAGraphsDefinitionDrawsTheGraphAgain) {
   type("s");
   clickEmpty();
   settle();
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+}
+
+// New Curve of h = b + 3 declares h; Cut of that declaration leaves h a plain name in the graph,
+// drawn so. Simplify of the graph asks about h and declares it again, which binds the graph's h:
+// the graph is drawn again and follows h = b + 3, as the notebook read back from its file does.
+TEST_F(RandomCommands, DeclaringAPlainNameOfAGraphDrawsTheGraphAgain) {
+  clickEmpty();
+  type("h=b+3");
+  clickEmpty();
+  settle();
+  clickIcon(lastStatement(), false);
+  command(0x7400);  // New Curve, which declares h
+  settle();
+  Obj** h = nullptr;
+  for (Obj** s : statements())
+    if ((*s)->type == 'V' && Expression(s) && Dump(Expression(s)) == "h") h = s;
+  ASSERT_TRUE(h);
+  clickIcon(h, false);
+  command(0x6113);  // Cut
+  settle();
+  Obj** graph = nullptr;
+  for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
+  ASSERT_TRUE(graph);
+  ASSERT_EQ(ContingCount(graph), 0) << PremiseLinks(main, false);
+  clickIcon(graph, false);
+  command(0x7001);  // Simplify, which declares h
+  settle();
+  EXPECT_NE(ContingCount(graph), 0) << PremiseLinks(main, false);
   EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
 }
 
