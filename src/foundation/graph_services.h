@@ -43,8 +43,9 @@ struct oGraphServices {
   // (null: they are).
   // Filled by InstallGraphs (graphs/install.cpp) with SameGraphSettings (graphs/graph/same_settings.cpp).
   bool (*SameGraphSettings)(Obj** a, Obj** b) = nullptr;
-  // A graph of a notebook whose content changed in place (a reference in it bound anew): drawn
-  // again, its premises those its new drawing records.
+  // A graph of a notebook whose content changed in place (a reference in it bound anew), or that
+  // is drawn from a statement whose plain names were bound anew: drawn again, its premises those
+  // its new drawing records.
   // Filled by InstallGraphs (graphs/install.cpp) with DeQualifyGraph (graphs/animation/background_render.cpp).
   void (*DeQualifyGraph)(Obj** graph) = nullptr;
 };

@@ -148,8 +148,9 @@ void InstallGraphs() {
   gGraphServices.diGridCache = diGridCache;
   gGraphServices.duGridCache = duGridCache;
   gGraphServices.SameGraphSettings = SameGraphSettings;
+  // A graph not drawn yet keeps its first computation (it is never crossed out for it).
   gGraphServices.DeQualifyGraph = [](Obj** g) {
-    if (GetObjNotebook(g)) DeQualifyGraph(g, false);
+    if (GetObjNotebook(g)) DeQualifyGraph(g, GraphFlag(g, kGraphComputeOnce));
   };
   gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {

@@ -1,9 +1,14 @@
-// Structural equivalence in its modes, IsAddInverse and SubstAll.
+// Structural equivalence in its modes, IsAddInverse and SubstAll, and the variable a look-up takes as
+// the same.
 #include <gtest/gtest.h>
 
+#include "automatic_definitions_scope.h"
+#include "engine/install.h"
 #include "engine/rules/equivalence.h"
 #include "engine_fixture.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/predefined_table.h"
 
 namespace enginetest {
 namespace {
@@ -73,6 +78,36 @@ TEST_F(EquivalenceTest, VariableReferencesCompareDeclarations) {
   EXPECT_TRUE(Equivalent(r1, r2)) << "same name and kind in different theories";
   EXPECT_FALSE(Equivalent(r1, r3)) << "two declarations in one theory";
   for (Obj** r : {r1, r2, r3}) DisposeObj(r);
+}
+
+// Equivalent references are not the same variable to a look-up: with automatic definitions on, a
+// case that declares x again finds no definition in x = 1 outside it, which stays unmarked; the
+// outer x finds it.
+TEST_F(EquivalenceTest, ALookUpTakesOnlyAFactAboutItsOwnDeclaration) {
+  const AutomaticDefinitionsScope automaticDefinitions;
+  InstallEngineServices();
+  Obj** outer = NewVarDef(Sym("x"), kKindVariable);
+  InsertObj(MainTheory, FirstProp(MainTheory), outer);
+  Obj** definition = Assume(MainTheory, Eq(Sym("x"), Int(1)));
+  Obj** inCase = NewTheory();
+  InsertObj(MainTheory, (*MainTheory)->count, inCase);
+  Obj** inner = NewVarDef(Sym("x"), kKindVariable);
+  InsertObj(inCase, FirstProp(inCase), inner);
+  host.answer(803, 1);  // x is declared twice along one chain
+  Compile(MainTheory);
+  auto lookUp = [](Obj** theory, Obj** decl) {
+    SetTheory(theory);
+    Obj** ref = MakeVarRef(decl);
+    Obj** expr = nullptr;
+    GetVarValue(ref, &expr, nullptr, nullptr, nullptr, nullptr, true, false);
+    DisposeObj(ref);
+    return expr;
+  };
+  EXPECT_EQ(lookUp(inCase, inner), nullptr);
+  EXPECT_FALSE(HasDefinitionBit(definition));
+  EXPECT_EQ(lookUp(MainTheory, outer), SubObj(SubObj(definition, 0), 1));
+  EXPECT_TRUE(HasDefinitionBit(definition));
+  ResetTheory();
 }
 
 TEST_F(EquivalenceTest, AddInverseAndSubstAll) {

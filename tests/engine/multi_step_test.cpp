@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "algebra_fixture.h"
+#include "automatic_definitions_scope.h"
 #include "engine/graph_command_services.h"
 #include "engine/manip_host_services.h"
 #include "engine/commands/multi_step.h"
@@ -362,12 +363,7 @@ TEST_F(MultiStep, TableBecomesAListAssumptionAfterIt) {
 TEST_F(MultiStep, SolveByNewtonSeedsThenCalculatesTheRoot) {
   GeneratePreDef(MainTheory, 169);  // Newton's method, as the user would name it when asked
   // Calculate finds the seed's value through automatic definitions, on in new notebooks.
-  const oNotebookServices saved = gNotebookServices;
-  gNotebookServices.AutoDefinitions = [] { return true; };
-  struct Restore {
-    const oNotebookServices& saved;
-    ~Restore() { gNotebookServices = saved; }
-  } restore{saved};
+  const AutomaticDefinitionsScope automaticDefinitions;
   Obj** a = NewAssum(nEqual(Sum({Xp(2), Neg(I(2))}), I(0)));
   InsertObj(MainTheory, (*MainTheory)->count, a);
   Select(SubObj(a, 0), kSelWhole);

@@ -74,6 +74,25 @@ TEST_F(NewGraphs, ALinearGraphOfAnEquationGetsItsCurveDeclarationsAndRanges) {
   EXPECT_FALSE(HasDefinitionBit(SubObj(main, (*main)->count - 1)));
 }
 
+// A new graph goes one outline level under the statement selected, except into an empty case
+// selected whole: there it is the case's first statement, which has no row to go under.
+TEST_F(NewGraphs, ANewGraphGoesUnderItsAnchorOrFirstIntoAnEmptyCase) {
+  SelectEquation(Ref(y), nSquare(Ref(x)));
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  Obj** g = LastGraph();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ((*g)->level, 1);
+  ZeroTheSel();
+  Obj** inCase = NewTheory();
+  InsertObj(main, (*main)->count, inCase);
+  Select(inCase, kSelWhole);
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  ASSERT_EQ((*inCase)->count, FirstProp(inCase) + 1);
+  Obj** inside = SubObj(inCase, FirstProp(inCase));
+  EXPECT_TRUE(IsGraph(inside));
+  EXPECT_EQ((*inside)->level, 0);
+}
+
 TEST_F(NewGraphs, FindRootRunsOnTheCurveOfANewGraph) {
   SelectEquation(Ref(y), nMinus(nSquare(Ref(x)), NewInt(1)));
   DoNewGraphStuff(kMajorNewGraph, kLinear);

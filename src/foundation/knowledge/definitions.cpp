@@ -52,6 +52,14 @@ Obj** Unwrapped(Obj** h) {
   return h;
 }
 
+// True when a fact about `fact` answers a look-up of `var`. Two references answer each other only
+// through the same declaration: a declaration of the same name elsewhere (a case that declares the
+// name again) is another variable with an element of its own, which the fact would not fill.
+bool SameVariable(Obj** fact, Obj** var) {
+  if ((*fact)->type == 'v' && (*var)->type == 'v') return ObjDecl(fact) == ObjDecl(var);
+  return EquivalentObjs(fact, var);
+}
+
 // The container that holds a statement.
 Obj** ContainerOf(Obj** s) { return (*s)->parent; }
 
@@ -209,7 +217,7 @@ short RecordDefinition(Obj** s, Obj** var, char rel) {
     default: return kErrNotAFact;
   }
   if (fact.reason) return fact.reason;
-  if (var && !EquivalentObjs(fact.variable, var)) return kErrNotAFact;
+  if (var && !SameVariable(fact.variable, var)) return kErrNotAFact;
   knowledge* k = ElementFor(s, fact.variable);
   SetInclusiveBits(k, rel);
   Replace(FieldOf(k, rel), s);
@@ -230,7 +238,7 @@ bool RecordTabulation(Obj** table, Obj** var) {
     if (StrongCompile) ErrorNObj(kErrBadTableHeading, (*header)->type == ';' ? SubObj(header, 0) : header);
     return false;
   }
-  if (var && !EquivalentObjs(variable, var)) return false;
+  if (var && !SameVariable(variable, var)) return false;
   knowledge* k = GetVarKnowledge(variable);
   if (IsStatement(k->definition) && k->definition != table) MakeDefinition(k->definition, false, false, true);
   k->definition = table;

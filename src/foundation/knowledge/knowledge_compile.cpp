@@ -121,15 +121,53 @@ void enAll(Obj** h) {
   else EncodeChildren(h);
 }
 
+// Statements outside graphs in which the compile bound a plain name to a declaration (one the user
+// has just declared): a graph drawn from one of them, or holding the name itself, is drawn again
+// from what it now says.
+std::vector<Obj**> gBoundAnew;
+
+Obj** EnclosingGraphOf(Obj** h) {
+  for (Obj** p = h; p; p = (*p)->parent)
+    if (IsGraph(p)) return p;
+  return nullptr;
+}
+
 void enSym(Obj** h) {
-  const char bound = EEncodeVar(h, StrongCompile, !GroupDeSize);
-  // A plain name a declaration now binds changes what its statement says: what was concluded from
-  // the statement replays, as it does when the declaration goes again. A notebook being read in
-  // binds every name at once and replays nothing.
+  EEncodeVar(h, StrongCompile, !GroupDeSize);
+  if ((*h)->type != 'v' || (*TreeRoot(h))->type != 'M') return;
+  if (Obj** graph = EnclosingGraphOf(h)) {
+    if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
+    return;
+  }
+  if (Obj** s = GetObjProp(h); s && (gBoundAnew.empty() || gBoundAnew.back() != s)) gBoundAnew.push_back(s);
+  // The statement now says something else: what was concluded from it replays, as it does when the
+  // declaration goes again. A notebook being read in binds every name at once and replays nothing.
   Obj** s = gEncoding.statement;
-  if (bound != 'v' || GroupDeSize || !s || !(*s)->parent || gEncoding.rescanned || !gEngineServices.DQScan) return;
+  if (GroupDeSize || !s || !(*s)->parent || gEncoding.rescanned || !gEngineServices.DQScan) return;
   gEncoding.rescanned = true;
   gEngineServices.DQScan((*s)->parent, s, 0);
+}
+
+void DeQualifyGraphsDrawnFrom(Obj** container, const std::vector<Obj**>& changed) {
+  for (int i = FirstProp(container); i < (*container)->count; ++i) {
+    Obj** s = SubObj(container, i);
+    if (!s) continue;
+    if (IsGraph(s)) {
+      const auto drawnFrom = [s](Obj** m) { return gEngineServices.DependsOn(s, m); };
+      if (std::any_of(changed.begin(), changed.end(), drawnFrom)) gGraphServices.DeQualifyGraph(s);
+    } else if (IsTheory(s)) {
+      DeQualifyGraphsDrawnFrom(s, changed);
+    }
+  }
+}
+
+// The graphs of theory's notebook drawn from a statement whose names the compile bound anew.
+void RedrawGraphsOfBoundNames(Obj** theory) {
+  std::vector<Obj**> changed;
+  changed.swap(gBoundAnew);
+  if (changed.empty() || !gEngineServices.DependsOn || !gGraphServices.DeQualifyGraph) return;
+  Obj** root = TreeRoot(theory);
+  if ((*root)->type == 'M') DeQualifyGraphsDrawnFrom(root, changed);
 }
 
 // A reference that can no longer see its declaration (a command moved the declaration into a case,
@@ -141,11 +179,7 @@ void enRef(Obj** h) {
   if ((*TreeRoot(h))->type != 'M') return;
   DecodeVar(h);
   if ((*h)->type == '\'') enSym(h);
-  for (Obj** p = h; p; p = (*p)->parent)
-    if (IsGraph(p)) {
-      if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(p);
-      break;
-    }
+  if (Obj** graph = EnclosingGraphOf(h); graph && gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
 }
 
 void enNum(Obj** h) {
@@ -377,11 +411,13 @@ void MiniCompile(Obj** theory, bool strong) {
       NotedStatements* outer;
     } noting(&noted);
     const uint64_t before = StatementListGeneration();
+    gBoundAnew.clear();
     EncodeObj(theory);
     noted.generation = StatementListGeneration() == before ? before : UINT64_MAX;
     FixSelection(WidenCallRange);
     AcquireAllKnowledge(theory);
   }
+  RedrawGraphsOfBoundNames(theory);
 }
 
 void VirginCompile(Obj** theory) {

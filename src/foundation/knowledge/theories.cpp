@@ -218,7 +218,9 @@ void InsertGraphProp(Obj** s, Obj** anchor) {
   int index = 0, level = 0;
   GetPropInfo(anchor, &container, &index, &level);
   if (!container) oError(kErrBadInput);
-  PlaceStatement(s, container, index, ClampOutlineLevel(level + 1));
+  // The first statement of a container (an empty case the anchor is) has no row to go under.
+  const bool first = index <= FirstProp(container);
+  PlaceStatement(s, container, index, first ? 0 : ClampOutlineLevel(level + 1));
 }
 
 bool InsertDeclaration(Obj** decl, Obj** theory) {

@@ -715,6 +715,21 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Expand of (m+1)^2 with m undeclared, then m declared, a premise edit and Undo: declaring m did not "
        "replay the conclusion, so the edit's Undo gave it back in the new form",
        36, 10000, "210,213,214,220,230,232,266,268,269,270,271,272,273,277,278,279,283,286,287,289,290,291,292,632,633"},
+      {"A graph in a case that declares r again, r = s + 2 typed three times outside it, then Undo of typing: the "
+       "graph's look-up of its own r marked the outer equations one after another",
+       7, 10000,
+       "1187,1188,1199,1201,1202,1204,1206,1211,1214,1219,1222,1230,1254,1255,1256,1289,1292,1293,1472,1473,1474,"
+       "1484,1485,1488,1492,1503,1506,1507,1508,1509,1512,1513,1514,1515,1516,1517,1520,1590,1603"},
+      {"New Curve with an empty case selected by its icon, save and reopen: the graph is the case's first "
+       "statement, at level 0",
+       7, 10000, "995,999,1034,1036,1079,1087,1089,1098,1099,1104,1149,1153,1154,1204,1206,1211,1254,1255,1256,1284,"
+       "1295,1296,1310"},
+      {"New Curve, a = (x+1)^2, y = 2*s + 3*s and s = a + 10 typed, s declared, save and reopen: the graph's "
+       "premises in the order a fresh drawing gives",
+       7, 10000, "1514,1651,1770,1806,1980,1989"},
+      {"New Curve of h = b + 3, Cut of h's declaration, Simplify of the graph declares h again, New Case, Undo: "
+       "the graph drew h = b + 3 again when h was declared, not only after the Undo",
+       7, 10000, "2887,2888,2889,2892,2893,2896,2899,2905,2914,2917,2918,2919,2921,2926,2932,2936,2937,2939"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -871,6 +886,54 @@ TEST_F(RandomCommands, AGraphFollowsItsDefinitionWhenANameInItHasNoValue) {
   for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
   ASSERT_TRUE(graph);
   EXPECT_TRUE(DependsOn(graph, definition)) << PremiseLinks(main, false);
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+}
+
+// New Curve draws y of x from y = 2*s + 3*s, whose s is a plain name; s = a + 10 and a = (x + 1)^2
+// are typed around it. Declaring s binds the s of y's definition: the graph is drawn again from what
+// it now says, so its premises, in their order, are those the notebook read back from its file gives.
+TEST_F(RandomCommands, DeclaringANameOfAGraphsDefinitionDrawsTheGraphAgain) {
+  clickEmpty();
+  command(0x7400);  // New Curve
+  for (const char* statement : {"a=(x+1)^2", "y=2*s+3*s", "s=a+10"}) {
+    clickEmpty();
+    type(statement);
+    clickEmpty();
+    settle();
+  }
+  command(0x6645);  // Declare
+  type("s");
+  clickEmpty();
+  settle();
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+}
+
+// New Curve of h = b + 3 declares h; Cut of that declaration leaves h a plain name in the graph,
+// drawn so. Simplify of the graph asks about h and declares it again, which binds the graph's h:
+// the graph is drawn again and follows h = b + 3, as the notebook read back from its file does.
+TEST_F(RandomCommands, DeclaringAPlainNameOfAGraphDrawsTheGraphAgain) {
+  clickEmpty();
+  type("h=b+3");
+  clickEmpty();
+  settle();
+  clickIcon(lastStatement(), false);
+  command(0x7400);  // New Curve, which declares h
+  settle();
+  Obj** h = nullptr;
+  for (Obj** s : statements())
+    if ((*s)->type == 'V' && Expression(s) && Dump(Expression(s)) == "h") h = s;
+  ASSERT_TRUE(h);
+  clickIcon(h, false);
+  command(0x6113);  // Cut
+  settle();
+  Obj** graph = nullptr;
+  for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
+  ASSERT_TRUE(graph);
+  ASSERT_EQ(ContingCount(graph), 0) << PremiseLinks(main, false);
+  clickIcon(graph, false);
+  command(0x7001);  // Simplify, which declares h
+  settle();
+  EXPECT_NE(ContingCount(graph), 0) << PremiseLinks(main, false);
   EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
 }
 
