@@ -221,8 +221,20 @@ class RandomCommands : public TypingTest {
       EXPECT_TRUE(NotebookIntegrity(main).empty());
     }
   }
+  // The idle work the program's loop does after a command, one piece at a time; a fault a piece
+  // raises (a compile that finds a declaration whose name is not a name) is an alert there, which
+  // leaves the notebook open and the loop going.
+  template <typename Work>
+  static bool idleStep(Work work) {
+    bool more = false;
+    if (oCatchError([&] { more = work(); })) {
+      oDropError();
+      more = true;
+    }
+    return more;
+  }
   void settle() {
-    for (int pass = 0; pass < 200 && bgmanips(nb); ++pass) {
+    for (int pass = 0; pass < 200 && idleStep([&] { return bgmanips(nb) != 0; }); ++pass) {
     }
     bool graphs = false;
     for (Obj** s : statements()) graphs = graphs || IsGraph(s);
@@ -231,7 +243,7 @@ class RandomCommands : public TypingTest {
     layout();
     const oZone all{0, 0, 900, std::max<int32_t>(900, zoneOf(main).bottom + 40), 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
-    for (int pass = 0; pass < 50 && BackgroundGraphs(nb); ++pass) {
+    for (int pass = 0; pass < 50 && idleStep([&] { return BackgroundGraphs(nb); }); ++pass) {
     }
   }
   // The notebook read back as the program opens a file: the idle work that compiles and draws it
