@@ -218,7 +218,10 @@ void InsertGraphProp(Obj** s, Obj** anchor) {
   int index = 0, level = 0;
   GetPropInfo(anchor, &container, &index, &level);
   if (!container) oError(kErrBadInput);
-  PlaceStatement(s, container, index, ClampOutlineLevel(level + 1));
+  // Under the anchor's statement; the first statement of an empty container it goes into has no
+  // statement to stand under and starts its outline at level 0.
+  const bool under = index > FirstProp(container);
+  PlaceStatement(s, container, index, under ? ClampOutlineLevel(level + 1) : 0);
 }
 
 bool InsertDeclaration(Obj** decl, Obj** theory) {

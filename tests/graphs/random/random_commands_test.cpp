@@ -682,6 +682,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        7, 10000, "27,262,263,304,441,455,457"},
       {"Clear of a declaration whose definition the graph drew, then Undo: the compile had taken the mark away",
        11, 10000, "404,407,411,412,413,414,421,423,425,426"},
+      {"New Curve with an empty case selected, save and reopen: the graph, the case's first statement, was one "
+       "level deep, which the file cannot hold",
+       11, 10000,
+       "391,432,438,439,445,446,447,450,451,452,453,454,456,457,470,471,472,476,477,480,481,484,485,486,490,494,"
+       "504,507,508,512,513,514,517,518,519,523,526,527,529,531,538,539,540,541,547,553,554,564,618,621,625,626,681"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
