@@ -687,6 +687,16 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        11, 10000,
        "391,432,438,439,445,446,447,450,451,452,453,454,456,457,470,471,472,476,477,480,481,484,485,486,490,494,"
        "504,507,508,512,513,514,517,518,519,523,526,527,529,531,538,539,540,541,547,553,554,564,618,621,625,626,681"},
+      {"Paste of statements over the name of a declaration (emptied) that a graph's conclusion and range use, "
+       "save and reopen: the graph had drawn through the nameless variable, which the file holds as a placeholder",
+       22, 10000,
+       "218,222,235,236,244,249,251,252,253,259,262,268,272,274,275,277,278,285,287,298,301,304,306,307,310,311,"
+       "313,316,318,321,322,323,324,325,344,345,356,368,369,370,372,376,380,381,389,396,397,401,403,404,406,410,"
+       "414,420,423,424,427,428,429,460,461,472"},
+      {"Clear of a declaration's name, New Curve of an equation using it, save and reopen: the graph drew through "
+       "the nameless variable",
+       11, 10000, "391,432,438,439,444,452,453,454,456,470,471,473,476,477,480,481,484,485,486,490,494,504,506,507,508,"
+       "517,518,519,524,531,544"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
