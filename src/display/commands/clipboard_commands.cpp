@@ -130,7 +130,11 @@ void JournaledPaste() {
   }
   const std::vector<Obj**> listed = Statements();
   const std::unordered_set<Obj**> before(listed.begin(), listed.end());
-  const short code = oCatchError([] { PasteSel(PrepareInsertion); });
+  short code = 0;
+  {
+    const UndoAddingStatements adding(&before);
+    code = oCatchError([] { PasteSel(PrepareInsertion); });
+  }
   // A new statement inside a new container goes with it.
   for (Obj** s : Statements()) {
     const bool placed = (*s)->parent == MainTheory || before.contains((*s)->parent);

@@ -48,6 +48,7 @@ bool gExchanging = false;    // an Undo or Redo is exchanging the entries with t
 std::vector<std::pair<Obj**, int>> gFollowing;
 std::vector<Obj**> gUnmarked;
 Obj** gInserted = nullptr;   // the statement the first entry records as inserted
+const std::unordered_set<Obj**>* gExisting = nullptr;  // while a step adds statements: those there before
 uint32_t gGeneration = 0;    // counts the resets
 std::string gUndoName;
 // The selection the step began with, when its command kept it.
@@ -601,7 +602,14 @@ void UndoSaveFollowing(Obj** parent, int i) {
   if (GetObjNotebook(parent) != ActiveNotebook) return;
   // A statement the step inserted is taken out whole by its Undo.
   if (gInserted && IsInside(SubObj(parent, i), gInserted)) return;
+  if (Obj** s = gExisting ? GetObjProp(SubObj(parent, i)) : nullptr; s && !gExisting->contains(s)) return;
   const int32_t n = nmods;
   UndoSave(parent, i);
   if (nmods > n) gFollowing.emplace_back(parent, i);
 }
+
+UndoAddingStatements::UndoAddingStatements(const std::unordered_set<Obj**>* existing) : outer_(gExisting) {
+  gExisting = existing;
+}
+
+UndoAddingStatements::~UndoAddingStatements() { gExisting = outer_; }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/objects/obj.h"
@@ -141,6 +142,19 @@ void UndoSaveFilledStatement(Obj** s);
 // the definition its variable's look-up found) goes with the step. A typing run in the statement it
 // inserted is left as it is, and otherwise nothing is recorded.
 void UndoSaveFollowing(Obj** parent, int i);
+// While one stands, UndoSaveFollowing leaves out the statements not among `existing`: those the
+// step is adding (a paste), whose insertions it records when it ends and whose Undo takes them out
+// whole. A slot of one saved before would be put back at a place that holds another by then.
+class UndoAddingStatements {
+ public:
+  explicit UndoAddingStatements(const std::unordered_set<Obj**>* existing);
+  ~UndoAddingStatements();
+  UndoAddingStatements(const UndoAddingStatements&) = delete;
+  UndoAddingStatements& operator=(const UndoAddingStatements&) = delete;
+
+ private:
+  const std::unordered_set<Obj**>* outer_;
+};
 // True for a statement whose definition mark the last Undo took away (recorded by
 // UndoSaveFollowing), while that Undo stands and no step has recorded anything since: the replays
 // that follow the Undo leave it unmarked, so that the notebook stays as it was before the step.

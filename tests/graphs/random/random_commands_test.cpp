@@ -697,6 +697,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "the nameless variable",
        11, 10000, "391,432,438,439,444,452,453,454,456,470,471,473,476,477,480,481,484,485,486,490,494,504,506,507,508,"
        "517,518,519,524,531,544"},
+      {"Paste of a marked definition before a later definition of its variable, then Undo: the compile took the "
+       "pasted one's mark, and Undo put that mark's statement back in place of another",
+       22, 10000,
+       "218,222,235,236,237,244,245,247,249,251,252,253,259,262,272,277,278,281,282,283,284,285,287,289,291,292,"
+       "307,310,311,313,316,322,323,324,325,327,329,330,332,334,336,339,343,344,345,347,355,356,368,369,370,382,"
+       "385,389,396,401,403,413,414,415,417,418,420,427,428,429,430,431,432"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
