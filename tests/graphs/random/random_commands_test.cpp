@@ -703,6 +703,13 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "218,222,235,236,237,244,245,247,249,251,252,253,259,262,272,277,278,281,282,283,284,285,287,289,291,292,"
        "307,310,311,313,316,322,323,324,325,327,329,330,332,334,336,339,343,344,345,347,355,356,368,369,370,382,"
        "385,389,396,401,403,413,414,415,417,418,420,427,428,429,430,431,432"},
+      {"Paste over the name of the declaration of a graph's horizontal variable, save and reopen: the graph was "
+       "not drawn again and kept the links of its last drawing",
+       22, 10000,
+       "218,222,235,236,237,244,245,247,249,251,252,253,259,262,272,277,278,281,282,283,284,285,287,289,291,292,"
+       "307,310,311,313,316,322,323,324,325,327,329,330,332,334,336,339,343,344,345,347,355,356,357,368,369,370,"
+       "380,381,382,385,389,394,395,396,397,398,401,403,406,410,411,412,413,414,415,417,418,426,427,428,429,452,"
+       "454,458,459,460,461,472"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -964,5 +971,38 @@ TEST_F(RandomCommands, TheIntegrityCheckFindsEachKindOfDamage) {
   EXPECT_EQ(findings(), "");
 }
 
+// A graph drawing m = (p+1)^2 over p, whose declaration's name is then emptied (Clear of the name,
+// or statements pasted over it): the graph is drawn again at once and, p being no variable until a
+// name is typed, lists what the notebook read back from its file lists.
+TEST_F(RandomCommands, AGraphOverAVariableWhoseNameIsEmptiedIsDrawnAsItsFileReadsBack) {
+  const struct {
+    const char* what;
+    int code;
+  } rows[] = {{"Clear", 0x6116}, {"Cut", 0x6113}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    clickEmpty();
+    type("m=(p+1)^2");
+    clickEmpty();
+    clickIcon(lastStatement(), false);
+    command(0x7400);  // New Curve
+    settle();
+    Obj** declaration = NameLookup(main, "p");
+    ASSERT_NE(declaration, nullptr);
+    const std::string drawn = PremiseLinks(main, false);
+    ZeroTheSel();
+    Select(SubObj(declaration, 0), kSelWhole);
+    command(row.code);
+    settle();
+    ASSERT_NE(NotebookText(nb).find("(m=(?+1)^2)"), std::string::npos) << NotebookText(nb);
+    EXPECT_NE(PremiseLinks(main, false), drawn);
+    EXPECT_EQ(PremiseLinks(main, false), reopenedLinks());
+    command(kUndo);
+    settle();
+    EXPECT_EQ(PremiseLinks(main, false), drawn);
+  }
+}
+
 }  // namespace
 }  // namespace typingtest
+
