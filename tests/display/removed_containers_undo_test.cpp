@@ -291,6 +291,28 @@ TEST_F(RemovedContainersUndo, UndoOfAPasteOverADeclarationsNameGivesItsReference
   EXPECT_EQ(damage(), "");
 }
 
+// A definition pasted ahead of a later definition of its variable loses its mark to that one when
+// the paste compiles; Undo takes the pasted statement out and leaves every other where it was.
+TEST_F(RemovedContainersUndo, UndoOfAPastedDefinitionThatLostItsMarkLeavesTheOthersInPlace) {
+  emptyNotebook();
+  Obj** first = typed("a=1");
+  typed("b=2");
+  Obj** later = typed("y=x+1");
+  StateOf(later).flags |= kConclusionDefinition;
+  deselect();
+  Select(later, kSelWhole);
+  ASSERT_EQ(command(kCopy), 0);
+  deselect();
+  const std::string before = text();
+  Select(SubObj(SubObj(first, 0), 1), kSelWhole);
+  ASSERT_EQ(command(kPaste), 0) << host.problems;
+  // The copy stands after a = ?, ahead of b = 2.
+  ASSERT_LT(text().find("(y=x+1)"), text().find("(b=2)")) << text();
+  ASSERT_EQ(command(kUndo), 0);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(damage(), "");
+}
+
 // Paste over a statement inside a case is one step of Undo: the pasted statement goes again.
 TEST_F(RemovedContainersUndo, UndoOfAPasteInsideACaseTakesThePastedStatementOut) {
   emptyNotebook();

@@ -328,6 +328,34 @@ TEST_F(Knowledge, SubscriptsGetTheirOwnElementsAndSubTablesDouble) {
   ResetErrorNObj();
 }
 
+// A declaration whose name is emptied (a placeholder, as Clear of the name leaves it) keeps its
+// references, which a new name renames, but is no variable meanwhile: a file holds the references
+// as placeholders, and nothing may be drawn or looked up through them.
+TEST_F(Knowledge, AReferenceToADeclarationWithAnEmptiedNameIsNotKnowable) {
+  Obj** x = DeclareIn(MainTheory, "x");
+  Compile(MainTheory);
+  SetTheory(MainTheory);
+  Obj** ref = Ref(x);
+  Obj** element = Sub(x, NewInt(1));
+  const auto rename = [&](Obj** name) {
+    DisposeObj(TakeObj(x, 0));
+    SetObj(x, 0, name);
+  };
+  const struct {
+    const char* what;
+    Obj** name;
+    bool knowable;
+  } rows[] = {{"emptied", NewUnk(), false}, {"named again", NewSym("w"), true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    rename(row.name);
+    EXPECT_EQ(IsKnowable(ref), row.knowable);
+    EXPECT_EQ(IsKnowable(element), row.knowable);
+    EXPECT_EQ(oCatchError([&] { GetVarKnowledge(ref); }), row.knowable ? 0 : kErrNotKnowable);
+  }
+  ResetErrorNObj();
+}
+
 TEST_F(Knowledge, DifferentialCheatUsesTheBounds) {
   Obj** x = DeclareIn(MainTheory, "x");
   Obj** y = DeclareIn(MainTheory, "y");

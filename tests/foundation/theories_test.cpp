@@ -68,6 +68,30 @@ TEST_F(Theories, InsertPropGoesAfterTheAnchorAndItsKids) {
   DisposeObj(holder);
 }
 
+// A graph goes one level under its anchor's statement, after the statement's kids; into an empty
+// case it is the case's first statement, at level 0 as a file holds the first one of a case.
+TEST_F(Theories, InsertGraphPropGoesUnderTheAnchorOrFirstIntoAnEmptyCase) {
+  Obj** a = Assume(MainTheory, NewSym("a"), 1);
+  Assume(MainTheory, NewSym("kid"), 2);
+  Obj** empty = SubTheory(MainTheory);
+  const struct {
+    const char* what;
+    Obj** anchor;
+    Obj** container;
+    int index;
+    int level;
+  } rows[] = {{"under a statement at level 1", SubObj(a, 0), MainTheory, 4, 2},
+              {"into an empty case", empty, empty, 1, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Obj** graph = TakeMe(Assume(NewTheory(), NewSym("g")));
+    InsertGraphProp(graph, row.anchor);
+    EXPECT_EQ((*graph)->parent, row.container);
+    EXPECT_EQ((*graph)->index, row.index);
+    EXPECT_EQ((*graph)->level, row.level);
+  }
+}
+
 TEST_F(Theories, NewCaseInAnEmptyNotebookHoldsAnEmptyAssumption) {
   DoNewCase();
   ASSERT_EQ(Types(MainTheory), "T");

@@ -49,21 +49,36 @@ void DeQualifyGraph(Obj** graph) {
   if (gManipHostServices.DeQualifyGraph) gManipHostServices.DeQualifyGraph(graph, 0);
 }
 
-// Every reference to decl inside h becomes a symbol again. A graph holding one is drawn again: what
-// it draws now names that symbol, and its picture and premises must be those its drawing gives.
-void DecodeRefsTo(Obj** h, Obj** decl) {
+// Calls f on every reference to decl inside h.
+template <class F>
+void ForEachReferenceTo(Obj** h, Obj** decl, const F& f) {
   if (!h) return;
   if ((*h)->type == 'v') {
-    if (ObjDecl(h) != decl) return;
-    DecodeVar(h);
-    if (Obj** graph = EnclosingGraph(h)) DeQualifyGraph(graph);
-    // The statement now says something else (a variable became a plain name): what was concluded
-    // from it replays, as it did when the name was bound.
-    if (Obj** s = GetObjProp(h); s && s != h && (*s)->parent) DQScan((*s)->parent, s, false);
+    if (ObjDecl(h) == decl) f(h);
     return;
   }
   if (IsLeaf(h)) return;
-  for (int i = FirstSubObj(h); i < (*h)->count; ++i) DecodeRefsTo(SubObj(h, i), decl);
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) ForEachReferenceTo(SubObj(h, i), decl, f);
+}
+
+// Every reference to decl inside h becomes a symbol again. A graph holding one is drawn again: what
+// it draws now names that symbol, and its picture and premises must be those its drawing gives.
+void DecodeRefsTo(Obj** h, Obj** decl) {
+  ForEachReferenceTo(h, decl, [](Obj** r) {
+    DecodeVar(r);
+    if (Obj** graph = EnclosingGraph(r)) DeQualifyGraph(graph);
+    // The statement now says something else (a variable became a plain name): what was concluded
+    // from it replays, as it did when the name was bound.
+    if (Obj** s = GetObjProp(r); s && s != r && (*s)->parent) DQScan((*s)->parent, s, false);
+  });
+}
+
+// A graph naming decl is drawn again after the declaration changed: with its name emptied, the
+// variable is none until a new name is typed.
+void RedrawGraphsNaming(Obj** decl) {
+  ForEachReferenceTo(TreeRoot(decl), decl, [](Obj** r) {
+    if (Obj** graph = EnclosingGraph(r)) DeQualifyGraph(graph);
+  });
 }
 
 // The distinct statements of the selected objects, in order.
@@ -418,6 +433,7 @@ void ChangeObj(Obj** h) {
     }
     if (std::string_view("AVNH").find(static_cast<char>((*s)->type)) != std::string_view::npos)
       DQScan((*s)->parent, s, false);
+    if ((*s)->type == 'V') RedrawGraphsNaming(s);
     if (gManipHostServices.RedrawWaitingGraphs) {
       gManipHostServices.RedrawWaitingGraphs(TreeRoot(s));
     }

@@ -308,7 +308,12 @@ TheoryScope::~TheoryScope() {
 bool IsKnowable(Obj** h) {
   if (!h) return false;
   EncodeOneObj(h);
-  if ((*h)->type == 'v') return true;
+  // A reference to a declaration whose name is emptied (a placeholder while a new one is typed) is
+  // no variable yet: a file holds it as a placeholder, which a graph cannot draw through either.
+  if ((*h)->type == 'v') {
+    Obj** name = VarDefName(GetVarDef(h));
+    return name && (*name)->type == '\'';
+  }
   if ((*h)->type != '_' || (*h)->count != 2) return false;
   return IsKnowable(SubObj(h, 0)) && SubscriptCode(SubObj(h, 1)) != kNotASubscript;
 }

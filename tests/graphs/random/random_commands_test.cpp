@@ -349,17 +349,7 @@ std::string EditPremise(R& r, const Step& s) {
   return "";
 }
 
-// A declaration whose name was cleared still binds its references, which show an empty box; the
-// file can only write them as empty boxes, so links made through it are not given back by a
-// reopened notebook (a limit the README states). Links are compared only without one.
-bool HoldsNamelessDeclaration(R& r) {
-  for (Obj** s : r.statements())
-    if ((*s)->type == 'V' && (*s)->count > 0 && SubObj(s, 0) && (*SubObj(s, 0))->type == '?') return true;
-  return false;
-}
-
 std::string SaveAndReopen(R& r, const Step&) {
-  if (HoldsNamelessDeclaration(r)) return "";
   const std::string links = PremiseLinks(r.main, false), reopened = r.reopenedLinks();
   if (reopened != links) return "reopened, the links are " + reopened + " instead of " + links;
   return "";
@@ -730,6 +720,34 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Curve of h = b + 3, Cut of h's declaration, Simplify of the graph declares h again, New Case, Undo: "
        "the graph drew h = b + 3 again when h was declared, not only after the Undo",
        7, 10000, "2887,2888,2889,2892,2893,2896,2899,2905,2914,2917,2918,2919,2921,2926,2932,2936,2937,2939"},
+      {"New Curve with an empty case selected, save and reopen: the graph, the case's first statement, was one "
+       "level deep, which the file cannot hold",
+       11, 10000,
+       "391,432,438,439,445,446,447,450,451,452,453,454,456,457,470,471,472,476,477,480,481,484,485,486,490,494,"
+       "504,507,508,512,513,514,517,518,519,523,526,527,529,531,538,539,540,541,547,553,554,564,618,621,625,626,681"},
+      {"Paste of statements over the name of a declaration (emptied) that a graph's conclusion and range use, "
+       "save and reopen: the graph had drawn through the nameless variable, which the file holds as a placeholder",
+       22, 10000,
+       "218,222,235,236,244,249,251,252,253,259,262,268,272,274,275,277,278,285,287,298,301,304,306,307,310,311,"
+       "313,316,318,321,322,323,324,325,344,345,356,368,369,370,372,376,380,381,389,396,397,401,403,404,406,410,"
+       "414,420,423,424,427,428,429,460,461,472"},
+      {"Clear of a declaration's name, New Curve of an equation using it, save and reopen: the graph drew through "
+       "the nameless variable",
+       11, 10000, "391,432,438,439,444,452,453,454,456,470,471,473,476,477,480,481,484,485,486,490,494,504,506,507,508,"
+       "517,518,519,524,531,544"},
+      {"Paste of a marked definition before a later definition of its variable, then Undo: the compile took the "
+       "pasted one's mark, and Undo put that mark's statement back in place of another",
+       22, 10000,
+       "218,222,235,236,237,244,245,247,249,251,252,253,259,262,272,277,278,281,282,283,284,285,287,289,291,292,"
+       "307,310,311,313,316,322,323,324,325,327,329,330,332,334,336,339,343,344,345,347,355,356,368,369,370,382,"
+       "385,389,396,401,403,413,414,415,417,418,420,427,428,429,430,431,432"},
+      {"Paste over the name of the declaration of a graph's horizontal variable, save and reopen: the graph was "
+       "not drawn again and kept the links of its last drawing",
+       22, 10000,
+       "218,222,235,236,237,244,245,247,249,251,252,253,259,262,272,277,278,281,282,283,284,285,287,289,291,292,"
+       "307,310,311,313,316,322,323,324,325,327,329,330,332,334,336,339,343,344,345,347,355,356,357,368,369,370,"
+       "380,381,382,385,389,394,395,396,397,398,401,403,406,410,411,412,413,414,415,417,418,426,427,428,429,452,"
+       "454,458,459,460,461,472"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1039,5 +1057,38 @@ TEST_F(RandomCommands, TheIntegrityCheckFindsEachKindOfDamage) {
   EXPECT_EQ(findings(), "");
 }
 
+// A graph drawing m = (p+1)^2 over p, whose declaration's name is then emptied (Clear of the name,
+// or statements pasted over it): the graph is drawn again at once and, p being no variable until a
+// name is typed, lists what the notebook read back from its file lists.
+TEST_F(RandomCommands, AGraphOverAVariableWhoseNameIsEmptiedIsDrawnAsItsFileReadsBack) {
+  const struct {
+    const char* what;
+    int code;
+  } rows[] = {{"Clear", 0x6116}, {"Cut", 0x6113}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    clickEmpty();
+    type("m=(p+1)^2");
+    clickEmpty();
+    clickIcon(lastStatement(), false);
+    command(0x7400);  // New Curve
+    settle();
+    Obj** declaration = NameLookup(main, "p");
+    ASSERT_NE(declaration, nullptr);
+    const std::string drawn = PremiseLinks(main, false);
+    ZeroTheSel();
+    Select(SubObj(declaration, 0), kSelWhole);
+    command(row.code);
+    settle();
+    ASSERT_NE(NotebookText(nb).find("(m=(?+1)^2)"), std::string::npos) << NotebookText(nb);
+    EXPECT_NE(PremiseLinks(main, false), drawn);
+    EXPECT_EQ(PremiseLinks(main, false), reopenedLinks());
+    command(kUndo);
+    settle();
+    EXPECT_EQ(PremiseLinks(main, false), drawn);
+  }
+}
+
 }  // namespace
 }  // namespace typingtest
+
