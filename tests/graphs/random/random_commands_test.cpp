@@ -670,6 +670,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        7, 10000, "27,262,263,304,441,455,457"},
       {"Clear of a declaration whose definition the graph drew, then Undo: the compile had taken the mark away",
        11, 10000, "404,407,411,412,413,414,421,423,425,426"},
+      {"An edit of a premise whose conclusion's replay lists a later definition of its variable among its premises, "
+       "then Undo: the conclusion's premises as before",
+       5, 10000, "423,425,426,427,428,430,433,451,452,473,478,480,481,683,686,687"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
