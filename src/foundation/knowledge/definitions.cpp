@@ -134,6 +134,13 @@ void SetInclusiveBits(knowledge* k, char rel) {
 
 bool IsStatement(Obj** field) { return field && field != kNotLookedUp; }
 
+// The declaration a variable (subscripted or not) refers to. Two declarations of one name in
+// different containers make equivalent variables, yet each has its own knowledge.
+Obj** BaseDeclaration(Obj** v) {
+  while (v && (*v)->type == '_' && (*v)->count > 0) v = SubObj(v, 0);
+  return v && (*v)->type == 'v' ? ObjDecl(v) : nullptr;
+}
+
 // The element of a fact's variable; errors other than "not compiled" first take s's mark away.
 knowledge* ElementFor(Obj** s, Obj** variable) {
   knowledge* k = nullptr;
@@ -209,7 +216,8 @@ short RecordDefinition(Obj** s, Obj** var, char rel) {
     default: return kErrNotAFact;
   }
   if (fact.reason) return fact.reason;
-  if (var && !EquivalentObjs(fact.variable, var)) return kErrNotAFact;
+  if (var && (!EquivalentObjs(fact.variable, var) || BaseDeclaration(fact.variable) != BaseDeclaration(var)))
+    return kErrNotAFact;
   knowledge* k = ElementFor(s, fact.variable);
   SetInclusiveBits(k, rel);
   Replace(FieldOf(k, rel), s);
@@ -230,7 +238,7 @@ bool RecordTabulation(Obj** table, Obj** var) {
     if (StrongCompile) ErrorNObj(kErrBadTableHeading, (*header)->type == ';' ? SubObj(header, 0) : header);
     return false;
   }
-  if (var && !EquivalentObjs(variable, var)) return false;
+  if (var && (!EquivalentObjs(variable, var) || BaseDeclaration(variable) != BaseDeclaration(var))) return false;
   knowledge* k = GetVarKnowledge(variable);
   if (IsStatement(k->definition) && k->definition != table) MakeDefinition(k->definition, false, false, true);
   k->definition = table;

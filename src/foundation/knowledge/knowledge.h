@@ -147,7 +147,9 @@ bool DigUpVarKnowledge(Obj** t, Obj** var, const char* rels);
 // ---- Recording ----
 // Mathematical equivalence through the engine; without it, the same structure leaf by leaf.
 bool EquivalentObjs(Obj** a, Obj** b);
-// Records s as a fact of kind rel ('=' 'f' '<' '[' '>' ']' 'd' 'o'), about var when given.
+// Records s as a fact of kind rel ('=' 'f' '<' '[' '>' ']' 'd' 'o'), about var when given: then s
+// is no fact unless its variable refers to var's own declaration, so that a look-up of one variable
+// never takes the place (and mark) of another declaration's definition of the same name.
 // Returns 0, or the reason code why s is no such fact (an order outside 2..250 included: 13206).
 // Errors of the lookup itself (13180, 13181) are raised; all but 13180 first remove s's mark.
 short RecordDefinition(Obj** s, Obj** var, char rel);

@@ -673,6 +673,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"An edit of a premise whose conclusion's replay lists a later definition of its variable among its premises, "
        "then Undo: the conclusion's premises as before",
        5, 10000, "423,425,426,427,428,430,433,451,452,473,478,480,481,683,686,687"},
+      {"b declared twice, New Case putting one b in a case with a graph of b, New Case on the other b (b = z + 9 "
+       "its definition, b = x + 6 further down), then Undo: the graph's look-up of its own b takes neither",
+       5, 10000,
+       "331,334,339,341,343,345,346,348,349,350,364,365,414,421,423,425,426,427,428,430,432,433,435,446,451,"
+       "452,468,471,473,474,476,487,572,583,586,592,595,603,607,633,636,637,638,641,642,648,649,732,733,737,"
+       "739,741,743,744,748,768,818,821,828,859"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
