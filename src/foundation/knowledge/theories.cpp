@@ -218,7 +218,8 @@ void InsertGraphProp(Obj** s, Obj** anchor) {
   int index = 0, level = 0;
   GetPropInfo(anchor, &container, &index, &level);
   if (!container) oError(kErrBadInput);
-  PlaceStatement(s, container, index, ClampOutlineLevel(level + 1));
+  // Into a container without statements s comes first, with no statement to stand under.
+  PlaceStatement(s, container, index, index > FirstProp(container) ? ClampOutlineLevel(level + 1) : 0);
 }
 
 bool InsertDeclaration(Obj** decl, Obj** theory) {

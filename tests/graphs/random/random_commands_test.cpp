@@ -679,6 +679,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "331,334,339,341,343,345,346,348,349,350,364,365,414,421,423,425,426,427,428,430,432,433,435,446,451,"
        "452,468,471,473,474,476,487,572,583,586,592,595,603,607,633,636,637,638,641,642,648,649,732,733,737,"
        "739,741,743,744,748,768,818,821,828,859"},
+      {"New Case on a declaration, Clear of it, New Curve with the emptied case selected, save and reopen: the "
+       "graph stands first in the case at level 0, as reading it back puts it",
+       5, 10000, "626,633,636,637,638,643,691,694,696,699,702,706,709,711,712,741,744,748,781"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
