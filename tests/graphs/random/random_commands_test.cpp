@@ -682,6 +682,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Case on a declaration, Clear of it, New Curve with the emptied case selected, save and reopen: the "
        "graph stands first in the case at level 0, as reading it back puts it",
        5, 10000, "626,633,636,637,638,643,691,694,696,699,702,706,709,711,712,741,744,748,781"},
+      {"Copy of a case whose inner case holds a declaration with graphs under it, Paste, save and reopen: the pasted "
+       "declaration, already declared, is dropped and the graph now first in its case stands at level 0",
+       5, 10000,
+       "341,343,345,346,348,349,350,364,365,414,421,423,425,426,428,430,432,433,435,446,473,583,584,585,586,"
+       "595,603,607,613,617,626,633,636,637,638,641,647,649,732,733,739,741,744,747,778,781"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
