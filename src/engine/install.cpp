@@ -49,7 +49,9 @@ void InstallEngineServices() {
   gUndoHooks.StatementReplaced = [](Obj** before, Obj** after) {
     ForgetApplyStatement(before);
     RedirectDependants(before, after);
+    RedirectKeptPremises(before, after);
   };
+  gUndoHooks.PremisesExchanged = [](Obj**) { NoteContingencyChange(); };
   gUndoHooks.StatementRestored = RequeueIfPending;
   gUndoHooks.DeSizeObj = DeSizeObj;
   gUndoHooks.ScrollToObj = ScrollToObj;

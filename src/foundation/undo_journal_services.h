@@ -16,6 +16,9 @@ struct oUndoHooks {
   // after (before goes into the journal and is freed with it).
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*StatementReplaced)(Obj** before, Obj** after) = nullptr;
+  // Undo or Redo gave statement s another list of premises (the one an entry kept).
+  // Filled by InstallEngineServices (engine/install.cpp).
+  void (*PremisesExchanged)(Obj** s) = nullptr;
   // Statement s was put back by Undo or Redo: a pending conclusion (s, or inside s) is queued for
   // replay again.
   // Filled by InstallEngineServices with RequeueIfPending (engine/conclusions/propagation.cpp).

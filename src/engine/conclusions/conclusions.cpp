@@ -7,6 +7,7 @@
 
 #include "engine/conclusions/replay_queue.h"
 #include "engine/conclusions/steps.h"
+#include "foundation/interaction/undo.h"
 
 Obj** TheConclusion = nullptr;
 
@@ -130,6 +131,9 @@ void AppendConting(Obj** conc, Obj** x) {
   if (!list) return;
   Obj** m = GetObjProp(x);
   if (!m || m == conc || FindConting(conc, m) >= 0) return;
+  // A premise that a conclusion's replay adds after a step (a look-up found a definition) goes with
+  // that step's journal. A graph's list is not kept: each drawing makes it anew.
+  if ((*conc)->type == 'C') UndoSavePremisesFollowing(conc, kConclusionContingSlot);
   NoteContingencyChange();
   const int n = ContingBody(list)->count;
   _ResizeObjHandle(list, ListBytes(n + 1), ListBytes(4));

@@ -166,12 +166,28 @@ void CheckKeptLinks(Walk& w) {
       w.note("a reference the journal keeps (entry " + std::to_string(k) + ") names a freed declaration");
 }
 
+// A list of premises the journal keeps names statements that may be anything but freed: Undo puts
+// it back as it is.
+void CheckKeptList(Walk& w, Obj** list, const std::string& entry) {
+  if (!Live(list)) {
+    w.note(entry + " keeps a freed list of premises");
+    return;
+  }
+  const ContingList* body = ContingBody(list);
+  for (int i = 0; i < body->count; ++i)
+    if (Obj** p = body->items[i]; p && !Live(p)) w.note(entry + " keeps a list of premises that names a freed statement");
+}
+
 void CheckJournal(Walk& w, Obj** main) {
   if (nmods == 0 || modnotebook != GetObjNotebook(main)) return;
   for (int k = 0; k < nmods; ++k) {
     const std::string entry = "journal entry " + std::to_string(k);
     Obj** kept = modobj[k];
     if (!kept || modmode[k] == kUndoMoved) continue;  // a moved statement is the notebook's: checked below
+    if (modmode[k] == kUndoPremises) {
+      CheckKeptList(w, kept, entry);
+      continue;
+    }
     if (!Live(kept)) w.note(entry + " keeps a freed handle");
     else if ((*kept)->parent) w.note(entry + " keeps an object that is still attached to " + w.where((*kept)->parent));
     else w.tree(kept, k + 1, entry);

@@ -346,6 +346,14 @@ void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to) {
 
 void RedirectDependants(Obj** from, Obj** to) { RedirectDependantsIn(TreeRoot(to), from, to); }
 
+void RedirectKeptPremises(Obj** from, Obj** to) {
+  for (int k = 0; k < nmods; ++k) {
+    if (modmode[k] != kUndoPremises || !modobj[k]) continue;
+    ContingList* list = ContingBody(modobj[k]);
+    std::replace(list->items, list->items + list->count, from, to);
+  }
+}
+
 namespace {
 
 void CollectDependantsOn(Obj** container, Obj** s, std::vector<Obj**>* out) {

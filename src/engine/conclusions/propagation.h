@@ -26,6 +26,9 @@ std::vector<Obj**> DependantsOutside(Obj** s);
 void RedirectDependants(Obj** from, Obj** to);
 // The same within tree only (a statement, its sub-theories included).
 void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to);
+// Every list of premises the undo journal keeps that names from names to instead: Undo or Redo
+// exchanged statement from for to, and may give such a list back later.
+void RedirectKeptPremises(Obj** from, Obj** to);
 // A pending conclusion put back into its notebook (s, or inside s) goes into the replay queue
 // again (with automatic replay on).
 void RequeueIfPending(Obj** s);

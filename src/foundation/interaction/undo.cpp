@@ -150,11 +150,19 @@ Obj** DecodedCopy(Obj** x) {
   return copy;
 }
 
+// Frees what an entry of the kind keeps: a copied tree, or a copied list of premises (a moved
+// statement is the notebook's).
+void DisposeKept(uint8_t kind, Obj** saved) {
+  if (kind == kUndoMoved || !saved) return;
+  if (kind == kUndoPremises) _DisposeObjHandle(saved);
+  else DisposeObjSilently(saved);
+}
+
 // Appends an entry when there is room (room = entries kept below `limit`); else notes the overflow
 // and frees what the entry would have kept.
 void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, uint8_t level = 0) {
   if (nmods >= limit) {
-    if (kind != kUndoMoved) DisposeObjSilently(saved);
+    DisposeKept(kind, saved);
     gOverflow = true;
     return;
   }
@@ -167,9 +175,10 @@ void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, uint8
   ++nmods;
 }
 
-// True for an entry UndoSaveFollowing recorded.
+// True for an entry UndoSaveFollowing or UndoSavePremisesFollowing recorded.
 bool IsFollowing(int k) {
   if (modmode[k] == kUndoMark) return true;
+  if (modmode[k] == kUndoPremises) return true;
   const std::pair<Obj**, int> slot{modparent[k], modindex[k]};
   return modmode[k] == kUndoSlot && std::find(gFollowing.begin(), gFollowing.end(), slot) != gFollowing.end();
 }
@@ -278,6 +287,10 @@ void UndoEntry(int k) {
       modlevel[k] = now ? 1 : 0;
       break;
     }
+    case kUndoPremises:
+      std::swap(Slot(parent, i).obj, modobj[k]);
+      if (gUndoHooks.PremisesExchanged) gUndoHooks.PremisesExchanged(parent);
+      break;
     case kUndoMoved: {
       // The same statement goes back where it stood; the entry then holds where it was.
       Obj** s = modobj[k];
@@ -323,9 +336,9 @@ void ResetUndo() {
   const int n = nmods;
   nmods = 0;  // first, so that disposing of the saved copies finds no entries to check
   for (int k = 0; k < n; ++k) {
-    Obj** saved = Owns(k) ? modobj[k] : nullptr;
+    Obj** saved = modobj[k];
     modobj[k] = nullptr;
-    DisposeObjSilently(saved);
+    DisposeKept(modmode[k], saved);
   }
   gOutlines.clear();
   gRecordedInsertions.clear();
@@ -397,7 +410,7 @@ void UndoForgetInsertion(Obj** s) {
   for (int k = 0; k < nmods; ++k) {
     const bool insertion = modmode[k] == kUndoInserted && modparent[k] == (*s)->parent && modindex[k] == (*s)->index;
     if (insertion || inside(modparent[k]) || (!Owns(k) && inside(modobj[k]))) {
-      if (Owns(k)) DisposeObjSilently(modobj[k]);
+      DisposeKept(modmode[k], modobj[k]);
       continue;
     }
     modobj[kept] = modobj[k];
@@ -480,7 +493,7 @@ namespace {
 void KeepUnmarked() {
   for (int k = 0; k < nmods; ++k)
     if (modmode[k] == kUndoMark) gUnmarked.push_back(modparent[k]);
-    else if (IsFollowing(k)) gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
+    else if (modmode[k] == kUndoSlot && IsFollowing(k)) gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
 }
 
 // The journal's Undo or Redo, after the comment being edited had no step of its own.
@@ -599,14 +612,15 @@ bool TypingRun() {
 Obj** JournalInsertedStatement() {
   if (!TypingRun()) return nullptr;
   // Taking the statement out undoes every change inside it: those entries are not needed. The
-  // marks that followed are kept.
+  // marks and lists of premises that followed are kept.
   int kept = 1;
   for (int k = 1; k < nmods; ++k) {
     if (IsFollowing(k)) {
+      // The entry dropped from kept goes to k with its kind, which says how to free what it keeps.
       std::swap(modobj[kept], modobj[k]);
+      std::swap(modmode[kept], modmode[k]);
       modparent[kept] = modparent[k];
       modindex[kept] = modindex[k];
-      modmode[kept] = modmode[k];
       modlevel[kept] = modlevel[k];
       ++kept;
     }
@@ -615,7 +629,7 @@ Obj** JournalInsertedStatement() {
     Obj** saved = modobj[k];
     modobj[k] = nullptr;
     nmods = k;
-    DisposeObjSilently(saved);
+    DisposeKept(modmode[k], saved);
   }
   return gInserted;
 }
@@ -676,4 +690,17 @@ UndoFollowingDeferred::~UndoFollowingDeferred() {
     Record(d.image, parent, (*d.statement)->index, kUndoSlot, kUndoEntries);
     gFollowing.emplace_back(parent, (*d.statement)->index);
   }
+}
+
+void UndoSavePremisesFollowing(Obj** s, int slot) {
+  if (!s || !(*s)->parent || gExchanging || undoundo || nmods == 0 || !ActiveNotebook || modnotebook != ActiveNotebook)
+    return;
+  if (GetObjNotebook(s) != ActiveNotebook || !Slot(s, slot).obj) return;
+  for (Obj** inserted : gRecordedInsertions)
+    if (IsInside(s, inserted)) return;
+  for (int k = 0; k < nmods; ++k)
+    if (modmode[k] == kUndoPremises && modparent[k] == s) return;  // the list as the step found it is kept
+  Obj** list = Slot(s, slot).obj;
+  _ObjHandleCopy(&list);
+  Record(list, s, slot, kUndoPremises, kUndoEntries);
 }

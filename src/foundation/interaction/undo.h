@@ -29,6 +29,7 @@ enum : uint8_t {
   kUndoOutline = 5,    // the order, levels and collapse bits of a container's statements
   kUndoMoved = 6,      // a statement that was moved (modobj); where it stood before: parent, index, level
   kUndoMark = 7,       // a statement's definition mark (the statement is modparent, the mark modlevel)
+  kUndoPremises = 8,   // the list of premises of statement modparent, in its slot modindex (modobj: a copy)
 };
 
 extern Obj** modobj[kUndoEntries];
@@ -155,6 +156,11 @@ class UndoFollowingDeferred {
   UndoFollowingDeferred(const UndoFollowingDeferred&) = delete;
   UndoFollowingDeferred& operator=(const UndoFollowingDeferred&) = delete;
 };
+// Records the list of premises of statement s (the handle in its slot `slot`) before a change that
+// follows a step adds to it (a premise edit's replay that found a definition), under UndoSaveFollowing's
+// conditions and once for each statement of the journal: Undo gives the list back as the step found
+// it. A statement the journal inserted is left out: its Undo takes it out whole.
+void UndoSavePremisesFollowing(Obj** s, int slot);
 // True for a statement whose definition mark the last Undo took away (recorded by
 // UndoSaveFollowing), while that Undo stands and no step has recorded anything since: the replays
 // that follow the Undo leave it unmarked, so that the notebook stays as it was before the step.

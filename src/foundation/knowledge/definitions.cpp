@@ -55,9 +55,14 @@ Obj** Unwrapped(Obj** h) {
 // True when a fact about `fact` answers a look-up of `var`. Two references answer each other only
 // through the same declaration: a declaration of the same name elsewhere (a case that declares the
 // name again) is another variable with an element of its own, which the fact would not fill.
+// The declaration a variable (subscripted or not) refers to.
+Obj** BaseDeclaration(Obj** v) {
+  while (v && (*v)->type == '_' && (*v)->count > 0) v = SubObj(v, 0);
+  return v && (*v)->type == 'v' ? ObjDecl(v) : nullptr;
+}
+
 bool SameVariable(Obj** fact, Obj** var) {
-  if ((*fact)->type == 'v' && (*var)->type == 'v') return ObjDecl(fact) == ObjDecl(var);
-  return EquivalentObjs(fact, var);
+  return EquivalentObjs(fact, var) && BaseDeclaration(fact) == BaseDeclaration(var);
 }
 
 // The container that holds a statement.

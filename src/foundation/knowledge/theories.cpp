@@ -148,6 +148,26 @@ int PropAndKids(Obj** container, int i) {
   return j;
 }
 
+int DeepestLevelAt(Obj** container, int index) {
+  const int first = FirstProp(container);
+  if (index <= first) return 0;
+  int i = index - 1;
+  while (i > first && LevelOf(SubObj(container, i)) == kInlineLevel) --i;
+  return std::min<int>(LevelOf(SubObj(container, i)), kMaxOutlineLevel - 1) + 1;
+}
+
+void FitOutlineLevels(Obj** container, int from, int to) {
+  const int first = FirstProp(container);
+  for (int j = std::max(from, first); j < std::min(to, (*container)->count); ++j) {
+    Obj** s = SubObj(container, j);
+    if (!s || ((*s)->level == kInlineLevel && j > first)) continue;
+    const int allowed = DeepestLevelAt(container, j);
+    if ((*s)->level <= allowed) continue;
+    (*s)->level = static_cast<uint8_t>(allowed);
+    (*s)->flags &= static_cast<uint16_t>(~kObjCollapsed);
+  }
+}
+
 int PropAndInlaws(Obj** container, int i) {
   const int n = (*container)->count;
   int j = i + 1;

@@ -28,6 +28,13 @@ Obj** NewMainTheory(Notebook* notebook);
 // ---- Outline helpers ----
 // The index just after statement i and its outline kids.
 int PropAndKids(Obj** container, int i);
+// The deepest outline level statement index of container may have: 0 for the first statement,
+// else one deeper than the nearest statement before it that starts a row.
+int DeepestLevelAt(Obj** container, int index);
+// Each statement of container in [from, to) that stands deeper than DeepestLevelAt allows (the
+// first one: anything but level 0) is cut to that level, its collapsed bit cleared, as reading the
+// notebook back would place it.
+void FitOutlineLevels(Obj** container, int from, int to);
 // The index just after statement i and the inline statements directly after it.
 int PropAndInlaws(Obj** container, int i);
 // The first statement of the row holding h; fatal "StartOfRowProp: All inline." when none.

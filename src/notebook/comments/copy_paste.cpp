@@ -332,11 +332,14 @@ void DropRedeclarations(const std::set<Obj**>& before) {
   for (Obj** d : dropped) {
     Obj** parent = (*d)->parent;
     const int i = (*d)->index;
+    const int kidsEnd = PropAndKids(parent, i);
     // A statement on the dropped declaration's row starts the row in its place.
     if (Obj** next = i + 1 < (*parent)->count ? SubObj(parent, i + 1) : nullptr;
         next && (*next)->level == kInlineLevel && (*d)->level != kInlineLevel)
       (*next)->level = (*d)->level;
     DeleteObj(parent, i, i + 1);
+    // Its outline kids stand under the statement before it now (the first of a case at level 0).
+    FitOutlineLevels(parent, i, kidsEnd - 1);
   }
 }
 

@@ -209,12 +209,7 @@ void rdPropInfo(Sel* entry) {
   const bool firstOfTheory = !theory || (*s)->index <= first;
   if (level != kInlineLevel || firstOfTheory) {
     if (level != kInlineLevel && rTheoryLevel[rWhichSel] == 0) level += rStartLevels[rWhichSel];
-    int allowed = 0;
-    if (!firstOfTheory) {
-      int i = (*s)->index - 1;
-      while (i > first && (*SubObj(theory, i))->level == kInlineLevel) --i;
-      allowed = std::min<int>((*SubObj(theory, i))->level, kMaxOutlineLevel - 1) + 1;
-    }
+    const int allowed = firstOfTheory ? 0 : DeepestLevelAt(theory, (*s)->index);
     if (level > allowed) {
       level = allowed;
       f &= static_cast<uint16_t>(~kObjCollapsed);

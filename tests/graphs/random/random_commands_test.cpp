@@ -748,6 +748,23 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "307,310,311,313,316,322,323,324,325,327,329,330,332,334,336,339,343,344,345,347,355,356,357,368,369,370,"
        "380,381,382,385,389,394,395,396,397,398,401,403,406,410,411,412,413,414,415,417,418,426,427,428,429,452,"
        "454,458,459,460,461,472"},
+      {"An edit of a premise whose conclusion's replay lists a later definition of its variable among its premises, "
+       "then Undo: the conclusion's premises as before",
+       5, 10000, "423,425,426,427,428,430,433,451,452,473,478,480,481,683,686,687"},
+      {"b declared twice, New Case putting one b in a case with a graph of b, New Case on the other b (b = z + 9 "
+       "its definition, b = x + 6 further down), then Undo: the graph's look-up of its own b takes neither",
+       5, 10000,
+       "331,334,339,341,343,345,346,348,349,350,364,365,414,421,423,425,426,427,428,430,432,433,435,446,451,"
+       "452,468,471,473,474,476,487,572,583,586,592,595,603,607,633,636,637,638,641,642,648,649,732,733,737,"
+       "739,741,743,744,748,768,818,821,828,859"},
+      {"New Case on a declaration, Clear of it, New Curve with the emptied case selected, save and reopen: the "
+       "graph stands first in the case at level 0, as reading it back puts it",
+       5, 10000, "626,633,636,637,638,643,691,694,696,699,702,706,709,711,712,741,744,748,781"},
+      {"Copy of a case whose inner case holds a declaration with graphs under it, Paste, save and reopen: the pasted "
+       "declaration, already declared, is dropped and the graph now first in its case stands at level 0",
+       5, 10000,
+       "341,343,345,346,348,349,350,364,365,414,421,423,425,426,428,430,432,433,435,446,473,583,584,585,586,"
+       "595,603,607,613,617,626,633,636,637,638,641,647,649,732,733,739,741,744,747,778,781"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
