@@ -36,6 +36,7 @@
 #include "foundation/knowledge/declarations.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
+#include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/interaction/dialog_runner.h"
 #include "foundation/interaction/selection.h"
 #include "foundation/service_call.h"
@@ -424,6 +425,9 @@ void tUserCommand(int code, int source) {
       }
     });
   }
+  // The command ends with the compile that a repaint would run: what it changes (the mark of a
+  // definition whose variable lost its declaration) goes with this step, shown or not.
+  Guarded([] { CheckReMiniCompile(); });
   HiliteSel(true);
   if (original == 0x6111 || original == kRedoCode) ShowUndoInMenu();
   else NameUndoStep(original, generation, gTypedOn);

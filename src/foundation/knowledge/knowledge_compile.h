@@ -1,8 +1,8 @@
 // Compiling a theory: binding names and tidying expressions in place, then building its knowledge.
 //
 // Edits do not compile at once: they set ReCompile or ReMiniCompile, and the compile runs when the
-// next command starts (CheckReCompile), before a window paints (CheckReMiniCompile), or after a
-// notebook is read or pasted (VirginCompile).
+// next command starts (CheckReCompile), when a command ends or before a window paints
+// (CheckReMiniCompile), or after a notebook is read or pasted (VirginCompile).
 #pragma once
 
 #include "foundation/objects/obj.h"

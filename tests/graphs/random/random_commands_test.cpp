@@ -765,6 +765,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        5, 10000,
        "341,343,345,346,348,349,350,364,365,414,421,423,425,426,428,430,432,433,435,446,473,583,584,585,586,"
        "595,603,607,613,617,626,633,636,637,638,641,647,649,732,733,739,741,744,747,778,781"},
+      {"Clear of the declaration of a definition's variable, an equation typed, then Undo: the mark that the "
+       "Clear had cost the definition came back",
+       16, 10000, "2,10,11,24,26,34,44,46,51,61,74,77,216,218,220,221"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
