@@ -172,14 +172,20 @@ void RedrawGraphsOfBoundNames(Obj** theory) {
 
 // A reference that can no longer see its declaration (a command moved the declaration into a case,
 // or took it out of the notebook) becomes its name again and is bound anew from where it stands. A
-// graph holding it is drawn again from what it now says.
+// graph holding it is drawn again from what it now says; what depends on another statement holding
+// it (a graph that drew it as a definition, a conclusion) learns that the statement changed.
 void enRef(Obj** h) {
   Obj** decl = ObjDecl(h);
   if (!decl || (*decl)->type != 'V' || ((*decl)->parent && IsInside(h, (*decl)->parent))) return;
   if ((*TreeRoot(h))->type != 'M') return;
   DecodeVar(h);
   if ((*h)->type == '\'') enSym(h);
-  if (Obj** graph = EnclosingGraphOf(h); graph && gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
+  if (Obj** graph = EnclosingGraphOf(h)) {
+    if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
+    return;
+  }
+  Obj** s = GetObjProp(h);
+  if (s && (*s)->parent && gEngineServices.DQScan) gEngineServices.DQScan((*s)->parent, s, 0);
 }
 
 void enNum(Obj** h) {

@@ -768,6 +768,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Clear of the declaration of a definition's variable, an equation typed, then Undo: the mark that the "
        "Clear had cost the definition came back",
        16, 10000, "2,10,11,24,26,34,44,46,51,61,74,77,216,218,220,221"},
+      {"y declared twice, New Curve, y = (t+1)^2 typed, New Case on the declaration the graph names: the equation "
+       "outside now names the other y, yet the graph kept it as its definition, save and reopen",
+       16, 10000, "209,216,220,222,223,225,226,227,306,621,627,632,634,660,686,730,733,735,742"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
