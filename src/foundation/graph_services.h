@@ -47,6 +47,11 @@ struct oGraphServices {
   // again, its premises those its new drawing records.
   // Filled by InstallGraphs (graphs/install.cpp) with DeQualifyGraph (graphs/animation/background_render.cpp).
   void (*DeQualifyGraph)(Obj** graph) = nullptr;
+  // A plain name in a graph was bound to a declaration: a graph of a notebook already drawn is drawn
+  // again (its picture and premises were those of the plain name); one not drawn yet keeps its
+  // premises (those a file gave it) until it is drawn.
+  // Filled by InstallGraphs (graphs/install.cpp).
+  void (*NameBoundInGraph)(Obj** graph) = nullptr;
 };
 
 extern oGraphServices gGraphServices;

@@ -151,6 +151,9 @@ void InstallGraphs() {
   gGraphServices.DeQualifyGraph = [](Obj** g) {
     if (GetObjNotebook(g)) DeQualifyGraph(g, false);
   };
+  gGraphServices.NameBoundInGraph = [](Obj** g) {
+    if (GetObjNotebook(g) && GetPxMap(g)) DeQualifyGraph(g, false);
+  };
   gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);

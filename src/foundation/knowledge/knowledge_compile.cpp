@@ -94,7 +94,20 @@ void enAll(Obj** h) {
   else EncodeChildren(h);
 }
 
-void enSym(Obj** h) { EEncodeVar(h, StrongCompile, !GroupDeSize); }
+// The graph that holds h, null when none.
+Obj** GraphHolding(Obj** h) {
+  for (Obj** p = h; p; p = (*p)->parent)
+    if (IsGraph(p)) return p;
+  return nullptr;
+}
+
+// A name bound to a declaration declared since (a question or Declare put it in): a graph that
+// holds it and was drawn while it was a plain name is drawn again, as the notebook read back from
+// its file draws it.
+void enSym(Obj** h) {
+  if (EEncodeVar(h, StrongCompile, !GroupDeSize) != 'v' || !gGraphServices.NameBoundInGraph) return;
+  if (Obj** graph = GraphHolding(h)) gGraphServices.NameBoundInGraph(graph);
+}
 
 // A reference that can no longer see its declaration (a command moved the declaration into a case,
 // or took it out of the notebook) becomes its name again and is bound anew from where it stands. A
@@ -105,11 +118,8 @@ void enRef(Obj** h) {
   if ((*TreeRoot(h))->type != 'M') return;
   DecodeVar(h);
   if ((*h)->type == '\'') enSym(h);
-  for (Obj** p = h; p; p = (*p)->parent)
-    if (IsGraph(p)) {
-      if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(p);
-      break;
-    }
+  Obj** graph = GraphHolding(h);
+  if (graph && gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
 }
 
 void enNum(Obj** h) {
