@@ -151,8 +151,11 @@ void InstallGraphs() {
   gGraphServices.DeQualifyGraph = [](Obj** g) {
     if (GetObjNotebook(g)) DeQualifyGraph(g, false);
   };
-  gGraphServices.NameBoundInGraph = [](Obj** g) {
-    if (GetObjNotebook(g) && GetPxMap(g)) DeQualifyGraph(g, false);
+  gGraphServices.NameBound = [](Obj** ref, Obj** graph) {
+    // A graph's own compile, as it is drawn, binds names only inside it.
+    if (gPrecalculating || !GetObjNotebook(ref)) return;
+    if (graph && GetPxMap(graph)) DeQualifyGraph(graph, false);
+    RedrawGraphsWaitingFor(TreeRoot(ref), ref);
   };
   gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {

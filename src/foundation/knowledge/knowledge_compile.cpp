@@ -101,12 +101,11 @@ Obj** GraphHolding(Obj** h) {
   return nullptr;
 }
 
-// A name bound to a declaration declared since (a question or Declare put it in): a graph that
-// holds it and was drawn while it was a plain name is drawn again, as the notebook read back from
-// its file draws it.
+// A name bound to a declaration declared since (a question or Declare put it in): graphs drawn
+// while it was a plain name are drawn again, as the notebook read back from its file draws them.
 void enSym(Obj** h) {
-  if (EEncodeVar(h, StrongCompile, !GroupDeSize) != 'v' || !gGraphServices.NameBoundInGraph) return;
-  if (Obj** graph = GraphHolding(h)) gGraphServices.NameBoundInGraph(graph);
+  if (EEncodeVar(h, StrongCompile, !GroupDeSize) != 'v' || !gGraphServices.NameBound) return;
+  gGraphServices.NameBound(h, GraphHolding(h));
 }
 
 // A reference that can no longer see its declaration (a command moved the declaration into a case,

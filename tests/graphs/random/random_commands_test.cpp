@@ -692,6 +692,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        14, 10000, "83,85,86,94,95,115,119,120,138,139,140,143,238,239,251,267"},
       {"A graph's name cleared and declared again by a later command, then its definition typed, save and reopen",
        3, 10000, "376,378,381,386,388,389,391,392,397,398,401,414,456,460,464,467,468,472,676,678,681,684,685"},
+      {"A graph waiting for y, y = u + 2 typed outside its case, Simplify declares y, Clear of that declaration, "
+       "Undo: the graph found y = u + 2 only after Undo",
+       14, 10000, "83,115,132,133,134,228,236,251,447,450,461,465,466,477,479"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
