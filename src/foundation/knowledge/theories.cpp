@@ -218,7 +218,10 @@ void InsertGraphProp(Obj** s, Obj** anchor) {
   int index = 0, level = 0;
   GetPropInfo(anchor, &container, &index, &level);
   if (!container) oError(kErrBadInput);
-  PlaceStatement(s, container, index, ClampOutlineLevel(level + 1));
+  // The graph stands under the anchor's block; as the first statement of an empty case it has
+  // nothing to stand under, and starts the case at its top level as a read file has it.
+  const int under = index > FirstProp(container) ? level + 1 : 0;
+  PlaceStatement(s, container, index, ClampOutlineLevel(under));
 }
 
 bool InsertDeclaration(Obj** decl, Obj** theory) {

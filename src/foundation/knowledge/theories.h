@@ -46,7 +46,7 @@ void GetPropInfo(Obj** anchor, Obj*** container, int* index, int* level);
 void InsertProp(Obj** s, Obj** anchor);
 // As InsertProp, but a container without statements takes s after it rather than inside.
 void InsertPropAfter(Obj** s, Obj** anchor);
-// As InsertProp, one level deeper.
+// As InsertProp, one level deeper; as the first statement of an empty case, at its top level.
 void InsertGraphProp(Obj** s, Obj** anchor);
 // Places a declaration at the top of theory (under a leading comment, at level 1); returns
 // whether it is visible (false under a collapsed comment).

@@ -695,6 +695,8 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"A graph waiting for y, y = u + 2 typed outside its case, Simplify declares y, Clear of that declaration, "
        "Undo: the graph found y = u + 2 only after Undo",
        14, 10000, "83,115,132,133,134,228,236,251,447,450,461,465,466,477,479"},
+      {"New Curve with an empty case selected by its icon: the graph starts the case, save and reopen", 14, 10000,
+       "86,94,95,115,119,120,132,133,144,224,238,246,248"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
