@@ -9,6 +9,7 @@
 #include "foundation/objects/constructors.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/display_services.h"
+#include "foundation/engine_services.h"
 #include "foundation/graph_services.h"
 #include "foundation/objects/errors.h"
 #include "foundation/knowledge/knowledge.h"
@@ -119,6 +120,10 @@ void enRef(Obj** h) {
   if ((*h)->type == '\'') enSym(h);
   Obj** graph = GraphHolding(h);
   if (graph && gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
+  // What depended on the statement (a graph that took it for its variable's definition) used the
+  // name as it was bound before.
+  Obj** s = GetObjProp(h);
+  if (!graph && s && (*s)->parent && gEngineServices.DQScan) gEngineServices.DQScan((*s)->parent, s, 0);
 }
 
 void enNum(Obj** h) {

@@ -697,6 +697,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        14, 10000, "83,115,132,133,134,228,236,251,447,450,461,465,466,477,479"},
       {"New Curve with an empty case selected by its icon: the graph starts the case, save and reopen", 14, 10000,
        "86,94,95,115,119,120,132,133,144,224,238,246,248"},
+      {"New Curve of b over x, whose x = b + 7 it takes for x's definition, then New Case over that x declared "
+       "twice: x = b + 7 names the other x, save and reopen",
+       14, 10000, "80,83,85,86,94,95,115,119,120,132,133,134,144,145,223,224,236,238,246,247,248"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
