@@ -153,8 +153,8 @@ void InstallGraphs() {
   };
   gGraphServices.NameBound = [](Obj** ref, Obj** graph) {
     // A graph's own compile, as it is drawn, binds names only inside it.
-    if (gPrecalculating || !GetObjNotebook(ref)) return;
-    if (graph && GetPxMap(graph)) DeQualifyGraph(graph, false);
+    if (gPrecalculating) return;
+    if (graph && GetPxMap(graph) && GetObjNotebook(graph)) DeQualifyGraph(graph, false);
     RedrawGraphsWaitingFor(TreeRoot(ref), ref);
   };
   gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };

@@ -60,5 +60,6 @@ void RedrawWaiting(Obj** root, const std::string& name) {
 void RedrawWaitingGraphs(Obj** root) { RedrawWaiting(root, ""); }
 
 void RedrawGraphsWaitingFor(Obj** root, Obj** ref) {
+  if (gWaiting.empty()) return;  // reading a notebook binds every name: most often none waits
   if (const std::string name = ReferenceName(ref); !name.empty()) RedrawWaiting(root, name);
 }
