@@ -31,6 +31,10 @@ void InstallEngineServices() {
   gEngineServices.NewAssum = NewAssum;
   gEngineServices.DependsOn = DependsOn;
   gEngineServices.DQScan = [](Obj** container, Obj** m, int mode) { DQScan(container, m, mode != 0); };
+  gEngineServices.RedrawGraphsUsing = [](Obj** s) {
+    for (Obj** x : StatementsDependingOn(s))
+      if (IsGraph(x) && gManipHostServices.DeQualifyGraph) gManipHostServices.DeQualifyGraph(x, 0);
+  };
   gEngineServices.AppendConting = [](Obj** m) { AppendConting(nullptr, m); };
   gEngineServices.GetClass = GetClass;
   gEngineServices.IsConstant = IsConstant;

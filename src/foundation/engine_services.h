@@ -32,6 +32,9 @@ struct oEngineServices {
   // Marks what inside a container depended on m (null: nothing).
   // Filled by InstallEngineServices (engine/install.cpp).
   void (*DQScan)(Obj** container, Obj** m, int mode) = nullptr;
+  // Draws again the graphs that list s among their premises (null: none is drawn).
+  // Filled by InstallEngineServices (engine/install.cpp).
+  void (*RedrawGraphsUsing)(Obj** s) = nullptr;
   // Mathematical equivalence: 2 and 2.0 differ (null: the same structure, leaf by leaf).
   // Filled by InstallEngineServices (engine/install.cpp).
   bool (*Equivalent)(Obj** a, Obj** b) = nullptr;

@@ -120,10 +120,10 @@ void enRef(Obj** h) {
   if ((*h)->type == '\'') enSym(h);
   Obj** graph = GraphHolding(h);
   if (graph && gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
-  // What depended on the statement (a graph that took it for its variable's definition) used the
-  // name as it was bound before.
+  // A graph that took the statement for its variable's definition drew it with the name as it was
+  // bound before.
   Obj** s = GetObjProp(h);
-  if (!graph && s && (*s)->parent && gEngineServices.DQScan) gEngineServices.DQScan((*s)->parent, s, 0);
+  if (!graph && s && gEngineServices.RedrawGraphsUsing) gEngineServices.RedrawGraphsUsing(s);
 }
 
 void enNum(Obj** h) {

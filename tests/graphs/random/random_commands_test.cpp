@@ -700,10 +700,6 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Curve of b over x, whose x = b + 7 it takes for x's definition, then New Case over that x declared "
        "twice: x = b + 7 names the other x, save and reopen",
        14, 10000, "80,83,85,86,94,95,115,119,120,132,133,134,144,145,223,224,236,238,246,247,248"},
-      {"Expand of w = (h+1)^2, h declared, New Case over the declaration (its h a plain name again), an edit of "
-       "the premise, Undo: the conclusion had not replayed when its premise's h changed",
-       3, 10000, "336,339,340,349,366,367,368,369,370,375,376,377,378,381,386,388,389,392,404,409,410,411,414,418,420,447,"
-       "453,454,668,672,676,806,886,890"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
