@@ -48,6 +48,12 @@ struct oGraphServices {
   // its new drawing records.
   // Filled by InstallGraphs (graphs/install.cpp) with DeQualifyGraph (graphs/animation/background_render.cpp).
   void (*DeQualifyGraph)(Obj** graph) = nullptr;
+  // A plain name was bound to a declaration (ref, now a reference; graph, the graph holding it or
+  // null). The graph holding it, when already drawn, is drawn again (its picture and premises were
+  // those of the plain name; one not drawn yet keeps the premises a file gave it until it is drawn),
+  // and so are the graphs waiting for a value of that name, which the statement may now give.
+  // Filled by InstallGraphs (graphs/install.cpp).
+  void (*NameBound)(Obj** ref, Obj** graph) = nullptr;
 };
 
 extern oGraphServices gGraphServices;

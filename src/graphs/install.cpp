@@ -152,6 +152,12 @@ void InstallGraphs() {
   gGraphServices.DeQualifyGraph = [](Obj** g) {
     if (GetObjNotebook(g)) DeQualifyGraph(g, GraphFlag(g, kGraphComputeOnce));
   };
+  gGraphServices.NameBound = [](Obj** ref, Obj** graph) {
+    // A graph's own compile, as it is drawn, binds names only inside it.
+    if (gPrecalculating) return;
+    if (graph && GetPxMap(graph) && GetObjNotebook(graph)) DeQualifyGraph(graph, false);
+    RedrawGraphsWaitingFor(TreeRoot(ref), ref);
+  };
   gGraphServices.GraphPict = [](Obj** graph) -> void* { return GraphPict(graph); };
   gEditorServices.scrollZone = [](oGraphPort* port, const oZone* z, int32_t dh, int32_t dv) {
     if (auto* widget = dynamic_cast<oWidget*>(port)) widget->scrollZone(z, dh, dv);

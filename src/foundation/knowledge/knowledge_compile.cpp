@@ -135,6 +135,8 @@ Obj** EnclosingGraphOf(Obj** h) {
 void enSym(Obj** h) {
   EEncodeVar(h, StrongCompile, !GroupDeSize);
   if ((*h)->type != 'v' || (*TreeRoot(h))->type != 'M') return;
+  // Graphs waiting for a value of that name may find it now.
+  if (gGraphServices.NameBound) gGraphServices.NameBound(h, nullptr);
   if (Obj** graph = EnclosingGraphOf(h)) {
     if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
     return;

@@ -41,13 +41,25 @@ void NoteGraphDrawn(Obj** graph, short error) {
   if (const std::string name = ReferenceName(ErrorObj); !name.empty()) gWaiting.push_back({graph, name});
 }
 
-void RedrawWaitingGraphs(Obj** root) {
+namespace {
+
+// Draws again the graphs of the tree under root that wait for a variable named name ("" for any).
+void RedrawWaiting(Obj** root, const std::string& name) {
   if (!root || gWaiting.empty()) return;
   std::vector<Obj**> graphs;
   for (const Waiting& w : gWaiting)
-    if (StillInTree(root, w.graph)) graphs.push_back(w.graph);
+    if ((name.empty() || w.variable == name) && StillInTree(root, w.graph)) graphs.push_back(w.graph);
   for (Obj** graph : graphs) {
     Forget(graph);
     DeQualifyGraph(graph, false);
   }
+}
+
+}  // namespace
+
+void RedrawWaitingGraphs(Obj** root) { RedrawWaiting(root, ""); }
+
+void RedrawGraphsWaitingFor(Obj** root, Obj** ref) {
+  if (gWaiting.empty()) return;  // reading a notebook binds every name: most often none waits
+  if (const std::string name = ReferenceName(ref); !name.empty()) RedrawWaiting(root, name);
 }

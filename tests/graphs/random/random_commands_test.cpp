@@ -257,6 +257,23 @@ class RandomCommands : public TypingTest {
     });
   }
 
+  // The declaration of name, null when none.
+  Obj** declarationOf(const std::string& name) {
+    Obj** found = nullptr;
+    for (Obj** s : statements())
+      if ((*s)->type == 'V' && Expression(s) && Dump(Expression(s)) == name) found = s;
+    return found;
+  }
+  // The notebook's graph lists definition among its premises, and the notebook read back from its
+  // file links as the live one does.
+  void ExpectTheGraphFollows(Obj** definition) {
+    Obj** graph = nullptr;
+    for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(DependsOn(graph, definition)) << PremiseLinks(main, false);
+    EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+  }
+
   std::string run(const std::vector<Step>& steps, size_t* failedAt);
   // The child's report to the test, written as it goes so that a crash leaves it: \x03 starts a step
   // ("17: Cut"), \x04 says what it did, \x02 ends with the failing step's place and problem.
@@ -771,6 +788,19 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"y declared twice, New Curve, y = (t+1)^2 typed, New Case on the declaration the graph names: the equation "
        "outside now names the other y, yet the graph kept it as its definition, save and reopen",
        16, 10000, "209,216,220,222,223,225,226,227,306,621,627,632,634,660,686,730,733,735,742"},
+      {"New Curve, x declared twice, Cut and Clear of the declarations of x and y, Expand declares y again, "
+       "y = u + 2 typed, save and reopen: the graph draws the new y",
+       14, 10000, "83,85,86,94,95,115,119,120,138,139,140,143,238,239,251,267"},
+      {"A graph's name cleared and declared again by a later command, then its definition typed, save and reopen",
+       3, 10000, "376,378,381,386,388,389,391,392,397,398,401,414,456,460,464,467,468,472,676,678,681,684,685"},
+      {"A graph waiting for y, y = u + 2 typed outside its case, Simplify declares y, Clear of that declaration, "
+       "Undo: the graph found y = u + 2 only after Undo",
+       14, 10000, "83,115,132,133,134,228,236,251,447,450,461,465,466,477,479"},
+      {"New Curve with an empty case selected by its icon: the graph starts the case, save and reopen", 14, 10000,
+       "86,94,95,115,119,120,132,133,144,224,238,246,248"},
+      {"New Curve of b over x, whose x = b + 7 it takes for x's definition, then New Case over that x declared "
+       "twice: x = b + 7 names the other x, save and reopen",
+       14, 10000, "80,83,85,86,94,95,115,119,120,132,133,134,144,145,223,224,236,238,246,247,248"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -923,11 +953,7 @@ TEST_F(RandomCommands, AGraphFollowsItsDefinitionWhenANameInItHasNoValue) {
   type("p");
   clickEmpty();
   settle();
-  Obj** graph = nullptr;
-  for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
-  ASSERT_TRUE(graph);
-  EXPECT_TRUE(DependsOn(graph, definition)) << PremiseLinks(main, false);
-  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+  ExpectTheGraphFollows(definition);
 }
 
 // New Curve draws y of x from y = 2*s + 3*s, whose s is a plain name; s = a + 10 and a = (x + 1)^2
@@ -987,15 +1013,39 @@ void HideTheDeclarationOfX(R& r, int code) {
   r.clickEmpty();
   r.command(0x7400);  // New Curve
   r.settle();
-  Obj** x = nullptr;
-  for (Obj** s : r.statements())
-    if ((*s)->type == 'V' && R::Expression(s) && Dump(R::Expression(s)) == "x") x = s;
+  Obj** x = r.declarationOf("x");
   ASSERT_TRUE(x);
   r.clickIcon(x, false);
   r.command(code);
   r.settle();
   EXPECT_TRUE(NotebookIntegrity(r.main).empty());
   EXPECT_EQ(r.reopenedLinks(), PremiseLinks(r.main, false));
+}
+
+// Clear of the declaration of y, which New Curve draws: the graph's y is a plain name and the graph
+// is drawn so. Declared again (Expand of y*2 + y asks for it), y is bound in the graph, which is drawn
+// again and follows y = 2*m + 3*m typed after, as the notebook read back from its file does.
+TEST_F(RandomCommands, ANameOfAGraphDeclaredAgainDrawsTheGraphAgain) {
+  clickEmpty();
+  command(0x7400);  // New Curve
+  settle();
+  Obj** y = declarationOf("y");
+  ASSERT_TRUE(y);
+  clickIcon(y, false);
+  command(0x6116);  // Clear
+  settle();
+  clickEmpty();
+  type("y*2+y");
+  clickEmpty();
+  clickIcon(lastStatement(), false);
+  command(0x7002);  // Expand, which asks to declare y
+  settle();
+  clickEmpty();
+  type("y=2*m+3*m");
+  clickEmpty();
+  Obj** definition = lastStatement();
+  settle();
+  ExpectTheGraphFollows(definition);
 }
 
 TEST_F(RandomCommands, ClearOfADeclarationAGraphUsesDrawsTheGraphAgain) { HideTheDeclarationOfX(*this, 0x6116); }
