@@ -801,6 +801,15 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Curve of b over x, whose x = b + 7 it takes for x's definition, then New Case over that x declared "
        "twice: x = b + 7 names the other x, save and reopen",
        14, 10000, "80,83,85,86,94,95,115,119,120,132,133,134,144,145,223,224,236,238,246,247,248"},
+      {"a graph in a case that declares y again draws y, while the notebook holds y = x + 8 and y = 2*r + 3*r, "
+       "then an equation typed and Undo: the graph's look-up had marked both as definitions of y",
+       16, 10000,
+       "613,621,622,624,632,634,647,651,653,658,762,763,764,767,768,796,797,798,808,809,810,811,813,827,927,928,"
+       "936,937,946,951,959,1074,1075,1078,1079,1138,1141,1144,1146,1147,1148,1149,1150,1158,1159,1160,1162,1163,"
+       "1166,1167,1174"},
+      {"Expand of an equation, n = y + 9 and y = 2*w + 3*w typed, an edit of the premise, then Undo: the replay "
+       "had added the two definitions to the conclusion's premises, and Undo left them there",
+       16, 10000, "226,235,238,267,383,405,408"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
