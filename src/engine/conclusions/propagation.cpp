@@ -38,13 +38,6 @@ void RequestRecompileAndChange() {
   if (gNotebookServices.ChangeNotebook) gNotebookServices.ChangeNotebook();
 }
 
-// The graph that holds s (s itself or an ancestor), null when none.
-Obj** EnclosingGraph(Obj** s) {
-  for (Obj** p = s; p; p = (*p)->parent)
-    if (IsGraph(p)) return p;
-  return nullptr;
-}
-
 void DeQualifyGraph(Obj** graph) {
   if (gManipHostServices.DeQualifyGraph) gManipHostServices.DeQualifyGraph(graph, 0);
 }

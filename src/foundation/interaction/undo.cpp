@@ -657,8 +657,7 @@ void UndoSaveMarkFollowing(Obj** s) {
 }
 
 void UndoSaveFollowing(Obj** parent, int i) {
-  if (!parent || gExchanging || undoundo || nmods == 0 || !ActiveNotebook || modnotebook != ActiveNotebook) return;
-  if (GetObjNotebook(parent) != ActiveNotebook) return;
+  if (!TakesFollowing(parent)) return;
   // A statement the step inserted is taken out whole by its Undo.
   if (gInserted && IsInside(SubObj(parent, i), gInserted)) return;
   if (gDeferDepth > 0) {
@@ -693,9 +692,7 @@ UndoFollowingDeferred::~UndoFollowingDeferred() {
 }
 
 void UndoSavePremisesFollowing(Obj** s, int slot) {
-  if (!s || !(*s)->parent || gExchanging || undoundo || nmods == 0 || !ActiveNotebook || modnotebook != ActiveNotebook)
-    return;
-  if (GetObjNotebook(s) != ActiveNotebook || !Slot(s, slot).obj) return;
+  if (!TakesFollowing(s) || !(*s)->parent || !Slot(s, slot).obj) return;
   for (Obj** inserted : gRecordedInsertions)
     if (IsInside(s, inserted)) return;
   for (int k = 0; k < nmods; ++k)

@@ -126,18 +126,12 @@ void enAll(Obj** h) {
 // from what it now says.
 std::vector<Obj**> gBoundAnew;
 
-Obj** EnclosingGraphOf(Obj** h) {
-  for (Obj** p = h; p; p = (*p)->parent)
-    if (IsGraph(p)) return p;
-  return nullptr;
-}
-
 void enSym(Obj** h) {
   EEncodeVar(h, StrongCompile, !GroupDeSize);
   if ((*h)->type != 'v' || (*TreeRoot(h))->type != 'M') return;
   // Graphs waiting for a value of that name may find it now.
   if (gGraphServices.NameBound) gGraphServices.NameBound(h, nullptr);
-  if (Obj** graph = EnclosingGraphOf(h)) {
+  if (Obj** graph = EnclosingGraph(h)) {
     if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
     return;
   }
@@ -182,7 +176,7 @@ void enRef(Obj** h) {
   if ((*TreeRoot(h))->type != 'M') return;
   DecodeVar(h);
   if ((*h)->type == '\'') enSym(h);
-  if (Obj** graph = EnclosingGraphOf(h)) {
+  if (Obj** graph = EnclosingGraph(h)) {
     if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
     return;
   }

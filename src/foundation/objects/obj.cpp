@@ -215,6 +215,11 @@ constinit const std::array<unsigned char, 96> xObjMap = BuildMap(kXObjMapRows);
 bool IsProp(Obj** h) { return TypeOf(h) >= 'A' && TypeOf(h) <= 'Z'; }
 bool IsTheory(Obj** h) { return (ObjMapBits(TypeOf(h)) & kMapContainer) != 0; }
 bool IsGraph(Obj** h) { return TypeOf(h) == kNodeGraph || TypeOf(h) == kNodeGraph3D; }
+Obj** EnclosingGraph(Obj** h) {
+  for (Obj** p = h; p; p = (*p)->parent)
+    if (IsGraph(p)) return p;
+  return nullptr;
+}
 bool IsEquation(Obj** h) { return TypeOf(h) == kNodeAssumption || TypeOf(h) == kNodeConclusion; }
 bool HasContings(Obj** h) { return TypeOf(h) == kNodeConclusion || IsGraph(h); }
 bool IsBin(Obj** h) { return (ObjMapBits(TypeOf(h)) & kMapBinary) != 0; }

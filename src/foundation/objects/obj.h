@@ -138,6 +138,8 @@ constexpr int kPrefetchAhead = 4;
 bool IsProp(Obj** h);
 bool IsTheory(Obj** h);
 bool IsGraph(Obj** h);
+// The graph that holds h (h itself or an ancestor), null when none or h is null.
+Obj** EnclosingGraph(Obj** h);
 bool IsEquation(Obj** h);
 bool HasContings(Obj** h);
 bool IsBin(Obj** h);

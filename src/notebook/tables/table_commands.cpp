@@ -219,13 +219,6 @@ Obj** FormTable(Obj** expr, Obj** var, Obj** anchor) {
   return table;
 }
 
-// The graph that holds a statement, or null.
-Obj** EnclosingGraph(Obj** s) {
-  for (Obj** p = (*s)->parent; p; p = (*p)->parent)
-    if (IsGraph(p)) return p;
-  return nullptr;
-}
-
 // The graph's limits are set up, so that ranges that depend on them can be evaluated.
 void SetGraphLimits(Obj** graph) {
   if (!graph || !gNumericCommandServices.SetLimits) return;
@@ -242,7 +235,7 @@ Obj** TableFromCurvePlot(Obj** plot) {
   Obj** expr = SubObj(plot, 1);
   if ((*expr)->type == 'm' && (*expr)->count > 0) expr = SubObj(expr, (*expr)->count - 1);
   Obj** range = SubObj(plot, 2);
-  Obj** graph = EnclosingGraph(plot);
+  Obj** graph = EnclosingGraph((*plot)->parent);
   SetTheory((*plot)->parent);
   struct Reset {
     ~Reset() { ResetTheory(); }
@@ -315,7 +308,7 @@ Obj** TableOfSelection(const Sel& entry, Obj** anchor) {
   Obj** var = GetAVariable(expr, nullptr, nullptr, 2, false);
   if (!var) var = GetAVariable(expr, nullptr, nullptr, 1, false);
   // Inside a graph, its limits are in force while the range is asked for and sampled.
-  if (anchor) SetGraphLimits(EnclosingGraph(anchor));
+  if (anchor) SetGraphLimits(EnclosingGraph((*anchor)->parent));
   return FormTable(expr, var, anchor);
 }
 
