@@ -810,6 +810,10 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Expand of an equation, n = y + 9 and y = 2*w + 3*w typed, an edit of the premise, then Undo: the replay "
        "had added the two definitions to the conclusion's premises, and Undo left them there",
        16, 10000, "226,235,238,267,383,405,408"},
+      {"y declared twice, New Curve, y = u + 2 typed (the graph's definition of y), New Case on the declaration the "
+       "graph names, Undo, save and reopen: the New Case had bound y = u + 2 to the other y, and Undo left it there, "
+       "so the graph lost its definition",
+       14, 10000, "119,172,228,246,247,251,269,270,278"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
