@@ -402,14 +402,38 @@ bool UndoRecordsInsertion(Obj** s) {
   return std::find(gRecordedInsertions.begin(), gRecordedInsertions.end(), s) != gRecordedInsertions.end();
 }
 
-void UndoForgetInsertion(Obj** s) {
-  std::erase(gCarried, s);
-  std::erase(gRecordedInsertions, s);
-  const auto inside = [s](Obj** p) { return IsInside(p, s); };
+namespace {
+
+// Where the statement that entry k records as inserted stands now: a later insertion into the same
+// container at or above it moved it one place down, a later deletion above it one place up.
+int InsertedNowAt(int k) {
+  int at = modindex[k];
+  for (int j = k + 1; j < nmods; ++j) {
+    if (modparent[j] != modparent[k]) continue;
+    if (modmode[j] == kUndoInserted && modindex[j] <= at) ++at;
+    else if (modmode[j] == kUndoDeleted && modindex[j] < at) --at;
+  }
+  return at;
+}
+
+}  // namespace
+
+void UndoForgetInsertions(const std::vector<Obj**>& statements) {
+  const auto listed = [&](Obj** h) { return std::find(statements.begin(), statements.end(), h) != statements.end(); };
+  const auto inside = [&](Obj** h) {
+    return std::any_of(statements.begin(), statements.end(), [h](Obj** s) { return IsInside(h, s); });
+  };
+  const auto insertion = [&](int k) {
+    if (modmode[k] != kUndoInserted) return false;
+    const int at = InsertedNowAt(k);
+    return at >= 0 && at < (*modparent[k])->count && listed(SubObj(modparent[k], at));
+  };
+  std::vector<bool> forget(static_cast<size_t>(nmods));
+  for (int k = 0; k < nmods; ++k)
+    forget[static_cast<size_t>(k)] = insertion(k) || inside(modparent[k]) || (!Owns(k) && inside(modobj[k]));
   int kept = 0;
   for (int k = 0; k < nmods; ++k) {
-    const bool insertion = modmode[k] == kUndoInserted && modparent[k] == (*s)->parent && modindex[k] == (*s)->index;
-    if (insertion || inside(modparent[k]) || (!Owns(k) && inside(modobj[k]))) {
+    if (forget[static_cast<size_t>(k)]) {
       DisposeKept(modmode[k], modobj[k]);
       continue;
     }
@@ -422,8 +446,14 @@ void UndoForgetInsertion(Obj** s) {
   }
   for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
   nmods = kept;
-  if (gInserted == s) gInserted = nullptr;
+  for (Obj** s : statements) {
+    std::erase(gCarried, s);
+    std::erase(gRecordedInsertions, s);
+    if (gInserted == s) gInserted = nullptr;
+  }
 }
+
+void UndoForgetInsertion(Obj** s) { UndoForgetInsertions({s}); }
 
 void UndoSavePropDel(Obj** s) {
   Obj** parent = (*s)->parent;

@@ -58,6 +58,9 @@ void UndoSaveInsertions(std::vector<Obj**> statements);
 // Forgets the recorded insertion of statement s, and every entry inside it, before s is taken out
 // again by the command that inserted it; Undo then never touches the place s stood.
 void UndoForgetInsertion(Obj** s);
+// The same for several statements the step inserted, still in place: what else the journal holds
+// (the statements changed in place, the marks and lists of premises that followed) stays.
+void UndoForgetInsertions(const std::vector<Obj**>& statements);
 // True when the present journal already records s as inserted.
 bool UndoRecordsInsertion(Obj** s);
 // Takes statement s out of its container into the journal, which keeps it as it is until the next

@@ -814,6 +814,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "graph names, Undo, save and reopen: the New Case had bound y = u + 2 to the other y, and Undo left it there, "
        "so the graph lost its definition",
        14, 10000, "119,172,228,246,247,251,269,270,278"},
+      {"Expand of an equation and a statement it leaves unchanged, whose look-up marks q = 2*t + 3*t as q's "
+       "definition, then Undo: taking out the unchanged conclusion emptied the journal, and the mark stayed",
+       14, 10000, "480,489,492,495,502,514,516,517,519,520,526,528,536,537,540,541,543,545,546"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
