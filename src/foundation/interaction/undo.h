@@ -164,10 +164,11 @@ class UndoFollowingDeferred {
 // conditions and once for each statement of the journal: Undo gives the list back as the step found
 // it. A statement the journal inserted is left out: its Undo takes it out whole.
 void UndoSavePremisesFollowing(Obj** s, int slot);
-// True for a statement whose definition mark the last Undo took away (recorded by
-// UndoSaveFollowing), while that Undo stands and no step has recorded anything since: the replays
-// that follow the Undo leave it unmarked, so that the notebook stays as it was before the step.
-bool UndoTookMarkOf(Obj** s);
+// True while the last Undo of the active notebook stands and no step has recorded anything since.
+// The look-ups of the replays and drawings that follow the Undo then mark no statement anew: every
+// definition a conclusion or graph used before the step was marked, and the Undo gave back the
+// marks the step changed, so the notebook stays as it was before the step.
+bool UndoStands();
 // Called by disposal for every detached tree about to be freed: a journal with a parent inside it
 // is reset.
 void UndoNoticeDisposal(Obj** tree);
