@@ -118,8 +118,13 @@ void RemoveMarkedConclusions(Sel* sel) {
   bool any = false;
   for (int i = 0; i < sNProps; ++i) any = any || (sEliminate[i] && sNewProps[i]);
   if (!any) return;
-  // The journal's record of the insertions is void: the conclusions kept are recorded again below.
-  ResetUndo();
+  // The journal's record of the insertions is void (a conclusion taken out moves those below it):
+  // the conclusions kept are recorded again below. The rest of the step's journal stays: the
+  // statements changed in place, the marks the look-ups made.
+  std::vector<Obj**> made;
+  for (int i = 0; i < sNProps; ++i)
+    if (sNewProps[i]) made.push_back(sNewProps[i]);
+  UndoForgetInsertions(made);
   for (int k = 0; k < SelCount(sel); ++k) PointBack(&sel[k]);
   for (int i = 0; i < sNProps; ++i) {
     if (!sEliminate[i] || !sNewProps[i]) continue;

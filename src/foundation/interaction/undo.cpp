@@ -45,10 +45,10 @@ std::vector<std::vector<OutlineRow>> gOutlines;
 bool gOverflow = false;
 int gSuspended = 0;          // slot saves are not recorded while above 0
 bool gExchanging = false;    // an Undo or Redo is exchanging the entries with the present
-// The slots UndoSaveFollowing recorded, and the statements whose marks the last Undo took away
-// with them, while that Undo stands.
+// The slots UndoSaveFollowing recorded.
 std::vector<std::pair<Obj**, int>> gFollowing;
-std::vector<Obj**> gUnmarked;
+// The last Undo stands: no step has recorded anything since.
+bool gUndoStands = false;
 Obj** gInserted = nullptr;   // the statement the first entry records as inserted
 uint32_t gGeneration = 0;    // counts the resets
 std::string gUndoName;
@@ -166,7 +166,7 @@ void Record(Obj** saved, Obj** parent, int index, uint8_t kind, int limit, uint8
     gOverflow = true;
     return;
   }
-  gUnmarked.clear();
+  gUndoStands = false;
   modobj[nmods] = saved;
   modparent[nmods] = parent;
   modindex[nmods] = index;
@@ -347,7 +347,7 @@ void ResetUndo() {
   modnotebook = nullptr;
   gOverflow = false;
   gFollowing.clear();
-  gUnmarked.clear();
+  gUndoStands = false;
   gInserted = nullptr;
   gUndoName.clear();
   gSelectionBefore.entries.clear();
@@ -402,14 +402,38 @@ bool UndoRecordsInsertion(Obj** s) {
   return std::find(gRecordedInsertions.begin(), gRecordedInsertions.end(), s) != gRecordedInsertions.end();
 }
 
-void UndoForgetInsertion(Obj** s) {
-  std::erase(gCarried, s);
-  std::erase(gRecordedInsertions, s);
-  const auto inside = [s](Obj** p) { return IsInside(p, s); };
+namespace {
+
+// Where the statement that entry k records as inserted stands now: a later insertion into the same
+// container at or above it moved it one place down, a later deletion above it one place up.
+int InsertedNowAt(int k) {
+  int at = modindex[k];
+  for (int j = k + 1; j < nmods; ++j) {
+    if (modparent[j] != modparent[k]) continue;
+    if (modmode[j] == kUndoInserted && modindex[j] <= at) ++at;
+    else if (modmode[j] == kUndoDeleted && modindex[j] < at) --at;
+  }
+  return at;
+}
+
+}  // namespace
+
+void UndoForgetInsertions(const std::vector<Obj**>& statements) {
+  const auto listed = [&](Obj** h) { return std::find(statements.begin(), statements.end(), h) != statements.end(); };
+  const auto inside = [&](Obj** h) {
+    return std::any_of(statements.begin(), statements.end(), [h](Obj** s) { return IsInside(h, s); });
+  };
+  const auto insertion = [&](int k) {
+    if (modmode[k] != kUndoInserted) return false;
+    const int at = InsertedNowAt(k);
+    return at >= 0 && at < (*modparent[k])->count && listed(SubObj(modparent[k], at));
+  };
+  std::vector<bool> forget(static_cast<size_t>(nmods));
+  for (int k = 0; k < nmods; ++k)
+    forget[static_cast<size_t>(k)] = insertion(k) || inside(modparent[k]) || (!Owns(k) && inside(modobj[k]));
   int kept = 0;
   for (int k = 0; k < nmods; ++k) {
-    const bool insertion = modmode[k] == kUndoInserted && modparent[k] == (*s)->parent && modindex[k] == (*s)->index;
-    if (insertion || inside(modparent[k]) || (!Owns(k) && inside(modobj[k]))) {
+    if (forget[static_cast<size_t>(k)]) {
       DisposeKept(modmode[k], modobj[k]);
       continue;
     }
@@ -422,8 +446,14 @@ void UndoForgetInsertion(Obj** s) {
   }
   for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
   nmods = kept;
-  if (gInserted == s) gInserted = nullptr;
+  for (Obj** s : statements) {
+    std::erase(gCarried, s);
+    std::erase(gRecordedInsertions, s);
+    if (gInserted == s) gInserted = nullptr;
+  }
 }
+
+void UndoForgetInsertion(Obj** s) { UndoForgetInsertions({s}); }
 
 void UndoSavePropDel(Obj** s) {
   Obj** parent = (*s)->parent;
@@ -489,13 +519,6 @@ bool UndoOverflowed() { return gOverflow; }
 
 namespace {
 
-// After an Undo: the statements whose marks it took away with the slots UndoSaveFollowing recorded.
-void KeepUnmarked() {
-  for (int k = 0; k < nmods; ++k)
-    if (modmode[k] == kUndoMark) gUnmarked.push_back(modparent[k]);
-    else if (modmode[k] == kUndoSlot && IsFollowing(k)) gUnmarked.push_back(SubObj(modparent[k], modindex[k]));
-}
-
 // The journal's Undo or Redo, after the comment being edited had no step of its own.
 void UndoJournal(bool redo) {
   if (!ActiveNotebook || modnotebook != ActiveNotebook) return;
@@ -531,8 +554,7 @@ void UndoJournal(bool redo) {
   }
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
   undoundo = static_cast<uint8_t>(1 - undoundo);
-  gUnmarked.clear();
-  if (undoundo) KeepUnmarked();
+  gUndoStands = undoundo != 0;
 }
 
 // Way 0 Undo, 1 Redo, 2 whichever the comment being edited stands for.
@@ -554,7 +576,6 @@ void DoUndoOrRedo(bool redo) {
 void UndoNoticeDisposal(Obj** tree) {
   std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
   DropDeferredIf([tree](Obj** s) { return IsInside(s, tree); });
-  std::erase_if(gUnmarked, [tree](Obj** s) { return IsInside(s, tree); });
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();
@@ -634,10 +655,7 @@ Obj** JournalInsertedStatement() {
   return gInserted;
 }
 
-bool UndoTookMarkOf(Obj** s) {
-  if (!ActiveNotebook || modnotebook != ActiveNotebook) return false;
-  return std::find(gUnmarked.begin(), gUnmarked.end(), s) != gUnmarked.end();
-}
+bool UndoStands() { return gUndoStands && ActiveNotebook && modnotebook == ActiveNotebook; }
 
 namespace {
 

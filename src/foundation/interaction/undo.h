@@ -58,6 +58,9 @@ void UndoSaveInsertions(std::vector<Obj**> statements);
 // Forgets the recorded insertion of statement s, and every entry inside it, before s is taken out
 // again by the command that inserted it; Undo then never touches the place s stood.
 void UndoForgetInsertion(Obj** s);
+// The same for several statements the step inserted, still in place: what else the journal holds
+// (the statements changed in place, the marks and lists of premises that followed) stays.
+void UndoForgetInsertions(const std::vector<Obj**>& statements);
 // True when the present journal already records s as inserted.
 bool UndoRecordsInsertion(Obj** s);
 // Takes statement s out of its container into the journal, which keeps it as it is until the next
@@ -161,10 +164,11 @@ class UndoFollowingDeferred {
 // conditions and once for each statement of the journal: Undo gives the list back as the step found
 // it. A statement the journal inserted is left out: its Undo takes it out whole.
 void UndoSavePremisesFollowing(Obj** s, int slot);
-// True for a statement whose definition mark the last Undo took away (recorded by
-// UndoSaveFollowing), while that Undo stands and no step has recorded anything since: the replays
-// that follow the Undo leave it unmarked, so that the notebook stays as it was before the step.
-bool UndoTookMarkOf(Obj** s);
+// True while the last Undo of the active notebook stands and no step has recorded anything since.
+// The look-ups of the replays and drawings that follow the Undo then mark no statement anew: every
+// definition a conclusion or graph used before the step was marked, and the Undo gave back the
+// marks the step changed, so the notebook stays as it was before the step.
+bool UndoStands();
 // Called by disposal for every detached tree about to be freed: a journal with a parent inside it
 // is reset.
 void UndoNoticeDisposal(Obj** tree);

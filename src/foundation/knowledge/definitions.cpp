@@ -369,7 +369,7 @@ bool FoundIn(Obj** container, Obj** var, const char* rels) {
   const bool tables = std::strchr(rels, 'n') != nullptr;
   for (int i = FirstProp(container); i < (*container)->count; ++i) {
     Obj** s = SubObj(container, i);
-    if (!s || HasDefinitionBit(s) || UndoTookMarkOf(s)) continue;
+    if (!s || HasDefinitionBit(s)) continue;
     if (IsEquation(s) && (*s)->count > 0 && SubObj(s, 0)) {
       for (const char* r = rels; *r; ++r)
         if (*r != 'n' && RecordsFact(s, var, *r)) {
@@ -387,7 +387,7 @@ bool FoundIn(Obj** container, Obj** var, const char* rels) {
 }  // namespace
 
 bool DigUpVarKnowledge(Obj** t, Obj** var, const char* rels) {
-  if (!AutoDefinitionsOn()) return false;
+  if (!AutoDefinitionsOn() || UndoStands()) return false;
   for (Obj** c = t; c; c = (*c)->parent)
     if (IsTheory(c) && FoundIn(c, var, rels)) return true;
   return false;

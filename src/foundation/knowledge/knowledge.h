@@ -141,7 +141,8 @@ int GetVarOrder(Obj** var);
 // Pushes the variable's differential on the value stack; 13247 when it has none.
 void GetVarDiff(Obj** var);
 // Marks an unmarked statement of t or an enclosing theory that gives one of the facts in rels
-// ("=fn", "d", ">]", "<[", "o"); only with the automatic-definitions preference on.
+// ("=fn", "d", ">]", "<[", "o"); only with the automatic-definitions preference on, and not while
+// an Undo stands (UndoStands).
 bool DigUpVarKnowledge(Obj** t, Obj** var, const char* rels);
 
 // ---- Recording ----

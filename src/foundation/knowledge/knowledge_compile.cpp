@@ -169,14 +169,19 @@ void RedrawGraphsOfBoundNames(Obj** theory) {
 // A reference that can no longer see its declaration (a command moved the declaration into a case,
 // or took it out of the notebook) becomes its name again and is bound anew from where it stands. A
 // graph holding it is drawn again from what it now says; what depends on another statement holding
-// it (a graph that drew it as a definition, a conclusion) learns that the statement changed.
+// it (a graph that drew it as a definition, a conclusion) learns that the statement changed. Outside
+// a graph, the statement as it was goes with the step's journal: with a name declared twice, Undo
+// then gives the name back to be bound as a notebook read from its file binds it, not left bound to
+// the declaration the command's compile chose.
 void enRef(Obj** h) {
   Obj** decl = ObjDecl(h);
   if (!decl || (*decl)->type != 'V' || ((*decl)->parent && IsInside(h, (*decl)->parent))) return;
   if ((*TreeRoot(h))->type != 'M') return;
+  Obj** const graph = EnclosingGraph(h);
+  if (!graph) JournalRewrite();
   DecodeVar(h);
   if ((*h)->type == '\'') enSym(h);
-  if (Obj** graph = EnclosingGraph(h)) {
+  if (graph) {
     if (gGraphServices.DeQualifyGraph) gGraphServices.DeQualifyGraph(graph);
     return;
   }

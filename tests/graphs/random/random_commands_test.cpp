@@ -810,6 +810,19 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Expand of an equation, n = y + 9 and y = 2*w + 3*w typed, an edit of the premise, then Undo: the replay "
        "had added the two definitions to the conclusion's premises, and Undo left them there",
        16, 10000, "226,235,238,267,383,405,408"},
+      {"y declared twice, New Curve, y = u + 2 typed (the graph's definition of y), New Case on the declaration the "
+       "graph names, Undo, save and reopen: the New Case had bound y = u + 2 to the other y, and Undo left it there, "
+       "so the graph lost its definition",
+       14, 10000, "119,172,228,246,247,251,269,270,278"},
+      {"Expand of an equation and a statement it leaves unchanged, whose look-up marks q = 2*t + 3*t as q's "
+       "definition, then Undo: taking out the unchanged conclusion emptied the journal, and the mark stayed",
+       14, 10000, "480,489,492,495,502,514,516,517,519,520,526,528,536,537,540,541,543,545,546"},
+      {"Expand of p^2+2*p*p=4 with p undefined, p = v + 10 typed later, Cut of p's declaration, then Undo: the "
+       "replay that followed the Undo found p = v + 10, marked it and listed it among the conclusion's premises",
+       14, 10000,
+       "469,471,473,475,477,479,480,489,492,495,496,502,504,516,517,518,519,520,526,528,536,537,540,541,547,551,556,"
+       "558,559,560,561,562,563,564,572,575,576,589,605,606,610,613,616,618,619,620,623,646,647,650,651,653,655,657,"
+       "661,663,675,677,691,694,696,699,701,702,703,707,708"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
