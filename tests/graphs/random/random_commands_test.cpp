@@ -810,6 +810,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Expand of an equation, n = y + 9 and y = 2*w + 3*w typed, an edit of the premise, then Undo: the replay "
        "had added the two definitions to the conclusion's premises, and Undo left them there",
        16, 10000, "226,235,238,267,383,405,408"},
+      {"Copy as Text of a 2, b = (x+1)^2 typed, Paste of the 2 over b's declared name, then Undo: the paste's "
+       "compile dropped the parentheses and kept the statement with b already a nameless reference, so Undo gave "
+       "? = (x+1)^2",
+       16, 10000,
+       "189,193,197,201,213,216,220,222,223,226,227,229,230,233,234,235,236,240,248,262,265,266,267,269,270,276,"
+       "278,279,281,282,290,291,306,341,342,351,352,408"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
