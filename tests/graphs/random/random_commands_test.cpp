@@ -816,6 +816,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        16, 10000,
        "189,193,197,201,213,216,220,222,223,226,227,229,230,233,234,235,236,240,248,262,265,266,267,269,270,276,"
        "278,279,281,282,290,291,306,341,342,351,352,408"},
+      {"New Curve drawing y through its definition y = 2*w + 3*w, Clear of w's declared name, save and reopen: "
+       "the curve's check for a straight line stopped at the nameless w before y's definition was read, so the "
+       "live graph lost the link the reopened one keeps",
+       16, 10000,
+       "340,341,342,349,359,362,363,365,383,395,396,411,414,415,416,417,418,428,434,435,436,442,443,445,446,447,"
+       "448,454"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
