@@ -345,6 +345,32 @@ TEST_F(RemovedContainersUndo, UndoOfAPasteOverADeclarationsNameGivesARewrittenSt
   }
 }
 
+// Paste over a part of a conclusion waiting for its replay, then Undo: the conclusion as the paste
+// left it is taken out for the one saved before and leaves the replay queue, which the one put back
+// joins (idle replay met the one taken out outside the notebook: internal check QueueReCompute).
+TEST_F(RemovedContainersUndo, UndoOfAPasteIntoAConclusionTakesTheEditedOneOutOfTheReplayQueue) {
+  auto [premise, conclusion] = premiseAndConclusion();
+  Obj** copied = typed("b=2");
+  deselect();
+  Select(SubObj(SubObj(copied, 0), 1), kSelWhole);
+  ASSERT_EQ(command(kCopy), 0);
+  deselect();
+  // An edit of the premise leaves the conclusion waiting in the queue for its replay.
+  Select(SubObj(SubObj(premise, 0), 1), kSelWhole);
+  tUserCommand(0x0F00 | '8', 1);
+  deselect();
+  ASSERT_TRUE(StateOf(conclusion).flags & kConclusionPending);
+  const std::string before = text();
+  Select(SubObj(SubObj(conclusion, 0), 1), kSelWhole);
+  ASSERT_EQ(oCatchError([] { tUserCommand(kPaste, 1); }), 0) << host.problems;
+  ASSERT_EQ(oCatchError([] { tUserCommand(kUndo, 1); }), 0);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(damage(), "");
+  // The conclusion put back still waits, and replays from the edited premise.
+  replayAll();
+  EXPECT_NE(text().find("(3*x^2=8)"), std::string::npos) << text();
+}
+
 // Paste over a statement inside a case is one step of Undo: the pasted statement goes again.
 TEST_F(RemovedContainersUndo, UndoOfAPasteInsideACaseTakesThePastedStatementOut) {
   emptyNotebook();
