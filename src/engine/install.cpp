@@ -50,6 +50,9 @@ void InstallEngineServices() {
     ForgetApplyStatement(before);
     RedirectDependants(before, after);
     RedirectKeptPremises(before, after);
+    // The statement taken out leaves the replay queue; the one put back joins it if it waits.
+    DeQueueTakenOut(before);
+    RequeueIfPending(after);
   };
   gUndoHooks.PremisesExchanged = [](Obj**) { NoteContingencyChange(); };
   gUndoHooks.StatementRestored = RequeueIfPending;

@@ -45,6 +45,14 @@ class RemovedContainersUndo : public TypingTest {
     return all;
   }
   std::string links() { return PremiseLinks(main); }
+  // Pastes the clipboard over the name of name's declaration; the text after.
+  std::string pastedOverNameOf(const char* name) {
+    Obj** declaration = NameLookup(main, name);
+    if (!declaration) return "no declaration of " + std::string(name);
+    Select(SubObj(declaration, 0), kSelWhole);
+    EXPECT_EQ(command(kPaste), 0) << host.problems;
+    return text();
+  }
   std::string linksAfterReopening() {
     return Reopened(nb, [](Notebook* copy) { return PremiseLinks(copy->mainTheory); });
   }
@@ -275,11 +283,7 @@ TEST_F(RemovedContainersUndo, UndoOfAPasteOverADeclarationsNameGivesItsReference
   ASSERT_EQ(command(kCopy), 0);
   deselect();
   const std::string before = text();
-  Obj** declaration = NameLookup(main, "t");
-  ASSERT_NE(declaration, nullptr);
-  Select(SubObj(declaration, 0), kSelWhole);
-  ASSERT_EQ(command(kPaste), 0) << host.problems;
-  const std::string after = text();
+  const std::string after = pastedOverNameOf("t");
   ASSERT_NE(after.find("(y=?+?)"), std::string::npos) << after;
   ASSERT_EQ(command(kUndo), 0);
   EXPECT_EQ(text(), before);
@@ -311,6 +315,60 @@ TEST_F(RemovedContainersUndo, UndoOfAPastedDefinitionThatLostItsMarkLeavesTheOth
   ASSERT_EQ(command(kUndo), 0);
   EXPECT_EQ(text(), before);
   EXPECT_EQ(damage(), "");
+}
+
+// A number pasted over a declaration's name, whose statement t=(y+1)^2 loses its parentheses to the
+// paste's compile: the statement as it stood goes with the step, its reference still bound, so Undo
+// gives it the name back and Redo the number. Each compile after a Redo finds the declaration's name
+// no name (13202); the journal still stands the other way after it, so Undo and Redo go on in turn.
+TEST_F(RemovedContainersUndo, UndoOfAPasteOverADeclarationsNameGivesARewrittenStatementTheNameBack) {
+  emptyNotebook();
+  Obj** copied = typed("b=2");
+  deselect();
+  Select(SubObj(SubObj(copied, 0), 1), kSelWhole);
+  ASSERT_EQ(command(kCopy), 0);
+  // The compile after typing binds t and keeps the parentheses.
+  Obj** rewritten = typed("t=(y+1)^2");
+  HiliteSelection(false);
+  ZeroTheSel();
+  MiniCompile(main, false);
+  ASSERT_EQ((*SubObj(SubObj(SubObj(rewritten, 0), 1), 0))->type, '(');
+  const std::string before = text();
+  const std::string after = pastedOverNameOf("t");
+  ASSERT_NE(after.find("(2=(y+1)^2)"), std::string::npos) << after;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(command(kUndo), 0);
+    EXPECT_EQ(text(), before) << round;
+    EXPECT_EQ(damage(), "");
+    ASSERT_EQ(command(kRedo), 0);
+    EXPECT_EQ(text(), after) << round;
+  }
+}
+
+// Paste over a part of a conclusion waiting for its replay, then Undo: the conclusion as the paste
+// left it is taken out for the one saved before and leaves the replay queue, which the one put back
+// joins (idle replay met the one taken out outside the notebook: internal check QueueReCompute).
+TEST_F(RemovedContainersUndo, UndoOfAPasteIntoAConclusionTakesTheEditedOneOutOfTheReplayQueue) {
+  auto [premise, conclusion] = premiseAndConclusion();
+  Obj** copied = typed("b=2");
+  deselect();
+  Select(SubObj(SubObj(copied, 0), 1), kSelWhole);
+  ASSERT_EQ(command(kCopy), 0);
+  deselect();
+  // An edit of the premise leaves the conclusion waiting in the queue for its replay.
+  Select(SubObj(SubObj(premise, 0), 1), kSelWhole);
+  tUserCommand(0x0F00 | '8', 1);
+  deselect();
+  ASSERT_TRUE(StateOf(conclusion).flags & kConclusionPending);
+  const std::string before = text();
+  Select(SubObj(SubObj(conclusion, 0), 1), kSelWhole);
+  ASSERT_EQ(oCatchError([] { tUserCommand(kPaste, 1); }), 0) << host.problems;
+  ASSERT_EQ(oCatchError([] { tUserCommand(kUndo, 1); }), 0);
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(damage(), "");
+  // The conclusion put back still waits, and replays from the edited premise.
+  replayAll();
+  EXPECT_NE(text().find("(3*x^2=8)"), std::string::npos) << text();
 }
 
 // Paste over a statement inside a case is one step of Undo: the pasted statement goes again.

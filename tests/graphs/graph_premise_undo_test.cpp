@@ -128,5 +128,28 @@ TEST_F(GraphPremiseUndo, UndoOfClearOrCutGivesTheGraphItsPremiseBack) {
   }
 }
 
+// y = 2*w + 3*w, y's definition, drawn; Clear of w's name leaves w a placeholder in it, which the
+// curve cannot be drawn through. The graph still read y's definition, as it does once the file,
+// which holds w as a placeholder, is read back: the link stays, so that a name typed for w redraws it.
+TEST_F(GraphPremiseUndo, ClearOfANameInADrawnDefinitionKeepsTheGraphsLinkToIt) {
+  Obj** w = DeclareIn(main, "w");
+  Obj** premise = Assume(main, nEqual(Ref(y), nPlus(nTimes(NewInt(2), Ref(w)), nTimes(NewInt(3), Ref(w)))));
+  SetDefinitionBit(premise, true);
+  Compile(main);
+  ZeroTheSel();
+  host.answer(803, 1);  // w has no value for the ranges to start from
+  DoNewGraphStuff(kMajorNewGraph, kLinear);
+  render();
+  Obj** graph = lastGraph();
+  ASSERT_NE(graph, nullptr);
+  ASSERT_GE(FindConting(graph, premise), 0);
+
+  ZeroTheSel();
+  Select(SubObj(w, 0), kSelWhole);
+  command(kClear);
+  EXPECT_GE(FindConting(graph, premise), 0) << PremiseLinks(main);
+  EXPECT_EQ(linksAfterReopening(), PremiseLinks(main));
+}
+
 }  // namespace
 }  // namespace graphtest

@@ -366,6 +366,12 @@ void RequeueIfPending(Obj** s) {
   else if (IsPendingConclusion(s) && AutoQueueingOn()) QueueReManipulate(s);
 }
 
+void DeQueueTakenOut(Obj** s) {
+  DeQueueReManipulate(s);
+  if (IsTheory(s))
+    for (Obj** x : StatementsWithin(s)) DeQueueReManipulate(x);
+}
+
 std::vector<Obj**> StatementsDependingOn(Obj** s) {
   Obj** root = TreeRoot(s);
   std::vector<Obj**> found;

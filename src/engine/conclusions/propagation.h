@@ -32,6 +32,8 @@ void RedirectKeptPremises(Obj** from, Obj** to);
 // A pending conclusion put back into its notebook (s, or inside s) goes into the replay queue
 // again (with automatic replay on).
 void RequeueIfPending(Obj** s);
+// s, taken out of its notebook, and the statements inside it leave the replay queue.
+void DeQueueTakenOut(Obj** s);
 // The conclusions and graphs of s's notebook whose premises name s, in outline order.
 std::vector<Obj**> StatementsDependingOn(Obj** s);
 // CheckInfluence on theory and on every statement in it, nested containers included (in that

@@ -413,6 +413,9 @@ bool ilPow(Obj** h, Obj** x) {
 bool ilVarRef(Obj** h, Obj** x) {
   if (x && Equivalent(h, x)) return true;
   if (PredefID(h)) return IsConstant(h, x);
+  // A reference to a declaration whose name is emptied stands for a placeholder until a name is
+  // typed: not linear, as a placeholder is not, and nothing to look up.
+  if (!IsKnowable(h)) return false;
   return LinearKnowable(h, x);
 }
 

@@ -107,6 +107,17 @@ void KeepBoundReferences(Obj** parent, int i) {
   gBoundBefore[{parent, i}] = std::move(refs);
 }
 
+// The kept references of the saved declaration slot whose occupant is decl, or null.
+std::vector<Obj**>* BoundBeforeOf(Obj** decl) {
+  for (auto& [slot, refs] : gBoundBefore)
+    if (slot.second < (*slot.first)->count && SubObj(slot.first, slot.second) == decl) return &refs;
+  return nullptr;
+}
+
+// Declarations that references inside the journal's own copies stay bound to. The journal keeps
+// them while it stands (each one's slot is saved); one freed otherwise ends the journal.
+std::vector<Obj**> gBoundInCopies;
+
 void HandOverReferences(Obj** parent, int i, Obj** from, Obj** to) {
   const auto kept = gBoundBefore.find({parent, i});
   if (kept == gBoundBefore.end() || !IsDeclaration(from) || !IsDeclaration(to)) return;
@@ -139,8 +150,18 @@ void DropDeferredIf(const std::function<bool(Obj**)>& gone) {
   });
 }
 
+// A reference in what the journal keeps becomes a plain name, but one to a declaration whose slot
+// the step saved stays bound and joins that slot's kept references: its name may be the step's
+// change (statements pasted over it), which a plain name would lose, and Undo and Redo hand it to
+// the declaration they put in the slot as they do the references in the notebook.
 void DecodeRefs(Obj** h) {
-  if ((*h)->type == 'v') DecodeVar(h);
+  if ((*h)->type != 'v') return;
+  Obj** decl = ObjDecl(h);
+  std::vector<Obj**>* kept = decl ? BoundBeforeOf(decl) : nullptr;
+  if (!kept) return DecodeVar(h);
+  if (std::find(kept->begin(), kept->end(), h) == kept->end()) kept->push_back(h);
+  if (std::find(gBoundInCopies.begin(), gBoundInCopies.end(), decl) == gBoundInCopies.end())
+    gBoundInCopies.push_back(decl);
 }
 
 Obj** DecodedCopy(Obj** x) {
@@ -152,8 +173,14 @@ Obj** DecodedCopy(Obj** x) {
 
 // Frees what an entry of the kind keeps: a copied tree, or a copied list of premises (a moved
 // statement is the notebook's).
+int gDisposingKept = 0;  // the journal is freeing what it keeps
+
 void DisposeKept(uint8_t kind, Obj** saved) {
   if (kind == kUndoMoved || !saved) return;
+  ++gDisposingKept;
+  struct Done {
+    ~Done() { --gDisposingKept; }
+  } const done;
   if (kind == kUndoPremises) _DisposeObjHandle(saved);
   else DisposeObjSilently(saved);
 }
@@ -343,6 +370,7 @@ void ResetUndo() {
   gOutlines.clear();
   gRecordedInsertions.clear();
   gBoundBefore.clear();
+  gBoundInCopies.clear();
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
@@ -545,16 +573,20 @@ void UndoJournal(bool redo) {
   } else {
     for (int k = 0; k < nmods; ++k) UndoEntry(k);
   }
+  short code = 0;
   if (MainTheory) {
     // Undo and Redo give a notebook back as it was: a name whose declaration they took out stays a
     // plain name, unasked, until a command works on its statement again.
     const AskNamesOnlyIn askNothing({});
     const KeepParenthesesScope keep;
-    Compile(MainTheory);
+    code = oCatchError([] { Compile(MainTheory); });
   }
   if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
+  // The entries are exchanged whatever the compile found (a declaration whose name is no name):
+  // the journal now stands the other way, and the fault is told after.
   undoundo = static_cast<uint8_t>(1 - undoundo);
   gUndoStands = undoundo != 0;
+  oCheck(code);
 }
 
 // Way 0 Undo, 1 Redo, 2 whichever the comment being edited stands for.
@@ -576,6 +608,12 @@ void DoUndoOrRedo(bool redo) {
 void UndoNoticeDisposal(Obj** tree) {
   std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
   DropDeferredIf([tree](Obj** s) { return IsInside(s, tree); });
+  for (Obj** decl : gBoundInCopies) {
+    if (gDisposingKept == 0 && IsInside(decl, tree)) {
+      ResetUndo();
+      return;
+    }
+  }
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();

@@ -823,6 +823,25 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "469,471,473,475,477,479,480,489,492,495,496,502,504,516,517,518,519,520,526,528,536,537,540,541,547,551,556,"
        "558,559,560,561,562,563,564,572,575,576,589,605,606,610,613,616,618,619,620,623,646,647,650,651,653,655,657,"
        "661,663,675,677,691,694,696,699,701,702,703,707,708"},
+      {"Copy as Text of a 2, b = (x+1)^2 typed, Paste of the 2 over b's declared name, then Undo: the paste's "
+       "compile dropped the parentheses and kept the statement with b already a nameless reference, so Undo gave "
+       "? = (x+1)^2",
+       16, 10000,
+       "189,193,197,201,213,216,220,222,223,226,227,229,230,233,234,235,236,240,248,262,265,266,267,269,270,276,"
+       "278,279,281,282,290,291,306,341,342,351,352,408"},
+      {"New Curve drawing y through its definition y = 2*w + 3*w, Clear of w's declared name, save and reopen: "
+       "the curve's check for a straight line stopped at the nameless w before y's definition was read, so the "
+       "live graph lost the link the reopened one keeps",
+       16, 10000,
+       "340,341,342,349,359,362,363,365,383,395,396,411,414,415,416,417,418,428,434,435,436,442,443,445,446,447,"
+       "448,454"},
+      {"Paste into a conclusion waiting for its replay, then Undo: the conclusion the paste left was taken out "
+       "but stayed in the replay queue (internal check QueueReCompute)",
+       16, 10000,
+       "189,193,197,198,201,204,209,213,215,216,220,222,223,225,226,227,229,230,233,234,235,236,240,243,244,"
+       "245,246,248,262,265,266,267,269,270,276,278,279,281,282,284,287,290,291,306,308,310,311,321,322,324,"
+       "326,339,340,341,342,349,350,352,353,354,363,365,370,383,395,396,397,401,403,405,406,409,411,424,425,"
+       "428,429,431,445,446,447,451,457,459,460,466,468,475,570,572"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
