@@ -810,6 +810,14 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Expand of an equation, n = y + 9 and y = 2*w + 3*w typed, an edit of the premise, then Undo: the replay "
        "had added the two definitions to the conclusion's premises, and Undo left them there",
        16, 10000, "226,235,238,267,383,405,408"},
+      {"t declared while a conclusion about t stands, an edit of its premise, then Undo: the replay that the "
+       "declaration started found no element for t in the tables of the last full compile (13180) and left the "
+       "conclusion in error, which the edit's Undo could not give back",
+       5, 10000,
+       "314,316,318,319,320,321,322,323,325,326,331,341,343,345,346,348,349,350,364,365,367,368,370,372,378,389,"
+       "391,392,398,400,401,407,408,409,410,414,420,422,423,426,428,451,452,465,466,468,471,472,473,486,497,498,"
+       "503,513,525,526,529,530,533,534,539,540,541,542,543,544,545,546,547,548,549,550,553,554,555,556,563,564,"
+       "571,572,586,587,592,593,606,607,616,617,939,940,1219,1220,1229,1230"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
