@@ -239,7 +239,10 @@ class RandomCommands : public TypingTest {
     if (!graphs) return;
     // The window shows the whole notebook: every graph is drawn, as the reopened notebook's are.
     layout();
-    const oZone all{0, 0, 900, std::max<int32_t>(900, zoneOf(main).bottom + 40), 0, 0};
+    // As wide as the notebook too: a statement beside another on its row can stand past the
+    // window's right edge, and scrolled into view it would be drawn.
+    const oZone whole = zoneOf(main);
+    const oZone all{0, 0, std::max<int32_t>(900, whole.right + 40), std::max<int32_t>(900, whole.bottom + 40), 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
     for (int pass = 0; pass < 50 && IdlePass([this] { return BackgroundGraphs(nb); }); ++pass) {
     }
@@ -818,6 +821,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "391,392,398,400,401,407,408,409,410,414,420,422,423,426,428,451,452,465,466,468,471,472,473,486,497,498,"
        "503,513,525,526,529,530,533,534,539,540,541,542,543,544,545,546,547,548,549,550,553,554,555,556,563,564,"
        "571,572,586,587,592,593,606,607,616,617,939,940,1219,1220,1229,1230"},
+      {"New Curve moved right onto the row of the statement above, Copy and Paste of it, its y defined, save and "
+       "reopen: the pasted graph, beside the first past the window's right edge, is drawn too",
+       5, 10000, "572,618,728,734,737,747,749,972,1008"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
