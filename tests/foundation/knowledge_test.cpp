@@ -515,6 +515,39 @@ TEST_F(Knowledge, DeferredCompilesRunWhenTheirFlagsAreSet) {
   EXPECT_FALSE(Contains(MainTheory, '('));
 }
 
+// A declaration typed or taken out after the last full compile: the mini compile that follows
+// gives every table its own declarations again, nested ones included, so that a look-up of the new
+// variable (a conclusion's replay) finds its element instead of failing with 13180.
+TEST_F(Knowledge, AMiniCompileAfterADeclarationChangedRebuildsTheTables) {
+  Obj** x = DeclareIn(MainTheory, "x");
+  Obj** sub = SubTheory(MainTheory);
+  Obj** z = DeclareIn(sub, "z");
+  Fact(sub, '=', NewSym("z"), NewInt(3));
+  Compile(MainTheory);
+  // The value the current theory gives decl, or minus the error its look-up raised.
+  const auto value = [this](Obj** decl) {
+    double v = NAN;
+    const short error = oCatchError([&] { v = ValueOf(Ref(decl)); });
+    if (error) ResetErrorNObj();
+    return error ? -error : v;
+  };
+  Obj** y = DeclareIn(MainTheory, "y");
+  Fact(MainTheory, '=', NewSym("y"), NewInt(2));
+  MiniCompile(MainTheory, false);
+  SetTheory(MainTheory);
+  EXPECT_EQ(value(y), 2);
+  SetTheory(sub);
+  EXPECT_EQ(value(y), 2);
+  EXPECT_EQ(value(z), 3);
+  EXPECT_EQ(KnowledgeOf(sub)->count(), 3);  // x, y, then z
+
+  DisposeObj(TakeMe(x));
+  MiniCompile(MainTheory, false);
+  EXPECT_EQ(KnowledgeOf(MainTheory)->count(), 1);
+  SetTheory(sub);
+  EXPECT_EQ(value(z), 3);
+}
+
 TEST_F(Knowledge, SelectionFollowsRemovedParenthesesAndNewCalls) {
   DeclareIn(MainTheory, "f", kKindFunction);
   DeclareIn(MainTheory, "x");

@@ -205,8 +205,32 @@ void ReallocAllKnowledge(Obj** container) {
   for (Obj** s : NestedContainers(container)) ReallocAllKnowledge(s);
 }
 
+namespace {
+
+// True when container's table no longer lists its own declarations, in order, after its parent's
+// elements: a declaration inserted or taken out since the table was built (a mini compile keeps
+// the tables), so that a look-up of a newly declared variable would find no element.
+bool TableIsStale(Obj** container) {
+  const knowlist* table = TableSlot(container);
+  if (!table) return true;
+  Obj** parent = ParentContainer(container);
+  const knowlist* parentTable = parent ? TableSlot(parent) : nullptr;
+  if (parent && !parentTable) return true;
+  int32_t next = parentTable ? parentTable->count() : 0;
+  for (Obj** decl : StatementsOfType(container, 'V')) {
+    if (!IsOwnElement(decl)) continue;
+    if (VarFields(decl).knowledgeIndex != next || next >= table->count() ||
+        table->elements[static_cast<size_t>(next)].key != reinterpret_cast<intptr_t>(decl))
+      return true;
+    ++next;
+  }
+  return next != table->count();
+}
+
+}  // namespace
+
 void AcquireAllKnowledge(Obj** container) {
-  if (!TableSlot(container)) AllocKnowledge(container);
+  if (TableIsStale(container)) ReallocAllKnowledge(container);
   ForgetTheoryKnow(TableSlot(container), true, true);
   AcquireKnowledge(container);
   for (Obj** s : NestedContainers(container)) AcquireAllKnowledge(s);

@@ -239,7 +239,10 @@ class RandomCommands : public TypingTest {
     if (!graphs) return;
     // The window shows the whole notebook: every graph is drawn, as the reopened notebook's are.
     layout();
-    const oZone all{0, 0, 900, std::max<int32_t>(900, zoneOf(main).bottom + 40), 0, 0};
+    // As wide as the notebook too: a statement beside another on its row can stand past the
+    // window's right edge, and scrolled into view it would be drawn.
+    const oZone whole = zoneOf(main);
+    const oZone all{0, 0, std::max<int32_t>(900, whole.right + 40), std::max<int32_t>(900, whole.bottom + 40), 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
     for (int pass = 0; pass < 50 && IdlePass([this] { return BackgroundGraphs(nb); }); ++pass) {
     }
@@ -842,6 +845,17 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "245,246,248,262,265,266,267,269,270,276,278,279,281,282,284,287,290,291,306,308,310,311,321,322,324,"
        "326,339,340,341,342,349,350,352,353,354,363,365,370,383,395,396,397,401,403,405,406,409,411,424,425,"
        "428,429,431,445,446,447,451,457,459,460,466,468,475,570,572"},
+      {"t declared while a conclusion about t stands, an edit of its premise, then Undo: the replay that the "
+       "declaration started found no element for t in the tables of the last full compile (13180) and left the "
+       "conclusion in error, which the edit's Undo could not give back",
+       5, 10000,
+       "314,316,318,319,320,321,322,323,325,326,331,341,343,345,346,348,349,350,364,365,367,368,370,372,378,389,"
+       "391,392,398,400,401,407,408,409,410,414,420,422,423,426,428,451,452,465,466,468,471,472,473,486,497,498,"
+       "503,513,525,526,529,530,533,534,539,540,541,542,543,544,545,546,547,548,549,550,553,554,555,556,563,564,"
+       "571,572,586,587,592,593,606,607,616,617,939,940,1219,1220,1229,1230"},
+      {"New Curve moved right onto the row of the statement above, Copy and Paste of it, its y defined, save and "
+       "reopen: the pasted graph, beside the first past the window's right edge, is drawn too",
+       5, 10000, "572,618,728,734,737,747,749,972,1008"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
