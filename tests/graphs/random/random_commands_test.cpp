@@ -810,6 +810,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Expand of an equation, n = y + 9 and y = 2*w + 3*w typed, an edit of the premise, then Undo: the replay "
        "had added the two definitions to the conclusion's premises, and Undo left them there",
        16, 10000, "226,235,238,267,383,405,408"},
+      {"A digit typed into a premise's real of 15 digits, then Undo: the journal kept the real's 14-digit editing "
+       "text, so Undo gave back another value",
+       9, 10000,
+       "3,6,8,13,14,33,65,68,70,71,72,73,77,79,81,84,86,88,89,90,92,100,101,103,104,107,108,109,129,154,276,278,327,"
+       "341,344,448,486,490,497,514,515,517"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
