@@ -522,17 +522,27 @@ void UndoJournal(bool redo) {
   } else {
     for (int k = 0; k < nmods; ++k) UndoEntry(k);
   }
+  // The journal now stands the other way, even when the compile below raises an alert (a
+  // declaration given back without a name): the next Undo or Redo goes the right way.
+  const auto turned = [] {
+    if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
+    undoundo = static_cast<uint8_t>(1 - undoundo);
+    gUnmarked.clear();
+    if (undoundo) KeepUnmarked();
+  };
   if (MainTheory) {
     // Undo and Redo give a notebook back as it was: a name whose declaration they took out stays a
     // plain name, unasked, until a command works on its statement again.
     const AskNamesOnlyIn askNothing({});
     const KeepParenthesesScope keep;
-    Compile(MainTheory);
+    try {
+      Compile(MainTheory);
+    } catch (const oErrorSignal&) {
+      turned();
+      throw;
+    }
   }
-  if (gDisplayServices.HiliteSel) gDisplayServices.HiliteSel(true);
-  undoundo = static_cast<uint8_t>(1 - undoundo);
-  gUnmarked.clear();
-  if (undoundo) KeepUnmarked();
+  turned();
 }
 
 // Way 0 Undo, 1 Redo, 2 whichever the comment being edited stands for.

@@ -815,6 +815,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        9, 10000,
        "3,6,8,13,14,33,65,68,70,71,72,73,77,79,81,84,86,88,89,90,92,100,101,103,104,107,108,109,129,154,276,278,327,"
        "341,344,448,486,490,497,514,515,517"},
+      {"Paste of a 2 over a declaration's name, Move Right, Undo, Undo: the first Undo's compile raised 13202 and left "
+       "the journal standing for Undo, so the second Undo moved the declaration right again",
+       6, 10000, "1343,1345,1346,1363,1364,1368,1370,1372"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
