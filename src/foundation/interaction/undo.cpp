@@ -143,10 +143,47 @@ void DecodeRefs(Obj** h) {
   if ((*h)->type == 'v') DecodeVar(h);
 }
 
+// References to a declaration whose name is empty: decoded they are placeholders, which no name
+// binds again, so the journal keeps the declaration each stood for and binds it again once both are
+// back in the notebook.
+std::map<Obj**, Obj**> gNameless;  // placeholder in a kept tree -> its declaration
+
+bool Nameless(Obj** decl) { return (*VarDefName(decl))->type != '\''; }
+
+void KeepNameless(Obj** x) {
+  if ((*x)->type == 'v' && Nameless(GetVarDef(x))) gNameless[x] = GetVarDef(x);
+  if (IsLeaf(x)) return;
+  for (int i = FirstSubObj(x); i < (*x)->count; ++i)
+    if (SubObj(x, i)) KeepNameless(SubObj(x, i));
+}
+
+// decodeobj for a tree the journal keeps.
+void DecodeKept(Obj** x) {
+  KeepNameless(x);
+  decodeobj(x);
+}
+
+void BindNamelessAgain() {
+  for (auto it = gNameless.begin(); it != gNameless.end();) {
+    const auto [h, decl] = *it;
+    const bool back = MainTheory && (*h)->type == '?' && IsInside(h, MainTheory) && IsInside(decl, MainTheory);
+    if (!back) {
+      ++it;
+      continue;
+    }
+    if (Nameless(decl)) {
+      _ResizeObjHandle(h, kObjHeaderSize + static_cast<long>(sizeof(Obj**)), 0);
+      (*h)->type = 'v';
+      ObjDecl(h) = decl;
+    }
+    it = gNameless.erase(it);
+  }
+}
+
 Obj** DecodedCopy(Obj** x) {
   if (!x) return nullptr;
   Obj** copy = DupObj(x);
-  decodeobj(copy);
+  DecodeKept(copy);
   return copy;
 }
 
@@ -256,7 +293,7 @@ void UndoEntry(int k) {
       if (present && modobj[k] && IsProp(present) && gUndoHooks.StatementReplaced)
         gUndoHooks.StatementReplaced(present, modobj[k]);
       if (modobj[k]) ReportChange(modobj[k]);
-      if (present) decodeobj(present);
+      if (present) DecodeKept(present);
       modobj[k] = present;
       break;
     }
@@ -275,7 +312,7 @@ void UndoEntry(int k) {
       if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
       if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(s);
       Obj** taken = TakeOut(parent, i);
-      decodeobj(taken);
+      DecodeKept(taken);
       modobj[k] = taken;
       modmode[k] = kUndoDeleted;
       break;
@@ -343,6 +380,7 @@ void ResetUndo() {
   gOutlines.clear();
   gRecordedInsertions.clear();
   gBoundBefore.clear();
+  gNameless.clear();
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
@@ -432,7 +470,7 @@ void UndoSavePropDel(Obj** s) {
   ClaimForActiveNotebook();
   Obj** taken = TakeOut(parent, i);
   // The journal never points at a declaration: the compile that ends Undo binds the names again.
-  decodeobj(taken);
+  DecodeKept(taken);
   Record(taken, parent, i, kUndoDeleted, kUndoEntries);
 }
 
@@ -522,6 +560,7 @@ void UndoJournal(bool redo) {
   } else {
     for (int k = 0; k < nmods; ++k) UndoEntry(k);
   }
+  BindNamelessAgain();
   // The journal now stands the other way, even when the compile below raises an alert (a
   // declaration given back without a name): the next Undo or Redo goes the right way.
   const auto turned = [] {
@@ -565,6 +604,7 @@ void UndoNoticeDisposal(Obj** tree) {
   std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
   DropDeferredIf([tree](Obj** s) { return IsInside(s, tree); });
   std::erase_if(gUnmarked, [tree](Obj** s) { return IsInside(s, tree); });
+  std::erase_if(gNameless, [tree](const auto& e) { return IsInside(e.first, tree) || IsInside(e.second, tree); });
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();

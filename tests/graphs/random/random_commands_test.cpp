@@ -818,6 +818,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Paste of a 2 over a declaration's name, Move Right, Undo, Undo: the first Undo's compile raised 13202 and left "
        "the journal standing for Undo, so the second Undo moved the declaration right again",
        6, 10000, "1343,1345,1346,1363,1364,1368,1370,1372"},
+      {"New Curve of an equation whose left side names a declaration with its name cleared, then Undo: the equation "
+       "came back with a placeholder there, not the nameless variable, and its conclusion waited for good",
+       9, 10000,
+       "3,4,5,6,8,13,14,17,23,24,25,30,43,44,46,47,49,56,59,60,63,70,71,72,76,88,89,98,101,109,110,111,119,123,"
+       "125,141,142,146,147,150,162,163,164,166,169,170,171,173,174,175,181,182,183"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
