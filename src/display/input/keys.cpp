@@ -402,7 +402,9 @@ void kInt(Sel* e) {
 void kReal(Sel* e) {
   const int code = thechar;
   if (IsNumericChar(code) || IsDeleteCode(code) || code == '.' || code == 'e' || code == 'E') {
-    PreserveConclusion(e->object);
+    // The journal keeps the real itself: its editing text has fewer digits, and Undo gives back
+    // the value as it was.
+    ForeModify(e->object);
     DecodeReal(e->object, &e->position);
     DisplayDeSizeObj(e->object);
     return kNum(e);

@@ -164,10 +164,47 @@ void DecodeRefs(Obj** h) {
     gBoundInCopies.push_back(decl);
 }
 
+// References to a declaration whose name is empty: decoded they are placeholders, which no name
+// binds again, so the journal keeps the declaration each stood for and binds it again once both are
+// back in the notebook.
+std::map<Obj**, Obj**> gNameless;  // placeholder in a kept tree -> its declaration
+
+bool Nameless(Obj** decl) { return (*VarDefName(decl))->type != '\''; }
+
+void KeepNameless(Obj** x) {
+  if ((*x)->type == 'v' && Nameless(GetVarDef(x))) gNameless[x] = GetVarDef(x);
+  if (IsLeaf(x)) return;
+  for (int i = FirstSubObj(x); i < (*x)->count; ++i)
+    if (SubObj(x, i)) KeepNameless(SubObj(x, i));
+}
+
+// decodeobj for a tree the journal keeps.
+void DecodeKept(Obj** x) {
+  KeepNameless(x);
+  decodeobj(x);
+}
+
+void BindNamelessAgain() {
+  for (auto it = gNameless.begin(); it != gNameless.end();) {
+    const auto [h, decl] = *it;
+    const bool back = MainTheory && (*h)->type == '?' && IsInside(h, MainTheory) && IsInside(decl, MainTheory);
+    if (!back) {
+      ++it;
+      continue;
+    }
+    if (Nameless(decl)) {
+      _ResizeObjHandle(h, kObjHeaderSize + static_cast<long>(sizeof(Obj**)), 0);
+      (*h)->type = 'v';
+      ObjDecl(h) = decl;
+    }
+    it = gNameless.erase(it);
+  }
+}
+
 Obj** DecodedCopy(Obj** x) {
   if (!x) return nullptr;
   Obj** copy = DupObj(x);
-  decodeobj(copy);
+  DecodeKept(copy);
   return copy;
 }
 
@@ -283,7 +320,7 @@ void UndoEntry(int k) {
       if (present && modobj[k] && IsProp(present) && gUndoHooks.StatementReplaced)
         gUndoHooks.StatementReplaced(present, modobj[k]);
       if (modobj[k]) ReportChange(modobj[k]);
-      if (present) decodeobj(present);
+      if (present) DecodeKept(present);
       modobj[k] = present;
       break;
     }
@@ -302,7 +339,7 @@ void UndoEntry(int k) {
       if (gUndoHooks.PropFuneral) gUndoHooks.PropFuneral(s);
       if (gDisplayServices.LiteDeSize) gDisplayServices.LiteDeSize(s);
       Obj** taken = TakeOut(parent, i);
-      decodeobj(taken);
+      DecodeKept(taken);
       modobj[k] = taken;
       modmode[k] = kUndoDeleted;
       break;
@@ -371,6 +408,7 @@ void ResetUndo() {
   gRecordedInsertions.clear();
   gBoundBefore.clear();
   gBoundInCopies.clear();
+  gNameless.clear();
   undoundo = 0;
   modnotebook = nullptr;
   gOverflow = false;
@@ -490,7 +528,7 @@ void UndoSavePropDel(Obj** s) {
   ClaimForActiveNotebook();
   Obj** taken = TakeOut(parent, i);
   // The journal never points at a declaration: the compile that ends Undo binds the names again.
-  decodeobj(taken);
+  DecodeKept(taken);
   Record(taken, parent, i, kUndoDeleted, kUndoEntries);
 }
 
@@ -573,6 +611,7 @@ void UndoJournal(bool redo) {
   } else {
     for (int k = 0; k < nmods; ++k) UndoEntry(k);
   }
+  BindNamelessAgain();
   short code = 0;
   if (MainTheory) {
     // Undo and Redo give a notebook back as it was: a name whose declaration they took out stays a
@@ -614,6 +653,7 @@ void UndoNoticeDisposal(Obj** tree) {
       return;
     }
   }
+  std::erase_if(gNameless, [tree](const auto& e) { return IsInside(e.first, tree) || IsInside(e.second, tree); });
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();

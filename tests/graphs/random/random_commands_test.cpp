@@ -321,14 +321,32 @@ std::string Command_(R& r, int code) {
   return "";
 }
 
+// The run's in-memory clipboard, noting each flavour a command puts on it (a copy may put the very
+// text that was there), while one stands.
+struct NotedClipboard : oClipboardHost {
+  oClipboardHost& kept = oTheClipboard();
+  std::vector<uint32_t> flavoursPut;
+  NotedClipboard() { oSetClipboardHost(this); }
+  ~NotedClipboard() override { oSetClipboardHost(nullptr); }
+  bool has(uint32_t flavour) override { return kept.has(flavour); }
+  std::string data(uint32_t flavour) override { return kept.data(flavour); }
+  void clear() override { kept.clear(); }
+  void put(uint32_t flavour, const std::string& bytes) override {
+    flavoursPut.push_back(flavour);
+    kept.put(flavour, bytes);
+  }
+  bool wasPut(uint32_t flavour) const { return std::find(flavoursPut.begin(), flavoursPut.end(), flavour) != flavoursPut.end(); }
+};
+
 // Copy of a selection leaves something on the clipboard (Copy as Text its text), or says why not.
 std::string CopyLeavesSomething(R& r, int code) {
   if (SelCount(TheSelection) == 0) return Command_(r, code);
   oTheClipboard().clear();
   oSetClipboardText("unchanged", 9, 0);
   const int alerts = r.host.alerts;
+  NotedClipboard noted;
   r.command(code);
-  const bool text = oTheClipboard().data(kTextFlavour) != "unchanged";
+  const bool text = noted.wasPut(kTextFlavour);
   const bool any = text || oTheClipboard().has(kNotebookFlavour) || oTheClipboard().has(kExprFlavour);
   if (r.host.alerts == alerts && !(code == 0x6125 ? text : any))
     return "the copy left the clipboard as it was and said nothing";
@@ -856,6 +874,24 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"New Curve moved right onto the row of the statement above, Copy and Paste of it, its y defined, save and "
        "reopen: the pasted graph, beside the first past the window's right edge, is drawn too",
        5, 10000, "572,618,728,734,737,747,749,972,1008"},
+      {"A digit typed into a premise's real of 15 digits, then Undo: the journal kept the real's 14-digit editing "
+       "text, so Undo gave back another value",
+       9, 10000,
+       "3,6,8,13,14,33,65,68,70,71,72,73,77,79,81,84,86,88,89,90,92,100,101,103,104,107,108,109,129,154,276,278,327,"
+       "341,344,448,486,490,497,514,515,517"},
+      {"Paste of a 2 over a declaration's name, Move Right, Undo, Undo: the first Undo's compile raised 13202 and left "
+       "the journal standing for Undo, so the second Undo moved the declaration right again",
+       6, 10000, "1343,1345,1346,1363,1364,1368,1370,1372"},
+      {"New Curve of an equation whose left side names a declaration with its name cleared, then Undo: the equation "
+       "came back with a placeholder there, not the nameless variable, and its conclusion waited for good",
+       9, 10000,
+       "3,4,5,6,8,13,14,17,23,24,25,30,43,44,46,47,49,56,59,60,63,70,71,72,76,88,89,98,101,109,110,111,119,123,"
+       "125,141,142,146,147,150,162,163,164,166,169,170,171,173,174,175,181,182,183"},
+      {"Copy as Text of a declaration whose name a Paste of the text \"unchanged\" made: the copy puts the very text "
+       "that was on the clipboard",
+       4, 10000,
+       "558,559,565,566,568,569,575,579,581,582,585,589,594,597,599,600,606,608,610,611,622,629,631,639,640,641,"
+       "642,643,650,652,656,667,691,696,698,699,705,706,707,721,764,765,766,780"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
