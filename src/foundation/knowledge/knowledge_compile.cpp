@@ -121,6 +121,9 @@ void enAll(Obj** h) {
   else EncodeChildren(h);
 }
 
+// The statements a paste has just read in, while it compiles them.
+const std::unordered_set<Obj**>* gReadIn = nullptr;
+
 // Statements outside graphs in which the compile bound a plain name to a declaration (one the user
 // has just declared): a graph drawn from one of them, or holding the name itself, is drawn again
 // from what it now says.
@@ -137,9 +140,10 @@ void enSym(Obj** h) {
   }
   if (Obj** s = GetObjProp(h); s && (gBoundAnew.empty() || gBoundAnew.back() != s)) gBoundAnew.push_back(s);
   // The statement now says something else: what was concluded from it replays, as it does when the
-  // declaration goes again. A notebook being read in binds every name at once and replays nothing.
+  // declaration goes again. Statements a paste has just read in are bound as written.
   Obj** s = gEncoding.statement;
-  if (GroupDeSize || !s || !(*s)->parent || gEncoding.rescanned || !gEngineServices.DQScan) return;
+  if (!s || !(*s)->parent || gEncoding.rescanned || !gEngineServices.DQScan) return;
+  if (gReadIn && gReadIn->contains(s)) return;
   gEncoding.rescanned = true;
   gEngineServices.DQScan((*s)->parent, s, 0);
 }
@@ -427,9 +431,14 @@ void MiniCompile(Obj** theory, bool strong) {
   RedrawGraphsOfBoundNames(theory);
 }
 
-void VirginCompile(Obj** theory) {
+void VirginCompile(Obj** theory, const std::unordered_set<Obj**>& readIn) {
   {
     FlagScope group(GroupDeSize, true);
+    struct ReadIn {
+      explicit ReadIn(const std::unordered_set<Obj**>* statements) : outer(gReadIn) { gReadIn = statements; }
+      ~ReadIn() { gReadIn = outer; }
+      const std::unordered_set<Obj**>* outer;
+    } reading(&readIn);
     Compile(theory);
   }
   ReCompile = ReMiniCompile = false;

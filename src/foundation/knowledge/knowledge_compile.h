@@ -5,6 +5,8 @@
 // (CheckReMiniCompile), or after a notebook is read or pasted (VirginCompile).
 #pragma once
 
+#include <unordered_set>
+
 #include "foundation/objects/obj.h"
 
 // A full compile is due.
@@ -38,7 +40,11 @@ void EncodeOneObj(Obj** h);
 
 void Compile(Obj** theory);
 void MiniCompile(Obj** theory, bool strong);
-void VirginCompile(Obj** theory);
+// The compile after a paste: readIn holds the statements it has just read in, whose names are bound
+// as they were written with nothing replayed for them (what was concluded from them came with them).
+// A plain name bound in any other statement changes what that statement says: what was concluded
+// from it replays.
+void VirginCompile(Obj** theory, const std::unordered_set<Obj**>& readIn = {});
 void CheckReCompile();
 void CheckReMiniCompile();
 void ForceReCompile();

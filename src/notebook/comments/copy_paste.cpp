@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/encoding/encoding_reader.h"
@@ -343,6 +344,15 @@ void DropRedeclarations(const std::set<Obj**>& before) {
   }
 }
 
+// The statements of the main theory that are not among those listed before a paste read its text.
+std::unordered_set<Obj**> ReadIn(const std::vector<Obj**>& listed) {
+  const std::unordered_set<Obj**> before(listed.begin(), listed.end());
+  std::unordered_set<Obj**> read;
+  for (Obj** s : StatementsWithin(MainTheory))
+    if (!before.contains(s)) read.insert(s);
+  return read;
+}
+
 }  // namespace
 
 std::string ClipboardText(int kind) {
@@ -477,6 +487,7 @@ void PasteSel(void (*beforeInsert)()) {
     }
     if (intoMatrix) BeginMatrixPaste(&matrix);
     const std::set<Obj**> declarations = MainTheory ? DeclarationsWithin(MainTheory) : std::set<Obj**>{};
+    const std::vector<Obj**> listed = MainTheory ? StatementsWithin(MainTheory) : std::vector<Obj**>{};
     short code = oCatchError([&] {
       if (beforeInsert) beforeInsert();
       ReadPastedText(intoMatrix ? AsMatrixText(text) : text);
@@ -489,7 +500,7 @@ void PasteSel(void (*beforeInsert)()) {
       DisposeObj(TakeObj(matrix.matrix, at));
       SetObj(matrix.matrix, at, matrix.first);
     }
-    if (MainTheory) VirginCompile(MainTheory);
+    if (MainTheory) VirginCompile(MainTheory, ReadIn(listed));
     Relayout();
     oCheck(code);
     return;

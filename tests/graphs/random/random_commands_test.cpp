@@ -892,6 +892,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        4, 10000,
        "558,559,565,566,568,569,575,579,581,582,585,589,594,597,599,600,606,608,610,611,622,629,631,639,640,641,"
        "642,643,650,652,656,667,691,696,698,699,705,706,707,721,764,765,766,780"},
+      {"Simplify of q*9 + q, which declares q, Cut of that declaration, Paste of it twice (q declared twice), "
+       "New Case over one, then Undo: the paste had bound q in the premise without replaying its conclusion",
+       7, 10000,
+       "4543,4544,4548,4549,4550,4551,4553,4558,4559,4560,4561,4562,4563,4567,4568,4570,4575,4577,4579,4580,4581,"
+       "4587,4588,4589,4590,4592,4593,4600,4601,4603,4604,4605,4618,4620,4623,4625,4634,4636,4639,4641,4642,4644,"
+       "4645,4668,4672,4673,4692,4693,4694,4695,4696"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1253,6 +1259,30 @@ TEST_F(RandomCommands, AGraphOverAVariableWhoseNameIsEmptiedIsDrawnAsItsFileRead
   }
 }
 
+// Simplify of q*9 + q declares q and concludes 10*q; Cut of the declaration leaves q a plain name and
+// the conclusion replays without it. Pasting the declaration back binds q in the premise again: the
+// conclusion replays to 10*q, and Undo of the paste gives back the notebook as it was before.
+TEST_F(RandomCommands, PastingADeclarationBackReplaysWhatWasConcludedWithItsName) {
+  clickEmpty();
+  type("q*9+q");
+  clickEmpty();
+  clickIcon(lastStatement(), false);
+  command(0x7001);  // Simplify, which declares q
+  settle();
+  Obj** conclusion = lastStatement();
+  ASSERT_EQ(Dump(SubObj(conclusion, 0)), "=[+[*[q,9],q],*[10,q]]");
+  clickIcon(declarationOf("q"), false);
+  command(0x6113);  // Cut
+  settle();
+  ASSERT_NE(Dump(SubObj(conclusion, 0)), "=[+[*[q,9],q],*[10,q]]");
+  const std::string before = NotebookText(nb);
+  clickEmpty();
+  command(0x6115);  // Paste
+  settle();
+  ASSERT_TRUE(declarationOf("q"));
+  EXPECT_EQ(Dump(SubObj(conclusion, 0)), "=[+[*[q,9],q],*[10,q]]");
+  ExpectUndoAndRedoGive(before, NotebookText(nb));
+}
+
 }  // namespace
 }  // namespace typingtest
-
