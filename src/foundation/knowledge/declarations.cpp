@@ -222,12 +222,17 @@ Obj** VarLookup(Obj** theory, Obj** sym) {
   return NameLookup(theory, ObjText(sym));
 }
 
-char EncodeVar(Obj** h) {
+Obj** DeclarationToBind(Obj** h) {
   Obj** decl = VarLookup(GetObjTheory(h), h);
-  if (!decl) return '\'';
+  if (!decl) return nullptr;
   Obj** holder = (*h)->parent;
   while (holder && (*holder)->type == '(') holder = (*holder)->parent;
-  if (holder == decl) return '\'';
+  return holder == decl ? nullptr : decl;
+}
+
+char EncodeVar(Obj** h) {
+  Obj** decl = DeclarationToBind(h);
+  if (!decl) return '\'';
   (*h)->type = 'v';
   (*h)->count = 0;
   ObjDecl(h) = decl;
@@ -334,9 +339,7 @@ Obj** AskToDeclare(Obj** h, bool journal) {
   Obj** main = MainTheoryOf(h);
   if (!main) return nullptr;
   if (auto declined = DeclinedNames().find(main); declined != DeclinedNames().end()) declined->second.erase(ObjText(h));
-  Obj** decl = AskAndDeclare(h, main, journal, true);
-  if (decl) EncodeVar(h);
-  return decl;
+  return AskAndDeclare(h, main, journal, true);
 }
 
 char EEncodeVar(Obj** h, bool ask, bool resize) {

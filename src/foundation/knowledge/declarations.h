@@ -71,6 +71,8 @@ class NameTableScope {
 };
 // NameLookup with a symbol's text; fatal "VarLookup_badname" when sym is not a symbol.
 Obj** VarLookup(Obj** theory, Obj** sym);
+// The declaration the symbol h names where it stands (not for the declaration's own name), or null.
+Obj** DeclarationToBind(Obj** h);
 // Turns the symbol h in place into a reference when its name is declared where h stands: 'v';
 // otherwise (or for the declaration's own name) it stays a symbol: '\''.
 char EncodeVar(Obj** h);
@@ -122,7 +124,8 @@ class NoNameQuestions {
 };
 // Asks the user to declare the name of the symbol h at the top of its notebook's main theory,
 // whatever was answered about it before: the declaration made (journalled for Undo when journal
-// is set), or null when the user declined (the refusal is remembered).
+// is set), or null when the user declined (the refusal is remembered). h stays a symbol: the
+// compile the declaration asks for binds it, with what binding a name anew brings.
 Obj** AskToDeclare(Obj** h, bool journal);
 // Forgets the names refused in the notebook of that main theory (called as it is disposed of).
 void ForgetDeclinedNames(Obj** main);

@@ -40,7 +40,13 @@ void Remove(Obj** decl) {
 bool SelectionNames::AskIn(Obj** h) {
   if (!h) return true;
   if ((*h)->type == '\'') {
-    if (EncodeVar(h) == 'v' || !Declarable(h)) return true;
+    // Names are only asked about here. The compile that follows binds them, so that a graph drawn
+    // from the statement is drawn again and what was concluded from it replays.
+    if (DeclarationToBind(h)) {
+      RequestReCompile();
+      return true;
+    }
+    if (!Declarable(h)) return true;
     Obj** decl = AskToDeclare(h, false);
     if (!decl) return false;
     made_.push_back(decl);

@@ -898,6 +898,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "4543,4544,4548,4549,4550,4551,4553,4558,4559,4560,4561,4562,4563,4567,4568,4570,4575,4577,4579,4580,4581,"
        "4587,4588,4589,4590,4592,4593,4600,4601,4603,4604,4605,4618,4620,4623,4625,4634,4636,4639,4641,4642,4644,"
        "4645,4668,4672,4673,4692,4693,4694,4695,4696"},
+      {"New Curve with a caret in y = 2*b + 3*b, which a graph drew, declares b: the graph was not drawn again "
+       "until New Case and its Undo, which then marked b = 2*a + 3*a as b's definition",
+       3, 10000,
+       "900,901,903,909,911,916,917,918,919,920,922,923,929,942,947,950,960,963,965,966,968,969,970,971,972,983,"
+       "985,987,991,994,996,997,998,1000,1001,1006,1007,1008,1237,1241,1242,1247,1248,1249,1250,1251"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1098,6 +1103,30 @@ TEST_F(RandomCommands, DeclaringAPlainNameOfAGraphDrawsTheGraphAgain) {
   command(0x7001);  // Simplify, which declares h
   settle();
   EXPECT_NE(ContingCount(graph), 0) << PremiseLinks(main, false);
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+}
+
+// New Curve draws y of x from y = 2*q + 3*q, whose q is a plain name; q = a + 5 is typed after it.
+// A second New Curve, with a caret in y = 2*q + 3*q, asks to declare q: the first graph is drawn
+// again from what its definition now says and follows q = a + 5, as the notebook read back from its
+// file does.
+TEST_F(RandomCommands, NewCurveThatDeclaresANameDrawsAgainTheGraphsDrawnFromItsStatement) {
+  clickEmpty();
+  command(0x7400);  // New Curve
+  for (const char* statement : {"y=2*q+3*q", "q=a+5"}) {
+    clickEmpty();
+    type(statement);
+    clickEmpty();
+  }
+  Obj** definition = SubObj(main, (*main)->count - 2);
+  settle();
+  const std::string drawn = PremiseLinks(main, false);
+  clickInside(definition, 2, false);
+  host.shown.clear();
+  command(0x7400);  // New Curve, which declares q
+  settle();
+  ASSERT_EQ(std::count(host.shown.begin(), host.shown.end(), 814), 1) << "asked to declare q";
+  EXPECT_NE(PremiseLinks(main, false), drawn);
   EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
 }
 
