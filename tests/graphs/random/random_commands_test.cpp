@@ -810,6 +810,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Expand of an equation, n = y + 9 and y = 2*w + 3*w typed, an edit of the premise, then Undo: the replay "
        "had added the two definitions to the conclusion's premises, and Undo left them there",
        16, 10000, "226,235,238,267,383,405,408"},
+      {"A 2 cut, then pasted at a caret in the name of pi's declaration, which a graph's animation range uses: "
+       "the compile before the graph's drawing at idle raised 13202 and the graph was never drawn, keeping no "
+       "premises, while the reopened notebook lists its definitions",
+       11, 10000, "11,22,24,28,30,43,47,48,99,100,101,103,104,112,122,125,126,130,143,144,149,153,154,158,167,169,"
+       "181,183,184,210,211,212,213,214,216"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
