@@ -126,8 +126,12 @@ bool BackgroundGraphs(Notebook* nb) {
   pending.pop_back();
   if (!StillInTree(nb->mainTheory, graph)) return true;
   // A deletion since the last compile can leave the graph's knowledge naming a freed definition.
-  if (nb->mainTheory == MainTheory) CheckReCompile();
+  // The compile rebuilds every table before it checks the declarations: a fault it then raises (a
+  // declaration whose name is no name) is the pass's alert, after the graph is drawn. Dropped
+  // undrawn, the graph kept no premises and its "computing" frame until something drew it again.
+  const short code = nb->mainTheory == MainTheory ? oCatchError([] { CheckReCompile(); }) : 0;
   ImageOneGraph(graph);
+  oCheck(code);
   return true;
 }
 

@@ -903,6 +903,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        3, 10000,
        "900,901,903,909,911,916,917,918,919,920,922,923,929,942,947,950,960,963,965,966,968,969,970,971,972,983,"
        "985,987,991,994,996,997,998,1000,1001,1006,1007,1008,1237,1241,1242,1247,1248,1249,1250,1251"},
+      {"A 2 cut, then pasted at a caret in the name of pi's declaration, which a graph's animation range uses: "
+       "the compile before the graph's drawing at idle raised 13202 and the graph was never drawn, keeping no "
+       "premises, while the reopened notebook lists its definitions",
+       11, 10000, "11,22,24,28,30,43,47,48,99,100,101,103,104,112,122,125,126,130,143,144,149,153,154,158,167,169,"
+       "181,183,184,210,211,212,213,214,216"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
