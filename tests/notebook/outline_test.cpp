@@ -112,6 +112,14 @@ TEST_F(Outline, MovesCarryTheBlock) {
   EXPECT_EQ(shape(), "d:0 c:0 a:1 b:2");
 }
 
+// A block dropped after an inline statement joins its row: the rows under it stay one level below
+// that row (they went to the deepest level, 249, as if counted from the inline level).
+TEST_F(Outline, ABlockMovedOntoARowKeepsItsDepthUnderThatRow) {
+  build({{"a", 1}, {"b", kInlineLevel}, {"c", 0}, {"d", 1}, {"e", 2}});
+  MovePropWithKids(MainTheory, index(2), index(1), true, false, false);
+  EXPECT_EQ(shape(), "a:1 b:i c:i d:2 e:3");
+}
+
 TEST_F(Outline, ExpandStepsThroughACollapsedSum) {
   // x1 + ... + x5 collapsed with two operands showing.
   Obj** sum = NewNary('+', 5);
