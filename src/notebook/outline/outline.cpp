@@ -237,7 +237,7 @@ void MovePropWithKids(Obj** theory, int from, int to, bool afterBlock, bool asCh
   const int level = asChild ? targetLevel + 1 : inlineMode ? kInlineLevel : targetLevel;
   // The rows below the moved statement keep their depth under it, counted from the level of the
   // row it joins when it lands inline (after the block of an inline statement).
-  const auto rowLevel = [](Obj** s) { return LevelOf(StartOfRowProp(s)); };
+  const auto rowLevel = [](Obj** s) { return static_cast<int>((*StartOfRowProp(s))->level); };
   const int difference = (level == kInlineLevel ? rowLevel(target) : level) - rowLevel(SubObj(theory, from));
   std::vector<Obj**> block;
   for (int i = end - 1; i >= from; --i) block.insert(block.begin(), TakeObj(theory, i));
