@@ -325,25 +325,59 @@ void CheckInfluence(Obj** h, Obj** changed, bool strong) {
   if (Obj** marked = Influence(h, KindOf(h), changed, strong, false)) DQScan((*marked)->parent, marked, false);
 }
 
-void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to) {
-  const int n = ContingCount(tree);
-  for (int k = 0; k < n; ++k)
-    if (ContingAt(tree, k) == from) {
-      ContingBody(ContingsOf(tree))->items[k] = to;
-      NoteContingencyChange();
-    }
-  if (!IsTheory(tree)) return;
-  for (int i = FirstProp(tree); i < (*tree)->count; ++i)
-    if (Obj** s = SubObj(tree, i)) RedirectDependantsIn(s, from, to);
+namespace {
+
+using Counterparts = std::unordered_map<Obj**, Obj**>;
+
+// from, and the statements inside it as far as to has the same shape (the same number of
+// statements, each of the same kind), each with the statement at its place in to.
+void PairStatements(Obj** from, Obj** to, Counterparts* pairs) {
+  (*pairs)[from] = to;
+  if (!IsTheory(from) || !IsTheory(to) || (*from)->count != (*to)->count) return;
+  for (int i = FirstProp(from); i < (*from)->count; ++i) {
+    Obj** a = SubObj(from, i);
+    Obj** b = SubObj(to, i);
+    if (a && b && (*a)->type == (*b)->type) PairStatements(a, b, pairs);
+  }
 }
 
-void RedirectDependants(Obj** from, Obj** to) { RedirectDependantsIn(TreeRoot(to), from, to); }
+// Each premise in the list that has a counterpart names the counterpart instead.
+bool MapPremises(Obj*** items, int count, const Counterparts& pairs) {
+  bool changed = false;
+  for (int k = 0; k < count; ++k)
+    if (const auto found = pairs.find(items[k]); found != pairs.end()) {
+      items[k] = found->second;
+      changed = true;
+    }
+  return changed;
+}
+
+void RedirectPairsIn(Obj** tree, const Counterparts& pairs) {
+  if (ContingCount(tree) > 0 && MapPremises(ContingBody(ContingsOf(tree))->items, ContingCount(tree), pairs))
+    NoteContingencyChange();
+  if (!IsTheory(tree)) return;
+  for (int i = FirstProp(tree); i < (*tree)->count; ++i)
+    if (Obj** s = SubObj(tree, i)) RedirectPairsIn(s, pairs);
+}
+
+Counterparts PairsOf(Obj** from, Obj** to) {
+  Counterparts pairs;
+  PairStatements(from, to, &pairs);
+  return pairs;
+}
+
+}  // namespace
+
+void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to) { RedirectPairsIn(tree, {{from, to}}); }
+
+void RedirectDependants(Obj** from, Obj** to) { RedirectPairsIn(TreeRoot(to), PairsOf(from, to)); }
 
 void RedirectKeptPremises(Obj** from, Obj** to) {
+  const Counterparts pairs = PairsOf(from, to);
   for (int k = 0; k < nmods; ++k) {
     if (modmode[k] != kUndoPremises || !modobj[k]) continue;
     ContingList* list = ContingBody(modobj[k]);
-    std::replace(list->items, list->items + list->count, from, to);
+    MapPremises(list->items, list->count, pairs);
   }
 }
 

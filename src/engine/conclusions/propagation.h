@@ -22,12 +22,15 @@ void PropFuneral(Obj** s);
 // The conclusions and graphs outside s whose premises name s or a statement inside it, in outline
 // order.
 std::vector<Obj**> DependantsOutside(Obj** s);
-// Every contingency list in the notebook of to that names from names to instead.
+// Every contingency list in the notebook of to that names from names to instead, and one that names
+// a statement inside from names the statement at its place in to, as far as the two have the same
+// shape (a case exchanged for its copy keeps the links among its statements).
 void RedirectDependants(Obj** from, Obj** to);
-// The same within tree only (a statement, its sub-theories included).
+// The same within tree only (a statement, its sub-theories included), for from alone.
 void RedirectDependantsIn(Obj** tree, Obj** from, Obj** to);
-// Every list of premises the undo journal keeps that names from names to instead: Undo or Redo
-// exchanged statement from for to, and may give such a list back later.
+// Every list of premises the undo journal keeps that names from, or a statement inside it, names
+// its counterpart in to instead (as RedirectDependants): Undo or Redo exchanged statement from for
+// to, and may give such a list back later.
 void RedirectKeptPremises(Obj** from, Obj** to);
 // A pending conclusion put back into its notebook (s, or inside s) goes into the replay queue
 // again (with automatic replay on).
