@@ -573,6 +573,9 @@ std::string RunInChild(RandomCommands& t, const std::vector<Step>& steps, bool q
     t.report = pipeEnds[1];
     size_t at = 0;
     const std::string problem = t.run(steps, &at);
+    // A logged run says what failed at once: shrinking a long run can take a long time.
+    if (!problem.empty() && std::getenv("ORVANTA_RANDOM_LOG"))
+      std::fprintf(stderr, "failed at step %zu: %s\n", at, problem.c_str());
     if (!problem.empty()) t.emit("\x02" + std::to_string(at) + " " + problem);
     _exit(problem.empty() ? 0 : 1);
   }
