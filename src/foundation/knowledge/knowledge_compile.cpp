@@ -194,7 +194,7 @@ void enRef(Obj** h) {
 }
 
 void enNum(Obj** h) {
-  if (!StrongCompile) return;
+  if (!StrongCompile || KeepParentheses) return;
   EncodeNum(h);
   DropLayout(h);
   oTakeABreath();

@@ -20,8 +20,9 @@ extern bool StrongCompile;
 extern bool CheckTheoryValidity;
 // While set, rewrites drop only the size-valid flags; the caller lays the notebook out afterwards.
 extern bool GroupDeSize;
-// While set, a full compile leaves parentheses the user typed where they stand: Undo and Redo give
-// statements back as they were, and the next full compile of a step tidies them (journalled).
+// While set, a full compile leaves parentheses and number texts the user typed as they stand: Undo
+// and Redo give statements back as they were, and the next full compile of a step tidies them
+// (journalled).
 extern bool KeepParentheses;
 struct KeepParenthesesScope {
   KeepParenthesesScope() : outer(KeepParentheses) { KeepParentheses = true; }

@@ -928,6 +928,11 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "620,623,646,647,650,651,653,654,655,657,661,662,663,668,670,671,673,675,677,679,681,682,683,686,691,694,"
        "696,699,701,702,706,716,723,736,738,740,756,758,759,760,770,774,776,777,789,790,791,792,793,795,796,798,"
        "800,801,802,922"},
+      {"A digit typed into a premise's real (left as its editing text), a declaration typed, then Undo: the full "
+       "compile after Undo turned the editing text into the real, a number the notebook did not hold before",
+       9, 10000,
+       "6,8,13,14,17,23,25,28,30,33,35,36,59,60,84,86,108,109,129,130,154,196,198,200,327,341,344,346,396,448,486,"
+       "490,497,891,893,894,987"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
