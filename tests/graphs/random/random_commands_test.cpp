@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -64,12 +65,17 @@ struct StillView : oPane {
   void invalidate(const oZone*) override {}
 };
 
-// Answers every dialog with its default item and counts the alerts.
+// Answers every dialog with its default item and counts the alerts. A question asked again and
+// again in one step (a default answer it refuses, as an empty proposed name) is cancelled after a
+// while, as a user would.
 struct DefaultAnswers : oDialogHost {
+  static constexpr int kPatience = 20;
   int alerts = 0;
   std::vector<short> shown;
+  std::map<short, int> askedThisStep;
   short nextItemHit(oOpenDialog& d) override {
     shown.push_back(d.id());
+    if (++askedThisStep[d.id()] > kPatience && d.cancelItem > 0) return d.cancelItem;
     if (d.id() == 803 || d.id() == 804) ++alerts;
     if (std::getenv("ORVANTA_RANDOM_LOG")) {
       std::fprintf(stderr, "dialog %d:", d.id());
@@ -514,6 +520,7 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
     const bool canUndo = CanUndo(false), canRedo = CanUndo(true);
     std::string problem;
     did.clear();
+    host.askedThisStep.clear();
     emit("\x03" + std::to_string(steps[i].number) + ": " + c.name);
     const short code = oCatchError([&] { problem = c.act(*this, steps[i]); });
     emit("\x04" + did);
