@@ -195,6 +195,9 @@ void enRef(Obj** h) {
 
 void enNum(Obj** h) {
   if (!StrongCompile || KeepParentheses) return;
+  // The number as typed goes with the journal of the command this compile opens (not with the step
+  // before, whose journal may keep references bound that this statement's encoding has changed).
+  if (gEncoding.statement && (*gEncoding.statement)->count > 0) UndoSaveLeading(gEncoding.statement, 0);
   EncodeNum(h);
   DropLayout(h);
   oTakeABreath();
