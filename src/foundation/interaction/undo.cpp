@@ -429,7 +429,7 @@ void CarryLeadingSaves(const std::vector<Obj**>& carried) {
 // the command left it.
 void FoldLeadingInto(Obj** content, Obj** copy) {
   int kept = 0;
-  const int leading = gLeadingEntries;
+  const int leading = FirstOwnEntry();
   for (int k = 0; k < nmods; ++k) {
     const bool covered = k < leading && modmode[k] == kUndoSlot && IsInside(modparent[k], content);
     Obj** node = covered ? (modparent[k] == content ? copy : FollowWay(copy, WayDown(modparent[k], content))) : nullptr;
@@ -772,6 +772,9 @@ UndoCommandScope::~UndoCommandScope() {
   gCollecting = false;
   // The command began no journal: its opening compile stays with the step before, if that took it.
   DropLeadingIf([](Obj**) { return true; });
+  // A journal that holds nothing but the opening compile's rewrites: the command changed nothing
+  // itself and there is no step of it to undo.
+  if (nmods > 0 && FirstOwnEntry() == nmods && !undoundo) ResetUndo();
 }
 
 namespace {
