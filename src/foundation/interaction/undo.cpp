@@ -134,6 +134,27 @@ std::vector<Obj**> gCarried; // insertions recorded since the outermost scope be
 bool gCollecting = false;    // no reset since the outermost scope began
 std::vector<Obj**> gRecordedInsertions;  // the statements the present journal records as inserted
 
+// A slot the compile at the start of a command rewrote before the command began its journal (a
+// number still being typed read as a real), with its content before: the command's journal records
+// it first, so that its Undo gives the statement back as the user left it.
+struct LeadingSave {
+  Obj** parent;
+  int slot;
+  Obj** image;
+};
+std::vector<LeadingSave> gLeading;
+int gLeadingEntries = 0;  // the entries at the start of the present journal that record them
+
+void DropLeadingIf(const std::function<bool(Obj**)>& gone) {
+  std::vector<LeadingSave> dropped;
+  std::erase_if(gLeading, [&](const LeadingSave& d) {
+    if (!gone(d.parent)) return false;
+    dropped.push_back(d);
+    return true;
+  });
+  for (const LeadingSave& d : dropped) DisposeObjSilently(d.image);
+}
+
 // Saves UndoSaveFollowing took while an UndoFollowingDeferred stands: the statement and its image.
 struct DeferredSave {
   Obj** statement;
@@ -245,6 +266,13 @@ bool IsFollowing(int k) {
   if (modmode[k] == kUndoPremises) return true;
   const std::pair<Obj**, int> slot{modparent[k], modindex[k]};
   return modmode[k] == kUndoSlot && std::find(gFollowing.begin(), gFollowing.end(), slot) != gFollowing.end();
+}
+
+// The first entry the present journal's own steps recorded, after those of the leading saves.
+int FirstOwnEntry() {
+  int k = 0;
+  while (k < nmods && k < gLeadingEntries && IsFollowing(k)) ++k;
+  return k;
 }
 
 // True for the entries whose object the journal owns (a saved slot or a deleted statement); a moved
@@ -374,6 +402,56 @@ void UndoEntry(int k) {
   }
 }
 
+// The slots the command's opening compile rewrote, recorded first: Undo gives them back last, once
+// the command's own changes inside them are undone, and Redo rewrites them first. A statement no
+// longer in the active notebook, or inside one of the carried insertions, is left out.
+void CarryLeadingSaves(const std::vector<Obj**>& carried) {
+  std::vector<LeadingSave> saves = std::move(gLeading);
+  gLeading.clear();
+  for (const LeadingSave& d : saves) {
+    const bool inNotebook = !IsDisposedHandle(d.parent) && MainTheory && IsInside(d.parent, MainTheory) &&
+                            d.slot < (*d.parent)->count;
+    const bool inserted = std::any_of(carried.begin(), carried.end(), [&](Obj** s) { return IsInside(d.parent, s); });
+    if (!inNotebook || inserted || nmods >= kUndoEntries) {
+      DisposeObjSilently(d.image);
+      continue;
+    }
+    modnotebook = ActiveNotebook;
+    Record(d.image, d.parent, d.slot, kUndoSlot, kUndoEntries);
+    gFollowing.emplace_back(d.parent, d.slot);
+  }
+  gLeadingEntries = nmods;
+}
+
+// A save of a slot whose content holds a statement a leading entry records: the copy takes the
+// slot as the command found it from that entry, which is then dropped. Undo puts the copy back in
+// place of the statement, so the entry would give nothing back; Redo puts the statement back as
+// the command left it.
+void FoldLeadingInto(Obj** content, Obj** copy) {
+  int kept = 0;
+  const int leading = FirstOwnEntry();
+  for (int k = 0; k < nmods; ++k) {
+    const bool covered = k < leading && modmode[k] == kUndoSlot && IsInside(modparent[k], content);
+    Obj** node = covered ? (modparent[k] == content ? copy : FollowWay(copy, WayDown(modparent[k], content))) : nullptr;
+    if (node && modindex[k] < (*node)->count) {
+      Obj** present = TakeObj(node, modindex[k]);
+      SetObj(node, modindex[k], modobj[k]);
+      DisposeObjSilently(present);
+      std::erase(gFollowing, std::pair<Obj**, int>{modparent[k], modindex[k]});
+      --gLeadingEntries;
+      continue;
+    }
+    modobj[kept] = modobj[k];
+    modparent[kept] = modparent[k];
+    modindex[kept] = modindex[k];
+    modmode[kept] = modmode[k];
+    modlevel[kept] = modlevel[k];
+    ++kept;
+  }
+  for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
+  nmods = kept;
+}
+
 // A new journal of a running command starts with the insertions the command recorded before it, of
 // statements still in the active notebook.
 void CarryInsertions() {
@@ -387,6 +465,7 @@ void CarryInsertions() {
   // Recorded as they stand now, lowest place first: Undo takes the highest out first, so that each
   // place is still right when its turn comes, and Redo puts them back lowest first.
   std::sort(kept.begin(), kept.end(), [](Obj** a, Obj** b) { return (*a)->index < (*b)->index; });
+  CarryLeadingSaves(kept);
   for (Obj** s : kept) {
     modnotebook = ActiveNotebook;
     gRecordedInsertions.push_back(s);
@@ -415,6 +494,7 @@ void ResetUndo() {
   gFollowing.clear();
   gUndoStands = false;
   gInserted = nullptr;
+  gLeadingEntries = 0;
   gUndoName.clear();
   gSelectionBefore.entries.clear();
   DropDeferredIf([](Obj**) { return true; });
@@ -434,7 +514,9 @@ void UndoSave(Obj** parent, int i) {
       return;
     }
     KeepBoundReferences(parent, i);
-    Record(DecodedCopy(SubObj(parent, i)), parent, i, kUndoSlot, kUndoEntries);
+    Obj** copy = DecodedCopy(SubObj(parent, i));
+    if (copy && gLeadingEntries > 0) FoldLeadingInto(SubObj(parent, i), copy);
+    Record(copy, parent, i, kUndoSlot, kUndoEntries);
   });
   if (code) ResetUndo();
 }
@@ -447,7 +529,7 @@ void SingleUndoSave(Obj** x) {
 void UndoSavePropIns(Obj** s) {
   if (gCommandDepth > 0 && gCollecting) gCarried.push_back(s);
   ClaimForActiveNotebook();
-  if (nmods == 0) gInserted = s;
+  if (nmods == FirstOwnEntry()) gInserted = s;
   gRecordedInsertions.push_back(s);
   Record(nullptr, (*s)->parent, (*s)->index, kUndoInserted, kUndoEntries);
 }
@@ -460,7 +542,7 @@ void UndoSaveInsertions(std::vector<Obj**> statements) {
 
 void UndoSaveFilledStatement(Obj** s) {
   if (gSuspended) return;
-  if (nmods == 0) gInserted = s;
+  if (nmods == FirstOwnEntry()) gInserted = s;
   UndoSave(s, 0);
 }
 
@@ -647,6 +729,7 @@ void DoUndoOrRedo(bool redo) {
 void UndoNoticeDisposal(Obj** tree) {
   std::erase_if(gCarried, [tree](Obj** s) { return IsInside(s, tree); });
   DropDeferredIf([tree](Obj** s) { return IsInside(s, tree); });
+  DropLeadingIf([tree](Obj** s) { return IsInside(s, tree); });
   for (Obj** decl : gBoundInCopies) {
     if (gDisposingKept == 0 && IsInside(decl, tree)) {
       ResetUndo();
@@ -687,6 +770,11 @@ UndoCommandScope::~UndoCommandScope() {
   if (--gCommandDepth > 0) return;
   gCarried.clear();
   gCollecting = false;
+  // The command began no journal: its opening compile stays with the step before, if that took it.
+  DropLeadingIf([](Obj**) { return true; });
+  // A journal that holds nothing but the opening compile's rewrites: the command changed nothing
+  // itself and there is no step of it to undo.
+  if (nmods > 0 && FirstOwnEntry() == nmods && !undoundo) ResetUndo();
 }
 
 namespace {
@@ -694,14 +782,15 @@ namespace {
 // True when the journal is a typing run: its first entry inserted gInserted, or saved its expression
 // when typing began to fill it, and every later entry saves a slot inside it or a mark that followed.
 bool TypingRun() {
-  if (!gInserted || undoundo || gOverflow || nmods == 0 || modnotebook != ActiveNotebook) return false;
-  const bool inserted = modmode[0] == kUndoInserted && modindex[0] < (*modparent[0])->count &&
-                        SubObj(modparent[0], modindex[0]) == gInserted;
+  const int f = FirstOwnEntry();
+  if (!gInserted || undoundo || gOverflow || nmods <= f || modnotebook != ActiveNotebook) return false;
+  const bool inserted = modmode[f] == kUndoInserted && modindex[f] < (*modparent[f])->count &&
+                        SubObj(modparent[f], modindex[f]) == gInserted;
   Obj** holder = (*gInserted)->parent;
-  const bool filled = modmode[0] == kUndoSlot && modparent[0] == gInserted && modindex[0] == 0 && holder &&
+  const bool filled = modmode[f] == kUndoSlot && modparent[f] == gInserted && modindex[f] == 0 && holder &&
                       (*gInserted)->index < (*holder)->count && SubObj(holder, (*gInserted)->index) == gInserted;
   if (!inserted && !filled) return false;
-  for (int k = 1; k < nmods; ++k)
+  for (int k = f + 1; k < nmods; ++k)
     if (!IsFollowing(k) && (modmode[k] != kUndoSlot || !IsInside(modparent[k], gInserted))) return false;
   return true;
 }
@@ -711,9 +800,9 @@ bool TypingRun() {
 Obj** JournalInsertedStatement() {
   if (!TypingRun()) return nullptr;
   // Taking the statement out undoes every change inside it: those entries are not needed. The
-  // marks and lists of premises that followed are kept.
-  int kept = 1;
-  for (int k = 1; k < nmods; ++k) {
+  // marks and lists of premises that followed are kept, and the leading saves before it.
+  int kept = FirstOwnEntry() + 1;
+  for (int k = kept; k < nmods; ++k) {
     if (IsFollowing(k)) {
       // The entry dropped from kept goes to k with its kind, which says how to free what it keeps.
       std::swap(modobj[kept], modobj[k]);
@@ -745,7 +834,24 @@ bool TakesFollowing(Obj** h) {
   return !(gInserted && IsInside(h, gInserted));
 }
 
+// A rewrite before the running command began its journal: the slot's content is kept for that
+// journal (once, as the command found it), whatever the journal before holds.
+void KeepLeading(Obj** parent, int i) {
+  if (gCommandDepth == 0 || !gCollecting || gExchanging || !ActiveNotebook) return;
+  if (GetObjNotebook(parent) != ActiveNotebook) return;
+  for (const LeadingSave& d : gLeading)
+    if (d.parent == parent && d.slot == i) return;
+  // Every reference a plain name: the kept references of the journal before end with it.
+  std::map<std::pair<Obj**, int>, std::vector<Obj**>> bound;
+  std::swap(bound, gBoundBefore);
+  Obj** image = DecodedCopy(SubObj(parent, i));
+  std::swap(bound, gBoundBefore);
+  gLeading.push_back({parent, i, image});
+}
+
 }  // namespace
+
+void UndoSaveLeading(Obj** parent, int i) { KeepLeading(parent, i); }
 
 void UndoSaveMarkFollowing(Obj** s) {
   if (gSuspended || !TakesFollowing(s)) return;
@@ -753,6 +859,7 @@ void UndoSaveMarkFollowing(Obj** s) {
 }
 
 void UndoSaveFollowing(Obj** parent, int i) {
+  KeepLeading(parent, i);
   if (!TakesFollowing(parent)) return;
   // A statement the step inserted is taken out whole by its Undo.
   if (gInserted && IsInside(SubObj(parent, i), gInserted)) return;

@@ -146,6 +146,11 @@ void UndoSaveFilledStatement(Obj** s);
 // the definition its variable's look-up found) goes with the step. A typing run in the statement it
 // inserted is left as it is, and otherwise nothing is recorded.
 void UndoSaveFollowing(Obj** parent, int i);
+// Keeps slot i of parent as it stands for the journal the running command is about to begin, when
+// the command's opening compile rewrites it first (a number still being typed read as a real):
+// that journal records it first, so that the command's Undo gives the slot back as the command
+// found it. UndoSaveFollowing does this too; nothing is kept once the command has begun its journal.
+void UndoSaveLeading(Obj** parent, int i);
 // The same for the definition mark of statement s, about to change: the statement itself stays, so
 // premises, references and the replay queue that name it hold.
 void UndoSaveMarkFollowing(Obj** s);

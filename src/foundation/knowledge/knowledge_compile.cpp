@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/objects/active_notebook.h"
@@ -193,8 +194,24 @@ void enRef(Obj** h) {
   if (s && (*s)->parent && gEngineServices.DQScan) gEngineServices.DQScan((*s)->parent, s, 0);
 }
 
+// True when number text h, encoded, reads back as the same text: its encoding loses nothing typed.
+bool ReadsBackAsTyped(Obj** h) {
+  Obj** copy = DupObj(h);
+  const int type = EncodeNum(copy);
+  if (type == 'i') DecodeInt(copy);
+  else if (type == 'r') DecodeReal(copy, nullptr);
+  const bool same = std::strcmp(ObjText(copy), ObjText(h)) == 0;
+  DisposeObjSilently(copy);
+  return same;
+}
+
 void enNum(Obj** h) {
   if (!StrongCompile || KeepParentheses) return;
+  // A number as typed that its encoding changes goes with the journal of the command this compile
+  // opens (not with the step before, whose journal may keep references bound that this statement's
+  // encoding has changed).
+  if (gEncoding.statement && (*gEncoding.statement)->count > 0 && !ReadsBackAsTyped(h))
+    UndoSaveLeading(gEncoding.statement, 0);
   EncodeNum(h);
   DropLayout(h);
   oTakeABreath();

@@ -940,6 +940,10 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        9, 10000,
        "6,8,13,14,17,23,25,28,30,33,35,36,59,60,84,86,108,109,129,130,154,196,198,200,327,341,344,346,396,448,486,"
        "490,497,891,893,894,987"},
+      {"Digits typed into a premise until its number (17 digits) is kept as its editing text, New Case, then "
+       "Undo: the compile New Case opens with read the text as a real before the command began its journal",
+       9, 10000,
+       "13,35,36,84,86,100,108,154,200,276,278,893,943,988,1017,1018,1124,1125,1135,1137,1139,1140,1145,1146"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
