@@ -925,6 +925,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "620,623,646,647,650,651,653,654,655,657,661,662,663,668,670,671,673,675,677,679,681,682,683,686,691,694,"
        "696,699,701,702,706,716,723,736,738,740,756,758,759,760,770,774,776,777,789,790,791,792,793,795,796,798,"
        "800,801,802,922"},
+      {"x declared twice, a graph of y over x, New Case on the first declaration of x, Undo, q = 2*x + 3*x typed, "
+       "save and reopen: the graph's references kept the second x, so the graph drew x = (m+1)^2 as a definition",
+       16, 10000, "3579,3584,3585,3590,3666,3669,3673,3699,3749,3750,3757,3764"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
