@@ -1199,6 +1199,41 @@ TEST_F(RandomCommands, ANameOfAGraphDeclaredAgainDrawsTheGraphAgain) {
   ExpectTheGraphFollows(definition);
 }
 
+// x declared twice: New Case takes the first declaration into a case, so the graph's x is bound to the
+// second; Undo gives the first back, and the graph's x is bound to it again, as the notebook read back
+// from its file binds it. So y = 2*x + 3*x typed after is drawn over the graph's own x, and x = (m+1)^2
+// is no definition the graph looks up.
+TEST_F(RandomCommands, UndoOfNewCaseOverTheFirstOfTwoDeclarationsBindsTheGraphToItAgain) {
+  clickEmpty();
+  type("x=(m+1)^2");
+  clickEmpty();
+  Obj** definition = lastStatement();
+  command(0x7400);  // New Curve of y over x
+  settle();
+  command(0x6645);  // a declaration of x after the graph
+  type("x");
+  clickEmpty();
+  settle();
+  Obj** first = nullptr;
+  for (Obj** s : statements())
+    if (!first && (*s)->type == 'V' && Dump(Expression(s)) == "x") first = s;
+  ASSERT_TRUE(first && first != declarationOf("x"));
+  clickIcon(first, false);
+  command(0x7505);  // New Case
+  settle();
+  command(kUndo);
+  settle();
+  clickEmpty();
+  type("y=2*x+3*x");
+  clickEmpty();
+  settle();
+  Obj** graph = nullptr;
+  for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
+  ASSERT_TRUE(graph);
+  EXPECT_FALSE(DependsOn(graph, definition)) << PremiseLinks(main, false);
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
+}
+
 TEST_F(RandomCommands, ClearOfADeclarationAGraphUsesDrawsTheGraphAgain) { HideTheDeclarationOfX(*this, 0x6116); }
 TEST_F(RandomCommands, NewCaseOverADeclarationAGraphUsesDrawsTheGraphAgain) { HideTheDeclarationOfX(*this, 0x7505); }
 
