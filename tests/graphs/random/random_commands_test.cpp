@@ -928,6 +928,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"x declared twice, a graph of y over x, New Case on the first declaration of x, Undo, q = 2*x + 3*x typed, "
        "save and reopen: the graph's references kept the second x, so the graph drew x = (m+1)^2 as a definition",
        16, 10000, "3579,3584,3585,3590,3666,3669,3673,3699,3749,3750,3757,3764"},
+      {"Paste of a marked definition after another definition of its variable in the same case, then Undo: the "
+       "paste's compile took the other one's mark before the paste recorded its insertions, and Undo left it off",
+       3, 10000,
+       "1941,1945,1947,1952,1954,1955,1956,1957,1958,1960,1961,1962,1965,1968,1969,1970,1972,1974,1975,1976,"
+       "1977,1980,1981,1982,1986,1987,1998,2009,2010,2014,2016,2017,2019,2021,2022,2024,2025,2043,2044,2045,"
+       "2047,2050,2056,2057,2065,2066,2067,2072,2090,2091,2092"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
