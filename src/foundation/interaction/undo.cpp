@@ -155,10 +155,12 @@ void DropLeadingIf(const std::function<bool(Obj**)>& gone) {
   for (const LeadingSave& d : dropped) DisposeObjSilently(d.image);
 }
 
-// Saves UndoSaveFollowing took while an UndoFollowingDeferred stands: the statement and its image.
+// Saves UndoSaveFollowing and UndoSaveMarkFollowing took while an UndoFollowingDeferred stands: the
+// statement and its image, or (no image) the statement's definition mark as it was.
 struct DeferredSave {
   Obj** statement;
   Obj** image;
+  bool mark = false;
 };
 int gDeferDepth = 0;
 std::vector<DeferredSave> gDeferred;
@@ -166,7 +168,7 @@ std::vector<DeferredSave> gDeferred;
 void DropDeferredIf(const std::function<bool(Obj**)>& gone) {
   std::erase_if(gDeferred, [&](const DeferredSave& d) {
     if (!gone(d.statement)) return false;
-    DisposeObjSilently(d.image);
+    if (d.image) DisposeObjSilently(d.image);
     return true;
   });
 }
@@ -854,7 +856,14 @@ void KeepLeading(Obj** parent, int i) {
 void UndoSaveLeading(Obj** parent, int i) { KeepLeading(parent, i); }
 
 void UndoSaveMarkFollowing(Obj** s) {
-  if (gSuspended || !TakesFollowing(s)) return;
+  if (gSuspended) return;
+  // A paste's compile changes marks before the paste records its insertions: kept until then.
+  if (gDeferDepth > 0 && !gExchanging && !undoundo && ActiveNotebook && GetObjNotebook(s) == ActiveNotebook) {
+    const bool taken = std::any_of(gDeferred.begin(), gDeferred.end(), [s](const DeferredSave& d) { return !d.image && d.statement == s; });
+    if (!taken) gDeferred.push_back({s, nullptr, HasDefinitionBit(s)});
+    return;
+  }
+  if (!TakesFollowing(s)) return;
   Record(nullptr, s, 0, kUndoMark, kUndoEntries, HasDefinitionBit(s) ? 1 : 0);
 }
 
@@ -865,7 +874,7 @@ void UndoSaveFollowing(Obj** parent, int i) {
   if (gInserted && IsInside(SubObj(parent, i), gInserted)) return;
   if (gDeferDepth > 0) {
     Obj** statement = SubObj(parent, i);
-    const bool taken = std::any_of(gDeferred.begin(), gDeferred.end(), [statement](const DeferredSave& d) { return d.statement == statement; });
+    const bool taken = std::any_of(gDeferred.begin(), gDeferred.end(), [statement](const DeferredSave& d) { return d.image && d.statement == statement; });
     if (!taken) gDeferred.push_back({statement, DecodedCopy(statement)});
     return;
   }
@@ -886,7 +895,11 @@ UndoFollowingDeferred::~UndoFollowingDeferred() {
     const bool inserted = std::any_of(gRecordedInsertions.begin(), gRecordedInsertions.end(),
                                       [&](Obj** s) { return IsInside(d.statement, s); });
     if (!parent || inserted || nmods == 0 || modnotebook != ActiveNotebook) {
-      DisposeObjSilently(d.image);
+      if (d.image) DisposeObjSilently(d.image);
+      continue;
+    }
+    if (!d.image) {
+      Record(nullptr, d.statement, 0, kUndoMark, kUndoEntries, d.mark ? 1 : 0);
       continue;
     }
     Record(d.image, parent, (*d.statement)->index, kUndoSlot, kUndoEntries);

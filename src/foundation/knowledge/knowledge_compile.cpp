@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/objects/active_notebook.h"
@@ -171,16 +173,58 @@ void RedrawGraphsOfBoundNames(Obj** theory) {
   if ((*root)->type == 'M') DeQualifyGraphsDrawnFrom(root, changed);
 }
 
+// The declared name of a declaration, or null when it is no symbol (empty, a number).
+const char* DeclaredSymbol(Obj** decl) {
+  Obj** name = VarDefName(decl);
+  return name && (*name)->type == '\'' ? ObjText(name) : nullptr;
+}
+
+// True when a name is declared twice along one chain of containers from c down, with the names
+// declared above c in above (given back as they came).
+bool DeclaresANameTwice(Obj** c, std::unordered_set<std::string>* above) {
+  std::vector<std::string> own;
+  bool twice = false;
+  for (Obj** s : StatementsOfType(c, 'V')) {
+    const char* text = DeclaredSymbol(s);
+    if (!text) continue;
+    std::string name(text, strnlen(text, kObjTextSize));
+    if (!above->insert(name).second) {
+      twice = true;
+      break;
+    }
+    own.push_back(std::move(name));
+  }
+  for (Obj** inner : ContainersIn(c))
+    if (!twice) twice = DeclaresANameTwice(inner, above);
+  for (const std::string& name : own) above->erase(name);
+  return twice;
+}
+
+// Set for an encoding pass over a notebook that declares some name twice along one chain: only there
+// can a reference in sight of its declaration find another declaration by its name.
+bool gNamesDeclaredTwice = false;
+
+// A reference stays bound while its declaration is in sight and is the one its name finds where it
+// stands, as reading the notebook from its file binds the name: with a name declared twice, a
+// reference bound to the later declaration while the earlier one was out of its sight (New Case took
+// it into a case) goes back to the earlier one when that comes back (Undo of the New Case).
+bool StaysBound(Obj** h, Obj** decl) {
+  if (!(*decl)->parent || !IsInside(h, (*decl)->parent)) return false;
+  const char* name = gNamesDeclaredTwice ? DeclaredSymbol(decl) : nullptr;
+  Obj** found = name ? NameLookup(GetObjTheory(h), name) : nullptr;
+  return !found || found == decl;
+}
+
 // A reference that can no longer see its declaration (a command moved the declaration into a case,
-// or took it out of the notebook) becomes its name again and is bound anew from where it stands. A
-// graph holding it is drawn again from what it now says; what depends on another statement holding
-// it (a graph that drew it as a definition, a conclusion) learns that the statement changed. Outside
-// a graph, the statement as it was goes with the step's journal: with a name declared twice, Undo
-// then gives the name back to be bound as a notebook read from its file binds it, not left bound to
-// the declaration the command's compile chose.
+// or took it out of the notebook), or whose name now finds another, becomes its name again and is
+// bound anew from where it stands. A graph holding it is drawn again from what it now says; what
+// depends on another statement holding it (a graph that drew it as a definition, a conclusion)
+// learns that the statement changed. Outside a graph, the statement as it was goes with the step's
+// journal: with a name declared twice, Undo then gives the name back to be bound as a notebook read
+// from its file binds it, not left bound to the declaration the command's compile chose.
 void enRef(Obj** h) {
   Obj** decl = ObjDecl(h);
-  if (!decl || (*decl)->type != 'V' || ((*decl)->parent && IsInside(h, (*decl)->parent))) return;
+  if (!decl || (*decl)->type != 'V' || StaysBound(h, decl)) return;
   if ((*TreeRoot(h))->type != 'M') return;
   Obj** const graph = EnclosingGraph(h);
   if (!graph) JournalRewrite();
@@ -440,6 +484,9 @@ void MiniCompile(Obj** theory, bool strong) {
     } noting(&noted);
     const uint64_t before = StatementListGeneration();
     gBoundAnew.clear();
+    std::unordered_set<std::string> above;
+    Obj** root = TreeRoot(theory);
+    FlagScope twice(gNamesDeclaredTwice, (*root)->type == 'M' && DeclaresANameTwice(root, &above));
     EncodeObj(theory);
     noted.generation = StatementListGeneration() == before ? before : UINT64_MAX;
     FixSelection(WidenCallRange);

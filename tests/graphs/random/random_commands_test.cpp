@@ -944,6 +944,15 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "Undo: the compile New Case opens with read the text as a real before the command began its journal",
        9, 10000,
        "13,35,36,84,86,100,108,154,200,276,278,893,943,988,1017,1018,1124,1125,1135,1137,1139,1140,1145,1146"},
+      {"x declared twice, a graph of y over x, New Case on the first declaration of x, Undo, q = 2*x + 3*x typed, "
+       "save and reopen: the graph's references kept the second x, so the graph drew x = (m+1)^2 as a definition",
+       16, 10000, "3579,3584,3585,3590,3666,3669,3673,3699,3749,3750,3757,3764"},
+      {"Paste of a marked definition after another definition of its variable in the same case, then Undo: the "
+       "paste's compile took the other one's mark before the paste recorded its insertions, and Undo left it off",
+       3, 10000,
+       "1941,1945,1947,1952,1954,1955,1956,1957,1958,1960,1961,1962,1965,1968,1969,1970,1972,1974,1975,1976,"
+       "1977,1980,1981,1982,1986,1987,1998,2009,2010,2014,2016,2017,2019,2021,2022,2024,2025,2043,2044,2045,"
+       "2047,2050,2056,2057,2065,2066,2067,2072,2090,2091,2092"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1213,6 +1222,41 @@ TEST_F(RandomCommands, ANameOfAGraphDeclaredAgainDrawsTheGraphAgain) {
   Obj** definition = lastStatement();
   settle();
   ExpectTheGraphFollows(definition);
+}
+
+// x declared twice: New Case takes the first declaration into a case, so the graph's x is bound to the
+// second; Undo gives the first back, and the graph's x is bound to it again, as the notebook read back
+// from its file binds it. So y = 2*x + 3*x typed after is drawn over the graph's own x, and x = (m+1)^2
+// is no definition the graph looks up.
+TEST_F(RandomCommands, UndoOfNewCaseOverTheFirstOfTwoDeclarationsBindsTheGraphToItAgain) {
+  clickEmpty();
+  type("x=(m+1)^2");
+  clickEmpty();
+  Obj** definition = lastStatement();
+  command(0x7400);  // New Curve of y over x
+  settle();
+  command(0x6645);  // a declaration of x after the graph
+  type("x");
+  clickEmpty();
+  settle();
+  Obj** first = nullptr;
+  for (Obj** s : statements())
+    if (!first && (*s)->type == 'V' && Dump(Expression(s)) == "x") first = s;
+  ASSERT_TRUE(first && first != declarationOf("x"));
+  clickIcon(first, false);
+  command(0x7505);  // New Case
+  settle();
+  command(kUndo);
+  settle();
+  clickEmpty();
+  type("y=2*x+3*x");
+  clickEmpty();
+  settle();
+  Obj** graph = nullptr;
+  for (Obj** s : statements()) graph = IsGraph(s) ? s : graph;
+  ASSERT_TRUE(graph);
+  EXPECT_FALSE(DependsOn(graph, definition)) << PremiseLinks(main, false);
+  EXPECT_EQ(reopenedLinks(), PremiseLinks(main, false));
 }
 
 TEST_F(RandomCommands, ClearOfADeclarationAGraphUsesDrawsTheGraphAgain) { HideTheDeclarationOfX(*this, 0x6116); }
