@@ -117,15 +117,22 @@ std::vector<Obj**> Statements() {
   return MainTheory ? StatementsWithin(MainTheory) : std::vector<Obj**>{};
 }
 
+// An assumption holding only a placeholder, as a new statement starts.
+bool IsEmptyAssumption(Obj** s) {
+  return (*s)->type == 'A' && (*s)->count > 0 && (*SubObj(s, 0))->type == '?';
+}
+
 // Paste as one step of the journal, as typing is: the statements pasted into are saved before,
 // and the statements the paste adds are recorded as inserted after it, so Undo takes it back.
 void JournaledPaste() {
   ResetUndo();
-  // The statements a part of which is selected are pasted into; a statement selected whole keeps
-  // as it is (a copy of a case would hold links to its originals).
+  // The statements a part of which is selected are pasted into, and so is an empty assumption
+  // selected whole (its placeholder is filled); any other statement selected whole keeps as it is
+  // (a copy of a case would hold links to its originals).
   std::unordered_set<Obj**> saved;
   for (int i = 0; i < SelCount(TheSelection); ++i) {
-    Obj** s = IsProp(TheSelection[i].object) ? nullptr : GetObjProp(TheSelection[i].object);
+    Obj** chosen = TheSelection[i].object;
+    Obj** s = IsProp(chosen) ? (IsEmptyAssumption(chosen) ? chosen : nullptr) : GetObjProp(chosen);
     if (s && (*s)->parent && saved.insert(s).second) UndoSave((*s)->parent, (*s)->index);
   }
   const std::vector<Obj**> listed = Statements();
