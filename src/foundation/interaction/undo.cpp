@@ -281,6 +281,24 @@ int FirstOwnEntry() {
 // statement belongs to the notebook.
 bool Owns(int k) { return modmode[k] != kUndoMoved && modmode[k] != kUndoMark; }
 
+// Keeps, in order, the entries `dropped` turns down (it sees each entry once, first to last, and
+// frees what a dropped one keeps) and clears the slots freed at the end.
+template <typename Dropped>
+void KeepEntriesExcept(Dropped dropped) {
+  int kept = 0;
+  for (int k = 0; k < nmods; ++k) {
+    if (dropped(k)) continue;
+    modobj[kept] = modobj[k];
+    modparent[kept] = modparent[k];
+    modindex[kept] = modindex[k];
+    modmode[kept] = modmode[k];
+    modlevel[kept] = modlevel[k];
+    ++kept;
+  }
+  for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
+  nmods = kept;
+}
+
 // Entries of the journal belong to one notebook: a save for another one starts afresh.
 void ClaimForActiveNotebook() {
   if (nmods > 0 && modnotebook && modnotebook != ActiveNotebook) ResetUndo();
@@ -430,28 +448,18 @@ void CarryLeadingSaves(const std::vector<Obj**>& carried) {
 // place of the statement, so the entry would give nothing back; Redo puts the statement back as
 // the command left it.
 void FoldLeadingInto(Obj** content, Obj** copy) {
-  int kept = 0;
   const int leading = FirstOwnEntry();
-  for (int k = 0; k < nmods; ++k) {
+  KeepEntriesExcept([&](int k) {
     const bool covered = k < leading && modmode[k] == kUndoSlot && IsInside(modparent[k], content);
     Obj** node = covered ? (modparent[k] == content ? copy : FollowWay(copy, WayDown(modparent[k], content))) : nullptr;
-    if (node && modindex[k] < (*node)->count) {
-      Obj** present = TakeObj(node, modindex[k]);
-      SetObj(node, modindex[k], modobj[k]);
-      DisposeObjSilently(present);
-      std::erase(gFollowing, std::pair<Obj**, int>{modparent[k], modindex[k]});
-      --gLeadingEntries;
-      continue;
-    }
-    modobj[kept] = modobj[k];
-    modparent[kept] = modparent[k];
-    modindex[kept] = modindex[k];
-    modmode[kept] = modmode[k];
-    modlevel[kept] = modlevel[k];
-    ++kept;
-  }
-  for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
-  nmods = kept;
+    if (!node || modindex[k] >= (*node)->count) return false;
+    Obj** present = TakeObj(node, modindex[k]);
+    SetObj(node, modindex[k], modobj[k]);
+    DisposeObjSilently(present);
+    std::erase(gFollowing, std::pair<Obj**, int>{modparent[k], modindex[k]});
+    --gLeadingEntries;
+    return true;
+  });
 }
 
 // A new journal of a running command starts with the insertions the command recorded before it, of
@@ -581,21 +589,11 @@ void UndoForgetInsertions(const std::vector<Obj**>& statements) {
   std::vector<bool> forget(static_cast<size_t>(nmods));
   for (int k = 0; k < nmods; ++k)
     forget[static_cast<size_t>(k)] = insertion(k) || inside(modparent[k]) || (!Owns(k) && inside(modobj[k]));
-  int kept = 0;
-  for (int k = 0; k < nmods; ++k) {
-    if (forget[static_cast<size_t>(k)]) {
-      DisposeKept(modmode[k], modobj[k]);
-      continue;
-    }
-    modobj[kept] = modobj[k];
-    modparent[kept] = modparent[k];
-    modindex[kept] = modindex[k];
-    modmode[kept] = modmode[k];
-    modlevel[kept] = modlevel[k];
-    ++kept;
-  }
-  for (int k = kept; k < nmods; ++k) modobj[k] = nullptr;
-  nmods = kept;
+  KeepEntriesExcept([&](int k) {
+    if (!forget[static_cast<size_t>(k)]) return false;
+    DisposeKept(modmode[k], modobj[k]);
+    return true;
+  });
   for (Obj** s : statements) {
     std::erase(gCarried, s);
     std::erase(gRecordedInsertions, s);
