@@ -959,6 +959,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "3,6,8,13,14,20,23,25,30,37,39,43,48,49,59,60,63,65,68,72,73,74,75,76,79,81,88,89,90,92,112,114,122,"
        "123,125,146,159,160,173,174,175,184,196,197,231,235,237,238,239,243,245,264,267,269,270,274,275,277,"
        "867,868,876,877,878,879,880,881,882,889"},
+      {"Copy of a marked definition z = 2*x + 3*x, Paste of it at the end of the notebook, then Undo: the "
+       "paste's compile moved the mark to the copy before the paste recorded its insertions, and Undo left the "
+       "original unmarked",
+       5, 10000,
+       "2461,2465,2467,2468,2479,2483,2484,2485,2510,2516,2517,2518,2520,2521,2522,2528,2529,2684,2685,2690,"
+       "2712,2713,2721,2722,2738,2739,2741"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
