@@ -959,6 +959,15 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "3,6,8,13,14,20,23,25,30,37,39,43,48,49,59,60,63,65,68,72,73,74,75,76,79,81,88,89,90,92,112,114,122,"
        "123,125,146,159,160,173,174,175,184,196,197,231,235,237,238,239,243,245,264,267,269,270,274,275,277,"
        "867,868,876,877,878,879,880,881,882,889"},
+      {"Digits typed into a premise whose left side names a declaration with its name cleared, New Case, then "
+       "Undo: the image of the typed number the opening compile kept held a placeholder that the journal's reset "
+       "forgot to bind again, so the conclusion waited for good",
+       9, 10000,
+       "3,4,5,6,8,13,14,20,23,25,30,33,35,36,37,39,43,47,48,49,59,60,63,70,71,72,73,74,75,76,79,81,84,86,88,89,"
+       "90,92,112,114,120,122,123,129,131,140,141,146,150,154,166,169,173,174,175,184,200,203,212,213,215,216,"
+       "222,231,235,237,239,243,245,256,257,258,259,260,261,264,267,269,274,275,276,277,278,857,867,869,877,878,"
+       "879,880,882,891,893,913,915,916,919,933,934,936,940,943,944,945,947,953,957,958,959,966,969,974,976,978,"
+       "980,988,998,1001,1002,1135,1137,1139,1140,1145,1146"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1401,6 +1410,39 @@ TEST_F(RandomCommands, PastingADeclarationBackReplaysWhatWasConcludedWithItsName
   settle();
   ASSERT_TRUE(declarationOf("q"));
   EXPECT_EQ(Dump(SubObj(conclusion, 0)), "=[+[*[q,9],q],*[10,q]]");
+  ExpectUndoAndRedoGive(before, NotebookText(nb));
+}
+
+// p = (m+7+1)^2 expanded, with p declared, then p's name cleared: the premise's p is the nameless
+// variable. Digits typed into the 7 until the number stays its editing text; New Case's opening
+// compile reads it as a real, and its Undo gives the premise back as typed, its p still the nameless
+// variable (not a placeholder, on which the conclusion would wait for good, saved as waiting).
+TEST_F(RandomCommands, UndoOfACommandGivesBackATypedNumberBesideANamelessVariable) {
+  clickEmpty();
+  type("p=(m+7+1)^2");
+  clickEmpty();
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7002);  // Expand, which declares p and m
+  settle();
+  Obj** conclusion = lastStatement();
+  ASSERT_EQ((*conclusion)->type, 'C');
+  Obj** declaration = declarationOf("p");
+  ASSERT_TRUE(declaration);
+  ZeroTheSel();
+  Select(SubObj(declaration, 0), kSelWhole);
+  command(0x6116);  // Clear
+  settle();
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
+  type("784264993875957");
+  clickEmpty();
+  settle();
+  const std::string before = NotebookText(nb);
+  ASSERT_NE(before.find("(?=(m+"), std::string::npos) << before;
+  ASSERT_FALSE(StateOf(conclusion).flags & kConclusionPending);
+  command(0x7505);  // New Case
+  settle();
   ExpectUndoAndRedoGive(before, NotebookText(nb));
 }
 
