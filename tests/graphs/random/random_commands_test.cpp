@@ -968,6 +968,12 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "222,231,235,237,239,243,245,256,257,258,259,260,261,264,267,269,274,275,276,277,278,857,867,869,877,878,"
        "879,880,882,891,893,913,915,916,919,933,934,936,940,943,944,945,947,953,957,958,959,966,969,974,976,978,"
        "980,988,998,1001,1002,1135,1137,1139,1140,1145,1146"},
+      {"Digits typed into a premise until its number (17 digits) is kept as its editing text, New Case, then "
+       "Undo: a graph drawn at idle after the Undo compiled the notebook in full and read the text as a real",
+       9, 10000,
+       "3,8,13,14,20,23,25,28,30,33,35,36,37,39,43,48,49,59,60,63,65,70,72,73,84,86,89,90,92,100,101,108,109,"
+       "123,125,154,184,200,203,204,205,230,231,234,235,236,237,238,239,276,277,278,279,857,858,893,894,943,944,"
+       "945,946,985,986,987,988,1017,1018,1130,1131,1134,1135,1136,1137,1138,1139,1140,1141,1144,1145,1146"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1441,6 +1447,39 @@ TEST_F(RandomCommands, UndoOfACommandGivesBackATypedNumberBesideANamelessVariabl
   const std::string before = NotebookText(nb);
   ASSERT_NE(before.find("(?=(m+"), std::string::npos) << before;
   ASSERT_FALSE(StateOf(conclusion).flags & kConclusionPending);
+  command(0x7505);  // New Case
+  settle();
+  ExpectUndoAndRedoGive(before, NotebookText(nb));
+}
+
+// A graph of y = 2*x + 3*x, a plain name q, and p = (m+7+1)^2 expanded; digits typed into the 7
+// until the number stays its editing text. New Case over the graph's definition, whose opening
+// compile reads the number as a real, then Undo: the graph is drawn again at idle after a compile
+// that finds q undeclared, and that compile leaves the number as the Undo gave it back.
+TEST_F(RandomCommands, TheDrawingAfterUndoLeavesATypedNumberAsItsText) {
+  clickEmpty();
+  type("q*9+q");
+  clickEmpty();
+  type("y=2*x+3*x");
+  clickEmpty();
+  Obj** definition = lastStatement();
+  command(0x7400);  // New Curve
+  settle();
+  clickEmpty();
+  type("p=(m+7+1)^2");
+  clickEmpty();
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7002);  // Expand
+  settle();
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
+  type("76957849938624837");
+  clickEmpty();
+  settle();
+  const std::string before = NotebookText(nb);
+  ASSERT_NE(before.find("(p=(m+76957849938624837+1)^2)"), std::string::npos) << before;
+  clickIcon(definition, false);
   command(0x7505);  // New Case
   settle();
   ExpectUndoAndRedoGive(before, NotebookText(nb));
