@@ -974,6 +974,9 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "3,8,13,14,20,23,25,28,30,33,35,36,37,39,43,48,49,59,60,63,65,70,72,73,84,86,89,90,92,100,101,108,109,"
        "123,125,154,184,200,203,204,205,230,231,234,235,236,237,238,239,276,277,278,279,857,858,893,894,943,944,"
        "945,946,985,986,987,988,1017,1018,1130,1131,1134,1135,1136,1137,1138,1139,1140,1141,1144,1145,1146"},
+      {"Expand of a conclusion the command's compile marked to replay (it declared names its premise uses), then "
+       "an edit of a premise: the new conclusion kept the copied mark but left the queue, and waited for good",
+       9, 10000, "3,6,8,13,14,20,23,25,30,33,35,36,37,39,49,60,63,70,76,88,89,123,131,140,893"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1483,6 +1486,37 @@ TEST_F(RandomCommands, TheDrawingAfterUndoLeavesATypedNumberAsItsText) {
   command(0x7505);  // New Case
   settle();
   ExpectUndoAndRedoGive(before, NotebookText(nb));
+}
+
+// Expand of a conclusion still waiting for its replay (a digit was just typed into its premise):
+// the new conclusion, a copy of it, is no copy of its waiting, and the replays at idle leave no
+// conclusion waiting.
+TEST_F(RandomCommands, AConclusionMadeFromOneWaitingForItsReplayDoesNotWait) {
+  clickEmpty();
+  type("p=(m+3+1)^2");
+  clickEmpty();
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7001);  // Simplify
+  settle();
+  Obj** first = lastStatement();
+  ASSERT_EQ((*first)->type, 'C');
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
+  type("5");
+  ASSERT_TRUE(StateOf(first).flags & kConclusionPending);
+  clickIcon(first, false);
+  command(0x7002);  // Expand
+  Obj** second = lastStatement();
+  ASSERT_NE(second, first);
+  ASSERT_EQ((*second)->type, 'C');
+  EXPECT_FALSE(StateOf(second).flags & kConclusionPending);
+  settle();
+  for (Obj** s : statements()) {
+    if ((*s)->type != 'C') continue;
+    EXPECT_FALSE(StateOf(s).flags & kConclusionPending) << label(s);
+  }
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
 }
 
 }  // namespace
