@@ -49,12 +49,14 @@ void TxConclusion(Obj** s, Obj** source) {
     case 'A':
       (*s)->type = 'C';
       SetFirstStep(s, nullptr);
-      StateOf(s).flags = static_cast<uint16_t>((StateOf(s).flags & ~kConclusionPending) | kConclusionManipulated);
-      StateOf(s).errorNumber = 0;
       break;
     case 'C': DeFrockConclusion(s); break;
     default: oAssertionFailure("txconc");
   }
+  // A new conclusion: a copy of one waiting for its replay or in error (taken out of the queue
+  // above) waits for nothing and failed in nothing of its own.
+  StateOf(s).flags = static_cast<uint16_t>((StateOf(s).flags & ~kConclusionPending) | kConclusionManipulated);
+  StateOf(s).errorNumber = 0;
   FreeList(s);
   NoteContingencyChange();
   Obj** list = NewContings(source ? 1 : 0);

@@ -136,11 +136,14 @@ std::vector<Obj**> gRecordedInsertions;  // the statements the present journal r
 
 // A slot the compile at the start of a command rewrote before the command began its journal (a
 // number still being typed read as a real), with its content before: the command's journal records
-// it first, so that its Undo gives the statement back as the user left it.
+// it first, so that its Undo gives the statement back as the user left it. The image's placeholders
+// of references to nameless declarations are kept with it, since the reset that begins the journal
+// forgets the journal's own.
 struct LeadingSave {
   Obj** parent;
   int slot;
   Obj** image;
+  std::map<Obj**, Obj**> nameless;  // placeholder in the image -> its declaration
 };
 std::vector<LeadingSave> gLeading;
 int gLeadingEntries = 0;  // the entries at the start of the present journal that record them
@@ -439,6 +442,7 @@ void CarryLeadingSaves(const std::vector<Obj**>& carried) {
     modnotebook = ActiveNotebook;
     Record(d.image, d.parent, d.slot, kUndoSlot, kUndoEntries);
     gFollowing.emplace_back(d.parent, d.slot);
+    gNameless.insert(d.nameless.begin(), d.nameless.end());
   }
   gLeadingEntries = nmods;
 }
@@ -736,7 +740,9 @@ void UndoNoticeDisposal(Obj** tree) {
       return;
     }
   }
-  std::erase_if(gNameless, [tree](const auto& e) { return IsInside(e.first, tree) || IsInside(e.second, tree); });
+  const auto inTree = [tree](const auto& e) { return IsInside(e.first, tree) || IsInside(e.second, tree); };
+  std::erase_if(gNameless, inTree);
+  for (LeadingSave& d : gLeading) std::erase_if(d.nameless, inTree);
   for (int k = 0; k < nmods; ++k) {
     if (IsInside(modparent[k], tree) || (!Owns(k) && IsInside(modobj[k], tree))) {
       ResetUndo();
@@ -841,12 +847,16 @@ void KeepLeading(Obj** parent, int i) {
   if (GetObjNotebook(parent) != ActiveNotebook) return;
   for (const LeadingSave& d : gLeading)
     if (d.parent == parent && d.slot == i) return;
-  // Every reference a plain name: the kept references of the journal before end with it.
+  // Every reference a plain name: the kept references of the journal before end with it. The
+  // placeholders of nameless declarations go with the image, not into the journal before.
   std::map<std::pair<Obj**, int>, std::vector<Obj**>> bound;
+  std::map<Obj**, Obj**> nameless;
   std::swap(bound, gBoundBefore);
+  std::swap(nameless, gNameless);
   Obj** image = DecodedCopy(SubObj(parent, i));
   std::swap(bound, gBoundBefore);
-  gLeading.push_back({parent, i, image});
+  std::swap(nameless, gNameless);
+  gLeading.push_back({parent, i, image, std::move(nameless)});
 }
 
 }  // namespace

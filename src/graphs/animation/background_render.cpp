@@ -13,6 +13,7 @@
 #include "engine/conclusions/conclusions.h"
 #include "foundation/objects/errors.h"
 #include "foundation/graph_services.h"
+#include "foundation/interaction/undo.h"
 #include "foundation/knowledge/declarations.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/theories.h"
@@ -112,6 +113,19 @@ void ImageOneGraph(Obj** graph) {
   }
 }
 
+namespace {
+
+// The compile before a drawing at idle. While the last Undo stands it leaves the number texts and
+// parentheses the user typed as the Undo gave them back, as the Undo's own compile does: the
+// notebook stays as it was before the step, and the next command's compile tidies them (journalled).
+void CompileBeforeDrawing() {
+  if (!UndoStands()) return CheckReCompile();
+  const KeepParenthesesScope keep;
+  CheckReCompile();
+}
+
+}  // namespace
+
 bool BackgroundGraphs(Notebook* nb) {
   // Drawing at idle compiles without questions: a name not declared shows as the graph's error.
   const NoNameQuestions quiet;
@@ -129,7 +143,7 @@ bool BackgroundGraphs(Notebook* nb) {
   // The compile rebuilds every table before it checks the declarations: a fault it then raises (a
   // declaration whose name is no name) is the pass's alert, after the graph is drawn. Dropped
   // undrawn, the graph kept no premises and its "computing" frame until something drew it again.
-  const short code = nb->mainTheory == MainTheory ? oCatchError([] { CheckReCompile(); }) : 0;
+  const short code = nb->mainTheory == MainTheory ? oCatchError(CompileBeforeDrawing) : 0;
   ImageOneGraph(graph);
   oCheck(code);
   return true;

@@ -965,6 +965,24 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        5, 10000,
        "2461,2465,2467,2468,2479,2483,2484,2485,2510,2516,2517,2518,2520,2521,2522,2528,2529,2684,2685,2690,"
        "2712,2713,2721,2722,2738,2739,2741"},
+      {"Digits typed into a premise whose left side names a declaration with its name cleared, New Case, then "
+       "Undo: the image of the typed number the opening compile kept held a placeholder that the journal's reset "
+       "forgot to bind again, so the conclusion waited for good",
+       9, 10000,
+       "3,4,5,6,8,13,14,20,23,25,30,33,35,36,37,39,43,47,48,49,59,60,63,70,71,72,73,74,75,76,79,81,84,86,88,89,"
+       "90,92,112,114,120,122,123,129,131,140,141,146,150,154,166,169,173,174,175,184,200,203,212,213,215,216,"
+       "222,231,235,237,239,243,245,256,257,258,259,260,261,264,267,269,274,275,276,277,278,857,867,869,877,878,"
+       "879,880,882,891,893,913,915,916,919,933,934,936,940,943,944,945,947,953,957,958,959,966,969,974,976,978,"
+       "980,988,998,1001,1002,1135,1137,1139,1140,1145,1146"},
+      {"Digits typed into a premise until its number (17 digits) is kept as its editing text, New Case, then "
+       "Undo: a graph drawn at idle after the Undo compiled the notebook in full and read the text as a real",
+       9, 10000,
+       "3,8,13,14,20,23,25,28,30,33,35,36,37,39,43,48,49,59,60,63,65,70,72,73,84,86,89,90,92,100,101,108,109,"
+       "123,125,154,184,200,203,204,205,230,231,234,235,236,237,238,239,276,277,278,279,857,858,893,894,943,944,"
+       "945,946,985,986,987,988,1017,1018,1130,1131,1134,1135,1136,1137,1138,1139,1140,1141,1144,1145,1146"},
+      {"Expand of a conclusion the command's compile marked to replay (it declared names its premise uses), then "
+       "an edit of a premise: the new conclusion kept the copied mark but left the queue, and waited for good",
+       9, 10000, "3,6,8,13,14,20,23,25,30,33,35,36,37,39,49,60,63,70,76,88,89,123,131,140,893"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1408,6 +1426,103 @@ TEST_F(RandomCommands, PastingADeclarationBackReplaysWhatWasConcludedWithItsName
   ASSERT_TRUE(declarationOf("q"));
   EXPECT_EQ(Dump(SubObj(conclusion, 0)), "=[+[*[q,9],q],*[10,q]]");
   ExpectUndoAndRedoGive(before, NotebookText(nb));
+}
+
+// p = (m+7+1)^2 expanded, with p declared, then p's name cleared: the premise's p is the nameless
+// variable. Digits typed into the 7 until the number stays its editing text; New Case's opening
+// compile reads it as a real, and its Undo gives the premise back as typed, its p still the nameless
+// variable (not a placeholder, on which the conclusion would wait for good, saved as waiting).
+TEST_F(RandomCommands, UndoOfACommandGivesBackATypedNumberBesideANamelessVariable) {
+  clickEmpty();
+  type("p=(m+7+1)^2");
+  clickEmpty();
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7002);  // Expand, which declares p and m
+  settle();
+  Obj** conclusion = lastStatement();
+  ASSERT_EQ((*conclusion)->type, 'C');
+  Obj** declaration = declarationOf("p");
+  ASSERT_TRUE(declaration);
+  ZeroTheSel();
+  Select(SubObj(declaration, 0), kSelWhole);
+  command(0x6116);  // Clear
+  settle();
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
+  type("784264993875957");
+  clickEmpty();
+  settle();
+  const std::string before = NotebookText(nb);
+  ASSERT_NE(before.find("(?=(m+"), std::string::npos) << before;
+  ASSERT_FALSE(StateOf(conclusion).flags & kConclusionPending);
+  command(0x7505);  // New Case
+  settle();
+  ExpectUndoAndRedoGive(before, NotebookText(nb));
+}
+
+// A graph of y = 2*x + 3*x, a plain name q, and p = (m+7+1)^2 expanded; digits typed into the 7
+// until the number stays its editing text. New Case over the graph's definition, whose opening
+// compile reads the number as a real, then Undo: the graph is drawn again at idle after a compile
+// that finds q undeclared, and that compile leaves the number as the Undo gave it back.
+TEST_F(RandomCommands, TheDrawingAfterUndoLeavesATypedNumberAsItsText) {
+  clickEmpty();
+  type("q*9+q");
+  clickEmpty();
+  type("y=2*x+3*x");
+  clickEmpty();
+  Obj** definition = lastStatement();
+  command(0x7400);  // New Curve
+  settle();
+  clickEmpty();
+  type("p=(m+7+1)^2");
+  clickEmpty();
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7002);  // Expand
+  settle();
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
+  type("76957849938624837");
+  clickEmpty();
+  settle();
+  const std::string before = NotebookText(nb);
+  ASSERT_NE(before.find("(p=(m+76957849938624837+1)^2)"), std::string::npos) << before;
+  clickIcon(definition, false);
+  command(0x7505);  // New Case
+  settle();
+  ExpectUndoAndRedoGive(before, NotebookText(nb));
+}
+
+// Expand of a conclusion still waiting for its replay (a digit was just typed into its premise):
+// the new conclusion, a copy of it, is no copy of its waiting, and the replays at idle leave no
+// conclusion waiting.
+TEST_F(RandomCommands, AConclusionMadeFromOneWaitingForItsReplayDoesNotWait) {
+  clickEmpty();
+  type("p=(m+3+1)^2");
+  clickEmpty();
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7001);  // Simplify
+  settle();
+  Obj** first = lastStatement();
+  ASSERT_EQ((*first)->type, 'C');
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
+  type("5");
+  ASSERT_TRUE(StateOf(first).flags & kConclusionPending);
+  clickIcon(first, false);
+  command(0x7002);  // Expand
+  Obj** second = lastStatement();
+  ASSERT_NE(second, first);
+  ASSERT_EQ((*second)->type, 'C');
+  EXPECT_FALSE(StateOf(second).flags & kConclusionPending);
+  settle();
+  for (Obj** s : statements()) {
+    if ((*s)->type != 'C') continue;
+    EXPECT_FALSE(StateOf(s).flags & kConclusionPending) << label(s);
+  }
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
 }
 
 }  // namespace
