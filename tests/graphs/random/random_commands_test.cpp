@@ -553,9 +553,12 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
       if (isRedo && canRedo) undone = false;
       continue;
     }
+    // A command that starts the journal sets both ends, even one that left the text as it was (a
+    // manipulation in place that changed nothing): Redo then gives that text, not an older one.
     if (UndoGeneration() != generation) {
       generation = UndoGeneration();
       journalBefore = before;
+      journalAfter = after;
       undone = false;
     }
     if (after != before) journalAfter = after;
@@ -959,6 +962,10 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "3,6,8,13,14,20,23,25,30,37,39,43,48,49,59,60,63,65,68,72,73,74,75,76,79,81,88,89,90,92,112,114,122,"
        "123,125,146,159,160,173,174,175,184,196,197,231,235,237,238,239,243,245,264,267,269,270,274,275,277,"
        "867,868,876,877,878,879,880,881,882,889"},
+      {"Paste, Undo, then Simplify of a case that holds only a declaration, which changes nothing but starts "
+       "the journal, Undo and Redo: Redo gives the text Simplify left, not the one the undone Paste left",
+       7, 10000,
+       "332,336,338,341,346,352,357,358,478,479,480,481,482,487,494,543,597,599,600,607,608,610,611,612,613,619"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
