@@ -1056,6 +1056,40 @@ TEST_F(RandomCommands, UndoOfAPremiseEditTakesAwayTheDefinitionItsReplayFound) {
   ExpectUndoAndRedoGive(before, after);
 }
 
+// Simplify of q = 1793827673^2 computes the square as a real. A digit typed into the base leaves it as
+// its editing text until the next full compile; the replay works on the number all the same and
+// computes the new square, as Simplify would afresh. (Left as the power, the conclusion came out
+// another way after Undo, which gives the premise its number back.) A second edit after a full
+// compile, then Undo and Redo, give the texts each left.
+TEST_F(RandomCommands, AnEditOfAPremisesNumberReplaysOnTheNumberNotItsEditingText) {
+  clickEmpty();
+  type("q=1793827673^2");
+  clickEmpty();
+  settle();
+  Obj** premise = lastStatement();
+  clickIcon(premise, false);
+  command(0x7001);  // Simplify
+  settle();
+  for (const char* digit : {"3", "9"}) {
+    const std::string before = NotebookText(nb);
+    layout();
+    click(Centre(zoneOf(SubObj(SubObj(SubObj(premise, 0), 1), 0))), false);
+    type(digit);
+    clickEmpty();
+    settle();
+    const std::string after = NotebookText(nb);
+    for (Obj** c : statements()) {
+      if ((*c)->type != 'C') continue;
+      EXPECT_EQ(Dump(SubObj(c, 0)).find('^'), std::string::npos) << "the conclusion kept the power: " << Dump(c);
+    }
+    ExpectUndoAndRedoGive(before, after);
+    clickEmpty();
+    type("z=1");  // a full compile encodes the premise's number
+    clickEmpty();
+    settle();
+  }
+}
+
 // Simplify of z*7 + z, selected by its icon, and of u, shift-clicked in u^2 + 2*u*u = 7: the
 // conclusion about u changes nothing and goes, that about z*7 + z stays, and the question about u
 // declares it. Undo takes out both the conclusion and the declaration, Redo puts both back.
@@ -1413,3 +1447,4 @@ TEST_F(RandomCommands, PastingADeclarationBackReplaysWhatWasConcludedWithItsName
 
 }  // namespace
 }  // namespace typingtest
+
