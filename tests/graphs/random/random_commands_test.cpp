@@ -218,6 +218,18 @@ class RandomCommands : public TypingTest {
     const oPoint press{from.left + dIconSize / 2, from.top + dIconSize / 2};
     click(press, false, true, {drops[where % 3]});
   }
+  // Types text as a new statement and runs command on it, selected by its icon: the statement.
+  Obj** concludeFrom(const std::string& text, int code) {
+    clickEmpty();
+    type(text);
+    clickEmpty();
+    settle();
+    Obj** premise = lastStatement();
+    clickIcon(premise, false);
+    command(code);
+    settle();
+    return premise;
+  }
   // Undo, then Redo, each with the replays that follow it, give the notebook texts before and after.
   void ExpectUndoAndRedoGive(const std::string& before, const std::string& after) {
     for (const auto& [code, text] : {std::pair{kUndo, &before}, std::pair{kRedo, &after}}) {
@@ -1032,14 +1044,7 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
 // whose look-up of n marks n = y + 9 as its definition. Undo gives the notebook back unmarked (the
 // replay that follows it marks nothing), Redo gives the mark back.
 TEST_F(RandomCommands, UndoOfAPremiseEditTakesAwayTheDefinitionItsReplayFound) {
-  clickEmpty();
-  type("n^2+2*n*n=3");
-  clickEmpty();
-  settle();
-  Obj** premise = lastStatement();
-  clickIcon(premise, false);
-  command(0x7002);  // Expand
-  settle();
+  Obj** premise = concludeFrom("n^2+2*n*n=3", 0x7002);  // Expand
   clickEmpty();
   type("n=y+9");
   clickEmpty();
@@ -1062,14 +1067,7 @@ TEST_F(RandomCommands, UndoOfAPremiseEditTakesAwayTheDefinitionItsReplayFound) {
 // another way after Undo, which gives the premise its number back.) A second edit after a full
 // compile, then Undo and Redo, give the texts each left.
 TEST_F(RandomCommands, AnEditOfAPremisesNumberReplaysOnTheNumberNotItsEditingText) {
-  clickEmpty();
-  type("q=1793827673^2");
-  clickEmpty();
-  settle();
-  Obj** premise = lastStatement();
-  clickIcon(premise, false);
-  command(0x7001);  // Simplify
-  settle();
+  Obj** premise = concludeFrom("q=1793827673^2", 0x7001);  // Simplify
   for (const char* digit : {"3", "9"}) {
     const std::string before = NotebookText(nb);
     layout();
