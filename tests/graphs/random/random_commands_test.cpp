@@ -252,9 +252,9 @@ class RandomCommands : public TypingTest {
   void settle() {
     for (int pass = 0; pass < 200 && IdlePass([this] { return bgmanips(nb) != 0; }); ++pass) {
     }
-    bool graphs = false;
-    for (Obj** s : statements()) graphs = graphs || IsGraph(s);
-    if (!graphs) return;
+    int graphs = 0;
+    for (Obj** s : statements()) graphs += IsGraph(s) ? 1 : 0;
+    if (graphs == 0) return;
     // The window shows the whole notebook: every graph is drawn, as the reopened notebook's are.
     layout();
     // As wide as the notebook too: a statement beside another on its row can stand past the
@@ -262,7 +262,8 @@ class RandomCommands : public TypingTest {
     const oZone whole = zoneOf(main);
     const oZone all{0, 0, std::max<int32_t>(900, whole.right + 40), std::max<int32_t>(900, whole.bottom + 40), 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
-    for (int pass = 0; pass < 50 && IdlePass([this] { return BackgroundGraphs(nb); }); ++pass) {
+    // A pass draws one graph: every graph may be waiting, and an animation never ends.
+    for (int pass = 0; pass < graphs + 50 && IdlePass([this] { return BackgroundGraphs(nb); }); ++pass) {
     }
   }
   // The notebook read back as the program opens a file: the idle work that compiles and draws it
