@@ -18,6 +18,7 @@
 #include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/knowledge_compile.h"
 #include "foundation/knowledge/theories.h"
+#include "foundation/objects/numbers.h"
 #include "foundation/objects/tree.h"
 
 int32_t fuzziness = 0;
@@ -109,7 +110,20 @@ void ReplayCopyStep(Obj** conc, const int32_t* data, int n, int32_t id) {
   SetObj(conc, 0, whole ? DupObj(e) : nEqual(DupObj(e), DupObj(e)));
 }
 
-void ReplayStep(Obj** conc, const ManipStep& step) {
+// Encodes the number texts in h as a full compile does. A premise being edited keeps the text as
+// typed until its next full compile; a copy of it in a conclusion is encoded at once, so that the
+// steps after the copy work on the number itself, as they did when the conclusion was made.
+void EncodeNumberTexts(Obj** h) {
+  if (!h) return;
+  if ((*h)->type == 'n') {
+    EncodeNum(h);
+    return;
+  }
+  if (IsLeaf(h)) return;
+  for (int i = FirstSubObj(h); i < (*h)->count; ++i) EncodeNumberTexts(SubObj(h, i));
+}
+
+void ReplayOneStep(Obj** conc, const ManipStep& step) {
   AutoSimplifyMode = step.simplify;
   AutoCasingMode = step.casing;
   StartAnswerReplay(step.bits);
@@ -136,6 +150,11 @@ void ReplayStep(Obj** conc, const ManipStep& step) {
     return;
   }
   ReplayWorkerStep(conc, row ? row->worker : nullptr, data, n);
+}
+
+void ReplayStep(Obj** conc, const ManipStep& step) {
+  ReplayOneStep(conc, step);
+  EncodeNumberTexts(SubObj(conc, 0));
 }
 
 void Finish(Obj** conc, short error, const Sel* saved) {

@@ -218,6 +218,18 @@ class RandomCommands : public TypingTest {
     const oPoint press{from.left + dIconSize / 2, from.top + dIconSize / 2};
     click(press, false, true, {drops[where % 3]});
   }
+  // Types text as a new statement and runs command on it, selected by its icon: the statement.
+  Obj** concludeFrom(const std::string& text, int code) {
+    clickEmpty();
+    type(text);
+    clickEmpty();
+    settle();
+    Obj** premise = lastStatement();
+    clickIcon(premise, false);
+    command(code);
+    settle();
+    return premise;
+  }
   // Undo, then Redo, each with the replays that follow it, give the notebook texts before and after.
   void ExpectUndoAndRedoGive(const std::string& before, const std::string& after) {
     for (const auto& [code, text] : {std::pair{kUndo, &before}, std::pair{kRedo, &after}}) {
@@ -240,9 +252,9 @@ class RandomCommands : public TypingTest {
   void settle() {
     for (int pass = 0; pass < 200 && IdlePass([this] { return bgmanips(nb) != 0; }); ++pass) {
     }
-    bool graphs = false;
-    for (Obj** s : statements()) graphs = graphs || IsGraph(s);
-    if (!graphs) return;
+    int graphs = 0;
+    for (Obj** s : statements()) graphs += IsGraph(s) ? 1 : 0;
+    if (graphs == 0) return;
     // The window shows the whole notebook: every graph is drawn, as the reopened notebook's are.
     layout();
     // As wide as the notebook too: a statement beside another on its row can stand past the
@@ -250,7 +262,8 @@ class RandomCommands : public TypingTest {
     const oZone whole = zoneOf(main);
     const oZone all{0, 0, std::max<int32_t>(900, whole.right + 40), std::max<int32_t>(900, whole.bottom + 40), 0, 0};
     DrawNotebookTheory(main, screen.get(), &all);
-    for (int pass = 0; pass < 50 && IdlePass([this] { return BackgroundGraphs(nb); }); ++pass) {
+    // A pass draws one graph: every graph may be waiting, and an animation never ends.
+    for (int pass = 0; pass < graphs + 50 && IdlePass([this] { return BackgroundGraphs(nb); }); ++pass) {
     }
   }
   // The notebook read back as the program opens a file: the idle work that compiles and draws it
@@ -553,9 +566,12 @@ std::string RandomCommands::run(const std::vector<Step>& steps, size_t* failedAt
       if (isRedo && canRedo) undone = false;
       continue;
     }
+    // A command that starts the journal sets both ends, even one that left the text as it was (a
+    // manipulation in place that changed nothing): Redo then gives that text, not an older one.
     if (UndoGeneration() != generation) {
       generation = UndoGeneration();
       journalBefore = before;
+      journalAfter = after;
       undone = false;
     }
     if (after != before) journalAfter = after;
@@ -983,6 +999,10 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
       {"Expand of a conclusion the command's compile marked to replay (it declared names its premise uses), then "
        "an edit of a premise: the new conclusion kept the copied mark but left the queue, and waited for good",
        9, 10000, "3,6,8,13,14,20,23,25,30,33,35,36,37,39,49,60,63,70,76,88,89,123,131,140,893"},
+      {"Paste, Undo, then Simplify of a case that holds only a declaration, which changes nothing but starts "
+       "the journal, Undo and Redo: Redo gives the text Simplify left, not the one the undone Paste left",
+       7, 10000,
+       "332,336,338,341,346,352,357,358,478,479,480,481,482,487,494,543,597,599,600,607,608,610,611,612,613,619"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
@@ -1049,14 +1069,7 @@ TEST_F(RandomCommands, UndoOfNewCurveTakesAwayTheDefinitionItFound) {
 // whose look-up of n marks n = y + 9 as its definition. Undo gives the notebook back unmarked (the
 // replay that follows it marks nothing), Redo gives the mark back.
 TEST_F(RandomCommands, UndoOfAPremiseEditTakesAwayTheDefinitionItsReplayFound) {
-  clickEmpty();
-  type("n^2+2*n*n=3");
-  clickEmpty();
-  settle();
-  Obj** premise = lastStatement();
-  clickIcon(premise, false);
-  command(0x7002);  // Expand
-  settle();
+  Obj** premise = concludeFrom("n^2+2*n*n=3", 0x7002);  // Expand
   clickEmpty();
   type("n=y+9");
   clickEmpty();
@@ -1071,6 +1084,33 @@ TEST_F(RandomCommands, UndoOfAPremiseEditTakesAwayTheDefinitionItsReplayFound) {
   const std::string after = NotebookText(nb);
   ASSERT_NE(after.find("~d"), std::string::npos) << after;
   ExpectUndoAndRedoGive(before, after);
+}
+
+// Simplify of q = 1793827673^2 computes the square as a real. A digit typed into the base leaves it as
+// its editing text until the next full compile; the replay works on the number all the same and
+// computes the new square, as Simplify would afresh. (Left as the power, the conclusion came out
+// another way after Undo, which gives the premise its number back.) A second edit after a full
+// compile, then Undo and Redo, give the texts each left.
+TEST_F(RandomCommands, AnEditOfAPremisesNumberReplaysOnTheNumberNotItsEditingText) {
+  Obj** premise = concludeFrom("q=1793827673^2", 0x7001);  // Simplify
+  for (const char* digit : {"3", "9"}) {
+    const std::string before = NotebookText(nb);
+    layout();
+    click(Centre(zoneOf(SubObj(SubObj(SubObj(premise, 0), 1), 0))), false);
+    type(digit);
+    clickEmpty();
+    settle();
+    const std::string after = NotebookText(nb);
+    for (Obj** c : statements()) {
+      if ((*c)->type != 'C') continue;
+      EXPECT_EQ(Dump(SubObj(c, 0)).find('^'), std::string::npos) << "the conclusion kept the power: " << Dump(c);
+    }
+    ExpectUndoAndRedoGive(before, after);
+    clickEmpty();
+    type("z=1");  // a full compile encodes the premise's number
+    clickEmpty();
+    settle();
+  }
 }
 
 // Simplify of z*7 + z, selected by its icon, and of u, shift-clicked in u^2 + 2*u*u = 7: the
@@ -1527,3 +1567,4 @@ TEST_F(RandomCommands, AConclusionMadeFromOneWaitingForItsReplayDoesNotWait) {
 
 }  // namespace
 }  // namespace typingtest
+
