@@ -1468,6 +1468,15 @@ TEST_F(RandomCommands, PastingADeclarationBackReplaysWhatWasConcludedWithItsName
   ExpectUndoAndRedoGive(before, NotebookText(nb));
 }
 
+// Digits typed over the number 7 of the premise p = (m+7+1)^2, then idle work.
+void TypeIntoTheNumber(RandomCommands& r, Obj** premise, const std::string& digits) {
+  r.layout();
+  r.click(R::Centre(r.zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
+  r.type(digits);
+  r.clickEmpty();
+  r.settle();
+}
+
 // p = (m+7+1)^2 expanded, with p declared, then p's name cleared: the premise's p is the nameless
 // variable. Digits typed into the 7 until the number stays its editing text; New Case's opening
 // compile reads it as a real, and its Undo gives the premise back as typed, its p still the nameless
@@ -1488,11 +1497,7 @@ TEST_F(RandomCommands, UndoOfACommandGivesBackATypedNumberBesideANamelessVariabl
   Select(SubObj(declaration, 0), kSelWhole);
   command(0x6116);  // Clear
   settle();
-  layout();
-  click(Centre(zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
-  type("784264993875957");
-  clickEmpty();
-  settle();
+  TypeIntoTheNumber(*this, premise, "784264993875957");
   const std::string before = NotebookText(nb);
   ASSERT_NE(before.find("(?=(m+"), std::string::npos) << before;
   ASSERT_FALSE(StateOf(conclusion).flags & kConclusionPending);
@@ -1521,11 +1526,7 @@ TEST_F(RandomCommands, TheDrawingAfterUndoLeavesATypedNumberAsItsText) {
   clickIcon(premise, false);
   command(0x7002);  // Expand
   settle();
-  layout();
-  click(Centre(zoneOf(SubObj(SubObj(SubObj(SubObj(premise, 0), 1), 0), 1))), false);
-  type("76957849938624837");
-  clickEmpty();
-  settle();
+  TypeIntoTheNumber(*this, premise, "76957849938624837");
   const std::string before = NotebookText(nb);
   ASSERT_NE(before.find("(p=(m+76957849938624837+1)^2)"), std::string::npos) << before;
   clickIcon(definition, false);
