@@ -596,9 +596,8 @@ std::string RunInChild(RandomCommands& t, const std::vector<Step>& steps, bool q
     t.report = pipeEnds[1];
     size_t at = 0;
     const std::string problem = t.run(steps, &at);
-    // A logged run says what failed at once: shrinking a long run can take a long time.
-    if (!problem.empty() && std::getenv("ORVANTA_RANDOM_LOG"))
-      std::fprintf(stderr, "failed at step %zu: %s\n", at, problem.c_str());
+    // Says what failed at once (a quiet child's stderr is closed): shrinking a long run can take hours.
+    if (!problem.empty()) std::fprintf(stderr, "failed at step %zu: %s\n", at, problem.c_str());
     if (!problem.empty()) t.emit("\x02" + std::to_string(at) + " " + problem);
     _exit(problem.empty() ? 0 : 1);
   }
@@ -681,6 +680,7 @@ TEST_F(RandomCommands, EveryStepLeavesTheNotebookSound) {
     size_t at = 0;
     std::string problem = RunInChild(*this, steps, false, &at);
     if (problem.empty()) continue;
+    std::fprintf(stderr, "seed %u failed at step %zu: %s\nshrinking the steps...\n", seed, at, problem.c_str());
     const std::vector<Step> shortest = Shrink(*this, steps, at, &problem);
     std::string log;
     problem = RunInChild(*this, shortest, true, &at, &log);
