@@ -832,12 +832,21 @@ bool UndoStands() { return gUndoStands && ActiveNotebook && modnotebook == Activ
 
 namespace {
 
+// True when h is inside the statement the step inserted and came in with it: a statement the step
+// moved into it (New Case's new case) goes back with its Undo as it is, so what changes in it counts.
+bool CameInWithInsertion(Obj** h) {
+  if (!gInserted || !IsInside(h, gInserted)) return false;
+  for (int k = 0; k < nmods; ++k)
+    if (modmode[k] == kUndoMoved && IsInside(h, modobj[k])) return false;
+  return true;
+}
+
 // A change that follows a step goes into its journal: one begun, standing undoable for the active
 // notebook, no Undo or Redo running, and the change outside what the step inserted.
 bool TakesFollowing(Obj** h) {
   if (!h || gExchanging || undoundo || nmods == 0 || !ActiveNotebook || modnotebook != ActiveNotebook) return false;
   if (GetObjNotebook(h) != ActiveNotebook) return false;
-  return !(gInserted && IsInside(h, gInserted));
+  return !CameInWithInsertion(h);
 }
 
 // A rewrite before the running command began its journal: the slot's content is kept for that
@@ -879,7 +888,7 @@ void UndoSaveFollowing(Obj** parent, int i) {
   KeepLeading(parent, i);
   if (!TakesFollowing(parent)) return;
   // A statement the step inserted is taken out whole by its Undo.
-  if (gInserted && IsInside(SubObj(parent, i), gInserted)) return;
+  if (CameInWithInsertion(SubObj(parent, i))) return;
   if (gDeferDepth > 0) {
     Obj** statement = SubObj(parent, i);
     const bool taken = std::any_of(gDeferred.begin(), gDeferred.end(), [statement](const DeferredSave& d) { return d.image && d.statement == statement; });
