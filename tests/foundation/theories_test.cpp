@@ -4,8 +4,11 @@
 #include "foundation/display_services.h"
 #include "foundation/engine_services.h"
 #include "foundation/knowledge/declarations.h"
+#include "foundation/knowledge/knowledge.h"
 #include "foundation/knowledge/theories.h"
 #include "foundation/interaction/undo.h"
+#include "foundation/objects/constructors.h"
+#include "foundation/objects/numbers.h"
 #include "notebook_fixture.h"
 
 namespace {
@@ -270,6 +273,24 @@ TEST_F(NewCaseUndo, UndoPutsTheNotebookBackAndRedoWrapsItAgain) {
     }
     selection().clear();
   }
+}
+
+// A mark a look-up makes after New Case (a graph drawn at idle finds its definition) on a statement
+// the new case took in goes with the command's Undo: the statement was moved, not inserted.
+TEST_F(NewCaseUndo, UndoTakesBackAMarkMadeAfterOnAStatementTheCaseTookIn) {
+  Slot(MainTheory, kMainTheoryNotebookSlot).ptr = ActiveNotebook;
+  DeclareIn(MainTheory, "y");
+  Obj** equation = Assume(MainTheory, NewBin('=', NewSym("y"), NewInt(2)));
+  selection() = {equation};
+  DoNewCase();
+  ASSERT_EQ(Outline(MainTheory), "0Vy 0T[0A ] ");
+  SetDefinitionBit(equation, true);
+  DoUndoOrRedo(false);
+  EXPECT_FALSE(HasDefinitionBit(equation));
+  DoUndoOrRedo(true);
+  EXPECT_TRUE(HasDefinitionBit(equation));
+  selection().clear();
+  Slot(MainTheory, kMainTheoryNotebookSlot).ptr = nullptr;
 }
 
 // Every statement is laid out as a 20-high box of its own width (kept in its first raw word).
