@@ -226,8 +226,21 @@ double CalcAtOneToReal(Obj** var, double x, Obj** expr) {
 
 bool EvaluatingForGraph() { return CurrentGraph() != nullptr; }
 
+namespace {
+// Above zero while a look-up tries a definition out: what that trial evaluates is not used by the
+// conclusion or graph being built, and a warm look-up cache would skip the trial anyway.
+int gTrialDepth = 0;
+
+struct TrialScope {
+  TrialScope() { ++gTrialDepth; }
+  ~TrialScope() { --gTrialDepth; }
+  TrialScope(const TrialScope&) = delete;
+  TrialScope& operator=(const TrialScope&) = delete;
+};
+}  // namespace
+
 void RecordUsedStatement(Obj** statement) {
-  if (statement && gEngineServices.AppendConting) gEngineServices.AppendConting(statement);
+  if (statement && gTrialDepth == 0 && gEngineServices.AppendConting) gEngineServices.AppendConting(statement);
 }
 
 bool eElement(Obj** v) {
@@ -289,6 +302,7 @@ intptr_t WordAfterSlots(Obj** node) {
 bool NotRecursive(Obj** var, char rel) {
   if (rel != '=' && rel != 'f' && rel != 'd') return true;
   Obj** probe = nullptr;
+  const TrialScope trial;
   const short error = oCatchError([&] {
     if (rel == 'f') probe = NewBin(';', DupObj(var), NewInt(0));
     if (rel == 'd') probe = nTimes(NewPredef(kPredefD), DupObj(var));

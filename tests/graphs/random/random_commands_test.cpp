@@ -1003,6 +1003,13 @@ TEST_F(RandomCommands, FoundStepListsLeaveTheNotebookSound) {
        "the journal, Undo and Redo: Redo gives the text Simplify left, not the one the undone Paste left",
        7, 10000,
        "332,336,338,341,346,352,357,358,478,479,480,481,482,487,494,543,597,599,600,607,608,610,611,612,613,619"},
+      {"New Case that declares at the top a name two curves draw, whose definition they cannot draw: the curve "
+       "drawn while the look-up was cold kept the premises of the look-up's trial, save and reopen",
+       4, 2620,
+       "0,1,3,5,9,10,17,19,31,36,37,40,41,43,44,45,46,47,48,49,50,57,66,71,72,86,87,91,102,105,106,108,113,"
+       "119,125,126,127,128,130,131,132,134,142,143,144,145,148,154,163,165,166,168,169,173,174,178,179,180,"
+       "181,183,184,186,187,188,190,192,193,195,197,198,200,207,212,215,216,218,220,221,230,232,233,235,236,"
+       "240,242,244,245,246,247,266,267,288,296,297,302,309,313,332,334,341,343,344,356,363,368,372,373,405"},
   };
   for (const auto& row : rows) {
     size_t at = 0;
