@@ -870,7 +870,35 @@ void KeepLeading(Obj** parent, int i) {
 
 }  // namespace
 
-void UndoSaveLeading(Obj** parent, int i) { KeepLeading(parent, i); }
+namespace {
+
+// Keeps statement's image, once, for the journal an UndoFollowingDeferred records when it ends.
+void DeferImage(Obj** statement) {
+  const bool taken = std::any_of(gDeferred.begin(), gDeferred.end(), [statement](const DeferredSave& d) { return d.image && d.statement == statement; });
+  if (!taken) gDeferred.push_back({statement, DecodedCopy(statement)});
+}
+
+// Whether the present journal already holds a change inside statement s: its own entries give s
+// back, and an image of s taken now, later in the journal, would give back the changed s instead.
+bool JournalChangedInside(Obj** s) {
+  for (int k = 0; k < nmods; ++k)
+    if (modparent[k] && !IsDisposedHandle(modparent[k]) && IsInside(modparent[k], s)) return true;
+  return false;
+}
+
+}  // namespace
+
+void UndoSaveLeading(Obj** parent, int i) {
+  if (gCommandDepth > 0 && gCollecting) return KeepLeading(parent, i);
+  // After the journal began: the rewrite goes with it, as a change that follows from the step (the
+  // compile at idle that a Declare asked for, or the one inside Paste), unless the step changed the
+  // statement itself (a typing run in it).
+  if (gExchanging || undoundo || !ActiveNotebook || GetObjNotebook(parent) != ActiveNotebook) return;
+  if (JournalChangedInside(parent)) return;
+  if (gCommandDepth > 0 && gDeferDepth == 0 && nmods == 0) return UndoSave(parent, i);
+  if (gCommandDepth > 0 && gDeferDepth > 0) return DeferImage(SubObj(parent, i));
+  UndoSaveFollowing(parent, i);
+}
 
 void UndoSaveMarkFollowing(Obj** s) {
   if (gSuspended) return;
@@ -889,12 +917,7 @@ void UndoSaveFollowing(Obj** parent, int i) {
   if (!TakesFollowing(parent)) return;
   // A statement the step inserted is taken out whole by its Undo.
   if (CameInWithInsertion(SubObj(parent, i))) return;
-  if (gDeferDepth > 0) {
-    Obj** statement = SubObj(parent, i);
-    const bool taken = std::any_of(gDeferred.begin(), gDeferred.end(), [statement](const DeferredSave& d) { return d.image && d.statement == statement; });
-    if (!taken) gDeferred.push_back({statement, DecodedCopy(statement)});
-    return;
-  }
+  if (gDeferDepth > 0) return DeferImage(SubObj(parent, i));
   const int32_t n = nmods;
   UndoSave(parent, i);
   if (nmods > n) gFollowing.emplace_back(parent, i);

@@ -1167,6 +1167,44 @@ TEST_F(RandomCommands, UndoOfNewCurveGivesBackTheCounterOfConstants) {
   EXPECT_TRUE(NotebookIntegrity(main).empty());
 }
 
+// A digit typed into the long integer of a premise leaves a number still being typed; Declare, the
+// next command, asks for a compile that the idle work runs before it draws the curve, and that
+// compile encodes the number. The rewrite goes with Declare's journal: its Undo gives the number
+// back as the user left it.
+TEST_F(RandomCommands, UndoGivesBackANumberTheIdleCompileAfterTheCommandEncoded) {
+  clickEmpty();
+  command(0x7400);  // New Curve
+  settle();
+  clickEmpty();
+  type("y=2*x");
+  clickEmpty();
+  settle();
+  clickEmpty();
+  type("t*8+t=9*388765598474949*t");
+  clickEmpty();
+  Obj** premise = lastStatement();
+  settle();
+  clickIcon(premise, false);
+  command(0x7001);  // Simplify
+  settle();
+  clickEmpty();
+  layout();
+  click(Centre(zoneOf(SubObj(SubObj(premise, 0), 1))), false);
+  type("6");
+  clickEmpty();
+  settle();
+  const std::string before = NotebookText(nb);
+  command(0x6645);  // Declare
+  type("t");
+  clickEmpty();
+  settle();
+  ASSERT_NE(NotebookText(nb), before);
+  command(kUndo);
+  settle();
+  EXPECT_EQ(NotebookText(nb), before);
+  EXPECT_TRUE(NotebookIntegrity(main).empty());
+}
+
 // New Curve draws y of x; y = p + 7, typed after it, is the definition it draws. p is then declared
 // (Notebook > Declare) and has no value, so evaluating y fails: the graph still follows y = p + 7
 // (an edit of it is what can give y a value), in the notebook as built and read back from its file.
