@@ -149,9 +149,10 @@ void UndoSaveFollowing(Obj** parent, int i);
 // Keeps slot i of parent as it stands for the journal the running command is about to begin, when
 // the command's opening compile rewrites it first (a number still being typed read as a real):
 // that journal records it first, so that the command's Undo gives the slot back as the command
-// found it. UndoSaveFollowing does this too. Once a journal has begun (at idle after a step that asked for the compile, or inside a command
-// after its reset), the rewrite goes with that journal, unless the journal already holds a change
-// inside the statement (a typing run in it), whose own entries give the statement back.
+// found it. UndoSaveFollowing does this too. Once a journal has begun (at idle after a step that
+// asked for the compile, or inside a command after its reset), the rewrite goes with that journal,
+// unless the journal already holds a change inside the statement (a typing run in it), whose own
+// entries give the statement back.
 void UndoSaveLeading(Obj** parent, int i);
 // The same for the definition mark of statement s, about to change: the statement itself stays, so
 // premises, references and the replay queue that name it hold.
